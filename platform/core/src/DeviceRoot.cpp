@@ -1,0 +1,82 @@
+// Where the device root lies on the host.
+#include "core/DeviceRoot.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct RootState {
+    std::mutex mutex;
+    std::string root;  // empty until first asked or set
+};
+
+RootState& State() {
+    static RootState* s = new RootState;
+    return *s;
+}
+
+std::string Absolute(const std::string& path) {
+    std::string p = path.empty() ? std::string("./device") : path;
+    if (p[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) p = std::string(cwd) + "/" + p;
+    }
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+void PlatformSetDeviceRoot(const std::string& hostPath) {
+    RootState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.root = Absolute(hostPath);
+}
+
+std::string PlatformGetDeviceRoot() {
+    RootState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.root.empty()) {
+        const char* env = getenv("VELMORA_DEVICE_ROOT");
+        s.root = Absolute(env && *env ? env : "./device");
+    }
+    return s.root;
+}
+
+// mkdir -p: makes every missing folder of an absolute path.
+static void MakeFolders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+std::string PlatformSystemPath(const std::string& name) {
+    std::string dir = PlatformGetDeviceRoot() + "/.system";
+    MakeFolders(dir);
+    return name.empty() ? dir : dir + "/" + name;
+}
+
+void PlatformParseDeviceRootOption(int& argc, char** argv) {
+    static const char kOption[] = "--device-root";
+    const size_t n = sizeof kOption - 1;
+    for (int i = 1; i < argc; ++i) {
+        int take = 0;
+        if (strncmp(argv[i], kOption, n) == 0 && argv[i][n] == '=') {
+            PlatformSetDeviceRoot(argv[i] + n + 1);
+            take = 1;
+        } else if (strcmp(argv[i], kOption) == 0 && i + 1 < argc) {
+            PlatformSetDeviceRoot(argv[i + 1]);
+            take = 2;
+        }
+        if (take) {
+            for (int j = i; j + take <= argc; ++j) argv[j] = argv[j + take];
+            argc -= take;
+            --i;
+        }
+    }
+}

@@ -1,0 +1,335 @@
+// The kernel lock, the clock, the handle table and test settling.
+#include "Kernel.h"
+
+#include "core/Handles.h"
+#include "core/TestClock.h"
+#include "core/Time.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <list>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct Clock {
+    std::atomic<bool> manual{false};
+    std::atomic<uint64_t> manualMs{0};  // manual: clock ms
+    std::atomic<int64_t> manualWallBaseMs{0};  // manual: wall ms at manualMs == manualTickBase
+    std::atomic<uint64_t> manualTickBase{0};
+    SteadyClock::time_point realStart = SteadyClock::now();
+};
+
+Clock& TheClock() {
+    static Clock clock;
+    return clock;
+}
+
+// One record per thread blocked in KernelWait; used by settling only.
+struct Waiter {
+    uint64_t seenEpoch = 0;
+    bool registered = false;
+};
+
+struct KernelState {
+    std::mutex mutex;
+    std::condition_variable cv;
+    uint64_t epoch = 0;
+    std::list<Waiter*> waiters;
+    int liveThreads = 0;
+    std::condition_variable settleCv;
+    int settlers = 0;
+};
+
+KernelState& K() {
+    static KernelState* k = new KernelState;  // never destroyed: threads may outlive statics
+    return *k;
+}
+
+thread_local bool t_registered = false;
+
+bool SettledLocked() {
+    KernelState& k = K();
+    int settled = 0;
+    for (Waiter* w : k.waiters)
+        if (w->registered && w->seenEpoch == k.epoch) ++settled;
+    return settled >= k.liveThreads;
+}
+
+void WakeSettlers() {
+    if (K().settlers > 0) K().settleCv.notify_all();
+}
+
+}  // namespace
+
+// ---- clock ----
+
+uint64_t ClockNowMs() {
+    Clock& c = TheClock();
+    if (c.manual.load(std::memory_order_acquire)) return c.manualMs.load(std::memory_order_acquire);
+    return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - c.realStart).count();
+}
+
+bool ClockIsManual() { return TheClock().manual.load(std::memory_order_acquire); }
+
+int64_t WallNowMs() {
+    Clock& c = TheClock();
+    if (c.manual.load(std::memory_order_acquire))
+        return c.manualWallBaseMs.load() + (int64_t)(c.manualMs.load() - c.manualTickBase.load());
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+uint64_t DeadlineAfter(DWORD milliseconds) {
+    if (milliseconds == INFINITE) return kNoDeadline;
+    return ClockNowMs() + milliseconds;
+}
+
+// ---- kernel lock and waits ----
+
+std::mutex& KernelMutex() { return K().mutex; }
+
+void KernelNotify() {
+    KernelState& k = K();
+    {
+        std::lock_guard<std::mutex> lock(k.mutex);
+        ++k.epoch;
+    }
+    k.cv.notify_all();
+}
+
+void KernelNotifyLocked() {
+    ++K().epoch;
+    K().cv.notify_all();
+}
+
+bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std::function<bool()>& pred,
+                uint32_t realPollMs) {
+    KernelState& k = K();
+    Clock& c = TheClock();
+    Waiter self;
+    self.registered = t_registered;
+    bool listed = false;
+    auto unlist = [&] {
+        if (listed) {
+            k.waiters.remove(&self);
+            listed = false;
+        }
+    };
+    for (;;) {
+        if (pred()) {
+            unlist();
+            return true;
+        }
+        uint64_t now = ClockNowMs();
+        if (deadline != kNoDeadline && now >= deadline) {
+            unlist();
+            return false;
+        }
+        self.seenEpoch = k.epoch;
+        if (!listed) {
+            k.waiters.push_back(&self);
+            listed = true;
+        }
+        if (self.registered) WakeSettlers();
+
+        bool manual = c.manual.load(std::memory_order_acquire);
+        if (!manual && deadline != kNoDeadline) {
+            auto until = c.realStart + std::chrono::milliseconds(deadline);
+            if (realPollMs) until = std::min(until, SteadyClock::now() + std::chrono::milliseconds(realPollMs));
+            k.cv.wait_until(lock, until);
+        } else if (realPollMs) {
+            k.cv.wait_for(lock, std::chrono::milliseconds(realPollMs));
+        } else {
+            k.cv.wait(lock);
+        }
+    }
+}
+
+void KernelThreadStarted() {
+    t_registered = true;
+    std::lock_guard<std::mutex> lock(K().mutex);
+    ++K().liveThreads;
+}
+
+void KernelThreadEnded() {
+    t_registered = false;
+    std::lock_guard<std::mutex> lock(K().mutex);
+    --K().liveThreads;
+    WakeSettlers();
+}
+
+// ---- handle table ----
+
+namespace {
+struct HandleTable {
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
+    uintptr_t next = 0x1000;
+};
+HandleTable& Table() {
+    static HandleTable* t = new HandleTable;
+    return *t;
+}
+}  // namespace
+
+HANDLE HandleInsert(std::shared_ptr<KernelObject> object) {
+    HandleTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    uintptr_t value = t.next;
+    t.next += 4;  // values are never reused, so a stale handle fails cleanly
+    t.objects.emplace(value, std::move(object));
+    return (HANDLE)value;
+}
+
+std::shared_ptr<KernelObject> HandleGet(HANDLE handle) {
+    HandleTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.objects.find((uintptr_t)handle);
+    if (it == t.objects.end()) return nullptr;
+    return it->second;
+}
+
+bool HandleRemove(HANDLE handle) {
+    std::shared_ptr<KernelObject> object;
+    {
+        HandleTable& t = Table();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        auto it = t.objects.find((uintptr_t)handle);
+        if (it == t.objects.end()) return false;
+        object = std::move(it->second);
+        t.objects.erase(it);
+    }
+    object->OnClose();
+    return true;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+// ---- handles and waits ----
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+extern "C" DWORD GetLastError() { return t_lastError; }
+extern "C" void SetLastError(DWORD error) { t_lastError = error; }
+
+extern "C" BOOL CloseHandle(HANDLE handle) {
+    if (!HandleRemove(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<std::shared_ptr<KernelObject>> objects;
+    uint32_t poll = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = HandleGet(handles[i]);
+        if (!object || !object->IsWaitable()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        uint32_t p = object->RealPollMs();
+        if (p && (!poll || p < poll)) poll = p;
+        objects.push_back(std::move(object));
+    }
+    uint64_t deadline = DeadlineAfter(milliseconds);
+    DWORD result = WAIT_TIMEOUT;
+    std::unique_lock<std::mutex> lock(KernelMutex());
+    auto ready = [&] {
+        if (waitAll) {
+            for (auto& o : objects)
+                if (!o->IsSignaled()) return false;
+            for (auto& o : objects) o->Acquire();
+            result = WAIT_OBJECT_0;
+            return true;
+        }
+        for (DWORD i = 0; i < count; ++i) {
+            if (objects[i]->IsSignaled()) {
+                objects[i]->Acquire();
+                result = WAIT_OBJECT_0 + i;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!KernelWait(lock, deadline, ready, poll)) return WAIT_TIMEOUT;
+    return result;
+}
+
+extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}
+
+// ---- the manual clock ----
+
+extern "C" void PlatformClock_UseManual(const SYSTEMTIME* utcStart, DWORD tickStart) {
+    SYSTEMTIME start = {2026, 1, 4, 1, 12, 0, 0, 0};
+    if (utcStart) start = *utcStart;
+    FILETIME ft{};
+    SystemTimeToFileTime(&start, &ft);
+    uint64_t ticks100ns = ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+    int64_t wallMs = (int64_t)(ticks100ns / 10000) - 11644473600000LL;
+    Clock& c = TheClock();
+    {
+        std::lock_guard<std::mutex> lock(K().mutex);
+        c.manualTickBase.store(tickStart);
+        c.manualWallBaseMs.store(wallMs);
+        c.manualMs.store(tickStart);
+        c.manual.store(true, std::memory_order_release);
+    }
+    KernelNotify();
+}
+
+extern "C" BOOL PlatformClock_IsManual() { return ClockIsManual() ? TRUE : FALSE; }
+
+extern "C" void PlatformClock_Advance(DWORD milliseconds) {
+    Clock& c = TheClock();
+    if (!c.manual.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(K().mutex);
+        c.manualMs.fetch_add(milliseconds);
+        ++K().epoch;
+    }
+    K().cv.notify_all();
+}
+
+extern "C" BOOL PlatformClock_Settle(DWORD realTimeoutMs) {
+    KernelState& k = K();
+    std::unique_lock<std::mutex> lock(k.mutex);
+    ++k.settlers;
+    // Waiters re-check after every notify; settled means every live layer
+    // thread has seen the latest epoch and is still blocked.
+    bool ok = k.settleCv.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [] { return SettledLocked(); });
+    --k.settlers;
+    return ok ? TRUE : FALSE;
+}
+
+extern "C" void PlatformClock_AdvanceBy(DWORD milliseconds, DWORD step) {
+    if (step == 0) step = milliseconds;
+    PlatformClock_Settle(10000);
+    while (milliseconds > 0) {
+        DWORD s = std::min(step, milliseconds);
+        PlatformClock_Advance(s);
+        PlatformClock_Settle(10000);
+        milliseconds -= s;
+    }
+}

@@ -1,0 +1,125 @@
+#include "TestSupport.h"
+#include "core/Handles.h"
+#include "core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0) {
+    SYSTEMTIME st{};
+    st.wYear = y;
+    st.wMonth = mo;
+    st.wDay = d;
+    st.wHour = h;
+    st.wMinute = mi;
+    st.wSecond = s;
+    st.wMilliseconds = ms;
+    return st;
+}
+
+TEST(FileTimeConversion, RoundTripsAndFillsDayOfWeek) {
+    struct Case {
+        SYSTEMTIME st;
+        WORD dayOfWeek;
+    } cases[] = {
+        {St(1601, 1, 1), 1},                 // FILETIME zero, a Monday
+        {St(1970, 1, 1), 4},                 // Thursday
+        {St(2024, 2, 29, 23, 59, 59, 999), 4},
+        {St(2026, 12, 14, 8, 55, 7, 1), 1},
+        {St(30827, 12, 31, 23, 59, 59, 999), 5},
+    };
+    for (const Case& c : cases) {
+        FILETIME ft{};
+        ASSERT_TRUE(SystemTimeToFileTime(&c.st, &ft)) << c.st.wYear;
+        SYSTEMTIME back{};
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+        EXPECT_EQ(back.wYear, c.st.wYear);
+        EXPECT_EQ(back.wMonth, c.st.wMonth);
+        EXPECT_EQ(back.wDay, c.st.wDay);
+        EXPECT_EQ(back.wHour, c.st.wHour);
+        EXPECT_EQ(back.wMinute, c.st.wMinute);
+        EXPECT_EQ(back.wSecond, c.st.wSecond);
+        EXPECT_EQ(back.wMilliseconds, c.st.wMilliseconds);
+        EXPECT_EQ(back.wDayOfWeek, c.dayOfWeek) << c.st.wYear;
+    }
+    FILETIME zero{};
+    SYSTEMTIME st1601 = St(1601, 1, 1);
+    FILETIME ft{};
+    SystemTimeToFileTime(&st1601, &ft);
+    EXPECT_EQ(CompareFileTime(&ft, &zero), 0);
+}
+
+TEST(FileTimeConversion, RejectsFieldsOutOfRange) {
+    SYSTEMTIME bad[] = {St(2023, 2, 29), St(2024, 13, 1), St(2024, 0, 1), St(2024, 4, 31), St(2024, 1, 0),
+                        St(2024, 1, 1, 24), St(2024, 1, 1, 0, 60), St(2024, 1, 1, 0, 0, 60),
+                        St(2024, 1, 1, 0, 0, 0, 1000), St(1600, 12, 31), St(30828, 1, 1)};
+    for (const SYSTEMTIME& st : bad) {
+        FILETIME ft{};
+        SetLastError(0);
+        EXPECT_FALSE(SystemTimeToFileTime(&st, &ft)) << st.wYear << "-" << st.wMonth << "-" << st.wDay;
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    }
+    FILETIME tooLate{0, 0x80000000u};
+    SYSTEMTIME out{};
+    EXPECT_FALSE(FileTimeToSystemTime(&tooLate, &out));
+}
+
+TEST(ManualClock, TickCountWrapsAt32Bits) {
+    testsupport::UseManualClock(0xFFFFFF00u);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u);
+    PlatformClock_Advance(0x100 + 5);
+    EXPECT_EQ(GetTickCount(), 5u);
+}
+
+TEST(ManualClock, AdvancingWakesSleepersWithoutRealSleeping) {
+    testsupport::UseManualClock();
+    DWORD woke = 0;
+    std::thread sleeper([&] {
+        Sleep(5000);
+        woke = GetTickCount();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PlatformClock_Advance(4999);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(woke, 0u);
+    PlatformClock_Advance(1);
+    sleeper.join();
+    EXPECT_EQ(woke, 1000u + 5000u);
+}
+
+TEST(LocalTime, SetLocalTimeIsAPersistedOffsetNotTheHostClock) {
+    testsupport::TempDeviceRoot root;
+    testsupport::UseManualClock();
+    SYSTEMTIME utc{};
+    GetSystemTime(&utc);
+    EXPECT_EQ(utc.wYear, 2026);
+    EXPECT_EQ(utc.wHour, 12);
+
+    SYSTEMTIME wanted = St(2027, 6, 30, 7, 15, 0);
+    ASSERT_TRUE(SetLocalTime(&wanted));
+    PlatformClock_Advance(61000);
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    EXPECT_EQ(local.wYear, 2027);
+    EXPECT_EQ(local.wMonth, 6);
+    EXPECT_EQ(local.wDay, 30);
+    EXPECT_EQ(local.wHour, 7);
+    EXPECT_EQ(local.wMinute, 16);
+    EXPECT_EQ(local.wSecond, 1);
+    EXPECT_TRUE(root.HostFileExists(".system/clock"));
+
+    SYSTEMTIME invalid = St(2027, 2, 30);
+    EXPECT_FALSE(SetLocalTime(&invalid));
+}
+
+TEST(Waits, TimeOutOnTheManualClockAndRejectBadHandles) {
+    testsupport::UseManualClock();
+    EXPECT_EQ(WaitForSingleObject((HANDLE)0x12345, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(CloseHandle((HANDLE)0x12345));
+}
+
+}  // namespace

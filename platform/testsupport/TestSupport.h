@@ -1,0 +1,36 @@
+// Test helpers: a device root of its own for each test, and the manual clock.
+#pragma once
+
+#include "core/DeviceRoot.h"
+#include "core/TestClock.h"
+#include "core/Types.h"
+
+#include <string>
+
+namespace testsupport {
+
+// Makes an empty device root in a new temporary folder and points the layer
+// at it; removes the folder when it goes.
+class TempDeviceRoot {
+public:
+    TempDeviceRoot();
+    ~TempDeviceRoot();
+    TempDeviceRoot(const TempDeviceRoot&) = delete;
+    TempDeviceRoot& operator=(const TempDeviceRoot&) = delete;
+
+    const std::string& Path() const { return _path; }
+    // Host path of a file below the root ("nand flash/x.txt").
+    std::string HostPath(const std::string& relative) const { return _path + "/" + relative; }
+    // Writes or reads a whole host file (for checking what the layer wrote).
+    void WriteHostFile(const std::string& relative, const std::string& bytes) const;
+    std::string ReadHostFile(const std::string& relative) const;
+    bool HostFileExists(const std::string& relative) const;
+
+private:
+    std::string _path;
+};
+
+// Switches to the manual clock at 2026-01-01 12:00:00 UTC.
+void UseManualClock(DWORD tickStart = 1000);
+
+}  // namespace testsupport
