@@ -86,8 +86,7 @@ std::wstring FromUtf8(std::string_view in) {
         }
         if (!ok || c < min || c > 0x10FFFF || IsSurrogate(c)) {
             out += (wchar_t)kReplacement;
-            i = ok ? j : j;  // skip what was consumed; a truncated sequence resumes at the bad byte
-            if (!ok && j == i) ++i;
+            i = j;  // a truncated sequence resumes at the byte that broke it
             continue;
         }
         out += (wchar_t)c;
