@@ -97,7 +97,10 @@ HRESULT StringCchVPrintfW(LPWSTR pszDest, size_t cchDest, LPCWSTR pszFormat, va_
 
 // ---- number parsing ("C" locale) ----
 // Leading white space and a sign are taken, reading stops at the first other
-// character, no digits give 0. Integers out of range saturate.
+// character, no digits give 0. Integers out of range saturate. The C
+// library's wcstol and wcstoul read digits and signs the same in every
+// locale and may be used as they are; its wcstod reads the process locale's
+// decimal point: use plat::WcsToD in its place.
 int _wtoi(const wchar_t* text);
 LONG _wtol(const wchar_t* text);
 double _wtof(const wchar_t* text);
