@@ -30,7 +30,9 @@
 //                        DWORD), ll and I64 64-bit, z and I pointer-sized
 //   %f %F %e %E %g %G   double;  %p  pointer as 16 upper-case hex digits
 //   %%  a percent sign.  Flags - + # 0 space; width and precision, * for both.
-//   A null string prints "(null)". A % followed by a character that is not a
+//   A narrow character above 0x7F is no UTF-8 and prints U+FFFD. A precision
+//   counts characters, for narrow strings too, and no byte past the last
+//   character printed is read. A null string prints "(null)". A % followed by a character that is not a
 //   conversion prints that character ("%k" gives "k"); %n is not supported.
 //   Strings padded with the 0 flag are padded with zeros, as on the original.
 // Nobody calls the C library's wide printf family (swprintf, vswprintf ...):
@@ -45,7 +47,8 @@
 //                             is terminated and its length returned; output of
 //                             exactly `count` is not terminated and returns
 //                             count; longer output is cut to `count`, not
-//                             terminated, and returns -1.
+//                             terminated, and returns -1. A null buffer
+//                             with a count of 0 returns the length needed.
 //   StringCchPrintfW, ...     always terminated; output cut to cchDest - 1
 //                             returns STRSAFE_E_INSUFFICIENT_BUFFER.
 //   plat::Format, FormatV     no limit.
