@@ -278,6 +278,7 @@ extern "C" HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     if (!moduleName) return (HMODULE)ProgramHandleLocked();
     std::wstring wanted = Lower(FileNameOf(moduleName));
+    if (wanted == Lower(FileNameOf(ProgramFileName()))) return (HMODULE)ProgramHandleLocked();
     for (const auto& entry : t.loaded)
         if (Lower(FileNameOf(entry.second.object->FileName())) == wanted) return (HMODULE)entry.second.handle;
     SetLastError(ERROR_MOD_NOT_FOUND);

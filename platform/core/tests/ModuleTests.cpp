@@ -138,6 +138,8 @@ TEST_F(ModuleTest, FileNamesOfTheProgramAndOfHostFiles) {
     EXPECT_EQ(FileName(nullptr), self);
     EXPECT_NE(GetModuleHandleW(nullptr), nullptr);
     EXPECT_EQ(GetModuleHandleW(nullptr), GetModuleHandleW(nullptr));
+    EXPECT_EQ(GetModuleHandleW(fs::read_symlink("/proc/self/exe").filename().wstring().c_str()),
+              GetModuleHandleW(nullptr));
 
     wchar_t small[5];
     EXPECT_EQ(GetModuleFileNameW(nullptr, small, 5), 5u);

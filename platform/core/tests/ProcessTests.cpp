@@ -82,7 +82,7 @@ TEST_F(ProcessTest, ChildIsListedWaitedForTerminatedAndKeepsItsExitCode) {
     Install("/bin/sleep", "nand flash/sleepy.exe");
     testsupport::UseManualClock();
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(Start(L"\\Nand Flash\\SLEEPY.EXE", L"600", pi)) << GetLastError();
+    ASSERT_TRUE(Start(L"\\Nand Flash\\SLEEPY.EXE", L"60", pi)) << GetLastError();
     EXPECT_EQ(pi.dwThreadId, pi.dwProcessId);
     EXPECT_EQ(ExitCode(pi.hProcess), (DWORD)STILL_ACTIVE);
     EXPECT_EQ(FindByName(L"SLEEPY.exe"), pi.dwProcessId);
@@ -153,6 +153,23 @@ TEST_F(ProcessTest, ChildGetsItsArgumentsAndTheDeviceRootButNoOtherDescriptors) 
         CloseHandle(pi.hProcess);
     }
     close(fd);
+}
+
+// As the update manager ends the console, which the launcher started.
+TEST_F(ProcessTest, ProcessStartedElsewhereIsOpenedByIdAndEnded) {
+    pid_t other = StartOutsider();
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, (DWORD)other);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(ExitCode(process), (DWORD)STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(process, 0), (DWORD)WAIT_TIMEOUT);
+    EXPECT_TRUE(TerminateProcess(process, 0));
+    EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(process), 0u);
+    int status = 0;
+    EXPECT_EQ(waitpid(other, &status, 0), other);  // the layer left its reaping to its parent
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_FALSE(TerminateProcess(process, 0));
+    EXPECT_TRUE(CloseHandle(process));
 }
 
 TEST_F(ProcessTest, StartFailsForWhatIsNoProgramOfTheDevice) {
@@ -271,7 +288,7 @@ TEST_F(ProcessTest, RebootThroughTheCoreLibraryIsRecordedAndHandedToTheHook) {
 TEST_F(ProcessTest, RebootEndsTheDeviceProcessesAndTheCallerLast) {
     Install("/bin/sleep", "nand flash/sleepy.exe");
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(Start(L"\\nand flash\\sleepy.exe", L"600", pi));
+    ASSERT_TRUE(Start(L"\\nand flash\\sleepy.exe", L"60", pi));
     pid_t outsider = StartOutsider();
     root.WriteHostFile(".system/pids/" + std::to_string(outsider), "1\n");  // a reused pid
     // The test program itself stays out of this device's reboot.
