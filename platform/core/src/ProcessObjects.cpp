@@ -30,8 +30,8 @@ DWORD ExitCode(const ProcessRecord& r, const siginfo_t& info) {
 void ReapLocked(ProcessRecord& r) {
     if (!r.reaped) waitpid(r.pid, nullptr, WNOHANG);
     r.reaped = true;
-    Children().erase(r.pid);
     if (!r.recordRoot.empty()) ForgetDeviceProcess(r.recordRoot, r.pid, r.startTime);
+    Children().erase(r.pid);  // last: the table may hold the only reference
 }
 
 // True when the process has ended; keeps its exit code. A child is reaped
