@@ -108,7 +108,7 @@ HANDLE ProgramHandleLocked() {
 // (when the program lies in the device root), "\windows" and the root.
 bool FindModuleFile(const std::wstring& name, std::string& hostPath) {
     std::vector<std::wstring> candidates;
-    if (name.find(L'\\') != std::wstring::npos) {
+    if (name.find_first_of(L"\\/") != std::wstring::npos) {
         candidates = {name};
     } else {
         std::wstring program;

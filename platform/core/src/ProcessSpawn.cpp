@@ -74,7 +74,7 @@ namespace {
 // the root and then in "\windows", as the device does.
 bool ResolveProgram(const std::wstring& name, std::string& hostPath) {
     std::vector<std::wstring> candidates;
-    if (name.find(L'\\') == std::wstring::npos)
+    if (name.find_first_of(L"\\/") == std::wstring::npos)
         candidates = {L"\\" + name, L"\\windows\\" + name};
     else
         candidates = {name};
