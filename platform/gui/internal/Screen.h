@@ -1,7 +1,7 @@
 // The screen: its configured size, the framebuffer, and DCs onto it.
 //
-// The framebuffer is a top-down 32-bit surface (B, G, R, unused per pixel)
-// of the configured size, 1368 x 768 unless ConfigureScreen says otherwise.
+// The framebuffer is a top-down 24-bit surface (B, G, R bytes per pixel,
+// rows padded to 4 bytes) of the configured size, 1368 x 768 unless ConfigureScreen says otherwise.
 // GetDC(NULL) draws into it; so do window DCs, which add an origin (the
 // window's place on the screen) and a clipping region (what of the window is
 // visible and being painted). Display backends read it with ReadFramebuffer,
@@ -14,7 +14,11 @@
 
 namespace plat {
 
-constexpr int kScreenBitsPerPixel = 32;
+// 24 bits: the system's images and surfaces are 24-bit DIBs, so composing a
+// page and copying it to the screen moves bytes without conversion (measured
+// in bench/GuiBench.cpp: 2.8 times a memcpy of the page, against 12 times
+// with a 32-bit screen).
+constexpr int kScreenBitsPerPixel = 24;
 constexpr int kDefaultScreenWidth = 1368;
 constexpr int kDefaultScreenHeight = 768;
 

@@ -22,7 +22,7 @@ struct Format {
 inline Format Dib(int bpp, bool topDown = false, std::vector<COLORREF> palette = {}) {
     return Format{Kind::Dib, bpp, topDown, std::move(palette)};
 }
-inline Format Compatible() { return Format{Kind::Compatible, 32, true, {}}; }
+inline Format Compatible() { return Format{Kind::Compatible, 24, true, {}}; }
 inline Format Mono() { return Format{Kind::Mono, 1, true, {}}; }
 
 inline RGBQUAD Quad(COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; }

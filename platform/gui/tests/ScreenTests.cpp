@@ -58,7 +58,7 @@ TEST(Framebuffer, ReportsWhatChangedSinceTheLastRead) {
     RECT damage{};
     plat::ReadFramebuffer([&](const plat::FramebufferView& v) {
         EXPECT_EQ(v.width, 100);
-        EXPECT_EQ(v.stride, 400);
+        EXPECT_EQ(v.stride, 300);
         damage = v.damage;
     });
     EXPECT_TRUE(plat::RectEmpty(damage));
@@ -75,7 +75,7 @@ TEST(Framebuffer, ReportsWhatChangedSinceTheLastRead) {
 
     plat::ReadFramebuffer([&](const plat::FramebufferView& v) {
         damage = v.damage;
-        const BYTE* p = v.bits + 20 * v.stride + 10 * 4;
+        const BYTE* p = v.bits + 20 * v.stride + 10 * 3;
         EXPECT_EQ(p[0], 3);  // blue first
         EXPECT_EQ(p[2], 1);
     });

@@ -12,7 +12,8 @@
 // are the caller's to synchronise.
 //
 // Colours are COLORREF 0x00BBGGRR. Compatible bitmaps and the framebuffer are
-// 32 bits per pixel (B, G, R, unused); GetDeviceCaps(BITSPIXEL) says so.
+// 24 bits per pixel (B, G, R bytes), like the system's DIB sections;
+// GetDeviceCaps(BITSPIXEL) says so.
 #pragma once
 
 #include "core/Types.h"
