@@ -1,8 +1,9 @@
 // Off-screen surfaces, the shared back buffer and screen capture.
 #include "foundation/MemoryDC.h"
 
+#include "core/Debug.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,11 +11,6 @@ CMemoryDC* g_backBuffer = nullptr;
 CMemoryDC g_screenCapture(1368, 768);
 
 namespace {
-
-void DebugPrint(const char* text) {
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-}
 
 // The integer part of v, kept inside int so that no factor can make the
 // conversion undefined.
@@ -82,8 +78,8 @@ void CMemoryDC::CreateDIB(int width, int height) {
     _dc = CreateCompatibleDC(_screenDC);
     _ownsBitmap = true;
     _bitmap = CreateDIBSection(_screenDC, &_bitmapInfo, DIB_RGB_COLORS, &_bits, nullptr, 0);
-    if (!_bits) DebugPrint("WTF\n");
-    if (!SelectObject(_dc, _bitmap)) DebugPrint("WTF2\n");
+    if (!_bits) NKDbgPrintfW(L"WTF\n");
+    if (!SelectObject(_dc, _bitmap)) NKDbgPrintfW(L"WTF2\n");
 }
 
 void CMemoryDC::Release() {

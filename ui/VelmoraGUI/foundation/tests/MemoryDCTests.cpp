@@ -1,6 +1,7 @@
 #include "foundation/MemoryDC.h"
 
 #include "Screen.h"
+#include "core/Debug.h"
 
 #include <gtest/gtest.h>
 
@@ -128,10 +129,9 @@ TEST(CMemoryDC, CreateDibGivesBottomUp24BitPixels) {
 
 TEST(CMemoryDC, FailedDibSaysSoAndDrawsNothing) {
     CMemoryDC surface;
-    testing::internal::CaptureStderr();
+    PlatformDebug_BeginCapture();
     surface.CreateDIB(0, 0);
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed, "WTF\nWTF2\n");
+    EXPECT_EQ(PlatformDebug_EndCapture(), L"WTF\nWTF2\n");
     EXPECT_EQ(surface.GetBits(), nullptr);
     // The DC still holds its 1x1 starting bitmap, as on Windows: a copy
     // from it brings that one pixel and nothing else.
