@@ -199,6 +199,23 @@ void BlitLocked(BlitRequest q) {
                     for (int x = p.left; x < p.right; ++x) t.PutRaw(x, y, q.src->GetRaw(x - dx, y - dy));
                 return;
             }
+            if (q.keyed && t.BitsPerPixel() == 24 && q.src->BitsPerPixel() >= 24) {
+                // The usual transparent copy (an image onto a 24-bit
+                // surface): compare and copy bytes in place.
+                size_t step = (size_t)q.src->BitsPerPixel() / 8;
+                BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
+                for (int y = p.top; y < p.bottom; ++y) {
+                    const BYTE* s = q.src->Row(y - dy) + (size_t)(p.left - dx) * step;
+                    BYTE* d = t.Row(y) + (size_t)p.left * 3;
+                    for (int i = 0; i < n; ++i, s += step, d += 3) {
+                        if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+                        d[0] = s[0];
+                        d[1] = s[1];
+                        d[2] = s[2];
+                    }
+                }
+                return;
+            }
             line.resize((size_t)n);
             for (int y = p.top; y < p.bottom; ++y) {
                 src.ReadRow(p.left - dx, y - dy, n, line.data());

@@ -186,19 +186,23 @@ TEST(TransparentImage, KeyIsMatchedAfterPaletteLookupAndIgnoresAlpha) {
     indexed.Bits()[0] = 10;
     indexed.Bits()[1] = 40;
     indexed.Bits()[2] = 20;
-    Canvas dst(3, 1, Dib(24));
-    dst.Fill(W);
-    ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, 3, 1, indexed.Dc(), 0, 0, 3, 1, kKey));
-    EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{A, W, B}));
-
     // 32-bit source: the fourth byte neither hides a key pixel nor fades a
     // drawn one.
     Canvas argb(3, 1, Dib(32, true));
-    const uint32_t px[3] = {0xFF110011u, 0x00C81E28u /* A, alpha 0 */, 0x80110012u};
+    const uint32_t px[3] = {0xFF110011u, 0x00C81E28u /* A, alpha 0 */, 0x80120011u};
     std::memcpy(argb.Bits(), px, sizeof px);
-    dst.Fill(W);
-    ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, 3, 1, argb.Dc(), 0, 0, 3, 1, kKey));
-    EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{W, A, RGB(0x11, 0, 0x12)}));
+
+    for (const Format& target : {Dib(24), Dib(32, true), Dib(8, false, Palette256())}) {
+        SCOPED_TRACE(target.bpp);
+        Canvas dst(3, 1, target);
+        dst.Fill(W);
+        ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, 3, 1, indexed.Dc(), 0, 0, 3, 1, kKey));
+        EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{A, W, B}));
+        if (target.bpp == 8) continue;  // 0x120011 has no entry of its own
+        dst.Fill(W);
+        ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, 3, 1, argb.Dc(), 0, 0, 3, 1, kKey));
+        EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{W, A, RGB(0x12, 0, 0x11)}));
+    }
 }
 
 TEST(TransparentImage, StretchesToTheNearestPixelAndKeepsKeyHoles) {
