@@ -37,7 +37,8 @@ struct FramebufferView {
     RECT damage;  // changed since the previous ReadFramebuffer; empty when none
     uint64_t version;  // grows with every change
 };
-// Calls fn under the GDI lock (keep it short: copy out, then present).
+// Calls fn under the GDI lock: fn copies out and returns, calling no GDI
+// function (the lock is not re-entrant); presenting happens after.
 void ReadFramebuffer(const std::function<void(const FramebufferView&)>& fn);
 // Grows with every drawing call that reaches the framebuffer.
 uint64_t FramebufferVersion();
