@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <atomic>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -56,11 +59,10 @@ void SetLastErrorFromErrno(int error, const std::string& hostPath) {
 
 namespace {
 
-struct FileIdHash {
-    size_t operator()(const FileId& id) const { return std::hash<uint64_t>()((uint64_t)id.ino * 31 + id.dev); }
-};
-
+// A flat list: a process holds a few tens of files open at most, and a scan
+// of them is quicker than any map on the open road.
 struct ShareEntry {
+    FileId id;
     DWORD access;
     DWORD share;
     const void* owner;
@@ -68,7 +70,7 @@ struct ShareEntry {
 
 struct Shares {
     std::mutex mutex;
-    std::unordered_map<FileId, std::vector<ShareEntry>, FileIdHash> open;
+    std::vector<ShareEntry> open;
 };
 
 Shares& TheShares() {
@@ -89,31 +91,50 @@ bool Conflicts(DWORD access, DWORD share, DWORD otherAccess, DWORD otherShare) {
 std::mutex& ShareMutex() { return TheShares().mutex; }
 
 bool ShareAllowsLocked(const FileId& id, DWORD access, DWORD share) {
-    Shares& s = TheShares();
-    auto it = s.open.find(id);
-    if (it == s.open.end()) return true;
-    for (const ShareEntry& e : it->second)
-        if (Conflicts(access, share, e.access, e.share)) return false;
+    for (const ShareEntry& e : TheShares().open)
+        if (e.id == id && Conflicts(access, share, e.access, e.share)) return false;
     return true;
 }
 
 void ShareAddLocked(const FileId& id, DWORD access, DWORD share, const void* owner) {
-    TheShares().open[id].push_back(ShareEntry{access, share, owner});
+    TheShares().open.push_back(ShareEntry{id, access, share, owner});
 }
 
-void ShareRemove(const FileId& id, const void* owner) {
+void ShareRemove(const FileId&, const void* owner) {
     Shares& s = TheShares();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.open.find(id);
-    if (it == s.open.end()) return;
-    auto& list = it->second;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].owner == owner) {
-            list.erase(list.begin() + (ptrdiff_t)i);
-            break;
+    for (size_t i = 0; i < s.open.size(); ++i) {
+        if (s.open[i].owner == owner) {
+            s.open[i] = s.open.back();
+            s.open.pop_back();
+            return;
         }
     }
-    if (list.empty()) s.open.erase(it);
+}
+
+// ---- open files ----
+
+bool StatFd(int fd, FdInfo& info) {
+    // statx with a null path (Linux 6.11 on) skips copying a path name in,
+    // which a plain fstat does: measured a third of an open's extra cost.
+    static std::atomic<bool> nullPathWorks{true};
+    if (nullPathWorks.load(std::memory_order_relaxed)) {
+        struct statx sx;
+        if (syscall(SYS_statx, fd, nullptr, AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE, &sx) == 0) {
+            info.id = FileId{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
+            info.mode = sx.stx_mode;
+            info.size = sx.stx_size;
+            return true;
+        }
+        if (errno != EFAULT && errno != ENOSYS && errno != EINVAL) return false;
+        nullPathWorks.store(false, std::memory_order_relaxed);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    info.id = IdOf(st);
+    info.mode = st.st_mode;
+    info.size = (uint64_t)st.st_size;
+    return true;
 }
 
 // ---- attributes ----

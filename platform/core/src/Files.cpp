@@ -67,17 +67,17 @@ int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool&
     int flags = mode | O_CLOEXEC;
     created = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (create) {
-            int fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
-            if (fd >= 0) {
-                created = true;
-                return fd;
-            }
-            if (errno != EEXIST || req.disposition == CREATE_NEW) return -1;
+        if (req.disposition != CREATE_NEW) {
+            int fd = open(host.c_str(), flags);
+            if (fd >= 0 || errno != ENOENT || !create) return fd;
         }
-        int fd = open(host.c_str(), flags);
-        if (fd >= 0 || errno != ENOENT || !create) return fd;
-        // Deleted between the two opens: try again.
+        int fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno != EEXIST || req.disposition == CREATE_NEW) return -1;
+        // Made by someone else between the two opens: open it as existing.
     }
     return -1;
 }
@@ -89,22 +89,23 @@ HANDLE Fail(DWORD error) {
 
 // The file is open as `fd`; applies the rules of the device and makes the handle.
 HANDLE FinishOpen(int fd, const std::string& host, const OpenRequest& req, bool created) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
+    FdInfo info;
+    if (!StatFd(fd, info)) {
         int error = errno;
         close(fd);
         return Fail(Win32ErrorFromErrno(error));
     }
     bool truncate = !created && (req.disposition == CREATE_ALWAYS || req.disposition == TRUNCATE_EXISTING);
-    if (S_ISDIR(st.st_mode) || (!created && IsReadOnlyFile(st) && ((req.access & GENERIC_WRITE) || truncate))) {
+    bool readOnly = !S_ISDIR(info.mode) && (info.mode & 0222) == 0;
+    if (S_ISDIR(info.mode) || (!created && readOnly && ((req.access & GENERIC_WRITE) || truncate))) {
         close(fd);
         return Fail(ERROR_ACCESS_DENIED);
     }
-    auto file = std::make_shared<FileObject>(fd, req.access, IdOf(st));
+    auto file = std::make_shared<FileObject>(fd, req.access, info.id);
     {
         std::lock_guard<std::mutex> lock(ShareMutex());
-        if (!ShareAllowsLocked(IdOf(st), req.access, req.share)) return Fail(ERROR_SHARING_VIOLATION);
-        ShareAddLocked(IdOf(st), req.access, req.share, file.get());
+        if (!ShareAllowsLocked(info.id, req.access, req.share)) return Fail(ERROR_SHARING_VIOLATION);
+        ShareAddLocked(info.id, req.access, req.share, file.get());
     }
     if (truncate && ftruncate(fd, 0) != 0) {
         int error = errno;
@@ -113,7 +114,7 @@ HANDLE FinishOpen(int fd, const std::string& host, const OpenRequest& req, bool 
     }
     if (created) {
         if (req.attributes & kCreationBits) StoreAttributes(fd, host, req.attributes & kCreationBits);
-        if (req.attributes & FILE_ATTRIBUTE_READONLY) fchmod(fd, st.st_mode & ~0222 & 07777);
+        if (req.attributes & FILE_ATTRIBUTE_READONLY) fchmod(fd, info.mode & ~0222 & 07777);
     }
     bool existed = !created && (req.disposition == CREATE_ALWAYS || req.disposition == OPEN_ALWAYS);
     HANDLE handle = HandleInsert(std::move(file));
@@ -338,12 +339,12 @@ extern "C" BOOL SetEndOfFile(HANDLE hFile) {
 extern "C" DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     auto file = GetFile(hFile);
     if (!file) return INVALID_FILE_SIZE;
-    struct stat st;
-    if (fstat(file->Fd(), &st) != 0) {
+    FdInfo info;
+    if (!StatFd(file->Fd(), info)) {
         SetLastError(Win32ErrorFromErrno(errno));
         return INVALID_FILE_SIZE;
     }
-    uint64_t size = (uint64_t)st.st_size;
+    uint64_t size = info.size;
     if (lpFileSizeHigh) *lpFileSizeHigh = (DWORD)(size >> 32);
     SetLastError(NO_ERROR);
     return (DWORD)size;

@@ -21,6 +21,15 @@ struct FileId {
 };
 inline FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 
+// Identity, mode and size of an open file; the quickest form the host kernel
+// offers (this is on every file open). False with errno.
+struct FdInfo {
+    FileId id;
+    mode_t mode;
+    uint64_t size;
+};
+bool StatFd(int fd, FdInfo& info);
+
 // The share table: one entry per open file handle of this process.
 std::mutex& ShareMutex();
 // Whether a new open with `access` and `share` agrees with every open handle
