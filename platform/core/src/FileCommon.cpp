@@ -225,8 +225,8 @@ bool CopyIntoPlace(int fromFd, const struct stat& fromStat, const std::string& t
     bool ok = CopyBytes(fromFd, fd);
     int error = ok ? 0 : (errno ? errno : EIO);
     if (ok) {
+        StoreAttributes(fd, temp, StoredAttributes(fromFd, std::string()));  // before a read-only mode
         fchmod(fd, fromStat.st_mode & 07777);
-        StoreAttributes(fd, temp, StoredAttributes(fromFd, std::string()));
         const struct timespec times[2] = {fromStat.st_atim, fromStat.st_mtim};
         futimens(fd, times);
         if (fsync(fd) != 0) ok = false, error = errno;

@@ -180,15 +180,17 @@ extern "C" BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
     if (stat(host.c_str(), &st) != 0) return FailErrno(errno, host);
     const bool readOnly = dwFileAttributes & FILE_ATTRIBUTE_READONLY;
     DWORD stored = dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    if (S_ISDIR(st.st_mode)) {
-        // A read-only folder on the device still takes new files: keep the
-        // bit as a mark only.
-        if (readOnly) stored |= FILE_ATTRIBUTE_READONLY;
-    } else if (readOnly != IsReadOnlyFile(st)) {
-        mode_t mode = readOnly ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR);
-        if (chmod(host.c_str(), mode & 07777) != 0) return FailErrno(errno, host);
-    }
+    const bool isFile = !S_ISDIR(st.st_mode);
+    // A read-only folder on the device still takes new files: for a folder
+    // the bit is a stored mark only.
+    if (!isFile && readOnly) stored |= FILE_ATTRIBUTE_READONLY;
+    // The extended attribute of a file without write permission cannot be
+    // changed (but by root): clear read-only before storing, set it after.
+    if (isFile && !readOnly && IsReadOnlyFile(st) && chmod(host.c_str(), (st.st_mode | S_IWUSR) & 07777) != 0)
+        return FailErrno(errno, host);
     if (stored != StoredAttributes(-1, host)) StoreAttributes(-1, host, stored);
+    if (isFile && readOnly && !IsReadOnlyFile(st) && chmod(host.c_str(), st.st_mode & ~0222 & 07777) != 0)
+        return FailErrno(errno, host);
     return TRUE;
 }
 

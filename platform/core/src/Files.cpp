@@ -187,6 +187,7 @@ using namespace plat;
 extern "C" HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                               DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
     if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
+    if (!*lpFileName) return Fail(ERROR_PATH_NOT_FOUND);
     if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING)
         return Fail(ERROR_INVALID_PARAMETER);
     std::shared_ptr<KernelObject> device;
