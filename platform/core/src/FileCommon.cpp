@@ -90,6 +90,11 @@ bool Conflicts(DWORD access, DWORD share, DWORD otherAccess, DWORD otherShare) {
 
 std::mutex& ShareMutex() { return TheShares().mutex; }
 
+std::mutex& NameCreationMutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
 bool ShareAllowsLocked(const FileId& id, DWORD access, DWORD share) {
     for (const ShareEntry& e : TheShares().open)
         if (e.id == id && Conflicts(access, share, e.access, e.share)) return false;

@@ -73,6 +73,9 @@ extern "C" BOOL DeleteFileW(LPCWSTR lpFileName) {
 }
 
 extern "C" BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
+    // Copies are rare (start-up restore, updates): holding the lock for the
+    // whole copy keeps the target's lookup and its making together.
+    std::lock_guard<std::mutex> creating(NameCreationMutex());
     std::string from, to;
     if (!MapBelowRoot(lpExistingFileName, from) || !MapBelowRoot(lpNewFileName, to)) return FALSE;
     int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -110,6 +113,7 @@ extern "C" BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOO
 }
 
 extern "C" BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
+    std::lock_guard<std::mutex> creating(NameCreationMutex());
     std::string from, to, toExact;
     if (!MapBelowRoot(lpExistingFileName, from) || !MapBelowRoot(lpNewFileName, to) ||
         !ExactHostPath(lpNewFileName, toExact))
@@ -139,6 +143,7 @@ extern "C" BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
 }
 
 extern "C" BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
+    std::lock_guard<std::mutex> creating(NameCreationMutex());
     std::string host;
     if (!MapDevicePath(lpPathName, host)) return FALSE;
     if (mkdir(host.c_str(), 0777) != 0) {

@@ -212,8 +212,11 @@ extern "C" HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
             return INVALID_HANDLE_VALUE;
         }
     }
+    std::unique_lock<std::mutex> creating(NameCreationMutex(), std::defer_lock);
+    if (create) creating.lock();
     if (!MapDevicePath(lpFileName, host)) return INVALID_HANDLE_VALUE;
     int fd = OpenHost(host, req, create, created);
+    if (creating.owns_lock()) creating.unlock();
     if (fd < 0) {
         if (errno == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);

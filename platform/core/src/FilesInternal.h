@@ -30,6 +30,11 @@ struct FdInfo {
 };
 bool StatFd(int fd, FdInfo& info);
 
+// Held from the lookup of a name that does not exist yet until the name is
+// made (a new file, folder, copy or rename target), so that two threads of
+// this process that make one name in different cases make one host file.
+std::mutex& NameCreationMutex();
+
 // The share table: one entry per open file handle of this process.
 std::mutex& ShareMutex();
 // Whether a new open with `access` and `share` agrees with every open handle

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -217,6 +219,41 @@ TEST_F(Files, ShareModesAmongHandlesOfThisProcess) {
     EXPECT_TRUE(MoveFileW(L"\\nand flash\\log.txt", L"\\nand flash\\moved.txt"));
     EXPECT_TRUE(DeleteFileW(L"\\nand flash\\moved.txt"));
     CloseHandle(sharing);
+}
+
+TEST_F(Files, AFileOpenedWithoutSharingHasOneHolderAcrossThreads) {
+    // Every thread names the file in a case of its own; in each round the
+    // threads race to create it.
+    const wchar_t* names[] = {L"\\nand flash\\errorcode.log", L"\\NAND FLASH\\ERRORCODE.LOG",
+                              L"\\Nand Flash\\ErrorCode.log", L"/nand flash/errorcode.LOG"};
+    std::atomic<int> holders{0}, opened{0}, wrongErrors{0}, overlaps{0};
+    for (int round = 0; round < 40; ++round) {
+        std::atomic<int> ready{0};
+        auto worker = [&](int i) {
+            ++ready;
+            while (ready.load() < 4) std::this_thread::yield();
+            for (int n = 0; n < 5; ++n) {
+                HANDLE h = Open(names[i], kRW, 0, OPEN_ALWAYS);
+                if (h == INVALID_HANDLE_VALUE) {
+                    if (GetLastError() != ERROR_SHARING_VIOLATION) ++wrongErrors;
+                    continue;
+                }
+                if (holders.fetch_add(1) != 0) ++overlaps;
+                ++opened;
+                Write(h, "x");
+                holders.fetch_sub(1);
+                CloseHandle(h);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) threads.emplace_back(worker, i);
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(HostNames("Nand Flash").size(), 1u) << "round " << round;  // made once, in one case
+        std::filesystem::remove(root.HostPath("Nand Flash/" + HostNames("Nand Flash")[0]));
+    }
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(wrongErrors.load(), 0);
+    EXPECT_GE(opened.load(), 40);
 }
 
 TEST_F(Files, ReadsAndWritesAtThePointerAndReadsZeroBytesAtTheEnd) {
