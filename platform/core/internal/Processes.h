@@ -2,9 +2,9 @@
 //
 // Every process of the device has a record "<root>/.system/pids/<pid>" that
 // holds its start time (clock ticks since the host booted, from
-// /proc/<pid>/stat). A layer process records itself when its device root
-// becomes known and removes the record when it ends; CreateProcessW records
-// the children it starts. A record whose process is gone, or whose pid now
+// /proc/<pid>/stat). A layer process started in a device records itself at
+// start-up and removes the record when it ends; CreateProcessW records the
+// children it starts. A record whose process is gone, or whose pid now
 // belongs to a process with another start time, is stale and never acted on.
 #pragma once
 
@@ -17,7 +17,7 @@
 namespace plat {
 
 // Called by the device root when it is first known or changes: moves this
-// process's record to the new root (none when that folder does not exist).
+// process's record, when it has one, to the new root.
 void DeviceProcesses_RootChanged(const std::string& newRoot);
 
 struct ProcStat {

@@ -47,11 +47,29 @@ SelfRecord& Self() {
     return *self;
 }
 
+void RecordSelfLocked(SelfRecord& self, const std::string& root) {
+    ProcStat own;
+    struct stat st {};
+    if (!ReadProcStat(getpid(), own) || stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    RecordDeviceProcess(root, getpid(), own.startTime);
+    self.root = root;
+    self.pid = getpid();
+    self.startTime = own.startTime;
+}
+
+// A program started in a device (VELMORA_DEVICE_ROOT set, or a "device"
+// folder where it runs) records itself at start-up. A program started outside
+// one (a test) records nothing, whatever root it sets later.
 struct SelfRecordLifetime {
     SelfRecordLifetime() {
-        // A program started in a device records itself at once.
         const char* root = getenv("VELMORA_DEVICE_ROOT");
-        if (root && *root) PlatformGetDeviceRoot();
+        struct stat st {};
+        if ((root && *root) || (stat("device", &st) == 0 && S_ISDIR(st.st_mode))) {
+            std::string deviceRoot = PlatformGetDeviceRoot();
+            SelfRecord& self = Self();
+            std::lock_guard<std::mutex> lock(self.mutex);
+            if (self.root.empty()) RecordSelfLocked(self, deviceRoot);
+        }
     }
     ~SelfRecordLifetime() {
         SelfRecord& self = Self();
@@ -102,20 +120,12 @@ void ForgetDeviceProcess(const std::string& root, pid_t pid, uint64_t startTime)
 }
 
 void DeviceProcesses_RootChanged(const std::string& newRoot) {
-    ProcStat own;
-    if (!ReadProcStat(getpid(), own)) return;
     SelfRecord& self = Self();
     std::lock_guard<std::mutex> lock(self.mutex);
-    if (!self.root.empty() && self.pid == getpid()) ForgetDeviceProcess(self.root, self.pid, self.startTime);
+    if (self.root.empty() || self.pid != getpid() || self.root == newRoot) return;
+    ForgetDeviceProcess(self.root, self.pid, self.startTime);
     self.root.clear();
-    // A root that is not there is no device (a program asked for the default
-    // root outside one): leave no trace in it.
-    struct stat st {};
-    if (stat(newRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    RecordDeviceProcess(newRoot, getpid(), own.startTime);
-    self.root = newRoot;
-    self.pid = getpid();
-    self.startTime = own.startTime;
+    RecordSelfLocked(self, newRoot);
 }
 
 std::vector<DeviceProcess> ListDeviceProcesses(const std::string& root) {

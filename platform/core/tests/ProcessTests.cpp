@@ -76,6 +76,13 @@ protected:
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+
+    // The test program of the layer as "\Nand Flash\Child.exe", with the
+    // core library beside it where it looks for it.
+    void InstallLayerProgram() {
+        Install(VELMORA_TEST_CHILD, "Nand Flash/Child.exe");
+        Install(VELMORA_PLATFORM_CORE, "Nand Flash/" + fs::path(VELMORA_PLATFORM_CORE).filename().string());
+    }
 };
 
 TEST_F(ProcessTest, ChildIsListedWaitedForTerminatedAndKeepsItsExitCode) {
@@ -209,8 +216,9 @@ TEST_F(ProcessTest, ToolHelpListsOnlyTheDeviceProcesses) {
 
     EXPECT_EQ(FindByName(L"sleep"), 0u);
     EXPECT_FALSE(root.HostFileExists(".system/pids/" + std::to_string(outsider)));
+    // A test program is started outside any device: not one of its processes.
     std::string self = fs::read_symlink("/proc/self/exe").filename().string();
-    EXPECT_EQ(FindByName(plat::FromUtf8(self).c_str()), GetCurrentProcessId());
+    EXPECT_EQ(FindByName(plat::FromUtf8(self).c_str()), 0u);
 
     PROCESSENTRY32W entry{};
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -285,25 +293,61 @@ TEST_F(ProcessTest, RebootThroughTheCoreLibraryIsRecordedAndHandedToTheHook) {
     PlatformReboot_SetHook(nullptr, nullptr);
 }
 
+// The layer program asks for the reboot: every device process is ended, the
+// caller last, and nothing else; its own device path names the requester.
 TEST_F(ProcessTest, RebootEndsTheDeviceProcessesAndTheCallerLast) {
-    Install("/bin/sleep", "nand flash/sleepy.exe");
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(Start(L"\\nand flash\\sleepy.exe", L"60", pi));
+    InstallLayerProgram();
+    Install("/bin/sleep", "Nand Flash/sleepy.exe");
+    PROCESS_INFORMATION sleepy{}, child{};
+    ASSERT_TRUE(Start(L"\\nand flash\\sleepy.exe", L"60", sleepy));
     pid_t outsider = StartOutsider();
     root.WriteHostFile(".system/pids/" + std::to_string(outsider), "1\n");  // a reused pid
-    // The test program itself stays out of this device's reboot.
-    fs::remove(root.HostPath(".system/pids/" + std::to_string(getpid())));
 
-    EXPECT_EXIT(KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr),
-                testing::KilledBySignal(SIGKILL), "");
-
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    EXPECT_EQ(ExitCode(pi.hProcess), 128u + SIGKILL);
+    ASSERT_TRUE(Start(L"\\nand flash\\child.exe", L"reboot", child)) << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(child.hProcess), 128u + SIGKILL);
+    EXPECT_EQ(WaitForSingleObject(sleepy.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(sleepy.hProcess), 128u + SIGKILL);
     EXPECT_EQ(waitpid(outsider, nullptr, WNOHANG), 0) << "a process of another owner was ended";
-    EXPECT_TRUE(root.HostFileExists(".system/reboot-request"));
+
+    std::string request = root.ReadHostFile(".system/reboot-request");
+    EXPECT_NE(request.find("program=\\Nand Flash\\Child.exe\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("pid=" + std::to_string(child.dwProcessId) + "\n"), std::string::npos) << request;
     EndOutsider(outsider);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    for (HANDLE h : {sleepy.hThread, sleepy.hProcess, child.hThread, child.hProcess}) CloseHandle(h);
+}
+
+// Started by the device runner rather than through CreateProcessW, a layer
+// program is a device process all the same, until it ends.
+TEST_F(ProcessTest, LayerProgramStartedInTheDeviceRecordsItself) {
+    InstallLayerProgram();
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe2(toChild, O_CLOEXEC), 0);  // the child keeps only its dup2 copies
+    ASSERT_EQ(pipe2(fromChild, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    std::string program = root.HostPath("Nand Flash/Child.exe");
+    std::string rootVariable = "VELMORA_DEVICE_ROOT=" + root.Path();
+    char wait[] = "wait";
+    char* argv[] = {program.data(), wait, nullptr};
+    char* envp[] = {rootVariable.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    char started = 0;
+    ASSERT_EQ(read(fromChild[0], &started, 1), 1);
+
+    EXPECT_EQ(FindByName(L"CHILD.EXE"), (DWORD)pid);
+    close(toChild[1]);  // the program ends normally
+    int status = -1;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(root.HostFileExists(".system/pids/" + std::to_string(pid)));
+    close(fromChild[0]);
 }
 
 }  // namespace
