@@ -9,9 +9,10 @@
 // names the program. Arguments are split with the Windows quoting rules.
 //
 // The tool-help list holds the device's processes: every process of the layer
-// that runs in this device root and every process started through
-// CreateProcessW, each recorded with its start time under the layer's state
-// folder, so that a recycled process id is never taken for a device process.
+// started in this device (VELMORA_DEVICE_ROOT set, as CreateProcessW and the
+// device runner do) and every process started through CreateProcessW, each
+// recorded with its start time under the layer's state folder, so that a
+// recycled process id is never taken for a device process.
 //
 // Modules: LoadLibraryW finds the libraries the layer provides itself
 // ("coredll.dll") by file name, whatever the folder and the case; any other
