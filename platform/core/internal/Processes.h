@@ -2,9 +2,9 @@
 //
 // Every process of the device has a record "<root>/.system/pids/<pid>" that
 // holds its start time (clock ticks since the host booted, from
-// /proc/<pid>/stat). A layer process started in a device records itself at
-// start-up and removes the record when it ends; CreateProcessW records the
-// children it starts. A record whose process is gone, or whose pid now
+// /proc/<pid>/stat). A layer process started in a device (VELMORA_DEVICE_ROOT
+// set) records itself at start-up and removes the record when it ends;
+// CreateProcessW records the children it starts. A record whose process is gone, or whose pid now
 // belongs to a process with another start time, is stale and never acted on.
 #pragma once
 
@@ -16,8 +16,8 @@
 
 namespace plat {
 
-// Called by the device root when it is first known or changes: moves this
-// process's record, when it has one, to the new root.
+// Called by the device root when it is first known or changes: a process
+// pointed at another root leaves its device and its record goes.
 void DeviceProcesses_RootChanged(const std::string& newRoot);
 
 struct ProcStat {

@@ -57,19 +57,17 @@ void RecordSelfLocked(SelfRecord& self, const std::string& root) {
     self.startTime = own.startTime;
 }
 
-// A program started in a device (VELMORA_DEVICE_ROOT set, or a "device"
-// folder where it runs) records itself at start-up. A program started outside
-// one (a test) records nothing, whatever root it sets later.
+// A program started in a device (VELMORA_DEVICE_ROOT set, as the device
+// runner and CreateProcessW do) records itself at start-up. One started
+// outside a device (a test, a tool run by hand) records nothing.
 struct SelfRecordLifetime {
     SelfRecordLifetime() {
         const char* root = getenv("VELMORA_DEVICE_ROOT");
-        struct stat st {};
-        if ((root && *root) || (stat("device", &st) == 0 && S_ISDIR(st.st_mode))) {
-            std::string deviceRoot = PlatformGetDeviceRoot();
-            SelfRecord& self = Self();
-            std::lock_guard<std::mutex> lock(self.mutex);
-            if (self.root.empty()) RecordSelfLocked(self, deviceRoot);
-        }
+        if (!root || !*root) return;
+        std::string deviceRoot = PlatformGetDeviceRoot();
+        SelfRecord& self = Self();
+        std::lock_guard<std::mutex> lock(self.mutex);
+        if (self.root.empty()) RecordSelfLocked(self, deviceRoot);
     }
     ~SelfRecordLifetime() {
         SelfRecord& self = Self();
@@ -123,9 +121,10 @@ void DeviceProcesses_RootChanged(const std::string& newRoot) {
     SelfRecord& self = Self();
     std::lock_guard<std::mutex> lock(self.mutex);
     if (self.root.empty() || self.pid != getpid() || self.root == newRoot) return;
+    // Pointed elsewhere, the process has left its device: a reboot there must
+    // not end it (a test that sets a root of its own).
     ForgetDeviceProcess(self.root, self.pid, self.startTime);
     self.root.clear();
-    RecordSelfLocked(self, newRoot);
 }
 
 std::vector<DeviceProcess> ListDeviceProcesses(const std::string& root) {
