@@ -22,6 +22,8 @@ constexpr double kSubstepMs = 50;
 constexpr uint64_t kHoldMinMs = 1500;
 constexpr uint64_t kHoldMaxMs = 3000;
 constexpr size_t kMaxNotes = 64;
+// The motor runs a little above the imperial top speed: metric consoles go to 20 km/h (12.43 mph).
+constexpr double kMotorHeadroom = 1.05;
 constexpr size_t kMaxEvents = 256;
 constexpr size_t kMaxLine = 1024;
 constexpr uint16_t kStatusHigh = 0xAA00;
@@ -617,9 +619,10 @@ std::string CSimCore::BoardSpeed(const Args& a) {
         NoteLocked("speed " + Num(rpm) + " rpm refused: safety key out");
         return Ok();
     }
-    if (rpm > t.highRpm) {
-        NoteLocked("speed " + Num(rpm) + " rpm clamped to " + Num(t.highRpm));
-        rpm = t.highRpm;
+    double maxRpm = t.highRpm * kMotorHeadroom;
+    if (rpm > maxRpm) {
+        NoteLocked("speed " + Num(rpm) + " rpm clamped to " + Num(maxRpm));
+        rpm = maxRpm;
     }
     _beltTarget = MphForRpm(rpm);
     // The raw command stops the belt at once; the interfaces' belt command runs it down.
