@@ -139,6 +139,8 @@ void CSimCore::SetMachineLocked(int type, int model) {
     _state.inclineFlag = type == kTreadmill && FindTreadmill(model).inclineFlag;
     _beltMph = _beltTarget = 0;
     _emergencyStop = false;
+    _holdUntilMs = 0;
+    _advanced = false;
     _state.inclineAdc = _inclineTarget = MinAdc();
     _state.cadence = 0;
     _state.ecbCounter = 0;
