@@ -13,6 +13,7 @@ extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 #endif
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -55,8 +56,9 @@ struct MOTLINKThread::Impl {
     std::atomic<bool> stop{false};
     std::atomic<bool> safetyOut{false};
 
-    void Loop() {
+    void Loop(std::promise<void>* registered) {
         plat::KernelThreadStarted();
+        registered->set_value();
         while (!stop) {
             auto link = Link();
             {
@@ -84,7 +86,10 @@ BOOL MOTLINKThread::Start(HWND window) {
     _impl->window = window;
     _impl->stop = false;
     Link()->TakeEvents();  // keys pressed before the console listened are gone
-    _impl->thread = std::thread([this] { _impl->Loop(); });
+    // Registered with the kernel before Start returns, so that a test's settle waits for it.
+    std::promise<void> registered;
+    _impl->thread = std::thread([this, &registered] { _impl->Loop(&registered); });
+    registered.get_future().wait();
     return TRUE;
 }
 

@@ -1,0 +1,129 @@
+// MOTLINKThread: console keys, key repeat, the status word and the earphone as window messages.
+#include "DeviceFixture.h"
+#include "device/Corvix.h"
+#include "device/MOTLINK.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Posted {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Posted&) const = default;
+};
+
+std::mutex g_mutex;
+std::vector<Posted> g_posted;
+
+std::vector<Posted> TakePosted() {
+    PlatformClock_Settle(5000);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return std::exchange(g_posted, {});
+}
+
+}  // namespace
+
+// Records what the link thread posts.
+extern "C" BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_posted.push_back({window, message, wParam, lParam});
+    return TRUE;
+}
+
+namespace {
+
+HWND const kWindow = (HWND)0x1234;
+
+class LinkThreadTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        Control("key tap go");  // before Start: never posted
+        ASSERT_TRUE(_link.Start(kWindow));
+        TakePosted();
+    }
+    void TearDown() override {
+        _link.Stop();
+        DeviceTest::TearDown();
+    }
+    MOTLINKThread _link;
+};
+
+TEST_F(LinkThreadTest, AKeyPressBeepsAndPostsItsKeyDown) {
+    ASSERT_EQ(Control("key tap speed-up"), "ok");
+    ASSERT_EQ(Control("key tap 57"), "ok");
+    std::vector<Posted> expected = {
+        {kWindow, WM_KEY_BEEP, 0, 0}, {kWindow, WM_KEYDOWN, 38 + 96, 1},
+        {kWindow, WM_KEY_BEEP, 0, 0}, {kWindow, WM_KEYDOWN, 57 + 96, 1},
+    };
+    EXPECT_EQ(TakePosted(), expected);
+    EXPECT_FALSE(_link.Start(kWindow));
+}
+
+TEST_F(LinkThreadTest, AHeldKeyRepeatsAtItsRateUntilReleased) {
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(38, false, 10), MOTLINK_OK);  // every 500 ms after 500 ms
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(30, false, 50), MOTLINK_OK);
+    ASSERT_EQ(Control("key press 38"), "ok");
+    PlatformClock_AdvanceBy(1800, 100);
+    ASSERT_EQ(Control("key release 38"), "ok");
+    PlatformClock_AdvanceBy(1000, 100);
+    std::vector<Posted> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 5u);  // beep, press, repeats at 500, 1000 and 1500 ms
+    for (size_t i = 2; i < 5; ++i) EXPECT_EQ(posted[i], (Posted{kWindow, WM_KEYDOWN, 38 + 96, 1 | (1 << 30)}));
+
+    // One exclusive call clears every other key's repeat; (0, true, x) clears them all.
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(30, true, 50), MOTLINK_OK);
+    ASSERT_EQ(Control("key press 38"), "ok");
+    PlatformClock_AdvanceBy(1000, 100);
+    ASSERT_EQ(Control("key release 38"), "ok");
+    EXPECT_EQ(TakePosted().size(), 2u);
+    ASSERT_EQ(Control("key press 30"), "ok");
+    PlatformClock_AdvanceBy(700, 100);  // 500 ms, then one every 100 ms
+    ASSERT_EQ(Control("key release 30"), "ok");
+    EXPECT_EQ(TakePosted().size(), 2u + 3u);
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(0, true, 50), MOTLINK_OK);
+    ASSERT_EQ(Control("key press 30"), "ok");
+    PlatformClock_AdvanceBy(2000, 100);
+    EXPECT_EQ(TakePosted().size(), 2u);
+}
+
+TEST_F(LinkThreadTest, TwoKeysHeldTogetherReportTheirCombination) {
+    ASSERT_EQ(Control("key press speed-down"), "ok");
+    ASSERT_EQ(Control("key press incline-up"), "ok");
+    std::vector<Posted> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[1].wParam, 30u + 96);
+    EXPECT_EQ(posted[3].wParam, 57u + 96);
+}
+
+TEST_F(LinkThreadTest, SafetyKeyAndEarphoneChangesArePosted) {
+    ASSERT_EQ(Control("safety out"), "ok");
+    ASSERT_EQ(Control("safety out"), "ok");  // no change, no message
+    ASSERT_EQ(Control("earphone in"), "ok");
+    ASSERT_EQ(Control("safety in"), "ok");
+    ASSERT_EQ(Control("earphone out"), "ok");
+    std::vector<Posted> expected = {
+        {kWindow, WM_HW_STATUS, 0xAA00, 0},
+        {kWindow, WM_EARPHONE, 1, 0},
+        {kWindow, WM_HW_STATUS, 0xAA08, 0},
+        {kWindow, WM_EARPHONE, 0, 0},
+    };
+    EXPECT_EQ(TakePosted(), expected);
+    CGPIO gpio;
+    EXPECT_EQ(gpio.EarphoneGetStatus(), 0);
+    Control("earphone in");
+    EXPECT_NE(gpio.EarphoneGetStatus(), 0);
+}
+
+TEST_F(LinkThreadTest, ASilentBoardPostsNothing) {
+    ASSERT_EQ(Control("fault board silent"), "ok");
+    EXPECT_EQ(Control("key tap go"), "error board does not answer");
+    EXPECT_EQ(Control("safety out"), "ok");
+    EXPECT_TRUE(TakePosted().empty());
+}
+
+}  // namespace
