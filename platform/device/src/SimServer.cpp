@@ -125,7 +125,10 @@ bool CSimServer::Start(const std::string& socketPath) {
     return true;
 }
 
-void CSimServer::Run() { _impl->Serve(); }
+void CSimServer::Run() {
+    _impl->Serve();
+    _impl->Close();
+}
 
 void CSimServer::Stop() {
     Impl& s = *_impl;
@@ -134,7 +137,12 @@ void CSimServer::Stop() {
         char c = 1;
         (void)!write(s.wakeFds[1], &c, 1);
     }
-    if (s.thread.joinable()) s.thread.join();
+    // From a signal handler (Run on the main thread) only the flag and the byte above:
+    // Run closes the sockets itself when it returns.
+    if (s.thread.joinable()) {
+        s.thread.join();
+        s.Close();
+    }
 }
 
 void CSimServer::Impl::Close() {

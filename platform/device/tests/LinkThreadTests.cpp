@@ -3,7 +3,9 @@
 #include "device/Corvix.h"
 #include "device/MOTLINK.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,6 +126,36 @@ TEST_F(LinkThreadTest, ASilentBoardPostsNothing) {
     EXPECT_EQ(Control("key tap go"), "error board does not answer");
     EXPECT_EQ(Control("safety out"), "ok");
     EXPECT_TRUE(TakePosted().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkThreadOverSocket, KeysFromASimulatorProcessArePosted) {
+    testsupport::TempDeviceRoot root;
+    CMachineSimulator simulator;
+    CSimServer server(simulator);
+    ASSERT_TRUE(server.Start(PlatformDevice_SocketPath()));
+    PlatformDevice_Reset();
+    {
+        MOTLINKThread link;
+        ASSERT_TRUE(link.Start(kWindow));
+        TakePosted();
+        ASSERT_EQ(PlatformDevice_Control("key tap go"), "ok");
+        // The simulator runs in real time: wait, at most five seconds, for the post.
+        std::vector<Posted> posted;
+        for (int i = 0; i < 1000 && posted.size() < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::lock_guard<std::mutex> lock(g_mutex);
+            posted = g_posted;
+        }
+        std::vector<Posted> expected = {{kWindow, WM_KEY_BEEP, 0, 0}, {kWindow, WM_KEYDOWN, 40 + 96, 1}};
+        EXPECT_EQ(posted, expected);
+        link.Stop();
+    }
+    TakePosted();
+    PlatformDevice_Reset();
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ private:
 
 // Serves a simulator on a unix socket (mode 0600; peers of another user are
 // refused). Start runs the server on a thread of its own; Run on the calling
-// thread until Stop (from another thread or a signal handler's flag).
+// thread until Stop (from another thread, or from a signal handler: Stop only
+// sets a flag and writes a byte to a pipe). Stopping closes the socket, so the
+// clients see the simulator go.
 class CSimServer {
 public:
     explicit CSimServer(CMachineSimulator& simulator);
