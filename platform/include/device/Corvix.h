@@ -22,6 +22,8 @@
 
 #include "core/Types.h"
 
+#include <atomic>
+
 #ifndef WM_USER
 #define WM_USER 0x0400
 #endif
@@ -192,8 +194,9 @@ protected:
     void Note(const char* what, double asked, double given);
 
     MOTLINKThread* _link;
-    double _level;
-    bool _vandero;
+    // The GUI thread switches the Vandero mode while the program thread asks for it.
+    std::atomic<double> _level;
+    std::atomic<bool> _vandero;
     double _watts;
     double _mets;
     double _calories;
