@@ -1,5 +1,5 @@
 #include "ForeignLock.h"
-#include "Kernel.h"
+#include "LayerThread.h"
 #include "NamedMutex.h"
 #include "TestSupport.h"
 #include "core/Handles.h"
@@ -10,8 +10,6 @@
 
 #include <atomic>
 #include <fcntl.h>
-#include <functional>
-#include <future>
 #include <memory>
 #include <set>
 #include <sys/file.h>
@@ -20,29 +18,7 @@
 
 namespace {
 
-// A thread that counts for PlatformClock_Settle, so that the test can tell
-// when it is blocked in a wait.
-class LayerThread {
-public:
-    explicit LayerThread(std::function<void()> body) {
-        std::promise<void> started;
-        auto ready = started.get_future();
-        _thread = std::thread([body = std::move(body), &started] {
-            plat::KernelThreadStarted();
-            started.set_value();
-            body();
-            plat::KernelThreadEnded();
-        });
-        ready.wait();
-    }
-    ~LayerThread() { Join(); }
-    void Join() {
-        if (_thread.joinable()) _thread.join();
-    }
-
-private:
-    std::thread _thread;
-};
+using testsupport::LayerThread;
 
 DWORD WaitOnOtherThread(HANDLE h, DWORD ms = 0) {
     DWORD result = 0;
