@@ -160,8 +160,10 @@ TEST_F(TraceLog, GetErrorCodesCopiesAWindowOfRecords) {
         tagERROR_CODE_RECORD out[6] = {};
         out[c.result].code = 0xFEED;
         EXPECT_EQ(CKVTNATrace::GetErrorCodes(out, c.max, c.first), c.result) << c.max << " " << c.first;
-        if (c.result) EXPECT_EQ(out[0].code, c.firstCode);
-        if (c.result) EXPECT_EQ(out[c.result - 1].count, c.first + c.result);
+        if (c.result) {
+            EXPECT_EQ(out[0].code, c.firstCode);
+            EXPECT_EQ(out[c.result - 1].count, c.first + c.result);
+        }
         EXPECT_EQ(out[c.result].code, 0xFEEDu) << "copied past the result";
     }
     EXPECT_EQ(CKVTNATrace::GetErrorCodes(nullptr, 5, 0), 0u);
