@@ -149,12 +149,14 @@ tagERROR_CODE_RECORD DecodeRecord(const BYTE* p) {
 
 // ---- debug lines ----
 
-// "[MM/DD/YYYY hh:mm:ss] " + rest, in at most kLineChars - 1 characters. A
-// longer line is cut and keeps its "\r\n", so the output stays one line per call.
-void PrintLine(const SYSTEMTIME& t, const std::wstring& rest) {
+// Prints a line built in kLineChars characters. A longer line is cut and
+// keeps its "\r\n", so that the output stays one line per call.
+void PrintLine(const wchar_t* format, ...) {
     wchar_t line[kLineChars];
-    int n = _snwprintf(line, kLineChars, L"[%02d/%02d/%02d %02d:%02d:%02d] %s", t.wMonth, t.wDay, t.wYear, t.wHour,
-                       t.wMinute, t.wSecond, rest.c_str());
+    va_list args;
+    va_start(args, format);
+    int n = _vsnwprintf(line, kLineChars, format, args);
+    va_end(args);
     if (n < 0 || n >= kLineChars) {
         line[kLineChars - 3] = L'\r';
         line[kLineChars - 2] = L'\n';
@@ -180,17 +182,15 @@ void CKVTNATrace::ShowSoftwareMessage(const wchar_t* where, const wchar_t* forma
     if (n < 0 || n >= kLineChars) message[kLineChars - 1] = 0;
     SYSTEMTIME now;
     GetSystemTime(&now);
-    std::wstring rest = where ? where : L"";
-    rest += L' ';
-    rest += message;
-    rest += L"\r\n";
-    PrintLine(now, rest);
+    PrintLine(L"[%02d/%02d/%02d %02d:%02d:%02d] %s %s\r\n", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute,
+              now.wSecond, where, message);
 }
 
 void CKVTNATrace::LogErrorCode(ULONG code) {
     SYSTEMTIME now;
     GetSystemTime(&now);
-    PrintLine(now, L"ERROR CODE " + std::to_wstring((LONG)code) + L"\r\n");
+    PrintLine(L"[%02d/%02d/%02d %02d:%02d:%02d] ERROR CODE %d\r\n", now.wMonth, now.wDay, now.wYear, now.wHour,
+              now.wMinute, now.wSecond, code);
     WriteErrorCode(code);
 }
 
