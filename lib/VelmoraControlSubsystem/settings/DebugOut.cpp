@@ -1,14 +1,9 @@
 #include "settings/DebugOut.h"
 
-#include "core/Codec.h"
-
-#include <cstdio>
+#include "core/Debug.h"
 
 namespace vcs {
 
-void DebugOut(const std::wstring& line) {
-    std::string text = plat::ToUtf8(line) + "\n";
-    fputs(text.c_str(), stderr);
-}
+void DebugOut(const std::wstring& line) { OutputDebugStringW((line + L"\n").c_str()); }
 
 }  // namespace vcs

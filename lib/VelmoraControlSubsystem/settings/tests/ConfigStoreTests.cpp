@@ -11,6 +11,7 @@ namespace {
 class ConfigStoreTest : public SettingsTest {};
 
 TEST_F(ConfigStoreTest, MissingDatabaseGivesDefaultsAndCreatesNoFile) {
+    DebugCapture debug;
     CSystemSettings s = Loaded();
     EXPECT_EQ(s.GetConfig(L"units", 7), 7);
     EXPECT_EQ(s.GetConfig(L"TimeZone", std::wstring(L"dflt")), L"dflt");
@@ -18,6 +19,8 @@ TEST_F(ConfigStoreTest, MissingDatabaseGivesDefaultsAndCreatesNoFile) {
     EXPECT_EQ(s.UpdateConfig(L"units", 0), 0);
     EXPECT_EQ(s.GetConfig(L"units", 7), 0);
     EXPECT_FALSE(root.HostFileExists(kConfigRelative));
+    EXPECT_TRUE(debug.Has(L"cannot open \\nand flash\\data\\velmora_config.db")) << debug.Text();
+    EXPECT_TRUE(debug.Has(L"\"units\" was not stored")) << debug.Text();
 }
 
 TEST_F(ConfigStoreTest, EmptyTableGivesDefaultsAndReadingWritesNothing) {
@@ -101,7 +104,9 @@ TEST_F(ConfigStoreTest, FailedWriteHoldsInMemoryThenRevertsAtNextStart) {
     // A trigger makes every write fail while the file stays readable.
     RunSql(ConfigPath(),
            "CREATE TRIGGER refuse BEFORE INSERT ON system_config BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    DebugCapture debug;
     s.SetUnits(0);
+    EXPECT_TRUE(debug.Has(L"refused")) << debug.Text();
     EXPECT_EQ(s.GetUnits(), 0);
     EXPECT_EQ(Loaded().GetUnits(), 1);
     EXPECT_EQ(Row("units"), "1|NULL|NULL|NULL|NULL");
@@ -157,7 +162,9 @@ class BadDatabaseTest : public ConfigStoreTest, public ::testing::WithParamInter
 
 TEST_P(BadDatabaseTest, ReadsDefaultsAndKeepsTheFile) {
     root.WriteHostFile(kConfigRelative, GetParam().bytes);
+    DebugCapture debug;
     CSystemSettings s = Loaded();
+    EXPECT_TRUE(debug.Has(L"every setting reads its default")) << debug.Text();
     EXPECT_EQ(s.GetUnits(), 1);
     EXPECT_EQ(s.GetTimeZone(), L"America/Chicago");
     s.SetUnits(0);  // the write fails too, but the running system keeps it
@@ -179,7 +186,9 @@ TEST_F(ConfigStoreTest, LockedDatabaseAtStartGivesDefaults) {
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
     int saved = CSqliteDatabase::BusyTimeout();
     CSqliteDatabase::SetBusyTimeout(20);
+    DebugCapture debug;
     CSystemSettings s = Loaded();
+    EXPECT_TRUE(debug.Has(L"locked")) << debug.Text();
     EXPECT_EQ(s.GetUnits(), 1);
     s.SetUnits(3);  // cannot be stored while the other connection holds the lock
     EXPECT_EQ(s.GetUnits(), 3);
@@ -196,7 +205,11 @@ TEST_F(ConfigStoreTest, ValueOfTheWrongTypeGivesTheDefault) {
            "INSERT INTO system_config (name, str_val) VALUES ('TimeZone', x'00ff');"
            "INSERT INTO system_config (name, double_val) VALUES ('accumuateddistance', 'far');"
            "INSERT INTO system_config (name, int_val) VALUES ('age', 41);");
+    DebugCapture debug;
     CSystemSettings s = Loaded();
+    EXPECT_TRUE(debug.Has(L"\"units\" holds a value of the wrong type in int_val")) << debug.Text();
+    EXPECT_TRUE(debug.Has(L"\"TimeZone\" holds a value of the wrong type in str_val")) << debug.Text();
+    EXPECT_FALSE(debug.Has(L"\"age\"")) << debug.Text();
     EXPECT_EQ(s.GetUnits(), 1);
     EXPECT_EQ(s.GetTimeZone(), L"America/Chicago");
     EXPECT_EQ(s.GetAccumulatedDistance(), 0.0);
@@ -213,7 +226,9 @@ TEST_F(ConfigStoreTest, RowWithoutNameIsSkipped) {
            "str_val TEXT, bin_val BLOB);"
            "INSERT INTO system_config (name, int_val) VALUES (NULL, 5);"
            "INSERT INTO system_config (name, int_val) VALUES ('age', 44);");
+    DebugCapture debug;
     EXPECT_EQ(Loaded().GetAge(), 44);
+    EXPECT_TRUE(debug.Has(L"without a text name")) << debug.Text();
 }
 
 TEST_F(ConfigStoreTest, CopiesAreIndependent) {

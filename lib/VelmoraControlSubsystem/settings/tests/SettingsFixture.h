@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "core/Debug.h"
 #include "settings/SystemSettings.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,25 @@ void RunSql(const std::string& hostPath, const std::string& sql);
 // "NULL" for a NULL).
 std::string QueryText(const std::string& hostPath, const std::string& sql);
 long long QueryInt(const std::string& hostPath, const std::string& sql);
+
+// Keeps what is printed to the debug output while it lives.
+class DebugCapture {
+public:
+    DebugCapture() { PlatformDebug_BeginCapture(); }
+    ~DebugCapture() {
+        if (!_ended) PlatformDebug_EndCapture();
+    }
+    std::wstring Text() {
+        if (!_ended) _text = PlatformDebug_EndCapture();
+        _ended = true;
+        return _text;
+    }
+    bool Has(const std::wstring& part) { return Text().find(part) != std::wstring::npos; }
+
+private:
+    bool _ended = false;
+    std::wstring _text;
+};
 
 class SettingsTest : public ::testing::Test {
 protected:
