@@ -130,7 +130,8 @@ bool CDataProtection::Unprotect(const std::wstring& stored, std::wstring& plain)
     std::string base64 = plat::ToUtf8(std::wstring_view(stored).substr(kPrefixLength));
     std::vector<unsigned char> sealed(base64.size());
     size_t length = 0;
-    if (sodium_base642bin(sealed.data(), sealed.size(), base64.data(), base64.size(), nullptr, &length, nullptr,
+    if (base64.empty() ||
+        sodium_base642bin(sealed.data(), sealed.size(), base64.data(), base64.size(), nullptr, &length, nullptr,
                           kBase64Variant) != 0 ||
         length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
         DebugOut(L"DataProtection: a protected value is damaged; it reads as empty");
