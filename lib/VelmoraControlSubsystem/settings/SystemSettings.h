@@ -111,7 +111,11 @@ struct PreferredNetwork {
 class CSystemSettings : public ISystemSettings {
 public:
     CSystemSettings() = default;
+    CSystemSettings(const CSystemSettings& other);
+    CSystemSettings& operator=(const CSystemSettings& other);
 
+    // Loads the cache; the console program calls it once at start-up, after
+    // the factory restore and before the main window is built.
     void Init();
 
     // ---- user and workout defaults ----
@@ -377,10 +381,6 @@ private:
     std::atomic<bool> _screenLocked{false};
     std::atomic<int> _driveType{0};
     std::atomic<int> _lastUnLoginUser{0};
-
-public:
-    CSystemSettings(const CSystemSettings& other);
-    CSystemSettings& operator=(const CSystemSettings& other);
 };
 
 // The one settings object of the process.
