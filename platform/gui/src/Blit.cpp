@@ -1,0 +1,305 @@
+// BitBlt, StretchBlt and TransparentImage between any two surface formats.
+//
+// A copy walks the destination rectangle piece by piece (surface bounds and
+// clip), reads the source a row at a time as Bgrx colours and writes them in
+// the destination's format. Source pixels outside the source surface are
+// not copied: the destination keeps what it had there. Same-format copies
+// move bytes; indexed sources are looked up in their colour table; indexed
+// destinations take the nearest table entry. A monochrome device bitmap
+// follows the Windows rule: as a source its 0 bits take the destination's
+// text colour and its 1 bits the background colour; as a destination a
+// pixel becomes 1 where the source matches the source DC's background.
+#include "GdiObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+RECT ClampedRect(int64_t x, int64_t y, int64_t w, int64_t h) {
+    auto c = [](int64_t v) { return (LONG)std::clamp<int64_t>(v, -(1LL << 30), 1LL << 30); };
+    return RECT{c(x), c(y), c(x + w), c(y + h)};
+}
+
+struct Source {
+    const Surface* s = nullptr;
+    Bgrx table[256] = {};
+
+    void ReadRow(int x, int y, int n, Bgrx* out) const {
+        const BYTE* row = s->Row(y);
+        switch (s->BitsPerPixel()) {
+        case 32:
+            std::memcpy(out, row + (size_t)x * 4, (size_t)n * 4);
+            return;
+        case 24: {
+            const BYTE* p = row + (size_t)x * 3;
+            for (int i = 0; i < n; ++i, p += 3) out[i] = (Bgrx)p[0] | ((Bgrx)p[1] << 8) | ((Bgrx)p[2] << 16);
+            return;
+        }
+        case 8:
+            for (int i = 0; i < n; ++i) out[i] = table[row[x + i]];
+            return;
+        default:
+            for (int i = 0; i < n; ++i) out[i] = table[s->GetRaw(x + i, y)];
+            return;
+        }
+    }
+    Bgrx At(int x, int y) const {
+        uint32_t raw = s->GetRaw(x, y);
+        return s->BitsPerPixel() <= 8 ? table[raw] : raw;
+    }
+};
+
+// Colour to raw value for one destination; the nearest-entry search of
+// indexed destinations is remembered per colour.
+class Encoder {
+public:
+    Encoder(const Surface& target, bool monoMatch, Bgrx monoBackground)
+        : _target(target), _monoMatch(monoMatch), _monoBackground(monoBackground & 0xFFFFFFu) {}
+
+    uint32_t operator()(Bgrx c) {
+        int bpp = _target.BitsPerPixel();
+        if (bpp == 32) return c;
+        if (bpp == 24) return c & 0xFFFFFFu;
+        c &= 0xFFFFFFu;
+        if (_monoMatch) return c == _monoBackground ? 1u : 0u;
+        size_t slot = (c * 2654435761u) >> 22 & (kSlots - 1);
+        if (_valid[slot] && _keys[slot] == c) return _values[slot];
+        uint32_t v = _target.Encode(c);
+        _keys[slot] = c;
+        _values[slot] = (BYTE)v;
+        _valid[slot] = true;
+        return v;
+    }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    const Surface& _target;
+    bool _monoMatch;
+    Bgrx _monoBackground;
+    Bgrx _keys[kSlots];
+    BYTE _values[kSlots];
+    bool _valid[kSlots] = {};
+};
+
+struct BlitRequest {
+    GdiDc* dst;
+    RECT dstRect;  // device coordinates, before clipping
+    const Surface* src;
+    int srcX, srcY, srcW, srcH;  // device coordinates of the source
+    COLORREF srcBackground;  // the source DC's background colour
+    bool keyed;
+    Bgrx key;
+};
+
+void WriteRow(Surface& t, int x, int y, int n, const Bgrx* in, Encoder& encode, bool keyed, Bgrx key) {
+    int bpp = t.BitsPerPixel();
+    BYTE* row = t.Row(y);
+    if (!keyed) {
+        if (bpp == 32) {
+            std::memcpy(row + (size_t)x * 4, in, (size_t)n * 4);
+        } else if (bpp == 24) {
+            BYTE* p = row + (size_t)x * 3;
+            for (int i = 0; i < n; ++i, p += 3) {
+                p[0] = (BYTE)in[i];
+                p[1] = (BYTE)(in[i] >> 8);
+                p[2] = (BYTE)(in[i] >> 16);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) t.PutRaw(x + i, y, encode(in[i]));
+        }
+        return;
+    }
+    if (bpp == 32) {
+        BYTE* p = row + (size_t)x * 4;
+        for (int i = 0; i < n; ++i, p += 4)
+            if ((in[i] & 0xFFFFFFu) != key) std::memcpy(p, &in[i], 4);
+    } else if (bpp == 24) {
+        BYTE* p = row + (size_t)x * 3;
+        for (int i = 0; i < n; ++i, p += 3) {
+            if ((in[i] & 0xFFFFFFu) == key) continue;
+            p[0] = (BYTE)in[i];
+            p[1] = (BYTE)(in[i] >> 8);
+            p[2] = (BYTE)(in[i] >> 16);
+        }
+    } else {
+        for (int i = 0; i < n; ++i)
+            if ((in[i] & 0xFFFFFFu) != key) t.PutRaw(x + i, y, encode(in[i]));
+    }
+}
+
+// Raw pixels of `r` (inside `s`) in a new top-down surface of the same format.
+std::shared_ptr<Surface> CopyOut(const Surface& s, const RECT& r) {
+    std::shared_ptr<Surface> c =
+        Surface::Create(r.right - r.left, r.bottom - r.top, s.BitsPerPixel(), true, s.IsMonoDdb());
+    if (!c) return nullptr;
+    std::copy(s.Palette(), s.Palette() + s.PaletteSize(), c->Palette());
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (s.BitsPerPixel() >= 8) {
+            size_t bpp = (size_t)s.BitsPerPixel() / 8;
+            std::memcpy(c->Row(y - r.top), s.Row(y) + r.left * bpp, (size_t)(r.right - r.left) * bpp);
+        } else {
+            for (int x = r.left; x < r.right; ++x) c->PutRaw(x - r.left, y - r.top, s.GetRaw(x, y));
+        }
+    }
+    return c;
+}
+
+void BlitLocked(BlitRequest q) {
+    Surface& t = *q.dst->Target();
+    // Copying within one surface: take the source out first, so that no
+    // piece reads what an earlier piece wrote.
+    std::shared_ptr<Surface> detached;
+    if (q.src == &t) {
+        RECT sr = RectIntersect(ClampedRect(q.srcX, q.srcY, q.srcW, q.srcH), t.Bounds());
+        if (RectEmpty(sr)) return;
+        detached = CopyOut(t, sr);
+        if (!detached) return;
+        q.src = detached.get();
+        q.srcX -= sr.left;
+        q.srcY -= sr.top;
+    }
+
+    Source src;
+    src.s = q.src;
+    if (q.src->BitsPerPixel() <= 8) {
+        if (q.src->IsMonoDdb() && !t.IsMonoDdb()) {
+            src.table[0] = ColorToBgrx(q.dst->_textColour);
+            src.table[1] = ColorToBgrx(q.dst->_bkColour);
+        } else {
+            for (int i = 0; i < q.src->PaletteSize(); ++i) src.table[i] = QuadToBgrx(q.src->Palette()[i]);
+        }
+    }
+    Encoder encode(t, t.IsMonoDdb() && !q.src->IsMonoDdb(), ColorToBgrx(q.srcBackground));
+    int dstW = q.dstRect.right - q.dstRect.left;
+    int dstH = q.dstRect.bottom - q.dstRect.top;
+    bool stretch = q.srcW != dstW || q.srcH != dstH;
+    std::vector<Bgrx> line;
+
+    if (!stretch) {
+        int dx = q.dstRect.left - q.srcX, dy = q.dstRect.top - q.srcY;
+        RECT srcOnDst = q.src->Bounds();
+        srcOnDst = RECT{srcOnDst.left + dx, srcOnDst.top + dy, srcOnDst.right + dx, srcOnDst.bottom + dy};
+        RECT area = RectIntersect(q.dstRect, srcOnDst);
+        bool sameRaw = !q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() &&
+                       (t.BitsPerPixel() > 8 || (q.src->IsMonoDdb() == t.IsMonoDdb() && q.src->SamePalette(t)));
+        ForEachDrawPiece(*q.dst, area, [&](const RECT& p) {
+            int n = p.right - p.left;
+            if (sameRaw && t.BitsPerPixel() >= 8) {
+                size_t bytes = (size_t)t.BitsPerPixel() / 8;
+                for (int y = p.top; y < p.bottom; ++y)
+                    std::memcpy(t.Row(y) + p.left * bytes, q.src->Row(y - dy) + (p.left - dx) * bytes, n * bytes);
+                return;
+            }
+            if (sameRaw) {
+                for (int y = p.top; y < p.bottom; ++y)
+                    for (int x = p.left; x < p.right; ++x) t.PutRaw(x, y, q.src->GetRaw(x - dx, y - dy));
+                return;
+            }
+            if (q.keyed && t.BitsPerPixel() == 24 && q.src->BitsPerPixel() >= 24) {
+                // The usual transparent copy (an image onto a 24-bit
+                // surface): compare and copy bytes in place.
+                size_t step = (size_t)q.src->BitsPerPixel() / 8;
+                BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
+                for (int y = p.top; y < p.bottom; ++y) {
+                    const BYTE* s = q.src->Row(y - dy) + (size_t)(p.left - dx) * step;
+                    BYTE* d = t.Row(y) + (size_t)p.left * 3;
+                    for (int i = 0; i < n; ++i, s += step, d += 3) {
+                        if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+                        d[0] = s[0];
+                        d[1] = s[1];
+                        d[2] = s[2];
+                    }
+                }
+                return;
+            }
+            line.resize((size_t)n);
+            for (int y = p.top; y < p.bottom; ++y) {
+                src.ReadRow(p.left - dx, y - dy, n, line.data());
+                WriteRow(t, p.left, y, n, line.data(), encode, q.keyed, q.key);
+            }
+        });
+        return;
+    }
+
+    // Stretching: every destination pixel takes the source pixel under its
+    // centre.
+    auto mapX = [&](int x) { return q.srcX + (int)(((2 * (int64_t)(x - q.dstRect.left) + 1) * q.srcW) / (2 * (int64_t)dstW)); };
+    auto mapY = [&](int y) { return q.srcY + (int)(((2 * (int64_t)(y - q.dstRect.top) + 1) * q.srcH) / (2 * (int64_t)dstH)); };
+    RECT visible = RectIntersect(q.dstRect, t.Bounds());
+    if (RectEmpty(visible)) return;
+    std::vector<int> xs((size_t)(visible.right - visible.left));
+    for (int x = visible.left; x < visible.right; ++x) xs[(size_t)(x - visible.left)] = mapX(x);
+    int sw = q.src->Width(), sh = q.src->Height();
+    ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
+        for (int y = p.top; y < p.bottom; ++y) {
+            int sy = mapY(y);
+            if (sy < 0 || sy >= sh) continue;
+            for (int x = p.left; x < p.right; ++x) {
+                int sx = xs[(size_t)(x - visible.left)];
+                if (sx < 0 || sx >= sw) continue;
+                Bgrx c = src.At(sx, sy);
+                if (q.keyed && (c & 0xFFFFFFu) == q.key) continue;
+                t.PutRaw(x, y, encode(c));
+            }
+        }
+    });
+}
+
+}  // namespace
+
+extern "C" BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                           int srcHeight, DWORD rop) {
+    if (rop != SRCCOPY || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(GdiMutex());
+    std::shared_ptr<GdiDc> d = DcLocked(dest);
+    std::shared_ptr<GdiDc> s = DcLocked(src);
+    if (!d || !s) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
+    BlitLocked(BlitRequest{d.get(), ClampedRect(d->DeviceX(x), d->DeviceY(y), width, height), s->Target(),
+                           s->DeviceX(srcX), s->DeviceY(srcY), srcWidth, srcHeight, s->_bkColour, false, 0});
+    return TRUE;
+}
+
+extern "C" BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+    return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+extern "C" BOOL TransparentImage(HDC dest, LONG x, LONG y, LONG width, LONG height, HANDLE src, LONG srcX,
+                                 LONG srcY, LONG srcWidth, LONG srcHeight, COLORREF transparent) {
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(GdiMutex());
+    std::shared_ptr<GdiDc> d = DcLocked(dest);
+    std::shared_ptr<GdiObject> o = GdiGetLocked(src);
+    if (!d || !o || (o->Kind() != GdiKind::Dc && o->Kind() != GdiKind::Bitmap)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // The source is a DC or, as the handle type allows, a bitmap itself.
+    const Surface* s;
+    COLORREF background = RGB(255, 255, 255);
+    if (o->Kind() == GdiKind::Dc) {
+        auto sdc = std::static_pointer_cast<GdiDc>(o);
+        s = sdc->Target();
+        srcX = sdc->DeviceX(srcX);
+        srcY = sdc->DeviceY(srcY);
+        background = sdc->_bkColour;
+    } else {
+        s = std::static_pointer_cast<GdiBitmap>(o)->_surface.get();
+    }
+    BlitLocked(BlitRequest{d.get(), ClampedRect(d->DeviceX(x), d->DeviceY(y), width, height), s, srcX, srcY,
+                           srcWidth, srcHeight, background, true, ColorToBgrx(transparent) & 0xFFFFFFu});
+    return TRUE;
+}

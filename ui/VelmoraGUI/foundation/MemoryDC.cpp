@@ -1,0 +1,175 @@
+// Off-screen surfaces, the shared back buffer and screen capture.
+#include "foundation/MemoryDC.h"
+
+#include "core/Debug.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+CMemoryDC* g_backBuffer = nullptr;
+CMemoryDC g_screenCapture(1368, 768);
+
+namespace {
+
+// The integer part of v, kept inside int so that no factor can make the
+// conversion undefined.
+int Truncate(double v) {
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return (int)v;
+}
+
+}  // namespace
+
+CMemoryDC::CMemoryDC()
+    : _dc(nullptr), _bitmap(nullptr), _bitmapInfo{}, _width(0), _height(0), _bits(nullptr), _ownsBitmap(false),
+      _screenDC(nullptr) {}
+
+CMemoryDC::CMemoryDC(HDC dc, int width, int height) : CMemoryDC() { Create(dc, width, height); }
+
+CMemoryDC::CMemoryDC(int width, int height) : CMemoryDC() { CreateForScreen(width, height); }
+
+CMemoryDC::~CMemoryDC() { Release(); }
+
+void CMemoryDC::SetHeader24(int width, int height) {
+    std::memset(&_bitmapInfo, 0, sizeof _bitmapInfo);
+    BITMAPINFOHEADER& h = _bitmapInfo.bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = height;  // bottom-up
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+}
+
+void CMemoryDC::DropDcAndBitmap() {
+    if (_dc) DeleteDC(_dc);
+    _dc = nullptr;
+    // The old bitmap left the DC with it; without this it would be lost.
+    if (_ownsBitmap && _bitmap) DeleteObject(_bitmap);
+    _bitmap = nullptr;
+    _bits = nullptr;
+}
+
+void CMemoryDC::Create(HDC dc, int width, int height) {
+    _width = width;
+    _height = height;
+    SetHeader24(width, height);
+    DropDcAndBitmap();
+    _dc = CreateCompatibleDC(dc);
+    _ownsBitmap = true;
+    _bitmap = CreateCompatibleBitmap(dc, width, height);
+    SelectObject(_dc, _bitmap);
+}
+
+void CMemoryDC::CreateForScreen(int width, int height) {
+    Release();
+    _screenDC = GetDC(nullptr);
+    Create(_screenDC, width, height);
+}
+
+void CMemoryDC::CreateDIB(int width, int height) {
+    if (!_screenDC) _screenDC = GetDC(nullptr);
+    _width = width;
+    _height = height;
+    SetHeader24(width, height);
+    DropDcAndBitmap();
+    _dc = CreateCompatibleDC(_screenDC);
+    _ownsBitmap = true;
+    _bitmap = CreateDIBSection(_screenDC, &_bitmapInfo, DIB_RGB_COLORS, &_bits, nullptr, 0);
+    if (!_bits) NKDbgPrintfW(L"WTF\n");
+    if (!SelectObject(_dc, _bitmap)) NKDbgPrintfW(L"WTF2\n");
+}
+
+void CMemoryDC::Release() {
+    if (_dc) DeleteDC(_dc);
+    if (_screenDC) ReleaseDC(nullptr, _screenDC);
+    if (_ownsBitmap && _bitmap) DeleteObject(_bitmap);
+    _dc = nullptr;
+    _bitmap = nullptr;
+    _screenDC = nullptr;
+    _bits = nullptr;
+}
+
+void CMemoryDC::BlitTo(HDC target, int left, int top, int right, int bottom) {
+    BitBlt(target, 0, 0, right - left, bottom - top, _dc, left, top, SRCCOPY);
+}
+
+void CMemoryDC::CaptureScreen(int width, int height) {
+    HDC screen = GetDC(nullptr);
+    BitBlt(_dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+}
+
+void CMemoryDC::DrawBitmap(HDC target, int left, int top, int right, int bottom, HBITMAP bitmap, int srcX,
+                           int srcY) {
+    HGDIOBJ previous = SelectObject(_dc, bitmap);
+    // A bitmap that could not be selected is not drawn: the copy would show
+    // whatever the surface held instead.
+    if (!previous) return;
+    BitBlt(target, left, top, right - left, bottom - top, _dc, srcX, srcY, SRCCOPY);
+    SelectObject(_dc, previous);
+}
+
+void CMemoryDC::DrawBitmapTransparent(HDC target, int left, int top, int right, int bottom, HBITMAP bitmap,
+                                      int srcLeft, int srcTop, int srcRight, int srcBottom) {
+    HGDIOBJ previous = SelectObject(_dc, bitmap);
+    if (!previous) return;
+    TransparentImage(target, left, top, right - left, bottom - top, _dc, srcLeft, srcTop, srcRight - srcLeft,
+                     srcBottom - srcTop, KEY_COLOR);
+    SelectObject(_dc, previous);
+}
+
+void CMemoryDC::ScaleColors(double factor, int width, int height) {
+    if (width == 0) width = _width;
+    if (height == 0) height = _height;
+    SetHeader24(width, height);
+    CMemoryDC temp;
+    temp.CreateDIB(width, height);
+    BitBlt(temp._dc, 0, 0, width, height, _dc, 0, 0, SRCCOPY);
+    ScalePixels(temp._bits, &temp._bitmapInfo.bmiHeader, factor);
+    BitBlt(_dc, 0, 0, width, height, temp._dc, 0, 0, SRCCOPY);
+    temp.Release();
+}
+
+void FillRectColor(HDC dc, RECT rect, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    if (!brush) return;
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void ScalePixels(void* pixels, const BITMAPINFOHEADER* header, double factor) {
+    if (!pixels || !header || header->biWidth <= 0) return;
+    size_t width = (size_t)header->biWidth;
+    size_t height = header->biHeight < 0 ? (size_t)-(int64_t)header->biHeight : (size_t)header->biHeight;
+    size_t count;
+    if (header->biBitCount == 24) count = ((width * 3 + 3) & ~(size_t)3) * height;
+    else if (header->biBitCount == 32) count = width * 4 * height;
+    else return;
+    // Every byte value maps the same way: look it up instead of multiplying
+    // three million times for a full screen.
+    BYTE table[256];
+    for (int b = 0; b < 256; ++b) table[b] = (BYTE)Truncate(b * factor + 0.5);
+    BYTE* p = static_cast<BYTE*>(pixels);
+    for (size_t i = 0; i < count; ++i) p[i] = table[p[i]];
+}
+
+void CaptureScreen(int width, int height) { g_screenCapture.CaptureScreen(width, height); }
+
+void BlitScreenCapture(HDC target, int left, int top, int right, int bottom) {
+    g_screenCapture.BlitTo(target, left, top, right, bottom);
+}
+
+void CreateBackBuffer(int width, int height) {
+    FreeBackBuffer();
+    g_backBuffer = new CMemoryDC(width, height);
+}
+
+void FreeBackBuffer() {
+    if (!g_backBuffer) return;
+    g_backBuffer->Release();
+    delete g_backBuffer;
+    g_backBuffer = nullptr;
+}

@@ -1,0 +1,101 @@
+// Off-screen surfaces of the console, the key colour and colour scaling.
+//
+// The console never paints straight onto the screen: a window composes its
+// picture in an off-screen surface and copies it to its window in one blit.
+// CMemoryDC is that surface: a memory DC with a bitmap of its own selected,
+// either compatible with a DC (the screen's, usually) or a 24-bit DIB section
+// whose pixels the program can reach.
+//
+// Shared surfaces: g_backBuffer (screen size, made by the main window at
+// start-up with CreateBackBuffer, freed at shutdown) and g_screenCapture
+// (1368 x 768 on every screen, made before wWinMain, never freed), where
+// overlays keep the screen they dim. Both belong to the GUI thread; the GDI
+// calls themselves are safe from any thread, the surfaces have no lock.
+//
+// KEY_COLOR is see-through in every transparent copy; widgets fill their
+// surfaces with it before drawing what may be partly transparent.
+#pragma once
+
+#include "gui/Gdi.h"
+
+constexpr COLORREF KEY_COLOR = 0x110011;  // red 0x11, green 0, blue 0x11
+
+class CMemoryDC {
+public:
+    CMemoryDC();
+    CMemoryDC(HDC dc, int width, int height);  // Create
+    CMemoryDC(int width, int height);  // CreateForScreen
+    ~CMemoryDC();
+    CMemoryDC(const CMemoryDC&) = delete;
+    CMemoryDC& operator=(const CMemoryDC&) = delete;
+
+    // A bitmap compatible with `dc`, selected into a DC compatible with it.
+    // Replaces what the object held.
+    void Create(HDC dc, int width, int height);
+    // Release, then Create on the screen's DC (kept until Release).
+    void CreateForScreen(int width, int height);
+    // A 24-bit bottom-up DIB section whose pixels GetBits reaches. Prints
+    // "WTF\n" when it gets no pixels and "WTF2\n" when it cannot be
+    // selected, and carries on: the surface then draws nothing.
+    void CreateDIB(int width, int height);
+    // Deletes the DC, releases the screen DC, deletes an owned bitmap and
+    // clears the handles. Harmless on a surface never created.
+    void Release();
+
+    // Copies (left, top, right, bottom) of the surface to (0, 0) of target.
+    void BlitTo(HDC target, int left, int top, int right, int bottom);
+    // Copies the top-left width x height of the screen to (0, 0).
+    void CaptureScreen(int width, int height);
+    // Draws (right - left) x (bottom - top) pixels of `bitmap` from
+    // (srcX, srcY) at (left, top) of target, selecting it into this
+    // surface's DC for the copy and putting the previous bitmap back.
+    void DrawBitmap(HDC target, int left, int top, int right, int bottom, HBITMAP bitmap, int srcX, int srcY);
+    // The same with KEY_COLOR see-through, stretching the source rectangle
+    // onto the destination rectangle when their sizes differ.
+    void DrawBitmapTransparent(HDC target, int left, int top, int right, int bottom, HBITMAP bitmap, int srcLeft,
+                               int srcTop, int srcRight, int srcBottom);
+    // Multiplies every colour byte of the top-left width x height by factor
+    // (0: the surface's own width or height), through a temporary DIB.
+    void ScaleColors(double factor, int width, int height);
+
+    HDC GetHdc() const { return _dc; }
+    HBITMAP GetBitmap() const { return _bitmap; }
+    const BITMAPINFO& GetBitmapInfo() const { return _bitmapInfo; }
+    int GetWidth() const { return _width; }
+    int GetHeight() const { return _height; }
+    void* GetBits() const { return _bits; }
+
+private:
+    void SetHeader24(int width, int height);
+    // Deletes the memory DC and the bitmap it owned, before a new one.
+    void DropDcAndBitmap();
+
+    HDC _dc;
+    HBITMAP _bitmap;
+    BITMAPINFO _bitmapInfo;
+    int _width;
+    int _height;
+    void* _bits;
+    bool _ownsBitmap;
+    HDC _screenDC;
+};
+
+// Fills `rect` of dc with a solid colour; draws nothing when the brush
+// cannot be made.
+void FillRectColor(HDC dc, RECT rect, COLORREF colour);
+// Scales the pixel bytes that `header` describes: 24-bit rows padded to 4
+// bytes (padding included) or 32-bit pixels; each byte b becomes the integer
+// part of b x factor + 0.5, kept to a byte. Other depths are left alone.
+void ScalePixels(void* pixels, const BITMAPINFOHEADER* header, double factor);
+
+// g_screenCapture.CaptureScreen and g_screenCapture.BlitTo.
+void CaptureScreen(int width, int height);
+void BlitScreenCapture(HDC target, int left, int top, int right, int bottom);
+
+// g_backBuffer = a new screen-compatible surface; FreeBackBuffer releases
+// and deletes it.
+void CreateBackBuffer(int width, int height);
+void FreeBackBuffer();
+
+extern CMemoryDC* g_backBuffer;
+extern CMemoryDC g_screenCapture;
