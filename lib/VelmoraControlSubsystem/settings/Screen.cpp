@@ -1,61 +1,27 @@
 // The screen size and the layout scale that follow from it. Nothing is
-// cached: each call asks the display again.
-#include "settings/ScreenConfig.h"
+// cached: each call asks the display again, through a memory DC made for the
+// call, as the pages expect.
+#include "gui/Gdi.h"
 #include "settings/SystemSettings.h"
-
-#include <atomic>
-#include <cstdio>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 constexpr int kLargeWidth = 1368;
 constexpr int kLargeHeight = 768;
 
-// Width in the high half, height in the low half: one atomic, so a reader
-// never sees the width of one size with the height of another. 0: not read yet.
-std::atomic<uint64_t> g_size{0};
-
-uint64_t Pack(int width, int height) { return ((uint64_t)(uint32_t)width << 32) | (uint32_t)height; }
+int ScreenCaps(int index) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return 0;
+    int value = GetDeviceCaps(dc, index);
+    DeleteDC(dc);
+    return value;
+}
 
 }  // namespace
 
-namespace vcs {
+int CSystemSettings::GetScreenWidth() { return ScreenCaps(HORZRES); }
 
-void GetConfiguredScreenSize(int& width, int& height) {
-    uint64_t size = g_size.load();
-    if (size == 0) {
-        int w = kLargeWidth, h = kLargeHeight;
-        const char* env = getenv("VELMORA_SCREEN");
-        int ew = 0, eh = 0;
-        if (env && sscanf(env, "%dx%d", &ew, &eh) == 2 && ew > 0 && eh > 0) {
-            w = ew;
-            h = eh;
-        }
-        uint64_t expected = 0;
-        size = Pack(w, h);
-        if (!g_size.compare_exchange_strong(expected, size)) size = expected;
-    }
-    width = (int)(uint32_t)(size >> 32);
-    height = (int)(uint32_t)size;
-}
-
-void SetConfiguredScreenSize(int width, int height) { g_size = Pack(width, height); }
-
-}  // namespace vcs
-
-int CSystemSettings::GetScreenWidth() {
-    int width, height;
-    vcs::GetConfiguredScreenSize(width, height);
-    return width;
-}
-
-int CSystemSettings::GetScreenHeight() {
-    int width, height;
-    vcs::GetConfiguredScreenSize(width, height);
-    return height;
-}
+int CSystemSettings::GetScreenHeight() { return ScreenCaps(VERTRES); }
 
 bool CSystemSettings::IsLargeScreen() { return GetScreenWidth() == kLargeWidth && GetScreenHeight() == kLargeHeight; }
 

@@ -2,7 +2,7 @@
 // stored limits.
 #include "SettingsFixture.h"
 #include "settings/ModelTables.h"
-#include "settings/ScreenConfig.h"
+#include "Screen.h"
 
 using namespace settingstest;
 
@@ -237,17 +237,17 @@ TEST_F(ModelLimitsTest, SetterOnlyKeysFollowTheUnits) {
 }
 
 TEST(Screen, SizeAndScale) {
-    vcs::SetConfiguredScreenSize(1368, 768);
+    plat::ConfigureScreen(1368, 768);
     EXPECT_TRUE(CSystemSettings::IsLargeScreen());
     EXPECT_EQ(CSystemSettings::GetScale(), 1.0);
-    vcs::SetConfiguredScreenSize(1368, 600);
+    plat::ConfigureScreen(1368, 600);
     EXPECT_FALSE(CSystemSettings::IsLargeScreen());
-    vcs::SetConfiguredScreenSize(1024, 600);
+    plat::ConfigureScreen(1024, 600);
     EXPECT_EQ(CSystemSettings::GetScreenWidth(), 1024);
     EXPECT_EQ(CSystemSettings::GetScreenHeight(), 600);
     EXPECT_DOUBLE_EQ(CSystemSettings::GetScaleX(), 1024.0 / 1368.0);
     EXPECT_DOUBLE_EQ(CSystemSettings::GetScale(), (600.0 / 768.0 + 1024.0 / 1368.0) * 0.5);
-    vcs::SetConfiguredScreenSize(1368, 768);
+    plat::ConfigureScreen(1368, 768);
 }
 
 }  // namespace
