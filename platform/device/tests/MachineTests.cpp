@@ -362,3 +362,40 @@ TEST_F(DeviceTest, VanderoBoxValuesReachTheInterfaceWhileLinked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, GpioLinesAreTheConsolesOwnAndWorkWhileTheBoardIsSilent) {
+    ASSERT_EQ(Control("fault board silent"), "ok");
+    CGPIO gpio;
+    EXPECT_EQ(gpio.iPodGetStatus(), 0);
+    EXPECT_TRUE(gpio.BslRstSetHigh());
+    EXPECT_TRUE(gpio.iPodCoprocessorReset());
+    EXPECT_TRUE(gpio.AudioLineInEnable());
+    EXPECT_TRUE(gpio.AudioLineInDisable());
+    EXPECT_TRUE(gpio.AudioSelectChannel(AUDIO_CHANNEL_CONSOLE));
+    EXPECT_EQ(gpio.iPodGetStatus(), 1);
+    std::string status = Control("status");
+    EXPECT_NE(status.find("audio-line-in:0"), std::string::npos);
+    EXPECT_NE(status.find("bsl-reset:1"), std::string::npos);
+    EXPECT_NE(status.find("audio_channel=3 "), std::string::npos);
+    EXPECT_EQ(gpio.EarphoneGetStatus(), 0);
+}
+
+TEST_F(DeviceTest, SpeakerVolumeAndSpeedCommandsOnMachinesWithoutABelt) {
+    TreadmillInterface treadmill(nullptr);
+    treadmill.SetVolume(77);
+    EXPECT_NE(Control("status").find(" volume=77 "), std::string::npos);
+    treadmill.SetVolume(180);
+    EXPECT_NE(Control("status").find(" volume=100 "), std::string::npos);
+    EXPECT_TRUE(NotesContain("volume 180 clamped to 100"));
+    Machine("elliptical 0");
+    EPInterface ep(nullptr);
+    ep.SetSpeed(3.0, 1);  // programs command a speed on every machine: nothing to drive here
+    ep.SetMPH(2.0);
+    Wait(5000);
+    EXPECT_EQ(ep.GetMPH(), 0.0);
+    EXPECT_EQ(ep.GetRPM(), 0.0);
+}
+
+}  // namespace
