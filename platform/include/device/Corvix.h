@@ -21,6 +21,9 @@
 #pragma once
 
 #include "core/Types.h"
+#if __has_include("core/Messages.h")
+#include "core/Messages.h"
+#endif
 
 #include <atomic>
 
