@@ -42,8 +42,17 @@ void KernelNotifyLocked();
 bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std::function<bool()>& pred,
                 uint32_t realPollMs = 0);
 
-// Threads started through the layer count for PlatformClock_Settle.
-void KernelThreadStarted();
+// Threads started through the layer count for PlatformClock_Settle from the
+// moment their creator asks for them, so that a settle right after the
+// creating call cannot pass before the new thread has run: the creator calls
+// KernelThreadAnnounce before it spawns the thread (and
+// KernelThreadAnnounceCancelled when the spawn fails), the new thread calls
+// KernelThreadStarted(true) first thing. A thread that nobody announced calls
+// KernelThreadStarted() itself. Every counted thread calls KernelThreadEnded
+// last.
+void KernelThreadAnnounce();
+void KernelThreadAnnounceCancelled();
+void KernelThreadStarted(bool announced = false);
 void KernelThreadEnded();
 
 // ---- kernel objects and handles ----

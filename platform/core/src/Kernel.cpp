@@ -155,8 +155,20 @@ bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std
     }
 }
 
-void KernelThreadStarted() {
+void KernelThreadAnnounce() {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    ++K().liveThreads;
+}
+
+void KernelThreadAnnounceCancelled() {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    --K().liveThreads;
+    WakeSettlers();
+}
+
+void KernelThreadStarted(bool announced) {
     t_registered = true;
+    if (announced) return;
     std::lock_guard<std::mutex> lock(K().mutex);
     ++K().liveThreads;
 }
