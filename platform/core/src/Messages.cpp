@@ -125,7 +125,7 @@ struct Filter {
 // expiry).
 bool PickLocked(Queue& q, const Filter& filter, bool remove, MSG* msg) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (filter.TakesWindow(it->hwnd) && filter.Takes(it->message)) {
+        if (it->message == WM_QUIT || (filter.TakesWindow(it->hwnd) && filter.Takes(it->message))) {
             *msg = *it;
             if (remove) q.posted.erase(it);
             return true;

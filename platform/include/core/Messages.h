@@ -119,7 +119,7 @@ extern "C" {
 // ---- queues ----
 // Returns 0 for WM_QUIT, -1 (ERROR_INVALID_WINDOW_HANDLE) when hwnd is neither
 // NULL, (HWND)-1 (thread messages only) nor a window, else nonzero. A range of
-// 0, 0 takes every message; WM_QUIT is returned whatever the range.
+// 0, 0 takes every message; WM_QUIT is returned whatever the filter.
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
