@@ -29,6 +29,7 @@ struct SentMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    const void* replyKey;  // the sender's queue: its wait's key
     LRESULT result = 0;
     bool done = false;
 };
@@ -178,7 +179,7 @@ bool HandleSentLocked(std::unique_lock<std::mutex>& lock, Queue& q) {
     lock.lock();
     m->result = result;
     m->done = true;
-    KernelNotifyLocked();
+    KernelNotifyKeyLocked(m->replyKey);
     return true;
 }
 
@@ -310,9 +311,10 @@ extern "C" BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax
         if (HandleSentLocked(lock, q)) continue;
         if (PickLocked(q, filter, true, msg)) return msg->message == WM_QUIT ? FALSE : TRUE;
         uint64_t version = q.timersVersion;
-        KernelWait(lock, NextDueLocked(q, filter), [&] {
-            return !q.sent.empty() || q.timersVersion != version || PickLocked(q, filter, false, &peek);
-        });
+        KernelWait(
+            lock, NextDueLocked(q, filter),
+            [&] { return !q.sent.empty() || q.timersVersion != version || PickLocked(q, filter, false, &peek); }, 0,
+            &q);
     }
 }
 
@@ -341,7 +343,7 @@ extern "C" BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, 
         return FALSE;
     }
     q->posted.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
-    KernelNotifyLocked();
+    KernelNotifyKeyLocked(q);
     return TRUE;
 }
 
@@ -350,7 +352,7 @@ extern "C" void PostQuitMessage(int exitCode) {
     Queue& q = CurrentQueueLocked();
     q.quit = true;
     q.quitCode = exitCode;
-    KernelNotifyLocked();
+    KernelNotifyKeyLocked(&q);
 }
 
 extern "C" BOOL TranslateMessage(const MSG*) { return FALSE; }
@@ -413,7 +415,7 @@ extern "C" UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapse, TIMERPROC
     timer->period = elapse;
     timer->due = now + elapse;
     ++q->timersVersion;
-    KernelNotifyLocked();
+    KernelNotifyKeyLocked(q);
     if (hwnd) return idEvent ? idEvent : 1;
     return timer->id;
 }
@@ -619,7 +621,7 @@ extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
     }
     q->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
-    KernelNotifyLocked();
+    KernelNotifyKeyLocked(q);
     return TRUE;
 }
 
@@ -638,12 +640,12 @@ extern "C" LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     Queue* target = QueueOfLocked(w->thread);
     if (!target) return 0;
     Queue& own = CurrentQueueLocked();
-    auto m = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam});
+    auto m = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, &own});
     target->sent.push_back(m);
-    KernelNotifyLocked();
+    KernelNotifyKeyLocked(target);
     for (;;) {
         if (m->done) return m->result;
         if (HandleSentLocked(lock, own)) continue;
-        KernelWait(lock, kNoDeadline, [&] { return m->done || !own.sent.empty(); });
+        KernelWait(lock, kNoDeadline, [&] { return m->done || !own.sent.empty(); }, 0, &own);
     }
 }

@@ -65,7 +65,7 @@ void ThreadMain(std::shared_ptr<ThreadObject> self, LPTHREAD_START_ROUTINE start
         self->exitCode = code;
         self->ended = true;
         RunningThreads().erase(self->id);
-        KernelNotifyLocked();
+        KernelNotifyKeyLocked(self.get());
     }
     t_self = nullptr;
     KernelThreadEnded();
@@ -215,7 +215,7 @@ extern "C" void EnterCriticalSection(LPCRITICAL_SECTION cs) {
     std::atomic_ref<LONG> waiters(cs->Waiters);
     std::unique_lock<std::mutex> lock(KernelMutex());
     waiters.fetch_add(1, std::memory_order_seq_cst);
-    KernelWait(lock, kNoDeadline, [&] { return TryTake(owner, me); });
+    KernelWait(lock, kNoDeadline, [&] { return TryTake(owner, me); }, 0, cs);
     waiters.fetch_sub(1, std::memory_order_relaxed);
     cs->RecursionCount = 1;
 }
@@ -237,7 +237,10 @@ extern "C" void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
     if (owner.load(std::memory_order_relaxed) != GetCurrentThreadId()) return;  // not the holder
     if (--cs->RecursionCount > 0) return;
     owner.store(0, std::memory_order_seq_cst);
-    if (std::atomic_ref<LONG>(cs->Waiters).load(std::memory_order_seq_cst) > 0) KernelNotify();
+    if (std::atomic_ref<LONG>(cs->Waiters).load(std::memory_order_seq_cst) > 0) {
+        std::lock_guard<std::mutex> lock(KernelMutex());
+        KernelNotifyKeyLocked(cs);
+    }
 }
 
 // ---- events ----
@@ -260,7 +263,7 @@ BOOL SetEventState(HANDLE event, bool signaled) {
     }
     std::lock_guard<std::mutex> lock(KernelMutex());
     object->signaled = signaled;
-    if (signaled) KernelNotifyLocked();
+    if (signaled) KernelNotifyKeyLocked(object.get());
     return TRUE;
 }
 }  // namespace
