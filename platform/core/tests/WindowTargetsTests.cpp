@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -36,21 +37,25 @@ TEST_F(WindowTest, ClassesAndCreation) {
     SetLastError(0);
     EXPECT_EQ(RegisterClassW(&wc), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    static int run = 0;  // classes live as long as the process: a new name per run
+    std::wstring name = L"Unique_Class" + std::to_wstring(++run);
+    std::wstring upper = L"UNIQUE_CLASS" + std::to_wstring(run);
+    std::wstring lower = L"unique_class" + std::to_wstring(run);
     wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = L"Unique_Class";
+    wc.lpszClassName = name.c_str();
     EXPECT_NE(RegisterClassW(&wc), 0);
-    wc.lpszClassName = L"UNIQUE_CLASS";
+    wc.lpszClassName = upper.c_str();
     EXPECT_EQ(RegisterClassW(&wc), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
 
     EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
-    EXPECT_EQ(CreateWindowExW(0, L"unique_class", L"", 0, 0, 0, 0, 0, (HWND)0x4444, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExW(0, lower.c_str(), L"", 0, 0, 0, 0, 0, (HWND)0x4444, nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 
-    HWND w = CreateWindowExW(0, L"unique_class", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExW(0, lower.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(IsWindow(w));
     DWORD pid = 0;
@@ -61,7 +66,7 @@ TEST_F(WindowTest, ClassesAndCreation) {
     EXPECT_FALSE(DestroyWindow(w));
     EXPECT_EQ(GetWindowThreadProcessId(w, nullptr), 0u);
 
-    HWND next = CreateWindowExW(0, L"unique_class", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND next = CreateWindowExW(0, lower.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     EXPECT_NE(next, w);  // handles are never reused
     DestroyWindow(next);
 }
