@@ -1,0 +1,98 @@
+// The cost of the path layer on the hot road of a file open: CreateFileW +
+// WriteFile of 40 bytes + CloseHandle (one error-code record), against the
+// same open/write/close straight to POSIX on the same host file.
+#include "DevicePath.h"
+#include "TestSupport.h"
+#include "core/Files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+const char kRecord[40] = "0123456789012345678901234567890123456";
+
+struct Device {
+    testsupport::TempDeviceRoot root;
+    std::string host;
+    Device() {
+        root.WriteHostFile("Nand Flash/data/errorcode.log", std::string(40, 'x'));
+        host = root.HostPath("Nand Flash/data/errorcode.log");
+    }
+};
+
+void LayerOnce(const wchar_t* path) {
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, kRecord, sizeof kRecord, &written, nullptr);
+    CloseHandle(h);
+    if (written != sizeof kRecord) abort();
+}
+
+void PosixOnce(const char* host) {
+    int fd = open(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    ssize_t n = write(fd, kRecord, sizeof kRecord);
+    close(fd);
+    if (n != (ssize_t)sizeof kRecord) abort();
+}
+
+void BM_PosixOpenWriteClose(benchmark::State& state) {
+    Device d;
+    for (auto _ : state) PosixOnce(d.host.c_str());
+}
+BENCHMARK(BM_PosixOpenWriteClose);
+
+void BM_LayerOpenWriteClose(benchmark::State& state) {
+    Device d;
+    for (auto _ : state) LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
+}
+BENCHMARK(BM_LayerOpenWriteClose);
+
+// The system also names the file as "\nand flash\..." and "\NAND FLASH\...":
+// every other case of the name costs a folder lookup.
+void BM_LayerOpenWriteClose_OtherCase(benchmark::State& state) {
+    Device d;
+    for (auto _ : state) LayerOnce(L"\\NAND FLASH\\DATA\\ErrorCode.log");
+}
+BENCHMARK(BM_LayerOpenWriteClose_OtherCase);
+
+void BM_MapDevicePath(benchmark::State& state) {
+    Device d;
+    const wchar_t* path = state.range(0) ? L"\\nand flash\\data\\ERRORCODE.LOG" : L"\\Nand Flash\\data\\errorcode.log";
+    std::string host;
+    for (auto _ : state) {
+        plat::MapDevicePath(path, host);
+        benchmark::DoNotOptimize(host.data());
+    }
+    state.SetLabel(state.range(0) ? "other case" : "exact case");
+}
+BENCHMARK(BM_MapDevicePath)->Arg(0)->Arg(1);
+
+// Both roads in alternating batches, so that drift of the machine hits both
+// alike; the ratio is the counter to read (target: under 1.5).
+void BM_LayerOverPosixRatio(benchmark::State& state) {
+    Device d;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 200;
+    double layerNs = 0, posixNs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) PosixOnce(d.host.c_str());
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
+        auto t2 = Clock::now();
+        posixNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        layerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double n = (double)state.iterations() * kBatch;
+    state.counters["posix_ns"] = posixNs / n;
+    state.counters["layer_ns"] = layerNs / n;
+    state.counters["ratio"] = layerNs / posixNs;
+}
+BENCHMARK(BM_LayerOverPosixRatio)->Unit(benchmark::kMillisecond);
+
+}  // namespace

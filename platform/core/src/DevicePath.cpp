@@ -1,0 +1,191 @@
+// Device paths onto host paths, with the device's case-blind name lookup.
+#include "DevicePath.h"
+
+#include "core/Codec.h"
+#include "core/DeviceRoot.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace plat {
+namespace {
+
+constexpr char kSystemFolder[] = ".system";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsForbidden(unsigned char c) {
+    return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = (char)(x + 32);
+        if (y >= 'A' && y <= 'Z') y = (char)(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::wstring Folded(std::wstring_view name) {
+    std::wstring out(name);
+    for (wchar_t& c : out) c = FoldCase(c);
+    return out;
+}
+
+// The host name in `folder` that matches `name` without regard to case: the
+// smallest in byte order (the caller has already tried the exact name).
+// Empty when none does.
+std::string FindNoCase(const std::string& folder, const std::string& name, bool atRoot) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return {};
+    const std::wstring want = Folded(FromUtf8(name));
+    std::string best;
+    while (dirent* e = readdir(dir)) {
+        const char* n = e->d_name;
+        if (strcmp(n, ".") == 0 || strcmp(n, "..") == 0) continue;
+        if (atRoot && strcmp(n, kSystemFolder) == 0) continue;
+        std::wstring have = FromUtf8(n);
+        if (have.size() != want.size()) continue;
+        bool same = true;
+        for (size_t i = 0; same && i < have.size(); ++i) same = FoldCase(have[i]) == want[i];
+        if (same && (best.empty() || strcmp(n, best.c_str()) < 0)) best = n;
+    }
+    closedir(dir);
+    return best;
+}
+
+// The slow road: `exact` (root + "/" + components) does not exist as given.
+// Finds the longest prefix that exists as given, then looks the remaining
+// components up folder by folder; from the first one that exists in no case
+// on, the components keep the case they were given.
+std::string ResolveNoCase(const std::string& root, const std::string& exact) {
+    std::vector<size_t> ends;  // end offset in `exact` of each component
+    for (size_t i = root.size(); i < exact.size();) {
+        size_t j = exact.find('/', i + 1);
+        if (j == std::string::npos) j = exact.size();
+        ends.push_back(j);
+        i = j;
+    }
+    size_t known = ends.size() - 1;  // the whole path is known not to exist
+    while (known > 0 && !Exists(exact.substr(0, ends[known - 1]))) --known;
+
+    std::string out = exact.substr(0, known ? ends[known - 1] : root.size());
+    bool missing = false;
+    for (size_t c = known; c < ends.size(); ++c) {
+        size_t start = (c ? ends[c - 1] : root.size()) + 1;
+        std::string name = exact.substr(start, ends[c] - start);
+        if (!missing && (c == known || !Exists(out + "/" + name))) {
+            std::string found = FindNoCase(out, name, c == 0);
+            if (found.empty())
+                missing = true;
+            else
+                name = std::move(found);
+        }
+        out += '/';
+        out += name;
+    }
+    return out;
+}
+
+bool BuildExact(const std::string& root, std::wstring_view devicePath, std::string& hostPath) {
+    const std::string bytes = ToUtf8(devicePath);
+    hostPath = root;
+    bool first = true;
+    for (size_t i = 0; i <= bytes.size();) {
+        size_t j = i;
+        while (j < bytes.size() && !IsSeparator(bytes[j])) ++j;
+        std::string_view part(bytes.data() + i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            SetLastError(ERROR_INVALID_NAME);
+            return false;
+        }
+        for (char c : part) {
+            if (IsForbidden((unsigned char)c)) {
+                SetLastError(ERROR_INVALID_NAME);
+                return false;
+            }
+        }
+        if (first && EqualsAsciiNoCase(part, kSystemFolder)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        first = false;
+        hostPath += '/';
+        hostPath += part;
+    }
+    return true;
+}
+
+}  // namespace
+
+wchar_t FoldCase(wchar_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? (wchar_t)(c + 32) : c;
+    if (c < 0x100) {
+        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return (wchar_t)(c + 32);
+        return c == 0xB5 ? (wchar_t)0x3BC : c;  // micro sign folds like Greek mu
+    }
+    if (c < 0x180) {  // Latin Extended-A: upper and lower case in pairs
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149) return c;  // no simple pair
+        if (c == 0x178) return 0xFF;
+        if (c == 0x17F) return L's';
+        if (c < 0x138 || (c >= 0x14A && c < 0x178)) return (wchar_t)(c | 1);
+        return (c & 1) ? (wchar_t)(c + 1) : c;  // 0x139-0x148, 0x179-0x17E
+    }
+    if (c >= 0x386 && c <= 0x3AB) {  // Greek
+        if (c == 0x386) return 0x3AC;
+        if (c >= 0x388 && c <= 0x38A) return (wchar_t)(c + 37);
+        if (c == 0x38C) return 0x3CC;
+        if (c == 0x38E || c == 0x38F) return (wchar_t)(c + 63);
+        if (c >= 0x391 && c != 0x3A2) return (wchar_t)(c + 32);
+        return c;
+    }
+    if (c == 0x3C2) return 0x3C3;  // final sigma
+    if (c >= 0x400 && c <= 0x40F) return (wchar_t)(c + 80);  // Cyrillic
+    if (c >= 0x410 && c <= 0x42F) return (wchar_t)(c + 32);
+    return c;
+}
+
+bool NamesEqualNoCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+
+bool ExactHostPath(std::wstring_view devicePath, std::string& hostPath) {
+    return BuildExact(PlatformGetDeviceRoot(), devicePath, hostPath);
+}
+
+bool MapDevicePath(std::wstring_view devicePath, std::string& hostPath) {
+    const std::string root = PlatformGetDeviceRoot();
+    std::string exact;
+    if (!BuildExact(root, devicePath, exact)) return false;
+    if (exact.size() == root.size() || Exists(exact)) {
+        hostPath = std::move(exact);
+        return true;
+    }
+    hostPath = ResolveNoCase(root, exact);
+    return true;
+}
+
+bool MapDevicePath(const wchar_t* devicePath, std::string& hostPath) {
+    if (!devicePath) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return MapDevicePath(std::wstring_view(devicePath), hostPath);
+}
+
+}  // namespace plat

@@ -1,0 +1,72 @@
+// Shared by the file calls: file identity and the share table, attributes
+// kept on the host, host times as FILETIMEs.
+#pragma once
+
+#include "core/Files.h"
+
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+
+namespace plat {
+
+// The DELETE right: asked for by deletes and renames, granted by
+// FILE_SHARE_DELETE.
+constexpr DWORD kDeleteAccess = 0x00010000u;
+
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
+};
+inline FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
+
+// Identity, mode and size of an open file; the quickest form the host kernel
+// offers (this is on every file open). False with errno.
+struct FdInfo {
+    FileId id;
+    mode_t mode;
+    uint64_t size;
+};
+bool StatFd(int fd, FdInfo& info);
+
+// Held from the lookup of a name that does not exist yet until the name is
+// made (a new file, folder, copy or rename target), so that two threads of
+// this process that make one name in different cases make one host file.
+std::mutex& NameCreationMutex();
+
+// The share table: one entry per open file handle of this process.
+std::mutex& ShareMutex();
+// Whether a new open with `access` and `share` agrees with every open handle
+// of the file. Called with ShareMutex() held.
+bool ShareAllowsLocked(const FileId& id, DWORD access, DWORD share);
+void ShareAddLocked(const FileId& id, DWORD access, DWORD share, const void* owner);
+void ShareRemove(const FileId& id, const void* owner);
+
+// Read-only means no write permission bit at all (see core/Files.h).
+inline bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0; }
+
+// The attributes of an existing host file or folder.
+DWORD AttributesOf(const std::string& hostPath, const struct stat& st);
+// The bits kept in the extended attribute (HIDDEN, SYSTEM, ARCHIVE, and
+// READONLY of a folder); `fd` >= 0 names the file, else `hostPath` does.
+DWORD StoredAttributes(int fd, const std::string& hostPath);
+// Stores `bits` (0 removes the extended attribute). Where the host file
+// system has no user extended attributes the bits are dropped.
+void StoreAttributes(int fd, const std::string& hostPath, DWORD bits);
+
+FILETIME FileTimeFromTimespec(const struct timespec& ts);
+
+// Copies `fromFd` (positioned at 0) into a new file beside `target` and
+// renames it over `target` (failIfExists: only when the target is absent).
+// The copy takes the source's mode, stored attributes and times. False with
+// the last error set; no temporary file is left behind.
+bool CopyIntoPlace(int fromFd, const struct stat& fromStat, const std::string& target, bool failIfExists);
+
+// The folder part of a host path (everything before the last '/').
+inline std::string HostParent(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+}
+
+}  // namespace plat

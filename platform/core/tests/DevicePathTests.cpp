@@ -1,0 +1,125 @@
+#include "DevicePath.h"
+#include "TestSupport.h"
+#include "core/Codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DevicePath : public ::testing::Test {
+protected:
+    testsupport::TempDeviceRoot root;
+
+    void MakeHost(const std::string& relative) { root.WriteHostFile(relative, "x"); }
+    // The mapped host path below the root ("" for the root itself), or
+    // "error N" when refused.
+    std::string Map(std::wstring_view devicePath) {
+        std::string host;
+        SetLastError(0);
+        if (!plat::MapDevicePath(devicePath, host)) return "error " + std::to_string(GetLastError());
+        EXPECT_EQ(host.compare(0, root.Path().size(), root.Path()), 0) << host;
+        std::string below = host.substr(root.Path().size());
+        return below.empty() ? below : below.substr(1);
+    }
+};
+
+TEST_F(DevicePath, MatchesEachComponentWithoutRegardToCase) {
+    MakeHost("Nand Flash/data/velmora_config.db");
+    MakeHost("nand/Demo/A.mp4");
+    struct {
+        const wchar_t* device;
+        const char* host;
+    } cases[] = {
+        {L"\\Nand Flash\\data\\velmora_config.db", "Nand Flash/data/velmora_config.db"},
+        {L"\\nand flash\\DATA\\Velmora_Config.DB", "Nand Flash/data/velmora_config.db"},
+        {L"\\NAND FLASH\\data\\", "Nand Flash/data"},
+        {L"/nand flash/data/velmora_config.db", "Nand Flash/data/velmora_config.db"},
+        {L"\\\\nand flash\\.\\\\data\\.\\velmora_config.db", "Nand Flash/data/velmora_config.db"},
+        {L"nand flash\\data", "Nand Flash/data"},  // relative: from the root
+        {L"\\NAND\\demo\\a.MP4", "nand/Demo/A.mp4"},
+        {L"\\", ""},
+        {L"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Map(c.device), c.host) << plat::ToUtf8(c.device);
+}
+
+TEST_F(DevicePath, MissingComponentsKeepTheCaseGiven) {
+    MakeHost("Nand Flash/data/x.db");
+    EXPECT_EQ(Map(L"\\NAND FLASH\\Data\\New.DB"), "Nand Flash/data/New.DB");
+    EXPECT_EQ(Map(L"\\nand flash\\New Folder\\DATA\\x.db"), "Nand Flash/New Folder/DATA/x.db");
+    EXPECT_EQ(Map(L"\\Storage Card\\Qv"), "Storage Card/Qv");
+}
+
+TEST_F(DevicePath, ExactCaseWinsElseTheSmallestNameInByteOrder) {
+    MakeHost("d/abc");
+    MakeHost("d/Abc");
+    MakeHost("d/ABC");
+    EXPECT_EQ(Map(L"\\d\\Abc"), "d/Abc");
+    EXPECT_EQ(Map(L"\\d\\abc"), "d/abc");
+    EXPECT_EQ(Map(L"\\D\\aBc"), "d/ABC");
+    EXPECT_EQ(Map(L"\\D\\aBc"), "d/ABC");
+}
+
+TEST_F(DevicePath, FoldsLatinGreekAndCyrillicLetters) {
+    MakeHost("Übung/ÆØÅ Çé Œuvre ŁÓDŹ Ÿ Ω Жук.txt");
+    EXPECT_EQ(Map(L"\\übung\\æøå çÉ œUVRE łóDź ÿ ω жУК.TXT"), "Übung/ÆØÅ Çé Œuvre ŁÓDŹ Ÿ Ω Жук.txt");
+
+    struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    } cases[] = {
+        {L"straße", L"STRASSE", false},  // no one-to-many folding
+        {L"ĳssel", L"Ĳssel", true},
+        {L"ľubica", L"Ľubica", true},
+        {L"ŉ", L"N", false},
+        {L"ΆΈΉΊΌΎΏ", L"άέήίόύώ", true},
+        {L"Σσς", L"σσσ", true},
+        {L"Ѐ", L"ѐ", true},
+        {L"x×", L"X÷", false},  // multiplication and division signs are not a pair
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::NamesEqualNoCase(c.a, c.b), c.same) << plat::ToUtf8(c.a);
+}
+
+TEST_F(DevicePath, RefusesDotDotForbiddenCharactersAndTheLayersFolder) {
+    MakeHost("nand flash/x.txt");
+    const std::string invalid = "error " + std::to_string(ERROR_INVALID_NAME);
+    const std::string denied = "error " + std::to_string(ERROR_ACCESS_DENIED);
+    struct {
+        std::wstring device;
+        std::string result;
+    } cases[] = {
+        {L"\\nand flash\\..\\etc", invalid},
+        {L"..", invalid},
+        {L"\\nand flash\\x.txt\\..", invalid},
+        {L"nand flash/../../etc/passwd", invalid},
+        {L"\\nand flash\\a<b", invalid},
+        {L"\\nand flash\\a>b", invalid},
+        {L"\\nand flash\\a:b", invalid},
+        {L"\\nand flash\\a\"b", invalid},
+        {L"\\nand flash\\a|b", invalid},
+        {L"\\nand flash\\a?b", invalid},
+        {L"\\nand flash\\*.txt", invalid},
+        {L"\\nand flash\\a\x01" L"b", invalid},
+        {L"\\nand flash\\a\x1f", invalid},
+        {std::wstring(L"\\nand flash\\x\0y.txt", 19), invalid},
+        {L"\\.system\\registry", denied},
+        {L"\\.\\.SYSTEM", denied},
+        {L"\\nand flash\\.system", "nand flash/.system"},  // only the root's own folder is the layer's
+        {L"\\nand flash\\...", "nand flash/..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Map(c.device), c.result) << plat::ToUtf8(c.device);
+
+    std::string host;
+    SetLastError(0);
+    EXPECT_FALSE(plat::MapDevicePath((const wchar_t*)nullptr, host));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(DevicePath, ANameThatFoldsLikeTheLayersFolderNeverReachesIt) {
+    PlatformSystemPath("registry");
+    // U+017F (long s) folds to "s": the lookup must not land in "<root>/.system".
+    EXPECT_EQ(Map(L"\\.\x017Fystem\\registry"), std::string(".\xC5\xBF" "ystem/registry"));
+}
+
+}  // namespace

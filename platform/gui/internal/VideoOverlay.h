@@ -1,0 +1,51 @@
+// The video overlay: how the media layer hands decoded frames to the display.
+//
+// The console draws a video window by filling its rectangle with the video
+// colour key 0x100010; the display shows the current frame, scaled into the
+// overlay rectangle, exactly where the framebuffer holds that colour inside
+// the rectangle, and nothing of it anywhere else. The media layer (one player
+// at a time, from its streaming threads) sets the rectangle, pushes frames and
+// hides the overlay when playback stops; the display backends compose it when
+// they present. Headless, frames are counted and the last one kept for tests.
+// Every call is thread-safe.
+#pragma once
+
+#include "core/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+constexpr COLORREF kVideoColorKey = 0x100010;
+
+enum class VideoPixelFormat { BGRx, RGB };
+
+struct VideoFrame {
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // bytes per row, row 0 at the top
+    VideoPixelFormat format = VideoPixelFormat::BGRx;
+    std::vector<uint8_t> pixels;
+    uint64_t ptsMs = 0;  // stream position of the frame
+};
+
+struct VideoOverlayState {
+    bool visible = false;
+    RECT rect{};  // screen coordinates
+    std::shared_ptr<const VideoFrame> frame;  // the latest frame, or none
+    uint64_t framesPushed = 0;  // since the process started
+    uint64_t version = 0;  // grows with every change
+};
+
+// Where frames go, in screen coordinates. Showing an overlay with no frame yet
+// shows black on the key-coloured pixels.
+void VideoOverlaySetRect(const RECT& rect);
+void VideoOverlayShow(bool visible);
+void VideoOverlayPushFrame(std::shared_ptr<const VideoFrame> frame);
+// Hides the overlay and drops the frame (playback stopped).
+void VideoOverlayClear();
+VideoOverlayState VideoOverlayGetState();
+
+}  // namespace plat

@@ -1,0 +1,131 @@
+// Files and folders on device paths.
+//
+// Every path is a device path ("\Nand Flash\data\x.db"), mapped onto the
+// device root without regard to case (core/DeviceRoot.h); "..", wildcards and
+// the other characters the device forbids in names fail with
+// ERROR_INVALID_NAME. Failures set GetLastError to the Win32 code the caller
+// would see on the device.
+//
+// Open files are HANDLEs of the layer's one table: CloseHandle closes them.
+// Share modes are enforced among the handles of this process, keyed by the
+// file's identity (whatever name opened it); other processes are not seen.
+// Deleting or renaming a file that a handle holds without FILE_SHARE_DELETE
+// fails with ERROR_SHARING_VIOLATION, as on the device.
+//
+// Attributes: FILE_ATTRIBUTE_READONLY of a file is its write permission bits
+// (and the layer refuses writes, deletes and overwrites of a read-only file
+// even where the host would allow them). HIDDEN, SYSTEM and ARCHIVE, and
+// READONLY of a folder, are kept in the extended attribute
+// "user.velmora.attributes" where the host file system has them, and are
+// dropped where it does not. A file with none of these reads as
+// FILE_ATTRIBUTE_NORMAL. Creation times are the host's birth times where it
+// records them, else the last write time. Overlapped I/O is not supported.
+#pragma once
+
+#include "core/Handles.h"
+#include "core/Types.h"
+
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define GENERIC_EXECUTE 0x20000000u
+#define GENERIC_ALL 0x10000000u
+
+#define FILE_SHARE_READ 0x00000001u
+#define FILE_SHARE_WRITE 0x00000002u
+#define FILE_SHARE_DELETE 0x00000004u
+
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+
+#define FILE_FLAG_WRITE_THROUGH 0x80000000u
+#define FILE_FLAG_RANDOM_ACCESS 0x10000000u
+#define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
+
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+#define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
+#define INVALID_FILE_SIZE 0xFFFFFFFFu
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+
+#define ERROR_NOT_SAME_DEVICE 17L
+
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwOID;  // always 0 here
+    WCHAR cFileName[MAX_PATH];
+};
+typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
+typedef WIN32_FIND_DATAW* PWIN32_FIND_DATAW;
+typedef WIN32_FIND_DATAW WIN32_FIND_DATA;
+typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATA;
+
+extern "C" {
+// dwFlagsAndAttributes: the attribute bits are applied when the call creates
+// the file; the FILE_FLAG_ bits are accepted and ignored. hTemplateFile is
+// ignored. A stream device name ("I2C1:") opens the device when a platform
+// library has registered one under that name, else ERROR_FILE_NOT_FOUND.
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+// TRUE with *lpNumberOfBytesRead 0 at the end of the file.
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped);
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+               LPOVERLAPPED lpOverlapped);
+// With lpDistanceToMoveHigh null, the move is the signed 32-bit distance and a
+// result beyond 32 bits fails. INVALID_SET_FILE_POINTER with GetLastError
+// NO_ERROR is a success (a position whose low part is 0xFFFFFFFF).
+DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod);
+BOOL SetEndOfFile(HANDLE hFile);
+// INVALID_FILE_SIZE with GetLastError NO_ERROR is a success.
+DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+BOOL FlushFileBuffers(HANDLE hFile);
+
+BOOL DeleteFileW(LPCWSTR lpFileName);
+// Copies into a temporary file beside the target and renames it over the
+// target, so a copy cut off half-way never leaves a half target. The target
+// takes the source's attributes and last write time. bFailIfExists: an
+// existing target fails with ERROR_FILE_EXISTS.
+BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
+// Renames a file or folder, into another folder too; an existing target fails
+// with ERROR_ALREADY_EXISTS (a change of case only is a rename). A file moves
+// across host file systems by copy and delete; a folder does not
+// (ERROR_NOT_SAME_DEVICE).
+BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
+BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+BOOL RemoveDirectoryW(LPCWSTR lpPathName);
+
+// The pattern's last component may hold the wildcards * and ?, matched without
+// regard to case ("*.*" matches names without a dot too). Files and folders
+// are listed in byte order of their host names, never "." or "..", never the
+// layer's own folder. No match: INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND.
+HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
+// FALSE with ERROR_NO_MORE_FILES after the last entry.
+BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
+BOOL FindClose(HANDLE hFindFile);
+
+DWORD GetFileAttributesW(LPCWSTR lpFileName);
+BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
+
+// The space of the host file system that holds the path (a folder or file).
+BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                         PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
+}
