@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -26,7 +27,7 @@ constexpr LONG kDefaultCellHeight = 16;
 // megabytes; the largest the system uses is 248.
 constexpr LONG kMaxHeight = 2048;
 constexpr size_t kMaxInstances = 48;
-constexpr size_t kGlyphBudgetBytes = (size_t)4 << 20;
+constexpr size_t kGlyphBudgetBytes = (size_t)2 << 20;
 
 // The faces the console names, and what stands in for them when no
 // installed font carries the name.
@@ -63,6 +64,13 @@ constexpr int kLanguageSimplifiedChinese = 6;
 constexpr int kLanguageJapanese = 7;
 constexpr int kLanguageTraditionalChinese = 8;
 
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    double weight = 400;  // OpenType scale
+    bool found = false;
+};
+
 struct Engine {
     FT_Library library = nullptr;
     bool ready = false;
@@ -70,6 +78,7 @@ struct Engine {
     uint64_t generation = 1;
     uint64_t clock = 0;
     std::map<std::string, FT_Face> faces;  // "path#index", kept for the process
+    std::map<std::string, FaceFile> families;  // "family|weight": what fontconfig found
     std::unordered_map<std::string, std::shared_ptr<FontInstance>> instances;
 };
 
@@ -78,19 +87,31 @@ Engine& TheEngine() {
     return *e;
 }
 
+// fontconfig keeps part of its configuration where leak checkers cannot see
+// it until FcFini. Nothing of ours needs fontconfig after exit begins (faces
+// already open stay open), and a later call would only load it again.
+void ReleaseFontconfig() {
+    std::unique_lock<std::mutex> lock(GdiMutex(), std::try_to_lock);
+    if (lock.owns_lock()) FcFini();
+}
+
 Engine& ReadyEngine() {
     Engine& e = TheEngine();
     if (!e.ready) {
         e.ready = true;
         FcInit();
+        std::atexit(ReleaseFontconfig);
         if (FT_Init_FreeType(&e.library) != 0) e.library = nullptr;
     }
     return e;
 }
 
-void NewGenerationLocked(Engine& e) {
+// Fonts realised from now on resolve again: after a language change (the
+// regional faces) or a new font file (the families too).
+void NewGenerationLocked(Engine& e, bool fontsChanged) {
     ++e.generation;
     e.instances.clear();
+    if (fontsChanged) e.families.clear();
 }
 
 std::string Fold(std::string s) {
@@ -105,14 +126,8 @@ std::string FaceNameUtf8(const LOGFONTW& lf) {
     return ToUtf8(std::wstring_view(lf.lfFaceName, n));
 }
 
-struct FaceFile {
-    std::string path;
-    int index = 0;
-    double weight = 400;  // OpenType scale
-};
-
 // The installed face of exactly this family (any case) nearest the weight.
-bool FindFamily(const std::string& family, int weight, FaceFile* out) {
+bool MatchFamily(const std::string& family, int weight, FaceFile* out) {
     FcPattern* p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, (const FcChar8*)family.c_str());
     FcPatternAddDouble(p, FC_WEIGHT, FcWeightFromOpenTypeDouble(weight));
@@ -144,6 +159,18 @@ bool FindFamily(const std::string& family, int weight, FaceFile* out) {
     return same;
 }
 
+bool FindFamily(Engine& e, const std::string& family, int weight, FaceFile* out) {
+    std::string key = Fold(family) + "|" + std::to_string(weight);
+    auto it = e.families.find(key);
+    if (it == e.families.end()) {
+        FaceFile f;
+        f.found = MatchFamily(family, weight, &f);
+        it = e.families.emplace(key, f).first;
+    }
+    *out = it->second;
+    return out->found;
+}
+
 FT_Face OpenFace(Engine& e, const FaceFile& f) {
     if (!e.library) return nullptr;
     std::string key = f.path + "#" + std::to_string(f.index);
@@ -159,10 +186,10 @@ FT_Face OpenFace(Engine& e, const FaceFile& f) {
     return face;
 }
 
-FaceKind KindOf(const LOGFONTW& lf, const std::string& face) {
+FaceKind KindOf(Engine& e, const LOGFONTW& lf, const std::string& face) {
     if (!face.empty()) {
         FaceFile unused;
-        if (FindFamily(face, FW_NORMAL, &unused)) return FaceKind::Named;
+        if (FindFamily(e, face, FW_NORMAL, &unused)) return FaceKind::Named;
         std::string folded = Fold(face);
         for (const FaceAlias& a : kAliases)
             if (Fold(ToUtf8(a.name)) == folded) return a.kind;
@@ -229,7 +256,7 @@ std::string InstanceKey(const LOGFONTW& lf, const std::string& face) {
 
 std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::string& face) {
     int weight = lf.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
-    FaceKind kind = KindOf(lf, face);
+    FaceKind kind = KindOf(e, lf, face);
     Region region = RegionOf(kind, lf.lfCharSet, e.language);
 
     // The chain: the face asked for (or its stand-in), then the faces that
@@ -262,7 +289,7 @@ std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::
     for (const Link& link : chain) {
         for (const std::string& family : link.families) {
             FaceFile file;
-            if (!FindFamily(family, weight, &file)) continue;
+            if (!FindFamily(e, family, weight, &file)) continue;
             FT_Face f = OpenFace(e, file);
             if (!f) continue;
             bool known = false;
@@ -286,7 +313,7 @@ std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::
         FcPatternDestroy(p);
         FcChar8* file = nullptr;
         if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-            FaceFile ff{(const char*)file, 0, 400};
+            FaceFile ff{(const char*)file, 0, 400, true};
             FcPatternGetInteger(m, FC_INDEX, 0, &ff.index);
             FT_Face f = OpenFace(e, ff);
             FT_Size size = nullptr;
@@ -495,7 +522,7 @@ int AddFontFileLocked(const std::string& hostPath) {
     int count = (int)probe->num_faces;
     FT_Done_Face(probe);
     if (count <= 0 || !FcConfigAppFontAddFile(nullptr, (const FcChar8*)hostPath.c_str())) return 0;
-    NewGenerationLocked(e);
+    NewGenerationLocked(e, true);
     return count;
 }
 
@@ -504,7 +531,7 @@ void SetTextLanguage(int language) {
     Engine& e = TheEngine();
     if (e.language == language) return;
     e.language = language;
-    NewGenerationLocked(e);
+    NewGenerationLocked(e, false);
 }
 
 int GetTextLanguage() {

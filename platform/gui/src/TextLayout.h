@@ -27,7 +27,8 @@ struct TextLine {
 // Splits `chars` into lines: at "\r\n", "\n" and "\r" unless singleLine;
 // then, with wordBreak, wherever a line would pass maxWidth, at the last
 // break opportunity that fits (or the first one when none does, so a word
-// wider than maxWidth stays whole). The spaces at a break belong to no line.
+// wider than maxWidth stays whole). The spaces at a break belong to no line;
+// a line end closing the text starts no new line.
 // advances[i] is the width of chars[i].
 std::vector<TextLine> BreakLines(const std::wstring& chars, const std::vector<int>& advances, bool singleLine,
                                  bool wordBreak, int maxWidth);

@@ -190,6 +190,20 @@ TEST_F(Text, BoldIsWiderAndDarkerThanRegular) {
     EXPECT_GT(dark(Drawn(Latin(24, FW_BOLD), L"Treadmill")), dark(Drawn(Latin(24), L"Treadmill")) * 5 / 4);
 }
 
+TEST_F(Text, NonAntialiasedQualityDrawsWholePixels) {
+    auto greys = [](const std::vector<COLORREF>& px) {
+        int n = 0;
+        for (COLORREF p : px) n += p != kBlack && p != kWhite;
+        return n;
+    };
+    LOGFONTW sharp = Latin(20);
+    sharp.lfQuality = NONANTIALIASED_QUALITY;
+    auto drawn = Drawn(sharp, L"Sharp edges 42");
+    EXPECT_EQ(greys(drawn), 0);
+    EXPECT_NE(drawn, Drawn(Latin(20), L""));
+    EXPECT_GT(greys(Drawn(Latin(20), L"Sharp edges 42")), 0);  // the others draw grey edges
+}
+
 TEST_F(Text, ChineseFollowsTheUiLanguageAndJapaneseItsOwnFace) {
     // One code point, three regional forms.
     const std::wstring bone = L"骨直";

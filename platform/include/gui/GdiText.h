@@ -9,7 +9,11 @@
 // height, 0 the default (a 16-pixel cell). Weight 600 or more is bold; face
 // names the installed fonts do not carry map to free substitutes (a Latin
 // sans, or Noto Sans CJK in the regional forms of the console's language);
-// characters a face lacks come from the substitutes glyph by glyph.
+// characters a face lacks come from the substitutes glyph by glyph, and in
+// Chinese and Japanese requests Latin letters come from the Latin face. The
+// stand-ins for the console's Chinese and Japanese faces have a cell one em
+// high (the ideographic em box), so a 20-pixel cell holds 20-pixel
+// ideographs.
 // NONANTIALIASED_QUALITY draws without anti-aliasing; every other quality,
 // ClearType included, draws grey anti-aliased. Width, escapement, italic,
 // underline and strike-out are kept in the description but not drawn.
@@ -142,9 +146,12 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
 
 // Draws (or, with DT_CALCRECT, measures) text in `rect` with the DC's font,
 // text colour and background mode. `count` -1: up to the terminating null.
-// Lines end at "\r\n", "\n" or "\r" (unless DT_SINGLELINE); DT_WORDBREAK
-// breaks lines at spaces, and between two characters where one is Chinese
-// or Japanese; a word wider than the rectangle stays whole on its own line.
+// Lines end at "\r\n", "\n" or "\r" (unless DT_SINGLELINE), and a line end
+// closing the text starts no new line; an empty text is one empty line.
+// DT_WORDBREAK breaks lines at spaces, and between two characters where one
+// is Chinese or Japanese (not before closing punctuation or small kana, not
+// after an opening bracket); a word wider than the rectangle stays whole on
+// its own line.
 // Unless DT_NOPREFIX, "&&" draws "&" and "&x" draws x underlined.
 // DT_VCENTER and DT_BOTTOM apply to DT_SINGLELINE text only. Drawing clips
 // to `rect` unless DT_NOCLIP, and always to the DC's clip. OPAQUE fills each
