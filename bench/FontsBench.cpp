@@ -2,6 +2,9 @@
 // it. Arg 0: an English line in the Latin face; arg 1: a Japanese line in
 // the console's Japanese face. "PerStyle" creates, selects, restores and
 // deletes the font around every line, as the console's text styles do.
+// "AfterLanguageChange" draws the line right after a language change, which
+// drops every realised font: the face lookups and all 40 glyphs are new.
+#include "Fonts.h"
 #include "gui/GdiText.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +84,27 @@ void BM_DrawLinePerStyle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawLinePerStyle)->Arg(0)->Arg(1);
+
+void BM_DrawLineAfterLanguageChange(benchmark::State& state) {
+    Target t;
+    LOGFONTW lf = Font((int)state.range(0));
+    std::wstring line = Line((int)state.range(0));
+    RECT r{10, 10, 1360, 50};
+    int language = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        language = language == 0 ? 1 : 0;  // two Latin languages: the same faces
+        plat::SetTextLanguage(language);
+        state.ResumeTiming();
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(t.dc, font);
+        benchmark::DoNotOptimize(DrawTextW(t.dc, line.c_str(), -1, &r, DT_SINGLELINE));
+        SelectObject(t.dc, old);
+        DeleteObject(font);
+    }
+    plat::SetTextLanguage(0);
+}
+BENCHMARK(BM_DrawLineAfterLanguageChange)->Arg(0)->Arg(1);
 
 void BM_MeasureLine(benchmark::State& state) {
     Target t;

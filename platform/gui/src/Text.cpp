@@ -45,25 +45,11 @@ public:
         _bytes[2] = (BYTE)(_colour >> 16);
     }
 
-    // Coverage a (1..255) of the ink over pixel (x, y). Direct colours blend;
-    // indexed surfaces take the palette entry nearest the blend; monochrome
-    // ones take the ink where it covers at least half the pixel.
+    // Coverage a (1..255) of the ink over pixel (x, y) of an indexed surface:
+    // the palette entry nearest the blend; monochrome ones take the ink where
+    // it covers at least half the pixel. (Direct colours blend in Glyph.)
     void Cover(int x, int y, int a) {
         switch (_s.BitsPerPixel()) {
-        case 24:
-        case 32: {
-            BYTE* p = _s.Row(y) + (size_t)x * (_s.BitsPerPixel() / 8);
-            if (a == 255) {
-                p[0] = _bytes[0];
-                p[1] = _bytes[1];
-                p[2] = _bytes[2];
-            } else {
-                p[0] = (BYTE)Mix(_bytes[0], p[0], a);
-                p[1] = (BYTE)Mix(_bytes[1], p[1], a);
-                p[2] = (BYTE)Mix(_bytes[2], p[2], a);
-            }
-            break;
-        }
         case 1:
             if (a >= 128) _s.PutRaw(x, y, _raw);
             break;
@@ -88,6 +74,27 @@ public:
     void Glyph(const plat::Glyph& g, int gx, int gy, const RECT& clip) {
         int x0 = std::max(gx, (int)clip.left), x1 = std::min(gx + g.width, (int)clip.right);
         int y0 = std::max(gy, (int)clip.top), y1 = std::min(gy + g.height, (int)clip.bottom);
+        int bpp = _s.BitsPerPixel();
+        if (bpp == 24 || bpp == 32) {  // the back buffer and the screen: blend bytes in place
+            int step = bpp / 8;
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* row = g.coverage.data() + (size_t)(y - gy) * g.width - gx;
+                BYTE* p = _s.Row(y) + (size_t)x0 * step;
+                for (int x = x0; x < x1; ++x, p += step) {
+                    int a = row[x];
+                    if (a == 255) {
+                        p[0] = _bytes[0];
+                        p[1] = _bytes[1];
+                        p[2] = _bytes[2];
+                    } else if (a) {
+                        p[0] = (BYTE)Mix(_bytes[0], p[0], a);
+                        p[1] = (BYTE)Mix(_bytes[1], p[1], a);
+                        p[2] = (BYTE)Mix(_bytes[2], p[2], a);
+                    }
+                }
+            }
+            return;
+        }
         for (int y = y0; y < y1; ++y) {
             const uint8_t* row = g.coverage.data() + (size_t)(y - gy) * g.width - gx;
             for (int x = x0; x < x1; ++x)
