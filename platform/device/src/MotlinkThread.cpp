@@ -1,0 +1,108 @@
+// MOTLINKThread: turns the link's events into window messages.
+#include "device/Corvix.h"
+
+#include "DeviceLink.h"
+#include "Kernel.h"
+
+#include "core/Messages.h"
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using plat::dev::Link;
+using plat::sim::SimEvent;
+
+namespace {
+
+// lParam of a key-down: repeat count 1; bit 30 set when the key was already down (a repeat).
+constexpr LPARAM kKeyFirst = 1;
+constexpr LPARAM kKeyRepeat = 1 | (1 << 30);
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(window, message, wParam, lParam); }
+
+void Deliver(HWND window, const SimEvent& e) {
+    switch (e.kind) {
+    case SimEvent::kKey:
+        if (!e.repeat) Post(window, WM_KEY_BEEP, 0, 0);
+        Post(window, WM_KEYDOWN, (WPARAM)(e.value + CONSOLE_KEY_BASE), e.repeat ? kKeyRepeat : kKeyFirst);
+        break;
+    case SimEvent::kStatus:
+        Post(window, WM_HW_STATUS, (WPARAM)e.value, 0);
+        break;
+    case SimEvent::kEarphone:
+        Post(window, WM_EARPHONE, e.value ? 1 : 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+struct MOTLINKThread::Impl {
+    std::mutex mutex;  // guards thread and window against Start and Stop from two threads
+    std::thread thread;
+    HWND window = nullptr;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> safetyOut{false};
+
+    void Loop(std::promise<void>* registered) {
+        plat::KernelThreadStarted();
+        registered->set_value();
+        while (!stop) {
+            auto link = Link();
+            {
+                std::unique_lock<std::mutex> lock(plat::KernelMutex());
+                // The layer's clock: a manual clock in tests wakes this for key repeats.
+                plat::KernelWait(lock, link->NextDueMs(), [&] { return stop.load() || link->HasEvents(); });
+            }
+            if (stop) break;
+            for (const SimEvent& e : link->TakeEvents()) Deliver(window, e);
+        }
+        plat::KernelThreadEnded();
+    }
+};
+
+MOTLINKThread::MOTLINKThread() : _impl(new Impl) {}
+
+MOTLINKThread::~MOTLINKThread() {
+    Stop();
+    delete _impl;
+}
+
+BOOL MOTLINKThread::Start(HWND window) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    if (_impl->thread.joinable()) return FALSE;
+    _impl->window = window;
+    _impl->stop = false;
+    Link()->TakeEvents();  // keys pressed before the console listened are gone
+    // Registered with the kernel before Start returns, so that a test's settle waits for it.
+    std::promise<void> registered;
+    _impl->thread = std::thread([this, &registered] { _impl->Loop(&registered); });
+    registered.get_future().wait();
+    return TRUE;
+}
+
+void MOTLINKThread::Stop() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    if (!_impl->thread.joinable()) return;
+    _impl->stop = true;
+    plat::KernelNotify();
+    _impl->thread.join();
+}
+
+void MOTLINKThread::SetSafetyStatus(bool keyOut) {
+    _impl->safetyOut = keyOut;
+    Link()->Send(keyOut ? "board safety-status 1" : "board safety-status 0");
+}
+
+bool MOTLINKThread::GetSafetyStatus() const { return _impl->safetyOut; }
+
+void MOTLINKThread::SetVanderoState(bool on) { Link()->Send(on ? "board vandero-link on" : "board vandero-link off"); }
+
+unsigned short MOTLINKThread::GetVanderoStatus() {
+    plat::sim::SimState s = Link()->Read();
+    return s.answering ? s.vanderoLink : 0;
+}

@@ -1,0 +1,173 @@
+// MOTLINKThread: console keys, key repeat, the status word and the earphone as window messages.
+#include "DeviceFixture.h"
+#include "device/Corvix.h"
+#include "device/MOTLINK.h"
+#include "core/Messages.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Posted {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Posted&) const = default;
+};
+
+std::vector<Posted> g_posted;
+
+// A message-only window on the test thread records what the link thread posts.
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEY_BEEP || message == WM_KEYDOWN || message == WM_HW_STATUS || message == WM_EARPHONE) {
+        g_posted.push_back({window, message, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeRecordingWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = L"LINK_TEST_RECORDER";
+    RegisterClassW(&wc);  // a second registration fails harmlessly
+    return CreateWindowExW(0, L"LINK_TEST_RECORDER", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+std::vector<Posted> TakePosted() {
+    PlatformClock_Settle(5000);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return std::exchange(g_posted, {});
+}
+
+class LinkThreadTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        kWindow = MakeRecordingWindow();
+        ASSERT_NE(kWindow, nullptr);
+        Control("key tap go");  // before Start: never posted
+        ASSERT_TRUE(_link.Start(kWindow));
+        TakePosted();
+    }
+    void TearDown() override {
+        _link.Stop();
+        DestroyWindow(kWindow);
+        DeviceTest::TearDown();
+    }
+    MOTLINKThread _link;
+    HWND kWindow = nullptr;
+};
+
+TEST_F(LinkThreadTest, AKeyPressBeepsAndPostsItsKeyDown) {
+    ASSERT_EQ(Control("key tap speed-up"), "ok");
+    ASSERT_EQ(Control("key tap 57"), "ok");
+    std::vector<Posted> expected = {
+        {kWindow, WM_KEY_BEEP, 0, 0}, {kWindow, WM_KEYDOWN, 38 + 96, 1},
+        {kWindow, WM_KEY_BEEP, 0, 0}, {kWindow, WM_KEYDOWN, 57 + 96, 1},
+    };
+    EXPECT_EQ(TakePosted(), expected);
+    EXPECT_FALSE(_link.Start(kWindow));
+}
+
+TEST_F(LinkThreadTest, AHeldKeyRepeatsAtItsRateUntilReleased) {
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(38, false, 10), MOTLINK_OK);  // every 500 ms after 500 ms
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(30, false, 50), MOTLINK_OK);
+    ASSERT_EQ(Control("key press 38"), "ok");
+    PlatformClock_AdvanceBy(1800, 100);
+    ASSERT_EQ(Control("key release 38"), "ok");
+    PlatformClock_AdvanceBy(1000, 100);
+    std::vector<Posted> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 5u);  // beep, press, repeats at 500, 1000 and 1500 ms
+    for (size_t i = 2; i < 5; ++i) EXPECT_EQ(posted[i], (Posted{kWindow, WM_KEYDOWN, 38 + 96, 1 | (1 << 30)}));
+
+    // One exclusive call clears every other key's repeat; (0, true, x) clears them all.
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(30, true, 50), MOTLINK_OK);
+    ASSERT_EQ(Control("key press 38"), "ok");
+    PlatformClock_AdvanceBy(1000, 100);
+    ASSERT_EQ(Control("key release 38"), "ok");
+    EXPECT_EQ(TakePosted().size(), 2u);
+    ASSERT_EQ(Control("key press 30"), "ok");
+    PlatformClock_AdvanceBy(700, 100);  // 500 ms, then one every 100 ms
+    ASSERT_EQ(Control("key release 30"), "ok");
+    EXPECT_EQ(TakePosted().size(), 2u + 3u);
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(0, true, 50), MOTLINK_OK);
+    ASSERT_EQ(Control("key press 30"), "ok");
+    PlatformClock_AdvanceBy(2000, 100);
+    EXPECT_EQ(TakePosted().size(), 2u);
+}
+
+TEST_F(LinkThreadTest, TwoKeysHeldTogetherReportTheirCombination) {
+    ASSERT_EQ(Control("key press speed-down"), "ok");
+    ASSERT_EQ(Control("key press incline-up"), "ok");
+    std::vector<Posted> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[1].wParam, 30u + 96);
+    EXPECT_EQ(posted[3].wParam, 57u + 96);
+}
+
+TEST_F(LinkThreadTest, SafetyKeyAndEarphoneChangesArePosted) {
+    ASSERT_EQ(Control("safety out"), "ok");
+    ASSERT_EQ(Control("safety out"), "ok");  // no change, no message
+    ASSERT_EQ(Control("earphone in"), "ok");
+    ASSERT_EQ(Control("safety in"), "ok");
+    ASSERT_EQ(Control("earphone out"), "ok");
+    std::vector<Posted> expected = {
+        {kWindow, WM_HW_STATUS, 0xAA00, 0},
+        {kWindow, WM_EARPHONE, 1, 0},
+        {kWindow, WM_HW_STATUS, 0xAA08, 0},
+        {kWindow, WM_EARPHONE, 0, 0},
+    };
+    EXPECT_EQ(TakePosted(), expected);
+    CGPIO gpio;
+    EXPECT_EQ(gpio.EarphoneGetStatus(), 0);
+    Control("earphone in");
+    EXPECT_NE(gpio.EarphoneGetStatus(), 0);
+}
+
+TEST_F(LinkThreadTest, ASilentBoardPostsNothing) {
+    ASSERT_EQ(Control("fault board silent"), "ok");
+    EXPECT_EQ(Control("key tap go"), "error board does not answer");
+    EXPECT_EQ(Control("safety out"), "ok");
+    EXPECT_TRUE(TakePosted().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkThreadOverSocket, KeysFromASimulatorProcessArePosted) {
+    testsupport::TempDeviceRoot root;
+    CMachineSimulator simulator;
+    CSimServer server(simulator);
+    ASSERT_TRUE(server.Start(PlatformDevice_SocketPath()));
+    PlatformDevice_Reset();
+    HWND window = MakeRecordingWindow();
+    {
+        MOTLINKThread link;
+        ASSERT_TRUE(link.Start(window));
+        TakePosted();
+        ASSERT_EQ(PlatformDevice_Control("key tap go"), "ok");
+        // The simulator runs in real time: wait, at most five seconds, for the posts.
+        std::vector<Posted> posted;
+        for (int i = 0; i < 1000 && posted.size() < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            posted = g_posted;
+        }
+        std::vector<Posted> expected = {{window, WM_KEY_BEEP, 0, 0}, {window, WM_KEYDOWN, 40 + 96, 1}};
+        EXPECT_EQ(posted, expected);
+        link.Stop();
+    }
+    TakePosted();
+    DestroyWindow(window);
+    PlatformDevice_Reset();
+}
+
+}  // namespace

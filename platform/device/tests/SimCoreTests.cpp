@@ -1,0 +1,92 @@
+// The simulator's line protocol and its heart-rate model.
+#include "DeviceFixture.h"
+#include "Metabolic.h"
+#include "SimCore.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using plat::sim::CHeartModel;
+using plat::sim::SimState;
+
+class ProtocolTest : public DeviceTest {
+protected:
+    CMachineSimulator _sim;
+};
+
+TEST_F(ProtocolTest, MalformedLinesGetAnErrorAndChangeNothing) {
+    ASSERT_EQ(_sim.Execute("grips on"), "ok");
+    ASSERT_EQ(_sim.Execute("board belt 1200"), "ok");
+    const std::string before = _sim.Execute("status");
+    const char* lines[] = {
+        "", "   ", "bogus", "Status", "safety", "safety sideways", "safety out now", "grips maybe", "hr 20",
+        "hr 300", "hr fast", "cadence -1", "cadence 10 20", "cadence 1e999", "cadence nan", "key press 200",
+        "key press nokey", "key smash 38", "key press", "earphone half", "machine rowing 0", "machine bike 42",
+        "user age 5", "user height 180", "board", "board warp 1", "board speed", "board speed -5",
+        "board speed 12abc", "board incline 100", "board incline 100 2", "board ecb 0x", "board backlight 300",
+        "board key-repeat 200 0 10", "board key-repeat 38 2 10", "board vandero-status 00ff",
+        "board vandero-data zz", "board calibrate 6 100", "board gpio BAD 1", "board gpio line 2",
+        "advance 1 70", "advance x 70 1000", "advance 1 70 70000", "usb insert relative/path",
+        "usb insert /no/such/folder", "usb remove", "vandero set level 5", "vandero set colour 5",
+        "fault read GetNothing 3", "fault read GetSpeed 0", "fault board maybe", "notes all",
+    };
+    for (const char* line : lines) {
+        std::string reply = _sim.Execute(line);
+        EXPECT_EQ(reply.rfind("error ", 0), 0u) << "'" << line << "' -> " << reply;
+    }
+    EXPECT_EQ(_sim.Execute(std::string(5000, 'x')), "error line too long");
+    EXPECT_EQ(_sim.Execute("status"), before);
+    EXPECT_TRUE(_sim.Core().TakeEvents().empty());
+}
+
+TEST_F(ProtocolTest, StateLinesReadBackToTheSameState) {
+    ASSERT_EQ(_sim.Execute("machine treadmill 3"), "ok");
+    ASSERT_EQ(_sim.Execute("vandero box on"), "ok");
+    ASSERT_EQ(_sim.Execute("grips on"), "ok");
+    ASSERT_EQ(_sim.Execute("board belt 1234.5"), "ok");
+    Wait(2500);
+    SimState s = _sim.Core().State();
+    std::string line = plat::sim::FormatState(s);
+    SimState back;
+    ASSERT_TRUE(plat::sim::ParseState(line, back));
+    EXPECT_EQ(plat::sim::FormatState(back), line);
+    EXPECT_EQ(back.beltRpm, s.beltRpm);
+    EXPECT_FALSE(plat::sim::ParseState("belt_rpm=1 colour=red", back));
+    EXPECT_FALSE(plat::sim::ParseState("calibration=1,2,3", back));
+    EXPECT_FALSE(plat::sim::ParseState("mcb_version=0102ff", back));
+}
+
+TEST_F(ProtocolTest, UsbDrivesComeAndGoAsTheHddFolder) {
+    _root.WriteHostFile("stick/music/a.mp3", "x");
+    ASSERT_EQ(_sim.Execute("usb insert " + _root.HostPath("stick")), "ok");
+    EXPECT_TRUE(_root.HostFileExists("hdd/music/a.mp3"));
+    EXPECT_EQ(_sim.Execute("usb insert " + _root.HostPath("stick")), "error a drive is already in");
+    ASSERT_EQ(_sim.Execute("usb remove"), "ok");
+    EXPECT_FALSE(_root.HostFileExists("hdd"));
+    EXPECT_TRUE(_root.HostFileExists("stick/music/a.mp3"));
+    // A real folder of that name is not the simulator's to remove.
+    _root.WriteHostFile("hdd/keep.txt", "x");
+    EXPECT_EQ(_sim.Execute("usb remove"), "error hdd is not a simulated drive");
+    EXPECT_TRUE(_root.HostFileExists("hdd/keep.txt"));
+}
+
+TEST(HeartModel, RisesTowardASteadyStateThatGrowsWithWorkload) {
+    CHeartModel heart;
+    heart.SetUser(30, 60, 45);
+    EXPECT_EQ(heart.SteadyState(3.5), 60);
+    EXPECT_EQ(heart.SteadyState(45), 190);
+    EXPECT_EQ(heart.SteadyState(80), 190);  // never above 220 - age
+    EXPECT_LT(heart.SteadyState(20), heart.SteadyState(30));
+    heart.Set(60);
+    double target = heart.SteadyState(30);
+    for (int i = 0; i < 300; ++i) heart.Step(100, 30);  // one time constant (30 s)
+    EXPECT_NEAR(heart.Value(), 60 + (target - 60) * (1 - std::exp(-1.0)), 0.01);
+    heart.Step(600000, 30);
+    EXPECT_NEAR(heart.Value(), target, 1e-6);
+    heart.Step(45000, 3.5);  // recovery is slower: one 45 s time constant
+    EXPECT_NEAR(heart.Value(), 60 + (target - 60) * std::exp(-1.0), 0.01);
+}
+
+}  // namespace

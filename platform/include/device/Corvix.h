@@ -1,0 +1,285 @@
+// Corvix: the console's hardware objects.
+//
+// - CGPIO: the console board's lines (ports, LEDs, audio routing, earphone).
+// - MOTLINKThread: watches the microcontroller link. After Start (window) its
+//   thread posts to that window: WM_HW_STATUS (wParam the status word) when
+//   the safety key is pulled or put back, WM_KEY_BEEP and then WM_KEYDOWN
+//   (wParam key code + 96) for every console key press, WM_KEYDOWN alone for
+//   every auto-repeat, and WM_EARPHONE (wParam 1 plugged in, 0 pulled out).
+//   Its owner stops it (Stop, or the destructor) before the window goes.
+// - The machine interfaces, one per machine type, through which programs
+//   drive the machine and read it. They answer at once from the layer's
+//   picture of the board; commands are sent without waiting. Commands the
+//   machine cannot take (a speed above the model's limit, level 0 on an
+//   eddy-current brake) are clamped as the machine would and recorded by the
+//   simulator ("notes").
+//
+// Speeds are mph (or km/h where named), inclines percent; on machines without
+// a belt the incline operations carry the resistance level. Readings
+// (watts, METs, calories) are those of the last UpdateReadings, which moves
+// the simulated exercise on by the milliseconds it is given.
+#pragma once
+
+#include "core/Types.h"
+#if __has_include("core/Messages.h")
+#include "core/Messages.h"
+#endif
+
+#include <atomic>
+
+#ifndef WM_USER
+#define WM_USER 0x0400
+#endif
+#ifndef WM_KEYDOWN
+#define WM_KEYDOWN 0x0100
+#endif
+#ifndef WM_HW_STATUS
+#define WM_HW_STATUS (WM_USER + 176)
+#endif
+#ifndef WM_KEY_BEEP
+#define WM_KEY_BEEP (WM_USER + 179)
+#endif
+#ifndef WM_EARPHONE
+#define WM_EARPHONE (WM_USER + 184)
+#endif
+
+// The key code of a WM_KEYDOWN from the console is its wParam minus this.
+#define CONSOLE_KEY_BASE 96
+
+enum tag_AUDIO_CHANNEL {
+    AUDIO_CHANNEL_OFF = 0,
+    AUDIO_CHANNEL_DOCK = 1,
+    AUDIO_CHANNEL_LINE_IN = 2,
+    AUDIO_CHANNEL_CONSOLE = 3,
+};
+
+// The workout value the program hands to the Vandero box: eighteen 16-bit words.
+struct VANDERO_WORKOUT_VALUE {
+    unsigned short status;       // 2 running, 3 paused, 4 stopped
+    unsigned short minute;
+    unsigned short hour;
+    unsigned short day;
+    unsigned short month;
+    unsigned short year;
+    unsigned short seconds;
+    unsigned short distance;     // × 100
+    unsigned short level;
+    unsigned short cadence;
+    unsigned short watts;        // × 100
+    unsigned short calories;
+    unsigned short heartRate;
+    unsigned short maxHeartRate;
+    unsigned short incline;      // × 2
+    unsigned short speed;        // × 10
+    unsigned short pace;
+    unsigned short workoutTime;
+};
+static_assert(sizeof(VANDERO_WORKOUT_VALUE) == 36, "eighteen 16-bit words");
+
+class CGPIO {
+public:
+    CGPIO();
+    ~CGPIO();
+    // From then on the library may post to the window (the link thread does, see MOTLINKThread).
+    void Start(HWND window);
+
+    BOOL BslRstSetHigh();
+    BOOL iPodCoprocessorReset();
+    BOOL Usb1PortEnable();
+    BOOL Usb2PortEnable();
+    BOOL Usb1LedTurnOff();
+    BOOL Usb2LedTurnOff();
+    BOOL AudioPortEnable();
+    BOOL AudioLineInEnable();
+    BOOL AudioLineInDisable();
+    BOOL BacklightEnable();
+    BOOL WifiPortDisable();
+    BOOL WifiLedDisable();
+    BOOL ExtendPowerOn();
+    BOOL VideoPowerOn();
+    BOOL ChargeOff();
+    BOOL BslclkSetupInput();
+    // 1 once the player coprocessor was reset and runs, else 0.
+    int iPodGetStatus();
+    BOOL AudioSelectChannel(tag_AUDIO_CHANNEL channel);
+    // Not 0 while an earphone is plugged in.
+    int EarphoneGetStatus();
+
+private:
+    BOOL SetLine(const char* line, int value);
+    HWND _window;
+};
+
+class MOTLINKThread {
+public:
+    MOTLINKThread();
+    ~MOTLINKThread();
+    MOTLINKThread(const MOTLINKThread&) = delete;
+    MOTLINKThread& operator=(const MOTLINKThread&) = delete;
+
+    // Starts the thread; events that came before are dropped. FALSE when it already runs.
+    BOOL Start(HWND window);
+    // Ends the thread and waits for it.
+    void Stop();
+    // true while the safety key is out: the machine interfaces refuse to start the belt.
+    void SetSafetyStatus(bool keyOut);
+    bool GetSafetyStatus() const;
+    // Switches the Vandero link on (the board searches for the box) or off.
+    void SetVanderoState(bool on);
+    // 0 off, 5 searching, 7 or 100 linked, 8 no box found (or the link was lost).
+    unsigned short GetVanderoStatus();
+
+private:
+    struct Impl;
+    Impl* _impl;
+};
+
+class IMachineInterface {
+public:
+    explicit IMachineInterface(MOTLINKThread* link);
+    virtual ~IMachineInterface();
+
+    // Treadmill incline in percent; on other machines the resistance level.
+    virtual void SetIncline(double incline);
+    virtual void SetLevel(int level);
+    virtual void SetVertanIncline(double incline);
+    // Moves the simulated exercise on by `milliseconds` for a user of `kilograms`
+    // and takes this update's readings.
+    virtual void UpdateReadings(double kilograms, int milliseconds);
+    // Treadmill incline in percent; on other machines the resistance level.
+    virtual double GetIncline();
+    virtual double GetVertanIncline();
+    // Shown speed (mph) at a cadence and level, and power (watts) at a level and cadence.
+    virtual double EstimateMPH(int cadence, int level);
+    virtual double EstimateWatts(int level, double cadence);
+    virtual double GetLevelWatts(int level, double cadence);
+
+    double GetMPH();
+    void SetMPH(double mph);
+    void SetKPH(double kph);
+    // units: 0 km/h, 1 mph.
+    void SetSpeed(double speed, int units);
+    double GetRPM();
+    double GetWatts();
+    double GetMets();
+    double GetCalories();
+    // Low byte bpm (0: none), second byte 1 while the grips are held.
+    int GetHeartRate();
+    double GetLevel();
+    void SetVolume(unsigned char volume);
+
+    void UseVandero(bool on);
+    bool UseVandero();
+    // The link state while the box is linked (7 or 100); 0: the link is gone.
+    unsigned short GetVanderoStatus();
+    // Seconds; 0xFFFF when the box offers no workout.
+    unsigned short GetVanderoWorkoutTime();
+    double GetVanderoIncline();
+    int GetVanderoResistance();
+    void SendVanderoData(VANDERO_WORKOUT_VALUE value);
+
+    // The watts bracket, written by the constant-watts program before SetLevel:
+    // while both powers are set and the level is one of the two, the brake
+    // holds the target power between them at the cadence of that moment.
+    // SetLevel uses the bracket once and clears the two powers.
+    int _bracketLowLevel;
+    int _bracketHighLevel;
+    unsigned short _bracketLowWatts;
+    unsigned short _bracketHighWatts;
+    unsigned short _bracketTargetWatts;
+
+protected:
+    // What each machine type reads or does differently.
+    virtual double CurrentMPH();
+    virtual void CommandSpeed(double speed, bool kph);
+    virtual double CurrentRPM();
+    bool SafetyKeyOut() const;
+    void Note(const char* what, double asked, double given);
+
+    MOTLINKThread* _link;
+    // The GUI thread switches the Vandero mode while the program thread asks for it.
+    std::atomic<double> _level;
+    std::atomic<bool> _vandero;
+    double _watts;
+    double _mets;
+    double _calories;
+};
+
+class TreadmillInterface : public IMachineInterface {
+public:
+    explicit TreadmillInterface(MOTLINKThread* link);
+    // The model's limits; bigModel: treadmill models 3 and 4 (their incline commands carry bit 15).
+    virtual void SetLimits(double minMph, double maxMph, double minKph, double maxKph, double lowSpeedRpm,
+                           double highSpeedRpm, double minInclineAdc, double maxInclineAdc, double maxIncline,
+                           bool bigModel);
+    void SetIncline(double incline) override;
+    void SetLevel(int level) override;
+    double GetIncline() override;
+
+protected:
+    double CurrentMPH() override;
+    void CommandSpeed(double speed, bool kph) override;
+    double CurrentRPM() override;
+
+private:
+    double RpmForMph(double mph) const;
+    double MphForRpm(double rpm) const;
+    double _minMph, _maxMph, _minKph, _maxKph;
+    double _lowRpm, _highRpm;
+    double _minAdc, _maxAdc, _maxIncline;
+    bool _bigModel;
+};
+
+// The machines with a brake and pedals: elliptical, bike, climbing trainer.
+class CBrakeMachineInterface : public IMachineInterface {
+public:
+    CBrakeMachineInterface(MOTLINKThread* link, int machineType);
+    void SetIncline(double level) override;
+    void SetLevel(int level) override;
+    double GetIncline() override;
+    double EstimateMPH(int cadence, int level) override;
+    double EstimateWatts(int level, double cadence) override;
+    double GetLevelWatts(int level, double cadence) override;
+
+protected:
+    double CurrentMPH() override;
+    void CommandSpeed(double speed, bool kph) override;
+    double CurrentRPM() override;
+    void SetModel(int model);
+    int MaxLevel() const;
+    bool Induction() const;
+    // The brake drive (counter or PWM) for a level, possibly between two levels.
+    double DriveForLevel(double level) const;
+
+    int _machineType;
+    int _model;
+    double _lowRpm, _highRpm;
+};
+
+class EPInterface : public CBrakeMachineInterface {
+public:
+    explicit EPInterface(MOTLINKThread* link);
+    virtual void SetLimits(double lowSpeedRpm, double highSpeedRpm, int model);
+};
+
+class BikeInterface : public CBrakeMachineInterface {
+public:
+    explicit BikeInterface(MOTLINKThread* link);
+    virtual void SetLimits(double minMph, double maxMph, double minKph, double maxKph, double lowSpeedRpm,
+                           double highSpeedRpm, int model);
+
+private:
+    double _minMph, _maxMph, _minKph, _maxKph;
+};
+
+class VertanInterface : public CBrakeMachineInterface {
+public:
+    explicit VertanInterface(MOTLINKThread* link);
+    virtual void SetLimits(double lowSpeedRpm, double highSpeedRpm, int model, double minInclineAdc,
+                           double maxInclineAdc, double maxIncline);
+    void SetVertanIncline(double incline) override;
+    double GetVertanIncline() override;
+
+private:
+    double _minAdc, _maxAdc, _maxIncline;
+};
