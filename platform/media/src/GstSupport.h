@@ -1,0 +1,20 @@
+// GStreamer set-up shared by the graphs: initialisation, the sound sink, what
+// is installed, and errors as HRESULTs.
+#pragma once
+
+#include "core/Types.h"
+
+#include <gst/gst.h>
+
+namespace plat::media {
+
+// gst_init once per process; false when GStreamer cannot start.
+bool EnsureGstreamer();
+// The default sound sink when the machine has a sound card, else a fakesink
+// that keeps time (a fakesink without sync runs ahead of the clock).
+GstElement* MakeAudioSink();
+// Whether the caption parser and text overlay are installed.
+bool CaptionsAvailable();
+HRESULT HresultFromGstError(const GError* error);
+
+}  // namespace plat::media

@@ -1,0 +1,45 @@
+// Which backend makes the process's graphs.
+#include "MediaBackend.h"
+
+// PostMessageW comes with the thread message queues; until they are linked
+// in, graph events are only polled.
+extern "C" BOOL PostMessageW(HWND, UINT, WPARAM, LPARAM) __attribute__((weak));
+
+#include <mutex>
+
+namespace plat::media {
+namespace {
+
+std::mutex& BackendMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<IMediaBackend>& Installed() {
+    static std::shared_ptr<IMediaBackend> backend;
+    return backend;
+}
+
+}  // namespace
+
+std::shared_ptr<IMediaBackend> SetMediaBackend(std::shared_ptr<IMediaBackend> backend) {
+    std::lock_guard<std::mutex> lock(BackendMutex());
+    std::swap(Installed(), backend);
+    return backend;
+}
+
+std::unique_ptr<IMediaGraph> CreateMediaGraph(GraphKind kind) {
+    std::shared_ptr<IMediaBackend> backend;
+    {
+        std::lock_guard<std::mutex> lock(BackendMutex());
+        backend = Installed();
+    }
+    if (!backend) backend = GStreamerBackend();
+    return backend ? backend->CreateGraph(kind) : nullptr;
+}
+
+void PostGraphNotify(HWND window, UINT message, LONG_PTR instance) {
+    if (PostMessageW) PostMessageW(window, message, 0, (LPARAM)instance);
+}
+
+}  // namespace plat::media
