@@ -163,6 +163,7 @@ private:
     gint64 _lastPositionNs = 0;
     int _captionStage = 0;  // 1 filters, 2 source, 3 type, 4 connected
     std::string _captionUri;
+    std::string _captionPath;  // UTF-8, for the debug lines
 
     // Shared with the streaming threads.
     std::mutex _mutex;
@@ -232,9 +233,10 @@ void GstGraph::HandleMessage(GstMessage* message) {
         HandleError(message);
         break;
     case GST_MESSAGE_WARNING: {
-        // playbin turns a subtitle file it cannot use into a warning.
+        // playbin turns a caption file it cannot parse, or its playsink cannot
+        // draw, into a warning from the caption source or the text branch.
         gchar* source = gst_object_get_path_string(GST_MESSAGE_SRC(message));
-        bool caption = source && strstr(source, "suburidecodebin");
+        bool caption = source && (strstr(source, "suburidecodebin") || strstr(source, "GstPlaySink:playsink/GstBin:tbin"));
         g_free(source);
         if (caption) {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -459,6 +461,7 @@ HRESULT GstGraph::AddCaptionSource(const wchar_t* path) {
     if (!uri) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     _captionUri = uri;
     g_free(uri);
+    _captionPath = ToUtf8(path);
     _captionStage = 2;
     return S_OK;
 }
@@ -485,7 +488,7 @@ HRESULT GstGraph::ConnectCaptions() {
         warned = _captionWarning;
     }
     if (warned || _textStreams < 1) {
-        Report("the caption file cannot be used", _captionUri.c_str());
+        Report("the caption file cannot be used", _captionPath.c_str());
         return VFW_E_UNSUPPORTED_STREAM;
     }
     return S_OK;
@@ -495,6 +498,7 @@ void GstGraph::RemoveCaptionFilters() {
     const bool connected = _captionStage == 4;
     _captionStage = 0;
     _captionUri.clear();
+    _captionPath.clear();
     if (!connected) return;
     gst_element_set_state(_playbin, GST_STATE_READY);
     g_object_set(_playbin, "suburi", nullptr, nullptr);

@@ -10,9 +10,12 @@ namespace plat::media {
 namespace {
 
 // autoaudiosink picks the first sink that opens and, with no sound card,
-// falls back to a fakesink of its own: look at what it picked.
+// falls back to a fakesink of its own: look at what it picked. Without a
+// sound device or a sound server to reach, there is nothing to probe (and
+// the sound libraries' complaints about it stay unprinted).
 bool HaveSoundCard() {
     static const bool have = [] {
+        if (!g_file_test("/dev/snd", G_FILE_TEST_IS_DIR) && !g_getenv("PULSE_SERVER")) return false;
         GstElement* probe = gst_element_factory_make("autoaudiosink", nullptr);
         if (!probe) return false;
         gst_object_ref_sink(probe);
