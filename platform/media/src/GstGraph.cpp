@@ -135,7 +135,7 @@ public:
     HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
 
 private:
-    enum class Phase { Building, Playing };
+    enum class Phase { Building, Playing, Stopping };
 
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
@@ -144,6 +144,11 @@ private:
     void QueueEventLocked(LONG code, LONG_PTR param1, LONG_PTR param2, std::unique_lock<std::mutex>& lock);
 
     HRESULT Preroll();
+    HRESULT Reload(const char* captionUri);
+    void BeginStopping() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _phase = Phase::Stopping;
+    }
     void ReadStreams();
     HRESULT ChangeRate(double rate);
     bool QueryPosition(gint64* ns);
@@ -207,6 +212,7 @@ GstGraph::GstGraph(GraphKind kind) : _kind(kind) {
 
 GstGraph::~GstGraph() {
     if (!_playbin) return;
+    BeginStopping();
     gst_element_set_state(_playbin, GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(_playbin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
@@ -284,11 +290,17 @@ void GstGraph::HandleError(GstMessage* message) {
     gchar* debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
     HRESULT hr = HresultFromGstError(error);
-    Report(error ? error->message : "error", nullptr);
+    std::string text = error ? error->message : "error";
     g_clear_error(&error);
     g_free(debug);
 
     std::unique_lock<std::mutex> lock(_mutex);
+    // Elements stopping half-way through a change (an instant rate change
+    // just before the stop) may complain; the graph is going anyway.
+    if (_phase == Phase::Stopping) return;
+    lock.unlock();
+    Report(text.c_str(), nullptr);
+    lock.lock();
     if (_phase == Phase::Building) {
         if (SUCCEEDED(_buildError)) _buildError = hr;
         _changed.notify_all();
@@ -369,11 +381,21 @@ HRESULT GstGraph::Preroll() {
     }
     if (FAILED(hr)) {
         if (hr == VFW_E_TIMEOUT) Report("the file did not start within the time allowed", nullptr);
+        BeginStopping();
         gst_element_set_state(_playbin, GST_STATE_NULL);
         return hr;
     }
     ReadStreams();
     return S_OK;
+}
+
+// The subtitle URI can only change below PAUSED: back to READY, and preroll
+// again with the new one.
+HRESULT GstGraph::Reload(const char* captionUri) {
+    BeginStopping();
+    gst_element_set_state(_playbin, GST_STATE_READY);
+    g_object_set(_playbin, "suburi", captionUri, nullptr);
+    return Preroll();
 }
 
 void GstGraph::ReadStreams() {
@@ -477,10 +499,8 @@ HRESULT GstGraph::SetCaptionType(LONG typeIndex) {
 
 HRESULT GstGraph::ConnectCaptions() {
     if (_captionStage != 3) return VFW_E_WRONG_STATE;
-    gst_element_set_state(_playbin, GST_STATE_READY);
-    g_object_set(_playbin, "suburi", _captionUri.c_str(), nullptr);
     _captionStage = 4;
-    HRESULT hr = Preroll();
+    HRESULT hr = Reload(_captionUri.c_str());
     if (FAILED(hr)) return hr;
     bool warned;
     {
@@ -499,10 +519,7 @@ void GstGraph::RemoveCaptionFilters() {
     _captionStage = 0;
     _captionUri.clear();
     _captionPath.clear();
-    if (!connected) return;
-    gst_element_set_state(_playbin, GST_STATE_READY);
-    g_object_set(_playbin, "suburi", nullptr, nullptr);
-    _rendered = SUCCEEDED(Preroll());
+    if (connected) _rendered = SUCCEEDED(Reload(nullptr));
 }
 
 // ---- streams ----
@@ -595,6 +612,7 @@ HRESULT GstGraph::Pause() {
 
 HRESULT GstGraph::Stop() {
     if (!_playbin) return E_FAIL;
+    BeginStopping();
     gst_element_set_state(_playbin, GST_STATE_NULL);
     if (_touchedOverlay) VideoOverlayClear();
     _touchedOverlay = false;
