@@ -42,7 +42,7 @@ constexpr uint8_t kVideoR = 0x10, kVideoG = 0x00, kVideoB = 0x10;
 enum class Kind {
     Opaque,  // every pixel is picture; no key colour anywhere
     Shaped,  // a shape: key colour outside it (reachable from the border) and in declared windows
-    Overlay, // drawn over another picture: key colour wherever nothing is drawn
+    Overlay, // a glyph or a layer drawn over another picture: key colour wherever nothing is drawn
 };
 
 struct PixelRect {

@@ -154,10 +154,10 @@ V Build()
     Pair(v, 262, 263, {76, 64}, {62, 56}, kOnPanel, kRounded, Icon::Close, Tone::Neutral, kChosen, "no / cancel", pal::kDanger);
     Pair(v, 143, 144, {92, 72}, {76, 60}, kOnTopBar, kRounded, Icon::Play, Tone::Success, kChosen, "resume");
     One(v, 718, {200, 56}, {180, 50}, Kind::Shaped, kOnPanel, PaintDecoration, L(), kChosen, "calorie info popup decoration");
-    One(v, 664, {32, 32}, {26, 26}, Kind::Shaped, Hex(0x151E2E), PaintIconOnly, L(Icon::Check, Tone::Success), kChosen, "Wi-Fi: network in use");
+    One(v, 664, {32, 32}, {26, 26}, Kind::Overlay, Hex(0x151E2E), PaintIconOnly, L(Icon::Check, Tone::Success), kChosen, "Wi-Fi: network in use");
     const std::pair<int, Icon> wifi[] = {{665, Icon::Wifi3}, {666, Icon::Wifi2}, {667, Icon::Wifi1}, {668, Icon::Wifi0}, {721, Icon::WifiPending}};
     for (auto [id, icon] : wifi)
-        One(v, id, {36, 32}, {30, 26}, Kind::Shaped, kOnTopBar, PaintIconOnly, L(icon), kChosen, "Wi-Fi signal / status icon");
+        One(v, id, {36, 32}, {30, 26}, Kind::Overlay, kOnTopBar, PaintIconOnly, L(icon), kChosen, "Wi-Fi signal / status icon");
     One(v, 716, {400, 42}, {350, 38}, Kind::Shaped, kOnPanel, PaintFieldFrame, L(Icon::None, Tone::Neutral, N, 1), kGiven, "row / read-only field frame");
     One(v, 642, {400, 42}, {350, 38}, Kind::Shaped, kOnPage, PaintFieldFrame, L(Icon::None, Tone::Neutral, N, 0), kChosen, "editable field frame");
 
@@ -231,8 +231,8 @@ V Build()
                              {733, 734, Icon::Close, "USB close"}};
     for (const Transport& t : usb)
         Pair(v, t.normal, t.pressed, {188, 48}, {121, 50}, kOnTransport, kSegment, t.icon, Tone::Neutral, kChosen, t.what);
-    One(v, 254, {20, 20}, {20, 20}, Kind::Shaped, Hex(0x1F2B3F), PaintIconOnly, L(Icon::Pause), kChosen, "play state: paused");
-    One(v, 255, {20, 20}, {20, 20}, Kind::Shaped, Hex(0x1F2B3F), PaintIconOnly, L(Icon::Play, Tone::Accent), kChosen, "play state: playing");
+    One(v, 254, {20, 20}, {20, 20}, Kind::Overlay, Hex(0x1F2B3F), PaintIconOnly, L(Icon::Pause), kChosen, "play state: paused");
+    One(v, 255, {20, 20}, {20, 20}, Kind::Overlay, Hex(0x1F2B3F), PaintIconOnly, L(Icon::Play, Tone::Accent), kChosen, "play state: playing");
     One(v, 253, {30, 30}, {30, 30}, Kind::Opaque, kOnWhite, PaintListArrow, L(), kChosen, "media list row arrow");
     One(v, 257, {546, 18}, {448, 16}, Kind::Opaque, kOnPane, PaintProgress, L(Icon::None, Tone::Neutral, N, 0), kChosen, "now-playing progress bar");
     One(v, 256, {546, 18}, {448, 16}, Kind::Opaque, kOnPane, PaintProgress, L(Icon::None, Tone::Neutral, N, 1), kChosen, "now-playing progress, filled (USB seek area)");
