@@ -7,7 +7,8 @@
 // gallery-10inch-NN.png: every picture on a neutral ground with its id and
 // size, see-through pixels shown as the colour the picture sits on, large
 // pictures scaled down, and buttons also shown faded the way the console
-// draws an unavailable button (alpha 0.4).
+// draws an unavailable button (alpha 0.4). It also writes mock-*.png: the
+// home, menu and workout pages with their pictures where the pages put them.
 #include "Canvas.h"
 #include "ImageTable.h"
 #include "Png.h"
@@ -150,6 +151,99 @@ private:
     int _page = 0;
 };
 
+// Mock screens: pictures placed where the pages put them, to judge whether
+// they work together. Positions are the pages' layout for each screen.
+struct Placed {
+    int id, x, y;
+    int w = 0, h = 0; // stretch to this size when set
+    int srcTop = 0;   // first row of the picture to use (a partial bar)
+};
+
+void Blit(RgbImage& dst, const RgbImage& src, const Placed& p)
+{
+    const int w = p.w ? p.w : src.width, h = p.h ? p.h : src.height - p.srcTop;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = p.w ? x * src.width / w : x, sy = p.srcTop + (p.h ? y * (src.height - p.srcTop) / h : y);
+            const int dx = p.x + x, dy = p.y + y;
+            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height || src.IsKey(sx, sy))
+                continue;
+            std::copy_n(src.At(sx, sy), 3, dst.At(dx, dy));
+        }
+}
+
+void Mock(const std::filesystem::path& in, const std::filesystem::path& out, Screen screen, const char* name,
+          const std::vector<Placed>& items)
+{
+    const bool large = screen == Screen::Large;
+    RgbImage page(large ? 1368 : 1024, large ? 768 : 600);
+    for (const Placed& p : items) {
+        RgbImage img;
+        if (ReadRgbPng((in / LibraryName(screen) / (std::to_string(p.id) + ".png")).string(), img))
+            Blit(page, img, p);
+    }
+    WriteRgbPng((out / (std::string("mock-") + name + (large ? "-large.png" : "-10inch.png"))).string(), page);
+}
+
+void Mocks(const std::filesystem::path& in, const std::filesystem::path& out)
+{
+    for (Screen s : {Screen::Large, Screen::TenInch}) {
+        const bool L = s == Screen::Large;
+        auto pick = [&](int a, int b) { return L ? a : b; };
+        std::vector<Placed> home = {{102, 0, 0}, {486, pick(586, 438), pick(119, 89)}, {208, pick(1085, 777), pick(19, 20)},
+                                    {536, pick(1156, 839), pick(19, 20)}, {659, pick(30, 20), 20},
+                                    {270, pick(30, 20), pick(697, 536)}, {665, pick(330, 180), 5}};
+        const int tiles[] = {482, 481, 480, 479, 478, 477};
+        for (int i = 0; i < 6; ++i) {
+            home.push_back({tiles[i], pick(100 + 200 * i, 15 + 177 * i), pick(415, 314)});
+            home.push_back({483, pick(140 + 200 * i, 47 + 177 * i), pick(590, 450)});
+        }
+        Mock(in, out, s, "home", home);
+
+        std::vector<Placed> menu = {{104, 0, 0}, {523, pick(1183, 907), pick(83, 81)}, {521, pick(37, 19), pick(89, 28)},
+                                    {665, pick(330, 180), 5}};
+        const int cats[] = {535, 528, 527, 526, 525, 524};
+        for (int i = 0; i < 6; ++i)
+            menu.push_back({cats[i], pick(343 + 117 * i, 200 + 105 * i), pick(637, 490)});
+        for (int i = 0; i < 7; ++i) {
+            menu.push_back({i == 1 ? 537 : 536, pick(36, 19), pick(218 + 58 * i, 119 + 50 * i)});
+            menu.push_back({483, pick(222, 177), pick(218 + 58 * i, 119 + 50 * i)});
+        }
+        const int fx[] = {pick(401, 280), pick(619, 460), pick(837, 640)};
+        const int fy = pick(90, 59);
+        const PixelRect hole = L ? PixelRect{105, 145, 150, 405} : PixelRect{90, 124, 128, 305};
+        for (int i = 0; i < 3; ++i) {
+            const int level = hole.top + (hole.bottom - hole.top) * (3 - i) / 5;
+            menu.push_back({513, fx[i] + hole.left, fy + hole.top, hole.right - hole.left, level - hole.top});
+            menu.push_back({512, fx[i] + hole.left, fy + level, 0, 0, level - hole.top});
+            menu.push_back({573 + i, fx[i], fy});
+            menu.push_back({226, fx[i], fy});
+            menu.push_back({599, fx[i] + pick(8, 8), fy + pick(58, 51)});
+            menu.push_back({597, fx[i] + pick(8, 8), fy + pick(441, 334)});
+            menu.push_back({670, fx[i] + pick(66, 53), fy + pick(441, 334)});
+            menu.push_back({483, fx[i] + pick(123, 98), fy + pick(440, 334)});
+            menu.push_back({543, fx[i] + pick(42, 39), fy + level - pick(11, 9)});
+        }
+        Mock(in, out, s, "menu", menu);
+
+        std::vector<Placed> workout = {{579, 0, 0}, {548, pick(30, 14), pick(29, 17)}, {421, pick(137, 98), pick(29, 17)},
+                                       {549, pick(1150, 860), pick(29, 17)}, {550, pick(1257, 943), pick(29, 17)},
+                                       {248, pick(269, 172), pick(140, 114)}, {270, pick(1278, 958), pick(683, 528)},
+                                       {235, pick(33, 21), pick(683, 527)}};
+        for (int i = 0; i < 4; ++i)
+            workout.push_back({i == 1 ? 607 : 608, pick(262 + 212 * i, 192 + 163 * i), pick(49, 40)});
+        const int tileX[] = {pick(117, 85), pick(329, 242), pick(541, 399), pick(838, 631), pick(1050, 788)};
+        for (int i = 0; i < 5; ++i)
+            workout.push_back({i == 2 ? 589 : 590, tileX[i], pick(658, 507)});
+        workout.push_back({599, tileX[2] + pick(229, 180), pick(658 + 5, 507 + 7)});
+        workout.push_back({597, tileX[2] + pick(5, 3), pick(658 + 5, 507 + 7)});
+        workout.push_back({203, pick(269 + 500 - 22, 172 + 400 - 20), pick(140 + 236 - 108, 114 + 192 - 88)});
+        workout.push_back({655, pick(269 + 14, 172 + 39), pick(140 + 416, 114 + 325)});
+        workout.push_back({656, pick(269 + 14, 172 + 39), pick(140 + 416, 114 + 325), pick(500, 380), pick(10, 8)});
+        Mock(in, out, s, "workout", workout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,6 +289,7 @@ int main(int argc, char** argv)
             }
         }
     }
+    Mocks(in, out);
     cairo_debug_reset_static_data();
     return missing ? 1 : 0;
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr Rgb kOnPage = Hex(0x101827);     // page grounds, mid height
 constexpr Rgb kOnTopBar = Hex(0x0D141F);   // the workout page's top band
 constexpr Rgb kOnBottom = Hex(0x0B111B);   // bottom bands
-constexpr Rgb kOnHomeTop = Hex(0x121C2D);  // top of the home page
-constexpr Rgb kOnGlow = Hex(0x142838);     // the home page's light behind quick start
+constexpr Rgb kOnHomeTop = Hex(0x0E1724);  // top of the home page
+constexpr Rgb kOnGlow = Hex(0x12323C);     // the home page's light behind quick start
 constexpr Rgb kOnPanel = Hex(0x1E2A3E);    // raised panels and popup boxes
 constexpr Rgb kOnDim = Hex(0x06090E);      // the dimmed screen behind a box
 constexpr Rgb kOnWell = Hex(0x0C121C);     // recessed wells

@@ -204,7 +204,7 @@ void Home(cairo_t* cr, double w, double h, Screen s)
     SoftLight(cr, cx, cy, Pick(s, 470, 360), pal::kAccent, 0.17, w, h);
     Rings(cr, cx, cy, {Pick(s, 128, 97), Pick(s, 168, 128), Pick(s, 222, 170), Pick(s, 292, 224)}, pal::kAccent, 0.16);
     // The program row with its captions and info buttons stands on a quiet shelf.
-    const Box shelf = IsLarge(s) ? Box{60, 392, w - 120, 262} : Box{6, 298, w - 12, 202};
+    const Box shelf = IsLarge(s) ? Box{70, 392, 1194, 262} : Box{6, 298, w - 12, 202};
     QuietPanel(cr, shelf, Pick(s, 22, 16));
     SoftLight(cr, w / 2, shelf.y + shelf.h, w * 0.55, pal::kAccent, 0.05, w, h);
 }
