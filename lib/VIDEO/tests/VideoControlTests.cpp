@@ -2,6 +2,7 @@
 // calls from several threads.
 #include "VideoFixture.h"
 
+#include "core/Messages.h"
 #include "core/TestClock.h"
 
 #include <gmock/gmock.h>
@@ -148,6 +149,26 @@ TEST_F(VideoTest, EventsArePolledWithoutWaiting) {
     EXPECT_TRUE(Logged("FreeEventParams 1,0,7"));
     VIDEO_Close();
     EXPECT_EQ(VIDEO_GetNotifyEvent(&code, &first, &second), E_FAIL);
+}
+
+// Besides the polled events, each event posts WM_APP + 1 to the owner window.
+TEST_F(VideoTest, EachEventIsPostedToTheOwnerWindow) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"VideoOwner";
+    RegisterClassW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"VideoOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    MakeFile("clip.mp4");
+    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
+    fake->QueueEvent(EC_COMPLETE, S_OK, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, owner, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, 0x8001u);
+    EXPECT_EQ(msg.lParam, 0);
+    EXPECT_FALSE(PeekMessageW(&msg, owner, 0, 0, PM_REMOVE));
+    VIDEO_Close();
+    DestroyWindow(owner);
 }
 
 // The course thread, the USB controller, the demo player and the GUI share

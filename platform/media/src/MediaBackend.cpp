@@ -1,9 +1,7 @@
 // Which backend makes the process's graphs.
 #include "MediaBackend.h"
 
-// PostMessageW comes with the thread message queues; until they are linked
-// in, graph events are only polled.
-extern "C" BOOL PostMessageW(HWND, UINT, WPARAM, LPARAM) __attribute__((weak));
+#include "core/Messages.h"
 
 #include <mutex>
 
@@ -39,7 +37,7 @@ std::unique_ptr<IMediaGraph> CreateMediaGraph(GraphKind kind) {
 }
 
 void PostGraphNotify(HWND window, UINT message, LONG_PTR instance) {
-    if (PostMessageW) PostMessageW(window, message, 0, (LPARAM)instance);
+    PostMessageW(window, message, 0, (LPARAM)instance);
 }
 
 }  // namespace plat::media

@@ -5,6 +5,7 @@
 #include "VIDEO.h"
 #include "VideoOverlay.h"
 #include "VideoPlayer.h"
+#include "core/Messages.h"
 #include "media/MediaGraph.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,24 @@ TEST_F(VideoMediaTest, VolumeAndRateWhilePlaying) {
     VIDEO_SetPlaySpeed(1.33);
     VIDEO_DecPlaySpeed();
     EXPECT_TRUE(PlaysToTheEnd(10.0));
+}
+
+// The graph's streaming threads post the end of the file to the owner window.
+TEST_F(VideoMediaTest, EndIsPostedToTheOwnerWindow) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"VideoOwner";
+    RegisterClassW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"VideoOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    Copy("clip.mp4", testmedia::Mp4());
+    ASSERT_EQ(VIDEO_PlayFile(L"clip.mp4", owner), 1);
+    VIDEO_SetPlaySpeed(1.33);
+    EXPECT_TRUE(PlaysToTheEnd(10.0));
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageW(&msg, owner, 0x8001, 0x8001, PM_REMOVE));
+    VIDEO_Close();
+    DestroyWindow(owner);
 }
 
 TEST_F(VideoMediaTest, BadFilesFailAndTheNextFilePlays) {
