@@ -35,9 +35,10 @@ struct Player {
 };
 
 Player& ThePlayer() {
-    // Never destroyed: a call racing the process's end still finds a record.
-    static Player* player = new Player;
-    return *player;
+    // Built at first use, destroyed (its graph released) when the library is
+    // unloaded.
+    static Player player;
+    return player;
 }
 
 void CloseLocked(Player& p) {

@@ -29,20 +29,19 @@ const wchar_t* const kVideoExtensions[] = {L"AVI", L"WMV", L"MPG",  L"MP4", L"RM
                                            L"MOV", L"VOB", L"MKV",  L"3GP", L"3GA",  L"ASF", L"DIVX", L"TRP",
                                            L"FLV", L"RM",  L"MPEG", L"DAT", L"M4V",  L"M2V"};
 
-// Runs the unload steps when the library goes.
-struct Unloader {
-    ~Unloader() { VideoLibraryUnload(); }
-} unloader;
-
 }  // namespace
 
 namespace video {
 
 Player& ThePlayer() {
-    // Never destroyed: the unload steps free what must go, and a call racing
-    // the process's end still finds a record.
-    static Player* player = new Player;
-    return *player;
+    // Built at first use, destroyed when the library is unloaded.
+    static Player player;
+    return player;
+}
+
+Player::~Player() {
+    graph.reset();
+    if (prioritiesWritten) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPriorityKey);
 }
 
 void VideoLibraryUnload() {

@@ -14,6 +14,10 @@
 namespace video {
 
 struct Player {
+    // The library's unload: the graph is released and the priority key that
+    // VIDEO_Open wrote is deleted.
+    ~Player();
+
     std::mutex lock;
 
     // The player record.
