@@ -165,7 +165,7 @@ private:
     bool _clockRendererAdded = false;
     double _rate = 1.0;
     LONG _volume = 0;
-    gint64 _lastPositionNs = 0;
+    gint64 _lastPositionNs = 0;  // the position last reported
     int _captionStage = 0;  // 1 filters, 2 source, 3 type, 4 connected
     std::string _captionUri;
     std::string _captionPath;  // UTF-8, for the debug lines
@@ -620,9 +620,12 @@ HRESULT GstGraph::Stop() {
     return S_OK;
 }
 
+// Only a seek moves the position back: while the pipeline prerolls again
+// after a rate change its sinks may report the last frame shown, which can
+// lie behind the position already reported.
 bool GstGraph::QueryPosition(gint64* ns) {
     gint64 position = 0;
-    if (_rendered && gst_element_query_position(_playbin, GST_FORMAT_TIME, &position) && position >= 0)
+    if (_rendered && gst_element_query_position(_playbin, GST_FORMAT_TIME, &position) && position > _lastPositionNs)
         _lastPositionNs = position;
     *ns = _lastPositionNs;
     return _rendered;

@@ -85,12 +85,13 @@ TEST_F(GstGraphTest, ClipPlaysToItsEndIntoTheOverlay) {
         EXPECT_TRUE(overlay.visible);
         EXPECT_EQ(overlay.rect.left, 100);
         EXPECT_EQ(overlay.rect.bottom, 530);
-        EXPECT_GE(overlay.framesPushed - framesBefore, 40u);  // 50 frames, a few may be dropped
+        // 50 frames; a few may be dropped.
+        EXPECT_GE(overlay.framesPushed - framesBefore, testmedia::kSlowDecoding ? 5u : 40u);
         ASSERT_NE(overlay.frame, nullptr);
         EXPECT_EQ(overlay.frame->width, 320);
         EXPECT_EQ(overlay.frame->format, plat::VideoPixelFormat::BGRx);
         EXPECT_EQ(overlay.frame->pixels.size(), 320u * 240 * 4);
-        EXPECT_GE(overlay.frame->ptsMs, 1800u);
+        EXPECT_GE(overlay.frame->ptsMs, testmedia::kSlowDecoding ? 1000u : 1800u);
 
         graph.reset();
         EXPECT_FALSE(plat::VideoOverlayGetState().visible);
@@ -232,7 +233,10 @@ TEST_F(GstGraphTest, RateChangesWhilePlaying) {
             last = now;
         }
         EXPECT_FALSE(backwards);
-        EXPECT_NEAR((last - first) / SecondsSince(start), 1.33, 0.3);
+        if (testmedia::kSlowDecoding)
+            EXPECT_GT(last, first);
+        else
+            EXPECT_NEAR((last - first) / SecondsSince(start), 1.33, 0.3);
         EXPECT_EQ(graph->SetRate(0.66), S_OK);
         EXPECT_EQ(graph->SetRate(-1.0), E_INVALIDARG);
         EXPECT_EQ(NextEvent(*graph, 10.0), EC_COMPLETE);

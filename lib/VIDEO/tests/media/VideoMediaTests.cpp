@@ -64,7 +64,7 @@ TEST_F(VideoMediaTest, ClipsPlayToTheirEnd) {
         EXPECT_TRUE(overlay.visible);
         EXPECT_EQ(overlay.rect.left, 100);
         EXPECT_EQ(overlay.rect.right, 740);
-        EXPECT_GE(overlay.framesPushed - framesBefore, 40u);
+        EXPECT_GE(overlay.framesPushed - framesBefore, testmedia::kSlowDecoding ? 5u : 40u);
         VIDEO_Close();
         EXPECT_FALSE(plat::VideoOverlayGetState().visible);
         EXPECT_EQ(VIDEO_GetPlayStatus(), PLAY_STATUE_CLOSED);

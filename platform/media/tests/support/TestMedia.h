@@ -17,6 +17,15 @@
 
 namespace testmedia {
 
+// Under the thread sanitizer the decoders run several times slower: late
+// frames are dropped and a rate change takes longer to settle. Tests that
+// count frames or time the position allow for it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kSlowDecoding = true;
+#else
+inline constexpr bool kSlowDecoding = false;
+#endif
+
 // The host path of the clip, made with `ffmpeg <arguments> <file>`; empty
 // when ffmpeg failed.
 inline std::string Make(const std::string& stem, const std::string& extension, const std::string& arguments) {
