@@ -20,7 +20,8 @@
 //                   that apply it (qtdemux, matroskademux, tsdemux); elsewhere
 //                   a flushing, accurate seek at the current position
 //                   (avidemux ignores instant changes and mpegpsdemux
-//                   deadlocks on them).
+//                   deadlocks on them). RealMedia files take no rate and no
+//                   position: the graph then offers no rate interface.
 //   volume          hundredths of a decibel to a linear factor; -10000 is
 //                   silence. GetVolume reports the level last put, exactly.
 //   sound           the default sink when the machine has a sound card, else
@@ -67,6 +68,21 @@ constexpr HRESULT kClassNotRegistered = (HRESULT)0x80040154L;
 constexpr guint kPlayVideo = 0x01, kPlayAudio = 0x02, kPlayText = 0x04, kPlaySoftVolume = 0x10,
                 kPlayDeinterlace = 0x200;
 
+// Demuxers that take rates or positions otherwise than by a flushing seek:
+// those that apply an instant rate change, and rmdemux, whose seeks fail on
+// files without an index and leave the stream stopped.
+struct DemuxerSeeking {
+    const char* factory;
+    bool instantRate;
+    bool seeks;
+};
+const DemuxerSeeking kDemuxerSeeking[] = {
+    {"qtdemux", true, true},
+    {"matroskademux", true, true},
+    {"tsdemux", true, true},
+    {"rmdemux", false, false},
+};
+
 struct QueuedEvent {
     LONG code;
     LONG_PTR param1;
@@ -111,7 +127,7 @@ public:
         return index >= 0 && index < CountAudioRenderers() ? S_OK : E_INVALIDARG;
     }
 
-    bool HasRateFilter() override { return _rendered && _kind == GraphKind::Video; }
+    bool HasRateFilter() override { return _rendered && _kind == GraphKind::Video && _seekable; }
     HRESULT SetFilterRate(double rate) override { return HasRateFilter() ? ChangeRate(rate) : E_NOINTERFACE; }
 
     HRESULT AddEqualizer() override { return kClassNotRegistered; }
@@ -162,6 +178,7 @@ private:
     int _audioStreams = 0;
     int _textStreams = 0;
     bool _instantRate = false;
+    bool _seekable = true;
     bool _clockRendererAdded = false;
     double _rate = 1.0;
     LONG _volume = 0;
@@ -405,13 +422,17 @@ void GstGraph::ReadStreams() {
     _audioStreams = audio;
     _textStreams = text;
     _instantRate = false;
+    _seekable = true;
     GstIterator* it = gst_bin_iterate_recurse(GST_BIN(_playbin));
     GValue item = G_VALUE_INIT;
     while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
         GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
         const char* name = factory ? GST_OBJECT_NAME(factory) : "";
-        if (!strcmp(name, "qtdemux") || !strcmp(name, "matroskademux") || !strcmp(name, "tsdemux"))
-            _instantRate = true;
+        for (const DemuxerSeeking& d : kDemuxerSeeking) {
+            if (strcmp(name, d.factory) != 0) continue;
+            _instantRate = d.instantRate;
+            _seekable = d.seeks;
+        }
         g_value_reset(&item);
     }
     g_value_unset(&item);
@@ -635,6 +656,7 @@ HRESULT GstGraph::ChangeRate(double rate) {
     if (!(rate > 0.0) || !std::isfinite(rate)) return E_INVALIDARG;
     if (rate == _rate) return S_OK;
     if (!_rendered) return VFW_E_WRONG_STATE;
+    if (!_seekable) return E_NOTIMPL;
     bool done = _instantRate &&
                 gst_element_seek(_playbin, rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE,
                                  GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
@@ -667,6 +689,7 @@ HRESULT GstGraph::GetCurrentPosition(double* seconds) {
 
 HRESULT GstGraph::PutCurrentPosition(double seconds) {
     if (!_rendered) return VFW_E_WRONG_STATE;
+    if (!_seekable) return E_NOTIMPL;
     if (!std::isfinite(seconds)) return E_INVALIDARG;
     double duration = 0.0;
     if (seconds < 0.0) seconds = 0.0;
