@@ -1,68 +1,21 @@
-// The GStreamer backend: a graph is a playbin.
-//
-// How the graph's terms map onto it:
-//   RenderFile      the device path is mapped onto the device root and the
-//                   playbin prerolls (PAUSED) within kPrerollTimeoutMs; a file
-//                   error, a type nobody parses, a missing decoder for every
-//                   stream or a broken stream fail with the matching HRESULT.
-//   filters         "TCC Video Renderer" when a video stream is decoded (its
-//                   frames go to the video overlay through an appsink, BGRx);
-//                   "TCC NullVideoDec Filter" when the file has a video stream
-//                   that nothing decodes; "Audio Renderer" when a sound stream
-//                   is decoded. The audio-stream interface is the demuxer's
-//                   (count and current stream); it never answers
-//                   VFW_E_NOT_CONNECTED. The rate interface is the playbin's.
-//   captions        the caption file becomes the playbin's subtitle URI,
-//                   parsed by subparse and drawn by textoverlay (pango);
-//                   connecting prerolls again and fails when no caption
-//                   stream comes out of it.
-//   rate            an instant rate change (non-flushing seek) on the demuxers
-//                   that apply it (qtdemux, matroskademux, tsdemux); elsewhere
-//                   a flushing, accurate seek at the current position
-//                   (avidemux ignores instant changes and mpegpsdemux
-//                   deadlocks on them). RealMedia files take no rate and no
-//                   position: the graph then offers no rate interface.
-//   volume          hundredths of a decibel to a linear factor; -10000 is
-//                   silence. GetVolume reports the level last put, exactly.
-//   sound           the default sink when the machine has a sound card, else
-//                   a fakesink that keeps time (sync=true).
-//   events          end of stream queues EC_COMPLETE (S_OK); an error while
-//                   playing queues EC_ERRORABORT and then EC_COMPLETE with
-//                   the error, so that callers waiting for the end close the
-//                   file. Errors are printed on the debug output.
-//   not offered     the LCD controller, set-up and owner-window calls (no such
-//                   hardware), the equaliser (the one record the audio library
-//                   sends turns it off). The overlay key is the display's
-//                   fixed 0x100010: the renderer accepts that key only. The
-//                   graph's clock is its sound sink's, or the system clock
-//                   when nothing sounds, which is what choosing an audio
-//                   renderer's clock asks for.
-#include "GstSupport.h"
-#include "MediaBackend.h"
+// The GStreamer graph: building it, its streaming threads, captions.
+#include "GstGraph.h"
 
 #include "DevicePath.h"
+#include "GstSupport.h"
+#include "MediaBackend.h"
 #include "VideoOverlay.h"
 #include "core/Codec.h"
-#include "core/Debug.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/audio/audio.h>
-#include <gst/gst.h>
 #include <gst/pbutils/missing-plugins.h>
 #include <gst/video/video.h>
 
-#include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 
 namespace plat::media {
 namespace {
 
 constexpr DWORD kPrerollTimeoutMs = 10000;
-constexpr LONG kSilent = -10000;
-constexpr HRESULT kClassNotRegistered = (HRESULT)0x80040154L;
 
 // playbin's flags (GstPlayFlags).
 constexpr guint kPlayVideo = 0x01, kPlayAudio = 0x02, kPlayText = 0x04, kPlaySoftVolume = 0x10,
@@ -82,126 +35,7 @@ const DemuxerSeeking kDemuxerSeeking[] = {
     {"tsdemux", true, true},
     {"rmdemux", false, false},
 };
-
-struct QueuedEvent {
-    LONG code;
-    LONG_PTR param1;
-    LONG_PTR param2;
-};
-
-class GstGraph final : public IMediaGraph {
-public:
-    explicit GstGraph(GraphKind kind);
-    ~GstGraph() override;
-    bool Valid() const { return _playbin != nullptr; }
-
-    HRESULT RenderFile(const wchar_t* path) override;
-    bool HasFilter(const wchar_t* name) override;
-    HRESULT SetLcdController(const wchar_t*, LONG, LONG) override { return E_NOINTERFACE; }
-    HRESULT SetupFilters(LONG) override { return E_NOINTERFACE; }
-    HRESULT SetOverlayKey(const wchar_t* renderer, LONG red, LONG green, LONG blue) override;
-    HRESULT SetOwnerWindow(HWND) override { return E_NOINTERFACE; }
-
-    HRESULT AddCaptionFilters() override;
-    HRESULT AddCaptionSource(const wchar_t* path) override;
-    HRESULT SetCaptionType(LONG typeIndex) override;
-    HRESULT SetCaptionDuration(double) override { return _captionStage >= 2 ? S_OK : VFW_E_WRONG_STATE; }
-    HRESULT ConnectCaptions() override;
-    void RemoveCaptionFilters() override;
-
-    bool HasAudioStreamFilter() override { return _rendered; }
-    HRESULT GetAudioStreamCount(LONG* count) override;
-    HRESULT GetSelectedAudioStream(LONG* selected) override;
-
-    HRESULT PlaceVideo(const wchar_t* renderer, const VideoPlacement& placement) override;
-    HRESULT PlaceVideoExtended(const wchar_t* renderer, const VideoPlacement& placement) override {
-        return PlaceVideo(renderer, placement);
-    }
-
-    HRESULT GetAudioInfo(LONG info[4]) override;
-    HRESULT GetVideoInfo(int which, LONG info[2]) override;
-
-    HRESULT AddClockAudioRenderer() override;
-    int CountAudioRenderers() override { return (_audioStreams > 0 ? 1 : 0) + (_clockRendererAdded ? 1 : 0); }
-    HRESULT SetClockFromAudioRenderer(int index) override {
-        return index >= 0 && index < CountAudioRenderers() ? S_OK : E_INVALIDARG;
-    }
-
-    bool HasRateFilter() override { return _rendered && _kind == GraphKind::Video && _seekable; }
-    HRESULT SetFilterRate(double rate) override { return HasRateFilter() ? ChangeRate(rate) : E_NOINTERFACE; }
-
-    HRESULT AddEqualizer() override { return kClassNotRegistered; }
-    HRESULT SetEqualizer(const EqualizerRecord&) override { return E_NOINTERFACE; }
-    HRESULT SwitchEqualizer(LONG) override { return E_NOINTERFACE; }
-
-    HRESULT Run() override;
-    HRESULT Pause() override;
-    HRESULT Stop() override;
-    HRESULT SetRate(double rate) override { return ChangeRate(rate); }
-
-    HRESULT GetDuration(double* seconds) override;
-    HRESULT GetCurrentPosition(double* seconds) override;
-    HRESULT PutCurrentPosition(double seconds) override;
-
-    HRESULT PutVolume(LONG volume) override;
-    HRESULT GetVolume(LONG* volume) override;
-
-    HRESULT SetNotifyWindow(HWND window, UINT message, LONG_PTR instance) override;
-    HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, DWORD timeoutMs) override;
-    HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
-
-private:
-    enum class Phase { Building, Playing, Stopping };
-
-    static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self);
-    static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
-    void HandleMessage(GstMessage* message);
-    void HandleError(GstMessage* message);
-    void QueueEventLocked(LONG code, LONG_PTR param1, LONG_PTR param2, std::unique_lock<std::mutex>& lock);
-
-    HRESULT Preroll();
-    HRESULT Reload(const char* captionUri);
-    void BeginStopping() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _phase = Phase::Stopping;
-    }
-    void ReadStreams();
-    HRESULT ChangeRate(double rate);
-    bool QueryPosition(gint64* ns);
-    void Report(const char* what, const char* detail);
-
-    GraphKind _kind;
-    GstElement* _playbin = nullptr;
-    bool _rendered = false;
-    bool _touchedOverlay = false;
-    int _videoStreams = 0;
-    int _audioStreams = 0;
-    int _textStreams = 0;
-    bool _instantRate = false;
-    bool _seekable = true;
-    bool _clockRendererAdded = false;
-    double _rate = 1.0;
-    LONG _volume = 0;
-    gint64 _lastPositionNs = 0;  // the position last reported
-    int _captionStage = 0;  // 1 filters, 2 source, 3 type, 4 connected
-    std::string _captionUri;
-    std::string _captionPath;  // UTF-8, for the debug lines
-
-    // Shared with the streaming threads.
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    std::wstring _path;  // for the debug lines
-    Phase _phase = Phase::Building;
-    bool _prerolled = false;
-    HRESULT _buildError = S_OK;
-    bool _captionWarning = false;
-    bool _videoDecoderMissing = false;
-    bool _ended = false;  // EC_COMPLETE queued
-    std::deque<QueuedEvent> _events;
-    HWND _notifyWindow = nullptr;
-    UINT _notifyMessage = 0;
-    LONG_PTR _notifyInstance = 0;
-};
+}  // namespace
 
 GstGraph::GstGraph(GraphKind kind) : _kind(kind) {
     if (!EnsureGstreamer()) return;
@@ -473,19 +307,6 @@ bool GstGraph::HasFilter(const wchar_t* name) {
     return false;
 }
 
-HRESULT GstGraph::SetOverlayKey(const wchar_t* renderer, LONG red, LONG green, LONG blue) {
-    if (!HasFilter(renderer)) return VFW_E_NOT_FOUND;
-    COLORREF key = (COLORREF)((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
-    return key == kVideoColorKey ? S_OK : E_INVALIDARG;
-}
-
-HRESULT GstGraph::PlaceVideo(const wchar_t* renderer, const VideoPlacement& p) {
-    if (!HasFilter(renderer)) return VFW_E_NOT_FOUND;
-    VideoOverlaySetRect(RECT{p.left, p.top, p.left + p.width, p.top + p.height});
-    _touchedOverlay = true;
-    return S_OK;
-}
-
 // ---- captions ----
 
 HRESULT GstGraph::AddCaptionFilters() {
@@ -543,215 +364,7 @@ void GstGraph::RemoveCaptionFilters() {
     if (connected) _rendered = SUCCEEDED(Reload(nullptr));
 }
 
-// ---- streams ----
-
-HRESULT GstGraph::GetAudioStreamCount(LONG* count) {
-    if (!_rendered) return E_NOINTERFACE;
-    *count = _audioStreams;
-    return S_OK;
-}
-
-HRESULT GstGraph::GetSelectedAudioStream(LONG* selected) {
-    if (!_rendered) return E_NOINTERFACE;
-    gint current = -1;
-    g_object_get(_playbin, "current-audio", &current, nullptr);
-    *selected = current < 0 ? 0 : current;
-    return S_OK;
-}
-
-HRESULT GstGraph::GetAudioInfo(LONG info[4]) {
-    if (!_rendered || _audioStreams == 0) return E_NOINTERFACE;
-    gint current = 0;
-    g_object_get(_playbin, "current-audio", &current, nullptr);
-    GstPad* pad = nullptr;
-    g_signal_emit_by_name(_playbin, "get-audio-pad", current < 0 ? 0 : current, &pad);
-    GstAudioInfo audio;
-    gst_audio_info_init(&audio);
-    if (pad) {
-        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-            gst_audio_info_from_caps(&audio, caps);
-            gst_caps_unref(caps);
-        }
-        gst_object_unref(pad);
-    }
-    guint bitrate = 0;
-    GstTagList* tags = nullptr;
-    g_signal_emit_by_name(_playbin, "get-audio-tags", current < 0 ? 0 : current, &tags);
-    if (tags) {
-        if (!gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &bitrate))
-            gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &bitrate);
-        gst_tag_list_unref(tags);
-    }
-    info[0] = GST_AUDIO_INFO_RATE(&audio);
-    info[1] = GST_AUDIO_INFO_CHANNELS(&audio);
-    info[2] = audio.finfo ? GST_AUDIO_INFO_WIDTH(&audio) : 0;
-    info[3] = (LONG)bitrate;
-    return S_OK;
-}
-
-HRESULT GstGraph::GetVideoInfo(int which, LONG info[2]) {
-    if (which != 0 || _videoStreams == 0) return E_NOINTERFACE;
-    GstPad* pad = nullptr;
-    g_signal_emit_by_name(_playbin, "get-video-pad", 0, &pad);
-    gint width = 0, height = 0;
-    if (pad) {
-        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-            const GstStructure* s = gst_caps_get_structure(caps, 0);
-            gst_structure_get_int(s, "width", &width);
-            gst_structure_get_int(s, "height", &height);
-            gst_caps_unref(caps);
-        }
-        gst_object_unref(pad);
-    }
-    info[0] = width;
-    info[1] = height;
-    return S_OK;
-}
-
-HRESULT GstGraph::AddClockAudioRenderer() {
-    if (!_rendered) return VFW_E_WRONG_STATE;
-    _clockRendererAdded = true;
-    return S_OK;
-}
-
-// ---- running ----
-
-HRESULT GstGraph::Run() {
-    if (!_rendered) return VFW_E_WRONG_STATE;
-    if (gst_element_set_state(_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return E_FAIL;
-    if (_videoStreams > 0) {
-        VideoOverlayShow(true);
-        _touchedOverlay = true;
-    }
-    return S_OK;
-}
-
-HRESULT GstGraph::Pause() {
-    if (!_rendered) return VFW_E_WRONG_STATE;
-    return gst_element_set_state(_playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ? E_FAIL : S_OK;
-}
-
-HRESULT GstGraph::Stop() {
-    if (!_playbin) return E_FAIL;
-    BeginStopping();
-    gst_element_set_state(_playbin, GST_STATE_NULL);
-    if (_touchedOverlay) VideoOverlayClear();
-    _touchedOverlay = false;
-    _rendered = false;
-    return S_OK;
-}
-
-// Only a seek moves the position back: while the pipeline prerolls again
-// after a rate change its sinks may report the last frame shown, which can
-// lie behind the position already reported.
-bool GstGraph::QueryPosition(gint64* ns) {
-    gint64 position = 0;
-    if (_rendered && gst_element_query_position(_playbin, GST_FORMAT_TIME, &position) && position > _lastPositionNs)
-        _lastPositionNs = position;
-    *ns = _lastPositionNs;
-    return _rendered;
-}
-
-HRESULT GstGraph::ChangeRate(double rate) {
-    if (!(rate > 0.0) || !std::isfinite(rate)) return E_INVALIDARG;
-    if (rate == _rate) return S_OK;
-    if (!_rendered) return VFW_E_WRONG_STATE;
-    if (!_seekable) return E_NOTIMPL;
-    bool done = _instantRate &&
-                gst_element_seek(_playbin, rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE,
-                                 GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    if (!done) {
-        gint64 position;
-        QueryPosition(&position);
-        done = gst_element_seek(_playbin, rate, GST_FORMAT_TIME,
-                                (GstSeekFlags)(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                                position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    }
-    if (!done) return E_FAIL;
-    _rate = rate;
-    return S_OK;
-}
-
-HRESULT GstGraph::GetDuration(double* seconds) {
-    gint64 duration = 0;
-    if (!_rendered || !gst_element_query_duration(_playbin, GST_FORMAT_TIME, &duration) || duration < 0)
-        return E_FAIL;
-    *seconds = (double)duration / GST_SECOND;
-    return S_OK;
-}
-
-HRESULT GstGraph::GetCurrentPosition(double* seconds) {
-    gint64 position;
-    if (!QueryPosition(&position)) return E_FAIL;
-    *seconds = (double)position / GST_SECOND;
-    return S_OK;
-}
-
-HRESULT GstGraph::PutCurrentPosition(double seconds) {
-    if (!_rendered) return VFW_E_WRONG_STATE;
-    if (!_seekable) return E_NOTIMPL;
-    if (!std::isfinite(seconds)) return E_INVALIDARG;
-    double duration = 0.0;
-    if (seconds < 0.0) seconds = 0.0;
-    if (SUCCEEDED(GetDuration(&duration)) && seconds > duration) seconds = duration;
-    auto target = (gint64)(seconds * GST_SECOND);
-    if (!gst_element_seek(_playbin, _rate, GST_FORMAT_TIME,
-                          (GstSeekFlags)(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, target,
-                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
-        return E_FAIL;
-    _lastPositionNs = target;
-    std::lock_guard<std::mutex> lock(_mutex);
-    _ended = false;
-    return S_OK;
-}
-
-HRESULT GstGraph::PutVolume(LONG volume) {
-    if (!_playbin) return E_FAIL;
-    if (volume > 0 || volume < kSilent) return E_INVALIDARG;
-    _volume = volume;
-    double factor = volume == kSilent ? 0.0 : std::pow(10.0, volume / 2000.0);
-    g_object_set(_playbin, "volume", factor, nullptr);
-    return S_OK;
-}
-
-HRESULT GstGraph::GetVolume(LONG* volume) {
-    if (!_playbin) return E_FAIL;
-    *volume = _volume;
-    return S_OK;
-}
-
-// ---- events ----
-
-HRESULT GstGraph::SetNotifyWindow(HWND window, UINT message, LONG_PTR instance) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _notifyWindow = window;
-    _notifyMessage = message;
-    _notifyInstance = instance;
-    return S_OK;
-}
-
-HRESULT GstGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, DWORD timeoutMs) {
-    std::unique_lock<std::mutex> lock(_mutex);
-    if (_events.empty() && timeoutMs)
-        _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs == INFINITE ? 24u * 3600 * 1000 : timeoutMs),
-                          [&] { return !_events.empty(); });
-    if (_events.empty()) return E_ABORT;
-    QueuedEvent e = _events.front();
-    _events.pop_front();
-    *code = e.code;
-    *param1 = e.param1;
-    *param2 = e.param2;
-    return S_OK;
-}
-
-void GstGraph::Report(const char* what, const char* detail) {
-    std::wstring path;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        path = _path;
-    }
-    NKDbgPrintfW(L"Media: %s: %S%S%S\n", path.c_str(), what, detail ? ": " : "", detail ? detail : "");
-}
+namespace {
 
 class GstBackend final : public IMediaBackend {
 public:
