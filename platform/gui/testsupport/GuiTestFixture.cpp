@@ -58,6 +58,7 @@ GuiTestFixture::~GuiTestFixture() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) {
     }
+    plat::ConfigureScreen(kDefaultWidth, kDefaultHeight);
 }
 
 bool GuiTestFixture::DispatchOne(bool timers) {

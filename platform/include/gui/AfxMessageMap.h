@@ -40,12 +40,13 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                         \
-protected:                                            \
-    static const AFX_MSGMAP* GetThisMessageMap();     \
+// Leaves the class's declarations that follow it protected.
+#define DECLARE_MESSAGE_MAP()                       \
+public:                                             \
     const AFX_MSGMAP* GetMessageMap() const override; \
-                                                      \
-private:
+                                                    \
+protected:                                          \
+    static const AFX_MSGMAP* GetThisMessageMap();
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
