@@ -344,6 +344,21 @@ TEST_F(WindowTreeTest, AWindowDcFollowsItsWindow) {
     DeleteObject(yellow);
 }
 
+TEST_F(WindowTreeTest, ABroadcastReachesTopLevelWindowsOnly) {
+    TestWindow main, other, child;
+    main.Create(nullptr, {0, 0, 10, 10});
+    other.Create(nullptr, {0, 0, 10, 10}, 0);
+    child.Create(main, {0, 0, 5, 5});
+    HWND messageOnly = CreateWindowExW(0, L"GuiTestWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(PostMessageW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0));
+    Pump();
+    std::vector<Dispatched> seen = LogOf(WM_FONTCHANGE);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(main.Count(WM_FONTCHANGE) + other.Count(WM_FONTCHANGE), 2);
+    EXPECT_EQ(child.Count(WM_FONTCHANGE), 0);
+    DestroyWindow(messageOnly);
+}
+
 TEST_F(WindowTreeTest, ScreenMetricsFollowTheScreen) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 400);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 300);

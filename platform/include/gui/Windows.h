@@ -29,9 +29,10 @@
 //
 // Messages sent by these calls go synchronously to the window's procedure,
 // on the window's thread (SendMessageW): WM_SHOWWINDOW before ShowWindow
-// changes the visibility; WM_MOVE and then WM_SIZE after SetWindowPos,
-// MoveWindow or SetParent moved or resized the window. No WM_SHOWWINDOW,
-// WM_MOVE or WM_SIZE is sent at creation, and SetWindowTextW sends nothing.
+// changes the visibility; WM_MOVE and then WM_SIZE after SetWindowPos or
+// MoveWindow moved or resized the window. No WM_SHOWWINDOW, WM_MOVE or
+// WM_SIZE is sent at creation or by SetParent, and SetWindowTextW sends
+// nothing.
 //
 // Input arrives as posted messages (plat::InjectTouch and plat::InjectKey,
 // gui/internal/Input.h). A touch goes to the window holding the capture, else
