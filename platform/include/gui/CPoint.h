@@ -23,8 +23,8 @@ public:
         y = newY;
     }
 
+    bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
     bool operator==(POINT other) const { return x == other.x && y == other.y; }
-    bool operator!=(POINT other) const { return !(*this == other); }
     CPoint operator+(POINT other) const { return CPoint(x + other.x, y + other.y); }
     CPoint operator+(SIZE size) const { return CPoint(x + size.cx, y + size.cy); }
     CSize operator-(POINT other) const { return CSize(x - other.x, y - other.y); }

@@ -49,8 +49,8 @@ public:
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
 
+    bool operator==(const CRect& other) const { return ::EqualRect(this, &other) != FALSE; }
     bool operator==(const RECT& other) const { return ::EqualRect(this, &other) != FALSE; }
-    bool operator!=(const RECT& other) const { return !(*this == other); }
     void operator+=(POINT by) { OffsetRect(by); }
     void operator-=(POINT by) { OffsetRect(-by.x, -by.y); }
     void operator&=(const RECT& other) { ::IntersectRect(this, this, &other); }

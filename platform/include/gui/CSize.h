@@ -9,8 +9,8 @@ public:
     CSize(int cx, int cy) : SIZE{cx, cy} {}
     CSize(SIZE size) : SIZE(size) {}
 
+    bool operator==(const CSize& other) const { return cx == other.cx && cy == other.cy; }
     bool operator==(SIZE other) const { return cx == other.cx && cy == other.cy; }
-    bool operator!=(SIZE other) const { return !(*this == other); }
     CSize operator+(SIZE other) const { return CSize(cx + other.cx, cy + other.cy); }
     CSize operator-(SIZE other) const { return CSize(cx - other.cx, cy - other.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
