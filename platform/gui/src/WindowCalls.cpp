@@ -40,7 +40,6 @@ void Restack(WindowNode* n, HWND insertAfter, WindowNode* after) {
     LinkLocked(n, parent, insertAfter == HWND_BOTTOM ? Stack::Bottom : Stack::Top);
 }
 
-
 }  // namespace
 
 extern "C" BOOL ShowWindow(HWND hwnd, int command) {
