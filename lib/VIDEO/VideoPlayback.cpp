@@ -5,13 +5,9 @@
 #include "VolumeTable.h"
 #include "core/Files.h"
 #include "core/Handles.h"
+#include "gui/Windows.h"
 
 #include <cwchar>
-
-// The window system provides the owner window's rectangle; until it is linked
-// into a program the picture starts with an empty rectangle and the callers'
-// VIDEO_SetVideoRect places it.
-extern "C" BOOL GetWindowRect(HWND hwnd, LPRECT rect) __attribute__((weak));
 
 using namespace plat::media;
 
@@ -19,7 +15,7 @@ namespace video {
 namespace {
 
 constexpr int kMaxPath = 259;
-constexpr UINT kGraphNotify = 0x8000 + 1;  // WM_APP + 1
+constexpr UINT kGraphNotify = WM_APP + 1;
 constexpr LONG kOverlayKeyRed = 16, kOverlayKeyGreen = 0, kOverlayKeyBlue = 16;
 const wchar_t* const kCaptionExtensions[] = {L"smi", L"srt", L"sub", L"ssa"};
 
@@ -146,7 +142,7 @@ int PlayLocked(Player& p, const wchar_t* name, HWND owner) {
     CloseHandle(file);
 
     RECT window{};
-    if (owner && GetWindowRect && !GetWindowRect(owner, &window)) window = RECT{};
+    if (owner && !GetWindowRect(owner, &window)) window = RECT{};
     p.windowRect = window;
 
     std::unique_ptr<IMediaGraph> graph = CreateMediaGraph(GraphKind::Video);

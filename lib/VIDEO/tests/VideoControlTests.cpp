@@ -60,7 +60,7 @@ TEST_F(VideoTest, PlaySpeedWithoutARateFilterChangesNothing) {
     FakeScript script;
     script.rateFilter = false;
     fake->SetDefaultScript(script);
-    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), 1);
+    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
     fake->ClearLog();
     VIDEO_SetPlaySpeed(1.2);
     VIDEO_IncPlaySpeed();
@@ -153,22 +153,14 @@ TEST_F(VideoTest, EventsArePolledWithoutWaiting) {
 
 // Besides the polled events, each event posts WM_APP + 1 to the owner window.
 TEST_F(VideoTest, EachEventIsPostedToTheOwnerWindow) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = L"VideoOwner";
-    RegisterClassW(&windowClass);
-    HWND owner = CreateWindowExW(0, L"VideoOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner, nullptr);
     MakeFile("clip.mp4");
     ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
     fake->QueueEvent(EC_COMPLETE, S_OK, 0);
     MSG msg{};
-    ASSERT_TRUE(PeekMessageW(&msg, owner, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, owner, 0x8001, 0x8001, PM_REMOVE));
     EXPECT_EQ(msg.message, 0x8001u);
     EXPECT_EQ(msg.lParam, 0);
-    EXPECT_FALSE(PeekMessageW(&msg, owner, 0, 0, PM_REMOVE));
-    VIDEO_Close();
-    DestroyWindow(owner);
+    EXPECT_FALSE(PeekMessageW(&msg, owner, 0x8001, 0x8001, PM_REMOVE));
 }
 
 // The course thread, the USB controller, the demo player and the GUI share
@@ -182,7 +174,7 @@ TEST_F(VideoTest, CallsFromSeveralThreads) {
             for (int i = 0; i < 200; ++i) {
                 switch ((i + t) % 6) {
                 case 0:
-                    if (VIDEO_PlayFile(L"\\clip.mp4", kOwner) == 1) ++played;
+                    if (VIDEO_PlayFile(L"\\clip.mp4", owner) == 1) ++played;
                     break;
                 case 1:
                     VIDEO_SetPlaySpeed(0.7 + 0.1 * t);

@@ -7,6 +7,7 @@
 #include "TraceCapture.h"
 #include "VIDEO.h"
 #include "VideoPlayer.h"
+#include "gui/Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 
 namespace videotest {
 
-// Owner windows are stand-in handles: the window system is not part of this
-// test program, which answers GetWindowRect for them itself.
-inline const HWND kOwner = (HWND)(intptr_t)0x1234;
+// The owner window: a top-level window at (10, 20), 320 x 240.
 inline const RECT kOwnerRect{10, 20, 330, 260};
 
 class VideoTest : public ::testing::Test {
@@ -29,19 +28,29 @@ protected:
         plat::media::SetMediaBackend(fake);
         video::VideoLibraryUnload();
         tracecapture::Clear();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = L"VideoOwner";
+        RegisterClassW(&windowClass);  // once per process; later calls fail harmlessly
+        owner = CreateWindowExW(0, L"VideoOwner", L"", WS_POPUP, kOwnerRect.left, kOwnerRect.top,
+                                kOwnerRect.right - kOwnerRect.left, kOwnerRect.bottom - kOwnerRect.top, nullptr,
+                                nullptr, nullptr, nullptr);
     }
     ~VideoTest() override {
         VIDEO_Close();
         video::VideoLibraryUnload();
         plat::media::SetMediaBackend(nullptr);
+        DestroyWindow(owner);
     }
+    // The owner's handle as the backend's log writes it.
+    std::string OwnerText() const { return std::to_string((intptr_t)owner); }
 
     // A file below the device root ("storage card/demo/a.mp4").
     void MakeFile(const std::string& relative) { root.WriteHostFile(relative, "media"); }
     // Plays "\clip.mp4" with the default script and clears the backend's log.
     void PlayClip() {
         MakeFile("clip.mp4");
-        ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), 1);
+        ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
         fake->ClearLog();
     }
     std::vector<std::string> Log() const { return fake->Log(); }
@@ -53,6 +62,7 @@ protected:
 
     testsupport::TempDeviceRoot root;
     std::shared_ptr<plat::media::FakeMediaBackend> fake;
+    HWND owner = nullptr;
 };
 
 }  // namespace videotest

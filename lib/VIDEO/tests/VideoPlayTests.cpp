@@ -10,38 +10,32 @@ using namespace plat::media;
 using namespace videotest;
 using ::testing::ElementsAre;
 
-extern "C" BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-    if (hwnd != kOwner) return FALSE;
-    *rect = kOwnerRect;
-    return TRUE;
-}
-
 namespace {
 
 TEST_F(VideoTest, PlayFileBuildsTheGraphInOrder) {
     MakeFile("clip.mp4");
-    EXPECT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), 1);
+    EXPECT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
     EXPECT_EQ(VIDEO_GetPlayStatus(), PLAY_STATUE_PLAYING);
     EXPECT_EQ(VIDEO_GetPlayingStatus(), PLAY_STATUE_PLAYING);
     EXPECT_THAT(Log(), ElementsAre("CreateGraph video", "RenderFile \\clip.mp4", "SetupFilters 0 -> 0x80004002",
                                    "GetAudioStreamCount", "GetSelectedAudioStream",
                                    "PlaceVideo TCC Video Renderer 1,10,20,320,240,0,0,0,0,0",
-                                   "SetOverlayKey TCC Video Renderer 16,0,16", "SetNotifyWindow 4660,0x8001,0",
-                                   "SetOwnerWindow 4660 -> 0x80004002", "Run", "SetRate 1"));
+                                   "SetOverlayKey TCC Video Renderer 16,0,16", "SetNotifyWindow " + OwnerText() + ",0x8001,0",
+                                   "SetOwnerWindow " + OwnerText() + " -> 0x80004002", "Run", "SetRate 1"));
     EXPECT_TRUE(tracecapture::Entries().empty());
 }
 
 TEST_F(VideoTest, FullPathIsTheFolderAndTheName) {
     MakeFile("storage card/demo/a.mp4");
     VIDEO_SetPath(L"\\Storage Card\\Demo");
-    EXPECT_EQ(VIDEO_PlayFile(L"a.mp4", kOwner), 1);
+    EXPECT_EQ(VIDEO_PlayFile(L"a.mp4", owner), 1);
     EXPECT_TRUE(Logged("RenderFile \\Storage Card\\Demo\\a.mp4"));
     VIDEO_Close();
 
     // An empty folder: the name is the full path.
     VIDEO_SetPath(L"");
     fake->ClearLog();
-    EXPECT_EQ(VIDEO_PlayFile(L"\\Storage Card\\Demo\\a.mp4", kOwner), 1);
+    EXPECT_EQ(VIDEO_PlayFile(L"\\Storage Card\\Demo\\a.mp4", owner), 1);
     EXPECT_TRUE(Logged("RenderFile \\Storage Card\\Demo\\a.mp4"));
     EXPECT_EQ(VIDEO_SetPath(nullptr), 1);
 }
@@ -64,7 +58,7 @@ TEST_F(VideoTest, FilesThatCannotBeOpened) {
         SCOPED_TRACE(c.text);
         tracecapture::Clear();
         fake->ClearLog();
-        EXPECT_EQ(VIDEO_PlayFile(c.name, kOwner), -1);
+        EXPECT_EQ(VIDEO_PlayFile(c.name, owner), -1);
         EXPECT_EQ(VIDEO_GetPlayStatus(), PLAY_STATUE_CLOSED);
         auto entries = tracecapture::Entries();
         ASSERT_EQ(entries.size(), 1u);
@@ -90,7 +84,7 @@ TEST_F(VideoTest, RenderFailuresAreLoggedWithTheirResult) {
         script.render = c.render;
         fake->SetScript(L"\\bad.mp4", script);
         tracecapture::Clear();
-        EXPECT_EQ(VIDEO_PlayFile(L"\\bad.mp4", kOwner), -1);
+        EXPECT_EQ(VIDEO_PlayFile(L"\\bad.mp4", owner), -1);
         auto entries = tracecapture::Entries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].where, L"VideoPlayer: ");
@@ -132,7 +126,7 @@ TEST_F(VideoTest, DecisionOnTheRenderedGraph) {
         script.run = c.run;
         fake->SetScript(L"\\clip.mp4", script);
         tracecapture::Clear();
-        EXPECT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), c.result);
+        EXPECT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), c.result);
         EXPECT_EQ(VIDEO_GetPlayStatus(), c.result == 1 ? PLAY_STATUE_PLAYING : PLAY_STATUE_CLOSED);
         auto entries = tracecapture::Entries();
         if (c.loggedOutcome == 99) {
@@ -153,7 +147,7 @@ TEST_F(VideoTest, OtherRendererNameGetsTheLcdCallAndThePlacement) {
     FakeScript script;
     script.filters = {kVideoRendererAlt};
     fake->SetScript(L"\\clip.mp4", script);
-    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), 1);
+    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
     EXPECT_TRUE(Logged("SetLcdController TCVideoRenderer 1,0 -> 0x80004002"));
     EXPECT_TRUE(Logged("PlaceVideo TCVideoRenderer 1,10,20,320,240,0,0,0,0,0"));
     // Moving the picture later asks for "TCC Video Renderer" only.
@@ -178,7 +172,7 @@ TEST_F(VideoTest, CaptionFileBesideTheVideo) {
         SCOPED_TRACE(c.type);
         for (const auto& caption : c.captions) MakeFile(caption);
         fake->ClearLog();
-        ASSERT_EQ(VIDEO_PlayFile(L"\\movie.avi", kOwner), 1);
+        ASSERT_EQ(VIDEO_PlayFile(L"\\movie.avi", owner), 1);
         if (c.chosen) {
             EXPECT_TRUE(Logged(std::string("AddCaptionSource ") + c.chosen));
             EXPECT_TRUE(Logged("SetCaptionType " + std::to_string(c.type)));
@@ -195,7 +189,7 @@ TEST_F(VideoTest, CaptionFileBesideTheVideo) {
 TEST_F(VideoTest, NameWithoutADotHasNoCaptions) {
     MakeFile("movie");
     MakeFile("movie.smi");
-    ASSERT_EQ(VIDEO_PlayFile(L"\\movie", kOwner), 1);
+    ASSERT_EQ(VIDEO_PlayFile(L"\\movie", owner), 1);
     EXPECT_FALSE(Logged("AddCaptionFilters"));
 }
 
@@ -211,7 +205,7 @@ TEST_F(VideoTest, FailedCaptionStepPlaysWithoutCaptions) {
         script.captionSteps[failing] = E_FAIL;
         fake->SetScript(L"\\movie.mp4", script);
         fake->ClearLog();
-        ASSERT_EQ(VIDEO_PlayFile(L"\\movie.mp4", kOwner), 1);
+        ASSERT_EQ(VIDEO_PlayFile(L"\\movie.mp4", owner), 1);
         for (int step = 0; step < 4; ++step) {
             std::string entry = std::string(steps[step]) + (step == failing ? " -> 0x80004005" : "");
             EXPECT_EQ(Logged(entry), step <= failing) << entry;
@@ -246,7 +240,7 @@ TEST_F(VideoTest, AudioClock) {
         script.audioRenderers = c.renderers;
         fake->SetScript(L"\\clip.mp4", script);
         fake->ClearLog();
-        ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), 1);
+        ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
         std::vector<std::string> clock;
         for (const auto& e : Log())
             if (e.find("Clock") != std::string::npos) clock.push_back(e);
@@ -264,7 +258,7 @@ TEST_F(VideoTest, StreamInformation) {
     script.videoInfo[1][0] = 1280;
     script.videoInfo[1][1] = 720;
     fake->SetScript(L"\\clip.mp4", script);
-    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", kOwner), 1);
+    ASSERT_EQ(VIDEO_PlayFile(L"\\clip.mp4", owner), 1);
     int audio[4] = {}, video[2] = {};
     VIDEO_GetAudioInfo(audio);
     VIDEO_GetVideoInfo(video);
@@ -284,7 +278,7 @@ TEST_F(VideoTest, CloseTearsTheGraphDown) {
 TEST_F(VideoTest, PlayingAnotherFileClosesTheFirst) {
     PlayClip();
     MakeFile("next.mp4");
-    EXPECT_EQ(VIDEO_PlayFile(L"\\next.mp4", kOwner), 1);
+    EXPECT_EQ(VIDEO_PlayFile(L"\\next.mp4", owner), 1);
     EXPECT_EQ(fake->LiveGraphs(), 1);
     EXPECT_TRUE(Logged("Stop"));
 }
