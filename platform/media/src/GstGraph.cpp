@@ -16,6 +16,7 @@ namespace plat::media {
 namespace {
 
 constexpr DWORD kPrerollTimeoutMs = 10000;
+constexpr DWORD kRateSettleTimeoutMs = 2000;
 
 // playbin's flags (GstPlayFlags).
 constexpr guint kPlayVideo = 0x01, kPlayAudio = 0x02, kPlayText = 0x04, kPlaySoftVolume = 0x10,
@@ -53,9 +54,12 @@ GstGraph::GstGraph(GraphKind kind) : _kind(kind) {
         GstAppSinkCallbacks callbacks{};
         callbacks.new_sample = &GstGraph::OnNewSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        WatchSink(sink);
         g_object_set(_playbin, "video-sink", sink, nullptr);
     }
-    g_object_set(_playbin, "flags", flags, "audio-sink", MakeAudioSink(), nullptr);
+    GstElement* audioSink = MakeAudioSink();
+    if (audioSink) WatchSink(audioSink);
+    g_object_set(_playbin, "flags", flags, "audio-sink", audioSink, nullptr);
     GstBus* bus = gst_element_get_bus(_playbin);
     gst_bus_set_sync_handler(bus, &GstGraph::OnBusMessage, this, nullptr);
     gst_object_unref(bus);
@@ -76,6 +80,47 @@ GstGraph::~GstGraph() {
 }
 
 // ---- streaming threads ----
+
+// An instant rate change reaches each sink, which may ask the pipeline to
+// apply it; the pipeline does so on that sink's streaming thread and needs
+// its state lock for it. A state change made meanwhile (the stop that follows
+// a rate change on close) holds that lock and waits for the same thread: a
+// deadlock. So the graph hands each such event to its sink itself, counting
+// the sinks busy with one, lets none through once it is stopping, and stops
+// only when no sink is busy with one.
+void GstGraph::WatchSink(GstElement* sink) {
+    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstGraph::OnSinkEvent, this, nullptr);
+        gst_object_unref(pad);
+    }
+}
+
+GstPadProbeReturn GstGraph::OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    thread_local bool handing = false;  // this thread is handing an event over
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (handing || GST_EVENT_TYPE(event) != GST_EVENT_INSTANT_RATE_CHANGE) return GST_PAD_PROBE_OK;
+    auto* self = static_cast<GstGraph*>(data);
+    {
+        std::lock_guard<std::mutex> lock(self->_mutex);
+        if (self->_phase == Phase::Stopping) return GST_PAD_PROBE_DROP;
+        ++self->_sinksChangingRate;
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+    handing = true;
+    gst_pad_send_event(pad, event);
+    handing = false;
+    std::lock_guard<std::mutex> lock(self->_mutex);
+    --self->_sinksChangingRate;
+    self->_changed.notify_all();
+    return GST_PAD_PROBE_HANDLED;
+}
+
+void GstGraph::BeginStopping() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _phase = Phase::Stopping;
+    _changed.wait_for(lock, std::chrono::milliseconds(kRateSettleTimeoutMs),
+                      [&] { return _sinksChangingRate == 0; });
+}
 
 GstBusSyncReply GstGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
     static_cast<GstGraph*>(self)->HandleMessage(message);

@@ -135,10 +135,9 @@ private:
 
     HRESULT Preroll();
     HRESULT Reload(const char* captionUri);
-    void BeginStopping() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _phase = Phase::Stopping;
-    }
+    void WatchSink(GstElement* sink);
+    void BeginStopping();
+    static GstPadProbeReturn OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void ReadStreams();
     HRESULT ChangeRate(double rate);
     bool QueryPosition(gint64* ns);
@@ -171,6 +170,7 @@ private:
     bool _captionWarning = false;
     bool _videoDecoderMissing = false;
     bool _ended = false;  // EC_COMPLETE queued
+    int _sinksChangingRate = 0;  // sinks handling an instant rate change
     std::deque<QueuedEvent> _events;
     HWND _notifyWindow = nullptr;
     UINT _notifyMessage = 0;

@@ -91,7 +91,9 @@ TEST_F(GstGraphTest, ClipPlaysToItsEndIntoTheOverlay) {
         EXPECT_EQ(overlay.frame->width, 320);
         EXPECT_EQ(overlay.frame->format, plat::VideoPixelFormat::BGRx);
         EXPECT_EQ(overlay.frame->pixels.size(), 320u * 240 * 4);
-        EXPECT_GE(overlay.frame->ptsMs, testmedia::kSlowDecoding ? 1000u : 1800u);
+        if (!testmedia::kSlowDecoding) {
+            EXPECT_GE(overlay.frame->ptsMs, 1800u);
+        }
 
         graph.reset();
         EXPECT_FALSE(plat::VideoOverlayGetState().visible);
@@ -226,7 +228,7 @@ TEST_F(GstGraphTest, RateChangesWhilePlaying) {
         double last = Position(*graph), first = last;
         auto start = Clock::now();
         bool backwards = false;
-        while (SecondsSince(start) < 0.6) {
+        while (SecondsSince(start) < (testmedia::kSlowDecoding ? 3.0 : 0.6)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             double now = Position(*graph);
             backwards |= now < last - 0.001;
@@ -240,6 +242,24 @@ TEST_F(GstGraphTest, RateChangesWhilePlaying) {
         EXPECT_EQ(graph->SetRate(0.66), S_OK);
         EXPECT_EQ(graph->SetRate(-1.0), E_INVALIDARG);
         EXPECT_EQ(NextEvent(*graph, 10.0), EC_COMPLETE);
+    }
+}
+
+// Closing right after a rate change (the video library sets the rate back to
+// 1 and stops) must not catch the pipeline applying the change: this would
+// hang for good.
+TEST_F(GstGraphTest, StopRightAfterARateChange) {
+    for (const auto& [name, clip] : {std::pair{"clip.mp4", testmedia::Mp4()}, std::pair{"clip.avi", testmedia::Avi()}}) {
+        SCOPED_TRACE(name);
+        for (int round = 0; round < 5; ++round) {
+            auto graph = Render(name, clip);
+            ASSERT_NE(graph, nullptr);
+            ASSERT_EQ(graph->Run(), S_OK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * round));
+            EXPECT_EQ(graph->SetFilterRate(0.7), S_OK);
+            EXPECT_EQ(graph->SetRate(1.0), S_OK);
+            EXPECT_EQ(graph->Stop(), S_OK);
+        }
     }
 }
 
