@@ -5,11 +5,13 @@
 // Reported: the largest gap between frames reaching the video overlay, and
 // how far it exceeds the frame gap due at the rate in force (target: 20 ms at
 // most); frames whose stream position is behind the one before (target:
-// none); the time from VIDEO_PlayFile to the first frame. The MP4 clip takes
+// none); the time from VIDEO_PlayFile to the first frame, GStreamer being
+// started already. The MP4 clip takes
 // instant rate changes; the AVI clip, for comparison, needs a seek for each.
 #include "TestMedia.h"
 #include "VIDEO.h"
 #include "VideoOverlay.h"
+#include "media/MediaGraph.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +101,9 @@ void RateChangesEverySecond(benchmark::State& state, const char* extension) {
         int step = i % 10 < 5 ? i % 10 : 10 - i % 10;
         rates.push_back(0.66 + step * (1.33 - 0.66) / 5);
     }
+    // GStreamer starts once per process (its plugin registry, the sound
+    // card probe): not part of a file's time to its first frame.
+    plat::media::CreateMediaGraph(plat::media::GraphKind::Video);
     std::vector<std::pair<double, double>> rateAt;  // (ms, rate) in force from then on
     std::vector<Delivery> deliveries;
     double firstFrameMs = 0.0;
