@@ -68,7 +68,7 @@ public:
 // Removes the workout rows that no interval belongs to.
 bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
     CSqliteStatement orphans;
-    if (!orphans.Prepare(database, "select id from Workout EXCEPT select DISTINCT workout_id from workout_interval;"))
+    if (!orphans.Prepare(database, "SELECT id FROM workout WHERE id NOT IN (SELECT workout_id FROM workout_interval);"))
         return false;
     std::string ids;
     int rc;
