@@ -1,7 +1,7 @@
 #include "records/ServiceLog.h"
 
 #include "records/TimeHelpers.h"
-#include "records/UserDatabase.h"
+#include "records/Databases.h"
 
 #include "core/Time.h"
 #include "settings/Sqlite.h"

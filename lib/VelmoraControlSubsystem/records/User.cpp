@@ -2,7 +2,7 @@
 
 #include "records/Numbers.h"
 #include "records/TimeHelpers.h"
-#include "records/UserDatabase.h"
+#include "records/Databases.h"
 
 #include "CriticalSection.h"
 #include "core/Codec.h"

@@ -3,7 +3,7 @@
 #include "records/UserWorkouts.h"
 
 #include "records/TimeHelpers.h"
-#include "records/UserDatabase.h"
+#include "records/Databases.h"
 
 #include "core/Time.h"
 #include "settings/DebugOut.h"

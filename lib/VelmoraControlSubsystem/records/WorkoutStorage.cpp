@@ -1,6 +1,6 @@
 // Storing a workout in the user database and loading it back.
 #include "records/TimeHelpers.h"
-#include "records/UserDatabase.h"
+#include "records/Databases.h"
 #include "records/Workout.h"
 
 #include "settings/DebugOut.h"

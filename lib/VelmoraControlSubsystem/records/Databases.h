@@ -1,6 +1,7 @@
-// What the records share about the user database: its device path, a
-// connection to it, and a transaction that undoes itself unless committed.
-// Internal to the control library.
+// What the records share about their databases: the user database's device
+// path, connections to it and to the configuration database, and a
+// transaction that undoes itself unless committed. Internal to the control
+// library.
 #pragma once
 
 #include "settings/Sqlite.h"

@@ -1,4 +1,4 @@
-#include "records/UserDatabase.h"
+#include "records/Databases.h"
 
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
