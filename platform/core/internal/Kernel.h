@@ -4,9 +4,10 @@
 // Every state a wait can depend on (events, thread ends, message queues,
 // timers) changes under KernelMutex() and is followed by KernelNotify(). A
 // waiter calls KernelWait with a predicate and a deadline on the layer's clock.
-// One condition variable serves all waiters: the layer has tens of threads at
-// most, and a single lock makes waits on several objects and message queues
-// simple and free of lost wake-ups.
+// A single lock makes waits on several objects and message queues simple and
+// free of lost wake-ups. A wait may name a key (the queue or object it is
+// about) so that notifies about other keys leave it asleep: with a dozen idle
+// workers, a post then wakes one thread instead of all of them.
 #pragma once
 
 #include "core/Types.h"
@@ -35,15 +36,30 @@ std::mutex& KernelMutex();
 // KernelNotifyLocked is for callers that hold it.
 void KernelNotify();
 void KernelNotifyLocked();
+// Wakes only the waiters that waited with this key, and those without a key.
+// For states that only such waiters read (a message queue, one object).
+void KernelNotifyKeyLocked(const void* key);
 // Waits with `lock` held on KernelMutex() until pred() holds (true) or the
 // clock reaches `deadline` (false). realPollMs > 0 re-checks the predicate at
 // least that often in real time, for states that change outside the layer
-// (a lock held by another process, a child process ending).
+// (a lock held by another process, a child process ending). key: when not
+// null, only KernelNotify/KernelNotifyLocked and KernelNotifyKeyLocked with
+// the same key wake the waiter, so pred() must read only states whose changes
+// are announced that way (and the clock).
 bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std::function<bool()>& pred,
-                uint32_t realPollMs = 0);
+                uint32_t realPollMs = 0, const void* key = nullptr);
 
-// Threads started through the layer count for PlatformClock_Settle.
-void KernelThreadStarted();
+// Threads started through the layer count for PlatformClock_Settle from the
+// moment their creator asks for them, so that a settle right after the
+// creating call cannot pass before the new thread has run: the creator calls
+// KernelThreadAnnounce before it spawns the thread (and
+// KernelThreadAnnounceCancelled when the spawn fails), the new thread calls
+// KernelThreadStarted(true) first thing. A thread that nobody announced calls
+// KernelThreadStarted() itself. Every counted thread calls KernelThreadEnded
+// last.
+void KernelThreadAnnounce();
+void KernelThreadAnnounceCancelled();
+void KernelThreadStarted(bool announced = false);
 void KernelThreadEnded();
 
 // ---- kernel objects and handles ----

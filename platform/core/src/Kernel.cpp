@@ -10,7 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
-#include <list>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -33,17 +32,25 @@ Clock& TheClock() {
     return clock;
 }
 
-// One record per thread blocked in KernelWait; used by settling only.
+// One record per thread blocked in KernelWait, on that thread's stack. Each
+// waiter sleeps on a condition variable of its own, so that a notify about
+// one queue or object wakes the threads waiting on it and not every thread of
+// the process. `dirty` is set by every notify that concerns the waiter and
+// cleared when it finds its predicate false again: a registered waiter that
+// is not dirty has nothing to do until something changes, which is what
+// settling asks for.
 struct Waiter {
-    uint64_t seenEpoch = 0;
+    std::condition_variable cv;
+    const void* key = nullptr;
     bool registered = false;
+    bool dirty = false;
+    Waiter* prev = nullptr;
+    Waiter* next = nullptr;
 };
 
 struct KernelState {
     std::mutex mutex;
-    std::condition_variable cv;
-    uint64_t epoch = 0;
-    std::list<Waiter*> waiters;
+    Waiter* first = nullptr;  // every thread in KernelWait
     int liveThreads = 0;
     std::condition_variable settleCv;
     int settlers = 0;
@@ -56,16 +63,44 @@ KernelState& K() {
 
 thread_local bool t_registered = false;
 
+void ListAdd(Waiter* w) {
+    KernelState& k = K();
+    w->prev = nullptr;
+    w->next = k.first;
+    if (k.first) k.first->prev = w;
+    k.first = w;
+}
+
+void ListRemove(Waiter* w) {
+    KernelState& k = K();
+    if (w->prev)
+        w->prev->next = w->next;
+    else
+        k.first = w->next;
+    if (w->next) w->next->prev = w->prev;
+}
+
 bool SettledLocked() {
     KernelState& k = K();
     int settled = 0;
-    for (Waiter* w : k.waiters)
-        if (w->registered && w->seenEpoch == k.epoch) ++settled;
+    for (Waiter* w = k.first; w; w = w->next)
+        if (w->registered && !w->dirty) ++settled;
     return settled >= k.liveThreads;
 }
 
 void WakeSettlers() {
     if (K().settlers > 0) K().settleCv.notify_all();
+}
+
+// Under the kernel mutex. all: every waiter; else the waiters on `key` and
+// those without a key.
+void WakeLocked(bool all, const void* key) {
+    for (Waiter* w = K().first; w; w = w->next) {
+        if (all || !w->key || w->key == key) {
+            w->dirty = true;
+            w->cv.notify_one();
+        }
+    }
 }
 
 }  // namespace
@@ -99,31 +134,23 @@ uint64_t DeadlineAfter(DWORD milliseconds) {
 std::mutex& KernelMutex() { return K().mutex; }
 
 void KernelNotify() {
-    KernelState& k = K();
-    {
-        std::lock_guard<std::mutex> lock(k.mutex);
-        ++k.epoch;
-    }
-    k.cv.notify_all();
+    std::lock_guard<std::mutex> lock(K().mutex);
+    WakeLocked(true, nullptr);
 }
 
-void KernelNotifyLocked() {
-    ++K().epoch;
-    K().cv.notify_all();
-}
+void KernelNotifyLocked() { WakeLocked(true, nullptr); }
+
+void KernelNotifyKeyLocked(const void* key) { WakeLocked(false, key); }
 
 bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std::function<bool()>& pred,
-                uint32_t realPollMs) {
-    KernelState& k = K();
+                uint32_t realPollMs, const void* key) {
     Clock& c = TheClock();
     Waiter self;
+    self.key = key;
     self.registered = t_registered;
     bool listed = false;
     auto unlist = [&] {
-        if (listed) {
-            k.waiters.remove(&self);
-            listed = false;
-        }
+        if (listed) ListRemove(&self);
     };
     for (;;) {
         if (pred()) {
@@ -135,9 +162,9 @@ bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std
             unlist();
             return false;
         }
-        self.seenEpoch = k.epoch;
+        self.dirty = false;
         if (!listed) {
-            k.waiters.push_back(&self);
+            ListAdd(&self);
             listed = true;
         }
         if (self.registered) WakeSettlers();
@@ -146,17 +173,29 @@ bool KernelWait(std::unique_lock<std::mutex>& lock, uint64_t deadline, const std
         if (!manual && deadline != kNoDeadline) {
             auto until = c.realStart + std::chrono::milliseconds(deadline);
             if (realPollMs) until = std::min(until, SteadyClock::now() + std::chrono::milliseconds(realPollMs));
-            k.cv.wait_until(lock, until);
+            self.cv.wait_until(lock, until);
         } else if (realPollMs) {
-            k.cv.wait_for(lock, std::chrono::milliseconds(realPollMs));
+            self.cv.wait_for(lock, std::chrono::milliseconds(realPollMs));
         } else {
-            k.cv.wait(lock);
+            self.cv.wait(lock);
         }
     }
 }
 
-void KernelThreadStarted() {
+void KernelThreadAnnounce() {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    ++K().liveThreads;
+}
+
+void KernelThreadAnnounceCancelled() {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    --K().liveThreads;
+    WakeSettlers();
+}
+
+void KernelThreadStarted(bool announced) {
     t_registered = true;
+    if (announced) return;
     std::lock_guard<std::mutex> lock(K().mutex);
     ++K().liveThreads;
 }
@@ -271,7 +310,9 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
         }
         return false;
     };
-    if (!KernelWait(lock, deadline, ready, poll)) return WAIT_TIMEOUT;
+    // One object: only notifies about it (or general ones) can make it ready.
+    const void* key = count == 1 ? objects[0].get() : nullptr;
+    if (!KernelWait(lock, deadline, ready, poll, key)) return WAIT_TIMEOUT;
     return result;
 }
 
@@ -289,14 +330,12 @@ extern "C" void PlatformClock_UseManual(const SYSTEMTIME* utcStart, DWORD tickSt
     uint64_t ticks100ns = ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
     int64_t wallMs = (int64_t)(ticks100ns / 10000) - 11644473600000LL;
     Clock& c = TheClock();
-    {
-        std::lock_guard<std::mutex> lock(K().mutex);
-        c.manualTickBase.store(tickStart);
-        c.manualWallBaseMs.store(wallMs);
-        c.manualMs.store(tickStart);
-        c.manual.store(true, std::memory_order_release);
-    }
-    KernelNotify();
+    std::lock_guard<std::mutex> lock(K().mutex);
+    c.manualTickBase.store(tickStart);
+    c.manualWallBaseMs.store(wallMs);
+    c.manualMs.store(tickStart);
+    c.manual.store(true, std::memory_order_release);
+    WakeLocked(true, nullptr);
 }
 
 extern "C" BOOL PlatformClock_IsManual() { return ClockIsManual() ? TRUE : FALSE; }
@@ -304,20 +343,17 @@ extern "C" BOOL PlatformClock_IsManual() { return ClockIsManual() ? TRUE : FALSE
 extern "C" void PlatformClock_Advance(DWORD milliseconds) {
     Clock& c = TheClock();
     if (!c.manual.load()) return;
-    {
-        std::lock_guard<std::mutex> lock(K().mutex);
-        c.manualMs.fetch_add(milliseconds);
-        ++K().epoch;
-    }
-    K().cv.notify_all();
+    std::lock_guard<std::mutex> lock(K().mutex);
+    c.manualMs.fetch_add(milliseconds);
+    WakeLocked(true, nullptr);
 }
 
 extern "C" BOOL PlatformClock_Settle(DWORD realTimeoutMs) {
     KernelState& k = K();
     std::unique_lock<std::mutex> lock(k.mutex);
     ++k.settlers;
-    // Waiters re-check after every notify; settled means every live layer
-    // thread has seen the latest epoch and is still blocked.
+    // Settled: every live layer thread is blocked in KernelWait and has found
+    // its predicate false since the last notify that concerned it.
     bool ok = k.settleCv.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [] { return SettledLocked(); });
     --k.settlers;
     return ok ? TRUE : FALSE;

@@ -161,7 +161,8 @@ extern "C" void Sleep(DWORD milliseconds) {
         return;
     }
     std::unique_lock<std::mutex> lock(KernelMutex());
-    KernelWait(lock, DeadlineAfter(milliseconds), [] { return false; });
+    // A key of its own: only the clock concerns a sleeper.
+    KernelWait(lock, DeadlineAfter(milliseconds), [] { return false; }, 0, &lock);
 }
 
 extern "C" void GetSystemTime(LPSYSTEMTIME utc) {

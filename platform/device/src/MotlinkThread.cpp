@@ -4,14 +4,7 @@
 #include "DeviceLink.h"
 #include "Kernel.h"
 
-#if __has_include("core/Messages.h")
 #include "core/Messages.h"
-#define DEVICE_HAVE_MESSAGES 1
-#else
-// Until the layer's message queues are in the tree: a weak reference, so that
-// a process without them links; posting then does nothing.
-extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) __attribute__((weak));
-#endif
 
 #include <atomic>
 #include <future>
@@ -27,13 +20,7 @@ namespace {
 constexpr LPARAM kKeyFirst = 1;
 constexpr LPARAM kKeyRepeat = 1 | (1 << 30);
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-#ifdef DEVICE_HAVE_MESSAGES
-    PostMessageW(window, message, wParam, lParam);
-#else
-    if (PostMessageW) PostMessageW(window, message, wParam, lParam);
-#endif
-}
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(window, message, wParam, lParam); }
 
 void Deliver(HWND window, const SimEvent& e) {
     switch (e.kind) {

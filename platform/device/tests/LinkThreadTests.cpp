@@ -2,6 +2,7 @@
 #include "DeviceFixture.h"
 #include "device/Corvix.h"
 #include "device/MOTLINK.h"
+#include "core/Messages.h"
 
 #include <chrono>
 #include <mutex>
@@ -18,41 +19,49 @@ struct Posted {
     bool operator==(const Posted&) const = default;
 };
 
-std::mutex g_mutex;
 std::vector<Posted> g_posted;
+
+// A message-only window on the test thread records what the link thread posts.
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEY_BEEP || message == WM_KEYDOWN || message == WM_HW_STATUS || message == WM_EARPHONE) {
+        g_posted.push_back({window, message, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeRecordingWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = L"LINK_TEST_RECORDER";
+    RegisterClassW(&wc);  // a second registration fails harmlessly
+    return CreateWindowExW(0, L"LINK_TEST_RECORDER", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
 
 std::vector<Posted> TakePosted() {
     PlatformClock_Settle(5000);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     return std::exchange(g_posted, {});
 }
-
-}  // namespace
-
-// Records what the link thread posts.
-extern "C" BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_posted.push_back({window, message, wParam, lParam});
-    return TRUE;
-}
-
-namespace {
-
-HWND const kWindow = (HWND)0x1234;
 
 class LinkThreadTest : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
+        kWindow = MakeRecordingWindow();
+        ASSERT_NE(kWindow, nullptr);
         Control("key tap go");  // before Start: never posted
         ASSERT_TRUE(_link.Start(kWindow));
         TakePosted();
     }
     void TearDown() override {
         _link.Stop();
+        DestroyWindow(kWindow);
         DeviceTest::TearDown();
     }
     MOTLINKThread _link;
+    HWND kWindow = nullptr;
 };
 
 TEST_F(LinkThreadTest, AKeyPressBeepsAndPostsItsKeyDown) {
@@ -138,23 +147,26 @@ TEST(LinkThreadOverSocket, KeysFromASimulatorProcessArePosted) {
     CSimServer server(simulator);
     ASSERT_TRUE(server.Start(PlatformDevice_SocketPath()));
     PlatformDevice_Reset();
+    HWND window = MakeRecordingWindow();
     {
         MOTLINKThread link;
-        ASSERT_TRUE(link.Start(kWindow));
+        ASSERT_TRUE(link.Start(window));
         TakePosted();
         ASSERT_EQ(PlatformDevice_Control("key tap go"), "ok");
-        // The simulator runs in real time: wait, at most five seconds, for the post.
+        // The simulator runs in real time: wait, at most five seconds, for the posts.
         std::vector<Posted> posted;
         for (int i = 0; i < 1000 && posted.size() < 2; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::lock_guard<std::mutex> lock(g_mutex);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             posted = g_posted;
         }
-        std::vector<Posted> expected = {{kWindow, WM_KEY_BEEP, 0, 0}, {kWindow, WM_KEYDOWN, 40 + 96, 1}};
+        std::vector<Posted> expected = {{window, WM_KEY_BEEP, 0, 0}, {window, WM_KEYDOWN, 40 + 96, 1}};
         EXPECT_EQ(posted, expected);
         link.Stop();
     }
     TakePosted();
+    DestroyWindow(window);
     PlatformDevice_Reset();
 }
 

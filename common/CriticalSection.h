@@ -1,0 +1,36 @@
+// CriticalSection wraps one platform critical section; CriticalSectionLock
+// enters one for the extent of a scope.
+//
+// The lock is recursive: the thread that holds it may enter again and leaves
+// it as often as it entered. A CriticalSection is neither copied nor moved,
+// since other threads reach it by its address.
+#pragma once
+
+#include "core/Sync.h"
+
+class CriticalSection {
+public:
+    CriticalSection();
+    ~CriticalSection();
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+
+    void Enter();
+    void Leave();
+
+private:
+    friend class CriticalSectionLock;
+    CRITICAL_SECTION _cs;
+};
+
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(CriticalSection* cs);
+    explicit CriticalSectionLock(CRITICAL_SECTION* cs);
+    ~CriticalSectionLock();
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+    CRITICAL_SECTION* _cs;  // the critical section entered
+};

@@ -1,0 +1,82 @@
+// Threads, critical sections and events.
+//
+// CreateThread starts a thread of the layer. It has a 32-bit id that is never
+// reused, a message queue from the moment CreateThread returns (a message
+// posted before the thread first reads its queue is kept, core/Messages.h),
+// and a handle that is signalled when the thread ends. Every thread, whoever
+// made it, gets an id of the same kind from GetCurrentThreadId.
+//
+// Every blocking call here (waiting for a thread or an event, a critical
+// section held by another thread) waits in the kernel's one wait: time-outs
+// run on the layer's clock, and a thread blocked in any of them counts as
+// settled for PlatformClock_Settle (core/TestClock.h).
+//
+// Thread priorities are recorded and read back; the host scheduler is left
+// alone, so setting one never fails for a valid thread.
+#pragma once
+
+#include "core/Handles.h"
+#include "core/Types.h"
+
+#ifndef WINAPI
+#define WINAPI
+#endif
+
+typedef DWORD (*PTHREAD_START_ROUTINE)(LPVOID parameter);
+typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
+
+#define STILL_ACTIVE 259
+
+#ifndef SYNCHRONIZE
+#define SYNCHRONIZE 0x00100000u
+#endif
+#define THREAD_ALL_ACCESS 0x001F03FFu
+
+// Priorities of the console's platform: 0 is the highest.
+#define THREAD_PRIORITY_TIME_CRITICAL 0
+#define THREAD_PRIORITY_HIGHEST 1
+#define THREAD_PRIORITY_ABOVE_NORMAL 2
+#define THREAD_PRIORITY_NORMAL 3
+#define THREAD_PRIORITY_BELOW_NORMAL 4
+#define THREAD_PRIORITY_LOWEST 5
+#define THREAD_PRIORITY_ABOVE_IDLE 6
+#define THREAD_PRIORITY_IDLE 7
+#define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
+
+// A recursive lock kept in place: its address may be handed to another thread
+// (a message can carry it). The fields belong to the layer.
+struct CRITICAL_SECTION {
+    DWORD OwningThread;   // thread id of the holder, 0 when free
+    LONG RecursionCount;  // times the holder entered
+    LONG Waiters;         // threads blocked in the kernel waiting for it
+    DWORD Reserved;
+};
+typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
+typedef CRITICAL_SECTION* PCRITICAL_SECTION;
+
+extern "C" {
+// Stack size and creation flags are ignored: threads start at once.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+// A new handle to a running thread of the layer; NULL (ERROR_INVALID_PARAMETER)
+// when no such thread runs.
+HANDLE OpenThread(DWORD access, BOOL inheritHandle, DWORD threadId);
+// STILL_ACTIVE until the thread has ended, then what its start routine returned.
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+DWORD GetCurrentThreadId();
+// A pseudo handle meaning "the calling thread" (for the priority calls only).
+HANDLE GetCurrentThread();
+BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
+
+void InitializeCriticalSection(LPCRITICAL_SECTION cs);
+void DeleteCriticalSection(LPCRITICAL_SECTION cs);
+void EnterCriticalSection(LPCRITICAL_SECTION cs);
+void LeaveCriticalSection(LPCRITICAL_SECTION cs);
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs);
+
+// Unnamed events only: a name fails with ERROR_NOT_SUPPORTED.
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+}
