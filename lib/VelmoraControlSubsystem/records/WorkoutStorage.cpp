@@ -31,20 +31,24 @@ std::string TimeLiteral(const SYSTEMTIME& t) { return "'" + SysTimeToSQLTime(t) 
 
 // "(workout id, start, miles, ... incline)" for one interval.
 void AppendIntervalValues(std::string& sql, const CWorkoutInterval& interval, int workoutId, int index) {
+    auto field = [&sql](const std::string& text) {
+        sql += text;
+        sql += ',';
+    };
     sql += '(';
-    sql += SqlNumber(workoutId) + ',';
-    sql += TimeLiteral(interval._start) + ',';
-    sql += SqlNumber(interval._miles) + ',';
-    sql += SqlNumber((int)interval._seconds) + ',';
-    sql += SqlNumber(interval._calories) + ',';
-    sql += SqlNumber(interval._averageWatts.Average()) + ',';
-    sql += SqlNumber(interval._averageMets.Average()) + ',';
-    sql += SqlNumber(interval._averageHeartRate.Average()) + ',';
-    sql += SqlNumber(index) + ',';
-    sql += SqlNumber(interval._averageRPM.Average()) + ',';
-    sql += SqlNumber((int)interval._targetHeartRate) + ',';
-    sql += SqlNumber((int)interval._targetWatts) + ',';
-    sql += SqlNumber(interval._averageLevel.Average()) + ',';
+    field(SqlNumber(workoutId));
+    field(TimeLiteral(interval._start));
+    field(SqlNumber(interval._miles));
+    field(SqlNumber((int)interval._seconds));
+    field(SqlNumber(interval._calories));
+    field(SqlNumber(interval._averageWatts.Average()));
+    field(SqlNumber(interval._averageMets.Average()));
+    field(SqlNumber(interval._averageHeartRate.Average()));
+    field(SqlNumber(index));
+    field(SqlNumber(interval._averageRPM.Average()));
+    field(SqlNumber((int)interval._targetHeartRate));
+    field(SqlNumber((int)interval._targetWatts));
+    field(SqlNumber(interval._averageLevel.Average()));
     sql += SqlNumber(interval._averageIncline.Average());
     sql += ')';
 }
