@@ -69,10 +69,15 @@ public:
     CRecordLock& operator=(const CRecordLock&) = delete;
 };
 
-// Removes the workout rows that no interval belongs to.
+// Removes the workout rows that no interval belongs to. The IN test runs on
+// the intervals' workout-id index, one probe per workout rather than a pass
+// over every interval of the history at every save; "IS NOT TRUE" keeps an
+// interval row whose workout id is NULL from hiding every orphan (as NOT IN
+// would).
 bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
     CSqliteStatement orphans;
-    if (!orphans.Prepare(database, "SELECT id FROM workout WHERE id NOT IN (SELECT workout_id FROM workout_interval);"))
+    if (!orphans.Prepare(database,
+                         "SELECT id FROM workout WHERE (id IN (SELECT workout_id FROM workout_interval)) IS NOT TRUE;"))
         return false;
     std::string ids;
     int rc;

@@ -127,7 +127,8 @@ TEST_F(StorageTest, WithoutIntervalsNothingIsStoredAndTheLockIsFree) {
 }
 
 TEST_F(StorageTest, AWorkoutLeftWithoutIntervalsGoesAtTheNextSave) {
-    RunSql(UserDb(), "INSERT INTO workout (id, user_id, workout_start_date) VALUES (40, 1, '2016/03/01');");
+    RunSql(UserDb(), "INSERT INTO workout (id, user_id, workout_start_date) VALUES (40, 1, '2016/03/01');"
+                     "INSERT INTO workout_interval (workout_id) VALUES (NULL);");  // belongs to nothing
     CWorkout w = MakeWorkout(2, Date(2016, 3, 9));
     ASSERT_TRUE(w.SaveWorkout(1));
     EXPECT_EQ(Count("workout WHERE id=40"), 0);
