@@ -52,3 +52,74 @@ TEST_F(ManualWorkoutTest, TimedWorkoutFinishesOnceOnItsLastTickAndSavesOneWholeR
 
 }  // namespace
 }  // namespace programtest
+
+namespace programtest {
+namespace {
+
+struct Course {
+    double miles, calories;
+    int seconds;
+};
+
+// The simulator moves the exercise by workout time (each tick one second),
+// so a workout ticked ten times faster covers the same course. What moves
+// on the clock before the first tick (the belt running up to the start
+// speed) is the only difference, so the exact cases start with the machine
+// already moving as the workout will: the belt at the start speed and
+// incline, or the user pedalling.
+class SameCourseTest : public ProgramTest {
+protected:
+    Course Run(int programSpeed, int machineType, bool moving) {
+        ClearReports();
+        UseMachine(machineType, 0);
+        SetProgramSpeed(programSpeed);
+        EXPECT_EQ(Control("grips on"), "ok");
+        if (moving && machineType == 0) {
+            machine->SetIncline(2.0);
+            machine->SetSpeed(3.0, _systemSettings.GetUnits());
+        }
+        if (moving && machineType != 0) {
+            EXPECT_EQ(Control("cadence 70"), "ok");
+        }
+        PlatformClock_AdvanceBy(10000, 1000);
+        CTestManual program;
+        Start(program, Workout(1200, 3.0, 2.0, 6));
+        EXPECT_EQ(TicksUntilFinish(1300), 1200);
+        EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+        Stop(program, false, true);
+        PlatformClock_AdvanceBy(10000, 1000);  // the machine comes to rest before the next run
+        return {Record()._totals._miles, Record()._totals._calories, Record()._totals._seconds};
+    }
+};
+
+TEST_F(SameCourseTest, TenTimesTheProgramSpeedCoversTheSameDistanceAndCalories) {
+    const struct {
+        const char* name;
+        int machineType;
+    } cases[] = {{"treadmill", 0}, {"bike", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Course normal = Run(1, c.machineType, true);
+        Course fast = Run(10, c.machineType, true);
+        EXPECT_EQ(normal.seconds, 1200);
+        EXPECT_EQ(fast.seconds, 1200);
+        EXPECT_GT(normal.miles, 0.9);
+        EXPECT_GT(normal.calories, 50);
+        EXPECT_DOUBLE_EQ(fast.miles, normal.miles);
+        EXPECT_DOUBLE_EQ(fast.calories, normal.calories);
+    }
+}
+
+TEST_F(SameCourseTest, FromStandstillOnlyTheFirstTickPeriodDiffers) {
+    Course normal = Run(1, 0, false);
+    Course fast = Run(10, 0, false);
+    // The belt runs up on the clock for one tick period before the first
+    // sample: 900 ms longer at the normal tick, at no more than 3 mph.
+    const double runUpMiles = 0.9 * 3.0 / 3600;
+    EXPECT_GT(normal.miles, fast.miles);
+    EXPECT_LE(normal.miles - fast.miles, runUpMiles);
+    EXPECT_NEAR(fast.calories, normal.calories, normal.calories * 0.002);
+}
+
+}  // namespace
+}  // namespace programtest
