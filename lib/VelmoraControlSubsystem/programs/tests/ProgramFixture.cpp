@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "../../settings/tests/SettingsFixture.h"
 #include "DatabaseBuilder.h"
 #include "audio/SoundTest.h"
 #include "device/Simulator.h"
@@ -178,6 +179,8 @@ std::vector<Report> ProgramTest::Of(UINT message) const {
         if (r.message == message) out.push_back(r);
     return out;
 }
+
+void ProgramTest::RunSqlOnUserDb(const std::string& sql) { settingstest::RunSql(UserDb(), sql); }
 
 std::string ProgramTest::Control(const std::string& line) { return PlatformDevice_Control(line); }
 

@@ -83,10 +83,15 @@ protected:
     }
 };
 
-// A manual program that also keeps the thread messages it receives.
+// A manual program that also keeps the thread messages it receives (but the ticks).
 class CTestManual : public ProgramManual {
 public:
-    std::vector<UINT> Received() {
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        bool operator==(const Message&) const = default;
+    };
+    std::vector<Message> Received() {
         std::lock_guard<std::mutex> lock(_mutex);
         return _received;
     }
@@ -99,14 +104,14 @@ protected:
     int TranslateMessage(MSG* msg) override {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (msg->message != WM_TIMER) _received.push_back(msg->message);
+            if (msg->message != WM_TIMER) _received.push_back({msg->message, msg->wParam});
         }
         return ProgramManual::TranslateMessage(msg);
     }
 
 private:
     std::mutex _mutex;
-    std::vector<UINT> _received;
+    std::vector<Message> _received;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -143,6 +148,7 @@ protected:
     static std::string SimStatus(const std::string& key);
     static CWorkout& Record() { return IProgram::_activeWorkout; }
     std::string UserDb() const { return root.HostPath("nand flash/data/user_data.db"); }
+    void RunSqlOnUserDb(const std::string& sql);
 
     testsupport::TempDeviceRoot root;
     std::unique_ptr<IMachineInterface> machine;
