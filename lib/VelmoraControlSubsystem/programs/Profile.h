@@ -30,6 +30,7 @@ public:
         double speed;     // distance units an hour
         double incline;   // the second value: compared, never computed with
         int32_t endTime;  // seconds; -1: no end time
+        bool operator==(const Interval&) const = default;
     };
 
     // Empty, split mode, times 0.
