@@ -9,9 +9,9 @@
 // Both records are written word by word, little-endian, as the board reads them.
 #include "programs/IProgram.h"
 
+#include "core/Time.h"
 #include "device/Corvix.h"
 #include "device/MOTLINK.h"
-#include "core/Time.h"
 #include "settings/SystemSettings.h"
 
 namespace {

@@ -348,21 +348,23 @@ TEST_F(SteeringTest, ResistanceStepsStayWithinTheLevels) {
     ASSERT_EQ(Control("cadence 60"), "ok");
     struct Case {
         int level;
-        std::vector<M> posted;
+        std::vector<M> up, down;  // posted by IncResistance, by DecResistance
     } cases[] = {
-        {7, {{WM_PROGRAM_SET_INCLINE, 80}, {WM_PROGRAM_SET_INCLINE, 60}}},
-        {1, {{WM_PROGRAM_SET_INCLINE, 20}}},
-        {20, {{WM_PROGRAM_SET_INCLINE, 190}}},
+        {7, {{WM_PROGRAM_SET_INCLINE, 80}}, {{WM_PROGRAM_SET_INCLINE, 60}}},
+        {1, {{WM_PROGRAM_SET_INCLINE, 20}}, {}},
+        {20, {}, {{WM_PROGRAM_SET_INCLINE, 190}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        CTestManual program;
-        Start(program, Workout(1200, 3.0, 0.0, c.level));
-        program.IncResistance();
-        program.DecResistance();
-        Settle();
-        EXPECT_EQ(program.Received(), c.posted);
-        Stop(program, false, false);
+        for (bool up : {true, false}) {
+            CTestManual program;
+            Start(program, Workout(1200, 3.0, 0.0, c.level));
+            if (up) program.IncResistance();
+            else program.DecResistance();
+            Settle();
+            EXPECT_EQ(program.Received(), up ? c.up : c.down);
+            Stop(program, false, false);
+        }
     }
     // On the climbing trainer the incline setter drives its second axis.
     UseMachine(3, 0);
