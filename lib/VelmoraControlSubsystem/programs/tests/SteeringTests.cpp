@@ -232,10 +232,43 @@ TEST_F(SteeringTest, StopAndWaitEndsTheStopBeforeItReturns) {
     EXPECT_EQ(program.Received().back().message, (UINT)WM_PROGRAM_STOP);
 }
 
+TEST_F(SteeringTest, StartCopiesTheParametersAndPreparesTheRecord) {
+    _systemSettings.SetCoolDownTime(240);
+    CTestManual program;
+    program._settings._targetHRPercent = 55;
+    WorkoutSettings settings = Workout(900, 3.5, 1.5, 6);
+    settings._weight = 200;
+    settings._age = 50;
+    settings._programLevel = 3;
+    settings._goal = 250.9;
+    settings._targetHRPercent = 80;  // not the control library's: not copied
+    Start(program, settings);
+    EXPECT_EQ(program._settings._time, 900);
+    EXPECT_EQ(program._settings._startSpeed, 3.5);
+    EXPECT_EQ(program._settings._targetHRPercent, 55);
+    const CWorkout& w = Record();
+    EXPECT_EQ(w._goal, 250);
+    EXPECT_EQ(w._age, 50);
+    EXPECT_EQ(w._weight, 200.0);
+    EXPECT_EQ(w._maxHeartRate, 170);
+    EXPECT_EQ(w._targetHeartRate, 140);
+    EXPECT_EQ(w._programLevel, 3);
+    EXPECT_EQ(w._currentLevel, 6);
+    EXPECT_EQ(w._cooldownTime, 0);  // the manual program's timed workout: the request ends it
+    EXPECT_EQ(w._workoutTime, 900);
+    EXPECT_EQ(w._runTarget, 900);
+    EXPECT_EQ(w._segment, 1);
+    EXPECT_EQ(w._nextLevel, -1);
+    EXPECT_EQ(w._programType, PROGRAM_TYPE_MANUAL);
+    Stop(program, false, false);
+}
+
 TEST_F(SteeringTest, ResumedStartKeepsTheRecordAndCommandsNothing) {
+    ASSERT_EQ(Control("grips on"), "ok");
     CTestManual program;
     Start(program, Workout(1800, 4.0));
     Ticks(600);
+    ASSERT_EQ(Count(WM_PROGRAM_HEART_RATE_NOTICE), 1);
     const double miles = Record()._totals._miles;
     const size_t intervals = Record()._intervals.size();
     Stop(program, false, false);
@@ -254,12 +287,15 @@ TEST_F(SteeringTest, ResumedStartKeepsTheRecordAndCommandsNothing) {
     EXPECT_EQ(Count(WM_PROGRAM_SPEED_CHANGED), 0);
     Ticks(1200);
     EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+    EXPECT_EQ(Count(WM_PROGRAM_HEART_RATE_NOTICE), 0);  // the workout had one already
     Stop(program, false, false);
 
-    // A fresh start begins a new record.
+    // A fresh start begins a new record, with a notice of its own.
     Start(program, Workout(1800, 4.0));
-    EXPECT_EQ(Record()._phaseTime, 0);
-    EXPECT_EQ(Record()._totals._seconds, 0);
+    Ticks(1);
+    EXPECT_EQ(Count(WM_PROGRAM_HEART_RATE_NOTICE), 1);
+    EXPECT_EQ(Record()._phaseTime, 1);
+    EXPECT_EQ(Record()._totals._seconds, 1);
     EXPECT_EQ(Record()._intervals.size(), 1u);
     Stop(program, false, false);
 }
