@@ -1,6 +1,6 @@
 // The program tick under load: a manual workout at the normal tick (1 s,
 // ProgramSpeed 1) runs for 60 s of real time while spin threads keep every
-// core but one busy. Each tick is timed on the program thread against its
+// core but one busy (and once without them, for comparison). Each tick is timed on the program thread against its
 // schedule (the timer's start plus n seconds). Reported: the deviation of a
 // tick from its schedule (99th percentile, largest, mean; target under 5 ms
 // at the 99th percentile), and workout seconds lost (a schedule slot without
@@ -88,7 +88,8 @@ void BM_ProgramTickUnderLoad(benchmark::State& state) {
         // One spinner fewer than the cores, placed by the scheduler. (Pinned
         // to all cores but one they left that core to every other process of
         // the machine as well, and the program thread fared worse.)
-        for (unsigned i = 1; i < cores; ++i)
+        const bool busy = state.range(0) != 0;
+        for (unsigned i = 1; busy && i < cores; ++i)
             spinners.emplace_back([&spin] {
                 volatile unsigned long n = 0;
                 while (spin.load(std::memory_order_relaxed)) n = n + 1;
@@ -145,6 +146,7 @@ void BM_ProgramTickUnderLoad(benchmark::State& state) {
     DestroyWindow(window);
     PlatformDevice_Reset();
 }
-BENCHMARK(BM_ProgramTickUnderLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// Argument 1: the other cores busy; 0: the same run without the spinners, for comparison.
+BENCHMARK(BM_ProgramTickUnderLoad)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
