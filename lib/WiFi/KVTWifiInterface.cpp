@@ -42,12 +42,6 @@ void KVTWifiInterface::InitInstance() {
 
 void KVTWifiInterface::TermInstance() { KillThreadTimer(_timerId); }
 
-template <class T>
-void KVTWifiInterface::PostOwned(UINT message, T* payload, LPARAM lParam) {
-    if (!_running || !PostThreadMessageW(_threadId, message, reinterpret_cast<WPARAM>(payload), lParam))
-        delete payload;
-}
-
 int KVTWifiInterface::TranslateMessage(MSG* msg) {
     switch (msg->message) {
     case WM_TIMER:

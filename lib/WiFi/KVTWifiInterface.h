@@ -39,14 +39,14 @@
 #include "CriticalSection.h"
 #include "WifiMessages.h"
 #include "net/Wzc.h"
+#include "records/User.h"
+#include "records/Workout.h"
 #include "settings/SystemSettings.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-class CUser;
-class CWorkout;
 struct WifiGetConsoleSkinRequestResponse;
 
 class KVTWifiInterface : public CMessageThread {
@@ -64,6 +64,22 @@ public:
     // The workout situation the console program reports (0 to 2, 2 paused);
     // stored only.
     enum MACHINE_STATE : int {};
+
+    // What a request about a user carries to the client's thread: the slot of
+    // the user list it was sent for (-1: a record outside the list) and a
+    // copy of the record taken under the users' lock when it was posted, so
+    // that its result acts on that user whatever the list holds by then.
+    // The client's thread owns it.
+    struct UserRequest {
+        int slot = -1;
+        CUser user;
+    };
+    // The same for a finished workout, with a copy of the workout record.
+    struct WorkoutRequest {
+        int slot = -1;
+        CUser user;
+        CWorkout workout;
+    };
 
     // A visible network as the pages list it.
     struct Network {
@@ -175,9 +191,11 @@ protected:
     // Rule 1 (location needed) or rule 3 of the posting rules.
     bool MayPostRequest(bool needLocation);
     bool UserIsCloudLinked(CUser* user);
-    // A copy of the user record, taken under the users' lock (heap; the
-    // thread owns it).
-    CUser* CopyOfUser(CUser* user);
+    // The slot of `user` in the user list (-1 when it is not one of them) and
+    // a copy of it, under the users' lock.
+    int CopyOfUser(CUser* user, CUser& copy);
+    // Posts a request about `user` with a copy of it (rule 1).
+    void PostUserRequest(UINT message, CUser* user);
 
     std::vector<std::wstring> _certificatePaths;  // link lock
     WIFI_STATE _linkState;                         // client's thread
@@ -223,3 +241,9 @@ protected:
     std::atomic<bool> _standby;
     CriticalSection _linkLock;
 };
+
+template <class T>
+void KVTWifiInterface::PostOwned(UINT message, T* payload, LPARAM lParam) {
+    if (!_running || !PostThreadMessageW(_threadId, message, reinterpret_cast<WPARAM>(payload), lParam))
+        delete payload;
+}

@@ -95,12 +95,28 @@ public:
         auto seen = Handled();
         return (int)std::count(seen.begin(), seen.end(), message);
     }
+    // The copies that requests about users carried: "slot:first name".
+    std::vector<std::wstring> Carried() {
+        CriticalSectionLock lock(&_seenLock);
+        return _carried;
+    }
+    // What a location reply sets; the location request itself is not answered here.
+    void SetLocationKnown() { _locationKnown = true; }
 
 protected:
     int TranslateMessage(MSG* msg) override {
         {
             CriticalSectionLock lock(&_seenLock);
             _seen.push_back(msg->message);
+            if (msg->message == WM_WIFI_CMD_LOGIN || msg->message == WM_WIFI_CMD_UNLINK_USER) {
+                auto* request = reinterpret_cast<UserRequest*>(msg->wParam);
+                _carried.push_back(std::to_wstring(request->slot) + L":" + request->user._name);
+            }
+            if (msg->message == WM_WIFI_CMD_WORKOUT_COMPLETE) {
+                auto* request = reinterpret_cast<WorkoutRequest*>(msg->wParam);
+                _carried.push_back(std::to_wstring(request->slot) + L":" + request->user._name + L":" +
+                                   std::to_wstring((int)request->workout._programType));
+            }
         }
         return KVTWifiInterface::TranslateMessage(msg);
     }
@@ -108,6 +124,7 @@ protected:
 private:
     CriticalSection _seenLock;
     std::vector<UINT> _seen;
+    std::vector<std::wstring> _carried;
 };
 
 inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
