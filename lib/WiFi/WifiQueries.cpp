@@ -17,7 +17,7 @@
 namespace {
 
 constexpr DWORD kPreferredListSettleMs = 4000;  // the adapter leaves its network
-constexpr long kConnectTimeoutSeconds = 5;
+constexpr int kConnectTimeoutMs = 5000;  // real time: the network does not follow the layer's clock
 
 // Bars of a signal in dBm: below -90 none, to -77 one, to -70 two, else three.
 int SignalBars(LONG rssi) {
@@ -197,13 +197,13 @@ bool KVTWifiInterface::IsOnline() {
             if (connect(s, found->ai_addr, found->ai_addrlen) == 0) {
                 online = true;
             } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
-                fd_set writable;
-                FD_ZERO(&writable);
-                FD_SET(s, &writable);
-                timeval wait = {kConnectTimeoutSeconds, 0};
+                // poll, not select: a descriptor number has no upper bound here.
+                WSAPOLLFD wait{};
+                wait.fd = s;
+                wait.events = POLLOUT;
                 int error = 0;
                 socklen_t size = sizeof error;
-                online = select(s + 1, nullptr, &writable, nullptr, &wait) == 1 &&
+                online = WSAPoll(&wait, 1, kConnectTimeoutMs) == 1 &&
                          getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
             }
         }

@@ -218,6 +218,9 @@ TEST_F(WifiTest, ATimerMessageOfAnotherTimerDoesNothing) {
     EXPECT_EQ(wifi->Count(WM_TIMER), 1);
     EXPECT_EQ(wifi->GetWifiState(), W::WIFI_NO_ADAPTER);
     EXPECT_TRUE(Posted().empty());
+    wifi->UpdatePreferredList();  // the thread answers at once
+    PlatformClock_Settle(10000);
+    EXPECT_EQ(Posted(), std::vector<UINT>{WM_WIFI_LIST_UPDATED});
 }
 
 }  // namespace

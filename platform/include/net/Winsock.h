@@ -13,11 +13,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 
 typedef int SOCKET;
+typedef pollfd WSAPOLLFD;
 #define INVALID_SOCKET (-1)
 #define SOCKET_ERROR (-1)
 
@@ -63,4 +65,6 @@ int closesocket(SOCKET s);
 // FIONBIO (the host's value): *argp non-zero makes the socket non-blocking.
 int ioctlsocket(SOCKET s, long cmd, ULONG* argp);
 int WSAGetLastError();
+// The host's poll: the descriptors' events within `timeout` ms of real time.
+int WSAPoll(WSAPOLLFD* fds, ULONG count, int timeout);
 }

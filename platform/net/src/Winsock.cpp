@@ -33,6 +33,8 @@ extern "C" int ioctlsocket(SOCKET s, long cmd, ULONG* argp) {
     return fcntl(s, F_SETFL, flags) == 0 ? 0 : SOCKET_ERROR;
 }
 
+extern "C" int WSAPoll(WSAPOLLFD* fds, ULONG count, int timeout) { return poll(fds, count, timeout); }
+
 extern "C" int WSAGetLastError() {
     static const struct {
         int host, winsock;

@@ -36,13 +36,12 @@ int ConnectWithTimeout(int port) {
     if (connect(s, (sockaddr*)&a, sizeof a) == SOCKET_ERROR) {
         error = WSAGetLastError();
         if (error == WSAEWOULDBLOCK) {
-            fd_set writable;
-            FD_ZERO(&writable);
-            FD_SET(s, &writable);
-            timeval wait = {5, 0};
+            WSAPOLLFD wait{};
+            wait.fd = s;
+            wait.events = POLLOUT;
             int soError = 0;
             socklen_t n = sizeof soError;
-            if (select(s + 1, nullptr, &writable, nullptr, &wait) == 1 &&
+            if (WSAPoll(&wait, 1, 5000) == 1 &&
                 getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &n) == 0) {
                 errno = soError;
                 error = soError ? WSAGetLastError() : 0;
