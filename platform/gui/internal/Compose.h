@@ -18,9 +18,11 @@
 
 namespace plat {
 
-// Nearest by default: measured in bench/DisplayBench.cpp, scaling an 848x480
-// frame into a full-screen rectangle costs a fraction of bilinear's time and
-// the frame is scaled again only when a new one comes.
+// Bilinear by default: video is scaled by odd ratios (848x480 into the
+// 720x405 pane, or up to full screen), where nearest makes moving edges
+// shimmer. Measured in bench/DisplayBench.cpp, a new frame costs 2.3 ms
+// into the pane and 5.5 ms full screen (nearest: 0.7 and 2.4 ms), once per
+// frame: the scaled frame is kept while the GUI redraws around it.
 enum class VideoScaling { Nearest, Bilinear };
 
 // A 24-bit top-down framebuffer, as ReadFramebuffer hands it over.
@@ -33,7 +35,7 @@ struct FramebufferPixels {
 
 class ScreenComposer {
 public:
-    explicit ScreenComposer(VideoScaling scaling = VideoScaling::Nearest) : _scaling(scaling) {}
+    explicit ScreenComposer(VideoScaling scaling = VideoScaling::Bilinear) : _scaling(scaling) {}
 
     // Writes `area` (screen coordinates, cut to the framebuffer) composed
     // with `overlay` into `out`: Bgrx pixels, `outStride` pixels per row,

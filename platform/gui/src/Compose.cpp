@@ -76,16 +76,34 @@ void ScaleBilinear(const VideoFrame& f, int dstW, int dstH, const RECT& part, Bg
     const int w = part.right - part.left;
     std::vector<Tap> xs((size_t)w);
     for (int i = 0; i < w; ++i) xs[(size_t)i] = BilinearTap(part.left + i, dstW, f.width);
-    for (int y = part.top; y < part.bottom; ++y) {
-        Tap ty = BilinearTap(y, dstH, f.height);
-        const uint8_t* r0 = f.pixels.data() + (size_t)ty.i0 * f.stride;
-        const uint8_t* r1 = f.pixels.data() + (size_t)ty.i1 * f.stride;
+    // Source rows blended across, kept while successive destination rows
+    // fall between the same two source rows (every row when scaling up).
+    std::vector<Bgrx> rows[2] = {std::vector<Bgrx>((size_t)w), std::vector<Bgrx>((size_t)w)};
+    int rowOf[2] = {-1, -1};
+    auto across = [&](int sy) -> const Bgrx* {
+        for (int k = 0; k < 2; ++k)
+            if (rowOf[k] == sy) return rows[k].data();
+        // Replace the row that is not the other tap of this destination row.
+        const int k = rowOf[0] < rowOf[1] ? 0 : 1;
+        rowOf[k] = sy;
+        const uint8_t* src = f.pixels.data() + (size_t)sy * f.stride;
+        Bgrx* dst = rows[k].data();
         for (int i = 0; i < w; ++i) {
             const Tap& tx = xs[(size_t)i];
-            Bgrx top = Lerp(Load<F>(r0, tx.i0), Load<F>(r0, tx.i1), tx.w);
-            Bgrx bottom = Lerp(Load<F>(r1, tx.i0), Load<F>(r1, tx.i1), tx.w);
-            *out++ = Lerp(top, bottom, ty.w);
+            dst[i] = Lerp(Load<F>(src, tx.i0), Load<F>(src, tx.i1), tx.w);
         }
+        return dst;
+    };
+    for (int y = part.top; y < part.bottom; ++y) {
+        Tap ty = BilinearTap(y, dstH, f.height);
+        const Bgrx* top = across(ty.i0);
+        const Bgrx* bottom = across(ty.i1);
+        if (ty.w == 0 || top == bottom) {
+            std::copy_n(top, w, out);
+            out += w;
+            continue;
+        }
+        for (int i = 0; i < w; ++i) *out++ = Lerp(top[i], bottom[i], ty.w);
     }
 }
 

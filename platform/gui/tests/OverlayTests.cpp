@@ -35,10 +35,11 @@ std::shared_ptr<VideoFrame> MakeFrame(int w, int h, VideoPixelFormat format, Col
     return f;
 }
 
-// Quadrants: red, green / blue, white.
+// Quadrants of a 32x24 frame (the size of the test's overlay rectangle, so
+// that scaling leaves each pixel where it is): red, green / blue, white.
 COLORREF Quadrant(int x, int y) {
     static const COLORREF kQ[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
-    return kQ[(y ? 2 : 0) + (x ? 1 : 0)];
+    return kQ[(y >= 12 ? 2 : 0) + (x >= 16 ? 1 : 0)];
 }
 
 void Fill(RECT r, COLORREF colour) {
@@ -71,9 +72,8 @@ protected:
 
 TEST_F(Overlay, FrameShowsOnlyOnKeyPixelsInsideTheRectangle) {
     plat::VideoOverlayShow(true);
-    plat::VideoOverlayPushFrame(MakeFrame(2, 2, VideoPixelFormat::BGRx, Quadrant));
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, Quadrant));
     plat::PngImage s = plat::ComposeScreen();
-    // The 2x2 frame scaled into 32x24: each quadrant 16x12.
     EXPECT_EQ(s.At(8, 8), RGB(255, 0, 0));
     EXPECT_EQ(s.At(23, 19), RGB(255, 0, 0));
     EXPECT_EQ(s.At(24, 8), RGB(0, 255, 0));
@@ -92,7 +92,7 @@ TEST_F(Overlay, FrameShowsOnlyOnKeyPixelsInsideTheRectangle) {
 }
 
 TEST_F(Overlay, HiddenShowsTheKeyAndAFramelessOverlayShowsBlack) {
-    plat::VideoOverlayPushFrame(MakeFrame(2, 2, VideoPixelFormat::BGRx, Quadrant));
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, Quadrant));
     EXPECT_EQ(plat::ComposeScreen().At(8, 8), plat::kVideoColorKey);
     plat::VideoOverlayClear();
     plat::VideoOverlaySetRect(RECT{8, 8, 40, 32});
@@ -104,30 +104,30 @@ TEST_F(Overlay, HiddenShowsTheKeyAndAFramelessOverlayShowsBlack) {
 
 TEST_F(Overlay, RgbFramesAndMalformedFrames) {
     plat::VideoOverlayShow(true);
-    plat::VideoOverlayPushFrame(MakeFrame(2, 2, VideoPixelFormat::RGB, Quadrant));
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::RGB, Quadrant));
     plat::PngImage s = plat::ComposeScreen();
     EXPECT_EQ(s.At(24, 8), RGB(0, 255, 0));
     EXPECT_EQ(s.At(8, 20), RGB(0, 0, 255));
 
     // Pixels shorter than the frame claims: shown as black, never read past.
-    auto bad = MakeFrame(2, 2, VideoPixelFormat::BGRx, Quadrant);
+    auto bad = MakeFrame(32, 24, VideoPixelFormat::BGRx, Quadrant);
     bad->pixels.resize(10);
     plat::VideoOverlayPushFrame(bad);
     EXPECT_EQ(plat::ComposeScreen().At(8, 8), RGB(0, 0, 0));
 }
 
 TEST_F(Overlay, ARectangleReachingOffScreenScalesOverItsWholeSize) {
-    // 128 wide, half of it off the left edge: the right half of a
-    // two-column frame is what shows.
+    // 128 wide, half of it off the left edge: the right half of the frame
+    // is what shows.
     Fill(RECT{0, 40, 64, 48}, plat::kVideoColorKey);
     plat::VideoOverlaySetRect(RECT{-64, 40, 64, 56});
     plat::VideoOverlayShow(true);
-    plat::VideoOverlayPushFrame(MakeFrame(2, 1, VideoPixelFormat::BGRx, [](int x, int) {
-        return x ? RGB(0, 255, 0) : RGB(255, 0, 0);
+    plat::VideoOverlayPushFrame(MakeFrame(128, 1, VideoPixelFormat::BGRx, [](int x, int) {
+        return RGB(x, 255 - x, 0);
     }));
     plat::PngImage s = plat::ComposeScreen();
-    EXPECT_EQ(s.At(0, 40), RGB(0, 255, 0));
-    EXPECT_EQ(s.At(63, 47), RGB(0, 255, 0));
+    EXPECT_EQ(s.At(0, 40), RGB(64, 191, 0));
+    EXPECT_EQ(s.At(63, 47), RGB(127, 128, 0));
 }
 
 TEST_F(Overlay, ComposerTakesEachNewFrame) {
