@@ -169,6 +169,13 @@ HANDLE OpenLog(const wchar_t* path, DWORD access, DWORD disposition) {
     return CreateFileW(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Reads a whole existing log (its guard held); false when it cannot be had.
+bool ReadLog(const wchar_t* path, std::vector<BYTE>& bytes) {
+    FileHandle file(OpenLog(path, GENERIC_READ, OPEN_EXISTING));
+    DWORD size = 0;
+    return file.Valid() && SizeOf(file.Get(), size) && ReadWhole(file.Get(), size, bytes);
+}
+
 }  // namespace
 
 void CKVTNATrace::LogSoftwareError(const wchar_t*, const wchar_t*, ...) {}
@@ -273,10 +280,9 @@ ULONG CKVTNATrace::GetErrorCodes(tagERROR_CODE_RECORD* out, ULONG maxRecords, UL
     if (!out) return 0;
     LogGuard guard(kErrorCodeMutex);
     if (!guard.Held()) return 0;
-    FileHandle file(OpenLog(kErrorCodeLog, GENERIC_READ, OPEN_EXISTING));
-    DWORD size = 0;
     std::vector<BYTE> bytes;
-    if (!file.Valid() || !SizeOf(file.Get(), size) || !ReadWhole(file.Get(), size, bytes)) return 0;
+    if (!ReadLog(kErrorCodeLog, bytes)) return 0;
+    const DWORD size = (DWORD)bytes.size();
     ULONG records = size / kRecordSize;
     if (firstRecord >= records) return 0;
     ULONG copied = std::min(maxRecords, records - firstRecord);
@@ -287,10 +293,9 @@ ULONG CKVTNATrace::GetErrorCodes(tagERROR_CODE_RECORD* out, ULONG maxRecords, UL
 int CKVTNATrace::GetSoftwareErrorCount() {
     LogGuard guard(kSoftwareMutex);
     if (!guard.Held()) return 0;
-    FileHandle file(OpenLog(kSoftwareLog, GENERIC_READ, OPEN_EXISTING));
-    DWORD size = 0;
     std::vector<BYTE> bytes;
-    if (!file.Valid() || !SizeOf(file.Get(), size) || !ReadWhole(file.Get(), size, bytes)) return 0;
+    if (!ReadLog(kSoftwareLog, bytes)) return 0;
+    const DWORD size = (DWORD)bytes.size();
     int lines = 0;
     for (DWORD i = 0; i + 1 < size; i += 2)
         if (GetU16(bytes.data() + i) == 0x000A) ++lines;
@@ -301,10 +306,8 @@ ULONG CKVTNATrace::GetSoftwareErrors(wchar_t* out, ULONG maxChars, ULONG firstLi
     if (!out) return 0;
     LogGuard guard(kSoftwareMutex);
     if (!guard.Held()) return 0;
-    FileHandle file(OpenLog(kSoftwareLog, GENERIC_READ, OPEN_EXISTING));
-    DWORD size = 0;
     std::vector<BYTE> bytes;
-    if (!file.Valid() || !SizeOf(file.Get(), size) || !ReadWhole(file.Get(), size, bytes)) return 0;
+    if (!ReadLog(kSoftwareLog, bytes)) return 0;
     std::wstring text = plat::FromUtf16LE(std::string_view((const char*)bytes.data(), bytes.size()));
 
     ULONG line = 0, copied = 0, wholeLines = 0;

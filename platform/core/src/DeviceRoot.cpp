@@ -1,6 +1,8 @@
 // Where the device root lies on the host.
 #include "core/DeviceRoot.h"
 
+#include "Processes.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -33,20 +35,36 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
+// The process's record among the device's processes follows the root; it is
+// moved outside the lock, since recording asks nothing of the root.
 void PlatformSetDeviceRoot(const std::string& hostPath) {
     RootState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.root = Absolute(hostPath);
+    std::string root;
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        root = Absolute(hostPath);
+        changed = root != s.root;
+        s.root = root;
+    }
+    if (changed) plat::DeviceProcesses_RootChanged(root);
 }
 
 std::string PlatformGetDeviceRoot() {
     RootState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.root.empty()) {
-        const char* env = getenv("VELMORA_DEVICE_ROOT");
-        s.root = Absolute(env && *env ? env : "./device");
+    std::string root;
+    bool resolved = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.root.empty()) {
+            const char* env = getenv("VELMORA_DEVICE_ROOT");
+            s.root = Absolute(env && *env ? env : "./device");
+            resolved = true;
+        }
+        root = s.root;
     }
-    return s.root;
+    if (resolved) plat::DeviceProcesses_RootChanged(root);
+    return root;
 }
 
 // mkdir -p: makes every missing folder of an absolute path.

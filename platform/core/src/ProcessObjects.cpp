@@ -1,0 +1,168 @@
+// Process handles: waiting, exit codes, terminating, opening by id.
+#include "ProcessRecord.h"
+#include "Processes.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+namespace {
+
+// Children not reaped yet, by pid. Guarded by KernelMutex().
+std::unordered_map<pid_t, std::shared_ptr<ProcessRecord>>& Children() {
+    static auto* children = new std::unordered_map<pid_t, std::shared_ptr<ProcessRecord>>;
+    return *children;
+}
+
+DWORD ExitCode(const ProcessRecord& r, const siginfo_t& info) {
+    if (info.si_code == CLD_EXITED) return (DWORD)info.si_status;
+    if (r.terminateRequested && info.si_status == SIGKILL) return r.requestedCode;
+    return 128u + (DWORD)info.si_status;
+}
+
+void ReapLocked(ProcessRecord& r) {
+    if (!r.reaped) waitpid(r.pid, nullptr, WNOHANG);
+    r.reaped = true;
+    if (!r.recordRoot.empty()) ForgetDeviceProcess(r.recordRoot, r.pid, r.startTime);
+    Children().erase(r.pid);  // last: the table may hold the only reference
+}
+
+// True when the process has ended; keeps its exit code. A child is reaped
+// once it has ended and no handle holds it.
+bool UpdateLocked(ProcessRecord& r) {
+    if (!r.ended && r.child) {
+        siginfo_t info{};
+        if (waitid(P_PID, (id_t)r.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+            if (info.si_pid == r.pid) {
+                r.ended = true;
+                r.exitCode = ExitCode(r, info);
+            }
+        } else if (errno == ECHILD) {
+            // Reaped behind our back (SIGCHLD ignored): the code is lost.
+            r.ended = r.reaped = true;
+            r.exitCode = r.terminateRequested ? r.requestedCode : 0;
+        }
+    } else if (!r.ended) {
+        pollfd p{r.pidfd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) {
+            r.ended = true;
+            r.exitCode = r.terminateRequested ? r.requestedCode : 0;
+        }
+    }
+    if (r.ended && r.child && r.handles == 0 && Children().count(r.pid)) ReapLocked(r);
+    return r.ended;
+}
+
+std::shared_ptr<ProcessObject> GetProcess(HANDLE handle) {
+    auto object = HandleGetAs<ProcessObject>(handle);
+    if (!object || object->IsThread()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return object;
+}
+
+}  // namespace
+
+ProcessRecord::~ProcessRecord() {
+    if (pidfd >= 0) close(pidfd);
+}
+
+bool ProcessObject::IsSignaled() { return UpdateLocked(*_record); }
+
+void ProcessObject::OnClose() {
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    --_record->handles;
+    UpdateLocked(*_record);
+}
+
+HANDLE InsertProcessHandleLocked(const std::shared_ptr<ProcessRecord>& record, bool thread) {
+    ++record->handles;
+    return HandleInsert(std::make_shared<ProcessObject>(record, thread));
+}
+
+void AdoptChildLocked(const std::shared_ptr<ProcessRecord>& record) { Children()[record->pid] = record; }
+
+void ReapChildren() {
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    std::vector<std::shared_ptr<ProcessRecord>> children;
+    for (auto& entry : Children()) children.push_back(entry.second);
+    for (auto& child : children) UpdateLocked(*child);
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" DWORD GetCurrentProcessId() { return (DWORD)getpid(); }
+
+extern "C" BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
+    auto object = GetProcess(process);
+    if (!object) return FALSE;
+    if (!exitCode) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    ProcessRecord& r = object->Record();
+    *exitCode = UpdateLocked(r) ? r.exitCode : STILL_ACTIVE;
+    return TRUE;
+}
+
+extern "C" BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+    auto object = GetProcess(process);
+    if (!object) return FALSE;
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    ProcessRecord& r = object->Record();
+    if (UpdateLocked(r)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // A child with a handle open is not reaped, so its pid is still its own;
+    // anyone else goes by pidfd.
+    int rc = r.child ? kill(r.pid, SIGKILL) : (int)syscall(SYS_pidfd_send_signal, r.pidfd, SIGKILL, nullptr, 0);
+    if (rc != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    r.terminateRequested = true;
+    r.requestedCode = exitCode;
+    return TRUE;
+}
+
+extern "C" HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
+    pid_t pid = (pid_t)processId;
+    if (pid <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(KernelMutex());
+        auto it = Children().find(pid);
+        if (it != Children().end()) return InsertProcessHandleLocked(it->second, false);
+    }
+    std::shared_ptr<ProcessRecord> record;
+    {
+        int fd = (int)syscall(SYS_pidfd_open, pid, 0);
+        ProcStat stat;
+        // Checked after taking the pidfd, so the start time is that process's.
+        if (fd < 0 || !ReadProcStat(pid, stat) || stat.state == 'Z') {
+            if (fd >= 0) close(fd);
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        record = std::make_shared<ProcessRecord>();
+        record->pid = pid;
+        record->pidfd = fd;
+        record->startTime = stat.startTime;
+    }
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    return InsertProcessHandleLocked(record, false);
+}
