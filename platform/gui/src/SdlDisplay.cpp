@@ -243,6 +243,12 @@ void SdlBackend::Close() {
 void SdlBackend::Run(std::vector<std::string> drivers, std::string title) {
     std::string error;
     bool opened = Open(drivers, title, &error);
+    if (opened) {
+        // Wakes reach this thread from before Start returns.
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live = this;
+    }
+    if (opened) VideoOverlaySetListener(WakeLive);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _phase = opened ? Phase::Running : Phase::Failed;
@@ -250,11 +256,6 @@ void SdlBackend::Run(std::vector<std::string> drivers, std::string title) {
     }
     _changed.notify_all();
     if (!opened) return;
-    {
-        std::lock_guard<std::mutex> lock(g_liveMutex);
-        g_live = this;
-    }
-    VideoOverlaySetListener(WakeLive);
     while (!_stop) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 1000)) {
