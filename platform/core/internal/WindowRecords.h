@@ -84,4 +84,8 @@ struct WindowSystemHooks {
 // Installs the hooks (the structure must outlive every window); null removes them.
 void SetWindowSystemHooks(const WindowSystemHooks* hooks);
 
+// Under KernelMutex(): wakes the reader of that thread's queue so that it asks
+// paintPending again. Nothing happens when the thread has no queue.
+void WindowSystemWakeThreadLocked(DWORD threadId);
+
 }  // namespace plat

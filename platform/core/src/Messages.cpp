@@ -288,6 +288,10 @@ std::vector<HWND> WindowChildrenLocked(HWND parent) {
 
 void SetWindowSystemHooks(const WindowSystemHooks* hooks) { g_hooks.store(hooks, std::memory_order_release); }
 
+void WindowSystemWakeThreadLocked(DWORD threadId) {
+    if (Queue* q = QueueOfLocked(threadId)) KernelNotifyKeyLocked(q);
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -605,6 +609,17 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 
 extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> lock(KernelMutex());
+    if (hwnd == HWND_BROADCAST) {
+        // Every top-level window of the process; windows of ended threads are skipped.
+        for (auto& [value, w] : S().windows) {
+            if (w->parent || w->messageOnly) continue;
+            if (Queue* q = QueueOfLocked(w->thread)) {
+                q->posted.push_back(MSG{w->hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
+                KernelNotifyKeyLocked(q);
+            }
+        }
+        return TRUE;
+    }
     Queue* q;
     if (!hwnd) {
         q = &CurrentQueueLocked();

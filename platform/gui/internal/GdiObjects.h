@@ -2,7 +2,9 @@
 //
 // One mutex (GdiMutex) guards the table, every object and every surface a DC
 // draws into; the public calls take it on entry, and everything named
-// ...Locked here expects it held. Handle values grow from a base far from
+// ...Locked here expects it held. The window system takes it while it holds
+// the kernel lock (to move window DCs with their windows): nothing may take
+// the kernel lock, or call a window or message function, while holding it. Handle values grow from a base far from
 // the kernel's handles and are never reused. A DC keeps shared references to
 // the objects selected into it; DeleteObject refuses an object that is
 // selected, so an object's memory goes when its handle does.

@@ -63,6 +63,8 @@ typedef HMENU__* HMENU;
 
 // Parent of a message-only window: never shown, only a target for messages.
 #define HWND_MESSAGE ((HWND)(intptr_t)-3)
+// PostMessageW to every top-level window of the process.
+#define HWND_BROADCAST ((HWND)(intptr_t)0xFFFF)
 
 // Window data. User data is pointer-sized: store pointers with the Ptr calls;
 // GetWindowLongW/SetWindowLongW see its low 32 bits. The window procedure has
@@ -163,7 +165,9 @@ LONG GetWindowLongW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
-// hwnd NULL posts a thread message to the calling thread.
+// hwnd NULL posts a thread message to the calling thread; HWND_BROADCAST
+// posts to every top-level window of the process (message-only windows and
+// children excluded).
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // On the window's thread: calls the procedure. From another thread: waits
 // until that thread has handled it, handling messages sent to this thread

@@ -1,0 +1,36 @@
+// A process with one top-level window, for the tests of FindWindowW across
+// processes:
+//   velmora-window-helper <device root> <class> <title> [<new title>]
+// Makes the window (and retitles it when a new title is given), prints
+// "ready" and keeps the window until its standard input ends.
+#include "core/Codec.h"
+#include "core/DeviceRoot.h"
+#include "gui/Windows.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        fprintf(stderr, "usage: %s <device root> <class> <title> [<new title>]\n", argv[0]);
+        return 2;
+    }
+    PlatformSetDeviceRoot(argv[1]);
+    std::wstring className = plat::FromUtf8(argv[2]);
+    std::wstring title = plat::FromUtf8(argv[3]);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = className.c_str();
+    if (!RegisterClassW(&wc)) return 1;
+    HWND hwnd = CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+    if (!hwnd) return 1;
+    if (argc > 4 && !SetWindowTextW(hwnd, plat::FromUtf8(argv[4]).c_str())) return 1;
+    printf("ready\n");
+    fflush(stdout);
+    char buffer[64];
+    while (read(0, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
