@@ -8,7 +8,8 @@
 //
 // --still pushes one video frame and animates nothing, so two runs show the
 // same pixels. Prints "ready" once the first picture is on screen, "touch
-// down|move|up X Y" and "key CODE down|up" for input, "closed" at the end.
+// down|move|up X Y WINDOW" (screen coordinates) and "key CODE down|up WINDOW"
+// for what its windows receive, "closed" at the end.
 // SIGINT, SIGTERM and closing the window end it.
 #include "Compose.h"
 #include "Display.h"
@@ -17,6 +18,7 @@
 #include "core/Messages.h"
 #include "core/Sync.h"
 #include "gui/Gdi.h"
+#include "gui/Windows.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -68,13 +70,6 @@ void Frame(HDC dc, RECT r, COLORREF colour) {
     DeleteObject(pen);
 }
 
-// A panel: a face with a title bar, standing in for a window.
-void Panel(HDC dc, RECT r, COLORREF face, COLORREF bar) {
-    Fill(dc, r, face);
-    Fill(dc, RECT{r.left, r.top, r.right, r.top + 28}, bar);
-    Frame(dc, r, RGB(20, 20, 28));
-}
-
 // Layout scaled from the large screen.
 RECT Scaled(const Options& o, int l, int t, int r, int b) {
     return RECT{l * o.width / 1368, t * o.height / 768, r * o.width / 1368, b * o.height / 768};
@@ -82,36 +77,153 @@ RECT Scaled(const Options& o, int l, int t, int r, int b) {
 
 RECT VideoRect(const Options& o) { return Scaled(o, 600, 110, 1320, 515); }
 
-void DrawScene(const Options& o) {
-    HDC dc = GetDC(nullptr);
-    // Background: a vertical gradient in bands.
-    for (int band = 0; band < 32; ++band) {
-        RECT r{0, band * o.height / 32, o.width, (band + 1) * o.height / 32};
-        Fill(dc, r, RGB(16 + band * 2, 24 + band * 3, 48 + band * 4));
+// What each window of the demo is and how it paints.
+enum class Look { Background, Panel, Bars, Video, Key, Progress };
+struct DemoWindow {
+    const char* name;
+    Look look;
+    COLORREF face;
+    COLORREF bar;
+};
+
+int g_step = 40;
+
+void Paint(HWND hwnd, const DemoWindow& w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    switch (w.look) {
+    case Look::Background:
+        for (int band = 0; band < 32; ++band)
+            Fill(dc, RECT{0, band * r.bottom / 32, r.right, (band + 1) * r.bottom / 32},
+                 RGB(16 + band * 2, 24 + band * 3, 48 + band * 4));
+        break;
+    case Look::Panel:
+        Fill(dc, r, w.face);
+        Fill(dc, RECT{0, 0, r.right, 28}, w.bar);
+        Frame(dc, r, RGB(20, 20, 28));
+        break;
+    case Look::Bars:
+        Fill(dc, r, w.face);
+        for (int i = 0; i < 6; ++i) {
+            const int top = r.bottom * (60 + 55 * i) / 405;
+            Fill(dc, RECT{30, top, 30 + (r.right - 60) * (i + 1) / 6, top + r.bottom * 35 / 405},
+                 RGB(60 + 30 * i, 160, 90));
+        }
+        Fill(dc, RECT{0, 0, r.right, 28}, w.bar);
+        Frame(dc, r, RGB(20, 20, 28));
+        break;
+    case Look::Video:
+    case Look::Key:
+        // The video shows through this colour (only inside the overlay
+        // rectangle: the Key window stays this colour).
+        Fill(dc, r, plat::kVideoColorKey);
+        break;
+    case Look::Progress: {
+        Fill(dc, r, RGB(200, 204, 200));
+        RECT done = r;
+        done.right = r.right * (g_step % 101) / 100;
+        Fill(dc, done, w.face);
+        break;
     }
-    Panel(dc, Scaled(o, 40, 110, 560, 515), RGB(228, 232, 240), RGB(40, 90, 170));
-    for (int i = 0; i < 6; ++i)
-        Fill(dc, Scaled(o, 70, 170 + i * 55, 70 + 80 * (i + 1), 205 + i * 55), RGB(60 + 30 * i, 160, 90));
-    // The video window: key colour, with a panel over one corner, which
-    // must hide the video there.
-    RECT video = VideoRect(o);
-    Fill(dc, video, plat::kVideoColorKey);
-    Panel(dc, Scaled(o, 1120, 420, 1340, 600), RGB(250, 236, 200), RGB(200, 120, 30));
-    // Key colour outside the video rectangle stays what it is.
-    Fill(dc, Scaled(o, 40, 560, 200, 700), plat::kVideoColorKey);
-    Panel(dc, Scaled(o, 240, 560, 1080, 740), RGB(236, 240, 236), RGB(30, 130, 80));
-    ReleaseDC(nullptr, dc);
+    }
+    EndPaint(hwnd, &ps);
 }
 
-// Progress bar of the bottom panel, moved by the timer.
-void DrawProgress(const Options& o, int step) {
-    HDC dc = GetDC(nullptr);
+void PrintTouch(HWND hwnd, const char* phase, LPARAM lParam, const DemoWindow& w) {
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(hwnd, &p);
+    std::printf("touch %s %ld %ld %s\n", phase, (long)p.x, (long)p.y, w.name);
+    std::fflush(stdout);
+}
+
+constexpr UINT_PTR kReadyTimer = 1;
+constexpr UINT_PTR kProgressTimer = 2;
+bool g_exitWhenReady = false;
+HWND g_progress = nullptr;
+
+LRESULT DemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* w = reinterpret_cast<const DemoWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_CREATE) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          (LONG_PTR) reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        return 0;
+    }
+    if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT:
+        Paint(hwnd, *w);
+        return 0;
+    case WM_LBUTTONDOWN:
+        PrintTouch(hwnd, "down", lParam, *w);
+        return 0;
+    case WM_MOUSEMOVE:
+        PrintTouch(hwnd, "move", lParam, *w);
+        return 0;
+    case WM_LBUTTONUP:
+        PrintTouch(hwnd, "up", lParam, *w);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        std::printf("key %d %s %s\n", (int)wParam - 96, message == WM_KEYDOWN ? "down" : "up", w->name);
+        std::fflush(stdout);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kReadyTimer) {
+            // Timers come last: the windows have painted and the idle point
+            // has handed the picture over.
+            KillTimer(hwnd, kReadyTimer);
+            plat::DisplayFlush(5000);
+            std::printf("ready\n");
+            std::fflush(stdout);
+            if (g_exitWhenReady) PostQuitMessage(0);
+        } else {
+            ++g_step;
+            InvalidateRect(g_progress, nullptr, FALSE);
+        }
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+const DemoWindow kMain = {"main", Look::Background, 0, 0};
+const DemoWindow kLeft = {"left", Look::Bars, RGB(228, 232, 240), RGB(40, 90, 170)};
+const DemoWindow kVideo = {"video", Look::Video, 0, 0};
+const DemoWindow kCorner = {"corner", Look::Panel, RGB(250, 236, 200), RGB(200, 120, 30)};
+const DemoWindow kKeySpot = {"keyspot", Look::Key, 0, 0};
+const DemoWindow kBottom = {"bottom", Look::Panel, RGB(236, 240, 236), RGB(30, 130, 80)};
+const DemoWindow kProgress = {"progress", Look::Progress, RGB(30, 130, 80), 0};
+
+HWND Child(HWND parent, RECT r, const DemoWindow& w) {
+    return CreateWindowExW(0, L"DisplayDemoWindow", nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent, nullptr, nullptr, const_cast<DemoWindow*>(&w));
+}
+
+// The main window and its children: a panel of bars, the video window with
+// a panel over one corner (the video must not show there), a key-coloured
+// spot outside the video rectangle, and a panel with a progress bar.
+HWND CreateWindows(const Options& o) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DemoProc;
+    wc.lpszClassName = L"DisplayDemoWindow";
+    RegisterClassW(&wc);
+    HWND main = CreateWindowExW(0, L"DisplayDemoWindow", L"DisplayDemo", WS_POPUP | WS_VISIBLE, 0, 0, o.width,
+                                o.height, nullptr, nullptr, nullptr, const_cast<DemoWindow*>(&kMain));
+    Child(main, Scaled(o, 40, 110, 560, 515), kLeft);
+    Child(main, VideoRect(o), kVideo);
+    HWND corner = Child(main, Scaled(o, 1120, 420, 1340, 600), kCorner);
+    SetWindowPos(corner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Child(main, Scaled(o, 40, 560, 200, 700), kKeySpot);
+    RECT bottom = Scaled(o, 240, 560, 1080, 740);
+    HWND panel = Child(main, bottom, kBottom);
     RECT track = Scaled(o, 280, 640, 1040, 680);
-    Fill(dc, track, RGB(200, 204, 200));
-    RECT done = track;
-    done.right = track.left + (track.right - track.left) * (step % 101) / 100;
-    Fill(dc, done, RGB(30, 130, 80));
-    ReleaseDC(nullptr, dc);
+    g_progress = Child(panel,
+                       RECT{track.left - bottom.left, track.top - bottom.top, track.right - bottom.left,
+                            track.bottom - bottom.top},
+                       kProgress);
+    return main;
 }
 
 // Frame n of the demo video: colour bars with a moving box and stripe.
@@ -140,19 +252,6 @@ std::shared_ptr<const plat::VideoFrame> MakeFrame(int n) {
     f->ptsMs = (uint64_t)n * 33;
     return f;
 }
-
-void PrintTouch(plat::DisplayTouch phase, int x, int y) {
-    static const char* kPhases[] = {"down", "move", "up"};
-    std::printf("touch %s %d %d\n", kPhases[(int)phase], x, y);
-    std::fflush(stdout);
-}
-
-void PrintKey(int code, bool down) {
-    std::printf("key %d %s\n", code, down ? "down" : "up");
-    std::fflush(stdout);
-}
-
-const plat::DisplayInputSink kPrintInput = {PrintTouch, PrintKey};
 
 }  // namespace
 
@@ -185,13 +284,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "DisplayDemo: bad screen size %dx%d\n", o.width, o.height);
         return 2;
     }
-    plat::DisplaySetInputSink(&kPrintInput);
     if (!plat::DisplayStart(display, &error)) {
         std::fprintf(stderr, "DisplayDemo: %s\n", error.c_str());
         return 1;
     }
-    DrawScene(o);
-    DrawProgress(o, 40);
+    g_exitWhenReady = o.exitWhenReady;
+    HWND main = CreateWindows(o);
     plat::VideoOverlaySetRect(VideoRect(o));
     plat::VideoOverlayShow(true);
     plat::VideoOverlayPushFrame(MakeFrame(0));
@@ -205,25 +303,19 @@ int main(int argc, char** argv) {
                 plat::VideoOverlayPushFrame(MakeFrame(n));
             }
         });
-        SetTimer(nullptr, 0, 100, nullptr);
+        SetTimer(main, kProgressTimer, 100, nullptr);
     }
-    plat::DisplayPresent();
-    plat::DisplayFlush(5000);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    SetTimer(main, kReadyTimer, 20, nullptr);
 
-    int step = 40;
+    // The window system presents at the loop's idle point (DisplayIdle).
     MSG msg;
-    while (!o.exitWhenReady && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_TIMER) DrawProgress(o, ++step);
-        DispatchMessageW(&msg);
-        plat::DisplayPresent();
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     stop = true;
     if (video.joinable()) video.join();
     // The exit snapshot shows the video still playing.
     plat::DisplayStop();
     plat::VideoOverlayClear();
+    DestroyWindow(main);
     std::printf("closed\n");
     return 0;
 }

@@ -97,22 +97,29 @@ TEST_F(SdlDisplay, WindowShowsWhatTheHeadlessFramebufferShows) {
     EXPECT_TRUE(SamePixels(shown, expected));
 }
 
-TEST_F(SdlDisplay, MouseIsAFingerAndKeysAreConsoleKeys) {
+TEST_F(SdlDisplay, ClicksAndKeysReachTheRightWindows) {
     StartX(1368, 768);
     StartDemo();
-    // A move without a press is no touch; a press, a drag and a release are.
+    // A move without a press is no touch; a press, a drag and a release go
+    // to the window under the press (the video window), screen coordinates
+    // as printed by the demo.
     Tool({"xdotool", "mousemove", "100", "100"});
     Tool({"xdotool", "mousemove", "700", "300", "mousedown", "1", "mousemove", "720", "310", "mouseup", "1"});
-    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch down 700 300");
-    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch move 720 310");
-    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch up 720 310");
+    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch down 700 300 video");
+    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch move 720 310 video");
+    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch up 720 310 video");
+    // The panel over the video's corner takes touches there.
+    Tool({"xdotool", "mousemove", "1300", "480", "click", "1"});
+    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch down 1300 480 corner");
+    EXPECT_EQ(_demo.WaitForLine("touch", 5000), "touch up 1300 480 corner");
 
+    // Keys go to the front top-level window as console key codes.
     Tool({"xdotool", "key", "Up", "Home", "q"});
-    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 38 down");
-    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 38 up");
-    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 40 down");
-    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 40 up");
-    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 57 down");
+    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 38 down main");
+    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 38 up main");
+    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 40 down main");
+    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 40 up main");
+    EXPECT_EQ(_demo.WaitForLine("key", 5000), "key 57 down main");
 }
 
 TEST_F(SdlDisplay, ScalesDownToFitASmallerDesktop) {
@@ -133,6 +140,7 @@ TEST_F(SdlDisplay, ScalesDownToFitASmallerDesktop) {
     std::string down = _demo.WaitForLine("touch down", 5000);
     int x = 0, y = 0;
     ASSERT_EQ(std::sscanf(down.c_str(), "touch down %d %d", &x, &y), 2) << down;
+    EXPECT_NE(down.find(" video"), std::string::npos) << down;
     EXPECT_NEAR(x, 684, 2);
     EXPECT_NEAR(y, 384, 2);
 }

@@ -56,8 +56,13 @@ void DisplayStop();
 DisplayKind DisplayRunningKind();
 
 // From the GUI thread's idle point, once per pass of its message loop: hands
-// what changed in the framebuffer to the backend, which presents it.
+// what changed in the framebuffer to the backend, which presents it. The
+// window system calls DisplayIdle from every GetMessageW about to wait; it
+// presents when the caller is the thread that started the display. Drawing
+// by other threads while the GUI thread sleeps reaches the sdl window too,
+// within a tenth of a second.
 void DisplayPresent();
+void DisplayIdle();
 // Waits until what was handed over and the overlay's latest state are on
 // screen. False after timeoutMs (real time: the screen is outside the
 // layer's clock). True at once headless or without a display.
@@ -69,15 +74,6 @@ bool DisplaySnapshot(const std::string& hostPath = std::string());
 // What a close of the display's window does (any thread may set it; null
 // restores the default, WM_QUIT to the thread that started the display).
 void DisplaySetCloseHandler(void (*handler)());
-
-// Where the sdl display's touches (screen coordinates) and console keys go;
-// called on the display's thread. Null drops them.
-enum class DisplayTouch { Down, Move, Up };
-struct DisplayInputSink {
-    void (*touch)(DisplayTouch phase, int x, int y);
-    void (*key)(int code, bool down);
-};
-void DisplaySetInputSink(const DisplayInputSink* sink);
 
 // The console key code (1-127) a keyboard key stands for, by SDL scancode
 // (physical key position); 0 for a key that is no console key. The table is

@@ -26,10 +26,6 @@ public:
 std::unique_ptr<DisplayBackend> MakeHeadlessBackend();
 std::unique_ptr<DisplayBackend> MakeSdlBackend();
 
-// The input sink in force (Display.cpp).
-void DisplayDeliverTouch(DisplayTouch phase, int x, int y);
-void DisplayDeliverKey(int code, bool down);
-
 // The close handler in force (Display.cpp); backends call it on a window close.
 void DisplayRequestClose();
 

@@ -24,7 +24,7 @@ struct DisplayState {
     std::string snapshotPath;
     DWORD guiThread = 0;
     std::atomic<void (*)()> closeHandler{nullptr};
-    std::atomic<const DisplayInputSink*> input{nullptr};
+    std::atomic<DWORD> presenter{0};  // the GUI thread, while a display runs
     bool atExitRegistered = false;
 };
 
@@ -141,6 +141,7 @@ bool DisplayStart(const DisplayOptions& options, std::string* error) {
         return false;
     }
     s.backend = std::move(backend);
+    s.presenter = s.guiThread;
     s.kind = kind;
     s.snapshotPath = options.snapshotPath;
     if (!s.atExitRegistered) {
@@ -157,6 +158,7 @@ void DisplayStop() {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         backend = std::move(s.backend);
+        s.presenter = 0;
         snapshot = s.snapshotPath;
         s.kind = DisplayKind::Auto;
     }
@@ -184,6 +186,11 @@ void DisplayPresent() {
     if (std::shared_ptr<DisplayBackend> backend = Running()) backend->Present();
 }
 
+void DisplayIdle() {
+    const DWORD presenter = State().presenter.load(std::memory_order_relaxed);
+    if (presenter && presenter == GetCurrentThreadId()) DisplayPresent();
+}
+
 bool DisplayFlush(DWORD timeoutMs) {
     std::shared_ptr<DisplayBackend> backend = Running();
     return !backend || backend->Flush(timeoutMs);
@@ -200,18 +207,6 @@ bool DisplaySnapshot(const std::string& hostPath) {
 }
 
 void DisplaySetCloseHandler(void (*handler)()) { State().closeHandler.store(handler); }
-
-void DisplaySetInputSink(const DisplayInputSink* sink) { State().input.store(sink); }
-
-void DisplayDeliverTouch(DisplayTouch phase, int x, int y) {
-    const DisplayInputSink* sink = State().input.load();
-    if (sink && sink->touch) sink->touch(phase, x, y);
-}
-
-void DisplayDeliverKey(int code, bool down) {
-    const DisplayInputSink* sink = State().input.load();
-    if (sink && sink->key) sink->key(code, down);
-}
 
 void DisplayRequestClose() {
     DisplayState& s = State();

@@ -10,6 +10,7 @@
 // window was scaled down to fit the desktop).
 #include "Compose.h"
 #include "DisplayBackend.h"
+#include "Input.h"
 #include "Screen.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,13 @@
 namespace plat {
 
 namespace {
+
+// The console's keys arrive as WM_KEYDOWN with wParam = this + key code.
+constexpr UINT kConsoleKeyBase = 96;
+// How long drawing may wait for the GUI thread's idle point before the
+// display thread fetches it itself (drawing by worker threads while the GUI
+// thread sleeps).
+constexpr auto kUnhandedDrawing = std::chrono::milliseconds(100);
 
 // The video drivers to try, in order, or why there are none.
 bool ChooseDrivers(std::vector<std::string>* drivers, std::string* error) {
@@ -84,6 +93,7 @@ private:
     void Handle(const SDL_Event& e);
     POINT ToScreen(int x, int y) const;
     void PresentPending();
+    void FetchUnhandedDrawing();
     void Upload(SDL_Surface* surface, const RECT& area);
     void Wake() {
         std::lock_guard<std::mutex> lock(g_liveMutex);
@@ -107,6 +117,8 @@ private:
     bool _needFull = true;
     uint64_t _handed = 0, _presented = 0;
     uint64_t _overlaySeen = 0, _overlayPresented = 0;
+    uint64_t _handedFbVersion = 0;
+    std::chrono::steady_clock::time_point _handedAt{};
 
     // The display thread's own.
     SDL_Window* _window = nullptr;
@@ -146,6 +158,8 @@ void SdlBackend::Present() {
     ReadFramebuffer([&](const FramebufferView& v) {
         std::lock_guard<std::mutex> lock(_mutex);
         RECT damage = v.damage;
+        _handedFbVersion = v.version;
+        _handedAt = std::chrono::steady_clock::now();
         if (v.width != _width || v.height != _height || v.bits != _fbBits || _staging.empty()) {
             _width = v.width;
             _height = v.height;
@@ -258,10 +272,11 @@ void SdlBackend::Run(std::vector<std::string> drivers, std::string title) {
     if (!opened) return;
     while (!_stop) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 1000)) {
+        if (SDL_WaitEventTimeout(&e, (int)kUnhandedDrawing.count())) {
             do Handle(e);
             while (SDL_PollEvent(&e));
         }
+        FetchUnhandedDrawing();
         // Cleared before reading what to present: a change made from here on
         // wakes the thread again.
         _wakePending = false;
@@ -299,20 +314,20 @@ void SdlBackend::Handle(const SDL_Event& e) {
         if (e.button.button == SDL_BUTTON_LEFT && !_fingerDown) {
             _fingerDown = true;
             POINT p = ToScreen(e.button.x, e.button.y);
-            DisplayDeliverTouch(DisplayTouch::Down, p.x, p.y);
+            InjectTouch(TouchPhase::Down, p.x, p.y);
         }
         break;
     case SDL_MOUSEMOTION:
         if (_fingerDown) {
             POINT p = ToScreen(e.motion.x, e.motion.y);
-            DisplayDeliverTouch(DisplayTouch::Move, p.x, p.y);
+            InjectTouch(TouchPhase::Move, p.x, p.y);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && _fingerDown) {
             _fingerDown = false;
             POINT p = ToScreen(e.button.x, e.button.y);
-            DisplayDeliverTouch(DisplayTouch::Up, p.x, p.y);
+            InjectTouch(TouchPhase::Up, p.x, p.y);
         }
         break;
     case SDL_KEYDOWN:
@@ -320,12 +335,26 @@ void SdlBackend::Handle(const SDL_Event& e) {
         // The board repeats held keys itself, at the rates the console sets.
         if (!e.key.repeat) {
             if (int code = ConsoleKeyForScancode(e.key.keysym.scancode))
-                DisplayDeliverKey(code, e.type == SDL_KEYDOWN);
+                InjectKey(kConsoleKeyBase + (UINT)code, e.type == SDL_KEYDOWN);
         }
         break;
     default:
         break;
     }
+}
+
+void SdlBackend::FetchUnhandedDrawing() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (std::chrono::steady_clock::now() - _handedAt < kUnhandedDrawing) return;
+    }
+    const uint64_t version = FramebufferVersion();
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        changed = version != _handedFbVersion;
+    }
+    if (changed) Present();
 }
 
 void SdlBackend::PresentPending() {
