@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using testsupport::ChildProcess;
 using testsupport::XvfbServer;
@@ -92,9 +93,17 @@ TEST_F(SdlDisplay, WindowShowsWhatTheHeadlessFramebufferShows) {
 
     StartX(1368, 768);
     StartDemo();
+    // The demo says it is ready once its first frame is handed over; the X
+    // server may show it a little later (slow under the sanitizers), so look
+    // again for a few seconds before failing.
     plat::PngImage shown;
-    ASSERT_TRUE(testsupport::CaptureRoot(_x.Display(), &shown));
-    EXPECT_TRUE(SamePixels(shown, expected));
+    bool same = false;
+    for (int attempt = 0; attempt < 50 && !same; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(testsupport::CaptureRoot(_x.Display(), &shown));
+        same = SamePixels(shown, expected);
+    }
+    EXPECT_TRUE(same);
 }
 
 TEST_F(SdlDisplay, ClicksAndKeysReachTheRightWindows) {
