@@ -65,12 +65,12 @@ std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width) {
         int fit = 0;
         SIZE size{};
         GetTextExtentExPointW(dc, text.c_str() + p, (int)(text.size() - p), std::max(width, 0), &fit, nullptr, &size);
-        if ((size_t)fit >= text.size() - p) {
+        // Narrower than two characters: one a line, so that the breaking ends.
+        size_t take = (size_t)std::max(fit - 1, 1);
+        if ((size_t)fit >= text.size() - p || take >= text.size() - p) {
             out.append(text, p, std::wstring::npos);
             break;
         }
-        // Narrower than two characters: one a line, so that the breaking ends.
-        size_t take = (size_t)std::max(fit - 1, 1);
         out.append(text, p, take);
         out += L'\n';
         p += take;
