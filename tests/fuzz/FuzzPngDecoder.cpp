@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint64_t kMaxFuzzPixels = 1u << 20;
+
 class Sink final : public IImageSink {
 public:
     PixelFormat ask = PixelFormatUndefined;
@@ -23,6 +25,9 @@ public:
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }
     HRESULT BeginSink(ImageInfo* info, RECT*) override {
+        // A header may ask for up to 64 MB of pixels; an input of a few
+        // kilobytes gains nothing from so much, and the runs stay in memory.
+        if ((uint64_t)info->Width * info->Height > kMaxFuzzPixels) return E_OUTOFMEMORY;
         if (ask) info->PixelFormat = ask;
         _format = info->PixelFormat;
         _width = info->Width;

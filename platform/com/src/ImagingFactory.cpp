@@ -173,6 +173,10 @@ private:
         if (!_info) return false;
         png_set_read_fn(_png, this, ReadFromStream);
         png_set_user_limits(_png, kMaxImageSide, kMaxImageSide);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // Fuzzing only: mutated chunks would nearly all stop at their CRC.
+        png_set_crc_action(_png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
         return true;
     }
 
