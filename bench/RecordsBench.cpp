@@ -66,9 +66,14 @@ void BM_BareTransactionOneHour(benchmark::State& state) {
     Device device;
     const CWorkout workout = OneHour();
     const std::string start = SysTimeToSQLTime(workout._totals._start);
+    // Arg 0: one connection kept open with its statements prepared once (the
+    // floor). Arg 1: a connection opened and closed for each save, as every
+    // database operation of the console does.
+    const bool reopen = state.range(0) == 1;
     sqlite3* db = nullptr;
-    sqlite3_open_v2(device.UserDb().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt *insertWorkout = nullptr, *insertInterval = nullptr;
+    auto open = [&] {
+    sqlite3_open_v2(device.UserDb().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO workout (user_id, workout_start_time, workout_start_date, miles, seconds, calories, "
                        "watts, mets, heart_rate, incline, resistance, rpm, score, score_index, program_type, level, "
@@ -79,7 +84,15 @@ void BM_BareTransactionOneHour(benchmark::State& state) {
                        "heart_rate, interval_index, rpm, target_heart_rate, target_watts, level, incline) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
                        -1, &insertInterval, nullptr);
+    };
+    auto close = [&] {
+    sqlite3_finalize(insertWorkout);
+    sqlite3_finalize(insertInterval);
+    sqlite3_close(db);
+    };
+    if (!reopen) open();
     for (auto _ : state) {
+        if (reopen) open();
         sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
         const CWorkoutInterval& t = workout._totals;
         sqlite3_bind_text(insertWorkout, 1, start.c_str(), -1, SQLITE_STATIC);
@@ -117,12 +130,11 @@ void BM_BareTransactionOneHour(benchmark::State& state) {
             sqlite3_reset(insertInterval);
         }
         if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+            if (reopen) close();
     }
-    sqlite3_finalize(insertWorkout);
-    sqlite3_finalize(insertInterval);
-    sqlite3_close(db);
+    if (!reopen) close();
     state.SetItemsProcessed(state.iterations() * kIntervals);
 }
-BENCHMARK(BM_BareTransactionOneHour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareTransactionOneHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

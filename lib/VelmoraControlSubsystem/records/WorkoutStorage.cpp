@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -24,33 +25,65 @@ constexpr size_t kIntervalsPerInsert = 200;
 const char* const kIntervalInsert =
     "INSERT INTO workout_interval (workout_id, interval_start, miles, seconds, calories, watts, mets, heart_rate, "
     "interval_index, rpm, target_heart_rate, target_watts, level, incline) VALUES ";
+constexpr int kIntervalColumns = 14;
 
 // The date-time text as an SQL literal: it holds only digits, '-', ':' and a
 // space, all made here from the fields.
 std::string TimeLiteral(const SYSTEMTIME& t) { return "'" + SysTimeToSQLTime(t) + "'"; }
 
-// "(workout id, start, miles, ... incline)" for one interval.
-void AppendIntervalValues(std::string& sql, const CWorkoutInterval& interval, int workoutId, int index) {
-    auto field = [&sql](const std::string& text) {
-        sql += text;
-        sql += ',';
-    };
-    sql += '(';
-    field(SqlNumber(workoutId));
-    field(TimeLiteral(interval._start));
-    field(SqlNumber(interval._miles));
-    field(SqlNumber((int)interval._seconds));
-    field(SqlNumber(interval._calories));
-    field(SqlNumber(interval._averageWatts.Average()));
-    field(SqlNumber(interval._averageMets.Average()));
-    field(SqlNumber(interval._averageHeartRate.Average()));
-    field(SqlNumber(index));
-    field(SqlNumber(interval._averageRPM.Average()));
-    field(SqlNumber((int)interval._targetHeartRate));
-    field(SqlNumber((int)interval._targetWatts));
-    field(SqlNumber(interval._averageLevel.Average()));
-    sql += SqlNumber(interval._averageIncline.Average());
-    sql += ')';
+// The stored value of a number written with six significant digits: the
+// double SQLite would read back from SqlNumber's text. Binding it stores the
+// same value without SQLite parsing hundreds of number literals per save.
+double SixDigits(double value) {
+    const std::string text = SqlNumber(value);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}
+
+// "INSERT ... VALUES (?, ... ?), ..." for `rows` intervals.
+std::string IntervalInsert(size_t rows) {
+    std::string sql = kIntervalInsert;
+    for (size_t r = 0; r < rows; ++r) {
+        sql += r ? ",(" : "(";
+        for (int c = 0; c < kIntervalColumns; ++c) sql += c ? ",?" : "?";
+        sql += ')';
+    }
+    sql += ';';
+    return sql;
+}
+
+// Binds one interval's row from parameter `first` on.
+bool BindIntervalValues(CSqliteStatement& insert, int first, const CWorkoutInterval& interval, int workoutId,
+                        int index) {
+    int p = first;
+    bool ok = insert.BindInt(p++, workoutId);
+    ok = ok && insert.BindText(p++, SysTimeToSQLTimeW(interval._start));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._miles));
+    ok = ok && insert.BindInt(p++, (int)interval._seconds);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._calories));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageWatts.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageMets.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageHeartRate.Average()));
+    ok = ok && insert.BindInt(p++, index);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageRPM.Average()));
+    ok = ok && insert.BindInt(p++, (int)interval._targetHeartRate);
+    ok = ok && insert.BindInt(p++, (int)interval._targetWatts);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageLevel.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageIncline.Average()));
+    return ok;
+}
+
+// Inserts intervals [first, end) with one statement.
+bool InsertIntervals(CSqliteDatabase& database, CSqliteStatement& insert,
+                     const std::vector<CWorkoutInterval>& intervals,
+                     size_t first, size_t end, int workoutId, const wchar_t* where) {
+    bool ok = insert.IsPrepared() ? insert.Reset() : insert.Prepare(database, IntervalInsert(end - first));
+    for (size_t i = first; ok && i < end; ++i)
+        ok = BindIntervalValues(insert, 1 + (int)(i - first) * kIntervalColumns, intervals[i], workoutId, (int)i);
+    if (ok && insert.Step() == SQLITE_DONE) return true;
+    vcs::DebugOut(std::wstring(where) + L": " + database.LastErrorText() + L" inserting intervals");
+    return false;
 }
 
 double ReadDouble(CSqliteStatement& row, int column) { return FiniteOrZero(row.ColumnDouble(column)); }
@@ -98,10 +131,9 @@ bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
 bool CWorkoutInterval::SaveInterval(int workoutId, int index, CSqliteDatabase& database) {
     _workoutId = workoutId;
     _intervalIndex = index;
-    std::string sql = kIntervalInsert;
-    AppendIntervalValues(sql, *this, workoutId, index);
-    sql += ';';
-    return vcs::RunStatement(database, sql, L"CWorkoutInterval::SaveInterval");
+    std::vector<CWorkoutInterval> one{*this};
+    CSqliteStatement insert;
+    return InsertIntervals(database, insert, one, 0, 1, workoutId, L"CWorkoutInterval::SaveInterval");
 }
 
 bool CWorkout::SaveWorkout(int userId) {
@@ -149,16 +181,13 @@ bool CWorkout::SaveWorkout(int userId) {
     insert.Finalize();
     const int workoutId = (int)database.LastInsertRowId();
 
+    // Full chunks share one prepared statement; the rest takes its own.
+    CSqliteStatement fullChunk, lastChunk;
     for (size_t first = 0; first < _intervals.size(); first += kIntervalsPerInsert) {
         const size_t end = std::min(_intervals.size(), first + kIntervalsPerInsert);
-        std::string rows = kIntervalInsert;
-        rows.reserve(rows.size() + (end - first) * 160);
-        for (size_t i = first; i < end; ++i) {
-            if (i > first) rows += ',';
-            AppendIntervalValues(rows, _intervals[i], workoutId, (int)i);
-        }
-        rows += ';';
-        if (!vcs::RunStatement(database, rows, L"CWorkout::SaveWorkout")) return false;
+        CSqliteStatement& insert = end - first == kIntervalsPerInsert ? fullChunk : lastChunk;
+        if (!InsertIntervals(database, insert, _intervals, first, end, workoutId, L"CWorkout::SaveWorkout"))
+            return false;
     }
     if (!RemoveWorkoutsWithoutIntervals(database)) return false;
     if (!transaction.Commit()) return false;
