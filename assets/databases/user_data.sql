@@ -79,6 +79,10 @@ CREATE TABLE workout_interval (
     incline           REAL
 );
 
+-- A workout's intervals are found by its id: loading, deleting and the check
+-- for workouts left without intervals at every save.
+CREATE INDEX workout_interval_workout_id ON workout_interval (workout_id);
+
 -- Opaque workout messages waiting to be sent, in increasing row id order.
 CREATE TABLE workouts_to_send (
     workouts_to_send_id INTEGER PRIMARY KEY AUTOINCREMENT,

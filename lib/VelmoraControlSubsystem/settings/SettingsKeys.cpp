@@ -106,6 +106,12 @@ constexpr SettingKey kSettingKeys[kSettingCount] = {
     Int(kSerialNumber1, L"SerialNumber1", 0),
     Int(kSerialNumber2, L"SerialNumber2", 0),
     Int(kSerialNumber3, L"SerialNumber3", 0),
+    // Placeholders under the reserved ".invalid" domain: they never resolve,
+    // so a console reaches no location service until one is configured.
+    Text(kLocationHost, L"KoraLocationHost", L"location.kora.invalid"),
+    Text(kLocationHostStaging, L"KoraLocationHostStaging", L"location-staging.kora.invalid"),
+    Text(kLocationHostQA, L"KoraLocationHostQA", L"location-qa.kora.invalid"),
+    Int(kLocationPort, L"KoraLocationPort", 80),
     // preferred networks
     Int(kNumPreferredNetworks, L"NumPreferredNetwors", 0),
 };

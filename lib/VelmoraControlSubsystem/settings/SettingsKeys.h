@@ -46,6 +46,8 @@ enum SettingId : int {
     kCSAFEManufacture, kCSAFEId, kCSAFEModelId, kClubId, kFrameSerialNumber, kMachineID,
     kMachineMacAddress, kAccumulatedTime, kAccumulatedDistance, kLubeBelt, kZentaBox, kSerialNumber1,
     kSerialNumber2, kSerialNumber3,
+    // the cloud's location service, by ZentaBox: production, staging, QA
+    kLocationHost, kLocationHostStaging, kLocationHostQA, kLocationPort,
     // preferred networks: the count
     kNumPreferredNetworks,
     kSettingCount

@@ -143,6 +143,12 @@ bool CSqliteStatement::BindBlob(int index, const void* bytes, int count) {
 
 bool CSqliteStatement::BindNull(int index) { return _stmt && sqlite3_bind_null(_stmt, index) == SQLITE_OK; }
 
+bool CSqliteStatement::Reset() {
+    if (!_stmt) return false;
+    sqlite3_reset(_stmt);
+    return sqlite3_clear_bindings(_stmt) == SQLITE_OK;
+}
+
 int CSqliteStatement::Step() { return _stmt ? sqlite3_step(_stmt) : SQLITE_MISUSE; }
 
 int CSqliteStatement::ColumnCount() const { return _stmt ? sqlite3_column_count(_stmt) : 0; }

@@ -76,6 +76,9 @@ public:
     bool BindBlob(int index, const void* bytes, int count);
     bool BindNull(int index);
 
+    // Back to the start with every parameter cleared, ready to bind again.
+    bool Reset();
+
     // One step: SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
     bool StepRow() { return Step() == 100; }

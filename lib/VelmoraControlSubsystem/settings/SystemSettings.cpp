@@ -287,6 +287,21 @@ bool CSystemSettings::LubeBelt() { return false; }
 int CSystemSettings::GetZentaBox() { return ReadInt(kZentaBox); }
 void CSystemSettings::SetZentaBox(int value) { WriteInt(kZentaBox, value); }
 
+namespace {
+int LocationHostSetting(int zentaBox) {
+    return zentaBox == 1 ? kLocationHostQA : zentaBox == 2 ? kLocationHostStaging : kLocationHost;
+}
+}  // namespace
+
+std::wstring CSystemSettings::GetLocationHost(int zentaBox) {
+    return ReadTextSetting(*this, LocationHostSetting(zentaBox));
+}
+void CSystemSettings::SetLocationHost(int zentaBox, std::wstring host) {
+    WriteTextSetting(*this, LocationHostSetting(zentaBox), std::move(host));
+}
+int CSystemSettings::GetLocationPort() { return ReadInt(kLocationPort); }
+void CSystemSettings::SetLocationPort(int port) { WriteInt(kLocationPort, port); }
+
 // ---- keyed families ----
 
 int CSystemSettings::GetMaxProgramLevels(std::wstring programName) {

@@ -292,6 +292,12 @@ public:
     bool LubeBelt();  // false always
     int GetZentaBox();
     void SetZentaBox(int value);
+    // The host of the cloud's location service for a ZentaBox value (1 QA,
+    // 2 staging, any other production) and its port.
+    std::wstring GetLocationHost(int zentaBox);
+    void SetLocationHost(int zentaBox, std::wstring host);
+    int GetLocationPort();
+    void SetLocationPort(int port);
     std::wstring GetSerialNumber();
     void SetSerialNumber(std::wstring text);
 

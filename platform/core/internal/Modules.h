@@ -54,4 +54,9 @@ void RegisterModuleLoader(ModuleLoader loader);
 // each folder as it is on disk); false for a file outside the root.
 bool HostToDevicePath(const std::string& hostPath, std::wstring& devicePath);
 
+// The host path of a module file as LoadLibraryW looks for it: a device path
+// as given; a bare name in the program's folder (when the program lies in the
+// device root), "\windows" and the root. False when no such file exists.
+bool FindModuleFile(const std::wstring& name, std::string& hostPath);
+
 }  // namespace plat

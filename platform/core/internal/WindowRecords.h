@@ -79,6 +79,10 @@ struct WindowSystemHooks {
     // waiting threads ask again. WM_PAINT is never removed from the queue: it
     // comes until the window system stops answering true.
     bool (*paintPending)(DWORD threadId, HWND hwndFilter, MSG* msg) = nullptr;
+    // Without any lock, by a thread in GetMessageW that found nothing to
+    // return (painting done) and is about to wait: once per call, the idle
+    // point of its loop, where the display presents what was drawn.
+    void (*idle)() = nullptr;
 };
 
 // Installs the hooks (the structure must outlive every window); null removes them.

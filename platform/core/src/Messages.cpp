@@ -311,9 +311,20 @@ extern "C" BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax
     }
     Queue& q = CurrentQueueLocked();
     MSG peek;
+    bool idled = false;
     for (;;) {
         if (HandleSentLocked(lock, q)) continue;
         if (PickLocked(q, filter, true, msg)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        if (!idled) {
+            idled = true;
+            const WindowSystemHooks* hooks = Hooks();
+            if (hooks && hooks->idle) {
+                lock.unlock();
+                hooks->idle();
+                lock.lock();
+                continue;  // something may have come meanwhile
+            }
+        }
         uint64_t version = q.timersVersion;
         KernelWait(
             lock, NextDueLocked(q, filter),

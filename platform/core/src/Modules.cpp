@@ -104,30 +104,6 @@ HANDLE ProgramHandleLocked() {
     return t.program;
 }
 
-// A module file: a device path as given; a bare name in the program's folder
-// (when the program lies in the device root), "\windows" and the root.
-bool FindModuleFile(const std::wstring& name, std::string& hostPath) {
-    std::vector<std::wstring> candidates;
-    if (name.find_first_of(L"\\/") != std::wstring::npos) {
-        candidates = {name};
-    } else {
-        std::wstring program;
-        std::string host = ProgramHostPath();
-        if (HostToDevicePath(host, program)) candidates.push_back(program.substr(0, program.rfind(L'\\') + 1) + name);
-        candidates.push_back(L"\\windows\\" + name);
-        candidates.push_back(L"\\" + name);
-    }
-    for (const std::wstring& candidate : candidates) {
-        std::string host;
-        struct stat st {};
-        if (MapDevicePath(candidate.c_str(), host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            hostPath = host;
-            return true;
-        }
-    }
-    return false;
-}
-
 // Call with the table locked. One more load of a module already loaded.
 HANDLE LoadAgainLocked(const std::string& key) {
     ModuleTable& t = Table();
@@ -191,6 +167,30 @@ bool HostToDevicePath(const std::string& hostPath, std::wstring& devicePath) {
         if (c == L'/') c = L'\\';
     devicePath = relative;
     return true;
+}
+
+// A module file: a device path as given; a bare name in the program's folder
+// (when the program lies in the device root), "\windows" and the root.
+bool FindModuleFile(const std::wstring& name, std::string& hostPath) {
+    std::vector<std::wstring> candidates;
+    if (name.find_first_of(L"\\/") != std::wstring::npos) {
+        candidates = {name};
+    } else {
+        std::wstring program;
+        std::string host = ProgramHostPath();
+        if (HostToDevicePath(host, program)) candidates.push_back(program.substr(0, program.rfind(L'\\') + 1) + name);
+        candidates.push_back(L"\\windows\\" + name);
+        candidates.push_back(L"\\" + name);
+    }
+    for (const std::wstring& candidate : candidates) {
+        std::string host;
+        struct stat st {};
+        if (MapDevicePath(candidate.c_str(), host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            hostPath = host;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace plat

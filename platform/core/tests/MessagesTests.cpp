@@ -148,6 +148,38 @@ TEST_F(QueueTest, ReadingOrderIsSentPostedQuitPaintTimer) {
     DestroyWindow(w);
 }
 
+TEST_F(QueueTest, IdleComesOncePerWaitAfterPaintingWithoutTheLock) {
+    static int s_idles = 0;
+    static bool s_needsPaint = false;
+    s_idles = 0;
+    plat::WindowSystemHooks hooks;
+    hooks.paintPending = [](DWORD, HWND, MSG* msg) {
+        msg->hwnd = nullptr;
+        return s_needsPaint;
+    };
+    // Posting from the hook would deadlock if the queue's lock were held.
+    hooks.idle = [] {
+        EXPECT_FALSE(s_needsPaint);
+        PostThreadMessageW(GetCurrentThreadId(), WM_USER + 100 + ++s_idles, 0, 0);
+    };
+    plat::SetWindowSystemHooks(&hooks);
+    MSG msg;
+    PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
+    ASSERT_GT(GetMessageW(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, (UINT)WM_USER);  // something was there: no idle
+    EXPECT_EQ(s_idles, 0);
+    s_needsPaint = true;
+    ASSERT_GT(GetMessageW(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, (UINT)WM_PAINT);  // painting first
+    s_needsPaint = false;
+    ASSERT_GT(GetMessageW(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 101);  // idle, then what it posted
+    EXPECT_EQ(s_idles, 1);
+    // Peeking is no pass of the loop.
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(s_idles, 1);
+}
+
 TEST_F(QueueTest, FiltersQuitAndPeekWithoutRemoving) {
     MSG msg;
     SetLastError(0);

@@ -4,6 +4,7 @@
 #include "Kernel.h"
 #include "TextUtil.h"
 #include "core/DeviceRoot.h"
+#include "net/Radio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,7 +86,7 @@ const CSimCore::Command CSimCore::kCommands[] = {
     {"hr", &CSimCore::CmdHr},             {"user", &CSimCore::CmdUser},       {"cadence", &CSimCore::CmdCadence},
     {"key", &CSimCore::CmdKey},           {"earphone", &CSimCore::CmdEarphone}, {"usb", &CSimCore::CmdUsb},
     {"vandero", &CSimCore::CmdVandero},   {"fault", &CSimCore::CmdFault},     {"board", &CSimCore::CmdBoard},
-    {"advance", &CSimCore::CmdAdvance},
+    {"advance", &CSimCore::CmdAdvance},   {"radio", &CSimCore::CmdRadio},
 };
 
 const CSimCore::Command CSimCore::kBoardCommands[] = {
@@ -536,6 +537,14 @@ std::string CSimCore::CmdUsb(const Args& a) {
         return Ok();
     }
     return Error("usage: usb insert <absolute folder>|remove");
+}
+
+// The radio of the wireless adapter is a file of the device root that the
+// network library reads (net/Radio.h); this only hands the line on.
+std::string CSimCore::CmdRadio(const Args& a) {
+    std::string line;
+    for (std::string_view word : a) line += (line.empty() ? "" : " ") + std::string(word);
+    return PlatformNet_RadioControl(line);
 }
 
 std::string CSimCore::CmdVandero(const Args& a) {

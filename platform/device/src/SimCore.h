@@ -143,6 +143,7 @@ private:
     std::string CmdKey(const Args&);
     std::string CmdEarphone(const Args&);
     std::string CmdUsb(const Args&);
+    std::string CmdRadio(const Args&);
     std::string CmdVandero(const Args&);
     std::string CmdFault(const Args&);
     std::string CmdBoard(const Args&);

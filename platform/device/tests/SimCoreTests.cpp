@@ -31,6 +31,7 @@ TEST_F(ProtocolTest, MalformedLinesGetAnErrorAndChangeNothing) {
         "advance 1 70", "advance x 70 1000", "advance 1 70 70000", "usb insert relative/path",
         "usb insert /no/such/folder", "usb remove", "vandero set level 5", "vandero set colour 5",
         "fault read GetNothing 3", "fault read GetSpeed 0", "fault board maybe", "notes all",
+        "radio fly", "radio add", "radio remove Nowhere", "radio add X security=wpa2 pass=short",
     };
     for (const char* line : lines) {
         std::string reply = _sim.Execute(line);
@@ -70,6 +71,16 @@ TEST_F(ProtocolTest, UsbDrivesComeAndGoAsTheHddFolder) {
     _root.WriteHostFile("hdd/keep.txt", "x");
     EXPECT_EQ(_sim.Execute("usb remove"), "error hdd is not a simulated drive");
     EXPECT_TRUE(_root.HostFileExists("hdd/keep.txt"));
+}
+
+TEST_F(ProtocolTest, RadioLinesEditTheRadioFileOfTheDeviceRoot) {
+    ASSERT_EQ(_sim.Execute("radio add Home%20Net rssi=-55 security=wpa2 pass=correct%20horse"), "ok");
+    ASSERT_EQ(_sim.Execute("radio rssi Home%20Net -70"), "ok");
+    EXPECT_EQ(_sim.Execute("radio"), "ok adapter=WLAN1 networks=1 | Home%20Net rssi=-70 security=wpa2");
+    EXPECT_EQ(_root.ReadHostFile(".system/radio"),
+              "VelmoraRadio 1\nadapter WLAN1\nnetwork \"Home Net\" rssi=-70 security=wpa2 pass=\"correct horse\"\n");
+    ASSERT_EQ(_sim.Execute("radio adapter off"), "ok");
+    EXPECT_EQ(_sim.Execute("radio list"), "ok adapter=none networks=1 | Home%20Net rssi=-70 security=wpa2");
 }
 
 TEST(HeartModel, RisesTowardASteadyStateThatGrowsWithWorkload) {

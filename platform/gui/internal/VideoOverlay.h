@@ -47,5 +47,8 @@ void VideoOverlayPushFrame(std::shared_ptr<const VideoFrame> frame);
 // Hides the overlay and drops the frame (playback stopped).
 void VideoOverlayClear();
 VideoOverlayState VideoOverlayGetState();
+// Called after every change, on the changing thread and outside the overlay's
+// lock, so that the display wakes to compose. One listener; null removes it.
+void VideoOverlaySetListener(void (*listener)());
 
 }  // namespace plat

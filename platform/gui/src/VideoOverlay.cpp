@@ -1,6 +1,7 @@
 // The video overlay's shared state.
 #include "VideoOverlay.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace plat {
@@ -9,6 +10,7 @@ namespace {
 struct Overlay {
     std::mutex mutex;
     VideoOverlayState state;
+    std::atomic<void (*)()> listener{nullptr};
 };
 
 Overlay& TheOverlay() {
@@ -16,36 +18,52 @@ Overlay& TheOverlay() {
     return *overlay;
 }
 
+void Changed(Overlay& o) {
+    if (void (*listener)() = o.listener.load()) listener();
+}
+
 }  // namespace
 
 void VideoOverlaySetRect(const RECT& rect) {
     Overlay& o = TheOverlay();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    o.state.rect = rect;
-    ++o.state.version;
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.state.rect = rect;
+        ++o.state.version;
+    }
+    Changed(o);
 }
 
 void VideoOverlayShow(bool visible) {
     Overlay& o = TheOverlay();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    o.state.visible = visible;
-    ++o.state.version;
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.state.visible = visible;
+        ++o.state.version;
+    }
+    Changed(o);
 }
 
 void VideoOverlayPushFrame(std::shared_ptr<const VideoFrame> frame) {
     Overlay& o = TheOverlay();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    o.state.frame = std::move(frame);
-    ++o.state.framesPushed;
-    ++o.state.version;
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.state.frame = std::move(frame);
+        ++o.state.framesPushed;
+        ++o.state.version;
+    }
+    Changed(o);
 }
 
 void VideoOverlayClear() {
     Overlay& o = TheOverlay();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    o.state.visible = false;
-    o.state.frame.reset();
-    ++o.state.version;
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.state.visible = false;
+        o.state.frame.reset();
+        ++o.state.version;
+    }
+    Changed(o);
 }
 
 VideoOverlayState VideoOverlayGetState() {
@@ -53,5 +71,7 @@ VideoOverlayState VideoOverlayGetState() {
     std::lock_guard<std::mutex> lock(o.mutex);
     return o.state;
 }
+
+void VideoOverlaySetListener(void (*listener)()) { TheOverlay().listener.store(listener); }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // The window tree: placement, visible regions, invalidation, the hooks that
 // join the window system to core's window records, and their installation
 // when the GUI library loads.
+#include "Display.h"
 #include "WindowState.h"
 #include "WindowSystem.h"
 
@@ -421,7 +422,7 @@ HDC ProvideWindowDc(HWND hwnd) {
     return hdc;
 }
 
-constexpr WindowSystemHooks kHooks{OnCreated, OnDestroyed, OnDefWindowProc, OnPaintPending};
+constexpr WindowSystemHooks kHooks{OnCreated, OnDestroyed, OnDefWindowProc, OnPaintPending, DisplayIdle};
 
 // Installed when the library loads, before any window can exist.
 struct Installer {

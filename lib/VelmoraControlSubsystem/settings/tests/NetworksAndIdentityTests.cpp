@@ -188,3 +188,23 @@ TEST(TimeZoneTable, SeventyFourNamesWithEqualNamesTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetworksTest, LocationServiceHostFollowsZentaBoxAndPortDefaultsTo80) {
+    CSystemSettings s = Loaded();
+    EXPECT_EQ(s.GetLocationHost(0), L"location.kora.invalid");
+    EXPECT_EQ(s.GetLocationHost(1), L"location-qa.kora.invalid");
+    EXPECT_EQ(s.GetLocationHost(2), L"location-staging.kora.invalid");
+    EXPECT_EQ(s.GetLocationHost(7), L"location.kora.invalid");
+    EXPECT_EQ(s.GetLocationPort(), 80);
+    s.SetLocationHost(2, L"127.0.0.1");
+    s.SetLocationPort(8080);
+    CSystemSettings again = Loaded();
+    EXPECT_EQ(again.GetLocationHost(2), L"127.0.0.1");
+    EXPECT_EQ(again.GetLocationHost(0), L"location.kora.invalid");
+    EXPECT_EQ(again.GetLocationPort(), 8080);
+    EXPECT_EQ(Row("KoraLocationHostStaging"), "NULL|NULL|NULL|127.0.0.1|NULL");
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// IProgram: start and stop, the setters, the message handler and the tick.
+// The clock and state rules are in ProgramClock.cpp, the Vandero link in
+// VanderoLink.cpp.
+#include "programs/IProgram.h"
+
+#include "audio/Sound.h"
+#include "core/Time.h"
+#include "device/Corvix.h"
+#include "settings/SystemSettings.h"
+
+// The shared records, built while the library loads; their constructors
+// touch neither the clock nor the lock.
+CWorkout IProgram::_activeWorkout;
+WorkoutSettings IProgram::_settings;
+bool IProgram::_useQVForMusic = false;
+
+namespace {
+
+constexpr int kIdleTicksToPause = 5;  // more than 4 ticks without pedalling
+constexpr DWORD kVanderoStopPauseMs = 1000;
+
+}  // namespace
+
+int TimesTenRounded(double value) { return WholeNumber(value * 10 + 0.5); }
+
+IProgram::IProgram()
+    : _machine(nullptr), _window(nullptr), _speed(0), _level(0), _incline(0), _vanderoResistance(1),
+      _vanderoIncline(0), _vanderoTime(0), _resume(false), _timer(0), _heartRateNoticeSent(false), _idleTicks(0),
+      _countUp(false), _speedOffset(0), _inclineOffset(0), _levelOffset(0), _finishSent(false) {}
+
+IProgram::~IProgram() = default;
+
+// ---- start and stop (GUI thread) ----
+
+void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume) {
+    CWorkout& w = _activeWorkout;
+    _resume = resume;
+    _machine = machine;
+    _window = window;
+    _countUp = false;
+
+    // Field by field: the target heart-rate percent is not the control library's.
+    _settings._time = settings->_time;
+    _settings._weight = settings->_weight;
+    _settings._programLevel = settings->_programLevel;
+    _settings._startLevel = settings->_startLevel;
+    _settings._startIncline = settings->_startIncline;
+    _settings._age = settings->_age;
+    _settings._startSpeed = settings->_startSpeed;
+    _settings._sex = settings->_sex;
+    _settings._targetHR = settings->_targetHR;
+    _settings._targetWatts = settings->_targetWatts;
+    _settings._goal = settings->_goal;
+    _settings._programNumber = settings->_programNumber;
+    w._goal = WholeNumber(settings->_goal);
+
+    if (!resume) {
+        w.Reset();
+        w._phaseTime = 0;
+        _heartRateNoticeSent = false;
+        w._workoutTime = _settings._time;
+    }
+    w.SetWeight((double)_settings._weight);
+    w.SetAge(_settings._age);
+    w.ComputeMaxHR(_settings._targetHR);
+    w._programLevel = _settings._programLevel;
+    w._currentLevel = _settings._startLevel;
+    w._cooldownTime = _systemSettings.GetCoolDownTime();
+    w._warmupTime = 0;
+    w._remainingTime = w._workoutTime - w._phaseTime;
+    w.NewInterval();
+    w._runTarget = 0;
+    w._runTime = 0;
+    w._runRemaining = 0;
+    w._segment = 0;
+
+    _vanderoTime = _settings._time;
+    _vanderoResistance = 1;
+    _vanderoIncline = 0.0;
+    _speedOffset = _inclineOffset = _levelOffset = 0;
+    _finishSent = false;
+    CMessageThread::Start();
+}
+
+void IProgram::Stop(bool save, bool stopMachine) {
+    if (_running) PostMessage(WM_PROGRAM_STOP, save ? 1 : 0, stopMachine ? 1 : 0);
+    CMessageThread::Stop();
+}
+
+void IProgram::StopAndWait(bool save, bool stopMachine) {
+    if (!_threadId || _threadId == GetCurrentThreadId()) {
+        Stop(save, stopMachine);
+        return;
+    }
+    HANDLE h = OpenThread(SYNCHRONIZE, FALSE, _threadId);
+    if (!h) {  // ended already
+        CMessageThread::Stop();
+        return;
+    }
+    // Posted whether or not the loop has begun: the queue exists from the
+    // thread's creation, so a program not yet in its loop stops as its first
+    // message. The loop ends at the stop message, before the WM_QUIT that
+    // Stop may add.
+    PostThreadMessageW(_threadId, WM_PROGRAM_STOP, save ? 1 : 0, stopMachine ? 1 : 0);
+    CMessageThread::Stop();
+    WaitForSingleObject(h, INFINITE);
+    CloseHandle(h);
+}
+
+bool IProgram::GetProfile(std::vector<ProfileData>*, std::vector<ProfileMarker>*) { return false; }
+
+void IProgram::StartWorkout() {}
+
+// ---- setters (GUI thread) ----
+
+void IProgram::SetSpeed(double speed) { PostMessage(WM_PROGRAM_SET_SPEED, (WPARAM)TimesTenRounded(speed), 0); }
+
+void IProgram::SetIncline(double incline) {
+    // The Vertan's incline is its second axis, which its programs carry as the speed.
+    UINT message = _systemSettings.IsVERTAN() ? WM_PROGRAM_SET_SPEED : WM_PROGRAM_SET_INCLINE;
+    PostMessage(message, (WPARAM)TimesTenRounded(incline), 0);
+}
+
+void IProgram::SetResistance(int resistance) { PostMessage(WM_PROGRAM_SET_INCLINE, (WPARAM)(resistance * 10), 0); }
+
+void IProgram::SetLevel(int level) { PostMessage(WM_PROGRAM_SET_LEVEL, (WPARAM)level, 0); }
+
+void IProgram::IncResistance() {
+    int level = _level;
+    if (level < _systemSettings.GetMaxLevels()) PostMessage(WM_PROGRAM_SET_INCLINE, (WPARAM)((level + 1) * 10), 0);
+}
+
+void IProgram::DecResistance() {
+    int level = _level;
+    if (level >= 2) PostMessage(WM_PROGRAM_SET_INCLINE, (WPARAM)((level - 1) * 10), 0);
+}
+
+void IProgram::Pause() { PostMessage(WM_PROGRAM_PAUSE, 0, 0); }
+
+void IProgram::Restart() {
+    if (_activeWorkout._state == PROGRAM_STATE_PAUSED) PostMessage(WM_PROGRAM_RESUME, 0, 0);
+}
+
+// ---- the program thread ----
+
+void IProgram::InitInstance() {
+    int programSpeed = _systemSettings.GetProgramSpeed();
+    if (programSpeed < 1) programSpeed = 1;  // a stored 0 must not divide
+    _timer = SetThreadTimer(1000u / (UINT)programSpeed);
+    _activeWorkout._cooldownIncluded = 0;
+    if (_machine && _machine->UseVandero()) UpdateVanderoStatus(2);
+    _idleTicks = 0;
+    PostData();
+}
+
+void IProgram::TermInstance() { KillThreadTimer(_timer); }
+
+int IProgram::TranslateMessage(MSG* msg) {
+    switch (msg->message) {
+    case WM_TIMER:
+        if (msg->wParam != _timer) return 0;
+        OnTick();
+        return 1;
+    case WM_PROGRAM_START_COOLDOWN:
+        if (_activeWorkout._state == PROGRAM_STATE_COOLDOWN) return 1;
+        StartCooldown(false);
+        PostData();
+        return 1;
+    case WM_PROGRAM_RESUME:
+        OnResume();
+        return 1;
+    case WM_PROGRAM_PAUSE:
+        OnPause();
+        return 1;
+    case WM_PROGRAM_STOP:
+        OnStop(msg->wParam == 1, msg->lParam == 1);
+        return -1;
+    case WM_PROGRAM_SET_VOLUME:
+        OnSetVolume(msg->wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void IProgram::OnTick() {
+    CWorkout& w = _activeWorkout;
+    if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) {
+        double rpm = _machine->GetRPM();
+        if (w._state == PROGRAM_STATE_WORKOUT) {
+            if (rpm <= 0) {
+                if (++_idleTicks >= kIdleTicksToPause) {
+                    // The state stays 1 until the pause is handled, so the
+                    // sampling below takes this tick once more.
+                    UpdateData();
+                    UpdateVanderoStatus(3);
+                    PostMessage(WM_PROGRAM_PAUSE, 0, 0);
+                }
+            } else {
+                _idleTicks = 0;
+            }
+        } else if (w._state == PROGRAM_STATE_PAUSED && rpm != 0) {
+            Restart();  // pedalling again ends the pause
+        }
+    }
+    if (w._state != PROGRAM_STATE_PAUSED) UpdateData();
+    if (UpdateTime()) {
+        if (!_finishSent) PostToWindow(WM_WORKOUT_FINISH, 0, 0);
+        _finishSent = true;
+        return;
+    }
+    _finishSent = false;
+    int state = w._state;
+    if (state != PROGRAM_STATE_PAUSED && w._phaseTime % 2 == 0) UpdateVanderoStatus(2);
+}
+
+void IProgram::UpdateData() {
+    CWorkout& w = _activeWorkout;
+    CWorkout::Lock();
+    w.Update(_machine, 1000);
+    CWorkout::Unlock();
+    if (!_heartRateNoticeSent && w._totals._heartRate != 0) {
+        _heartRateNoticeSent = true;
+        PostToWindow(WM_PROGRAM_HEART_RATE_NOTICE, 0, 0);
+    }
+}
+
+void IProgram::OnStop(bool save, bool stopMachine) {
+    CWorkout& w = _activeWorkout;
+    KillThreadTimer(_timer);
+    if (stopMachine) {
+        const int units = _systemSettings.GetUnits();
+        _machine->SetSpeed(0.0, units);
+        _machine->SetLevel(_systemSettings.IsInductionBrake() ? 0 : 1);
+        if (_systemSettings.IsVERTAN()) _machine->SetVertanIncline(0.0);
+        _systemSettings.SetAccumulatedDistance(_systemSettings.GetAccumulatedDistance() + w._totals._miles);
+        // The phase in which the workout stops, not the whole workout.
+        _systemSettings.SetAccumulatedTime(_systemSettings.GetAccumulatedTime() + (int)w._phaseTime);
+        UpdateVanderoStatus(4);
+        Sleep(kVanderoStopPauseMs);  // the box takes the stopped workout before the link is reset
+        InitVandero(1);
+    }
+    const int user = _systemSettings.GetCurrentUser();
+    if (save && !_systemSettings.GetIsInClub() && user >= 1) {
+        w.SaveWorkout(user);
+        w.DeleteOldWorkouts();
+    }
+}
+
+void IProgram::OnSetVolume(WPARAM step) {
+    const int w = (int)step;
+    // The amplifier's steps 14 to 19 sit higher on its curve than 5 per step.
+    const int hardware = (w >= 14 && w <= 19) ? 2 * w + 39 : 5 * w;
+    _machine->SetVolume((unsigned char)hardware);
+    _systemSettings.SetAVVolume((BYTE)(5 * w));
+}
+
+int IProgram::ComputeValue(int value, int offset, int minimum, int maximum) {
+    if (value == -1) return -1;
+    int v = value + offset;
+    if (v > maximum) v = maximum;
+    if (v < minimum) v = minimum;
+    return v;
+}
+
+void IProgram::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(_window, message, wParam, lParam); }
+
+void IProgram::PostData() { PostToWindow(WM_PROGRAM_DATA, (WPARAM)&_activeWorkout, 0); }
+
+void IProgram::Beep() {
+    if (_systemSettings.GetBeeper()) PlaySoundW(L"\\Nand Flash\\sounds\\beep.wav", nullptr, SND_FILENAME | SND_ASYNC);
+}

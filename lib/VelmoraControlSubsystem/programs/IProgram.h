@@ -1,0 +1,149 @@
+// IProgram: the base of every workout program.
+//
+// The console program owns one object of each program class and runs one at
+// a time. Start (on the GUI thread) copies the workout's parameters, prepares
+// the current record `_activeWorkout` and starts the program's own message
+// thread. There, once a tick (every 1000 / ProgramSpeed ms, each tick one
+// workout second), the program samples the machine into the record, advances
+// the workout clock and state (warm-up, workout, cool-down, paused) kept in
+// the record, applies its class's control law, commands the machine and
+// posts its reports to the window given to Start (ProgramMessages.h).
+//
+// The GUI thread steers it only with thread messages (the setters, Pause,
+// Restart, or the page's messages forwarded unchanged), all dropped while
+// the thread does not run. Stop (save, stop machine) asks the program to end
+// and returns at once: the stop's work (machine to rest, counters, a second
+// for the Vandero box, saving the workout) runs on the program thread after
+// it. A caller that then reads or finalises the record calls StopAndWait
+// (save, stop machine) instead, or WaitUntilEnded after Stop: both wait for
+// the program thread. Derived classes' destructors call StopAndWait().
+//
+// The record and `_settings` are single shared objects, defined once in the
+// control library. The clock and state fields of the record are written by
+// the program thread only; the totals under CWorkout::Lock.
+#pragma once
+
+#include "CMessageThread.h"
+#include "programs/ProgramMessages.h"
+#include "programs/Profile.h"
+#include "records/RecordWord.h"
+#include "records/Workout.h"
+#include "settings/WorkoutSettings.h"
+
+#include <vector>
+
+class IMachineInterface;
+
+class IProgram : public CMessageThread {
+public:
+    using CMessageThread::Start;
+    using CMessageThread::Stop;
+    using CMessageThread::StopAndWait;
+
+    // Starts a workout: copies the parameters, prepares the record (a new one
+    // unless `resume`) and starts the program thread. A failed thread start
+    // is not reported: the program does not run.
+    virtual void Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume);
+    // Asks the running program to end the workout (WM_PROGRAM_STOP) and ends
+    // its thread; does not wait.
+    virtual void Stop(bool save, bool stopMachine);
+    // The profile chart; false and nothing filled for programs without one.
+    virtual bool GetProfile(std::vector<ProfileData>* data, std::vector<ProfileMarker>* markers);
+
+protected:
+    // Enters the cool-down (state 0 or 1 and a cool-down time of 0 or more).
+    virtual void StartCooldown(bool);
+    virtual void StartWorkout();
+
+    int TranslateMessage(MSG* msg) override;
+    // Sets the tick timer and reports the first data; the last step of every class's InitInstance.
+    void InitInstance() override;
+    void TermInstance() override;
+
+public:
+    IProgram();
+    IProgram(const IProgram&) = delete;
+    IProgram& operator=(const IProgram&) = delete;
+    // Neither stops the thread nor touches the shared records: derived
+    // classes stop and wait for it first.
+    ~IProgram();
+
+    // Stop, then wait until the program thread has ended, so that the stop's
+    // work (saving included) is done when it returns. Also ends a thread that
+    // was started but has not begun its loop yet: it then runs the stop at once.
+    void StopAndWait(bool save, bool stopMachine);
+
+    // Setters: each only posts a thread message (lParam 0) to the running program.
+    void SetSpeed(double speed);
+    void SetIncline(double incline);
+    void SetResistance(int resistance);
+    void SetLevel(int level);
+    void IncResistance();
+    void DecResistance();
+    void Pause();
+    // Resumes a paused workout; nothing while the record's state is not 3.
+    void Restart();
+
+    // The Vandero link (VanderoLink.cpp): the status block (status 1 after a
+    // stop) and the workout value (2 running, 3 paused, 4 stopped).
+    void InitVandero(unsigned short status);
+    void UpdateVanderoStatus(unsigned short status);
+
+    static CWorkout _activeWorkout;
+    static bool _useQVForMusic;
+
+protected:
+    // ---- the tick (program thread) ----
+    // Samples the machine into the record under its lock; posts the heart-rate notice once.
+    void UpdateData();
+    // The clock step; true when the workout must end.
+    bool UpdateTime();
+    // Lengthens (seconds > 0) or shortens the workout phase, never below 300
+    // seconds nor to the time already spent; only in the warm-up and workout.
+    void UpdateWorkoutTime(int seconds);
+    // -1 for -1, else value + offset limited to the maximum and then to the minimum.
+    int ComputeValue(int value, int offset, int minimum, int maximum);
+    // The box's workout time, after the first 5 seconds of the phase; true when applied.
+    bool UpdateVanderoTime();
+    // The box's resistance and incline, as offsets to the start values.
+    void UpdateVanderoLevels();
+
+    void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
+    void PostData();
+    // The beep, when the beeper setting is on.
+    void Beep();
+
+    IMachineInterface* _machine;
+    HWND _window;
+    double _speed;            // in the unit of the units setting
+    CRecordWord<int> _level;  // read by IncResistance and DecResistance on the GUI thread
+    double _incline;
+    int _vanderoResistance;
+    double _vanderoIncline;
+    int _vanderoTime;
+    bool _resume;
+    unsigned int _timer;
+    bool _heartRateNoticeSent;
+    int _idleTicks;
+    bool _countUp;
+    int _speedOffset;
+    int _inclineOffset;
+    int _levelOffset;
+    bool _finishSent;
+
+    static WorkoutSettings _settings;
+
+private:
+    void OnTick();
+    void OnPause();
+    void OnResume();
+    void OnStop(bool save, bool stopMachine);
+    void OnSetVolume(WPARAM step);
+};
+
+// Speed, incline or level times 10 rounded, as the messages carry them: the
+// value times 10 plus 0.5, truncated (0 for a value that is not finite).
+int TimesTenRounded(double value);
+
+// The 32-byte status block of the Vandero link, little-endian words.
+void FillVanderoStatusBlock(unsigned short status, unsigned char block[32]);

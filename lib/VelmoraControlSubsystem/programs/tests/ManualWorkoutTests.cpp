@@ -1,0 +1,125 @@
+// Whole manual workouts: the finish, the saved row, the same course at any
+// program speed, a resumed record.
+#include "ProgramFixture.h"
+#include "../../settings/tests/SettingsFixture.h"
+
+using settingstest::QueryInt;
+using settingstest::QueryText;
+
+namespace programtest {
+namespace {
+
+class ManualWorkoutTest : public ProgramTest {};
+
+TEST_F(ManualWorkoutTest, TimedWorkoutFinishesOnceOnItsLastTickAndSavesOneWholeRow) {
+    ASSERT_EQ(Control("grips on"), "ok");
+    CTestManual program;
+    Start(program, Workout(1200, 3.0, 1.0));
+    // Set-up: readouts and controls, then the two first reports.
+    EXPECT_EQ(Count(WM_PROGRAM_CONTROLS), 1);
+    EXPECT_EQ(Count(WM_PROGRAM_DATA), 2);
+    EXPECT_EQ(Of(WM_PROGRAM_SPEED_CHANGED).at(0).wParam, 30u);
+    EXPECT_EQ(Of(WM_PROGRAM_DATA).at(0).wParam, (WPARAM)&IProgram::_activeWorkout);
+
+    EXPECT_EQ(TicksUntilFinish(1300), 1200);
+    auto finish = Of(WM_WORKOUT_FINISH);
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_EQ(finish[0].phaseTime, 1200);
+    EXPECT_EQ(Record()._remainingTime, 0);
+    EXPECT_EQ(Count(WM_PROGRAM_DATA), 2 + 1200);
+    EXPECT_EQ(Count(WM_PROGRAM_HEART_RATE_NOTICE), 1);
+
+    // The console has not stopped it yet: the clock runs on, no second finish.
+    Ticks(5);
+    EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+    EXPECT_EQ(Record()._totals._seconds, 1205);
+
+    Stop(program, true, true);
+    const int user = _systemSettings.GetCurrentUser();
+    ASSERT_GE(user, 1);
+    EXPECT_EQ(QueryInt(UserDb(), "SELECT count(*) FROM workout"), 1);
+    EXPECT_EQ(QueryInt(UserDb(), "SELECT count(*) FROM workout WHERE user_id = " + std::to_string(user) +
+                                     " AND seconds = 1205 AND program_type = 0"),
+              1);
+    const std::string id = QueryText(UserDb(), "SELECT id FROM workout");
+    EXPECT_EQ(QueryInt(UserDb(), "SELECT count(*) FROM workout_interval WHERE workout_id = " + id),
+              (long long)Record()._intervals.size());
+    EXPECT_EQ(QueryInt(UserDb(), "SELECT sum(seconds) FROM workout_interval WHERE workout_id = " + id), 1205);
+    const double miles = std::stod(QueryText(UserDb(), "SELECT miles FROM workout"));
+    EXPECT_NEAR(miles, Record()._totals._miles, 1e-4);
+    EXPECT_GT(miles, 0.9);  // 20 minutes at 3 mph
+}
+
+}  // namespace
+}  // namespace programtest
+
+namespace programtest {
+namespace {
+
+struct Course {
+    double miles, calories;
+    int seconds;
+};
+
+// The simulator moves the exercise by workout time (each tick one second),
+// so a workout ticked ten times faster covers the same course. What moves
+// on the clock before the first tick (the belt running up to the start
+// speed) is the only difference, so the exact cases start with the machine
+// already moving as the workout will: the belt at the start speed and
+// incline, or the user pedalling.
+class SameCourseTest : public ProgramTest {
+protected:
+    Course Run(int programSpeed, int machineType, bool moving) {
+        ClearReports();
+        UseMachine(machineType, 0);
+        SetProgramSpeed(programSpeed);
+        EXPECT_EQ(Control("grips on"), "ok");
+        if (moving && machineType == 0) {
+            machine->SetIncline(2.0);
+            machine->SetSpeed(3.0, _systemSettings.GetUnits());
+        }
+        if (moving && machineType != 0) {
+            EXPECT_EQ(Control("cadence 70"), "ok");
+        }
+        PlatformClock_AdvanceBy(10000, 1000);
+        CTestManual program;
+        Start(program, Workout(1200, 3.0, 2.0, 6));
+        EXPECT_EQ(TicksUntilFinish(1300), 1200);
+        EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+        Stop(program, false, true);
+        PlatformClock_AdvanceBy(10000, 1000);  // the machine comes to rest before the next run
+        return {Record()._totals._miles, Record()._totals._calories, Record()._totals._seconds};
+    }
+};
+
+TEST_F(SameCourseTest, TenTimesTheProgramSpeedCoversTheSameDistanceAndCalories) {
+    const struct {
+        const char* name;
+        int machineType;
+    } cases[] = {{"treadmill", 0}, {"bike", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Course normal = Run(1, c.machineType, true);
+        Course fast = Run(10, c.machineType, true);
+        EXPECT_EQ(normal.seconds, 1200);
+        EXPECT_EQ(fast.seconds, 1200);
+        EXPECT_GT(normal.miles, 0.9);
+        EXPECT_GT(normal.calories, 50);
+        EXPECT_DOUBLE_EQ(fast.miles, normal.miles);
+        EXPECT_DOUBLE_EQ(fast.calories, normal.calories);
+    }
+}
+
+TEST_F(SameCourseTest, FromStandstillOnlyTheFirstTickPeriodDiffers) {
+    Course normal = Run(1, 0, false);
+    Course fast = Run(10, 0, false);
+    // The belt runs up on the clock for one tick period before the first
+    // sample: 900 ms longer at the normal tick, at no more than 3 mph.
+    const double runUpMiles = 0.9 * 3.0 / 3600;
+    EXPECT_GT(normal.miles, fast.miles);
+    EXPECT_LE(normal.miles - fast.miles, runUpMiles);
+    EXPECT_NEAR(fast.calories, normal.calories, normal.calories * 0.002);
+}
+
+}  // namespace
+}  // namespace programtest

@@ -1,0 +1,130 @@
+#include "records/TimeHelpers.h"
+
+#include "core/Time.h"
+
+#include <cstdio>
+#include <cwctype>
+
+namespace {
+
+uint64_t ToCount(const SYSTEMTIME& t) {
+    FILETIME ft;
+    if (!SystemTimeToFileTime(&t, &ft)) return 0;
+    return ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+}
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Reads the fields of a date or date-time text one at a time: a number after
+// optional white space, or one separator character of any kind. The callers
+// stop at the first step that fails, so the fields not read stay 0.
+class FieldReader {
+public:
+    explicit FieldReader(const std::wstring& text) : _text(text) {}
+    bool Number(WORD& field) {
+        while (_at < _text.size() && std::iswspace((wint_t)_text[_at])) ++_at;
+        size_t start = _at;
+        uint32_t value = 0;
+        while (_at < _text.size() && _text[_at] >= L'0' && _text[_at] <= L'9') {
+            if (value < 0x10000000u) value = value * 10 + (uint32_t)(_text[_at] - L'0');
+            ++_at;
+        }
+        if (_at == start) return false;
+        field = (WORD)value;  // a 16-bit field, as the texts are read
+        return true;
+    }
+    bool Separator() {
+        if (_at >= _text.size()) return false;
+        ++_at;
+        return true;
+    }
+
+private:
+    const std::wstring& _text;
+    size_t _at = 0;
+};
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+}  // namespace
+
+uint64_t operator-(const SYSTEMTIME& a, const SYSTEMTIME& b) { return ToCount(a) - ToCount(b); }
+
+uint64_t DeltaLocalTime(const SYSTEMTIME& t) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return now - t;
+}
+
+uint64_t DeltaSystemTime(const SYSTEMTIME& t) {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    return now - t;
+}
+
+void OffsetSystemTime(SYSTEMTIME* t, int32_t milliseconds) {
+    if (!t) return;
+    FILETIME ft;
+    if (!SystemTimeToFileTime(t, &ft)) return;
+    uint64_t count = ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+    count += (uint64_t)((int64_t)milliseconds * 10000);
+    ft.dwLowDateTime = (DWORD)count;
+    ft.dwHighDateTime = (DWORD)(count >> 32);
+    SYSTEMTIME moved;
+    if (FileTimeToSystemTime(&ft, &moved)) *t = moved;
+}
+
+bool ValidDate(const SYSTEMTIME* t) {
+    if (!t) return false;
+    if (t->wMonth < 1 || t->wMonth > 12 || t->wDay < 1 || t->wDay > 31) return false;
+    if (t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 || t->wMilliseconds > 999) return false;
+    switch (t->wMonth) {
+    case 4: case 6: case 9: case 11:
+        return t->wDay <= 30;
+    case 2:
+        return t->wDay <= (IsLeapYear(t->wYear) ? 29 : 28);
+    default:
+        return true;
+    }
+}
+
+bool ValidTime(const SYSTEMTIME* t) { return t && t->wYear >= 2013 && t->wYear <= 2200 && ValidDate(t); }
+
+int ComputeAge(const SYSTEMTIME* birthDate) {
+    if (!birthDate) return 0;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    int age = (int)now.wYear - (int)birthDate->wYear;
+    if (now.wMonth < birthDate->wMonth || (now.wMonth == birthDate->wMonth && now.wDay < birthDate->wDay)) --age;
+    return age;
+}
+
+std::wstring SysTimeToSQLDateW(const SYSTEMTIME& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u/%02u/%02u", (unsigned)t.wYear, (unsigned)t.wMonth, (unsigned)t.wDay);
+    return Widen(text);
+}
+
+std::string SysTimeToSQLTime(const SYSTEMTIME& t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u:%02u", (unsigned)t.wYear, (unsigned)t.wMonth,
+                  (unsigned)t.wDay, (unsigned)t.wHour, (unsigned)t.wMinute, (unsigned)t.wSecond);
+    return text;
+}
+
+std::wstring SysTimeToSQLTimeW(const SYSTEMTIME& t) { return Widen(SysTimeToSQLTime(t)); }
+
+SYSTEMTIME SQLTimeToSysTime(std::wstring text) {
+    SYSTEMTIME t{};
+    FieldReader in(text);
+    (void)(in.Number(t.wYear) && in.Separator() && in.Number(t.wMonth) && in.Separator() && in.Number(t.wDay) &&
+           in.Number(t.wHour) && in.Separator() && in.Number(t.wMinute) && in.Separator() && in.Number(t.wSecond));
+    return t;
+}
+
+SYSTEMTIME SQLDateToSysTime(std::wstring text) {
+    SYSTEMTIME t{};
+    FieldReader in(text);
+    (void)(in.Number(t.wYear) && in.Separator() && in.Number(t.wMonth) && in.Separator() && in.Number(t.wDay));
+    return t;
+}

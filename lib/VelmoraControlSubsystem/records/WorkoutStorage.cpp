@@ -1,0 +1,285 @@
+// Storing a workout in the user database and loading it back.
+#include "records/TimeHelpers.h"
+#include "records/Databases.h"
+#include "records/Workout.h"
+
+#include "settings/DebugOut.h"
+#include "settings/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
+
+using vcs::CTransaction;
+
+namespace {
+
+constexpr double kKilometersPerMile = 1.609344;
+// Intervals written by one INSERT: one statement per interval would cost a
+// parse each; a whole ten-hour workout in one would near SQLite's length limit.
+constexpr size_t kIntervalsPerInsert = 200;
+
+const char* const kIntervalInsert =
+    "INSERT INTO workout_interval (workout_id, interval_start, miles, seconds, calories, watts, mets, heart_rate, "
+    "interval_index, rpm, target_heart_rate, target_watts, level, incline) VALUES ";
+constexpr int kIntervalColumns = 14;
+
+// The date-time text as an SQL literal: it holds only digits, '-', ':' and a
+// space, all made here from the fields.
+std::string TimeLiteral(const SYSTEMTIME& t) { return "'" + SysTimeToSQLTime(t) + "'"; }
+
+// The stored value of a number written with six significant digits: the
+// double SQLite would read back from SqlNumber's text. Binding it stores the
+// same value without SQLite parsing hundreds of number literals per save.
+double SixDigits(double value) {
+    const std::string text = SqlNumber(value);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}
+
+// "INSERT ... VALUES (?, ... ?), ..." for `rows` intervals.
+std::string IntervalInsert(size_t rows) {
+    std::string sql = kIntervalInsert;
+    for (size_t r = 0; r < rows; ++r) {
+        sql += r ? ",(" : "(";
+        for (int c = 0; c < kIntervalColumns; ++c) sql += c ? ",?" : "?";
+        sql += ')';
+    }
+    sql += ';';
+    return sql;
+}
+
+// Binds one interval's row from parameter `first` on.
+bool BindIntervalValues(CSqliteStatement& insert, int first, const CWorkoutInterval& interval, int workoutId,
+                        int index) {
+    int p = first;
+    bool ok = insert.BindInt(p++, workoutId);
+    ok = ok && insert.BindText(p++, SysTimeToSQLTimeW(interval._start));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._miles));
+    ok = ok && insert.BindInt(p++, (int)interval._seconds);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._calories));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageWatts.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageMets.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageHeartRate.Average()));
+    ok = ok && insert.BindInt(p++, index);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageRPM.Average()));
+    ok = ok && insert.BindInt(p++, (int)interval._targetHeartRate);
+    ok = ok && insert.BindInt(p++, (int)interval._targetWatts);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageLevel.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageIncline.Average()));
+    return ok;
+}
+
+// Inserts intervals [first, end) with one statement.
+bool InsertIntervals(CSqliteDatabase& database, CSqliteStatement& insert,
+                     const std::vector<CWorkoutInterval>& intervals,
+                     size_t first, size_t end, int workoutId, const wchar_t* where) {
+    bool ok = insert.IsPrepared() ? insert.Reset() : insert.Prepare(database, IntervalInsert(end - first));
+    for (size_t i = first; ok && i < end; ++i)
+        ok = BindIntervalValues(insert, 1 + (int)(i - first) * kIntervalColumns, intervals[i], workoutId, (int)i);
+    if (ok && insert.Step() == SQLITE_DONE) return true;
+    vcs::DebugOut(std::wstring(where) + L": " + database.LastErrorText() + L" inserting intervals");
+    return false;
+}
+
+double ReadDouble(CSqliteStatement& row, int column) { return FiniteOrZero(row.ColumnDouble(column)); }
+
+// miles ÷ hours, with no time giving 0.
+double Speed(double miles, int seconds) { return seconds != 0 ? FiniteOrZero(miles / (seconds * (1.0 / 3600))) : 0.0; }
+
+// seconds ÷ distance, with no distance giving 0.
+double Pace(int seconds, double distance) { return distance != 0.0 ? FiniteOrZero(seconds / distance) : 0.0; }
+
+class CRecordLock {
+public:
+    CRecordLock() { CWorkout::Lock(); }
+    ~CRecordLock() { CWorkout::Unlock(); }
+    CRecordLock(const CRecordLock&) = delete;
+    CRecordLock& operator=(const CRecordLock&) = delete;
+};
+
+// Removes the workout rows that no interval belongs to. The IN test runs on
+// the intervals' workout-id index, one probe per workout rather than a pass
+// over every interval of the history at every save; "IS NOT TRUE" keeps an
+// interval row whose workout id is NULL from hiding every orphan (as NOT IN
+// would).
+bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
+    CSqliteStatement orphans;
+    if (!orphans.Prepare(database,
+                         "SELECT id FROM workout WHERE (id IN (SELECT workout_id FROM workout_interval)) IS NOT TRUE;"))
+        return false;
+    std::string ids;
+    int rc;
+    while ((rc = orphans.Step()) == SQLITE_ROW) {
+        if (!ids.empty()) ids += ',';
+        ids += SqlNumber(orphans.ColumnInt64(0));
+    }
+    orphans.Finalize();
+    if (rc != SQLITE_DONE) return false;
+    if (ids.empty()) return true;
+    return vcs::RunStatement(database, "DELETE FROM workout WHERE id IN (" + ids + ");", L"CWorkout::SaveWorkout");
+}
+
+}  // namespace
+
+// ---- saving ----
+
+bool CWorkoutInterval::SaveInterval(int workoutId, int index, CSqliteDatabase& database) {
+    _workoutId = workoutId;
+    _intervalIndex = index;
+    std::vector<CWorkoutInterval> one{*this};
+    CSqliteStatement insert;
+    return InsertIntervals(database, insert, one, 0, 1, workoutId, L"CWorkoutInterval::SaveInterval");
+}
+
+bool CWorkout::SaveWorkout(int userId) {
+    CRecordLock lock;  // readers wait until the workout is stored
+    if (_intervals.empty()) return false;
+    _userId = userId;
+
+    CSqliteDatabase database;
+    if (!vcs::OpenUserDatabase(database, L"CWorkout::SaveWorkout")) return false;
+    CTransaction transaction(database, L"CWorkout::SaveWorkout");
+    if (!transaction.Began()) return false;
+
+    std::string sql =
+        "INSERT INTO workout (user_id, workout_start_time, workout_start_date, miles, seconds, calories, watts, mets, "
+        "heart_rate, incline, resistance, rpm, score, score_index, program_type, level, qv_title, cooldown_included) "
+        "VALUES (";
+    sql += SqlNumber(userId) + ',';
+    sql += TimeLiteral(_totals._start) + ',';
+    // The date text: digits and '/' only, made here.
+    {
+        std::wstring date = SysTimeToSQLDateW(_totals._start);
+        sql += "'" + std::string(date.begin(), date.end()) + "',";
+    }
+    sql += SqlNumber(_totals._miles) + ',';
+    sql += SqlNumber((int)_totals._seconds) + ',';
+    sql += SqlNumber(_totals._calories) + ',';
+    sql += SqlNumber(_totals._averageWatts.Average()) + ',';
+    sql += SqlNumber(_totals._averageMets.Average()) + ',';
+    sql += SqlNumber(_totals._averageHeartRate.Average()) + ',';
+    sql += SqlNumber(_totals._averageIncline.Average()) + ',';
+    sql += SqlNumber(_totals._averageLevel.Average()) + ',';
+    sql += SqlNumber(_totals._averageRPM.Average()) + ',';
+    sql += SqlNumber((double)_score) + ',';
+    sql += SqlNumber((int)_scoreIndex) + ',';
+    sql += SqlNumber((int)_programType) + ',';
+    sql += SqlNumber((int)_programLevel) + ',';
+    sql += "?,";  // the course title, as the user's content named it
+    sql += SqlNumber((int)_cooldownIncluded) + ");";
+
+    CSqliteStatement insert;
+    if (!insert.Prepare(database, sql) || !insert.BindText(1, _title) || insert.Step() != SQLITE_DONE) {
+        vcs::DebugOut(L"CWorkout::SaveWorkout: " + database.LastErrorText());
+        return false;
+    }
+    insert.Finalize();
+    const int workoutId = (int)database.LastInsertRowId();
+
+    // Full chunks share one prepared statement; the rest takes its own.
+    CSqliteStatement fullChunk, lastChunk;
+    for (size_t first = 0; first < _intervals.size(); first += kIntervalsPerInsert) {
+        const size_t end = std::min(_intervals.size(), first + kIntervalsPerInsert);
+        CSqliteStatement& insert = end - first == kIntervalsPerInsert ? fullChunk : lastChunk;
+        if (!InsertIntervals(database, insert, _intervals, first, end, workoutId, L"CWorkout::SaveWorkout"))
+            return false;
+    }
+    if (!RemoveWorkoutsWithoutIntervals(database)) return false;
+    if (!transaction.Commit()) return false;
+
+    _workoutId = workoutId;
+    for (size_t i = 0; i < _intervals.size(); ++i) {
+        _intervals[i]._workoutId = workoutId;
+        _intervals[i]._intervalIndex = (int)i;
+    }
+    return true;
+}
+
+// ---- loading ----
+
+void CWorkout::LoadWorkout(int workoutId) {
+    CSqliteDatabase database;
+    if (!vcs::OpenUserDatabase(database, L"CWorkout::LoadWorkout")) {
+        _intervals.clear();
+        _currentInterval = nullptr;
+        return;
+    }
+    CSqliteStatement rows;
+    bool prepared = rows.Prepare(database,
+                                 "SELECT * from workout inner join workout_interval on "
+                                 "workout.id=workout_interval.workout_id WHERE workout.id=" +
+                                     SqlNumber(workoutId) +
+                                     " ORDER BY workout_interval.interval_index, workout_interval.id;");
+    _intervals.clear();
+    _currentInterval = nullptr;
+    if (!prepared) {
+        vcs::DebugOut(L"CWorkout::LoadWorkout: " + database.LastErrorText());
+        return;
+    }
+    bool first = true;
+    while (rows.Step() == SQLITE_ROW) {
+        if (first) LoadWorkout(rows);
+        first = false;
+        CWorkoutInterval interval;
+        interval.LoadInterval(rows, 19);
+        _intervals.push_back(interval);
+    }
+}
+
+void CWorkout::LoadWorkout(CSqliteStatement& row) {
+    _workoutId = row.ColumnInt(0);
+    _userId = row.ColumnInt(1);
+    _totals._start = SQLTimeToSysTime(row.ColumnText(2));
+    _totals._miles = ReadDouble(row, 4);
+    _totals._seconds = row.ColumnInt(5);
+    _totals._calories = ReadDouble(row, 6);
+    _totals._watts = ReadDouble(row, 7);
+    _totals._mets = ReadDouble(row, 8);
+    _totals._heartRate = row.ColumnInt(9);
+    _totals._incline = ReadDouble(row, 10);
+    _totals._level = row.ColumnInt(11);
+    _totals._rpm = ReadDouble(row, 12);
+    _score = ReadDouble(row, 13);
+    _scoreIndex = row.ColumnInt(14);
+    _programType = row.ColumnInt(15);
+    _programLevel = row.ColumnInt(16);
+    _title = row.ColumnText(17);
+    _cooldownIncluded = row.ColumnInt(18);
+
+    CWorkoutInterval& t = _totals;
+    t._mph = Speed(t._miles, t._seconds);
+    t._kph = t._mph * kKilometersPerMile;
+    t._kilometers = t._miles * kKilometersPerMile;
+    t._pacePerMile = WholeNumber(Pace(t._seconds, t._miles) + 0.5);
+    t._pacePerKilometer = WholeNumber(Pace(t._seconds, t._kilometers) + 0.5);
+}
+
+void CWorkoutInterval::LoadInterval(CSqliteStatement& row, int k) {
+    _rowId = row.ColumnInt(k);
+    _workoutId = row.ColumnInt(k + 1);
+    _start = SQLTimeToSysTime(row.ColumnText(k + 2));
+    _miles = ReadDouble(row, k + 3);
+    _seconds = row.ColumnInt(k + 4);
+    _calories = ReadDouble(row, k + 5);
+    _watts = ReadDouble(row, k + 6);
+    _mets = ReadDouble(row, k + 7);
+    _heartRate = row.ColumnInt(k + 8);
+    _intervalIndex = row.ColumnInt(k + 9);
+    _rpm = ReadDouble(row, k + 10);
+    _targetHeartRate = row.ColumnInt(k + 11);
+    _targetWatts = row.ColumnInt(k + 12);
+    _level = row.ColumnInt(k + 13);
+    _incline = ReadDouble(row, k + 14);
+
+    _mph = Speed(_miles, _seconds);
+    _kph = _mph * kKilometersPerMile;
+    _kilometers = _miles * kKilometersPerMile;
+    // The intervals' paces are truncated, the totals' rounded.
+    _pacePerMile = WholeNumber(Pace(_seconds, _miles));
+    _pacePerKilometer = WholeNumber(Pace(_seconds, _kilometers));
+}

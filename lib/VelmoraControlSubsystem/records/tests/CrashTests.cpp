@@ -1,0 +1,111 @@
+// A save cut off by a crash: a child process saves workouts one after the
+// other and is killed at a random moment, hundreds of times over. Every
+// workout in the database afterwards is whole, and the database is sound.
+#include "RecordsFixture.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace recordstest;
+
+// Saves workouts until killed; each one's score index and level hold its
+// interval count, so that a check can tell a whole workout from a torn one.
+[[noreturn]] void SaveForever(int round) {
+    for (int n = 0;; ++n) {
+        const int intervals = 20 + (round * 7 + n * 13) % 41;
+        CWorkout w = MakeWorkout(intervals, Date(2016, 3, 9, 10, (WORD)(n % 60)), round);
+        w._scoreIndex = intervals;
+        w._programLevel = intervals;
+        w.SaveWorkout(1);
+    }
+}
+
+struct Check {
+    std::string integrity;
+    long long workouts = 0;
+    long long torn = 0;     // workouts whose intervals are not exactly 0 .. count - 1
+    long long orphans = 0;  // interval rows without their workout
+};
+
+// Opening and reading rolls a hot journal back, as the console's start does.
+Check Inspect(const std::string& path) {
+    Check c;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        c.integrity = "cannot open";
+        return c;
+    }
+    auto one = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        std::string result;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(st, 0);
+            result = text ? (const char*)text : "NULL";
+        } else {
+            result = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(st);
+        return result;
+    };
+    c.integrity = one("PRAGMA integrity_check;");
+    c.workouts = std::stoll(one("SELECT count(*) FROM workout;"));
+    c.torn = std::stoll(one(
+        "SELECT count(*) FROM workout w LEFT JOIN (SELECT workout_id, count(*) AS n, count(DISTINCT interval_index) "
+        "AS d, min(interval_index) AS lo, max(interval_index) AS hi FROM workout_interval GROUP BY workout_id) g "
+        "ON g.workout_id=w.id WHERE g.n IS NULL OR g.n!=w.score_index OR g.d!=w.score_index OR g.lo!=0 "
+        "OR g.hi!=w.score_index-1;"));
+    c.orphans = std::stoll(
+        one("SELECT count(*) FROM workout_interval WHERE workout_id NOT IN (SELECT id FROM workout);"));
+    sqlite3_close(db);
+    return c;
+}
+
+class CrashTest : public RecordsTest {};
+
+TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
+    const std::string journal = UserDb() + "-journal";
+    std::mt19937 random(20160310);
+    std::uniform_int_distribution<int> delayUs(0, 12000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    int rounds = 0, cutMidSave = 0;
+    long long lastWorkouts = 0;
+    for (; rounds < 400 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) SaveForever(rounds);
+        // Real time here: the child runs on its own, and the point where the
+        // kill lands is what varies.
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (root.HostFileExists("nand flash/data/user_data.db-journal") &&
+            !root.ReadHostFile("nand flash/data/user_data.db-journal").empty())
+            ++cutMidSave;
+
+        const Check c = Inspect(UserDb());
+        ASSERT_EQ(c.integrity, "ok") << "round " << rounds;
+        ASSERT_EQ(c.torn, 0) << "round " << rounds;
+        ASSERT_EQ(c.orphans, 0) << "round " << rounds;
+        ASSERT_GE(c.workouts, lastWorkouts) << "a committed workout was lost, round " << rounds;
+        lastWorkouts = c.workouts;
+    }
+    EXPECT_GE(rounds, 100);
+    EXPECT_GT(cutMidSave, 0) << "no kill landed inside a transaction";
+    EXPECT_GT(lastWorkouts, 0) << "no save was ever committed";
+    std::cout << rounds << " kills, " << cutMidSave << " inside a transaction, " << lastWorkouts
+              << " workouts committed\n";
+}
+
+}  // namespace

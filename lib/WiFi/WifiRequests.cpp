@@ -1,0 +1,102 @@
+// The cloud requests' public operations: the posting rules, and the copies
+// of the records a request carries to the client's thread.
+#include "KVTWifiInterface.h"
+
+bool KVTWifiInterface::MayPostRequest(bool needLocation) {
+    return _adapterPresent && (!needLocation || _locationKnown) && GetWifiState() == WIFI_ONLINE;
+}
+
+void KVTWifiInterface::SyncClock() {
+    if (MayPostRequest(true)) PostMessage(WM_WIFI_CMD_SYNC_CLOCK, 0, 0);
+}
+
+// The flag is stored whatever the link: the restore is then sent by the next
+// first-online set-up.
+void KVTWifiInterface::RestoreToFactoryDefaults() {
+    _systemSettings.SetRestoreToFactoryFlag(1);
+    if (MayPostRequest(true)) PostMessage(WM_WIFI_CMD_RESTORE_DEFAULTS, 0, 0);
+}
+
+void KVTWifiInterface::RequestMachineId() {
+    if (MayPostRequest(true)) PostMessage(WM_WIFI_CMD_MACHINE_ID, 0, 0);
+}
+
+void KVTWifiInterface::GetKoraLocation() {
+    if (MayPostRequest(false)) PostMessage(WM_WIFI_CMD_LOCATION, 0, 0);
+}
+
+// The record is the caller's and must live until the request has run.
+void KVTWifiInterface::GetConsoleSkinRequest(WifiGetConsoleSkinRequestResponse* response) {
+    if (MayPostRequest(false)) PostMessage(WM_WIFI_CMD_CONSOLE_SKIN, reinterpret_cast<WPARAM>(response), 0);
+}
+
+// ---- requests about a user ----
+
+int KVTWifiInterface::CopyOfUser(CUser* user, CUser& copy) {
+    CUsers::Lock();
+    int slot = -1;
+    if (_users && !_users->empty() && user >= _users->data() && user < _users->data() + _users->size())
+        slot = (int)(user - _users->data());
+    if (slot < 0 || !CUsers::CopyUser(_users, slot, copy)) copy = *user;
+    CUsers::Unlock();
+    return slot;
+}
+
+bool KVTWifiInterface::UserIsCloudLinked(CUser* user) {
+    CUsers::Lock();
+    bool linked = user->_cloudLinked;
+    CUsers::Unlock();
+    return linked;
+}
+
+void KVTWifiInterface::PostUserRequest(UINT message, CUser* user) {
+    if (!user || !MayPostRequest(true)) return;
+    auto* request = new UserRequest;
+    request->slot = CopyOfUser(user, request->user);
+    PostOwned(message, request);
+}
+
+void KVTWifiInterface::SyncUser(CUser* user) { PostUserRequest(WM_WIFI_CMD_SYNC_USER, user); }
+void KVTWifiInterface::LoginUser(CUser* user) { PostUserRequest(WM_WIFI_CMD_LOGIN, user); }
+void KVTWifiInterface::RegisterUser(CUser* user) { PostUserRequest(WM_WIFI_CMD_REGISTER, user); }
+void KVTWifiInterface::CheckXid(CUser* user) { PostUserRequest(WM_WIFI_CMD_CHECK_XID, user); }
+void KVTWifiInterface::ResetUserPasscode(CUser* user) { PostUserRequest(WM_WIFI_CMD_RESET_PASSCODE, user); }
+void KVTWifiInterface::GetUserCalories(CUser* user) { PostUserRequest(WM_WIFI_CMD_USER_CALORIES, user); }
+void KVTWifiInterface::UnlinkUser(CUser* user) { PostUserRequest(WM_WIFI_CMD_UNLINK_USER, user); }
+
+// The user only gates the report: it must be logged in to the cloud.
+void KVTWifiInterface::SendAssetManagement(CUser* user) {
+    if (user && MayPostRequest(true) && UserIsCloudLinked(user)) PostMessage(WM_WIFI_CMD_ASSET_MANAGEMENT, 0, 0);
+}
+
+void KVTWifiInterface::SendWorkout(CUser* user, CWorkout* workout) {
+    if (!user || !workout || !MayPostRequest(true) || !UserIsCloudLinked(user)) return;
+    auto* request = new WorkoutRequest;
+    request->slot = CopyOfUser(user, request->user);
+    CWorkout::Lock();  // the program thread writes the record under it
+    request->workout = *workout;
+    CWorkout::Unlock();
+    PostOwned(WM_WIFI_CMD_WORKOUT_COMPLETE, request);
+}
+
+// The requests' handlers build, send and check the cloud messages on this
+// thread. A request without a handler yet is taken off the queue, and the
+// copies it carries are freed.
+void KVTWifiInterface::HandleCloudMessage(MSG* msg) {
+    switch (msg->message) {
+    case WM_WIFI_CMD_CHECK_XID:
+    case WM_WIFI_CMD_LOGIN:
+    case WM_WIFI_CMD_REGISTER:
+    case WM_WIFI_CMD_SYNC_USER:
+    case WM_WIFI_CMD_RESET_PASSCODE:
+    case WM_WIFI_CMD_USER_CALORIES:
+    case WM_WIFI_CMD_UNLINK_USER:
+        delete reinterpret_cast<UserRequest*>(msg->wParam);
+        break;
+    case WM_WIFI_CMD_WORKOUT_COMPLETE:
+        delete reinterpret_cast<WorkoutRequest*>(msg->wParam);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,181 @@
+// The video overlay composed over the framebuffer.
+#include "Compose.h"
+#include "Screen.h"
+#include "VideoOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using plat::VideoFrame;
+using plat::VideoPixelFormat;
+
+// A frame of w x h pixels, colour(x, y) given as COLORREF.
+template <typename Colour>
+std::shared_ptr<VideoFrame> MakeFrame(int w, int h, VideoPixelFormat format, Colour colour) {
+    auto f = std::make_shared<VideoFrame>();
+    f->width = w;
+    f->height = h;
+    f->format = format;
+    const int bpp = format == VideoPixelFormat::BGRx ? 4 : 3;
+    f->stride = w * bpp + 4;  // padded rows, as decoders hand them over
+    f->pixels.assign((size_t)f->stride * h, 0xEE);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            COLORREF c = colour(x, y);
+            uint8_t* p = f->pixels.data() + (size_t)y * f->stride + x * bpp;
+            if (format == VideoPixelFormat::BGRx) {
+                p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c), p[3] = 0xAB;
+            } else {
+                p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
+            }
+        }
+    return f;
+}
+
+// Quadrants of a 32x24 frame (the size of the test's overlay rectangle, so
+// that scaling leaves each pixel where it is): red, green / blue, white.
+COLORREF Quadrant(int x, int y) {
+    static const COLORREF kQ[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    return kQ[(y >= 12 ? 2 : 0) + (x >= 16 ? 1 : 0)];
+}
+
+void Fill(RECT r, COLORREF colour) {
+    HDC dc = GetDC(nullptr);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(nullptr, dc);
+}
+
+class Overlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::VideoOverlayClear();
+        ASSERT_TRUE(plat::ConfigureScreen(64, 48));
+        Fill(RECT{0, 0, 64, 48}, RGB(50, 60, 70));
+        // The video window: key colour over most of the overlay rectangle,
+        // a panel over its lower right corner, key colour also outside it.
+        Fill(RECT{8, 8, 40, 32}, plat::kVideoColorKey);
+        Fill(RECT{30, 24, 44, 36}, RGB(200, 190, 180));
+        Fill(RECT{48, 0, 64, 8}, plat::kVideoColorKey);
+        // Almost the key, inside the rectangle: not the key.
+        HDC dc = GetDC(nullptr);
+        SetPixel(dc, 12, 12, 0x100011);
+        ReleaseDC(nullptr, dc);
+        plat::VideoOverlaySetRect(RECT{8, 8, 40, 32});
+    }
+    void TearDown() override { plat::VideoOverlayClear(); }
+};
+
+TEST_F(Overlay, FrameShowsOnlyOnKeyPixelsInsideTheRectangle) {
+    plat::VideoOverlayShow(true);
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, Quadrant));
+    plat::PngImage s = plat::ComposeScreen();
+    EXPECT_EQ(s.At(8, 8), RGB(255, 0, 0));
+    EXPECT_EQ(s.At(23, 19), RGB(255, 0, 0));
+    EXPECT_EQ(s.At(24, 8), RGB(0, 255, 0));
+    EXPECT_EQ(s.At(39, 19), RGB(0, 255, 0));
+    EXPECT_EQ(s.At(8, 20), RGB(0, 0, 255));
+    EXPECT_EQ(s.At(29, 31), RGB(255, 255, 255));
+    // Not the key, or outside the rectangle: the framebuffer as it is.
+    EXPECT_EQ(s.At(12, 12), (COLORREF)0x100011);
+    EXPECT_EQ(s.At(35, 28), RGB(200, 190, 180));
+    EXPECT_EQ(s.At(7, 8), RGB(50, 60, 70));
+    EXPECT_EQ(s.At(50, 2), plat::kVideoColorKey);
+    // The framebuffer itself is untouched.
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(dc, 8, 8), plat::kVideoColorKey);
+    ReleaseDC(nullptr, dc);
+}
+
+TEST_F(Overlay, HiddenShowsTheKeyAndAFramelessOverlayShowsBlack) {
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, Quadrant));
+    EXPECT_EQ(plat::ComposeScreen().At(8, 8), plat::kVideoColorKey);
+    plat::VideoOverlayClear();
+    plat::VideoOverlaySetRect(RECT{8, 8, 40, 32});
+    plat::VideoOverlayShow(true);
+    plat::PngImage s = plat::ComposeScreen();
+    EXPECT_EQ(s.At(8, 8), RGB(0, 0, 0));
+    EXPECT_EQ(s.At(50, 2), plat::kVideoColorKey);
+}
+
+TEST_F(Overlay, RgbFramesAndMalformedFrames) {
+    plat::VideoOverlayShow(true);
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::RGB, Quadrant));
+    plat::PngImage s = plat::ComposeScreen();
+    EXPECT_EQ(s.At(24, 8), RGB(0, 255, 0));
+    EXPECT_EQ(s.At(8, 20), RGB(0, 0, 255));
+
+    // Pixels shorter than the frame claims: shown as black, never read past.
+    auto bad = MakeFrame(32, 24, VideoPixelFormat::BGRx, Quadrant);
+    bad->pixels.resize(10);
+    plat::VideoOverlayPushFrame(bad);
+    EXPECT_EQ(plat::ComposeScreen().At(8, 8), RGB(0, 0, 0));
+}
+
+TEST_F(Overlay, ARectangleReachingOffScreenScalesOverItsWholeSize) {
+    // 128 wide, half of it off the left edge: the right half of the frame
+    // is what shows.
+    Fill(RECT{0, 40, 64, 48}, plat::kVideoColorKey);
+    plat::VideoOverlaySetRect(RECT{-64, 40, 64, 56});
+    plat::VideoOverlayShow(true);
+    plat::VideoOverlayPushFrame(MakeFrame(128, 1, VideoPixelFormat::BGRx, [](int x, int) {
+        return RGB(x, 255 - x, 0);
+    }));
+    plat::PngImage s = plat::ComposeScreen();
+    EXPECT_EQ(s.At(0, 40), RGB(64, 191, 0));
+    EXPECT_EQ(s.At(63, 47), RGB(127, 128, 0));
+}
+
+TEST_F(Overlay, ComposerTakesEachNewFrame) {
+    plat::VideoOverlayShow(true);
+    plat::ScreenComposer composer;
+    std::vector<plat::Bgrx> out(64 * 48);
+    auto compose = [&] {
+        plat::ReadFramebuffer([&](const plat::FramebufferView& v) {
+            composer.Compose(plat::FramebufferPixels{v.width, v.height, v.stride, v.bits},
+                             plat::VideoOverlayGetState(), RECT{0, 0, 64, 48}, out.data(), 64);
+        });
+        return plat::BgrxToColor(out[10 * 64 + 10]);
+    };
+    plat::VideoOverlayPushFrame(MakeFrame(1, 1, VideoPixelFormat::BGRx, [](int, int) { return RGB(1, 2, 3); }));
+    EXPECT_EQ(compose(), RGB(1, 2, 3));
+    plat::VideoOverlayPushFrame(MakeFrame(1, 1, VideoPixelFormat::BGRx, [](int, int) { return RGB(4, 5, 6); }));
+    EXPECT_EQ(compose(), RGB(4, 5, 6));
+    plat::VideoOverlaySetRect(RECT{20, 8, 40, 32});
+    EXPECT_EQ(compose(), plat::kVideoColorKey);  // (10, 10) is out of the rectangle now
+}
+
+// Scaling of one row, destination pixel by pixel.
+struct ScaleCase {
+    const char* name;
+    plat::VideoScaling scaling;
+    std::vector<int> source;  // grey levels
+    int width;
+    std::vector<int> expected;
+};
+
+TEST(VideoScaling, CentresSamplesAndBlends) {
+    const ScaleCase cases[] = {
+        {"nearest doubles", plat::VideoScaling::Nearest, {10, 20, 30, 40}, 8, {10, 10, 20, 20, 30, 30, 40, 40}},
+        {"nearest halves", plat::VideoScaling::Nearest, {10, 20, 30, 40}, 2, {20, 40}},
+        {"bilinear doubles", plat::VideoScaling::Bilinear, {0, 200}, 4, {0, 50, 150, 200}},
+        {"bilinear same size", plat::VideoScaling::Bilinear, {7, 99, 201}, 3, {7, 99, 201}},
+    };
+    for (const ScaleCase& c : cases) {
+        auto f = MakeFrame((int)c.source.size(), 1, VideoPixelFormat::BGRx, [&](int x, int) {
+            int g = c.source[(size_t)x];
+            return RGB(g, g, g);
+        });
+        std::vector<plat::Bgrx> out((size_t)c.width);
+        plat::ScaleVideoFrame(*f, c.width, 1, RECT{0, 0, c.width, 1}, c.scaling, out.data());
+        std::vector<int> got;
+        for (plat::Bgrx p : out) got.push_back((int)(p & 0xFF));
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// WorkoutRunner: one workout of the manual program, headless, against the
+// machine simulator, with the console's own classes: the settings store,
+// the machine interface of the machine type, ProgramManual on its thread,
+// and a message-only window that receives the program's reports and prints
+// the workout record on every tick. When the workout finishes (or on
+// Ctrl-C) the program is stopped with the machine brought to rest and the
+// workout saved for the user, as the console does.
+//
+//   WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan]
+//                 [--model N] [--program-speed N] [--duration SECONDS|-1] [--user SLOT]
+//                 [--speed X] [--incline X] [--level N] [--cadence RPM] [--no-grips]
+//
+// Without --device-root (or VELMORA_DEVICE_ROOT) it works in a temporary
+// device root that it removes at the end; in a given one it lays out the
+// databases where missing and puts back the program speed and current user
+// it changed. The simulator is the device's (velmora-simd) when one serves
+// the root, else one of its own. Without --machine the workout runs on the
+// machine the simulator has; a given machine is set in the settings and the
+// simulator.
+#include "DatabaseBuilder.h"
+#include "core/DeviceRoot.h"
+#include "core/Messages.h"
+#include "device/Corvix.h"
+#include "device/Simulator.h"
+#include "programs/ProgramManual.h"
+#include "settings/SystemSettings.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr UINT_PTR kSignalTimer = 1;
+constexpr UINT kSignalCheckMs = 200;
+const char* const kMachineNames[] = {"treadmill", "elliptical", "bike", "vertan"};
+const char* const kStateNames[] = {"warm-up", "workout", "cool-down", "paused"};
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+struct Options {
+    int machineType = -1;  // -1: the simulator's
+    int model = -1;
+    int programSpeed = 1;
+    int duration = 1200;
+    int user = -1;         // -1: the current user setting
+    double speed = 3.0;
+    double incline = 0.0;
+    int level = 4;
+    int cadence = 60;
+    bool grips = true;
+};
+
+void Usage() {
+    fprintf(stderr,
+            "usage: WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan] [--model N]\n"
+            "                     [--program-speed N] [--duration SECONDS|-1] [--user 0-4] [--speed X]\n"
+            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n");
+}
+
+bool ParseInt(const char* text, int low, int high, int& out) {
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high) return false;
+    out = (int)v;
+    return true;
+}
+
+bool ParseDouble(const char* text, double low, double high, double& out) {
+    char* end = nullptr;
+    double v = strtod(text, &end);
+    if (!*text || *end || !(v >= low && v <= high)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (a == "--no-grips") {
+            o.grips = false;
+            continue;
+        }
+        if (!v) return false;
+        if (a == "--machine") {
+            ok = false;
+            for (int t = 0; t < 4; ++t)
+                if (strcmp(v, kMachineNames[t]) == 0) o.machineType = t, ok = true;
+            if (!ok) ok = ParseInt(v, 0, 3, o.machineType);
+        } else if (a == "--model") {
+            ok = ParseInt(v, 0, 9, o.model);
+        } else if (a == "--program-speed") {
+            ok = ParseInt(v, 1, 1000, o.programSpeed);
+        } else if (a == "--duration") {
+            ok = ParseInt(v, -1, 99 * 60, o.duration) && o.duration != 0;
+        } else if (a == "--user") {
+            ok = ParseInt(v, 0, 4, o.user);
+        } else if (a == "--speed") {
+            ok = ParseDouble(v, 0, 30, o.speed);
+        } else if (a == "--incline") {
+            ok = ParseDouble(v, 0, 100, o.incline);
+        } else if (a == "--level") {
+            ok = ParseInt(v, 1, 30, o.level);
+        } else if (a == "--cadence") {
+            ok = ParseInt(v, 0, 200, o.cadence);
+        } else {
+            ok = false;
+        }
+        if (!ok) return false;
+        ++i;
+    }
+    return true;
+}
+
+// A value of the simulator's status line ("" when absent).
+std::string SimStatus(const std::string& key) {
+    std::istringstream in(PlatformDevice_Control("status"));
+    std::string field;
+    while (in >> field)
+        if (field.rfind(key + "=", 0) == 0) return field.substr(key.size() + 1);
+    return "";
+}
+
+std::unique_ptr<IMachineInterface> MakeMachine(int type) {
+    switch (type) {
+    case MACHINE_TREADMILL: return std::make_unique<TreadmillInterface>(nullptr);
+    case MACHINE_ELLIPTICAL: return std::make_unique<EPInterface>(nullptr);
+    case MACHINE_BIKE: return std::make_unique<BikeInterface>(nullptr);
+    default: return std::make_unique<VertanInterface>(nullptr);
+    }
+}
+
+struct Runner {
+    ProgramManual program;
+    bool stopped = false;
+    int lastSeconds = -1, lastPause = -1, lastState = -1;
+};
+Runner* g_runner = nullptr;
+
+void PrintRecord() {
+    CWorkout& w = IProgram::_activeWorkout;
+    CWorkout::Lock();
+    const int seconds = w._totals._seconds;
+    const double miles = w._totals._miles, kilometers = w._totals._kilometers;
+    const double mph = w._totals._mph, kph = w._totals._kph;
+    const double incline = w._totals._incline, calories = w._totals._calories;
+    const int level = w._totals._level, heartRate = w._totals._heartRate;
+    const int state = w._state, remaining = w._remainingTime, pause = w._pauseSeconds;
+    CWorkout::Unlock();
+    if (seconds == g_runner->lastSeconds && pause == g_runner->lastPause && state == g_runner->lastState) return;
+    g_runner->lastSeconds = seconds;
+    g_runner->lastPause = pause;
+    g_runner->lastState = state;
+
+    const bool metric = _systemSettings.GetUnits() == 0;
+    const int type = _systemSettings.GetMachineType();
+    char load[48];
+    if (type == MACHINE_TREADMILL) snprintf(load, sizeof load, "incline %4.1f %%", incline);
+    else if (type == MACHINE_VERTAN) snprintf(load, sizeof load, "level %2d ramp %5.1f", level, incline);
+    else snprintf(load, sizeof load, "level %2d", level);
+    printf("%3d:%02d  left %3d:%02d  %7.3f %s  %5.2f %s  %s  hr %3d  %7.2f kcal  %s", seconds / 60, seconds % 60,
+           remaining / 60, remaining % 60, metric ? kilometers : miles, metric ? "km" : "mi", metric ? kph : mph,
+           metric ? "km/h" : "mph", load, heartRate, calories,
+           state >= 0 && state < 4 ? kStateNames[state] : "?");
+    if (state == PROGRAM_STATE_PAUSED) printf(" (%d s)", pause);
+    printf("\n");
+    fflush(stdout);
+}
+
+// Stops the program as the console does at the end of a workout: the machine
+// to rest, the workout saved; then leaves the message loop.
+void StopWorkout(const char* why) {
+    if (g_runner->stopped) return;
+    g_runner->stopped = true;
+    printf("%s: stopping the program (machine to rest, workout saved)\n", why);
+    fflush(stdout);
+    g_runner->program.StopAndWait(true, true);
+    PostQuitMessage(0);
+}
+
+LRESULT ReportProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PROGRAM_DATA: PrintRecord(); return 0;
+    case WM_WORKOUT_FINISH: StopWorkout("workout finished"); return 0;
+    case WM_PROGRAM_HEART_RATE_NOTICE: printf("heart rate found\n"); return 0;
+    case WM_PROGRAM_SPEED_CHANGED: printf("program speed readout %.1f\n", (int)wParam * 0.1); return 0;
+    case WM_PROGRAM_LEVEL_CHANGED:
+    case WM_PROGRAM_INCLINE_CHANGED: printf("program incline/level readout %.1f\n", (int)wParam * 0.1); return 0;
+    case WM_VANDERO_LOST: printf("Vandero link lost\n"); return 0;
+    case WM_TIMER:
+        if (wParam == kSignalTimer && g_interrupted) StopWorkout("interrupted");
+        return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+bool RootGiven(int argc, char** argv) {
+    if (getenv("VELMORA_DEVICE_ROOT")) return true;
+    for (int i = 1; i < argc; ++i)
+        if (strncmp(argv[i], "--device-root", 13) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool rootGiven = RootGiven(argc, argv);
+    PlatformParseDeviceRootOption(argc, argv);
+    Options o;
+    if (!ParseOptions(argc, argv, o)) {
+        Usage();
+        return 2;
+    }
+    std::string tempRoot;
+    if (!rootGiven) {
+        std::string base = std::filesystem::temp_directory_path().string() + "/velmora-workout-XXXXXX";
+        if (!mkdtemp(base.data())) {
+            perror("WorkoutRunner: mkdtemp");
+            return 1;
+        }
+        tempRoot = base;
+        PlatformSetDeviceRoot(tempRoot);
+    }
+    std::string log, error;
+    if (!devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) {
+        fprintf(stderr, "WorkoutRunner: %s\n", error.c_str());
+        return 1;
+    }
+    _systemSettings.Init();
+    printf("device root %s%s\n", PlatformGetDeviceRoot().c_str(), tempRoot.empty() ? "" : " (temporary)");
+
+    // The machine: as asked (settings and simulator), else the simulator's.
+    if (o.machineType >= 0) {
+        const int model = o.model >= 0 ? o.model : 0;
+        std::string reply = PlatformDevice_Control(std::string("machine ") + kMachineNames[o.machineType] + " " +
+                                                   std::to_string(model));
+        if (reply != "ok") {
+            fprintf(stderr, "WorkoutRunner: the simulator refused the machine: %s\n", reply.c_str());
+            return 2;
+        }
+        _systemSettings.SetMachineType((tagMACHINE_TYPE)o.machineType);
+        _systemSettings.SetModel(model);
+    } else {
+        int type = 0, model = 0;
+        if (!ParseInt(SimStatus("type").c_str(), 0, 3, type) || !ParseInt(SimStatus("model").c_str(), 0, 99, model)) {
+            fprintf(stderr, "WorkoutRunner: the simulator does not answer\n");
+            return 1;
+        }
+        if (type != _systemSettings.GetMachineType() || model != _systemSettings.GetModel())
+            printf("the settings name machine %d model %d; running on the simulator's %d model %d\n",
+                   (int)_systemSettings.GetMachineType(), _systemSettings.GetModel(), type, model);
+        o.machineType = type;
+        if (type != _systemSettings.GetMachineType()) _systemSettings.SetMachineType((tagMACHINE_TYPE)type);
+        if (model != _systemSettings.GetModel()) _systemSettings.SetModel(model);
+    }
+    const int oldSpeed = _systemSettings.GetProgramSpeed();
+    const int oldUser = _systemSettings.GetCurrentUser();
+    _systemSettings.SetProgramSpeed(o.programSpeed);
+    if (o.user >= 0) _systemSettings.SetCurrentUser(o.user);
+
+    // The simulated user: pedalling on a brake machine, holding the grips.
+    if (o.machineType != MACHINE_TREADMILL) PlatformDevice_Control("cadence " + std::to_string(o.cadence));
+    PlatformDevice_Control(o.grips ? "grips on" : "grips off");
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReportProc;
+    wc.lpszClassName = L"WORKOUT_RUNNER";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!window) {
+        fprintf(stderr, "WorkoutRunner: no window for the reports\n");
+        return 1;
+    }
+    SetTimer(window, kSignalTimer, kSignalCheckMs, nullptr);
+    std::signal(SIGINT, [](int) { g_interrupted = 1; });
+    std::signal(SIGTERM, [](int) { g_interrupted = 1; });
+
+    std::unique_ptr<IMachineInterface> machine = MakeMachine(o.machineType);
+    Runner runner;
+    g_runner = &runner;
+    WorkoutSettings settings;
+    settings._time = o.duration;
+    settings._startSpeed = o.speed;
+    settings._startIncline = o.incline;
+    settings._startLevel = o.level;
+    printf("manual workout: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
+           kMachineNames[o.machineType], _systemSettings.GetModel(),
+           o.duration < 0 ? "open-ended" : (std::to_string(o.duration) + " s").c_str(), o.programSpeed,
+           1000 / o.programSpeed, _systemSettings.GetCurrentUser());
+    fflush(stdout);
+    runner.program.Start(machine.get(), &settings, window, false);
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+
+    CWorkout& w = IProgram::_activeWorkout;
+    printf("done: %d s, %.3f mi, %.1f kcal, %zu intervals%s\n", (int)w._totals._seconds, w._totals._miles,
+           w._totals._calories, w._intervals.size(),
+           _systemSettings.GetCurrentUser() >= 1 && !_systemSettings.GetIsInClub() ? ", saved" : ", not saved (guest or club)");
+
+    DestroyWindow(window);
+    if (tempRoot.empty()) {
+        _systemSettings.SetProgramSpeed(oldSpeed);
+        _systemSettings.SetCurrentUser(oldUser);
+    } else {
+        std::error_code ec;
+        std::filesystem::remove_all(tempRoot, ec);
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+// Images, their decoding and the image cache.
+#include "Image.h"
+
+#include "CKVTNATrace.h"
+#include "DibImageSink.h"
+#include "MemoryDC.h"
+#include "ResourceStream.h"
+#include "com/Imaging.h"
+
+#include <cstring>
+
+std::map<int, CImage*> g_imageCache;
+
+int CImage::s_liveImages = 0;
+CMemoryDC* CImage::s_surface = nullptr;
+
+namespace {
+constexpr int kSurfaceWidth = 1368;
+constexpr int kSurfaceHeight = 768;
+const wchar_t kImageType[] = L"PNG_IMAGES";
+}  // namespace
+
+CImage::CImage() : _bitmap(nullptr), _header{} {
+    if (s_liveImages++ == 0) s_surface = new CMemoryDC(kSurfaceWidth, kSurfaceHeight);
+}
+
+CImage::~CImage() {
+    if (--s_liveImages == 0) {
+        delete s_surface;
+        s_surface = nullptr;
+    }
+    // Unload here is CImage's own: a derived class has nothing more to free.
+    CImage::Unload();
+}
+
+int CImage::LiveImages() { return s_liveImages; }
+
+void CImage::Unload() {
+    _loadTried = false;
+    if (!_bitmap) return;
+    DeleteObject(_bitmap);
+    _bitmap = nullptr;
+    _header = BITMAP{};
+}
+
+void CImage::SetBitmap(HBITMAP bitmap) {
+    _bitmap = bitmap;
+    _header = BITMAP{};
+    if (_bitmap) GetObjectW(_bitmap, sizeof _header, &_header);
+}
+
+bool CImage::EnsureLoaded() {
+    if (!_bitmap) Load();
+    return _bitmap != nullptr;
+}
+
+int CImage::GetWidth() {
+    Load();
+    return _header.bmWidth;
+}
+
+int CImage::GetHeight() {
+    Load();
+    return _header.bmHeight;
+}
+
+RECT* CImage::GetRect(RECT* out) {
+    Load();
+    *out = RECT{0, 0, _header.bmWidth, _header.bmHeight};
+    return out;
+}
+
+void CImage::Draw(HDC dc, int x, int y, bool transparent) {
+    if (!EnsureLoaded()) return;
+    int w = _header.bmWidth, h = _header.bmHeight;
+    if (transparent) s_surface->DrawBitmapTransparent(dc, x, y, x + w, y + h, _bitmap, 0, 0, w, h);
+    else s_surface->DrawBitmap(dc, x, y, x + w, y + h, _bitmap, 0, 0);
+}
+
+void CImage::DrawPart(HDC dc, int left, int top, int right, int bottom) {
+    if (!EnsureLoaded()) return;
+    s_surface->DrawBitmapTransparent(dc, 0, 0, right - left, bottom - top, _bitmap, left, top, right, bottom);
+}
+
+void CImage::DrawStretched(HDC dc, int dstLeft, int dstTop, int dstRight, int dstBottom, int srcLeft, int srcTop,
+                           int srcRight, int srcBottom, bool transparent) {
+    if (!EnsureLoaded()) return;
+    if (transparent)
+        s_surface->DrawBitmapTransparent(dc, dstLeft, dstTop, dstRight, dstBottom, _bitmap, srcLeft, srcTop, srcRight,
+                                         srcBottom);
+    else
+        s_surface->DrawBitmap(dc, dstLeft, dstTop, dstRight, dstBottom, _bitmap, srcLeft, srcTop);
+}
+
+HBITMAP CImage::LoadImageFromStream(IStream* stream) {
+    const wchar_t* where = L"CImage::LoadImageFromStream";
+    IImagingFactory* factory = nullptr;
+    IImageDecoder* decoder = nullptr;
+    CDibImageSink* sink = nullptr;
+    HBITMAP result = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                                  reinterpret_cast<void**>(&factory));
+    if (FAILED(hr)) {
+        CKVTNATrace::LogSoftwareError(where, L"Failed to create imaging factory! Error = 0x%08X", hr);
+    } else if (FAILED(hr = factory->CreateImageDecoder(stream, DecoderInitFlagNone, &decoder))) {
+        CKVTNATrace::LogSoftwareError(where, L"Failed to create imaging decoder! Error = 0x%08X", hr);
+    } else {
+        sink = new CDibImageSink;
+        if (FAILED(hr = decoder->BeginDecode(sink, nullptr)))
+            CKVTNATrace::LogSoftwareError(where, L"Failed to begin decoding! Error = 0x%08X", hr);
+        else if (FAILED(hr = decoder->Decode()))
+            CKVTNATrace::LogSoftwareError(where, L"Failed to decode image! Error = 0x%08X", hr);
+        else
+            result = sink->GetBitmap();
+    }
+    if (decoder) {
+        decoder->EndDecode(hr);
+        decoder->Release();
+    }
+    if (sink) sink->Release();
+    if (factory) factory->Release();
+    return result;
+}
+
+// ---- the two kinds of image ----
+
+CPngResourceImage::CPngResourceImage(HMODULE module, int id) : _resourceId(id), _module(module) {}
+
+void CPngResourceImage::Load() {
+    if (_bitmap || _loadTried) return;
+    _loadTried = true;
+    SetBitmap(LoadBitmapFromResource(_module, _resourceId, kImageType));
+}
+
+CFileImage::CFileImage() = default;
+
+void CFileImage::SetPath(const std::wstring& path) {
+    _path = path;
+    _loadTried = false;
+}
+
+void CFileImage::Load() {
+    if (_bitmap || _loadTried || _path.empty()) return;
+    _loadTried = true;
+    SetBitmap(LoadBitmapFromFile(_path.c_str()));
+}
+
+// ---- decoding through the streams ----
+
+HBITMAP LoadBitmapFromResource(HMODULE module, int id, const wchar_t* type) {
+    auto* stream = new IResourceStream;
+    HBITMAP bitmap = stream->Load(module, id, type) == 0 ? CImage::LoadImageFromStream(stream) : nullptr;
+    stream->Release();
+    return bitmap;
+}
+
+HBITMAP LoadBitmapFromFile(const wchar_t* path) {
+    auto* stream = new IFileStream;
+    HBITMAP bitmap = stream->Open(path) == 0 ? CImage::LoadImageFromStream(stream) : nullptr;
+    stream->Release();
+    return bitmap;
+}
+
+// ---- the cache ----
+
+CImage* GetImage(HMODULE module, int id) {
+    auto it = g_imageCache.find(id);
+    if (it != g_imageCache.end()) return it->second;
+    auto* image = new CPngResourceImage(module, id);
+    image->Load();
+    g_imageCache.emplace(id, image);
+    return image;
+}
+
+void FreeImageCache() {
+    for (auto& [id, image] : g_imageCache) delete image;
+    g_imageCache.clear();
+}

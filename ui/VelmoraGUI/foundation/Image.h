@@ -1,0 +1,112 @@
+// Images of the console and the image cache.
+//
+// A CImage is a decoded picture in a DIB section (top-down; 1, 4 or 8 bits
+// with a colour table, 24 bits, or 32 bits ARGB whose alpha is never
+// blended) that draws itself opaque or with KEY_COLOR see-through. It loads
+// on first use; a picture that cannot be loaded stays empty (no bitmap,
+// 0 x 0, draws nothing) and the failure goes to the trace log.
+// CPngResourceImage decodes resource `id` of type "PNG_IMAGES" of an image
+// library; CFileImage a PNG file (the course list's pictures, owned by the
+// widget that makes them).
+//
+// GetImage keeps one image per id, made and loaded on the first request and
+// kept until FreeImageCache (when the main window goes): callers hold
+// pointers and never delete them. Every image draws through one shared
+// 1368 x 768 surface, made by the first image object and released with the
+// last. GUI thread only: the cache, the image count and the surface have no
+// lock.
+#pragma once
+
+#include "com/Stream.h"
+#include "gui/Gdi.h"
+
+#include <map>
+#include <string>
+
+class CMemoryDC;
+
+class CImage {
+public:
+    CImage();
+    // Virtual so that owners may delete any image through CImage*.
+    virtual ~CImage();
+    CImage(const CImage&) = delete;
+    CImage& operator=(const CImage&) = delete;
+
+    // Loads the bitmap when it is not loaded yet. A load that failed is not
+    // tried again until Unload.
+    virtual void Load() = 0;
+    // Deletes the bitmap and clears the header.
+    virtual void Unload();
+
+    int GetWidth();
+    int GetHeight();
+    RECT* GetRect(RECT* out);
+    HBITMAP GetBitmap() const { return _bitmap; }
+
+    // The whole image at (x, y): skipping KEY_COLOR pixels, or opaque.
+    void Draw(HDC dc, int x, int y, bool transparent);
+    // The part (left, top, right, bottom) of the image at (0, 0) of dc,
+    // skipping KEY_COLOR pixels (window backgrounds).
+    void DrawPart(HDC dc, int left, int top, int right, int bottom);
+    // Transparent: the source rectangle stretched onto the destination
+    // rectangle, KEY_COLOR see-through. Opaque: a destination-sized copy from
+    // (srcLeft, srcTop), never stretched.
+    void DrawStretched(HDC dc, int dstLeft, int dstTop, int dstRight, int dstBottom, int srcLeft, int srcTop,
+                       int srcRight, int srcBottom, bool transparent);
+
+    // Decodes the PNG the stream holds into a DIB section; null on failure.
+    static HBITMAP LoadImageFromStream(IStream* stream);
+
+    // Live image objects (the shared surface exists while this is above 0).
+    static int LiveImages();
+
+protected:
+    // Takes a decoded bitmap (or null) and reads its header.
+    void SetBitmap(HBITMAP bitmap);
+
+    HBITMAP _bitmap;
+    BITMAP _header;
+    bool _loadTried = false;
+
+private:
+    bool EnsureLoaded();
+
+    static int s_liveImages;
+    static CMemoryDC* s_surface;
+};
+
+class CPngResourceImage : public CImage {
+public:
+    CPngResourceImage(HMODULE module, int id);
+    void Load() override;
+
+    int GetResourceId() const { return _resourceId; }
+
+private:
+    int _resourceId;
+    HMODULE _module;
+};
+
+class CFileImage : public CImage {
+public:
+    CFileImage();
+    // The file (device path) to load on first use.
+    void SetPath(const std::wstring& path);
+    void Load() override;
+
+private:
+    std::wstring _path;
+};
+
+// The cached image of `id`, made from `module` on the first request (later
+// requests return it whatever module they name). Never null.
+CImage* GetImage(HMODULE module, int id);
+// Deletes every cached image; a later GetImage decodes again.
+void FreeImageCache();
+
+// Decoding through the two streams; null on failure.
+HBITMAP LoadBitmapFromResource(HMODULE module, int id, const wchar_t* type);
+HBITMAP LoadBitmapFromFile(const wchar_t* path);
+
+extern std::map<int, CImage*> g_imageCache;

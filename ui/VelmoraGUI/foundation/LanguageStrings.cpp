@@ -1,0 +1,76 @@
+// Loading the language library and its texts.
+#include "LanguageStrings.h"
+
+#include "Fonts.h"
+#include "core/Process.h"
+#include "core/Resources.h"
+#include "core/Text.h"
+
+#include <algorithm>
+#include <vector>
+
+HMODULE g_languageModule = nullptr;
+int g_languageId = 0;
+
+namespace {
+
+constexpr int kLanguageCount = 9;
+
+const wchar_t* const kLibraries[kLanguageCount] = {
+    L"\\Nand Flash\\VelmoraStrings_en.dll", L"\\Nand Flash\\VelmoraStrings_gr.dll",
+    L"\\Nand Flash\\VelmoraStrings_fc.dll", L"\\Nand Flash\\VelmoraStrings_il.dll",
+    L"\\Nand Flash\\VelmoraStrings_es.dll", L"\\Nand Flash\\VelmoraStrings_dt.dll",
+    L"\\Nand Flash\\VelmoraStrings_cn.dll", L"\\Nand Flash\\VelmoraStrings_jp.dll",
+    L"\\Nand Flash\\VelmoraStrings_tw.dll",
+};
+
+// Position in the language lists, by language number (English 0).
+const int kListPositions[kLanguageCount] = {0, 3, 4, 5, 6, 7, 15, 16, 14};
+
+bool IsLanguage(int language) { return language >= 0 && language < kLanguageCount; }
+
+}  // namespace
+
+const wchar_t* LanguageLibraryPath(int language) { return kLibraries[IsLanguage(language) ? language : 0]; }
+
+void SetUILanguage(int language) {
+    g_languageId = language;
+    if (g_languageModule) {
+        FreeLibrary(g_languageModule);
+        g_languageModule = nullptr;
+    }
+    g_languageModule = LoadLibraryW(LanguageLibraryPath(language));
+    plat::SetTextLanguage(IsLanguage(language) ? language : 0);
+}
+
+std::wstring LoadUIString(int id) {
+    const wchar_t* text = nullptr;
+    int length = LoadStringW(g_languageModule, (UINT)id, reinterpret_cast<LPWSTR>(&text), 0);
+    return length > 0 && text ? std::wstring(text, (size_t)length) : std::wstring();
+}
+
+CString LoadUIStringW(int id) { return CString(LoadUIString(id).c_str()); }
+
+bool LoadTermsText(int id, std::wstring* out) {
+    HRSRC found = FindResourceW(g_languageModule, MAKEINTRESOURCEW(id), L"TERMS");
+    HGLOBAL loaded = found ? LoadResource(g_languageModule, found) : nullptr;
+    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    if (!bytes) return false;
+    int size = (int)SizeofResource(g_languageModule, found);
+    std::wstring text;
+    if (size > 0) {
+        int length = MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0);
+        text.resize((size_t)std::max(length, 0));
+        if (length > 0) MultiByteToWideChar(CP_UTF8, 0, bytes, size, text.data(), length);
+    }
+    *out = text.substr(0, text.find(L'\0'));
+    return true;
+}
+
+int LanguageToListPosition(int language) { return IsLanguage(language) ? kListPositions[language] : 0; }
+
+int ListPositionToLanguage(int position) {
+    for (int language = 1; language < kLanguageCount; ++language)
+        if (kListPositions[language] == position) return language;
+    return 0;
+}

@@ -1,0 +1,39 @@
+// The language string library and the texts loaded from it.
+//
+// One resource-only module per language, "\Nand Flash\VelmoraStrings_xx.dll",
+// holds the UI strings (a string table by id, the same ids in every
+// language) and long texts ("TERMS" resources of UTF-8 bytes). SetUILanguage
+// swaps the loaded library and tells the text layer the language, so that
+// Chinese and Japanese glyphs take that language's regional forms; the main
+// window then reloads every text (ReloadAllTexts). With no library loaded
+// the texts come from the program's own resources, which hold none: every
+// text is empty. GUI thread; nothing guards g_languageModule, so no other
+// thread may load strings while the language changes.
+#pragma once
+
+#include "gui/CString.h"
+
+#include <string>
+
+// The loaded language library, null when none could be loaded.
+extern HMODULE g_languageModule;
+// The language number last given to SetUILanguage.
+extern int g_languageId;
+
+// The library file of a language: 0 English ... 8 traditional Chinese, any
+// other number English.
+const wchar_t* LanguageLibraryPath(int language);
+// Records the language, frees the loaded library and loads the language's.
+void SetUILanguage(int language);
+
+// String `id`, exactly as long as the table stores it; empty when missing.
+std::wstring LoadUIString(int id);
+CString LoadUIStringW(int id);
+// TERMS resource `id` converted from UTF-8 (a broken sequence becomes
+// U+FFFD) up to its first null character; false when it is missing.
+bool LoadTermsText(int id, std::wstring* out);
+
+// Language number <-> position in the language lists of the user and
+// settings pages; anything unknown maps to 0 both ways.
+int LanguageToListPosition(int language);
+int ListPositionToLanguage(int position);

@@ -1,0 +1,300 @@
+// Text elements: loading, measuring, placing and drawing.
+#include "TextElement.h"
+
+#include "LanguageStrings.h"
+#include "TextStyle.h"
+#include "TextUtilities.h"
+#include "settings/SystemSettings.h"
+
+#include <algorithm>
+
+std::vector<CTextElement*> g_textElements;
+
+namespace {
+
+constexpr int kAlignLeft = 8, kAlignCentre = 16, kAlignRight = 32;
+constexpr int kAlignTop = 1, kAlignMiddle = 2, kAlignBottom = 4;
+constexpr int kAnchorCentre = 2, kAnchorRight = 4, kAnchorMiddle = 16, kAnchorBottom = 32;
+constexpr int kFirstCharacterBreakingLanguage = 6;
+constexpr int kLastCharacterBreakingLanguage = 8;
+// DT_CALCRECT of a middle-aligned rect-mode text starts from a box this high.
+constexpr int kMiddleProbeHeight = 20;
+
+UINT HorizontalFormat(int textAlignment) {
+    if (textAlignment & kAlignLeft) return 0;
+    if (textAlignment & kAlignCentre) return DT_CENTER;
+    if (textAlignment & kAlignRight) return DT_RIGHT;
+    return 0;
+}
+
+bool BreaksByCharacters() {
+    int language = _systemSettings.GetLanguage();
+    return language >= kFirstCharacterBreakingLanguage && language <= kLastCharacterBreakingLanguage;
+}
+
+void Offset(RECT* r, int dx, int dy) {
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}
+
+// A screen DC with the style selected, for measuring outside a paint.
+class ScreenMeasure {
+public:
+    explicit ScreenMeasure(CTextStyle* style) : _dc(GetDC(nullptr)), _style(style) {
+        if (_style) _style->Select(_dc);
+    }
+    ~ScreenMeasure() {
+        if (_style) _style->Restore(_dc);
+        ReleaseDC(nullptr, _dc);
+    }
+    HDC Dc() const { return _dc; }
+
+private:
+    HDC _dc;
+    CTextStyle* _style;
+};
+
+}  // namespace
+
+std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width) {
+    std::wstring out;
+    size_t p = 0;
+    while (p < text.size()) {
+        int fit = 0;
+        SIZE size{};
+        GetTextExtentExPointW(dc, text.c_str() + p, (int)(text.size() - p), std::max(width, 0), &fit, nullptr, &size);
+        // Narrower than two characters: one a line, so that the breaking ends.
+        size_t take = (size_t)std::max(fit - 1, 1);
+        if ((size_t)fit >= text.size() - p || take >= text.size() - p) {
+            out.append(text, p, std::wstring::npos);
+            break;
+        }
+        out.append(text, p, take);
+        out += L'\n';
+        p += take;
+    }
+    return out;
+}
+
+// ---- construction and the list ----
+
+CTextElement::CTextElement()
+    : _stringId(0),
+      _textRect{},
+      _textStyle(nullptr),
+      _textAlignment(12),
+      _anchorX(0),
+      _anchorY(0),
+      _anchorAlignment(9),
+      _colour(0xFFFFFFFF),
+      _measuredSize{},
+      _rectMode(false),
+      _boundingRect{},
+      _singleLine(false) {
+    Register();
+}
+
+CTextElement::CTextElement(int stringId, CTextStyle* style, COLORREF colour) : CTextElement() {
+    _stringId = stringId;
+    _textStyle = style;
+    _colour = colour;
+    ReloadText();
+}
+
+CTextElement::CTextElement(const wchar_t* text, CTextStyle* style, COLORREF colour) : CTextElement() {
+    _text = text ? text : L"";
+    _textStyle = style;
+    _colour = colour;
+}
+
+CTextElement::CTextElement(const std::wstring& text, CTextStyle* style, COLORREF colour)
+    : CTextElement(text.c_str(), style, colour) {
+    _text = text;  // keeps characters after an embedded null
+}
+
+CTextElement::CTextElement(const CTextElement& other) : CTextElement() { *this = other; }
+
+CTextElement& CTextElement::operator=(const CTextElement& other) {
+    _stringId = other._stringId;
+    _textRect = other._textRect;
+    _textStyle = other._textStyle;
+    _textAlignment = other._textAlignment;
+    _anchorX = other._anchorX;
+    _anchorY = other._anchorY;
+    _anchorAlignment = other._anchorAlignment;
+    _text = other._text;
+    _colour = other._colour;
+    _measuredSize = other._measuredSize;
+    _rectMode = other._rectMode;
+    _boundingRect = other._boundingRect;
+    _singleLine = other._singleLine;
+    return *this;
+}
+
+CTextElement::~CTextElement() { std::erase(g_textElements, this); }
+
+void CTextElement::Register() { g_textElements.push_back(this); }
+
+void ReloadAllTexts() {
+    // By index: an element's reload must not invalidate the walk.
+    for (size_t i = 0; i < g_textElements.size(); ++i) g_textElements[i]->ReloadText();
+}
+
+// ---- setters ----
+
+void CTextElement::SetStringId(int id) {
+    if (id == _stringId) return;
+    _stringId = id;
+    ReloadText();
+}
+
+void CTextElement::SetStringId(int id, CTextStyle* style, COLORREF colour) {
+    _colour = colour;
+    _textStyle = style;
+    SetStringId(id);
+}
+
+void CTextElement::SetText(const std::wstring& text) {
+    _text = text;
+    _stringId = 0;
+}
+
+void CTextElement::SetText(const std::wstring& text, CTextStyle* style, COLORREF colour) {
+    _textStyle = style;
+    _colour = colour;
+    SetText(text);
+}
+
+void CTextElement::SetTextStyle(CTextStyle* style) { _textStyle = style; }
+
+void CTextElement::SetPosition(int x, int y, int anchorAlignment, int textAlignment) {
+    _anchorX = x;
+    _anchorY = y;
+    _anchorAlignment = anchorAlignment;
+    _textAlignment = textAlignment;
+    Layout();
+}
+
+void CTextElement::SetBoundingRect(int left, int top, int right, int bottom, int anchorAlignment,
+                                   int textAlignment) {
+    _boundingRect = RECT{left, top, right, bottom};
+    _anchorAlignment = anchorAlignment;
+    _textAlignment = textAlignment;
+    _rectMode = true;
+}
+
+void CTextElement::ReloadText() {
+    if (_stringId != 0) _text = LoadUIString(_stringId);
+}
+
+// ---- measuring ----
+
+void CTextElement::Measure(HDC dc) {
+    if (_textStyle) _textStyle->Select(dc);
+    SIZE size{};
+    GetTextExtentExPointW(dc, _text.c_str(), (int)_text.size(), -1, nullptr, nullptr, &size);
+    _measuredSize = size;
+    if (_textStyle) _textStyle->Restore(dc);
+}
+
+void CTextElement::Layout() {
+    int w = _measuredSize.cx, h = _measuredSize.cy;
+    int left = _anchorX, top = _anchorY;
+    if (_anchorAlignment & kAnchorCentre) left = _anchorX - w / 2;
+    else if (_anchorAlignment & kAnchorRight) left = _anchorX - w;
+    if (_anchorAlignment & kAnchorMiddle) top = _anchorY - h / 2;
+    else if (_anchorAlignment & kAnchorBottom) top = _anchorY - h;
+    _textRect = RECT{left, top, left + w, top + h};
+}
+
+SIZE CTextElement::GetSize(HDC dc) {
+    Measure(dc);
+    return _measuredSize;
+}
+
+int CTextElement::GetTextWidth() {
+    ScreenMeasure screen(_textStyle);
+    SIZE size{};
+    GetTextExtentExPointW(screen.Dc(), _text.c_str(), (int)_text.size(), -1, nullptr, nullptr, &size);
+    return size.cx;
+}
+
+int CTextElement::MeasureWrapped(int width) {
+    ScreenMeasure screen(_textStyle);
+    UINT format = DT_WORDBREAK | DT_CALCRECT;
+    std::wstring text = _text.substr(0, _text.find(L'\0'));
+    if (BreaksByCharacters()) {
+        text = BreakByCharacters(screen.Dc(), text, width);
+        format &= ~DT_WORDBREAK;
+    }
+    RECT r{0, 0, width, 0};
+    DrawTextW(screen.Dc(), text.c_str(), (int)text.size(), &r, format);
+    return r.bottom - r.top;
+}
+
+int CTextElement::GetLineHeight() {
+    std::wstring saved = _text;
+    _text.resize(2, L'\0');
+    int height = MeasureWrapped(1000);
+    _text = saved;
+    return height;
+}
+
+// ---- drawing ----
+
+RECT* CTextElement::Draw(RECT* out, HDC dc, int dx, int dy) {
+    return _rectMode ? DrawInRect(out, dc, dx, dy) : DrawAtPoint(out, dc, dx, dy);
+}
+
+RECT* CTextElement::DrawAtPoint(RECT* out, HDC dc, int dx, int dy) {
+    Measure(dc);
+    Layout();
+    *out = _textRect;
+    UINT format = _singleLine ? DT_SINGLELINE | DT_VCENTER : DT_WORDBREAK | DT_NOCLIP;
+    format |= HorizontalFormat(_textAlignment);
+    if (!(_textAlignment & kAlignTop)) {
+        if (_textAlignment & kAlignMiddle) format |= DT_VCENTER;
+        else if (_textAlignment & kAlignBottom) format |= DT_BOTTOM;
+    }
+    if (_textStyle) _textStyle->Select(dc);
+    Offset(out, dx, dy);
+    int lines = 1 + CountNewlines(_text);
+    int h = out->bottom - out->top;
+    if ((_textAlignment & kAlignMiddle) && lines > 1)
+        Offset(out, 0, lines % 2 == 0 ? h / 2 - (h * lines) / 2 : -((lines - 1) / 2) * h);
+    size_t start = 0;
+    for (int line = 0; line < lines; ++line) {
+        size_t end = std::min(_text.find(L'\n', start), _text.size());
+        DrawTextW(dc, _text.c_str() + start, (int)(end - start), out, format);
+        Offset(out, 0, out->bottom - out->top);
+        start = end + 1;
+    }
+    if (_textStyle) _textStyle->Restore(dc);
+    return out;
+}
+
+RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
+    *out = _boundingRect;
+    UINT format = DT_WORDBREAK | DT_NOCLIP | HorizontalFormat(_textAlignment);
+    if (_textStyle) _textStyle->Select(dc);
+    Offset(out, dx, dy);
+    std::wstring text = _text;
+    if (BreaksByCharacters()) {
+        text = BreakByCharacters(dc, _text, out->right - out->left);
+        format &= ~DT_WORDBREAK;
+    }
+    if (_singleLine) format = (format & ~(DT_WORDBREAK | DT_NOCLIP)) | DT_SINGLELINE | DT_VCENTER;
+    if (_textAlignment & kAlignMiddle) {
+        RECT probe{out->left, out->top, out->right, out->top + kMiddleProbeHeight};
+        DrawTextW(dc, text.c_str(), (int)text.size(), &probe, format | DT_CALCRECT);
+        int textHeight = probe.bottom - probe.top;
+        int shift = (out->bottom - out->top) / 2 - textHeight / 2;
+        out->top += shift;
+        out->bottom = out->top + textHeight;
+    }
+    DrawTextW(dc, text.c_str(), (int)text.size(), out, format);
+    if (_textStyle) _textStyle->Restore(dc);
+    return out;
+}

@@ -1,0 +1,103 @@
+// CTextElement: one piece of text a window draws (caption, label, value,
+// message), not a window itself: its owner calls Draw from its paint code.
+//
+// The text is either UI string `id` of the language library (reloaded by
+// ReloadAllTexts at every language change) or a literal that the owner sets
+// (string id 0). It is drawn in a text style, either anchored at a point
+// (point mode: the anchor alignment says which point of the text lies on the
+// anchor, the text alignment how the lines sit) or wrapped in a bounding
+// rectangle (rect mode, which stays on once set): between words in languages
+// 0 to 5, between characters in Chinese and Japanese (6 to 8).
+//
+// Flags: text alignment 8 left, 16 centre, 32 right | 1 top, 2 middle,
+// 4 bottom (default 12); anchor alignment 1 left edge, 2 centre, 4 right
+// edge | 8 top edge, 16 middle, 32 bottom edge (default 9).
+//
+// Every element is listed in g_textElements from construction to
+// destruction, so ReloadAllTexts reaches exactly the living ones. GUI thread.
+#pragma once
+
+#include "gui/GdiText.h"
+
+#include <string>
+#include <vector>
+
+class CTextStyle;
+
+class CTextElement {
+public:
+    CTextElement();
+    CTextElement(int stringId, CTextStyle* style, COLORREF colour = 0xFFFFFFFF);
+    CTextElement(const wchar_t* text, CTextStyle* style, COLORREF colour = 0xFFFFFFFF);
+    CTextElement(const std::wstring& text, CTextStyle* style, COLORREF colour = 0xFFFFFFFF);
+    // Copies are listed on their own.
+    CTextElement(const CTextElement& other);
+    CTextElement& operator=(const CTextElement& other);
+    virtual ~CTextElement();
+
+    // A different id is stored and loaded at once; the same id changes nothing.
+    void SetStringId(int id);
+    void SetStringId(int id, CTextStyle* style, COLORREF colour);
+    // A literal text; the string id becomes 0.
+    void SetText(const std::wstring& text);
+    void SetText(const std::wstring& text, CTextStyle* style, COLORREF colour);
+    void SetTextStyle(CTextStyle* style);
+    // Point mode: the anchor and both alignments, then Layout.
+    void SetPosition(int x, int y, int anchorAlignment, int textAlignment);
+    // Rect mode from now on.
+    void SetBoundingRect(int left, int top, int right, int bottom, int anchorAlignment, int textAlignment);
+
+    std::wstring GetText() const { return _text; }
+    int GetStringId() const { return _stringId; }
+    CTextStyle* GetTextStyle() const { return _textStyle; }
+    COLORREF GetColour() const { return _colour; }
+    const RECT& GetTextRect() const { return _textRect; }
+    bool IsRectMode() const { return _rectMode; }
+    void SetSingleLine(bool singleLine) { _singleLine = singleLine; }
+
+    // A string id's text from the language library; literal texts stay.
+    virtual void ReloadText();
+    // Draws into dc shifted by (dx, dy); *out receives the rectangle used.
+    virtual RECT* Draw(RECT* out, HDC dc, int dx, int dy);
+    // The extent of the whole text, one line high, in its style.
+    virtual void Measure(HDC dc);
+
+    // The text rect of point mode from the anchor and the measured size.
+    void Layout();
+    SIZE GetSize(HDC dc);
+    // Measured on a screen DC.
+    int GetTextWidth();
+    // Height of the text wrapped to `width` as Draw wraps it in rect mode.
+    int MeasureWrapped(int width);
+    // Height of a wrapped line: MeasureWrapped(1000) of the first two characters.
+    int GetLineHeight();
+
+private:
+    void Register();
+    RECT* DrawAtPoint(RECT* out, HDC dc, int dx, int dy);
+    RECT* DrawInRect(RECT* out, HDC dc, int dx, int dy);
+
+    int _stringId;
+    RECT _textRect;
+    CTextStyle* _textStyle;
+    int _textAlignment;
+    int _anchorX;
+    int _anchorY;
+    int _anchorAlignment;
+    std::wstring _text;
+    COLORREF _colour;
+    SIZE _measuredSize;
+    bool _rectMode;
+    RECT _boundingRect;
+    bool _singleLine;
+};
+
+// Every living text element, oldest first.
+extern std::vector<CTextElement*> g_textElements;
+// ReloadText on every living element.
+void ReloadAllTexts();
+
+// Chinese and Japanese texts are broken between characters before drawing:
+// each line holds one character fewer than fit into `width` (at least one),
+// and ends with a line feed. The style must be selected into dc.
+std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width);

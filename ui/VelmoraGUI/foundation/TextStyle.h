@@ -1,0 +1,76 @@
+// Text styles and the console's fonts.
+//
+// A CTextStyle is a font description and a text colour, turned into a real
+// font only while text is drawn: Select creates the font, selects it into
+// the DC with a transparent background and the style's colour, and keeps
+// what it replaced; Restore puts back what was there (a previous background
+// mode or colour of 0 is not put back, as the pages expect) and deletes the
+// font. So no style holds a font between drawings, and a style may be
+// selected into one DC at a time.
+//
+// The console has 90 styles, text style 1 to text style 90, one data table
+// (TextStyleTable.cpp) of face kind, height, weight and colour for the large
+// (1368 x 768) and the 10-inch screen. SetupTextStyles fills them all for the
+// current screen and a language's face (FaceForLanguage); the main window
+// calls it at start-up and at every language change, before the texts are
+// reloaded. On the large screen styles 13 and 14 are never filled. InstallFonts
+// makes the three font files under "\nand flash\fonts\" known once at
+// start-up. GUI thread; the styles have no lock.
+#pragma once
+
+#include "gui/GdiText.h"
+
+#include <string>
+
+class CTextStyle {
+public:
+    CTextStyle();
+    // Deletes a font the style still holds.
+    ~CTextStyle();
+    CTextStyle(const CTextStyle&) = delete;
+    CTextStyle& operator=(const CTextStyle&) = delete;
+
+    // Deletes a font the style holds, then takes the description and colour.
+    void SetFont(LOGFONTW font, COLORREF colour);
+    void Select(HDC dc);
+    void Restore(HDC dc);
+
+    const LOGFONTW& GetFont() const { return _font; }
+    COLORREF GetColour() const { return _colour; }
+    // The font made by the last Select; null between drawings.
+    HFONT GetFontHandle() const { return _fontHandle; }
+
+private:
+    LOGFONTW _font;
+    HFONT _fontHandle;
+    HGDIOBJ _previousFont;
+    int _previousBkMode;
+    COLORREF _colour;
+    COLORREF _previousColour;
+};
+
+constexpr int kTextStyleCount = 90;
+
+// Text style 1 is g_textStyles[0].
+extern CTextStyle g_textStyles[kTextStyleCount];
+// Text style `number` (1 to 90); null for any other number.
+CTextStyle* TextStyle(int number);
+
+// The face of a language (tagLANGUAGE): "MingLiU" (Big5) for both Chinese,
+// "DFGHSGothic-W3" (Shift-JIS) for Japanese, "Avenir LT 65 Medium" (ANSI)
+// for every other language.
+struct LanguageFace {
+    const wchar_t* face;
+    BYTE charset;
+};
+LanguageFace FaceForLanguage(int language);
+
+// Fills every style that has values for this screen (CSystemSettings::
+// IsLargeScreen) with its face kind's face (`languageFace` for styles 1 to
+// 83), height (styles 27 to 29 take their smaller height when the charset is
+// not ANSI), weight, colour and quality.
+void SetupTextStyles(std::wstring languageFace, BYTE languageCharset);
+
+// AddFontResourceW of the three font files, results ignored, then
+// WM_FONTCHANGE to every top-level window.
+void InstallFonts();

@@ -1,0 +1,226 @@
+// Images and the image cache: decoding from an image library into DIB
+// sections, exact colours and the key colour through decoding and drawing,
+// the cache's sharing and its empty images, file images.
+#include "FoundationTestSupport.h"
+#include "PngSamples.h"
+#include "foundation/DibImageSink.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+
+#include <gtest/gtest.h>
+
+using foundationtest::Surface;
+using namespace pngtest;
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(1, 2, 3);
+constexpr COLORREF kRed = RGB(200, 10, 20);
+constexpr COLORREF kGreen = RGB(5, 250, 6);
+
+enum Ids { kRgb = 101, kPalette = 102, kAlpha = 103, kTruncated = 104, kNotPng = 105, kMissing = 106 };
+
+// Row 0 of the RGB picture: key, red, key, green; row 1 all red. gAMA and
+// sRGB chunks are there to tempt a decoder into correcting colours.
+std::string RgbPicture() { return MakeRgbPng(4, 2, {KEY_COLOR, kRed, KEY_COLOR, kGreen, kRed, kRed, kRed, kRed}, true); }
+
+std::string PalettePicture() {
+    PngSpec s;
+    s.width = 3;
+    s.height = 1;
+    s.colorType = PNG_COLOR_TYPE_PALETTE;
+    s.bitDepth = 4;
+    s.palette = {{200, 10, 20}, {0x11, 0, 0x11}, {5, 250, 6}};
+    s.samples = {0x01, 0x20};  // red, key, green
+    return MakePng(s);
+}
+
+std::string AlphaPicture() {
+    PngSpec s;
+    s.width = 2;
+    s.height = 1;
+    s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    s.samples = {200, 10, 20, 0, 5, 250, 6, 128};  // alpha 0 and 128: neither is blended
+    return MakePng(s);
+}
+
+class ImageTest : public ::testing::Test {
+protected:
+    testsupport::TempDeviceRoot root;
+    HMODULE module = nullptr;
+
+    ImageTest() {
+        plat::PackWriter pack;
+        pack.Add("PNG_IMAGES", kRgb, RgbPicture());
+        pack.Add("PNG_IMAGES", kPalette, PalettePicture());
+        pack.Add("PNG_IMAGES", kAlpha, AlphaPicture());
+        pack.Add("PNG_IMAGES", kTruncated, RgbPicture().substr(0, 60));
+        pack.Add("PNG_IMAGES", kNotPng, "GIF89a, not a PNG at all");
+        module = foundationtest::InstallPack(root, "VelmoraImages.dll", pack);
+    }
+    ~ImageTest() override {
+        FreeImageCache();
+        FreeLibrary(module);
+    }
+
+    static BITMAP Header(CImage* image) {
+        BITMAP bm{};
+        GetObjectW(image->GetBitmap(), sizeof bm, &bm);
+        return bm;
+    }
+};
+
+TEST_F(ImageTest, KeyColourSurvivesDecodingAndIsSeeThroughOnlyInTransparentDraws) {
+    ASSERT_NE(module, nullptr);
+    CImage* image = GetImage(module, kRgb);
+    ASSERT_EQ(image->GetWidth(), 4);
+    ASSERT_EQ(image->GetHeight(), 2);
+    BITMAP bm = Header(image);
+    EXPECT_EQ(bm.bmBitsPixel, 24);
+    const BYTE* key = static_cast<const BYTE*>(bm.bmBits);  // row 0 is the top
+    EXPECT_EQ((std::vector<BYTE>{key[0], key[1], key[2]}), (std::vector<BYTE>{0x11, 0x00, 0x11}));
+
+    Surface target(6, 3, kBackground);
+    image->Draw(target.Dc(), 1, 1, true);
+    EXPECT_EQ(target.Row(1, 0, 6), (std::vector<COLORREF>{kBackground, kBackground, kRed, kBackground, kGreen, kBackground}));
+    EXPECT_EQ(target.Row(2, 1, 4), std::vector<COLORREF>(4, kRed));
+    image->Draw(target.Dc(), 1, 1, false);
+    EXPECT_EQ(target.Row(1, 1, 4), (std::vector<COLORREF>{KEY_COLOR, kRed, KEY_COLOR, kGreen}));
+}
+
+TEST_F(ImageTest, IndexedPngBecomesAnIndexedDibWithItsPalette) {
+    CImage* image = GetImage(module, kPalette);
+    BITMAP bm = Header(image);
+    EXPECT_EQ(bm.bmBitsPixel, 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, image->GetBitmap());
+    RGBQUAD table[16] = {};
+    EXPECT_EQ(GetDIBColorTable(dc, 0, 16, table), 16u);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    EXPECT_EQ((std::vector<BYTE>{table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue, table[1].rgbReserved}),
+              (std::vector<BYTE>{0x11, 0, 0x11, 0xFF}));
+
+    Surface target(3, 1, kBackground);
+    image->Draw(target.Dc(), 0, 0, true);
+    EXPECT_EQ(target.Row(0, 0, 3), (std::vector<COLORREF>{kRed, kBackground, kGreen}));
+}
+
+TEST_F(ImageTest, AlphaChannelGivesArgbDibWhoseAlphaIsNeverBlended) {
+    CImage* image = GetImage(module, kAlpha);
+    EXPECT_EQ(Header(image).bmBitsPixel, 32);
+    Surface target(2, 1, kBackground);
+    image->Draw(target.Dc(), 0, 0, true);
+    EXPECT_EQ(target.Row(0, 0, 2), (std::vector<COLORREF>{kRed, kGreen}));
+}
+
+TEST_F(ImageTest, CacheSharesOneImagePerIdWhateverTheModule) {
+    CImage* first = GetImage(module, kRgb);
+    EXPECT_EQ(GetImage(nullptr, kRgb), first);
+    EXPECT_EQ(g_imageCache.size(), 1u);
+    FreeImageCache();
+    EXPECT_TRUE(g_imageCache.empty());
+    CImage* again = GetImage(module, kRgb);  // decoded anew
+    EXPECT_EQ(again->GetWidth(), 4);
+    EXPECT_NE(again->GetBitmap(), nullptr);
+}
+
+TEST_F(ImageTest, MissingOrDamagedPicturesGiveEmptyCachedImagesThatDrawNothing) {
+    for (int id : {kMissing, kTruncated, kNotPng}) {
+        SCOPED_TRACE(id);
+        PlatformDebug_BeginCapture();
+        CImage* image = GetImage(module, id);
+        std::wstring log = PlatformDebug_EndCapture();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(GetImage(module, id), image);
+        EXPECT_EQ(image->GetBitmap(), nullptr);
+        EXPECT_EQ(image->GetWidth(), 0);
+        EXPECT_EQ(image->GetHeight(), 0);
+        RECT r{9, 9, 9, 9};
+        EXPECT_EQ(*image->GetRect(&r), (RECT{0, 0, 0, 0}));
+        Surface target(4, 4, kBackground);
+        image->Draw(target.Dc(), 0, 0, false);
+        image->DrawPart(target.Dc(), 0, 0, 4, 4);
+        image->DrawStretched(target.Dc(), 0, 0, 4, 4, 0, 0, 1, 1, true);
+        EXPECT_EQ(target.Ink(kBackground), (RECT{0, 0, 0, 0}));
+        if (id != kMissing) {
+            EXPECT_FALSE(log.empty());  // the decoder says what was wrong
+        }
+    }
+    EXPECT_EQ(GetImage(nullptr, 999)->GetWidth(), 0);  // no module at all
+}
+
+TEST_F(ImageTest, DrawPartAndDrawStretched) {
+    CImage* image = GetImage(module, kRgb);
+    Surface target(8, 4, kBackground);
+    image->DrawPart(target.Dc(), 1, 0, 4, 1);  // red, key, green at (0, 0)
+    EXPECT_EQ(target.Row(0, 0, 4), (std::vector<COLORREF>{kRed, kBackground, kGreen, kBackground}));
+
+    target.Fill(kBackground);
+    image->DrawStretched(target.Dc(), 0, 0, 4, 2, 0, 0, 4, 2, true);  // equal sizes: pixel for pixel
+    EXPECT_EQ(target.Row(0, 0, 4), (std::vector<COLORREF>{kBackground, kRed, kBackground, kGreen}));
+    target.Fill(kBackground);
+    image->DrawStretched(target.Dc(), 0, 0, 8, 4, 0, 0, 4, 2, true);  // doubled
+    EXPECT_EQ(target.Row(3, 0, 8), std::vector<COLORREF>(8, kRed));
+    EXPECT_EQ(target.Row(0, 0, 4), (std::vector<COLORREF>{kBackground, kBackground, kRed, kRed}));
+    target.Fill(kBackground);
+    image->DrawStretched(target.Dc(), 2, 0, 5, 1, 1, 0, 7, 2, false);  // opaque: destination size, no stretching
+    EXPECT_EQ(target.Row(0, 1, 5), (std::vector<COLORREF>{kBackground, kRed, KEY_COLOR, kGreen, kBackground}));
+}
+
+TEST_F(ImageTest, FileImagesLoadOnFirstUseAndShareTheSurface) {
+    root.WriteHostFile("Nand Flash/course.png", RgbPicture());
+    EXPECT_EQ(CImage::LiveImages(), 0);
+    CImage* file = new CFileImage;
+    EXPECT_EQ(CImage::LiveImages(), 1);
+    EXPECT_EQ(file->GetWidth(), 0);  // no path yet
+    static_cast<CFileImage*>(file)->SetPath(L"\\nand flash\\COURSE.png");
+    EXPECT_EQ(file->GetWidth(), 4);
+    CFileImage missing;
+    missing.SetPath(L"\\nand flash\\none.png");
+    EXPECT_EQ(missing.GetWidth(), 0);
+    EXPECT_EQ(CImage::LiveImages(), 2);
+    delete file;  // through CImage*: the whole object goes
+    EXPECT_EQ(CImage::LiveImages(), 1);
+}
+
+TEST(DibImageSink, AnswersForATopDownFullWidthDibAndDropsItOnFailure) {
+    auto* sink = new CDibImageSink;
+    ImageInfo info{};
+    info.Width = 3;
+    info.Height = 2;
+    info.PixelFormat = PixelFormat32bppRGB;  // not one it keeps: answered with ARGB
+    info.Flags = 0x1;
+    ASSERT_EQ(sink->BeginSink(&info, nullptr), S_OK);
+    EXPECT_EQ(info.PixelFormat, PixelFormat32bppARGB);
+    EXPECT_EQ(info.Flags, 0x50001u);
+    EXPECT_EQ(info.RawDataFormat, ImageFormatMemoryBMP);
+
+    BitmapData data{};
+    RECT part{1, 0, 3, 1}, all{0, 0, 3, 2}, below{0, 1, 3, 3};
+    EXPECT_EQ(sink->GetPixelDataBuffer(&part, PixelFormat32bppARGB, TRUE, &data), E_NOTIMPL);
+    EXPECT_EQ(sink->GetPixelDataBuffer(&all, PixelFormat24bppRGB, TRUE, &data), E_NOTIMPL);
+    EXPECT_EQ(sink->GetPixelDataBuffer(&below, PixelFormat32bppARGB, TRUE, &data), E_NOTIMPL);
+    ASSERT_EQ(sink->GetPixelDataBuffer(&all, PixelFormat32bppARGB, TRUE, &data), S_OK);
+    EXPECT_EQ(data.Stride, 12);
+
+    // Pushed rows of another stride are copied row by row.
+    uint32_t rows[2][4] = {{0xFF110011, 2, 3, 99}, {4, 5, 6, 99}};
+    BitmapData pushed{3, 2, 16, PixelFormat32bppARGB, rows, 0};
+    EXPECT_EQ(sink->PushPixelData(&all, &pushed, FALSE), S_OK);  // not the last pass: ignored
+    EXPECT_EQ(static_cast<uint32_t*>(data.Scan0)[0], 0u);
+    EXPECT_EQ(sink->PushPixelData(&all, &pushed, TRUE), S_OK);
+    EXPECT_EQ(static_cast<uint32_t*>(data.Scan0)[0], 0xFF110011u);
+    EXPECT_EQ(static_cast<uint32_t*>(data.Scan0)[3], 4u);
+
+    HBITMAP dib = sink->GetBitmap();
+    EXPECT_EQ(sink->EndSink(E_FAIL), S_OK);
+    EXPECT_EQ(sink->GetBitmap(), nullptr);
+    BITMAP bm{};
+    EXPECT_EQ(GetObjectW(dib, sizeof bm, &bm), 0);  // deleted
+    void* unused = nullptr;
+    EXPECT_EQ(sink->QueryInterface(IID_IImageSink, &unused), E_NOINTERFACE);
+    EXPECT_EQ(sink->Release(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Text elements: loading and reloading, the list of living elements, where
+// point-mode text lands, and wrapping in rect mode by language.
+#include "FoundationTestSupport.h"
+#include "GuiTestFixture.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
+#include "settings/SystemSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using foundationtest::Surface;
+
+namespace {
+
+constexpr COLORREF kInk = RGB(255, 255, 255);
+
+class TextElementTest : public guitest::GuiTestFixture {
+protected:
+    CTextStyle style;
+
+    TextElementTest() {
+        LOGFONTW font{};
+        font.lfHeight = 20;
+        font.lfWeight = FW_NORMAL;
+        wcscpy(font.lfFaceName, L"Avenir LT 65 Medium");
+        style.SetFont(font, kInk);
+        Install("en", L"Guest", L"Back");
+        Install("gr", L"Gast", L"Zur\u00fcck");
+        PlatformDebug_BeginCapture();  // settings writes without a database say so
+        SetUILanguage(0);
+    }
+    ~TextElementTest() override {
+        SetLanguage(0);
+        PlatformDebug_EndCapture();
+        if (g_languageModule) FreeLibrary(g_languageModule);
+        g_languageModule = nullptr;
+    }
+
+    void Install(const std::string& code, const std::wstring& one, const std::wstring& two) {
+        plat::PackWriter pack;
+        EXPECT_TRUE(pack.AddStrings({{1, one}, {2, two}}));
+        DeviceRoot().WriteHostFile("Nand Flash/VelmoraStrings_" + code + ".dll", pack.Build());
+    }
+    static void SetLanguage(int language) { _systemSettings.SetLanguage((tagLANGUAGE)language); }
+
+    // The height of one line of `style`.
+    int LineHeight() {
+        CTextElement probe(L"Ag", &style);
+        Surface s(4, 4, 0);
+        return probe.GetSize(s.Dc()).cy;
+    }
+};
+
+TEST_F(TextElementTest, StringIdReloadsOnlyWhenItChanges) {
+    CTextElement element(1, &style);
+    EXPECT_EQ(element.GetText(), L"Guest");
+    SetUILanguage(1);
+    element.SetStringId(1);  // the same id: nothing is loaded
+    EXPECT_EQ(element.GetText(), L"Guest");
+    element.SetStringId(2);
+    EXPECT_EQ(element.GetText(), L"Zur\u00fcck");
+    element.SetStringId(1, &style, RGB(1, 2, 3));
+    EXPECT_EQ(element.GetText(), L"Gast");
+    EXPECT_EQ(element.GetColour(), RGB(1, 2, 3));
+    SetUILanguage(0);
+    ReloadAllTexts();
+    EXPECT_EQ(element.GetText(), L"Guest");
+}
+
+TEST_F(TextElementTest, LiteralTextSurvivesReloads) {
+    CTextElement element(1, &style);
+    element.SetText(L"42 km");
+    EXPECT_EQ(element.GetStringId(), 0);
+    SetUILanguage(1);
+    ReloadAllTexts();
+    EXPECT_EQ(element.GetText(), L"42 km");
+    CTextElement literal(L"literal", &style);
+    CTextElement empty(0, &style);
+    ReloadAllTexts();
+    EXPECT_EQ(literal.GetText(), L"literal");
+    EXPECT_EQ(empty.GetText(), L"");
+}
+
+TEST_F(TextElementTest, ListHoldsExactlyTheLivingElements) {
+    size_t before = g_textElements.size();
+    auto first = std::make_unique<CTextElement>(1, &style);
+    CTextElement second(2, &style);
+    {
+        CTextElement copy(second);
+        EXPECT_EQ(g_textElements.size(), before + 3);
+        EXPECT_EQ(copy.GetText(), L"Back");
+    }
+    EXPECT_EQ(g_textElements.size(), before + 2);
+    first.reset();
+    EXPECT_EQ(g_textElements.size(), before + 1);
+    EXPECT_EQ(g_textElements.back(), &second);
+    SetUILanguage(1);
+    ReloadAllTexts();  // reaches no destroyed element
+    EXPECT_EQ(second.GetText(), L"Zur\u00fcck");
+}
+
+TEST_F(TextElementTest, PointModeCentresOnTheAnchor) {
+    Surface surface(300, 100, 0);
+    CTextElement element(L"Centred", &style);
+    SIZE size = element.GetSize(surface.Dc());
+    ASSERT_GT(size.cx, 20);
+    element.SetPosition(150, 50, 2 | 16, 12);
+    RECT out;
+    element.Draw(&out, surface.Dc(), 0, 0);
+    EXPECT_EQ(element.GetTextRect(), (RECT{150 - size.cx / 2, 50 - size.cy / 2, 150 - size.cx / 2 + size.cx,
+                                           50 - size.cy / 2 + size.cy}));
+    RECT ink = surface.Ink(0);
+    EXPECT_GE(ink.left, element.GetTextRect().left);
+    EXPECT_LE(ink.right, element.GetTextRect().right);
+    EXPECT_LE(std::abs((ink.left + ink.right) / 2 - 150), 3);
+
+    surface.Fill(0);
+    element.SetPosition(10, 90, 1 | 32, 12);  // left edge, bottom edge
+    element.Draw(&out, surface.Dc(), 5, -10);  // and shifted
+    EXPECT_EQ(out.left, 15);
+    EXPECT_EQ(out.top, 80);  // out ends one line below the line drawn
+    EXPECT_LE(surface.Ink(0).bottom, 80);
+}
+
+TEST_F(TextElementTest, MiddleAlignedLinesStraddleTheTextRect) {
+    Surface surface(300, 300, 0);
+    const int h = LineHeight();
+    struct Case {
+        const wchar_t* text;
+        int lines;
+        int startAbove;  // the first line starts this far above the text rect
+    };
+    const Case cases[] = {{L"one", 1, 0}, {L"one\ntwo", 2, h - h / 2}, {L"one\ntwo\nthree", 3, h}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        surface.Fill(0);
+        CTextElement element(c.text, &style);
+        element.SetPosition(100, 150, 1 | 8, 8 | 2);
+        RECT out;
+        element.Draw(&out, surface.Dc(), 0, 0);
+        int start = out.top - c.lines * h;  // out ends one line below the last line
+        EXPECT_EQ(start, element.GetTextRect().top - c.startAbove);
+        RECT ink = surface.Ink(0);
+        EXPECT_GE(ink.top, start);
+        EXPECT_LE(ink.bottom, start + c.lines * h);
+        EXPECT_GT(ink.bottom - ink.top, (c.lines - 1) * h);
+    }
+}
+
+TEST_F(TextElementTest, RectModeWrapsBetweenWordsOrBetweenCharactersByLanguage) {
+    const int h = LineHeight();
+    Surface surface(400, 300, 0);
+    auto inkLines = [&](const wchar_t* text, int language) {
+        SetLanguage(language);
+        surface.Fill(0);
+        CTextElement element(text, &style);
+        element.SetBoundingRect(10, 10, 110, 290, 9, 8 | 1);
+        RECT out;
+        element.Draw(&out, surface.Dc(), 0, 0);
+        RECT ink = surface.Ink(0);
+        return (ink.bottom - 10 + h - 1) / h;  // lines from the top of the rectangle
+    };
+    EXPECT_EQ(inkLines(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0), 1);  // a word stays whole
+    EXPECT_GE(inkLines(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 7), 3);
+    EXPECT_GE(inkLines(L"aaa bbb ccc ddd eee fff ggg", 0), 2);
+    EXPECT_EQ(inkLines(L"short", 6), 1);
+
+    // Each broken line holds one character fewer than fits, and ends in a line feed.
+    style.Select(surface.Dc());
+    const std::wstring text = L"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341\u767e\u5343";
+    int fit = 0;
+    SIZE size{};
+    GetTextExtentExPointW(surface.Dc(), text.c_str(), (int)text.size(), 100, &fit, nullptr, &size);
+    ASSERT_GE(fit, 2);
+    ASSERT_LT(fit, (int)text.size());
+    std::wstring broken = BreakByCharacters(surface.Dc(), text, 100);
+    EXPECT_EQ(broken.substr(0, (size_t)fit), text.substr(0, (size_t)fit - 1) + L"\n");
+    std::wstring narrow = BreakByCharacters(surface.Dc(), L"\u4e00\u4e8c\u4e09", 1);  // not even one fits
+    EXPECT_EQ(narrow, L"\u4e00\n\u4e8c\n\u4e09");
+    EXPECT_EQ(BreakByCharacters(surface.Dc(), L"", 100), L"");
+    style.Restore(surface.Dc());
+}
+
+TEST_F(TextElementTest, SingleLineIgnoresLineFeedsAndCentresVertically) {
+    const int h = LineHeight();
+    Surface surface(400, 200, 0);
+    CTextElement element(L"first\nsecond", &style);
+    element.SetBoundingRect(0, 0, 400, 200, 9, 8 | 1);
+    element.SetSingleLine(true);
+    RECT out;
+    element.Draw(&out, surface.Dc(), 0, 0);
+    RECT ink = surface.Ink(0);
+    EXPECT_LE(ink.bottom - ink.top, h);
+    EXPECT_LE(std::abs((ink.top + ink.bottom) / 2 - 100), h / 2);
+}
+
+TEST_F(TextElementTest, MeasuresOutsideAPaint) {
+    const int h = LineHeight();
+    CTextElement element(L"Hello world, hello world", &style);
+    int width = element.GetTextWidth();
+    EXPECT_GT(width, 100);
+    EXPECT_EQ(element.MeasureWrapped(width + 10), h);
+    EXPECT_GE(element.MeasureWrapped(width / 2), 2 * h);
+    EXPECT_EQ(element.GetLineHeight(), h);
+    EXPECT_EQ(element.GetText(), L"Hello world, hello world");  // restored after measuring
+    CTextElement empty(L"", &style);
+    EXPECT_EQ(empty.GetLineHeight(), h);
+}
+
+}  // namespace
