@@ -21,6 +21,16 @@ LONG Read(const char* name, SimState& s) {
     return link->ConsumeReadFault(name);
 }
 
+// One value of the board's state into *out: the read's result code.
+template <class T, class Get>
+LONG ReadValue(const char* name, T* out, Get get) {
+    if (!out) return MOTLINK_ERR_PARAMETER;
+    SimState s;
+    if (LONG r = Read(name, s)) return r;
+    *out = static_cast<T>(get(s));
+    return MOTLINK_OK;
+}
+
 LONG Command(const std::string& line) {
     auto link = Link();
     if (!link->Read().answering) return MOTLINK_ERR_NO_ANSWER;
@@ -73,51 +83,27 @@ LONG MOTLINK_GetDBBoardVersionNew(unsigned char* buffer, int length) {
 }
 
 LONG MOTLINK_GetDBBoardVersion(unsigned char* buffer) {
-    if (!buffer) return MOTLINK_ERR_PARAMETER;
-    SimState s;
-    if (LONG r = Read("GetDBBoardVersion", s)) return r;
-    *buffer = s.dbVersion;
-    return MOTLINK_OK;
+    return ReadValue("GetDBBoardVersion", buffer, [](const SimState& s) { return s.dbVersion; });
 }
 
 LONG MOTLINK_GetSpeed(unsigned short* speed) {
-    if (!speed) return MOTLINK_ERR_PARAMETER;
-    SimState s;
-    if (LONG r = Read("GetSpeed", s)) return r;
-    *speed = Round16(s.type == 0 ? s.beltRpm : s.cadence);
-    return MOTLINK_OK;
+    return ReadValue("GetSpeed", speed, [](const SimState& s) { return Round16(s.type == 0 ? s.beltRpm : s.cadence); });
 }
 
 LONG MOTLINK_GetIncline(unsigned short* incline) {
-    if (!incline) return MOTLINK_ERR_PARAMETER;
-    SimState s;
-    if (LONG r = Read("GetIncline", s)) return r;
-    *incline = Round16(s.inclineAdc);
-    return MOTLINK_OK;
+    return ReadValue("GetIncline", incline, [](const SimState& s) { return Round16(s.inclineAdc); });
 }
 
 LONG MOTLINK_GetHeartRate(unsigned short* heartRate) {
-    if (!heartRate) return MOTLINK_ERR_PARAMETER;
-    SimState s;
-    if (LONG r = Read("GetHeartRate", s)) return r;
-    *heartRate = s.heartRate;
-    return MOTLINK_OK;
+    return ReadValue("GetHeartRate", heartRate, [](const SimState& s) { return s.heartRate; });
 }
 
 LONG MOTLINK_GetECBCounterTarget(unsigned short* counter) {
-    if (!counter) return MOTLINK_ERR_PARAMETER;
-    SimState s;
-    if (LONG r = Read("GetECBCounterTarget", s)) return r;
-    *counter = Round16(s.ecbCounter);
-    return MOTLINK_OK;
+    return ReadValue("GetECBCounterTarget", counter, [](const SimState& s) { return Round16(s.ecbCounter); });
 }
 
 LONG MOTLINK_GetHWStatus(unsigned short* status) {
-    if (!status) return MOTLINK_ERR_PARAMETER;
-    SimState s;
-    if (LONG r = Read("GetHWStatus", s)) return r;
-    *status = s.hwStatus;
-    return MOTLINK_OK;
+    return ReadValue("GetHWStatus", status, [](const SimState& s) { return s.hwStatus; });
 }
 
 LONG MOTLINK_SetSpeed(unsigned short rpm) { return Command("board speed " + std::to_string(rpm)); }
