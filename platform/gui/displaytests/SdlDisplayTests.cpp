@@ -160,7 +160,7 @@ TEST_F(SdlDisplay, ClosingTheWindowEndsTheProgram) {
     std::string id = Tool({"xdotool", "search", "--name", "DisplayDemo"});
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(testsupport::RequestWindowClose(_x.Display(), std::stoul(id)));
-    EXPECT_EQ(_demo.Wait(10000), 0);
+    EXPECT_EQ(_demo.Wait(10000), 0) << _demo.Output();
     EXPECT_NE(_demo.Output().find("closed"), std::string::npos) << _demo.Output();
 }
 
