@@ -10,7 +10,9 @@
 #include <gst/pbutils/missing-plugins.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace plat::media {
 namespace {
@@ -96,21 +98,23 @@ void GstGraph::WatchSink(GstElement* sink) {
 }
 
 GstPadProbeReturn GstGraph::OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
-    thread_local bool handing = false;  // this thread is handing an event over
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (handing || GST_EVENT_TYPE(event) != GST_EVENT_INSTANT_RATE_CHANGE) return GST_PAD_PROBE_OK;
+    if (GST_EVENT_TYPE(event) != GST_EVENT_INSTANT_RATE_CHANGE) return GST_PAD_PROBE_OK;
     auto* self = static_cast<GstGraph*>(data);
+    const std::thread::id thread = std::this_thread::get_id();
     {
         std::lock_guard<std::mutex> lock(self->_mutex);
+        // The event handed over below comes back here on the same thread.
+        if (std::find(self->_rateHandingThreads.begin(), self->_rateHandingThreads.end(), thread) !=
+            self->_rateHandingThreads.end())
+            return GST_PAD_PROBE_OK;
         if (self->_phase == Phase::Stopping) return GST_PAD_PROBE_DROP;
-        ++self->_sinksChangingRate;
+        self->_rateHandingThreads.push_back(thread);
     }
     GST_PAD_PROBE_INFO_DATA(info) = nullptr;
-    handing = true;
     gst_pad_send_event(pad, event);
-    handing = false;
     std::lock_guard<std::mutex> lock(self->_mutex);
-    --self->_sinksChangingRate;
+    std::erase(self->_rateHandingThreads, thread);
     self->_changed.notify_all();
     return GST_PAD_PROBE_HANDLED;
 }
@@ -119,7 +123,7 @@ void GstGraph::BeginStopping() {
     std::unique_lock<std::mutex> lock(_mutex);
     _phase = Phase::Stopping;
     _changed.wait_for(lock, std::chrono::milliseconds(kRateSettleTimeoutMs),
-                      [&] { return _sinksChangingRate == 0; });
+                      [&] { return _rateHandingThreads.empty(); });
 }
 
 GstBusSyncReply GstGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {

@@ -52,6 +52,8 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace plat::media {
 
@@ -170,7 +172,7 @@ private:
     bool _captionWarning = false;
     bool _videoDecoderMissing = false;
     bool _ended = false;  // EC_COMPLETE queued
-    int _sinksChangingRate = 0;  // sinks handling an instant rate change
+    std::vector<std::thread::id> _rateHandingThreads;  // sinks' threads handing a rate change over
     std::deque<QueuedEvent> _events;
     HWND _notifyWindow = nullptr;
     UINT _notifyMessage = 0;
