@@ -23,7 +23,7 @@ constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
 
 std::string FullScreenPicture(int kind) {
-    pngtest::PngSpec s;
+    pngtest::PngShape s;
     s.width = kWidth;
     s.height = kHeight;
     s.colorType = kind == 2 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;

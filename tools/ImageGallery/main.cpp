@@ -68,7 +68,7 @@ RgbImage Faded(const RgbImage& img, double alpha)
 }
 
 struct Item {
-    const ImageSpec* spec;
+    const ImageSpec* desc;
     RgbImage image;
     bool faded;
 };
@@ -92,7 +92,7 @@ public:
             Finish();
             NewPage();
         }
-        cairo_surface_t* s = ToSurface(item.image, item.spec->context);
+        cairo_surface_t* s = ToSurface(item.image, item.desc->context);
         cairo_save(_cr);
         cairo_translate(_cr, _x, _y);
         cairo_scale(_cr, scale, scale);
@@ -103,8 +103,8 @@ public:
         cairo_surface_destroy(s);
 
         char label[96];
-        std::snprintf(label, sizeof label, "%d  %dx%d%s%s", item.spec->id, item.image.width, item.image.height,
-                      item.faded ? "  faded" : "", item.spec->sizeChosen ? "" : "  *");
+        std::snprintf(label, sizeof label, "%d  %dx%d%s%s", item.desc->id, item.image.width, item.image.height,
+                      item.faded ? "  faded" : "", item.desc->sizeChosen ? "" : "  *");
         cairo_set_source_rgb(_cr, 0.85, 0.87, 0.9);
         cairo_move_to(_cr, _x, _y + h + 14);
         cairo_show_text(_cr, label);
@@ -273,16 +273,16 @@ int main(int argc, char** argv)
         const bool large = screen == Screen::Large;
         Sheet sheet((out / (large ? "gallery-large" : "gallery-10inch")).string(),
                     large ? "VelmoraImages (1368 x 768)" : "VelmoraImages10Inch (1024 x 600)");
-        for (const ImageSpec* spec : order) {
-            Item item{spec, {}, false};
-            const std::string path = (in / LibraryName(screen) / (std::to_string(spec->id) + ".png")).string();
+        for (const ImageSpec* desc : order) {
+            Item item{desc, {}, false};
+            const std::string path = (in / LibraryName(screen) / (std::to_string(desc->id) + ".png")).string();
             if (!ReadRgbPng(path, item.image)) {
                 std::fprintf(stderr, "ImageGallery: cannot read %s\n", path.c_str());
                 ++missing;
                 continue;
             }
             sheet.Add(item);
-            if (spec->kind == Kind::Shaped && spec->large.w <= 200 && spec->large.h <= 200) {
+            if (desc->kind == Kind::Shaped && desc->large.w <= 200 && desc->large.h <= 200) {
                 item.image = Faded(item.image, 0.4);
                 item.faded = true;
                 sheet.Add(item);

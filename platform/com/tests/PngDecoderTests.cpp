@@ -128,8 +128,8 @@ HRESULT Decode(const std::string& png, RecordingSink* sink) {
 constexpr ARGB kOpaque = 0xFF000000;
 const png_color kPalette[] = {{0xFF, 0, 0}, {0x11, 0, 0x11}, {0, 0xFF, 0}, {0, 0, 0xFF}};
 
-PngSpec Spec(int w, int h, int type, int depth, std::vector<uint8_t> samples) {
-    PngSpec s;
+PngShape Shape(int w, int h, int type, int depth, std::vector<uint8_t> samples) {
+    PngShape s;
     s.width = w;
     s.height = h;
     s.colorType = type;
@@ -138,8 +138,8 @@ PngSpec Spec(int w, int h, int type, int depth, std::vector<uint8_t> samples) {
     return s;
 }
 
-PngSpec Paletted(int w, int depth, std::vector<uint8_t> samples) {
-    PngSpec s = Spec(w, 1, PNG_COLOR_TYPE_PALETTE, depth, std::move(samples));
+PngShape Paletted(int w, int depth, std::vector<uint8_t> samples) {
+    PngShape s = Shape(w, 1, PNG_COLOR_TYPE_PALETTE, depth, std::move(samples));
     s.palette.assign(kPalette, kPalette + std::min(4, 1 << depth));
     s.paletteAlpha = {0x80, 0};  // red half see-through, the key colour fully
     return s;
@@ -167,48 +167,48 @@ TEST(ImagingFactory, IsMadeByClassIdOnly) {
 TEST(PngDecoder, OffersTheFormatOfEachKindOfPngWithExactColours) {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngShape desc;
         PixelFormat format;
         std::vector<ARGB> colours;
     };
-    PngSpec rgbKey = Spec(3, 1, PNG_COLOR_TYPE_RGB, 8, {0x11, 0, 0x11, 1, 2, 3, 0xFF, 0xFE, 0xFD});
+    PngShape rgbKey = Shape(3, 1, PNG_COLOR_TYPE_RGB, 8, {0x11, 0, 0x11, 1, 2, 3, 0xFF, 0xFE, 0xFD});
     rgbKey.gamma = true;  // must not change a single byte
-    PngSpec rgbTransparent = Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {0x11, 0, 0x11, 9, 9, 9});
+    PngShape rgbTransparent = Shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {0x11, 0, 0x11, 9, 9, 9});
     rgbTransparent.transparentColour = true;
     rgbTransparent.transparent.red = 0x11, rgbTransparent.transparent.blue = 0x11;
-    PngSpec greyTransparent = Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x80, 0x40});
+    PngShape greyTransparent = Shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x80, 0x40});
     greyTransparent.transparentColour = true;
     greyTransparent.transparent.gray = 0x80;
-    PngSpec interlacedRgb = Spec(9, 9, PNG_COLOR_TYPE_RGB, 8, {});
+    PngShape interlacedRgb = Shape(9, 9, PNG_COLOR_TYPE_RGB, 8, {});
     std::vector<ARGB> interlacedColours;
     for (int i = 0; i < 81; ++i) {
         interlacedRgb.samples.insert(interlacedRgb.samples.end(), {(uint8_t)i, (uint8_t)(2 * i), (uint8_t)(255 - i)});
         interlacedColours.push_back(kOpaque | (ARGB)i << 16 | (ARGB)(2 * i) << 8 | (ARGB)(255 - i));
     }
     interlacedRgb.interlaced = true;
-    PngSpec interlacedPalette = Paletted(5, 4, {0x01, 0x23, 0x00});
+    PngShape interlacedPalette = Paletted(5, 4, {0x01, 0x23, 0x00});
     interlacedPalette.interlaced = true;
 
     const Case cases[] = {
         {"RGB with gamma chunks: the key colour survives", rgbKey, PixelFormat24bppRGB,
          {kOpaque | 0x110011, kOpaque | 0x010203, kOpaque | 0xFFFEFD}},
-        {"RGB 16-bit: high bytes", Spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0, 0xFF, 0xAB, 0xCD, 1, 2, 3, 4, 5, 6}),
+        {"RGB 16-bit: high bytes", Shape(2, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0, 0xFF, 0xAB, 0xCD, 1, 2, 3, 4, 5, 6}),
          PixelFormat24bppRGB, {kOpaque | 0x1200AB, kOpaque | 0x010305}},
-        {"RGBA: alpha kept, never blended", Spec(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0x11, 0, 0x11, 0, 10, 20, 30, 128}),
+        {"RGBA: alpha kept, never blended", Shape(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0x11, 0, 0x11, 0, 10, 20, 30, 128}),
          PixelFormat32bppARGB, {0x00110011, 0x800A141E}},
         {"RGB with a transparent colour", rgbTransparent, PixelFormat32bppARGB, {0x00110011, 0xFF090909}},
-        {"grey 1-bit", Spec(8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}), PixelFormat1bppIndexed,
+        {"grey 1-bit", Shape(8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}), PixelFormat1bppIndexed,
          {0xFFFFFFFF, kOpaque, 0xFFFFFFFF, 0xFFFFFFFF, kOpaque, kOpaque, kOpaque, kOpaque}},
-        {"grey 2-bit", Spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}), PixelFormat8bppIndexed,
+        {"grey 2-bit", Shape(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}), PixelFormat8bppIndexed,
          {kOpaque, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
-        {"grey 4-bit", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 4, {0x0F, 0x70}), PixelFormat4bppIndexed,
+        {"grey 4-bit", Shape(3, 1, PNG_COLOR_TYPE_GRAY, 4, {0x0F, 0x70}), PixelFormat4bppIndexed,
          {kOpaque, 0xFFFFFFFF, 0xFF777777}},
-        {"grey 8-bit", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x11, 0xFE}), PixelFormat8bppIndexed,
+        {"grey 8-bit", Shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x11, 0xFE}), PixelFormat8bppIndexed,
          {0xFF111111, 0xFFFEFEFE}},
-        {"grey 16-bit", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x11, 0xFF, 0xFE, 0x00}), PixelFormat8bppIndexed,
+        {"grey 16-bit", Shape(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x11, 0xFF, 0xFE, 0x00}), PixelFormat8bppIndexed,
          {0xFF111111, 0xFFFEFEFE}},
         {"grey with a transparent level", greyTransparent, PixelFormat32bppARGB, {0x00808080, 0xFF404040}},
-        {"grey and alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x22, 0x33}), PixelFormat32bppARGB, {0x33222222}},
+        {"grey and alpha", Shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x22, 0x33}), PixelFormat32bppARGB, {0x33222222}},
         {"palette 1-bit", Paletted(3, 1, {0x40}), PixelFormat1bppIndexed, {0x80FF0000, 0x00110011, 0x80FF0000}},
         {"palette 2-bit", Paletted(4, 2, {0x1B}), PixelFormat8bppIndexed,
          {0x80FF0000, 0x00110011, 0xFF00FF00, 0xFF0000FF}},
@@ -220,13 +220,13 @@ TEST(PngDecoder, OffersTheFormatOfEachKindOfPngWithExactColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string png = MakePng(c.spec);
+        std::string png = MakePng(c.desc);
         ASSERT_FALSE(png.empty());
         RecordingSink sink;
         ASSERT_EQ(Decode(png, &sink), S_OK);
         EXPECT_EQ(sink.offered.PixelFormat, c.format);
-        EXPECT_EQ(sink.offered.Width, (UINT)c.spec.width);
-        EXPECT_EQ(sink.offered.Height, (UINT)c.spec.height);
+        EXPECT_EQ(sink.offered.Width, (UINT)c.desc.width);
+        EXPECT_EQ(sink.offered.Height, (UINT)c.desc.height);
         EXPECT_EQ(sink.offered.RawDataFormat, ImageFormatPNG);
         EXPECT_EQ((sink.offered.Flags & ImageFlagsHasAlpha) != 0, c.format == PixelFormat32bppARGB);
         EXPECT_EQ(sink.All(), c.colours);
@@ -242,7 +242,7 @@ TEST(PngDecoder, PaletteCarriesItsAlphaAndGreyFlags) {
     EXPECT_EQ(sink.palette.size(), 4u);
     EXPECT_EQ(sink.paletteFlags, (UINT)PALFLAG_HASALPHA);
     RecordingSink grey;
-    ASSERT_EQ(Decode(MakePng(Spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x0F})), &grey), S_OK);
+    ASSERT_EQ(Decode(MakePng(Shape(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x0F})), &grey), S_OK);
     EXPECT_EQ(grey.palette.size(), 16u);
     EXPECT_EQ(grey.paletteFlags, (UINT)PALFLAG_GRAYSCALE);
 }
@@ -256,10 +256,10 @@ TEST(PngDecoder, SinkMayAskForDirectColourInstead) {
     };
     const Case cases[] = {
         {"palette as ARGB", MakePng(Paletted(2, 4, {0x13})), PixelFormat32bppARGB, {0x00110011, 0xFF0000FF}},
-        {"grey as RGB", MakePng(Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x11, 0xFE})), PixelFormat24bppRGB,
+        {"grey as RGB", MakePng(Shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x11, 0xFE})), PixelFormat24bppRGB,
          {kOpaque | 0x111111, kOpaque | 0xFEFEFE}},
         {"RGB as ARGB: opaque", MakeRgbPng(1, 1, {0x110011}), PixelFormat32bppARGB, {kOpaque | 0x110011}},
-        {"RGBA as RGB: alpha dropped", MakePng(Spec(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 0})),
+        {"RGBA as RGB: alpha dropped", MakePng(Shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 0})),
          PixelFormat24bppRGB, {kOpaque | 0x010203}},
     };
     for (const Case& c : cases) {
@@ -313,7 +313,7 @@ TEST(PngDecoder, DamagedInputFailsWithALogLineAndNeverHandsOverPixels) {
     auto [idat, idatLength] = IdatData(good);
     ASSERT_GT(idatLength, 16u);
 
-    PngSpec wide = Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0});
+    PngShape wide = Shape(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0});
     std::string tooWide = MakePng(wide);
     tooWide[16] = 0, tooWide[17] = 1;  // IHDR width 65537 (the CRC is wrong too: either is refused)
     std::string badCrc = good;
@@ -357,7 +357,7 @@ TEST(PngDecoder, DamagedInputFailsWithALogLineAndNeverHandsOverPixels) {
 }
 
 TEST(PngDecoder, TooManyPixelsAreRefusedBeforeAnythingIsAllocated) {
-    std::string png = MakePng(Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}));
+    std::string png = MakePng(Shape(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}));
     // 8192 x 8192: each side within the limit, the product beyond it.
     png[16] = 0, png[17] = 0, png[18] = 0x20, png[19] = 0;
     png[20] = 0, png[21] = 0, png[22] = 0x20, png[23] = 0;

@@ -11,7 +11,7 @@
 
 namespace pngtest {
 
-struct PngSpec {
+struct PngShape {
     int width = 1;
     int height = 1;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -37,11 +37,11 @@ inline int SamplesPerPixel(int colorType) {
     }
 }
 
-inline size_t RowBytes(const PngSpec& s) {
+inline size_t RowBytes(const PngShape& s) {
     return ((size_t)s.width * SamplesPerPixel(s.colorType) * s.bitDepth + 7) / 8;
 }
 
-inline std::string MakePng(const PngSpec& s) {
+inline std::string MakePng(const PngShape& s) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -79,7 +79,7 @@ inline std::string MakePng(const PngSpec& s) {
 
 // 8-bit RGB pixels given as COLORREF-style 0x00BBGGRR values, row by row.
 inline std::string MakeRgbPng(int width, int height, const std::vector<uint32_t>& colours, bool gamma = false) {
-    PngSpec s;
+    PngShape s;
     s.width = width;
     s.height = height;
     s.gamma = gamma;

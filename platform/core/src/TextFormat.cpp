@@ -58,7 +58,7 @@ private:
 
 enum class Length { Default, Char, Short, Long, LongLong, Pointer };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     size_t width = 0;
     int precision = -1;  // -1: none
@@ -70,15 +70,15 @@ struct Spec {
 constexpr wchar_t kNull[] = L"(null)";
 
 // Pads `prefix`, `zeros` zero digits and `body` to the field width.
-void Emit(Sink& out, const Spec& spec, std::wstring_view prefix, size_t zeros, std::wstring_view body,
+void Emit(Sink& out, const Conversion& desc, std::wstring_view prefix, size_t zeros, std::wstring_view body,
           bool zeroPad) {
     size_t length = prefix.size() + zeros + body.size();
-    size_t pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left && !zeroPad) out.Fill(L' ', pad);
+    size_t pad = desc.width > length ? desc.width - length : 0;
+    if (!desc.left && !zeroPad) out.Fill(L' ', pad);
     out.Put(prefix);
-    out.Fill(L'0', zeros + (!spec.left && zeroPad ? pad : 0));
+    out.Fill(L'0', zeros + (!desc.left && zeroPad ? pad : 0));
     out.Put(body);
-    if (spec.left) out.Fill(L' ', pad);
+    if (desc.left) out.Fill(L' ', pad);
 }
 
 int ParseNumber(const wchar_t*& p) {
@@ -119,51 +119,51 @@ std::wstring_view Digits(uint64_t value, unsigned base, bool upper, wchar_t (&bu
     return std::wstring_view(p, (size_t)(end - p));
 }
 
-void FormatInteger(Sink& out, const Spec& spec, wchar_t conv, va_list* ap) {
+void FormatInteger(Sink& out, const Conversion& desc, wchar_t conv, va_list* ap) {
     const bool isSigned = conv == L'd' || conv == L'i';
     bool negative = false;
     uint64_t magnitude;
     if (isSigned) {
-        int64_t v = ReadSigned(spec.length, ap);
+        int64_t v = ReadSigned(desc.length, ap);
         negative = v < 0;
         magnitude = negative ? 0 - (uint64_t)v : (uint64_t)v;
     } else {
-        magnitude = ReadUnsigned(spec.length, ap);
+        magnitude = ReadUnsigned(desc.length, ap);
     }
     const unsigned base = conv == L'o' ? 8 : (conv == L'x' || conv == L'X') ? 16 : 10;
     wchar_t buf[64];
     std::wstring_view digits = Digits(magnitude, base, conv == L'X', buf);
-    if (spec.precision == 0 && magnitude == 0) digits = {};
-    size_t zeros = spec.precision > (int)digits.size() ? (size_t)spec.precision - digits.size() : 0;
+    if (desc.precision == 0 && magnitude == 0) digits = {};
+    size_t zeros = desc.precision > (int)digits.size() ? (size_t)desc.precision - digits.size() : 0;
 
     std::wstring_view prefix;
     if (negative) prefix = L"-";
-    else if (isSigned && spec.plus) prefix = L"+";
-    else if (isSigned && spec.space) prefix = L" ";
-    else if (spec.alt && base == 16 && magnitude != 0) prefix = conv == L'X' ? L"0X" : L"0x";
-    if (spec.alt && base == 8 && zeros == 0 && (digits.empty() || digits[0] != L'0')) zeros = 1;
-    Emit(out, spec, prefix, zeros, digits, spec.zero && spec.precision < 0);
+    else if (isSigned && desc.plus) prefix = L"+";
+    else if (isSigned && desc.space) prefix = L" ";
+    else if (desc.alt && base == 16 && magnitude != 0) prefix = conv == L'X' ? L"0X" : L"0x";
+    if (desc.alt && base == 8 && zeros == 0 && (digits.empty() || digits[0] != L'0')) zeros = 1;
+    Emit(out, desc, prefix, zeros, digits, desc.zero && desc.precision < 0);
 }
 
-void FormatPointer(Sink& out, const Spec& spec, va_list* ap) {
+void FormatPointer(Sink& out, const Conversion& desc, va_list* ap) {
     uintptr_t value = (uintptr_t)va_arg(*ap, void*);
     wchar_t buf[64];
     std::wstring_view digits = Digits(value, 16, true, buf);
-    Emit(out, spec, {}, sizeof(void*) * 2 - digits.size(), digits, false);
+    Emit(out, desc, {}, sizeof(void*) * 2 - digits.size(), digits, false);
 }
 
-void FormatFloat(Sink& out, const Spec& spec, wchar_t conv, double value) {
+void FormatFloat(Sink& out, const Conversion& desc, wchar_t conv, double value) {
     char format[8];
     char* f = format;
     *f++ = '%';
-    if (spec.plus) *f++ = '+';
-    else if (spec.space) *f++ = ' ';
-    if (spec.alt) *f++ = '#';
+    if (desc.plus) *f++ = '+';
+    else if (desc.space) *f++ = ' ';
+    if (desc.alt) *f++ = '#';
     *f++ = '.';
     *f++ = '*';
     *f++ = (char)conv;
     *f = '\0';
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = desc.precision < 0 ? 6 : desc.precision;
 
     char small[128];
     std::string large;
@@ -181,7 +181,7 @@ void FormatFloat(Sink& out, const Spec& spec, wchar_t conv, double value) {
     std::wstring wide(text, text + n);  // the C locale writes ASCII only
     size_t sign = (!wide.empty() && (wide[0] == L'-' || wide[0] == L'+' || wide[0] == L' ')) ? 1 : 0;
     std::wstring_view all(wide);
-    Emit(out, spec, all.substr(0, sign), 0, all.substr(sign), spec.zero && std::isfinite(value));
+    Emit(out, desc, all.substr(0, sign), 0, all.substr(sign), desc.zero && std::isfinite(value));
 }
 
 // Bytes of the first `limit` characters of a null-terminated UTF-8 text, cut
@@ -197,14 +197,14 @@ size_t Utf8PrefixBytes(const char* s, size_t limit) {
     return i;
 }
 
-void FormatString(Sink& out, const Spec& spec, bool narrow, va_list* ap) {
-    const size_t limit = spec.precision < 0 ? SIZE_MAX : (size_t)spec.precision;
+void FormatString(Sink& out, const Conversion& desc, bool narrow, va_list* ap) {
+    const size_t limit = desc.precision < 0 ? SIZE_MAX : (size_t)desc.precision;
     std::wstring converted;
     std::wstring_view text;
     if (narrow) {
         const char* s = va_arg(*ap, const char*);
         if (s) {
-            converted = FromUtf8(std::string_view(s, spec.precision < 0 ? std::strlen(s) : Utf8PrefixBytes(s, limit)));
+            converted = FromUtf8(std::string_view(s, desc.precision < 0 ? std::strlen(s) : Utf8PrefixBytes(s, limit)));
             text = converted;
         } else {
             text = std::wstring_view(kNull).substr(0, limit);
@@ -216,10 +216,10 @@ void FormatString(Sink& out, const Spec& spec, bool narrow, va_list* ap) {
         while (n < limit && s[n] != L'\0') ++n;
         text = std::wstring_view(s, n);
     }
-    Emit(out, spec, {}, 0, text, spec.zero);
+    Emit(out, desc, {}, 0, text, desc.zero);
 }
 
-void FormatChar(Sink& out, const Spec& spec, bool narrow, va_list* ap) {
+void FormatChar(Sink& out, const Conversion& desc, bool narrow, va_list* ap) {
     int value = va_arg(*ap, int);
     wchar_t c;
     if (narrow) {
@@ -228,82 +228,82 @@ void FormatChar(Sink& out, const Spec& spec, bool narrow, va_list* ap) {
     } else {
         c = (wchar_t)value;
     }
-    Emit(out, spec, {}, 0, std::wstring_view(&c, 1), spec.zero);
+    Emit(out, desc, {}, 0, std::wstring_view(&c, 1), desc.zero);
 }
 
 // Reads flags, width, precision and length of a conversion; `p` is just past
 // the '%' and is left on the conversion character.
-Spec ParseSpec(const wchar_t*& p, va_list* ap) {
-    Spec spec;
+Conversion ParseConversion(const wchar_t*& p, va_list* ap) {
+    Conversion desc;
     for (;; ++p) {
-        if (*p == L'-') spec.left = true;
-        else if (*p == L'+') spec.plus = true;
-        else if (*p == L' ') spec.space = true;
-        else if (*p == L'#') spec.alt = true;
-        else if (*p == L'0') spec.zero = true;
+        if (*p == L'-') desc.left = true;
+        else if (*p == L'+') desc.plus = true;
+        else if (*p == L' ') desc.space = true;
+        else if (*p == L'#') desc.alt = true;
+        else if (*p == L'0') desc.zero = true;
         else break;
     }
     if (*p == L'*') {
         ++p;
         int width = va_arg(*ap, int);
-        if (width < 0) spec.left = true;
-        spec.width = (size_t)std::llabs((long long)width);
+        if (width < 0) desc.left = true;
+        desc.width = (size_t)std::llabs((long long)width);
     } else {
-        spec.width = (size_t)ParseNumber(p);
+        desc.width = (size_t)ParseNumber(p);
     }
     if (*p == L'.') {
         ++p;
         if (*p == L'*') {
             ++p;
             int precision = va_arg(*ap, int);
-            spec.precision = precision < 0 ? -1 : precision;
+            desc.precision = precision < 0 ? -1 : precision;
         } else {
-            spec.precision = ParseNumber(p);
+            desc.precision = ParseNumber(p);
         }
     }
     switch (*p) {
     case L'h':
         ++p;
-        spec.narrow = true;
-        spec.length = Length::Short;
+        desc.narrow = true;
+        desc.length = Length::Short;
         if (*p == L'h') {
             ++p;
-            spec.length = Length::Char;
+            desc.length = Length::Char;
         }
         break;
     case L'l':
         ++p;
-        spec.wide = true;
-        spec.length = Length::Long;
+        desc.wide = true;
+        desc.length = Length::Long;
         if (*p == L'l') {
             ++p;
-            spec.length = Length::LongLong;
+            desc.length = Length::LongLong;
         }
         break;
     case L'w':
         ++p;
-        spec.wide = true;
-        spec.length = Length::Long;
+        desc.wide = true;
+        desc.length = Length::Long;
         break;
     case L'z':
         ++p;
-        spec.length = Length::Pointer;
+        desc.length = Length::Pointer;
         break;
     case L'I':
         ++p;
         if (p[0] == L'6' && p[1] == L'4') {
             p += 2;
-            spec.length = Length::LongLong;
+            desc.length = Length::LongLong;
         } else if (p[0] == L'3' && p[1] == L'2') {
             p += 2;
-            spec.length = Length::Long;
+            desc.length = Length::Long;
         } else {
-            spec.length = Length::Pointer;
+            desc.length = Length::Pointer;
         }
         break;
     default: break;
     }
-    return spec;
+    return desc;
 }
 
 void Run(Sink& out, const wchar_t* format, va_list* ap) {
@@ -317,22 +317,22 @@ void Run(Sink& out, const wchar_t* format, va_list* ap) {
             continue;
         }
         ++p;
-        Spec spec = ParseSpec(p, ap);
+        Conversion desc = ParseConversion(p, ap);
         const wchar_t conv = *p;
         if (conv == L'\0') break;  // a lone '%' at the end prints nothing
         ++p;
         switch (conv) {
         case L'd': case L'i': case L'u': case L'x': case L'X': case L'o':
-            FormatInteger(out, spec, conv, ap);
+            FormatInteger(out, desc, conv, ap);
             break;
         case L'f': case L'F': case L'e': case L'E': case L'g': case L'G':
-            FormatFloat(out, spec, conv, va_arg(*ap, double));
+            FormatFloat(out, desc, conv, va_arg(*ap, double));
             break;
-        case L's': FormatString(out, spec, spec.narrow, ap); break;
-        case L'S': FormatString(out, spec, !spec.wide, ap); break;
-        case L'c': FormatChar(out, spec, spec.narrow, ap); break;
-        case L'C': FormatChar(out, spec, !spec.wide, ap); break;
-        case L'p': FormatPointer(out, spec, ap); break;
+        case L's': FormatString(out, desc, desc.narrow, ap); break;
+        case L'S': FormatString(out, desc, !desc.wide, ap); break;
+        case L'c': FormatChar(out, desc, desc.narrow, ap); break;
+        case L'C': FormatChar(out, desc, !desc.wide, ap); break;
+        case L'p': FormatPointer(out, desc, ap); break;
         default: out.Put(std::wstring_view(&conv, 1)); break;  // "%%" and anything unknown
         }
     }

@@ -31,13 +31,13 @@ double CyclingEquivalentWatts(double vo2, double kg) {
 }
 
 double VirtualMph(int type, double watts) {
-    const VirtualSpeedSpec* spec = FindVirtualSpeed(type);
-    if (!spec || watts <= 0) return 0;
+    const VirtualSpeedSpec* desc = FindVirtualSpeed(type);
+    if (!desc || watts <= 0) return 0;
     // a*v + b*v^3 rises monotonically: bisect.
     double lo = 0, hi = 50;
     for (int i = 0; i < 60; ++i) {
         double v = (lo + hi) / 2;
-        if (spec->a * v + spec->b * v * v * v < watts) lo = v;
+        if (desc->a * v + desc->b * v * v * v < watts) lo = v;
         else hi = v;
     }
     return (lo + hi) / 2 * 3600.0 / 1609.344;

@@ -6,10 +6,10 @@
 
 namespace art {
 
-std::vector<int16_t> BeepSamples(const BeepSpec& spec)
+std::vector<int16_t> BeepSamples(const BeepSpec& desc)
 {
-    const int count = int(std::lround(spec.sampleRate * spec.durationMs / 1000.0));
-    const int fade = int(std::lround(spec.sampleRate * spec.fadeMs / 1000.0));
+    const int count = int(std::lround(desc.sampleRate * desc.durationMs / 1000.0));
+    const int fade = int(std::lround(desc.sampleRate * desc.fadeMs / 1000.0));
     std::vector<int16_t> samples(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
         double envelope = 1.0;
@@ -17,9 +17,9 @@ std::vector<int16_t> BeepSamples(const BeepSpec& spec)
         if (fromEdge < fade)
             envelope = 0.5 - 0.5 * std::cos(M_PI * fromEdge / fade);
         // A touch of the octave makes the tone rounder than a bare sine.
-        const double t = double(i) / spec.sampleRate;
-        const double wave = 0.9 * std::sin(2 * M_PI * spec.frequency * t) + 0.1 * std::sin(4 * M_PI * spec.frequency * t);
-        samples[size_t(i)] = int16_t(std::lround(32767.0 * spec.amplitude * envelope * wave));
+        const double t = double(i) / desc.sampleRate;
+        const double wave = 0.9 * std::sin(2 * M_PI * desc.frequency * t) + 0.1 * std::sin(4 * M_PI * desc.frequency * t);
+        samples[size_t(i)] = int16_t(std::lround(32767.0 * desc.amplitude * envelope * wave));
     }
     return samples;
 }
@@ -36,9 +36,9 @@ static void Put32(std::ofstream& out, uint32_t v)
     Put16(out, uint16_t(v >> 16));
 }
 
-void WriteBeepWav(const std::string& path, const BeepSpec& spec)
+void WriteBeepWav(const std::string& path, const BeepSpec& desc)
 {
-    const std::vector<int16_t> samples = BeepSamples(spec);
+    const std::vector<int16_t> samples = BeepSamples(desc);
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
@@ -49,8 +49,8 @@ void WriteBeepWav(const std::string& path, const BeepSpec& spec)
     Put32(out, 16);                       // fmt chunk size
     Put16(out, 1);                        // PCM
     Put16(out, 1);                        // mono
-    Put32(out, uint32_t(spec.sampleRate));
-    Put32(out, uint32_t(spec.sampleRate * 2)); // bytes a second
+    Put32(out, uint32_t(desc.sampleRate));
+    Put32(out, uint32_t(desc.sampleRate * 2)); // bytes a second
     Put16(out, 2);                        // block align
     Put16(out, 16);                       // bits a sample
     out.write("data", 4);

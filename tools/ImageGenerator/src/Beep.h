@@ -15,9 +15,9 @@ struct BeepSpec {
     double amplitude = 0.45;   // of full scale
 };
 
-std::vector<int16_t> BeepSamples(const BeepSpec& spec);
+std::vector<int16_t> BeepSamples(const BeepSpec& desc);
 
 // Throws std::runtime_error when the file cannot be written.
-void WriteBeepWav(const std::string& path, const BeepSpec& spec = BeepSpec());
+void WriteBeepWav(const std::string& path, const BeepSpec& desc = BeepSpec());
 
 } // namespace art

@@ -15,8 +15,8 @@ int GenerateAll(const std::string& outputFolder)
     for (Screen screen : {Screen::Large, Screen::TenInch}) {
         const fs::path folder = fs::path(outputFolder) / LibraryName(screen);
         fs::create_directories(folder);
-        for (const ImageSpec& spec : ImageTable()) {
-            WriteRgbPng((folder / (std::to_string(spec.id) + ".png")).string(), Render(spec, screen));
+        for (const ImageSpec& desc : ImageTable()) {
+            WriteRgbPng((folder / (std::to_string(desc.id) + ".png")).string(), Render(desc, screen));
             ++written;
         }
     }

@@ -307,20 +307,20 @@ const ImageSpec* FindImage(int id)
     return it != t.end() && it->id == id ? &*it : nullptr;
 }
 
-std::vector<PixelRect> KeyWindows(const ImageSpec& spec, Screen screen)
+std::vector<PixelRect> KeyWindows(const ImageSpec& desc, Screen screen)
 {
-    if (spec.painter == PaintGauge)
-        return {Gauge(GaugeKind(spec.look.variant / 4), screen).hole};
+    if (desc.painter == PaintGauge)
+        return {Gauge(GaugeKind(desc.look.variant / 4), screen).hole};
     return {};
 }
 
-RgbImage Render(const ImageSpec& spec, Screen screen)
+RgbImage Render(const ImageSpec& desc, Screen screen)
 {
-    const Size size = spec.SizeFor(screen);
-    Canvas canvas(size.w, size.h, spec.context);
-    spec.painter(canvas, spec, screen);
-    RgbImage image = canvas.Flatten(spec.kind, spec.painter == PaintBackground);
-    for (const PixelRect& r : KeyWindows(spec, screen))
+    const Size size = desc.SizeFor(screen);
+    Canvas canvas(size.w, size.h, desc.context);
+    desc.painter(canvas, desc, screen);
+    RgbImage image = canvas.Flatten(desc.kind, desc.painter == PaintBackground);
+    for (const PixelRect& r : KeyWindows(desc, screen))
         PunchKey(image, r);
     return image;
 }

@@ -27,7 +27,7 @@ struct Size {
 };
 
 struct ImageSpec;
-using Painter = void (*)(Canvas& canvas, const ImageSpec& spec, Screen screen);
+using Painter = void (*)(Canvas& canvas, const ImageSpec& desc, Screen screen);
 
 struct Look {
     Icon icon = Icon::None;
@@ -56,7 +56,7 @@ const std::vector<ImageSpec>& ImageTable();
 const ImageSpec* FindImage(int id);
 
 // Rectangles that are exactly the key colour inside a shaped picture.
-std::vector<PixelRect> KeyWindows(const ImageSpec& spec, Screen screen);
+std::vector<PixelRect> KeyWindows(const ImageSpec& desc, Screen screen);
 
 // Geometry of the value gauges (numeric keypad faces). The keypad's layout
 // metrics must place its bar, buttons and texts where these pictures have
@@ -73,7 +73,7 @@ struct GaugeGeometry {
 GaugeGeometry Gauge(GaugeKind kind, Screen screen);
 
 // Renders one picture; the result has the table's size for the screen.
-RgbImage Render(const ImageSpec& spec, Screen screen);
+RgbImage Render(const ImageSpec& desc, Screen screen);
 
 // The library folder name of a screen.
 const char* LibraryName(Screen screen);

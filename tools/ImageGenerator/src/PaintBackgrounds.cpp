@@ -265,11 +265,11 @@ void ListPage(cairo_t* cr, double w, double h, Screen s)
 
 } // namespace
 
-void PaintBackground(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintBackground(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
-    switch (spec.look.variant) {
+    switch (desc.look.variant) {
     case kSplash: Splash(cr, w, h); break;
     case kHome: Home(cr, w, h, s); break;
     case kMenu: Menu(cr, w, h, s); break;

@@ -43,10 +43,10 @@ Rgb RimColor(const Look& look)
 
 } // namespace
 
-void PaintButton(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintButton(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const Look& look = spec.look;
+    const Look& look = desc.look;
     const ButtonShape shape = ButtonShape(look.variant);
     Box b = Box{0, 0, double(c.Width()), double(c.Height())}.Inset(1);
     if (shape == kCircle) {
@@ -72,10 +72,10 @@ void PaintButton(Canvas& c, const ImageSpec& spec, Screen s)
     DrawIcon(cr, look.icon, b.Cx(), b.Cy() - 0.5 + down, size, IconColor(look));
 }
 
-void PaintProgramTile(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintProgramTile(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const Look& look = spec.look;
+    const Look& look = desc.look;
     const bool home = look.variant == 0;
     const Rgb tint = look.HasTint() ? look.tint : pal::kAccent;
     const Box b = Box{0, 0, double(c.Width()), double(c.Height())}.Inset(home ? 3 : 1.5);
@@ -109,10 +109,10 @@ void PaintProgramTile(Canvas& c, const ImageSpec& spec, Screen s)
     DrawIcon(cr, look.icon, b.Cx(), b.Cy() - (home ? b.h * 0.05 : 0) + down, size, iconColor);
 }
 
-void PaintQuickStart(Canvas& c, const ImageSpec& spec, Screen)
+void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
-    const bool pressed = spec.look.state != State::Normal;
+    const bool pressed = desc.look.state != State::Normal;
     const double w = c.Width(), cx = w / 2, cy = c.Height() / 2;
     const double r = w / 2 - w * 0.06;
     // Outer glow, the same in both states.
@@ -154,10 +154,10 @@ void PaintQuickStart(Canvas& c, const ImageSpec& spec, Screen)
     cairo_stroke(cr);
 }
 
-void PaintViewTab(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintViewTab(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const bool selected = spec.look.state != State::Normal;
+    const bool selected = desc.look.state != State::Normal;
     const Box b = Box{0, 0, double(c.Width()), double(c.Height())}.Inset(1);
     const double r = Pick(s, 12, 10);
     SoftShadow(cr, b, r, 1.0, 0.3, 1);
@@ -170,13 +170,13 @@ void PaintViewTab(Canvas& c, const ImageSpec& spec, Screen s)
     }
 }
 
-void PaintIconOnly(Canvas& c, const ImageSpec& spec, Screen)
+void PaintIconOnly(Canvas& c, const ImageSpec& desc, Screen)
 {
     const double size = std::min(c.Width(), c.Height()) * 0.98;
-    Rgb color = ToneColor(spec.look.tone);
-    if (spec.look.HasTint())
-        color = spec.look.tint;
-    DrawIcon(c.Cr(), spec.look.icon, c.Width() / 2.0, c.Height() / 2.0, size, color);
+    Rgb color = ToneColor(desc.look.tone);
+    if (desc.look.HasTint())
+        color = desc.look.tint;
+    DrawIcon(c.Cr(), desc.look.icon, c.Width() / 2.0, c.Height() / 2.0, size, color);
 }
 
 } // namespace art

@@ -101,10 +101,10 @@ GaugeKind KindOf(int variant)
 
 } // namespace
 
-void PaintGauge(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintGauge(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const GaugeKind kind = KindOf(spec.look.variant);
+    const GaugeKind kind = KindOf(desc.look.variant);
     const GaugeGeometry g = Gauge(kind, s);
     GaugeBody(cr, g, s);
     Well(cr, ValueWell(kind, g), 12);
@@ -118,10 +118,10 @@ void PaintGauge(Canvas& c, const ImageSpec& spec, Screen s)
     Well(cr, ToBox(g.info).Inset(-3), 12);
 }
 
-void PaintKeyFace(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintKeyFace(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const GaugeKind kind = KindOf(spec.look.variant);
+    const GaugeKind kind = KindOf(desc.look.variant);
     const GaugeGeometry g = Gauge(kind, s);
     GaugeBody(cr, g, s);
     const double shift = kind == GaugeKind::Speed ? 20 : 0;
@@ -133,11 +133,11 @@ void PaintKeyFace(Canvas& c, const ImageSpec& spec, Screen s)
     cairo_fill(cr);
 }
 
-void PaintGaugeFrame(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const GaugeGeometry g = Gauge(KindOf(spec.look.variant), s);
-    const int held = spec.look.variant % 4; // 0 none, 1 up, 2 down
+    const GaugeGeometry g = Gauge(KindOf(desc.look.variant), s);
+    const int held = desc.look.variant % 4; // 0 none, 1 up, 2 down
     // The bar's bezel line.
     RoundRectPath(cr, ToBox(g.hole).Inset(-6.5), 11);
     SetColor(cr, pal::kAccent, 0.35);
@@ -156,11 +156,11 @@ void PaintGaugeFrame(Canvas& c, const ImageSpec& spec, Screen s)
     ring(g.down, held == 2);
 }
 
-void PaintValueMarker(Canvas& c, const ImageSpec& spec, Screen)
+void PaintValueMarker(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
-    const int v = spec.look.variant;
+    const int v = desc.look.variant;
     const bool toRight = v != kMarkerPrevious;
     Rgb color = pal::kWhite;
     if (v == kMarkerPrevious)
@@ -195,12 +195,12 @@ void PaintValueMarker(Canvas& c, const ImageSpec& spec, Screen)
     cairo_restore(cr);
 }
 
-void PaintGaugeBar(Canvas& c, const ImageSpec& spec, Screen)
+void PaintGaugeBar(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     cairo_rectangle(cr, 0, 0, w, h);
-    if (spec.look.variant == kBarEmpty) {
+    if (desc.look.variant == kBarEmpty) {
         FillVertical(cr, Box{0, 0, w, h}, Hex(0x0A0F18), Hex(0x101824));
         for (int i = 1; i < 10; ++i) {
             cairo_move_to(cr, 0, std::floor(h * i / 10.0) + 0.5);

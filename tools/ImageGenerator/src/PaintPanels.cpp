@@ -70,14 +70,14 @@ Box SquarePanel(cairo_t* cr, const Box& whole, double radius, Rgb fillTop, Rgb f
 
 } // namespace
 
-void PaintPopupBox(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintPopupBox(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const double shadow = spec.look.variant == kNarrowNotice ? 5 : Pick(s, 9, 7);
+    const double shadow = desc.look.variant == kNarrowNotice ? 5 : Pick(s, 9, 7);
     const Box b = FloatingPanel(cr, Whole(c), shadow, Pick(s, 20, 16));
     AccentCap(cr, b, b.w * 0.38, 3);
     // The title area ends under the title rectangle (its bottom is 80, 60 in the narrow notice).
-    const double titleBottom = spec.look.variant == kNarrowNotice ? 62 : 86;
+    const double titleBottom = desc.look.variant == kNarrowNotice ? 62 : 86;
     HLine(cr, b.x + 20, b.x + b.w - 20, titleBottom, pal::kEdge, 0.9);
     HLine(cr, b.x + 20, b.x + b.w - 20, titleBottom + 1, pal::kWhite, 0.04);
 }
@@ -125,11 +125,11 @@ void PaintValueBox(Canvas& c, const ImageSpec&, Screen s)
     AccentCap(cr, Box{well.x, well.y + well.h - 6, well.w, 4}, well.w * 0.3, 3, 0.8);
 }
 
-void PaintMediaPanel(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
-    const bool usbLarge = spec.look.variant == kUsbPanel && IsLarge(s);
+    const bool usbLarge = desc.look.variant == kUsbPanel && IsLarge(s);
     const double titleBottom = usbLarge ? 25 : Pick(s, 42, 35);
     const double barTop = usbLarge ? 452 : Pick(s, 383, 313);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
@@ -172,11 +172,11 @@ void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen)
     cairo_stroke(cr);
 }
 
-void PaintPlainPanel(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
-    switch (spec.look.variant) {
+    switch (desc.look.variant) {
     case kRemoteKeypad: {
         const Box b = whole.Inset(2);
         SoftShadow(cr, b, 16, 2, 0.5, 1);
@@ -237,12 +237,12 @@ void PaintStageBar(Canvas& c, const ImageSpec&, Screen s)
     Well(cr, IsLarge(s) ? Box{10, 31, 176, 68} : Box{26, 36, 112, 56}, 14);
 }
 
-void PaintSetupPanel(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintSetupPanel(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
-    SetColor(cr, spec.context);
+    SetColor(cr, desc.context);
     cairo_fill(cr);
     const Box b = whole.Inset(1);
     const double r = Pick(s, 16, 13);
@@ -286,16 +286,16 @@ void PaintCalendar(Canvas& c, const ImageSpec&, Screen s)
         SolidLine(cr, x0 + col * cw - 0.5, y0, x0 + col * cw - 0.5, y0 + 5 * ch - 2, pal::kEdge, col == 1 ? 0.9 : 0.4);
 }
 
-void PaintCalendarSelection(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintCalendarSelection(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
-    SetColor(cr, spec.context);
+    SetColor(cr, desc.context);
     cairo_fill(cr);
     const Box b = whole.Inset(3);
     RoundRectPath(cr, b, Pick(s, 10, 8));
-    FillVertical(cr, b, Mix(spec.context, pal::kAccent, 0.38), Mix(spec.context, pal::kAccent, 0.22));
+    FillVertical(cr, b, Mix(desc.context, pal::kAccent, 0.38), Mix(desc.context, pal::kAccent, 0.22));
     RoundRectPath(cr, b.Inset(1), Pick(s, 9, 7));
     SetColor(cr, pal::kAccent);
     cairo_set_line_width(cr, 2);
@@ -354,12 +354,12 @@ void PaintEntryPad(Canvas& c, const ImageSpec&, Screen s)
     cairo_fill(cr);
 }
 
-void PaintKeyCell(Canvas& c, const ImageSpec& spec, Screen)
+void PaintKeyCell(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
-    FillVertical(cr, whole, Shade(spec.context, 0.7), spec.context);
+    FillVertical(cr, whole, Shade(desc.context, 0.7), desc.context);
     RoundRectPath(cr, Box{3, whole.h - 4, whole.w - 6, 2}, 1);
     SetColor(cr, pal::kAccent, 0.75);
     cairo_fill(cr);
@@ -446,12 +446,12 @@ void PaintTrackView(Canvas& c, const ImageSpec&, Screen s)
     Well(cr, bar.Inset(-6, -5), 9);
 }
 
-void PaintGraph(Canvas& c, const ImageSpec& spec, Screen)
+void PaintGraph(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     Box plot;
-    if (spec.look.variant == kFitnessGraph) {
+    if (desc.look.variant == kFitnessGraph) {
         Panel(cr, whole.Inset(1), 14, pal::kPanelHi, pal::kPanel);
         plot = Box{0, 2, whole.w, whole.h - 4};
     } else {
@@ -471,11 +471,11 @@ void PaintGraph(Canvas& c, const ImageSpec& spec, Screen)
     }
 }
 
-void PaintReadoutTile(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintReadoutTile(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
-    const int v = spec.look.variant;
+    const int v = desc.look.variant;
     if (v == kTileOverlayMid) {
         // Middle tiles of the strip over full-screen video: square, edge to edge.
         cairo_rectangle(cr, 0, 0, whole.w, whole.h);

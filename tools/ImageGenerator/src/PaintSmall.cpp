@@ -14,10 +14,10 @@ Box Whole(const Canvas& c)
     return Box{0, 0, double(c.Width()), double(c.Height())};
 }
 
-void FillContext(Canvas& c, const ImageSpec& spec)
+void FillContext(Canvas& c, const ImageSpec& desc)
 {
     cairo_rectangle(c.Cr(), 0, 0, c.Width(), c.Height());
-    SetColor(c.Cr(), spec.context);
+    SetColor(c.Cr(), desc.context);
     cairo_fill(c.Cr());
 }
 
@@ -34,12 +34,12 @@ void Gradient3(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, R
 
 } // namespace
 
-void PaintChartBar(Canvas& c, const ImageSpec& spec, Screen)
+void PaintChartBar(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c);
     cairo_rectangle(cr, 0, 0, b.w, b.h);
-    if (spec.look.variant == kBarSelected)
+    if (desc.look.variant == kBarSelected)
         FillVertical(cr, b, Hex(0x5BE6D2), pal::kAccentDeep);
     else
         FillVertical(cr, b, Hex(0x62AEFF), Hex(0x2B64AE));
@@ -48,11 +48,11 @@ void PaintChartBar(Canvas& c, const ImageSpec& spec, Screen)
     cairo_fill(cr);
 }
 
-void PaintLevelCell(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintLevelCell(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    FillContext(c, spec);
-    const bool chosen = spec.look.variant == kBarSelected;
+    FillContext(c, desc);
+    const bool chosen = desc.look.variant == kBarSelected;
     const Box b = Whole(c).Inset(2);
     const double r = Pick(s, 12, 9);
     Plate(cr, b, r, Tone::Neutral, chosen ? State::Selected : State::Normal, pal::kAccent);
@@ -65,12 +65,12 @@ void PaintLevelCell(Canvas& c, const ImageSpec& spec, Screen s)
     Well(cr, Box{b.x + b.w * 0.3, b.Cy() - b.h * 0.17, b.w * 0.64, b.h * 0.34}, b.h * 0.12);
 }
 
-void PaintLevelBar(Canvas& c, const ImageSpec& spec, Screen)
+void PaintLevelBar(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c);
     cairo_rectangle(cr, 0, 0, b.w, b.h);
-    if (spec.look.variant == kBarSelected)
+    if (desc.look.variant == kBarSelected)
         FillVertical(cr, b, Hex(0x4DE0CB), pal::kAccentDeep);
     else
         FillVertical(cr, b, Hex(0x4A5D78), Hex(0x2C3A50));
@@ -79,10 +79,10 @@ void PaintLevelBar(Canvas& c, const ImageSpec& spec, Screen)
     cairo_fill(cr);
 }
 
-void PaintSliderBar(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintSliderBar(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const bool fill = spec.look.variant == kBarFull;
+    const bool fill = desc.look.variant == kBarFull;
     const double x0 = Pick(s, 115, 82), step = Pick(s, 20, 14), seg = Pick(s, 15, 10);
     const double y0 = Pick(s, 33, 24), y1 = Pick(s, 63, 46);
     for (int i = 0; i < 20; ++i) {
@@ -98,17 +98,17 @@ void PaintSliderBar(Canvas& c, const ImageSpec& spec, Screen s)
     }
 }
 
-void PaintProgress(Canvas& c, const ImageSpec& spec, Screen)
+void PaintProgress(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c);
-    const int v = spec.look.variant; // 0 bed, 1 fill, 2 track frame, 3 track fill (stretched)
+    const int v = desc.look.variant; // 0 bed, 1 fill, 2 track frame, 3 track fill (stretched)
     if (v == 3) {
         cairo_rectangle(cr, 0, 0, b.w, b.h);
         Gradient3(cr, 0, 0, b.w, 0, pal::kAccentDeep, pal::kAccent, Hex(0x7FF0DE));
         return;
     }
-    FillContext(c, spec);
+    FillContext(c, desc);
     const Box bar = b.Inset(0.5);
     RoundRectPath(cr, bar, b.h / 2);
     if (v == 1) {
@@ -125,23 +125,23 @@ void PaintProgress(Canvas& c, const ImageSpec& spec, Screen)
     }
 }
 
-void PaintProfileCell(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintProfileCell(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(0.5);
     RoundRectPath(cr, b, Pick(s, 4, 3));
-    switch (spec.look.variant) {
+    switch (desc.look.variant) {
     case 0: FillVertical(cr, b, Hex(0x233047), Hex(0x1B2638)); break;
     case 1: FillVertical(cr, b, Hex(0x3FE0C8), pal::kAccentDeep); break;
     default: FillVertical(cr, b, Hex(0xFFB070), pal::kWarmDeep); break;
     }
 }
 
-void PaintZoneStrip(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintZoneStrip(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    FillContext(c, spec);
-    const int lit = spec.look.variant;
+    FillContext(c, desc);
+    const int lit = desc.look.variant;
     const Box b = Whole(c).Inset(2, 2);
     const double gap = Pick(s, 4, 3), segH = (b.h - 4 * gap) / 5;
     for (int z = 0; z < 5; ++z) {
@@ -152,11 +152,11 @@ void PaintZoneStrip(Canvas& c, const ImageSpec& spec, Screen s)
         if (z == lit)
             FillVertical(cr, seg, Shade(pal::kZones[z], 1.15), pal::kZones[z]);
         else
-            SetColor(cr, Mix(spec.context, pal::kZones[z], 0.22)), cairo_fill(cr);
+            SetColor(cr, Mix(desc.context, pal::kZones[z], 0.22)), cairo_fill(cr);
     }
 }
 
-void PaintTrackMarker(Canvas& c, const ImageSpec& spec, Screen)
+void PaintTrackMarker(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
@@ -176,7 +176,7 @@ void PaintTrackMarker(Canvas& c, const ImageSpec& spec, Screen)
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r - 3, 0, 2 * M_PI);
     FillVertical(cr, Box{cx - r, cy - r, 2 * r, 2 * r}, Hex(0x2AD3BB), pal::kAccentDeep);
-    DrawIcon(cr, spec.look.variant == 0 ? Icon::ArrowRight : Icon::ArrowLeft, cx, cy, r * 1.25, pal::kWhite);
+    DrawIcon(cr, desc.look.variant == 0 ? Icon::ArrowRight : Icon::ArrowLeft, cx, cy, r * 1.25, pal::kWhite);
     // The spot where the pin meets the track.
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, h - 3, 2.5, 0, 2 * M_PI);
@@ -184,11 +184,11 @@ void PaintTrackMarker(Canvas& c, const ImageSpec& spec, Screen)
     cairo_fill(cr);
 }
 
-void PaintGraphMarker(Canvas& c, const ImageSpec& spec, Screen)
+void PaintGraphMarker(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
-    if (spec.look.variant == 0) {
+    if (desc.look.variant == 0) {
         cairo_move_to(cr, 1.5, 1.5);
         cairo_line_to(cr, w - 1.5, h / 2);
         cairo_line_to(cr, 1.5, h - 1.5);
@@ -211,10 +211,10 @@ void PaintGraphMarker(Canvas& c, const ImageSpec& spec, Screen)
     cairo_fill(cr);
 }
 
-void PaintDivider(Canvas& c, const ImageSpec& spec, Screen)
+void PaintDivider(Canvas& c, const ImageSpec& desc, Screen)
 {
     cairo_t* cr = c.Cr();
-    FillContext(c, spec);
+    FillContext(c, desc);
     const double w = c.Width();
     for (int row = 0; row < 2; ++row) {
         const Rgb col = row == 0 ? pal::kInk : pal::kEdge;
@@ -230,10 +230,10 @@ void PaintDivider(Canvas& c, const ImageSpec& spec, Screen)
     }
 }
 
-void PaintFieldFrame(Canvas& c, const ImageSpec& spec, Screen s)
+void PaintFieldFrame(Canvas& c, const ImageSpec& desc, Screen s)
 {
     cairo_t* cr = c.Cr();
-    const bool editable = spec.look.variant == 0;
+    const bool editable = desc.look.variant == 0;
     const Box b = Whole(c).Inset(1);
     const double r = Pick(s, 10, 8);
     RoundRectPath(cr, b, r);
@@ -272,9 +272,9 @@ void PaintDecoration(Canvas& c, const ImageSpec&, Screen)
     cairo_pattern_destroy(p);
 }
 
-void PaintListArrow(Canvas& c, const ImageSpec& spec, Screen)
+void PaintListArrow(Canvas& c, const ImageSpec& desc, Screen)
 {
-    FillContext(c, spec);
+    FillContext(c, desc);
     DrawIcon(c.Cr(), Icon::ChevronRight, c.Width() / 2.0, c.Height() / 2.0, c.Width() * 0.8, Hex(0x5A7587));
 }
 

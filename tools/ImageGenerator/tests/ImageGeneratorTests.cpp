@@ -43,7 +43,7 @@ std::string Name(Screen screen, int id)
 class Pictures : public ::testing::Test {
 protected:
     struct Entry {
-        const ImageSpec* spec;
+        const ImageSpec* desc;
         Screen screen;
         RgbImage image;
     };
@@ -115,10 +115,10 @@ TEST_F(Pictures, EveryCensusIdExistsForBothScreensWithItsTableSize)
     for (int id : kCensusIds)
         EXPECT_NE(FindImage(id), nullptr) << "no table row for image " << id;
     for (const Entry& e : _entries) {
-        ASSERT_NE(e.spec, nullptr);
-        const Size size = e.spec->SizeFor(e.screen);
-        EXPECT_EQ(e.image.width, size.w) << Name(e.screen, e.spec->id);
-        EXPECT_EQ(e.image.height, size.h) << Name(e.screen, e.spec->id);
+        ASSERT_NE(e.desc, nullptr);
+        const Size size = e.desc->SizeFor(e.screen);
+        EXPECT_EQ(e.image.width, size.w) << Name(e.screen, e.desc->id);
+        EXPECT_EQ(e.image.height, size.h) << Name(e.screen, e.desc->id);
     }
     EXPECT_EQ(_entries.size(), kCensusIds.size() * 2);
 }
@@ -126,8 +126,8 @@ TEST_F(Pictures, EveryCensusIdExistsForBothScreensWithItsTableSize)
 TEST_F(Pictures, TableHoldsNoIdOutsideTheCensus)
 {
     const std::set<int> census(kCensusIds.begin(), kCensusIds.end());
-    for (const ImageSpec& spec : ImageTable())
-        EXPECT_TRUE(census.count(spec.id)) << "image " << spec.id << " is not an image id of the console";
+    for (const ImageSpec& desc : ImageTable())
+        EXPECT_TRUE(census.count(desc.id)) << "image " << desc.id << " is not an image id of the console";
     EXPECT_EQ(ImageTable().size(), census.size());
 }
 
@@ -138,26 +138,26 @@ TEST_F(Pictures, NoPixelIsTheVideoColourKey)
         for (int y = 0; y < e.image.height; ++y)
             for (int x = 0; x < e.image.width; ++x)
                 found += e.image.IsVideoKey(x, y);
-        EXPECT_EQ(found, 0) << Name(e.screen, e.spec->id);
+        EXPECT_EQ(found, 0) << Name(e.screen, e.desc->id);
     }
 }
 
 TEST_F(Pictures, KeyColourOnlyWhereTheKindAllowsIt)
 {
     for (const Entry& e : _entries) {
-        const std::string name = Name(e.screen, e.spec->id);
+        const std::string name = Name(e.screen, e.desc->id);
         const RgbImage& img = e.image;
         int keys = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
                 keys += img.IsKey(x, y);
-        switch (e.spec->kind) {
+        switch (e.desc->kind) {
         case Kind::Opaque: EXPECT_EQ(keys, 0) << name << " is opaque"; break;
         case Kind::Shaped: {
             // Transparent around the shape (its corners at least), never in holes
             // inside it except in the declared windows, which are all key.
             EXPECT_TRUE(img.IsKey(0, 0) && img.IsKey(img.width - 1, img.height - 1)) << name << ": corners";
-            const std::vector<PixelRect> windows = KeyWindows(*e.spec, e.screen);
+            const std::vector<PixelRect> windows = KeyWindows(*e.desc, e.screen);
             const auto enclosed = EnclosedKeyPixels(img, windows);
             EXPECT_TRUE(enclosed.empty()) << name << ": key pixel inside the shape at " << enclosed.front().first
                                           << "," << enclosed.front().second;
@@ -197,7 +197,7 @@ TEST_F(Pictures, FadingAndDimmingNeverProduceAKey)
                             ++bad;
                     }
             }
-        EXPECT_EQ(bad, 0) << Name(e.screen, e.spec->id);
+        EXPECT_EQ(bad, 0) << Name(e.screen, e.desc->id);
     }
 }
 

@@ -25,7 +25,7 @@ enum Ids { kRgb = 101, kPalette = 102, kAlpha = 103, kTruncated = 104, kNotPng =
 std::string RgbPicture() { return MakeRgbPng(4, 2, {KEY_COLOR, kRed, KEY_COLOR, kGreen, kRed, kRed, kRed, kRed}, true); }
 
 std::string PalettePicture() {
-    PngSpec s;
+    PngShape s;
     s.width = 3;
     s.height = 1;
     s.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -36,7 +36,7 @@ std::string PalettePicture() {
 }
 
 std::string AlphaPicture() {
-    PngSpec s;
+    PngShape s;
     s.width = 2;
     s.height = 1;
     s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
