@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -18,14 +17,13 @@ using vcs::CTransaction;
 namespace {
 
 constexpr double kKilometersPerMile = 1.609344;
-// Intervals written by one INSERT: one statement per interval would cost a
-// parse each; a whole ten-hour workout in one would near SQLite's length limit.
-constexpr size_t kIntervalsPerInsert = 200;
 
+// One row per step: the statement is compiled once per save and reset between
+// intervals, so no interval costs a parse.
 const char* const kIntervalInsert =
     "INSERT INTO workout_interval (workout_id, interval_start, miles, seconds, calories, watts, mets, heart_rate, "
-    "interval_index, rpm, target_heart_rate, target_watts, level, incline) VALUES ";
-constexpr int kIntervalColumns = 14;
+    "interval_index, rpm, target_heart_rate, target_watts, level, incline) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
 
 // The date-time text as an SQL literal: it holds only digits, '-', ':' and a
 // space, all made here from the fields.
@@ -41,24 +39,11 @@ double SixDigits(double value) {
     return rounded;
 }
 
-// "INSERT ... VALUES (?, ... ?), ..." for `rows` intervals.
-std::string IntervalInsert(size_t rows) {
-    std::string sql = kIntervalInsert;
-    for (size_t r = 0; r < rows; ++r) {
-        sql += r ? ",(" : "(";
-        for (int c = 0; c < kIntervalColumns; ++c) sql += c ? ",?" : "?";
-        sql += ')';
-    }
-    sql += ';';
-    return sql;
-}
-
-// Binds one interval's row from parameter `first` on.
-bool BindIntervalValues(CSqliteStatement& insert, int first, const CWorkoutInterval& interval, int workoutId,
-                        int index) {
-    int p = first;
+// Binds one interval's row.
+bool BindIntervalValues(CSqliteStatement& insert, const CWorkoutInterval& interval, int workoutId, int index) {
+    int p = 1;
     bool ok = insert.BindInt(p++, workoutId);
-    ok = ok && insert.BindText(p++, SysTimeToSQLTimeW(interval._start));
+    ok = ok && insert.BindUtf8(p++, SysTimeToSQLTime(interval._start));
     ok = ok && insert.BindDouble(p++, SixDigits(interval._miles));
     ok = ok && insert.BindInt(p++, (int)interval._seconds);
     ok = ok && insert.BindDouble(p++, SixDigits(interval._calories));
@@ -74,14 +59,16 @@ bool BindIntervalValues(CSqliteStatement& insert, int first, const CWorkoutInter
     return ok;
 }
 
-// Inserts intervals [first, end) with one statement.
-bool InsertIntervals(CSqliteDatabase& database, CSqliteStatement& insert,
-                     const std::vector<CWorkoutInterval>& intervals,
-                     size_t first, size_t end, int workoutId, const wchar_t* where) {
-    bool ok = insert.IsPrepared() ? insert.Reset() : insert.Prepare(database, IntervalInsert(end - first));
-    for (size_t i = first; ok && i < end; ++i)
-        ok = BindIntervalValues(insert, 1 + (int)(i - first) * kIntervalColumns, intervals[i], workoutId, (int)i);
-    if (ok && insert.Step() == SQLITE_DONE) return true;
+// Inserts `intervals` with the indexes `firstIndex`, `firstIndex` + 1 ...
+bool InsertIntervals(CSqliteDatabase& database, const CWorkoutInterval* intervals, size_t count, int firstIndex,
+                     int workoutId, const wchar_t* where) {
+    CSqliteStatement insert;
+    bool ok = insert.Prepare(database, kIntervalInsert);
+    for (size_t i = 0; ok && i < count; ++i) {
+        ok = (i == 0 || insert.Reset()) &&
+             BindIntervalValues(insert, intervals[i], workoutId, firstIndex + (int)i) && insert.Step() == SQLITE_DONE;
+    }
+    if (ok) return true;
     vcs::DebugOut(std::wstring(where) + L": " + database.LastErrorText() + L" inserting intervals");
     return false;
 }
@@ -131,9 +118,7 @@ bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
 bool CWorkoutInterval::SaveInterval(int workoutId, int index, CSqliteDatabase& database) {
     _workoutId = workoutId;
     _intervalIndex = index;
-    std::vector<CWorkoutInterval> one{*this};
-    CSqliteStatement insert;
-    return InsertIntervals(database, insert, one, 0, 1, workoutId, L"CWorkoutInterval::SaveInterval");
+    return InsertIntervals(database, this, 1, index, workoutId, L"CWorkoutInterval::SaveInterval");
 }
 
 bool CWorkout::SaveWorkout(int userId) {
@@ -181,14 +166,8 @@ bool CWorkout::SaveWorkout(int userId) {
     insert.Finalize();
     const int workoutId = (int)database.LastInsertRowId();
 
-    // Full chunks share one prepared statement; the rest takes its own.
-    CSqliteStatement fullChunk, lastChunk;
-    for (size_t first = 0; first < _intervals.size(); first += kIntervalsPerInsert) {
-        const size_t end = std::min(_intervals.size(), first + kIntervalsPerInsert);
-        CSqliteStatement& insert = end - first == kIntervalsPerInsert ? fullChunk : lastChunk;
-        if (!InsertIntervals(database, insert, _intervals, first, end, workoutId, L"CWorkout::SaveWorkout"))
-            return false;
-    }
+    if (!InsertIntervals(database, _intervals.data(), _intervals.size(), 0, workoutId, L"CWorkout::SaveWorkout"))
+        return false;
     if (!RemoveWorkoutsWithoutIntervals(database)) return false;
     if (!transaction.Commit()) return false;
 

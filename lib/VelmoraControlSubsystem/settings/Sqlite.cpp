@@ -133,6 +133,10 @@ bool CSqliteStatement::BindText(int index, std::wstring_view text) {
                                SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+bool CSqliteStatement::BindUtf8(int index, std::string_view text) {
+    return _stmt && sqlite3_bind_text(_stmt, index, text.data(), (int)text.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
 bool CSqliteStatement::BindBlob(int index, const void* bytes, int count) {
     if (!_stmt) return false;
     if (count < 0) count = 0;

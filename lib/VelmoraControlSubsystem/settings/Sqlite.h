@@ -73,6 +73,7 @@ public:
     bool BindInt64(int index, int64_t value);
     bool BindDouble(int index, double value);
     bool BindText(int index, std::wstring_view text);  // as UTF-16
+    bool BindUtf8(int index, std::string_view text);    // text already in UTF-8
     bool BindBlob(int index, const void* bytes, int count);
     bool BindNull(int index);
 
