@@ -1,8 +1,11 @@
 // ReviewSheet: draws every string of every language in its text style onto
-// PNG pages to read: the id, then the text. A string of the table of text
-// boxes is drawn into its large-screen box, framed (red when it does not
-// fit), with what the page appends; any other string wraps across the page
-// in text style 10. The "TERMS" text follows, as the text viewer shows it.
+// PNG pages to read: the id (and the text style), then the text. A string of
+// the table of text boxes is drawn as its page draws it, in the large-screen
+// box of its first row (or of the first row it does not fit), framed: red
+// when it does not fit, with what the page appends. Any other string wraps
+// in its column in text style 10. Two columns a page, in id order; texts
+// wider than a column follow across the page, then the "TERMS" text as the
+// text viewer pages it.
 //
 //   ReviewSheet OUTDIR [--strings DIR] [--boxes FILE] [--language CODE]...
 //               [--page-height PIXELS]
@@ -26,13 +29,17 @@ using namespace stringcheck;
 
 namespace {
 
-constexpr int kPageWidth = 1500;
+constexpr int kColumnWidth = 760;
+constexpr int kColumns = 2;
+constexpr int kPageWidth = kColumnWidth * kColumns;
 constexpr int kMargin = 10;
-constexpr int kTextLeft = 80;
+constexpr int kLabelWidth = 70;
+constexpr int kTextWidth = kColumnWidth - kLabelWidth - kMargin;  // 680: the popups' text boxes
 constexpr int kGap = 8;
 constexpr int kDefaultStyle = 10;
-constexpr int kTermsWidth = 720;  // the text viewer's page
+constexpr int kTermsWidth = 720;  // the text viewer's page, about 60 Latin or 28 Chinese characters
 constexpr int kTermsStyle = 4;
+constexpr int kTermsLinesPerPage = 12;
 constexpr COLORREF kBackground = RGB(30, 34, 42);
 constexpr COLORREF kText = RGB(255, 255, 255);
 constexpr COLORREF kLabel = RGB(150, 170, 200);
@@ -43,15 +50,19 @@ struct Entry {
     std::wstring label;
     std::wstring text;
     int style;
-    Box box;  // Line or Wrapped; a free entry wraps across the page
+    Box box;  // Line, Row or Wrapped; a free entry is Wrapped with no height
     bool framed;
     bool fits;
     int height = 0;
+    // Where it is drawn.
+    int page = 0;
+    int x = 0;
+    int y = 0;
 };
 
-// The text as the console would lay it out in the box, and the format to draw it with.
+// The text as the console lays it out in the box, and the format to draw it with.
 std::wstring Shown(HDC dc, const Entry& e, int language, UINT* format) {
-    if (e.box.kind == Box::Line) {
+    if (e.box.kind != Box::Wrapped) {
         *format = DT_NOCLIP;
         return e.text;
     }
@@ -63,7 +74,7 @@ std::wstring Shown(HDC dc, const Entry& e, int language, UINT* format) {
     return e.text;
 }
 
-int Layout(HDC dc, Entry* e, int language) {
+void Measure(HDC dc, Entry* e, int language) {
     CTextStyle* style = TextStyle(e->style);
     style->Select(dc);
     UINT format = 0;
@@ -71,13 +82,25 @@ int Layout(HDC dc, Entry* e, int language) {
     RECT r{0, 0, e->box.width, 0};
     DrawTextW(dc, shown.c_str(), (int)shown.size(), &r, format | DT_CALCRECT);
     style->Restore(dc);
+    // A box is framed as high as its text, or as the box when the text runs out of it.
     int height = r.bottom - r.top;
-    if (e->box.kind == Box::Wrapped && e->framed) height = std::max(height, e->box.height);
+    if (e->box.kind == Box::Wrapped && e->framed && !e->fits) height = std::max(height, e->box.height);
     e->height = std::max(height, 16) + kGap;
-    return e->height;
 }
 
-void DrawEntry(HDC dc, const Entry& e, int y, int language) {
+void Frame(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, left, top, nullptr);
+    LineTo(dc, right, top);
+    LineTo(dc, right, bottom);
+    LineTo(dc, left, bottom);
+    LineTo(dc, left, top);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void Draw(HDC dc, const Entry& e, int language) {
     LOGFONTW labelFont{};
     labelFont.lfHeight = 14;
     labelFont.lfWeight = FW_NORMAL;
@@ -85,35 +108,75 @@ void DrawEntry(HDC dc, const Entry& e, int y, int language) {
     HFONT label = CreateFontIndirectW(&labelFont);
     HGDIOBJ old = SelectObject(dc, label);
     SetTextColor(dc, kLabel);
-    RECT lr{kMargin, y, kTextLeft - 4, y + 20};
+    RECT lr{e.x, e.y, e.x + kLabelWidth - 4, e.y + 20};
     DrawTextW(dc, e.label.c_str(), -1, &lr, DT_SINGLELINE | DT_NOCLIP);
     SelectObject(dc, old);
     DeleteObject(label);
 
+    int left = e.x + kLabelWidth;
     if (e.framed) {
-        int h = e.box.kind == Box::Wrapped ? e.box.height : e.height - kGap;
-        HPEN pen = CreatePen(PS_SOLID, 1, e.fits ? kFrame : kOverflow);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        MoveToEx(dc, kTextLeft - 1, y - 1, nullptr);
-        LineTo(dc, kTextLeft + e.box.width, y - 1);
-        LineTo(dc, kTextLeft + e.box.width, y + h);
-        LineTo(dc, kTextLeft - 1, y + h);
-        LineTo(dc, kTextLeft - 1, y - 1);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
+        int h = e.box.kind == Box::Wrapped && !e.fits ? e.box.height : e.height - kGap;
+        Frame(dc, left - 1, e.y - 1, left + e.box.width, e.y + h, e.fits ? kFrame : kOverflow);
     }
     CTextStyle* style = TextStyle(e.style);
     style->Select(dc);
     SetTextColor(dc, kText);
     UINT format = 0;
     std::wstring shown = Shown(dc, e, language, &format);
-    RECT r{kTextLeft, y, kTextLeft + e.box.width, y + e.height};
+    RECT r{left, e.y, left + e.box.width, e.y + e.height};
     DrawTextW(dc, shown.c_str(), (int)shown.size(), &r, format);
     style->Restore(dc);
 }
 
-bool WritePage(const std::vector<Entry>& entries, size_t first, size_t last, int height, int language,
-               const std::string& path) {
+// Places the entries: the narrow ones in two columns, down the left column and
+// then the right one, page by page; the wide ones across the page after them.
+// Returns the number of pages; *heights receives each page's height.
+int Place(std::vector<Entry>* entries, int pageHeight, std::vector<int>* heights) {
+    int page = 0;
+    int column = 0;
+    int y = kMargin;
+    int pageBottom = 0;
+    auto newPage = [&] {
+        heights->push_back(pageBottom + kMargin);
+        ++page;
+        column = 0;
+        y = kMargin;
+        pageBottom = 0;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Entry& e : *entries) {
+            bool wide = e.box.width > kTextWidth;
+            if (wide != (pass == 1)) continue;
+            if (wide && column == 1) {
+                // Across the page, below both columns.
+                column = 0;
+                y = pageBottom;
+            }
+            if (y + e.height > pageHeight - kMargin && y > kMargin) {
+                if (!wide && column + 1 < kColumns) {
+                    ++column;
+                    y = kMargin;
+                } else {
+                    newPage();
+                }
+            }
+            e.page = page;
+            e.x = column * kColumnWidth + kMargin;
+            e.y = y;
+            y += e.height;
+            pageBottom = std::max(pageBottom, y);
+            if (wide) column = 1;  // the next wide entry goes below this one too
+        }
+        if (pass == 0 && column == 1) {
+            column = 0;
+            y = pageBottom;
+        }
+    }
+    heights->push_back(pageBottom + kMargin);
+    return page + 1;
+}
+
+bool WritePage(const std::vector<Entry>& entries, int page, int height, int language, const std::string& path) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, kPageWidth, height);
@@ -124,11 +187,8 @@ bool WritePage(const std::vector<Entry>& entries, size_t first, size_t last, int
     FillRect(dc, &all, back);
     DeleteObject(back);
     SetBkMode(dc, TRANSPARENT);
-    int y = kMargin;
-    for (size_t i = first; i < last; ++i) {
-        DrawEntry(dc, entries[i], y, language);
-        y += entries[i].height;
-    }
+    for (const Entry& e : entries)
+        if (e.page == page) Draw(dc, e, language);
     bool ok = plat::SnapshotDc(dc, path);
     SelectObject(dc, old);
     DeleteObject(bitmap);
@@ -142,6 +202,30 @@ std::string ReadText(const std::string& path, bool* ok) {
     s << in.rdbuf();
     *ok = (bool)in;
     return s.str();
+}
+
+// The string as its first row draws it, or as the first row it does not fit;
+// a free entry when no row holds it.
+Entry EntryFor(uint32_t id, const std::wstring& text, const std::vector<BoxRow>& rows, int language) {
+    bool found = false;
+    Entry first{};
+    for (const BoxRow& row : rows) {
+        if (row.box[0].kind == Box::None || !RowApplies(row, language) ||
+            std::find(row.ids.begin(), row.ids.end(), id) == row.ids.end())
+            continue;
+        for (int style : row.styles) {
+            std::wstring shown = text + row.appended;
+            Box box = row.box[0];
+            if (box.kind == Box::Row) box.width -= kRowGap;  // alone, at most the pitch less the gap
+            bool fits = MeasureInBox(shown, style, box, language).fits;
+            Entry e{std::to_wstring(id) + L"/" + std::to_wstring(style), shown, style, box, true, fits};
+            if (!fits) return e;
+            if (!found) first = e;
+            found = true;
+        }
+    }
+    if (found) return first;
+    return Entry{std::to_wstring(id), text, kDefaultStyle, Box{Box::Wrapped, kTextWidth, 0}, false, true};
 }
 
 int Usage() {
@@ -196,63 +280,43 @@ int main(int argc, char** argv) {
             return 2;
         }
         UseScreenAndLanguage(0, language->number);
-        HDC measure = CreateCompatibleDC(nullptr);
         std::vector<Entry> entries;
-        for (const auto& [id, text] : table) {
-            bool placed = false;
-            for (const BoxRow& row : rows) {
-                if (row.box[0].kind == Box::None || !RowApplies(row, language->number) || std::find(row.ids.begin(), row.ids.end(), id) == row.ids.end())
-                    continue;
-                // Each style of the row, each box the string is drawn in.
-                for (int style : row.styles) {
-                    std::wstring shown = text + row.appended;
-                    Measured m = MeasureInBox(shown, style, row.box[0], language->number);
-                    entries.push_back(Entry{std::to_wstring(id) + L"/" + std::to_wstring(style), shown, style,
-                                            row.box[0], true, m.fits});
-                }
-                placed = true;
-            }
-            if (!placed)
-                entries.push_back(Entry{std::to_wstring(id), text, kDefaultStyle,
-                                        Box{Box::Wrapped, kPageWidth - kTextLeft - kMargin, 0}, false, true});
-        }
+        for (const auto& [id, text] : table) entries.push_back(EntryFor(id, text, rows, language->number));
+
         std::string terms = ReadText(stringsDir + "/VelmoraStrings_" + language->code + "/terms_521.txt", &ok);
         if (ok) {
             std::wstring all = plat::FromUtf8(terms);
-            std::wstring page;
-            // The viewer's pages, a screenful of lines at a time.
+            std::wstring screenful;
             size_t start = 0;
-            int lineNo = 0;
+            int lines = 0;
             while (start < all.size()) {
                 size_t end = std::min(all.find(L'\n', start), all.size());
-                page += all.substr(start, end - start) + L"\n";
+                screenful += all.substr(start, end - start) + L"\n";
                 start = end + 1;
-                if (++lineNo % 12 == 0 || start >= all.size()) {
-                    entries.push_back(Entry{L"T521", page, kTermsStyle, Box{Box::Wrapped, kTermsWidth, 0}, true,
-                                            true});
-                    page.clear();
+                if (++lines % kTermsLinesPerPage == 0 || start >= all.size()) {
+                    // The viewer pages the text by its own line feeds and wraps nothing.
+                    Box box{Box::Line, kTermsWidth, 0};
+                    bool fits = MeasureInBox(screenful, kTermsStyle, box, language->number).fits;
+                    entries.push_back(Entry{L"T521", screenful, kTermsStyle, box, true, fits});
+                    screenful.clear();
                 }
             }
         }
-        for (Entry& e : entries) Layout(measure, &e, language->number);
+        HDC measure = CreateCompatibleDC(nullptr);
+        for (Entry& e : entries) Measure(measure, &e, language->number);
         DeleteDC(measure);
 
-        int pageNumber = 1;
-        size_t first = 0;
-        while (first < entries.size()) {
-            int y = kMargin;
-            size_t last = first;
-            while (last < entries.size() && (last == first || y + entries[last].height <= pageHeight - kMargin))
-                y += entries[last++].height;
+        std::vector<int> heights;
+        int pages = Place(&entries, pageHeight, &heights);
+        for (int page = 0; page < pages; ++page) {
             char name[64];
-            std::snprintf(name, sizeof name, "%s-%02d.png", language->code, pageNumber++);
+            std::snprintf(name, sizeof name, "%s-%02d.png", language->code, page + 1);
             std::string path = (std::filesystem::path(outDir) / name).string();
-            if (!WritePage(entries, first, last, std::max(y + kMargin, 100), language->number, path)) {
+            if (!WritePage(entries, page, std::max(heights[page], 100), language->number, path)) {
                 std::fprintf(stderr, "ReviewSheet: cannot write %s\n", path.c_str());
                 return 1;
             }
             std::printf("%s\n", path.c_str());
-            first = last;
         }
     }
     return 0;
