@@ -165,6 +165,22 @@ TEST_F(SmallTree, TextFitRefusesAStringMissingFromTheSources) {
     EXPECT_EQ(Run(TEXT_FIT_PROGRAM, "", &output), 2);
 }
 
+// The tree's own strings, every language, both screens: a text that grows
+// past its box fails here with TextFit's list.
+TEST(TreeStrings, EveryStringFitsItsBox) {
+    std::string command = std::string("'") + TEXT_FIT_PROGRAM + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("Traditional Chinese (tw): 0 of"), std::string::npos) << output;
+}
+
 TEST_F(SmallTree, ReviewSheetDrawsEveryStringAndFramesTheOverflowInRed) {
     fs::path out = _root / "sheets";
     std::string output;
@@ -172,7 +188,7 @@ TEST_F(SmallTree, ReviewSheetDrawsEveryStringAndFramesTheOverflowInRed) {
     EXPECT_EQ(output, (out / "en-01.png").string() + "\n");
     plat::PngImage page;
     ASSERT_TRUE(plat::ReadPng((out / "en-01.png").string(), &page));
-    EXPECT_EQ(page.width, 1500);
+    EXPECT_EQ(page.width, 1520) << "two columns";
     int white = 0;
     int red = 0;
     for (int y = 0; y < page.height; ++y)
