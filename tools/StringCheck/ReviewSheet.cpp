@@ -22,8 +22,6 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace stringcheck;
 
@@ -196,14 +194,6 @@ bool WritePage(const std::vector<Entry>& entries, int page, int height, int lang
     return ok;
 }
 
-std::string ReadText(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    *ok = (bool)in;
-    return s.str();
-}
-
 // The string as its first row draws it, or as the first row it does not fit;
 // a free entry when no row holds it.
 Entry EntryFor(uint32_t id, const std::wstring& text, const std::vector<BoxRow>& rows, int language) {
@@ -261,8 +251,8 @@ int main(int argc, char** argv) {
     if (languages.empty())
         for (const Language& l : Languages()) languages.push_back(&l);
 
-    bool ok = false;
-    std::string boxText = ReadText(boxesPath, &ok);
+    std::string boxText;
+    bool ok = ReadFile(boxesPath, &boxText);
     std::vector<BoxRow> rows;
     std::vector<std::string> errors;
     if (!ok || !ParseBoxTable(boxText, ImageSize, &rows, &errors)) {
@@ -283,8 +273,8 @@ int main(int argc, char** argv) {
         std::vector<Entry> entries;
         for (const auto& [id, text] : table) entries.push_back(EntryFor(id, text, rows, language->number));
 
-        std::string terms = ReadText(stringsDir + "/VelmoraStrings_" + language->code + "/terms_521.txt", &ok);
-        if (ok) {
+        std::string terms;
+        if (ReadFile(stringsDir + "/VelmoraStrings_" + language->code + "/terms_521.txt", &terms)) {
             std::wstring all = plat::FromUtf8(terms);
             std::wstring screenful;
             size_t start = 0;

@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 using namespace stringcheck;
 
@@ -50,13 +48,12 @@ int main(int argc, char** argv) {
     if (languages.empty())
         for (const Language& l : Languages()) languages.push_back(&l);
 
-    std::ifstream in(boxesPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    bool read = ReadFile(boxesPath, &text);
     std::vector<BoxRow> rows;
     std::vector<std::string> errors;
-    if (!in || !ParseBoxTable(text.str(), ImageSize, &rows, &errors)) {
-        if (!in) errors.push_back("cannot read");
+    if (!read || !ParseBoxTable(text, ImageSize, &rows, &errors)) {
+        if (!read) errors.push_back("cannot read");
         for (const std::string& e : errors) std::fprintf(stderr, "TextFit: %s: %s\n", boxesPath.c_str(), e.c_str());
         return 2;
     }

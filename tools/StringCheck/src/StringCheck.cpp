@@ -19,15 +19,6 @@ namespace {
 constexpr int kFirstCharacterBreakingLanguage = 6;
 constexpr int kCaptionInset = 5;  // inside captions keep this far from the button's edges
 
-bool ReadFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *bytes = s.str();
-    return !in.bad();
-}
-
 bool ParseNumber(const std::string& s, int* out) {
     if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
@@ -312,5 +303,15 @@ Measured MeasureInBox(const std::wstring& text, int style, const Box& box, int l
 }
 
 std::string ToUtf8(const std::wstring& text) { return plat::ToUtf8(text); }
+
+bool ReadFile(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *bytes = s.str();
+    return !in.bad();
+}
+
 
 }  // namespace stringcheck

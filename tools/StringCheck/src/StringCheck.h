@@ -97,5 +97,7 @@ inline bool NeighboursFit(int left, int right, const Box& row) {
 }
 
 std::string ToUtf8(const std::wstring& text);
+// A whole file's bytes; false when it cannot be read.
+bool ReadFile(const std::string& path, std::string* bytes);
 
 }  // namespace stringcheck
