@@ -230,42 +230,23 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') return Usage();
     std::string outDir = argv[1];
-    std::string stringsDir = VELMORA_STRINGS_ROOT;
-    std::string boxesPath = VELMORA_TEXT_BOXES;
+    Inputs inputs{VELMORA_STRINGS_ROOT, VELMORA_TEXT_BOXES, {}};
     int pageHeight = 3000;
-    std::vector<const Language*> languages;
     for (int i = 2; i < argc; ++i) {
-        bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--strings") && hasValue) stringsDir = argv[++i];
-        else if (!std::strcmp(argv[i], "--boxes") && hasValue) boxesPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--page-height") && hasValue) pageHeight = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--language") && hasValue) {
-            const Language* l = FindLanguage(argv[++i]);
-            if (!l) return Usage();
-            languages.push_back(l);
-        } else {
-            return Usage();
-        }
+        if (TakeInputOption(argc, argv, &i, &inputs)) continue;
+        if (std::strcmp(argv[i], "--page-height") || i + 1 == argc) return Usage();
+        pageHeight = std::atoi(argv[++i]);
     }
     if (pageHeight < 200 || pageHeight > 20000) return Usage();
-    if (languages.empty())
-        for (const Language& l : Languages()) languages.push_back(&l);
-
-    std::string boxText;
-    bool ok = ReadFile(boxesPath, &boxText);
     std::vector<BoxRow> rows;
+    if (!LoadInputs("ReviewSheet", &inputs, &rows)) return 2;
     std::vector<std::string> errors;
-    if (!ok || !ParseBoxTable(boxText, ImageSize, &rows, &errors)) {
-        if (!ok) errors.push_back("cannot read");
-        for (const std::string& e : errors) std::fprintf(stderr, "ReviewSheet: %s: %s\n", boxesPath.c_str(), e.c_str());
-        return 2;
-    }
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
 
-    for (const Language* language : languages) {
+    for (const Language* language : inputs.languages) {
         StringTable table;
-        if (!LoadStrings(stringsDir, *language, &table, &errors)) {
+        if (!LoadStrings(inputs.stringsDir, *language, &table, &errors)) {
             for (const std::string& e : errors) std::fprintf(stderr, "ReviewSheet: %s\n", e.c_str());
             return 2;
         }
@@ -274,7 +255,7 @@ int main(int argc, char** argv) {
         for (const auto& [id, text] : table) entries.push_back(EntryFor(id, text, rows, language->number));
 
         std::string terms;
-        if (ReadFile(stringsDir + "/VelmoraStrings_" + language->code + "/terms_521.txt", &terms)) {
+        if (ReadFile(inputs.stringsDir + "/VelmoraStrings_" + language->code + "/terms_521.txt", &terms)) {
             std::wstring all = plat::FromUtf8(terms);
             std::wstring screenful;
             size_t start = 0;

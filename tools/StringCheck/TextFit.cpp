@@ -11,7 +11,6 @@
 #include "StringCheck.h"
 
 #include <cstdio>
-#include <cstring>
 
 using namespace stringcheck;
 
@@ -27,41 +26,17 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string stringsDir = VELMORA_STRINGS_ROOT;
-    std::string boxesPath = VELMORA_TEXT_BOXES;
-    std::vector<const Language*> languages;
-    for (int i = 1; i < argc; ++i) {
-        bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--strings") && hasValue) stringsDir = argv[++i];
-        else if (!std::strcmp(argv[i], "--boxes") && hasValue) boxesPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--language") && hasValue) {
-            const Language* l = FindLanguage(argv[++i]);
-            if (!l) {
-                std::fprintf(stderr, "TextFit: unknown language %s\n", argv[i]);
-                return 2;
-            }
-            languages.push_back(l);
-        } else {
-            return Usage();
-        }
-    }
-    if (languages.empty())
-        for (const Language& l : Languages()) languages.push_back(&l);
-
-    std::string text;
-    bool read = ReadFile(boxesPath, &text);
+    Inputs inputs{VELMORA_STRINGS_ROOT, VELMORA_TEXT_BOXES, {}};
+    for (int i = 1; i < argc; ++i)
+        if (!TakeInputOption(argc, argv, &i, &inputs)) return Usage();
     std::vector<BoxRow> rows;
+    if (!LoadInputs("TextFit", &inputs, &rows)) return 2;
     std::vector<std::string> errors;
-    if (!read || !ParseBoxTable(text, ImageSize, &rows, &errors)) {
-        if (!read) errors.push_back("cannot read");
-        for (const std::string& e : errors) std::fprintf(stderr, "TextFit: %s: %s\n", boxesPath.c_str(), e.c_str());
-        return 2;
-    }
 
     int status = 0;
-    for (const Language* language : languages) {
+    for (const Language* language : inputs.languages) {
         StringTable table;
-        if (!LoadStrings(stringsDir, *language, &table, &errors)) {
+        if (!LoadStrings(inputs.stringsDir, *language, &table, &errors)) {
             for (const std::string& e : errors) std::fprintf(stderr, "TextFit: %s\n", e.c_str());
             return 2;
         }

@@ -10,6 +10,7 @@
 #include "foundation/TextStyle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -254,6 +255,30 @@ bool ImageSize(int image, int screen, int* width, int* height) {
     *width = size.w;
     *height = size.h;
     return size.w > 0 && size.h > 0;
+}
+
+bool TakeInputOption(int argc, char** argv, int* i, Inputs* inputs) {
+    if (*i + 1 >= argc) return false;
+    std::string option = argv[*i];
+    const char* value = argv[*i + 1];
+    if (option == "--strings") inputs->stringsDir = value;
+    else if (option == "--boxes") inputs->boxesPath = value;
+    else if (option == "--language" && FindLanguage(value)) inputs->languages.push_back(FindLanguage(value));
+    else return false;
+    ++*i;
+    return true;
+}
+
+bool LoadInputs(const char* tool, Inputs* inputs, std::vector<BoxRow>* rows) {
+    if (inputs->languages.empty())
+        for (const Language& l : Languages()) inputs->languages.push_back(&l);
+    std::string text;
+    bool read = ReadFile(inputs->boxesPath, &text);
+    std::vector<std::string> errors;
+    if (read && ParseBoxTable(text, ImageSize, rows, &errors)) return true;
+    if (!read) errors.push_back("cannot read");
+    for (const std::string& e : errors) std::fprintf(stderr, "%s: %s: %s\n", tool, inputs->boxesPath.c_str(), e.c_str());
+    return false;
 }
 
 void UseScreenAndLanguage(int screen, int language) {

@@ -73,6 +73,20 @@ bool ParseBoxTable(const std::string& text, ImageSizeFn imageSize, std::vector<B
 // The size of a picture of the two image libraries, from the image generator's table.
 bool ImageSize(int image, int screen, int* width, int* height);
 
+// What both tools read: --strings DIR, --boxes FILE and --language CODE
+// (repeated; none: all nine).
+struct Inputs {
+    std::string stringsDir;
+    std::string boxesPath;
+    std::vector<const Language*> languages;
+};
+// Takes argv[*i], and its value, when it is one of those options (moving *i
+// past the value); false for anything else or an unknown language.
+bool TakeInputOption(int argc, char** argv, int* i, Inputs* inputs);
+// Names every language when none was named and reads the table; false with
+// the reasons printed to stderr after "<tool>: ".
+bool LoadInputs(const char* tool, Inputs* inputs, std::vector<BoxRow>* rows);
+
 // Makes the screen one of the two sizes (0: 1368 x 768, 1: 1024 x 600) and
 // fills the 90 text styles for it and a language (its face and its regional
 // glyph forms).
