@@ -75,24 +75,25 @@ class CrashTest : public RecordsTest {};
 
 TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
     const std::string journal = UserDb() + "-journal";
-    // The kills land anywhere within a few saves' time: one save is timed
+    // The kills land anywhere within two saves' time: a save is timed
     // here, as this machine runs it now, so that a loaded machine still sees
     // saves that commit.
-    const auto before = std::chrono::steady_clock::now();
-    {
-        CWorkout w = MakeWorkout(40, Date(2016, 3, 8, 10, 0), 0);
+    long long saveUs = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto before = std::chrono::steady_clock::now();
+        CWorkout w = MakeWorkout(40, Date(2016, 3, 8, 10, (WORD)i), 0);
         w._scoreIndex = 40;
         ASSERT_TRUE(w.SaveWorkout(1));
+        const long long us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
+        saveUs = i == 0 ? us : std::min(saveUs, us);
     }
-    const long long saveUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
     const long long firstWorkouts = Inspect(UserDb()).workouts;
     std::mt19937 random(20160310);
-    std::uniform_int_distribution<int> delayUs(0, (int)std::max(12000LL, 4 * saveUs));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    std::uniform_int_distribution<int> delayUs(0, (int)std::max(8000LL, 2 * saveUs));
     int rounds = 0, cutMidSave = 0;
     long long lastWorkouts = firstWorkouts;
-    for (; rounds < 400 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    for (; rounds < 250; ++rounds) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) SaveForever(rounds);
@@ -114,7 +115,6 @@ TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
         ASSERT_GE(c.workouts, lastWorkouts) << "a committed workout was lost, round " << rounds;
         lastWorkouts = c.workouts;
     }
-    EXPECT_GE(rounds, 100);
     EXPECT_GT(cutMidSave, 0) << "no kill landed inside a transaction";
     EXPECT_GT(lastWorkouts, firstWorkouts) << "no save in a child was ever committed";
     std::cout << rounds << " kills, " << cutMidSave << " inside a transaction, " << lastWorkouts
