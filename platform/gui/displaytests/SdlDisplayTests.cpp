@@ -42,11 +42,12 @@ protected:
         ASSERT_TRUE(_x.Start(width, height, &error)) << error;
     }
     // The demo on the SDL display, up and showing.
+    // Generous: on a loaded machine SDL and the X connection take seconds to come up.
     void StartDemo(std::vector<std::string> extra = {}) {
         std::vector<std::string> argv = {kDemo, "--display=sdl", "--still"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         ASSERT_TRUE(_demo.Start(argv, {"DISPLAY=" + _x.Display(), kNoSystemLeakReports}));
-        ASSERT_EQ(_demo.WaitForLine("ready", 10000), "ready") << _demo.Output();
+        ASSERT_EQ(_demo.WaitForLine("ready", 30000), "ready") << _demo.Output();
     }
     std::string Tool(const std::vector<std::string>& argv) {
         std::string out;
