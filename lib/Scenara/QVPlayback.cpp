@@ -23,6 +23,7 @@ private:
     void StartVideo();
     void ChangeLevel();
     void ChangeSpeed();
+    // The event at the cursor, when it is due.
     void HandleEvent();
     void PlaySound(int key);
     void Cooldown();
@@ -133,7 +134,7 @@ void CQVPlayback::Pass() {
     m._elapsedSeconds = (int)((DWORD)(now - m._pausedMs - m._startTick) / 1000);
     if (m._levelChanged) ChangeLevel();
     if (m._speedChanged) ChangeSpeed();
-    if (video && video->IsDue(frame, cursor)) HandleEvent();
+    if (video) HandleEvent();
     quiet = false;
     Cooldown();
 
@@ -157,11 +158,12 @@ void CQVPlayback::StartVideo() {
     if (video) playedFrames = std::min<long long>(playedFrames + video->_frameCount, INT_MAX);
     Locked([&] { return m._accumulatedFrames = (int)playedFrames; });
     currentIndex = nextIndex;
+    // The videos' levels are also read by QV_GetWorkoutProfile, under the content lock.
     EnterCriticalSection(&m._contentLock);
     video = &course.GetVideo(currentIndex);
-    LeaveCriticalSection(&m._contentLock);
     video->SelectLevel(m._level);
     video->_language = m._language;
+    LeaveCriticalSection(&m._contentLock);
     cursor = 0;
 
     const std::wstring folder = course.GetRoot() + L"\\" + video->_folder;
@@ -209,8 +211,10 @@ void CQVPlayback::StartVideo() {
 void CQVPlayback::ChangeLevel() {
     quiet = true;
     if (video) {
+        EnterCriticalSection(&m._contentLock);
         video->SelectLevel(m._level);
         const int last = video->LastControlEvent(frame);
+        LeaveCriticalSection(&m._contentLock);
         if (last >= 0) cursor = last;
     }
     m._levelChanged = false;
@@ -235,7 +239,11 @@ void CQVPlayback::ChangeSpeed() {
 }
 
 void CQVPlayback::HandleEvent() {
+    EnterCriticalSection(&m._contentLock);
+    const bool due = video->IsDue(frame, cursor);
     const CQVEvent event = video->GetEvent(cursor);
+    LeaveCriticalSection(&m._contentLock);
+    if (!due) return;
     if (event._incline != QV_NO_VALUE && Subscribed(QV_SUBSCRIBE_INCLINE)) {
         Post(QV_EVENT_INCLINE, event._incline);
         PostNext(QV_EVENT_NEXT_INCLINE, &CQVEvent::_incline, currentIndex, cursor + 1, event._incline);
@@ -251,7 +259,9 @@ void CQVPlayback::HandleEvent() {
 }
 
 void CQVPlayback::PlaySound(int key) {
+    EnterCriticalSection(&m._contentLock);
     const std::wstring name = video->GetText(key, 1);
+    LeaveCriticalSection(&m._contentLock);
     if (!IsPlainQVName(name)) {
         CKVTNATrace::ShowSoftwareMessage(L"CQVPlayback", L"Sound [%s] refused\r\n", name.c_str());
         return;

@@ -45,10 +45,10 @@ struct Video {
     bool events;
 };
 const Video kVideos[] = {
-    {"intro", 3, "smptebars", false},
+    {"intro", 2, "smptebars", false},
     {"lakeside", 8, "testsrc", true},
-    {"ridge", 8, "testsrc2", true},
-    {"cooldown", 6, "rgbtestsrc", false},
+    {"ridge", 6, "testsrc2", true},
+    {"cooldown", 4, "rgbtestsrc", false},
 };
 
 bool RunFfmpeg(const std::vector<std::string>& arguments) {

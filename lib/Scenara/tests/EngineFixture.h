@@ -50,9 +50,14 @@ protected:
         fake = std::make_shared<plat::media::FakeMediaBackend>();
         plat::media::SetMediaBackend(fake);
         OpenPlayerPorts();
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the test thread's queue, for the engine's events
         QV_SetParentThread(GetCurrentThreadId());
     }
     ~EngineTest() override {
+        // Playback ends on the manual clock before the engine closes.
+        QV_SetState(0);
+        Run(1500);
         QV_Uninitialize();
         plat::media::SetMediaBackend(nullptr);
         for (int s : players)

@@ -26,12 +26,12 @@ TEST_F(EngineTest, PlaysTheVideosInTurnPassingOverTheSplash) {
     std::vector<int> accumulated;
     for (int i = 0; i < 4; ++i) {
         EndVideo();
-        Run(1500);
-        fake->SetPosition(2.0);  // frame 60 at 30 frames a second
-        Run(300);
+        Run(2000);
         for (const QVEvent& e : Events())
             if (e.code == QV_EVENT_VIDEO) names.push_back(e.name);
-        EXPECT_EQ(QV_GetCurrentFrame(), 60);
+        // The frame follows the play time: 30 frames a second from the start.
+        EXPECT_GT(QV_GetCurrentFrame(), 20);
+        EXPECT_LT(QV_GetCurrentFrame(), 60);
         accumulated.push_back(QV_GetCurrentFrameAccumulated() - QV_GetCurrentFrame());
     }
     EXPECT_THAT(names, ElementsAre(L"a.mp4", L"b.mp4", L"a.mp4", L"b.mp4"));
@@ -63,21 +63,19 @@ TEST_F(EngineTest, PostsTheEventsOfTheCurrentLevelAndSendsSounds) {
     EXPECT_THAT(Values(events, QV_EVENT_NEXT_LEVEL), ElementsAre(4));
     EXPECT_THAT(Values(events, QV_EVENT_NEXT_INCLINE), ElementsAre(250));
 
-    fake->SetPosition(1.0);  // frame 30
-    Run(300);
+    // The video has played about 0.8 s (frame 24); the events fall due as it plays on.
+    Run(1000);  // frame 30
     events = Events();
     EXPECT_THAT(Values(events, QV_EVENT_INCLINE), ElementsAre(250));
     EXPECT_THAT(Values(events, QV_EVENT_NEXT_INCLINE), ElementsAre(300));
 
-    fake->SetPosition(3.0);  // frame 90
-    Run(300);
+    Run(2000);  // frame 90
     events = Events();
     EXPECT_THAT(Values(events, QV_EVENT_LEVEL), ElementsAre(4));
     EXPECT_THAT(Values(events, QV_EVENT_MESSAGE), ElementsAre(MAKELPARAM(7, 1)));
     EXPECT_EQ(QV_GetMessage(1, 7).GetLength(), 0);  // no text for the key
 
-    fake->SetPosition(5.0);  // frame 150
-    Run(300);
+    Run(2000);  // frame 150
     events = Events();
     EXPECT_THAT(Values(events, QV_EVENT_INCLINE), ElementsAre(300));
     ASSERT_THAT(Codes(events), ::testing::Contains(QV_EVENT_SOUND));
@@ -99,8 +97,7 @@ TEST_F(EngineTest, LevelChangeSendsTheCurrentValueAgainQuietly) {
     Run(1500);
     EndVideo();
     Run(1500);
-    fake->SetPosition(2.0);
-    Run(300);
+    Run(1000);  // past frame 30
     EXPECT_THAT(Values(Events(), QV_EVENT_INCLINE), ElementsAre(250));
     ASSERT_EQ(QV_SetLevel(3), 0);
     Run(300);
@@ -203,9 +200,9 @@ TEST_F(EngineTest, ContentTakenAwayDuringPlayback) {
     std::error_code ignored;
     std::filesystem::remove_all(root.HostPath("nand/qv"), ignored);
     QV_SetState(0);
+    Run(1000);  // the program's stop
     EXPECT_EQ(QV_LoadQVContent(L"\\Nand\\Qv"), 1);
     EXPECT_EQ(QV_GetWorkoutCount(), 0);
-    Run(1000);
     EXPECT_EQ(QV_GetState(), 0);
 }
 

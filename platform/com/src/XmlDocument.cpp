@@ -235,7 +235,8 @@ public:
         _tree = std::make_shared<pugi::xml_document>();
         _failure = ParseFailure();
         const std::string utf8 = ToUtf8(BstrText(text));
-        pugi::xml_parse_result result = _tree->load_buffer(utf8.data(), utf8.size(), pugi::parse_default,
+        const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_declaration | pugi::parse_pi;
+        pugi::xml_parse_result result = _tree->load_buffer(utf8.data(), utf8.size(), options,
                                                            pugi::encoding_utf8);
         if (!result && result.status != pugi::status_no_document_element) {
             Fail(result, utf8);

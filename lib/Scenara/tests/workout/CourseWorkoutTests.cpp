@@ -117,7 +117,7 @@ protected:
         ASSERT_EQ(PlatformDevice_Control(std::string("machine ") + name + " 0"), "ok");
         if (type == MACHINE_TREADMILL) machine = std::make_unique<TreadmillInterface>(nullptr);
         else machine = std::make_unique<BikeInterface>(nullptr);
-        machineKey = type == MACHINE_TREADMILL ? "grade" : "pwm";
+        machineKey = type == MACHINE_TREADMILL ? "grade" : _systemSettings.IsInductionBrake() ? "pwm" : "ecb_counter";
     }
     void StartCourse(const wchar_t* name, double speed, int level) {
         program.InitQV(RECT{0, 0, 640, 480});
@@ -137,11 +137,14 @@ protected:
     template <class Done>
     void Watch(double seconds, Done done) {
         const auto start = Clock::now();
-        int lastAccumulated = -1;
+        int seen = -1;
         while (std::chrono::duration<double>(Clock::now() - start).count() < seconds && !done()) {
-            const int frame = QV_GetCurrentFrame();
-            const int accumulated = QV_GetCurrentFrameAccumulated() - frame;
-            if (QV_GetState() == 1 && accumulated != lastAccumulated) videos.push_back(lastAccumulated = accumulated);
+            // The two counters are read one after the other: a value counts
+            // once two readings agree.
+            const int accumulated = QV_GetCurrentFrameAccumulated() - QV_GetCurrentFrame();
+            if (QV_GetState() == 1 && accumulated == seen && (videos.empty() || videos.back() != accumulated))
+                videos.push_back(accumulated);
+            seen = accumulated;
             int rate = 0;
             QV_GetVideoStats(&rate, nullptr);
             rates.insert(rate);
@@ -183,14 +186,16 @@ TEST_F(CourseWorkoutTest, TreadmillCourseFollowsTheBeltAndClimbs) {
     // intro 30 frames, lakeside 120, ridge 90, cool-down 60 (all entries play
     // in turn; the splash only once).
     const std::vector<int> order{0, 30, 150, 0, 60};
-    Watch(40, [&] { return videos.size() >= order.size() && rates.count(116); });
+    // 7 mph is 700 or, read back from the belt, 699 hundredths: rate 116 or 115.
+    auto fast = [&] { return rates.count(115) || rates.count(116); };
+    Watch(40, [&] { return videos.size() >= order.size() && fast(); });
     program.StopAndWait(true, true);
     Watch(2, [] { return false; });
 
     ASSERT_GE(videos.size(), order.size());
     EXPECT_EQ(std::vector<int>(videos.begin(), videos.begin() + (ptrdiff_t)order.size()), order);
     EXPECT_TRUE(rates.count(82)) << "5 mph";
-    EXPECT_TRUE(rates.count(116)) << "7 mph";
+    EXPECT_TRUE(fast()) << "7 mph";
     EXPECT_GE(*machineValues.rbegin(), 1.0) << "the course's inclines reach the belt";
 
     const std::vector<Datagram>& music = players.received[0];
