@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,10 +58,8 @@ protected:
         QV_SetParentThread(GetCurrentThreadId());
     }
     ~EngineTest() override {
-        // Playback ends on the manual clock before the engine closes.
-        QV_SetState(0);
-        Run(1500);
-        QV_Uninitialize();
+        // Closing waits for the playback thread, which sleeps on the manual clock.
+        WhileAdvancing([] { QV_Uninitialize(); });
         plat::media::SetMediaBackend(nullptr);
         for (int s : players)
             if (s >= 0) close(s);
@@ -151,6 +152,17 @@ protected:
 
     // ---- time and events ----
     void Run(DWORD ms) { PlatformClock_AdvanceBy(ms, 100); }
+    // Runs `work` on a thread of its own while the clock moves on, for calls
+    // that wait for the playback thread.
+    void WhileAdvancing(const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            work();
+            done = true;
+        });
+        for (int i = 0; i < 3000 && !done; ++i) Run(100);
+        worker.join();
+    }
     // The engine's events posted since the last call.
     std::vector<QVEvent> Events() {
         std::vector<QVEvent> out;

@@ -200,8 +200,9 @@ TEST_F(EngineTest, ContentTakenAwayDuringPlayback) {
     std::error_code ignored;
     std::filesystem::remove_all(root.HostPath("nand/qv"), ignored);
     QV_SetState(0);
-    Run(1000);  // the program's stop
-    EXPECT_EQ(QV_LoadQVContent(L"\\Nand\\Qv"), 1);
+    int result = -1;
+    WhileAdvancing([&] { result = QV_LoadQVContent(L"\\Nand\\Qv"); });
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(QV_GetWorkoutCount(), 0);
     EXPECT_EQ(QV_GetState(), 0);
 }
@@ -214,10 +215,7 @@ TEST_F(EngineTest, ReloadOfThePlayingCourseEndsPlaybackFirst) {
     Run(1500);
     EndVideo();
     Run(1500);
-    std::thread reload([] { QV_LoadQVContent(L"\\Nand\\Qv"); });
-    for (int i = 0; i < 50 && QV_GetState() != 0; ++i) Run(200);
-    Run(1000);
-    reload.join();
+    WhileAdvancing([] { QV_LoadQVContent(L"\\Nand\\Qv"); });
     EXPECT_EQ(QV_GetState(), 0);
     EXPECT_EQ(QV_GetWorkoutCount(), 1);
     EXPECT_THAT(Codes(Events()), ::testing::Contains(QV_EVENT_FINISHED));
