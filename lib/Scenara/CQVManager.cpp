@@ -63,6 +63,9 @@ bool EndsInPly(std::wstring name) {
 }  // namespace
 
 CQVManager::CQVManager() {
+    // The video library's player is built first so that it is destroyed
+    // after the engine, whose destructor ends a playback still under way.
+    VIDEO_GetPlayStatus();
     InitializeCriticalSection(&_contentLock);
     InitializeCriticalSection(&_playbackLock);
     InitializeCriticalSection(&_threadLock);

@@ -208,7 +208,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int instance = argv[1][0] - '0';
-    gst_init(nullptr, nullptr);
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -226,6 +225,10 @@ int main(int argc, char** argv) {
     RegisterClassW(&wc);
     HWND window = CreateWindowExW(0, className.c_str(), L"Tunara", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                                   nullptr);
+    ShowWindow(window, SW_HIDE);
+    // GStreamer's start can take most of a second; datagrams wait in the
+    // socket meanwhile, and the window already tells the engine it is here.
+    gst_init(nullptr, nullptr);
     std::signal(SIGTERM, [](int) { g_quit = true; });
     std::signal(SIGINT, [](int) { g_quit = true; });
     printf("TUNARA%d: ready on port %d\n", instance, kPortBase + instance);

@@ -338,6 +338,7 @@ int main(int argc, char** argv) {
            _systemSettings.GetCurrentUser() >= 1 && !_systemSettings.GetIsInClub() ? ", saved" : ", not saved (guest or club)");
 
     DestroyWindow(window);
+    if (runner.isCourse) QV_Uninitialize();  // ends the course's playback
     if (tempRoot.empty()) {
         _systemSettings.SetProgramSpeed(oldSpeed);
         _systemSettings.SetCurrentUser(oldUser);
