@@ -60,6 +60,8 @@ protected:
     ~EngineTest() override {
         // Closing waits for the playback thread, which sleeps on the manual clock.
         WhileAdvancing([] { QV_Uninitialize(); });
+        Events();  // frees the names still waiting
+
         plat::media::SetMediaBackend(nullptr);
         for (int s : players)
             if (s >= 0) close(s);
