@@ -222,7 +222,9 @@ void CQVManager::LoadVideos(CQVWorkout& workout) {
         std::vector<char> data;
         bool empty = false;
         if (!ReadWholeFile(path, kMaxEventFileBytes, data, empty)) {
-            if (!empty) {
+            if (empty) {
+                CKVTNATrace::ShowSoftwareMessage(where, L"Event file [%s] is empty\r\n", entry.c_str());
+            } else {
                 CKVTNATrace::LogSoftwareError(where, L"Failed to Load the Event File [%s]!", entry.c_str());
                 CKVTNATrace::ShowSoftwareMessage(where, L"Failed to Load the Event File [%s]!\r\n", entry.c_str());
             }

@@ -1,6 +1,7 @@
 // The playback thread: the order of the videos, the events it posts, level
 // changes, the cool-down, the end of playback and the audio players.
 #include "EngineFixture.h"
+#include "core/Debug.h"
 
 #include <gmock/gmock.h>
 
@@ -219,6 +220,35 @@ TEST_F(EngineTest, ReloadOfThePlayingCourseEndsPlaybackFirst) {
     EXPECT_EQ(QV_GetState(), 0);
     EXPECT_EQ(QV_GetWorkoutCount(), 1);
     EXPECT_THAT(Codes(Events()), ::testing::Contains(QV_EVENT_FINISHED));
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Entries of a course from a drive that cannot be used cost only their own video.
+TEST_F(EngineTest, BadEntriesAreSkippedWithALine) {
+    WriteVideo("a", "a", 600, "");
+    WriteVideo("b", "b", 900, "");
+    Write("e/empty.evt", "");
+    std::string zeroSize = qvwrite::Header(100, "z.mp4");
+    zeroSize += std::string(12, '\0');
+    Write("z/zero.evt", zeroSize);
+    WriteCourse({"a\\a.evt", "..\\..\\nand flash\\x.evt", "missing\\m.evt", "e\\empty.evt", "z\\zero.evt",
+                 std::string(130, 'l') + "\\long.evt", "b\\b.evt"});
+    ASSERT_EQ(QV_LoadQVContent(L"\\Nand\\Qv"), 0);
+    ASSERT_EQ(QV_SelectWorkout(0), 0);
+    PlatformDebug_BeginCapture();
+    QV_SetState(1);
+    Run(1500);
+    const std::wstring log = PlatformDebug_EndCapture();
+    QVProfile profile;
+    EXPECT_EQ(QV_GetWorkoutProfile(0, 1, &profile), 600 + 900);  // a and b only
+    for (const wchar_t* line : {L"[..\\..\\nand flash\\x.evt] refused", L"[missing\\m.evt]!", L"[e\\empty.evt] is empty",
+                                L"[z\\zero.evt]! Error = 0x80004005", L"long.evt] refused"})
+        EXPECT_NE(log.find(line), std::wstring::npos) << plat::ToUtf8(line);
 }
 
 }  // namespace
