@@ -125,7 +125,7 @@ protected:
         ASSERT_GE(index, 0);
         ASSERT_EQ(QV_SelectWorkout(index), 0);
         WorkoutSettings s{};
-        s._time = 600;
+        s._time = 3000;  // longer than any test watches, even under the sanitizers
         s._weight = 180;
         s._age = 40;
         s._startSpeed = speed;
@@ -181,21 +181,23 @@ TEST_F(CourseWorkoutTest, TreadmillCourseFollowsTheBeltAndClimbs) {
     Generate("nand/qv");
     UseMachine(MACHINE_TREADMILL, "treadmill");
     StartCourse(L"Lake Shore", 5.0, 4);
-    Watch(6, [&] { return videos.size() >= 2; });
+    Watch(60, [&] { return videos.size() >= 2; });
     program.SetSpeed(7.0);  // 700 hundredths of mph: rate 116 once the belt is there
     // intro 30 frames, lakeside 120, ridge 90, cool-down 60 (all entries play
     // in turn; the splash only once).
     const std::vector<int> order{0, 30, 150, 0, 60};
     // 7 mph is 700 or, read back from the belt, 699 hundredths: rate 116 or 115.
     auto fast = [&] { return rates.count(115) || rates.count(116); };
-    Watch(40, [&] { return videos.size() >= order.size() && fast(); });
+    Watch(90, [&] { return videos.size() >= order.size() && fast(); });
     program.StopAndWait(true, true);
-    Watch(2, [] { return false; });
+    // The playback thread stops the players as it ends.
+    auto stopped = [&](int n) { return !players.received[n].empty() && players.received[n].back().command == 3; };
+    Watch(20, [&] { return stopped(0) && stopped(1); });
 
     ASSERT_GE(videos.size(), order.size());
     EXPECT_EQ(std::vector<int>(videos.begin(), videos.begin() + (ptrdiff_t)order.size()), order);
-    EXPECT_TRUE(rates.count(82)) << "5 mph";
-    EXPECT_TRUE(fast()) << "7 mph";
+    EXPECT_TRUE(rates.count(82)) << "5 mph: " << ::testing::PrintToString(rates);
+    EXPECT_TRUE(fast()) << "7 mph: " << ::testing::PrintToString(rates);
     EXPECT_GE(*machineValues.rbegin(), 1.0) << "the course's inclines reach the belt";
 
     const std::vector<Datagram>& music = players.received[0];
@@ -224,10 +226,12 @@ TEST_F(CourseWorkoutTest, BikeCourseFollowsThePedalsAndSetsLevels) {
     UseMachine(MACHINE_BIKE, "bike");
     ASSERT_EQ(PlatformDevice_Control("cadence 70"), "ok");
     StartCourse(L"Ridge Run", 0, 4);
-    Watch(30, [&] { return videos.size() >= 3 && rates.count(90) && machineValues.size() >= 3; });
+    Watch(90, [&] { return videos.size() >= 3 && rates.count(90) && machineValues.size() >= 3; });
     program.StopAndWait(true, true);
-    EXPECT_TRUE(rates.count(90)) << "70 RPM";
-    EXPECT_GE(machineValues.size(), 3u) << "the course's levels reach the brake";
+    EXPECT_TRUE(rates.count(90)) << "70 RPM: " << ::testing::PrintToString(rates);
+    EXPECT_GE(machineValues.size(), 3u) << "the course's levels reach the brake: "
+                                        << ::testing::PrintToString(machineValues) << " videos "
+                                        << ::testing::PrintToString(videos);
 }
 
 // What the console does when the drive with the course goes during a workout.
@@ -235,7 +239,7 @@ TEST_F(CourseWorkoutTest, DriveRemovedDuringTheWorkout) {
     Generate("hdd/qv");
     UseMachine(MACHINE_TREADMILL, "treadmill");
     StartCourse(L"Lake Shore", 5.0, 4);
-    Watch(10, [&] { return videos.size() >= 2; });
+    Watch(60, [&] { return videos.size() >= 2; });
     ASSERT_GE(videos.size(), 2u);
     std::filesystem::remove_all(root.HostPath("hdd/qv"));
     QV_SetState(0);
