@@ -2,6 +2,7 @@
 // commands and readouts. The events are posted as the engine posts them.
 #include "ProgramFixture.h"
 #include "Scenara.h"
+#include "ScenaraTesting.h"
 #include "com/Bstr.h"
 #include "programs/ProgramQV.h"
 
@@ -16,6 +17,11 @@ public:
 
 class CourseProgramTest : public ProgramTest {
 protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        // Away from the audio players' ports, which the whole-workout tests listen on.
+        ScenaraTest_SetPlayerPorts(9);
+    }
     void TearDown() override {
         QV_Uninitialize();
         ProgramTest::TearDown();
