@@ -1,4 +1,5 @@
-// WorkoutRunner: one workout of the manual program, headless, against the
+// WorkoutRunner: one workout of the manual program (or, with --course, of the
+// course program on a course of the device's content folders), headless, against the
 // machine simulator, with the console's own classes: the settings store,
 // the machine interface of the machine type, ProgramManual on its thread,
 // and a message-only window that receives the program's reports and prints
@@ -9,6 +10,11 @@
 //   WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan]
 //                 [--model N] [--program-speed N] [--duration SECONDS|-1] [--user SLOT]
 //                 [--speed X] [--incline X] [--level N] [--cadence RPM] [--no-grips]
+//                 [--course NAME]
+//
+// A course workout plays the course's videos (GStreamer, no window) and
+// prints the course's progress with every record: the frame of the course
+// and the play rate.
 //
 // Without --device-root (or VELMORA_DEVICE_ROOT) it works in a temporary
 // device root that it removes at the end; in a given one it lays out the
@@ -18,11 +24,14 @@
 // machine the simulator has; a given machine is set in the settings and the
 // simulator.
 #include "DatabaseBuilder.h"
+#include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Messages.h"
 #include "device/Corvix.h"
 #include "device/Simulator.h"
+#include "Scenara.h"
 #include "programs/ProgramManual.h"
+#include "programs/ProgramQV.h"
 #include "settings/SystemSettings.h"
 
 #include <csignal>
@@ -54,13 +63,14 @@ struct Options {
     int level = 4;
     int cadence = 60;
     bool grips = true;
+    std::wstring course;  // empty: the manual program
 };
 
 void Usage() {
     fprintf(stderr,
             "usage: WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan] [--model N]\n"
             "                     [--program-speed N] [--duration SECONDS|-1] [--user 0-4] [--speed X]\n"
-            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n");
+            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips] [--course NAME]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -108,6 +118,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             ok = ParseDouble(v, 0, 100, o.incline);
         } else if (a == "--level") {
             ok = ParseInt(v, 1, 30, o.level);
+        } else if (a == "--course") {
+            o.course = plat::FromUtf8(v);
+            ok = !o.course.empty();
         } else if (a == "--cadence") {
             ok = ParseInt(v, 0, 200, o.cadence);
         } else {
@@ -138,7 +151,10 @@ std::unique_ptr<IMachineInterface> MakeMachine(int type) {
 }
 
 struct Runner {
-    ProgramManual program;
+    ProgramManual manual;
+    ProgramQV course;
+    IProgram* program = &manual;
+    bool isCourse = false;
     bool stopped = false;
     int lastSeconds = -1, lastPause = -1, lastState = -1;
 };
@@ -170,6 +186,11 @@ void PrintRecord() {
            metric ? "km/h" : "mph", load, heartRate, calories,
            state >= 0 && state < 4 ? kStateNames[state] : "?");
     if (state == PROGRAM_STATE_PAUSED) printf(" (%d s)", pause);
+    if (g_runner->isCourse) {
+        int rate = 0;
+        QV_GetVideoStats(&rate, nullptr);
+        printf("  course frame %d rate %d %%", QV_GetCurrentFrameAccumulated(), rate);
+    }
     printf("\n");
     fflush(stdout);
 }
@@ -181,7 +202,7 @@ void StopWorkout(const char* why) {
     g_runner->stopped = true;
     printf("%s: stopping the program (machine to rest, workout saved)\n", why);
     fflush(stdout);
-    g_runner->program.StopAndWait(true, true);
+    g_runner->program->StopAndWait(true, true);
     PostQuitMessage(0);
 }
 
@@ -290,12 +311,23 @@ int main(int argc, char** argv) {
     settings._startSpeed = o.speed;
     settings._startIncline = o.incline;
     settings._startLevel = o.level;
-    printf("manual workout: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
-           kMachineNames[o.machineType], _systemSettings.GetModel(),
+    if (!o.course.empty()) {
+        runner.course.InitQV(RECT{0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()});
+        const int index = QV_GetWorkoutIndex(CQVString(o.course.c_str()));
+        if (index < 0 || QV_SelectWorkout(index) != 0) {
+            fprintf(stderr, "WorkoutRunner: no course \"%s\" among the %d courses of the device\n",
+                    plat::ToUtf8(o.course).c_str(), QV_GetWorkoutCount());
+            return 2;
+        }
+        runner.program = &runner.course;
+        runner.isCourse = true;
+    }
+    printf("%s workout: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
+           o.course.empty() ? "manual" : ("course \"" + plat::ToUtf8(o.course) + "\"").c_str(), kMachineNames[o.machineType], _systemSettings.GetModel(),
            o.duration < 0 ? "open-ended" : (std::to_string(o.duration) + " s").c_str(), o.programSpeed,
            1000 / o.programSpeed, _systemSettings.GetCurrentUser());
     fflush(stdout);
-    runner.program.Start(machine.get(), &settings, window, false);
+    runner.program->Start(machine.get(), &settings, window, false);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
@@ -306,6 +338,7 @@ int main(int argc, char** argv) {
            _systemSettings.GetCurrentUser() >= 1 && !_systemSettings.GetIsInClub() ? ", saved" : ", not saved (guest or club)");
 
     DestroyWindow(window);
+    if (runner.isCourse) QV_Uninitialize();  // ends the course's playback
     if (tempRoot.empty()) {
         _systemSettings.SetProgramSpeed(oldSpeed);
         _systemSettings.SetCurrentUser(oldUser);

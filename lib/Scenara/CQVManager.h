@@ -1,0 +1,94 @@
+// CQVManager: the engine behind the QV_ functions (Scenara.h).
+//
+// One global instance. The content list and the selected course's videos are
+// guarded by the content lock; the video library calls, the frame counters
+// and the audio switches by the playback lock. No operation holds both.
+// The playback thread works on the course it took at its start; whatever
+// would destroy that course (a reload of its folder, closing the engine)
+// first ends playback and waits for the thread (JoinPlayback).
+#pragma once
+
+#include "CQVWorkout.h"
+#include "QVAudioLink.h"
+#include "QVPlayRate.h"
+#include "Scenara.h"
+#include "core/Sync.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+
+class CQVManager {
+public:
+    CQVManager();
+    ~CQVManager();
+    CQVManager(const CQVManager&) = delete;
+    CQVManager& operator=(const CQVManager&) = delete;
+
+    int Initialize();
+    void Uninitialize();
+    int LoadContent(const wchar_t* folder);
+    int SetState(int state);
+    int EstimateEnd();
+    int GetWorkoutProfile(int which, int level, QVProfile* profile);
+    std::wstring GetMessage(int video, int key);
+    // The course at `index` of the content list, or null (content lock held by the caller).
+    CQVWorkout* WorkoutAt(int index);
+
+    // ---- audio players (QVAudioLink.cpp) ----
+    void FindOrStartPlayer(int instance);
+    void SendCommand(int instance, uint32_t command);
+    void SendPath(int instance, uint32_t command, const std::wstring& path);
+    void SendNumber(int instance, uint32_t command, uint32_t value);
+
+    // Waits for a playback thread that has been asked to end (or asks it
+    // first when `stop`); nothing when none runs. Never with a lock held.
+    void JoinPlayback(bool stop);
+
+    std::atomic<DWORD> _parentThread{(DWORD)-1};
+    std::atomic<HWND> _videoWindow{nullptr};
+    std::vector<std::unique_ptr<CQVWorkout>> _workouts;
+    std::atomic<int> _selectedWorkout{-1};
+    std::atomic<int> _state{0};
+    std::atomic<bool> _open{false};
+    std::atomic<int> _language{1};
+    std::atomic<int> _level{1};
+    std::atomic<bool> _levelChanged{false};
+    std::atomic<int> _speed{0};
+    std::atomic<bool> _speedIsRpm{false};
+    std::atomic<bool> _speedChanged{false};
+    std::atomic<int> _subscription{13};
+    bool _musicOn = true;    // playback lock
+    bool _effectsOn = true;  // playback lock
+    std::atomic<int> _plannedSeconds{0};
+    std::atomic<int> _elapsedSeconds{0};
+    std::atomic<DWORD> _startTick{0};
+    std::atomic<DWORD> _pausedMs{0};
+    std::atomic<bool> _endEventPending{false};
+    std::atomic<bool> _cooldownRequested{false};
+    int _currentFrame = 0;       // playback lock
+    int _accumulatedFrames = 0;  // playback lock
+    std::atomic<int> _playRate{100};
+    std::atomic<double> _framesPerSecond{0.0};
+    int _socket = -1;
+    std::atomic<HWND> _playerWindows[3] = {nullptr, nullptr, nullptr};
+    std::atomic<int> _portBase{kQVPlayerPortBase};  // tests move the players' ports
+
+    CRITICAL_SECTION _contentLock;
+    CRITICAL_SECTION _playbackLock;
+
+private:
+    friend class CQVPlayback;
+    static DWORD PlaybackThread(LPVOID manager);
+    void LoadVideos(CQVWorkout& workout);
+    void DestroyWorkouts(const std::wstring* root);
+
+    HANDLE _thread = nullptr;       // the playback thread, until it is joined
+    CQVWorkout* _playing = nullptr;  // the course the thread plays (content lock)
+    CRITICAL_SECTION _threadLock;    // guards _thread
+};
+
+// The engine of the library.
+CQVManager& QVManager();

@@ -1,0 +1,97 @@
+// The link to the outside audio players: finding or starting
+// "\Nand Flash\Tunara.exe" and sending it 535-byte datagrams on the local host.
+//
+//   0  u32 command    4  u8 instance (0 to 2)    5  4 bytes reserved (0)
+//   9  u32 payload length    13  payload (522 bytes; the rest zero)
+// A path payload is UTF-16LE with a null, at most 260 units with it; its
+// length field counts the characters without the null, in bytes.
+#include "core/Process.h"  // first: its SYNCHRONIZE is unguarded
+
+#include "CQVManager.h"
+#include "ScenaraTesting.h"
+#include "core/Codec.h"
+#include "core/Handles.h"
+#include "core/Time.h"
+#include "gui/Windows.h"
+#include "net/Winsock.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeaderSize = 13;
+static_assert(kHeaderSize + 522 == kQVDatagramSize);
+const wchar_t* const kPlayerClasses[3] = {L"TUNARA0", L"TUNARA1", L"TUNARA2"};
+const wchar_t* const kPlayerProgram = L"\\Nand Flash\\Tunara.exe";
+constexpr size_t kMaxPathUnits = 259;  // and the null
+
+void PutU32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
+}
+
+}  // namespace
+
+void CQVManager::FindOrStartPlayer(int instance) {
+    if (instance > 2) instance = 2;
+    if (instance < 0) instance = 0;
+    if (_playerWindows[instance]) return;
+    HWND window = FindWindowW(kPlayerClasses[instance], nullptr);
+    if (window) {
+        _playerWindows[instance] = window;
+        return;
+    }
+    wchar_t commandLine[2] = {(wchar_t)(L'0' + instance), 0};
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(kPlayerProgram, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        Sleep(1000);
+        _playerWindows[instance] = FindWindowW(kPlayerClasses[instance], nullptr);
+    }
+}
+
+namespace {
+
+void Send(CQVManager& m, int instance, uint32_t command, const unsigned char* payload, uint32_t length,
+          uint32_t lengthField) {
+    if (instance > 2) instance = 2;
+    if (instance < 0) instance = 0;
+    m.FindOrStartPlayer(instance);
+    std::array<unsigned char, kQVDatagramSize> datagram{};
+    PutU32(&datagram[0], command);
+    datagram[4] = (unsigned char)instance;
+    PutU32(&datagram[9], lengthField);
+    if (length) memcpy(&datagram[kHeaderSize], payload, length);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons((uint16_t)(m._portBase + instance));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (m._socket >= 0)
+        sendto(m._socket, datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+}  // namespace
+
+void CQVManager::SendCommand(int instance, uint32_t command) { Send(*this, instance, command, nullptr, 0, 0); }
+
+void CQVManager::SendPath(int instance, uint32_t command, const std::wstring& path) {
+    std::string bytes = plat::ToUtf16LE(path);
+    if (bytes.size() > kMaxPathUnits * 2) bytes.resize(kMaxPathUnits * 2);
+    const uint32_t lengthField = (uint32_t)bytes.size();
+    bytes.append(2, '\0');
+    Send(*this, instance, command, reinterpret_cast<const unsigned char*>(bytes.data()), (uint32_t)bytes.size(),
+         lengthField);
+}
+
+void CQVManager::SendNumber(int instance, uint32_t command, uint32_t value) {
+    unsigned char payload[4];
+    PutU32(payload, value);
+    Send(*this, instance, command, payload, 4, 4);
+}
+
+void ScenaraTest_SetPlayerPorts(int base) {
+    CQVManager& m = QVManager();
+    m._portBase = base;
+    for (auto& window : m._playerWindows) window = nullptr;
+}

@@ -1,0 +1,9 @@
+// Test hooks of the course engine, for the engine's own tests.
+#pragma once
+
+#include "Scenara.h"
+
+// Moves the audio players' ports (7557, 7558, 7559) to base, base + 1 and
+// base + 2, so that tests running side by side do not share them; also
+// forgets the players' windows found so far.
+SCENARA_API void ScenaraTest_SetPlayerPorts(int base);
