@@ -20,9 +20,9 @@
 //                   SetFileName (a device path); a multiplexer without a file
 //                   name leaves its branch out. Stopping sends end-of-stream
 //                   and waits for it, so that the file is complete.
-//   JPEG encoder    jpegenc behind a valve: camera mode 2 lets the next frame
-//                   through (at the capture size when one is set) and writes
-//                   it to the encoder's file; mode 4 closes the valve.
+//   JPEG encoder    camera mode 2 takes the next frame, encodes it to JPEG (at
+//                   the capture size when one is set) and writes it to the
+//                   encoder's file; mode 4 drops a capture not yet taken.
 //   not offered     the LCD-controller interface (no such hardware); volume
 //                   and position of the camera graph (its sound is not played).
 #include "DevicePath.h"
@@ -32,6 +32,7 @@
 #include "core/Debug.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 
 #include <glob.h>
 
@@ -183,11 +184,8 @@ private:
         if (!jpegFile.empty()) {
             capture = true;
             _captureFile = jpeg->Settings().fileName;
-            branches += " cam. ! queue leaky=downstream max-size-buffers=1 ! valve name=capvalve drop=true drop-mode=forward-sticky-events ! videoconvert ! videoscale";
-            if (cam.captureWidth > 0 && cam.captureHeight > 0)
-                branches += " ! video/x-raw,width=" + std::to_string(cam.captureWidth) +
-                            ",height=" + std::to_string(cam.captureHeight);
-            branches += " ! jpegenc ! appsink name=capture sync=false";
+            _captureWidth = cam.captureWidth, _captureHeight = cam.captureHeight;
+            branches += " cam. ! queue leaky=downstream max-size-buffers=1 ! appsink name=capture sync=false max-buffers=1 drop=true";
         }
 
         InputFilter* videoEncoder = PeerFilter(*camera, L"VOut", PINDIR_OUTPUT);
@@ -238,7 +236,6 @@ private:
         if (preview) Listen("preview", &GstInputEngine::OnPreview);
         if (capture) {
             Listen("capture", &GstInputEngine::OnCapture);
-            _valve = gst_bin_get_by_name(GST_BIN(_pipeline), "capvalve");
             InputFilter* camera = graph.FindKind(FilterKind::Camera);
             if (camera->Settings().mode == 2) Capture(true);
         }
@@ -265,35 +262,54 @@ private:
         return GST_FLOW_OK;
     }
 
-    // One picture per capture start: the first JPEG after it goes to the file.
+    // One picture per capture start: the first frame after it, encoded.
     static GstFlowReturn OnCapture(GstAppSink* sink, gpointer data) {
         auto* self = static_cast<GstInputEngine*>(data);
         GstSample* sample = gst_app_sink_pull_sample(sink);
         if (!sample) return GST_FLOW_EOS;
-        std::unique_lock<std::mutex> lock(self->_captureMutex);
-        if (self->_capturePending) {
-            self->_capturePending = false;
-            if (self->_valve) g_object_set(self->_valve, "drop", TRUE, nullptr);
-            std::string host;
-            GstMapInfo map;
-            GstBuffer* buffer = gst_sample_get_buffer(sample);
-            if (MapDevicePath(self->_captureFile.c_str(), host) && buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                FILE* file = fopen(host.c_str(), "wb");
-                bool written = file && fwrite(map.data, 1, map.size, file) == map.size;
-                if (file && fclose(file) != 0) written = false;
-                gst_buffer_unmap(buffer, &map);
-                if (!written) NKDbgPrintfW(L"AV input graph: cannot write %s\r\n", self->_captureFile.c_str());
-            }
+        bool take = false;
+        {
+            std::lock_guard<std::mutex> lock(self->_captureMutex);
+            std::swap(take, self->_capturePending);
         }
-        lock.unlock();
+        if (take) self->WriteJpeg(sample);
         gst_sample_unref(sample);
         return GST_FLOW_OK;
+    }
+
+    void WriteJpeg(GstSample* sample) {
+        GstCaps* caps = gst_caps_new_empty_simple("image/jpeg");
+        if (_captureWidth > 0 && _captureHeight > 0)
+            gst_caps_set_simple(caps, "width", G_TYPE_INT, (int)_captureWidth, "height", G_TYPE_INT,
+                                (int)_captureHeight, nullptr);
+        GError* error = nullptr;
+        GstSample* jpeg = gst_video_convert_sample(sample, caps, kStateTimeout, &error);
+        gst_caps_unref(caps);
+        bool written = false;
+        std::string host;
+        GstMapInfo map;
+        GstBuffer* buffer = jpeg ? gst_sample_get_buffer(jpeg) : nullptr;
+        if (buffer && MapDevicePath(_captureFile.c_str(), host) && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            // Written beside and renamed, so that nobody sees half a picture.
+            const size_t name = host.rfind('/') + 1;
+            const std::string partial = host.substr(0, name) + "." + host.substr(name) + ".part";
+            FILE* file = fopen(partial.c_str(), "wb");
+            written = file && fwrite(map.data, 1, map.size, file) == map.size;
+            if (file && fclose(file) != 0) written = false;
+            written = written && rename(partial.c_str(), host.c_str()) == 0;
+            if (!written) remove(partial.c_str());
+            gst_buffer_unmap(buffer, &map);
+        }
+        if (!written)
+            NKDbgPrintfW(L"AV input graph: cannot capture to %s (%hs)\r\n", _captureFile.c_str(),
+                         error ? error->message : "not written");
+        if (error) g_error_free(error);
+        if (jpeg) gst_sample_unref(jpeg);
     }
 
     void Capture(bool start) {
         std::lock_guard<std::mutex> lock(_captureMutex);
         _capturePending = start;
-        if (_valve) g_object_set(_valve, "drop", start ? FALSE : TRUE, nullptr);
     }
 
     void ReportErrors() {
@@ -323,12 +339,7 @@ private:
             gst_object_unref(bus);
         }
         gst_element_set_state(_pipeline, GST_STATE_NULL);
-        {
-            std::lock_guard<std::mutex> lock(_captureMutex);
-            if (_valve) gst_object_unref(_valve);
-            _valve = nullptr;
-            _capturePending = false;
-        }
+        Capture(false);
         gst_object_unref(_pipeline);
         _pipeline = nullptr;
         if (_preview) VideoOverlayClear();
@@ -342,9 +353,9 @@ private:
     bool _recording = false;
     std::string _scratch;
     std::wstring _captureFile;
+    LONG _captureWidth = 0, _captureHeight = 0;
     // Shared with the capture sink's streaming thread.
     std::mutex _captureMutex;
-    GstElement* _valve = nullptr;
     bool _capturePending = false;
 };
 
