@@ -15,13 +15,13 @@ namespace {
 // Pin types: a pin connects only to a pin of its type.
 enum PinType { kRawVideo = 1, kRawAudio, kCodedVideo, kCodedAudio };
 
-struct PinSpec {
+struct PinShape {
     const wchar_t* name;
     PIN_DIRECTION direction;
     PinType type;
 };
 
-std::vector<PinSpec> PinsOf(FilterKind kind) {
+std::vector<PinShape> PinsOf(FilterKind kind) {
     switch (kind) {
     case FilterKind::Camera:
         return {{L"POut", PINDIR_OUTPUT, kRawVideo},
@@ -41,11 +41,11 @@ std::vector<PinSpec> PinsOf(FilterKind kind) {
     return {};
 }
 
-struct ClassSpec {
+struct ClassEntry {
     const CLSID* clsid;
     FilterKind kind;
 };
-const ClassSpec kClasses[] = {
+const ClassEntry kClasses[] = {
     {&CLSID_CAM, FilterKind::Camera},
     {&CLSID_VRenderer, FilterKind::Renderer},
     {&CLSID_VPUENC, FilterKind::VideoEncoder},
@@ -123,7 +123,7 @@ HRESULT CreateFilterObject(REFCLSID clsid, REFIID iid, void** object) {
     if (!backend) return REGDB_E_CLASSNOTREG;
     HRESULT hr = backend->CanCreate(clsid);
     if (FAILED(hr)) return hr;
-    for (const ClassSpec& c : kClasses) {
+    for (const ClassEntry& c : kClasses) {
         if (*c.clsid != clsid) continue;
         auto* filter = new InputFilter(c.kind, clsid, backend->Offers(c.kind), backend);
         hr = filter->QueryInterface(iid, object);
@@ -265,8 +265,8 @@ private:
 
 InputFilter::InputFilter(FilterKind kind, const CLSID& clsid, unsigned offers, std::shared_ptr<IInputBackend> backend)
     : _kind(kind), _clsid(clsid), _offers(offers), _backend(std::move(backend)) {
-    for (const PinSpec& spec : PinsOf(kind))
-        _pins.push_back(std::make_unique<InputPin>(*this, spec.name, spec.direction, spec.type));
+    for (const PinShape& shape : PinsOf(kind))
+        _pins.push_back(std::make_unique<InputPin>(*this, shape.name, shape.direction, shape.type));
     _oldDeinterlacer = std::make_unique<OldDeinterlacer>(*this);
     if (clsid == CLSID_TCCAACENC) _settings.codec = 1;
     if (clsid == CLSID_TCCWMAENC) _settings.codec = 2;
