@@ -122,7 +122,16 @@ TEST_F(AvInputMediaTest, RecordsFilesThatPlay) {
     }
 }
 
-TEST_F(AvInputMediaTest, CapturesAJpegPicture) {
+// The picture size in a baseline JPEG's frame header, {0, 0} without one.
+std::pair<int, int> JpegSize(const std::string& bytes) {
+    for (size_t i = 2; i + 8 < bytes.size(); ++i)
+        if ((uint8_t)bytes[i] == 0xFF && (uint8_t)bytes[i + 1] == 0xC0)
+            return {(uint8_t)bytes[i + 7] << 8 | (uint8_t)bytes[i + 8], (uint8_t)bytes[i + 5] << 8 | (uint8_t)bytes[i + 6]};
+    return {0, 0};
+}
+
+TEST_F(AvInputMediaTest, CapturesAJpegPictureAtTheCaptureSize) {
+    _control.SetCaptureInputSize(320, 240);
     ASSERT_EQ(_control.CreateFilterForCapture(), 1);
     ASSERT_EQ(_control.ConnectFilterForCapture(), 1);
     ASSERT_EQ(_control.SetFileName(FILE_KIND_JPEG, STORAGE_NAND), 1);
@@ -142,6 +151,7 @@ TEST_F(AvInputMediaTest, CapturesAJpegPicture) {
     ASSERT_GT(bytes.size(), 2u);
     EXPECT_EQ((uint8_t)bytes[0], 0xFF);
     EXPECT_EQ((uint8_t)bytes[1], 0xD8);
+    EXPECT_EQ(JpegSize(bytes), std::make_pair(320, 240));
     EXPECT_EQ(_control.StopCapture(), 1);
 }
 
