@@ -45,7 +45,7 @@ namespace plat::media {
 namespace {
 
 constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
-constexpr GstClockTime kEndOfStreamTimeout = 10 * GST_SECOND;
+constexpr GstClockTime kEndOfStreamTimeout = 20 * GST_SECOND;
 
 // Calls whose settings shape the pipeline: a running graph is built again.
 const std::set<std::string> kShapingCalls = {"SetInputSize", "SetCaptureSize", "SetCrop",  "SetVIQEModes",
@@ -194,7 +194,8 @@ private:
         if (mux && !muxFile.empty() && Multiplexer(mux->Kind())) {
             recording = true;
             branches += std::string(" ") + Multiplexer(mux->Kind()) + " name=mux ! filesink location=" + muxFile;
-            branches += " cam. ! queue ! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30"
+            // A slow encoder drops pictures rather than stopping the preview.
+            branches += " cam. ! queue leaky=downstream max-size-time=1000000000 ! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30"
                         " ! h264parse ! queue ! mux.";
             InputFilter* audioEncoder = PeerFilter(*camera, L"AOut", PINDIR_OUTPUT);
             const wchar_t* audioIn = mux->Kind() == FilterKind::TsMux ? L"Audio1" : L"Audio";

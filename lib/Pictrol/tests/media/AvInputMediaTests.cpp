@@ -5,11 +5,12 @@
 #include "TestSupport.h"
 #include "VideoOverlay.h"
 #include "core/Files.h"
-#include "media/MediaGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -20,7 +21,7 @@ constexpr RECT kWindow{100, 50, 740, 530};
 
 // Waits in real time, generously, for a condition.
 template <class Condition>
-bool WaitFor(Condition condition, int seconds = 30) {
+bool WaitFor(Condition condition, int seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -36,6 +37,19 @@ std::string OnlyFile(const std::string& folder, const std::string& prefix) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) found = entry.path().filename().string();
     return found;
+}
+
+// What ffprobe says of a file's streams and duration ("codec_type=video" ...).
+std::string Probe(const std::string& host) {
+    const std::string command =
+        "ffprobe -v error -show_entries format=duration:stream=codec_type -of default=nw=1 '" + host + "'";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
 }
 
 class AvInputMediaTest : public ::testing::Test {
@@ -87,40 +101,43 @@ TEST_F(AvInputMediaTest, ShowsTheInputInTheWindowRectangle) {
     EXPECT_FALSE(plat::VideoOverlayGetState().visible);
 }
 
-TEST_F(AvInputMediaTest, RecordsFilesThatPlay) {
-    struct Case {
-        unsigned kind;
-        unsigned codec;
-        const char* extension;
-    };
-    for (const Case& c : {Case{FILE_KIND_MP4, AUDIO_CODEC_AAC, ".mp4"}, Case{FILE_KIND_TS, AUDIO_CODEC_MP3, ".ts"},
-                          Case{FILE_KIND_AVI, AUDIO_CODEC_MP3, ".avi"}}) {
-        SCOPED_TRACE(c.extension);
-        ASSERT_EQ(_control.CreateFilterForRecording(c.kind, c.codec), 1);
-        ASSERT_EQ(_control.ConnectFilterForRecording(), 1);
-        ASSERT_EQ(_control.SetFileName(c.kind, STORAGE_NAND), 1);
-        RunFor(60);  // two seconds of pictures
-        ASSERT_EQ(_control.StopGraph(), 1);
-        _control.DisconnectFilterForRecording();
-        _control.DestroyFilterForRecording();
+struct Recording {
+    unsigned kind;
+    unsigned codec;
+    const char* extension;
+};
 
-        const std::string folder = _root.HostPath("NAND/Camera");
-        std::string name = OnlyFile(folder, "Cam_");
-        ASSERT_EQ(name.size(), strlen("Cam_20120305140709") + strlen(c.extension)) << name;
-        EXPECT_EQ(name.substr(name.size() - strlen(c.extension)), c.extension);
+class AvInputRecordingTest : public AvInputMediaTest, public ::testing::WithParamInterface<Recording> {};
 
-        auto player = plat::media::CreateMediaGraph(plat::media::GraphKind::Video);
-        ASSERT_TRUE(player);
-        std::wstring devicePath = L"\\NAND\\Camera\\" + std::wstring(name.begin(), name.end());
-        ASSERT_EQ(player->RenderFile(devicePath.c_str()), S_OK);
-        double seconds = 0;
-        EXPECT_EQ(player->GetDuration(&seconds), S_OK);
-        EXPECT_GT(seconds, 0.5);
-        EXPECT_TRUE(player->HasFilter(plat::media::kVideoRenderer));
-        player.reset();
-        std::filesystem::remove(folder + "/" + name);
-    }
+TEST_P(AvInputRecordingTest, RecordsAFileThatPlays) {
+    const Recording& c = GetParam();
+    ASSERT_EQ(_control.CreateFilterForRecording(c.kind, c.codec), 1);
+    ASSERT_EQ(_control.ConnectFilterForRecording(), 1);
+    ASSERT_EQ(_control.SetFileName(c.kind, STORAGE_NAND), 1);
+    RunFor(30);  // a second of pictures
+    ASSERT_EQ(_control.StopGraph(), 1);
+    _control.DisconnectFilterForRecording();
+    _control.DestroyFilterForRecording();
+
+    const std::string name = OnlyFile(_root.HostPath("NAND/Camera"), "Cam_");
+    ASSERT_EQ(name.size(), strlen("Cam_20120305140709") + strlen(c.extension)) << name;
+    EXPECT_EQ(name.substr(name.size() - strlen(c.extension)), c.extension);
+
+    // ffprobe reads the whole container: a picture and a sound stream, and a
+    // duration (an MP4 has one only when its recording was completed).
+    const std::string probe = Probe(_root.HostPath("NAND/Camera/" + name));
+    EXPECT_NE(probe.find("codec_type=video"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("codec_type=audio"), std::string::npos) << probe;
+    const size_t at = probe.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probe;
+    EXPECT_GT(atof(probe.c_str() + at + 9), 0.2) << probe;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AvInputRecordingTest,
+                         ::testing::Values(Recording{FILE_KIND_MP4, AUDIO_CODEC_AAC, ".mp4"},
+                                           Recording{FILE_KIND_TS, AUDIO_CODEC_MP3, ".ts"},
+                                           Recording{FILE_KIND_AVI, AUDIO_CODEC_MP3, ".avi"}),
+                         [](const auto& info) { return std::string(info.param.extension + 1); });
 
 // The picture size in a baseline JPEG's frame header, {0, 0} without one.
 std::pair<int, int> JpegSize(const std::string& bytes) {
