@@ -286,10 +286,17 @@ TEST_F(FilterControlTest, SetChannelFailsOnAMismatchOrAMissingDevice) {
     _bus->SetAbsent(0x54, true);
     EXPECT_EQ(_control.SetChannel(AUDIO_CHANNEL_3), 0);
 
-    plat::SetI2cBus(nullptr);  // no /dev/i2c-1 here: the device cannot be opened
-    if (access("/dev/i2c-1", F_OK) != 0) {
-        EXPECT_EQ(_control.SetChannel(AUDIO_CHANNEL_3), 0);
-    }
+}
+
+TEST_F(FilterControlTest, WithoutABusDeviceTheSimulatedInputAnswers) {
+    if (access("/dev/i2c-1", F_OK) == 0) GTEST_SKIP() << "a real bus";
+    plat::SetI2cBus(nullptr);
+    ASSERT_EQ(Build(), 1);
+    ASSERT_EQ(_control.RunGraph(), 1);
+    EXPECT_EQ(_control.SetChannel(AUDIO_CHANNEL_3), 1);
+    BYTE present = 0;
+    EXPECT_EQ(_control.GetVideoInputStatus(&present), 1);
+    EXPECT_EQ(present, 1);
 }
 
 TEST_F(FilterControlTest, VideoInputStatusReadsBitZeroOfRegister21) {

@@ -5,7 +5,6 @@
 #include "core/Debug.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,11 +68,6 @@ TEST_F(IICTest, AClosedDeviceTransfersNothing) {
     device.Close();  // a second close does nothing
     EXPECT_FALSE(device.Read(0xDC, &value, 1, &count));
     EXPECT_TRUE(_bus->Transfers().empty());
-
-    plat::SetI2cBus(nullptr);
-    if (access("/dev/i2c-1", F_OK) != 0) {
-        EXPECT_FALSE(device.Open());
-    }
 }
 
 TEST_F(IICTest, SecondWrapperReadsAndWritesSingleBytes) {

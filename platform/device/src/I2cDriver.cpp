@@ -1,4 +1,5 @@
-// The I2C driver "I2C1:" over the process's bus: /dev/i2c-1, or a fake.
+// The I2C driver "I2C1:" over the process's bus: /dev/i2c-1, a fake, or the
+// simulated AV input device.
 #include "I2cBus.h"
 
 #include "StreamDevice.h"
@@ -16,6 +17,8 @@ namespace plat {
 namespace {
 
 constexpr const char kBusPath[] = "/dev/i2c-1";
+constexpr BYTE kAvDecoder = 0x55;  // 7-bit
+constexpr BYTE kAvStatusRegister = 0x21;
 
 class LinuxI2cBus final : public II2cBus {
 public:
@@ -83,6 +86,18 @@ private:
     std::shared_ptr<II2cBus> _bus;
 };
 
+// Without a bus device the AV input is the live test picture: its decoder
+// answers as one that always has a signal (register 0x21, bit 0) and keeps
+// the channel it is given.
+std::shared_ptr<II2cBus> SimulatedBus() {
+    static const auto bus = [] {
+        auto simulated = std::make_shared<FakeI2cBus>();
+        simulated->SetRegister(kAvDecoder, kAvStatusRegister, 0x01);
+        return simulated;
+    }();
+    return bus;
+}
+
 std::shared_ptr<KernelObject> OpenI2c(DWORD, DWORD, DWORD) {
     std::shared_ptr<II2cBus> bus;
     {
@@ -91,11 +106,7 @@ std::shared_ptr<KernelObject> OpenI2c(DWORD, DWORD, DWORD) {
     }
     if (!bus) {
         int fd = open(kBusPath, O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return nullptr;
-        }
-        bus = std::make_shared<LinuxI2cBus>(fd);
+        bus = fd >= 0 ? std::make_shared<LinuxI2cBus>(fd) : SimulatedBus();
     }
     return std::make_shared<I2cDevice>(std::move(bus));
 }

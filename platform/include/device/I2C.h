@@ -12,9 +12,11 @@
 // The record has the fields of the driver's 24-byte record; its pointers are
 // the process's own, so it is larger on a 64-bit build.
 //
-// Behind the device is /dev/i2c-1 (ioctl I2C_RDWR); without it "I2C1:" cannot
-// be opened (ERROR_FILE_NOT_FOUND). Tests install a fake bus
-// (platform/device/internal/I2cBus.h).
+// Behind the device is /dev/i2c-1 (ioctl I2C_RDWR). Without it the bus is a
+// simulated one with the AV input's decoder (device 0x54/0x55 in 7-bit form):
+// registers keep what is written, and the status register 0x21 reads 0x01, a
+// signal present, as the live test picture always has one. Tests install a
+// fake bus (platform/device/internal/I2cBus.h).
 #pragma once
 
 #include "core/Types.h"
