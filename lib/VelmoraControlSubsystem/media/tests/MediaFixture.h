@@ -30,7 +30,10 @@ public:
     std::vector<Report> Take();
     std::vector<Report> Of(UINT message);
     int Count(UINT message);
-    void Clear() { _reports.clear(); }
+    void Clear() {
+        Pump();
+        _reports.clear();
+    }
 
 private:
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
