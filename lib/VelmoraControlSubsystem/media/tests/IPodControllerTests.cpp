@@ -3,7 +3,6 @@
 #include "IPodNode.h"
 #include "IPodPlayerController.h"
 #include "MediaFixture.h"
-#include "device/Corvix.h"
 #include "device/Simulator.h"
 #include "records/Workout.h"
 #include "settings/SystemSettings.h"
@@ -12,6 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace mediatest;
+
+std::shared_ptr<CGPIO> MakeTestGpio();
 
 namespace {
 
@@ -30,13 +31,16 @@ protected:
         _systemSettings.Init();
         PlatformDevice_Reset();
         ipod = std::make_unique<TestIPod>();
-        ipod->Init(&gpio);
+        ipod->Init(gpio.get());
         ASSERT_TRUE(ipod->Start(window.Handle()));
         Settle();
         PlatformClock_Advance(5000);
         Settle();
     }
     void TearDown() override {
+        // The worker may sit in one of the connect's pauses: the clock lets it reach the stop.
+        ipod->Stop();
+        PlatformClock_AdvanceBy(20000, 500);
         ipod.reset();
         PlatformDevice_Reset();
     }
@@ -44,6 +48,7 @@ protected:
     void Dock(const std::string& options) {
         ASSERT_EQ(PlatformDevice_Control("dock insert " + options), "ok");
         Seconds(1);
+        PlatformClock_AdvanceBy(300, 50);  // the connect's two 100 ms pauses
     }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         ipod->PostMessage(message, wParam, lParam);
@@ -69,7 +74,7 @@ protected:
     }
 
     testsupport::TempDeviceRoot root;
-    CGPIO gpio;
+    std::shared_ptr<CGPIO> gpio = MakeTestGpio();
     ReportWindow window;
     std::unique_ptr<TestIPod> ipod;
 };
@@ -156,6 +161,7 @@ TEST_F(IPodControllerTest, ConnectFailuresReportTheirCode) {
         ASSERT_EQ(PlatformDevice_Control("dock remove"), "ok");
         Seconds(1);
         ipod->SetDeviceConnectionStatus(MEDIA_NOT_CONNECTED);
+        Seconds(1);
     }
     // Shuffle on, switched off at connect.
     window.Clear();
@@ -174,20 +180,20 @@ TEST_F(IPodControllerTest, VideoHierarchyStartsAtRootAndUndoAtRootResends) {
     EXPECT_EQ(Names(LastList()), (std::vector<std::wstring>{L"Scenic Workouts"}));
 }
 
-TEST_F(IPodControllerTest, AnAlbumIsFetchedOnceAndAStoppedFetchResumes) {
+TEST_F(IPodControllerTest, AnAlbumOfTwelveIsFetchedOnce) {
     Dock("");
     ipod->SetDeviceConnectionStatus(MEDIA_CONNECTED);
     Post(WM_MEDIA_SELECT_ITEM, 2);  // Album
     auto albums = Names(LastList());
-    ASSERT_EQ(albums[1], L"Power Hour");
-    Post(WM_MEDIA_SELECT_ITEM, 1);
+    ASSERT_EQ(albums[2], L"Power Hour");
+    Post(WM_MEDIA_SELECT_ITEM, 2);
     auto reports = window.Take();
     ASSERT_EQ(reports.size(), 13u);
     EXPECT_EQ(reports[0], (Report{WM_MEDIA_LIST_BEGIN, 12, 0}));
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(reports[i].lParam, 12);
     Post(WM_MEDIA_UNDO_SELECT);
     window.Clear();
-    Post(WM_MEDIA_SELECT_ITEM, 1);  // the same 12 nodes again
+    Post(WM_MEDIA_SELECT_ITEM, 2);  // the same 12 nodes again
     auto again = window.Take();
     ASSERT_EQ(again.size(), 13u);
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(again[i].wParam, reports[i].wParam);
