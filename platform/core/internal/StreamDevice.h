@@ -16,6 +16,14 @@
 
 namespace plat {
 
+// A device object whose driver takes control codes (DeviceIoControl).
+class StreamDeviceObject : public KernelObject {
+public:
+    // As DeviceIoControl: the result, *returned the bytes the driver reports;
+    // on failure the driver sets the last error.
+    virtual BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) = 0;
+};
+
 using StreamDeviceOpener =
     std::function<std::shared_ptr<KernelObject>(DWORD access, DWORD shareMode, DWORD disposition)>;
 

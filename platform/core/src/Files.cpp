@@ -354,6 +354,19 @@ extern "C" DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     return (DWORD)size;
 }
 
+extern "C" BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
+                               LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED) {
+    auto device = HandleGetAs<StreamDeviceObject>(hDevice);
+    if (!device) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD returned = 0;
+    BOOL ok = device->IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, &returned);
+    if (lpBytesReturned) *lpBytesReturned = returned;
+    return ok;
+}
+
 extern "C" BOOL FlushFileBuffers(HANDLE hFile) {
     auto file = GetFile(hFile);
     if (!file) return FALSE;

@@ -98,6 +98,10 @@ BOOL SetEndOfFile(HANDLE hFile);
 // INVALID_FILE_SIZE with GetLastError NO_ERROR is a success.
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL FlushFileBuffers(HANDLE hFile);
+// A control code to the driver of a stream device (see the driver's header);
+// ERROR_INVALID_HANDLE for a handle that is not such a device.
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
+                     LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
 
 BOOL DeleteFileW(LPCWSTR lpFileName);
 // Copies into a temporary file beside the target and renames it over the

@@ -226,29 +226,7 @@ void GstGraph::QueueEventLocked(LONG code, LONG_PTR param1, LONG_PTR param2, std
 GstFlowReturn GstGraph::OnNewSample(GstAppSink* sink, gpointer) {
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample) return GST_FLOW_EOS;
-    GstVideoInfo info;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstVideoFrame mapped;
-    if (buffer && caps && gst_video_info_from_caps(&info, caps) &&
-        gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ)) {
-        auto frame = std::make_shared<VideoFrame>();
-        frame->width = GST_VIDEO_FRAME_WIDTH(&mapped);
-        frame->height = GST_VIDEO_FRAME_HEIGHT(&mapped);
-        frame->stride = frame->width * 4;
-        frame->format = VideoPixelFormat::BGRx;
-        frame->pixels.resize((size_t)frame->stride * frame->height);
-        const auto* from = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
-        const int fromStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
-        for (int y = 0; y < frame->height; ++y)
-            memcpy(&frame->pixels[(size_t)y * frame->stride], from + (size_t)y * fromStride, frame->stride);
-        const GstSegment* segment = gst_sample_get_segment(sample);
-        guint64 streamTime = segment ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))
-                                     : GST_BUFFER_PTS(buffer);
-        frame->ptsMs = GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime / GST_MSECOND : 0;
-        gst_video_frame_unmap(&mapped);
-        VideoOverlayPushFrame(std::move(frame));
-    }
+    PushVideoSample(sample);
     gst_sample_unref(sample);
     return GST_FLOW_OK;
 }

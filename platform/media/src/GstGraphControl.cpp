@@ -2,6 +2,7 @@
 // rate, position, volume and events.
 #include "GstGraph.h"
 
+#include "GstSupport.h"
 #include "VideoOverlay.h"
 #include "core/Debug.h"
 
@@ -18,8 +19,7 @@ constexpr LONG kSilent = -10000;
 
 HRESULT GstGraph::SetOverlayKey(const wchar_t* renderer, LONG red, LONG green, LONG blue) {
     if (!HasFilter(renderer)) return VFW_E_NOT_FOUND;
-    COLORREF key = (COLORREF)((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
-    return key == kVideoColorKey ? S_OK : E_INVALIDARG;
+    return CheckOverlayKey(red, green, blue);
 }
 
 HRESULT GstGraph::PlaceVideo(const wchar_t* renderer, const VideoPlacement& p) {

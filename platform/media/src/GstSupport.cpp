@@ -1,7 +1,10 @@
 // GStreamer set-up shared by the graphs.
 #include "GstSupport.h"
 
+#include "VideoOverlay.h"
 #include "media/MediaGraph.h"
+
+#include <gst/video/video.h>
 
 #include <cstring>
 #include <mutex>
@@ -93,6 +96,37 @@ HRESULT HresultFromGstError(const GError* error) {
     if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
         return VFW_E_UNSUPPORTED_STREAM;
     return VFW_E_CANNOT_RENDER;
+}
+
+void PushVideoSample(GstSample* sample) {
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstVideoFrame mapped;
+    if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) ||
+        !gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ))
+        return;
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = GST_VIDEO_FRAME_WIDTH(&mapped);
+    frame->height = GST_VIDEO_FRAME_HEIGHT(&mapped);
+    frame->stride = frame->width * 4;
+    frame->format = VideoPixelFormat::BGRx;
+    frame->pixels.resize((size_t)frame->stride * frame->height);
+    const auto* from = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
+    const int fromStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
+    for (int y = 0; y < frame->height; ++y)
+        memcpy(&frame->pixels[(size_t)y * frame->stride], from + (size_t)y * fromStride, frame->stride);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    guint64 streamTime = segment ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))
+                                 : GST_BUFFER_PTS(buffer);
+    frame->ptsMs = GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime / GST_MSECOND : 0;
+    gst_video_frame_unmap(&mapped);
+    VideoOverlayPushFrame(std::move(frame));
+}
+
+HRESULT CheckOverlayKey(LONG red, LONG green, LONG blue) {
+    COLORREF key = (COLORREF)((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+    return key == kVideoColorKey ? S_OK : E_INVALIDARG;
 }
 
 }  // namespace plat::media

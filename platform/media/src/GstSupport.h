@@ -16,5 +16,9 @@ GstElement* MakeAudioSink();
 // Whether the caption parser and text overlay are installed.
 bool CaptionsAvailable();
 HRESULT HresultFromGstError(const GError* error);
+// A decoded BGRx picture to the video overlay.
+void PushVideoSample(GstSample* sample);
+// The renderers take the display's video colour key only.
+HRESULT CheckOverlayKey(LONG red, LONG green, LONG blue);
 
 }  // namespace plat::media
