@@ -6,8 +6,6 @@
 #include "core/Files.h"
 
 namespace {
-constexpr UINT kRequestedTimerId = 222;
-constexpr DWORD kStartPauseMs = 5000;
 constexpr int kInputMode = 6;
 constexpr int kVideoChannel = 3;
 constexpr int kOtherChannel = 1;
@@ -15,15 +13,13 @@ constexpr int kOtherChannel = 1;
 
 IMediaPlayerController::IMediaPlayerController()
     : _active(true), _owner(nullptr), _rootNode(nullptr), _currentNode(nullptr), _timerId(0),
-      _connectionState(MEDIA_NOT_CONNECTED), _stopSelection(false), _videoWindow{0, 0, 0, 0}, _videoInputWidth(0),
+      _connectionState(MEDIA_NOT_CONNECTED), _videoWindow{0, 0, 0, 0}, _videoInputWidth(0),
       _videoInputHeight(0), _videoInputRate(0), _videoPlaying(false), _videoEnabled(true),
       _videoPlayerCreated(false), _currentTrackId(-1), _fileState(0), _alive(true) {
-    InitializeCriticalSection(&_selectionLock);
 }
 
 IMediaPlayerController::~IMediaPlayerController() {
     _alive = false;
-    DeleteCriticalSection(&_selectionLock);
 }
 
 bool IMediaPlayerController::Start(HWND owner) {
@@ -37,42 +33,15 @@ void IMediaPlayerController::Stop() {
 
 bool IMediaPlayerController::GetUserData(tagGENDER*, double*, int*) { return false; }
 
-void IMediaPlayerController::StartSelection() {
-    EnterCriticalSection(&_selectionLock);
-    _stopSelection = false;
-    LeaveCriticalSection(&_selectionLock);
-}
-
-bool IMediaPlayerController::SelectionStopped() {
-    EnterCriticalSection(&_selectionLock);
-    bool stopped = _stopSelection;
-    LeaveCriticalSection(&_selectionLock);
-    return stopped;
-}
-
-void IMediaPlayerController::StopSelection() {
-    EnterCriticalSection(&_selectionLock);
-    _stopSelection = true;
-    LeaveCriticalSection(&_selectionLock);
-}
-
 void IMediaPlayerController::BreakConnection() {
     if (!_running) return;
     PostMessage(WM_MEDIA_DISCONNECT, 0, 0);
     Sleep(100);
 }
 
-void IMediaPlayerController::InitInstance() {
-    Sleep(kStartPauseMs);
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    _timerId = (UINT)SetTimer(nullptr, kRequestedTimerId, 1000, nullptr);
-}
+void IMediaPlayerController::InitInstance() { _timerId = StartMediaWorker(); }
 
-void IMediaPlayerController::TermInstance() {
-    if (_timerId) KillTimer(nullptr, _timerId);
-    _timerId = 0;
-    CoUninitialize();
-}
+void IMediaPlayerController::TermInstance() { EndMediaWorker(_timerId); }
 
 void IMediaPlayerController::CheckConnection() {
     if (_connectionState == MEDIA_NOT_CONNECTED) {

@@ -17,6 +17,7 @@
 #include "CFilterControl.h"
 #include "CMessageThread.h"
 #include "MediaMessages.h"
+#include "MediaWorker.h"
 #include "core/Types.h"
 #include "settings/SettingsTypes.h"
 
@@ -62,9 +63,9 @@ public:
 
     void SetDeviceConnectionStatus(MEDIA_PLAYER_CONNECTION_STATE state) { _connectionState = state; }
     MEDIA_PLAYER_CONNECTION_STATE GetDeviceConnectionStatus() { return _connectionState; }
-    void StartSelection();
-    bool SelectionStopped();
-    void StopSelection();
+    void StartSelection() { _selection.Start(); }
+    bool SelectionStopped() { return _selection.Stopped(); }
+    void StopSelection() { _selection.Stop(); }
     void BreakConnection();
 
     std::atomic<bool> _active;
@@ -97,8 +98,7 @@ protected:
     IPodNode* _currentNode;
     UINT _timerId;
     std::atomic<MEDIA_PLAYER_CONNECTION_STATE> _connectionState;
-    bool _stopSelection;
-    CRITICAL_SECTION _selectionLock;
+    CSelectionStop _selection;
     RECT _videoWindow;
     int _videoInputWidth;
     int _videoInputHeight;

@@ -7,24 +7,17 @@
 #include "core/Com.h"
 #include "settings/SystemSettings.h"
 
-namespace {
-constexpr UINT kRequestedTimerId = 222;
-constexpr DWORD kStartPauseMs = 5000;
-}  // namespace
-
 IMediaPlayerController_USB::IMediaPlayerController_USB()
     : _active(false), _owner(nullptr), _filmWindow(nullptr), _currentNode(nullptr), _timerId(0),
-      _connectionState(MEDIA_NOT_CONNECTED), _stopSelection(false), _videoWindow{0, 0, 0, 0},
+      _connectionState(MEDIA_NOT_CONNECTED), _videoWindow{0, 0, 0, 0},
       _videoPlaying(false), _videoEnabled(true), _playState(PLAY_STOPPED), _playingAudio(false),
       _shuffleOn(false), _enabled(true), _shuffleTracks(false) {
-    InitializeCriticalSection(&_selectionLock);
     _videoWindow.right = CSystemSettings::GetScreenWidth();
     _videoWindow.bottom = CSystemSettings::GetScreenHeight();
 }
 
 IMediaPlayerController_USB::~IMediaPlayerController_USB() {
     _history.clear();
-    DeleteCriticalSection(&_selectionLock);
 }
 
 bool IMediaPlayerController_USB::Start(HWND owner) {
@@ -38,42 +31,15 @@ void IMediaPlayerController_USB::Stop() {
 
 bool IMediaPlayerController_USB::GetUserData(tagGENDER*, double*, int*) { return false; }
 
-void IMediaPlayerController_USB::StartSelection() {
-    EnterCriticalSection(&_selectionLock);
-    _stopSelection = false;
-    LeaveCriticalSection(&_selectionLock);
-}
-
-bool IMediaPlayerController_USB::SelectionStopped() {
-    EnterCriticalSection(&_selectionLock);
-    bool stopped = _stopSelection;
-    LeaveCriticalSection(&_selectionLock);
-    return stopped;
-}
-
-void IMediaPlayerController_USB::StopSelection() {
-    EnterCriticalSection(&_selectionLock);
-    _stopSelection = true;
-    LeaveCriticalSection(&_selectionLock);
-}
-
 void IMediaPlayerController_USB::BreakConnection() {
     if (!_running) return;
     PostMessage(WM_MEDIA_DISCONNECT, 0, 0);
     Sleep(100);
 }
 
-void IMediaPlayerController_USB::InitInstance() {
-    Sleep(kStartPauseMs);
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    _timerId = (UINT)SetTimer(nullptr, kRequestedTimerId, 1000, nullptr);
-}
+void IMediaPlayerController_USB::InitInstance() { _timerId = StartMediaWorker(); }
 
-void IMediaPlayerController_USB::TermInstance() {
-    if (_timerId) KillTimer(nullptr, _timerId);
-    _timerId = 0;
-    CoUninitialize();
-}
+void IMediaPlayerController_USB::TermInstance() { EndMediaWorker(_timerId); }
 
 void IMediaPlayerController_USB::OnTimer() {
     if (_connectionState == MEDIA_NOT_CONNECTED) {

@@ -14,6 +14,7 @@
 
 #include "CMessageThread.h"
 #include "MediaMessages.h"
+#include "MediaWorker.h"
 #include "core/Types.h"
 #include "settings/SettingsTypes.h"
 
@@ -73,9 +74,9 @@ public:
 
     void SetDeviceConnectionStatus(MEDIA_PLAYER_CONNECTION_STATE state) { _connectionState = state; }
     MEDIA_PLAYER_CONNECTION_STATE GetDeviceConnectionStatus() { return _connectionState; }
-    void StartSelection();
-    bool SelectionStopped();
-    void StopSelection();
+    void StartSelection() { _selection.Start(); }
+    bool SelectionStopped() { return _selection.Stopped(); }
+    void StopSelection() { _selection.Stop(); }
     // Posts WM_MEDIA_DISCONNECT to a running worker and gives it 100 ms.
     void BreakConnection();
     void StartFilmParent(HWND window) { _filmWindow = window; }
@@ -104,8 +105,7 @@ protected:
     std::deque<TreeNodeUSB*> _history;
     UINT _timerId;
     std::atomic<MEDIA_PLAYER_CONNECTION_STATE> _connectionState;
-    bool _stopSelection;
-    CRITICAL_SECTION _selectionLock;
+    CSelectionStop _selection;
     RECT _videoWindow;
     bool _videoPlaying;
     bool _videoEnabled;

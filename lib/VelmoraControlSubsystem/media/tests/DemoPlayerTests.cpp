@@ -1,5 +1,4 @@
 // The demo player over the fake media backend.
-#include "DatabaseBuilder.h"
 #include "DemoPlayer.h"
 #include "FakeMediaGraph.h"
 #include "MediaFixture.h"
@@ -18,10 +17,7 @@ class DemoPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::UseManualClock();
-        std::string log, error;
-        ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
-        _systemSettings = CSystemSettings();
-        _systemSettings.Init();
+        FreshSettings();
         PlatformDevice_Reset();
         fake = std::make_shared<FakeMediaBackend>();
         plat::media::SetMediaBackend(fake);

@@ -1,5 +1,6 @@
 // The iPod controller against the Dockwell stand-in and the simulator's dock.
-#include "DatabaseBuilder.h"
+#include "FakeInputGraph.h"
+#include "I2cBus.h"
 #include "IPodNode.h"
 #include "IPodPlayerController.h"
 #include "MediaFixture.h"
@@ -19,17 +20,21 @@ namespace {
 class TestIPod : public IPodPlayerController {
 public:
     using IPodPlayerController::_trackText;
+    using IPodPlayerController::_videoEnabled;
+    using IPodPlayerController::_videoPlayerCreated;
+    using IPodPlayerController::_videoPlaying;
 };
 
 class IPodControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::UseManualClock();
-        std::string log, error;
-        ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
-        _systemSettings = CSystemSettings();
-        _systemSettings.Init();
+        FreshSettings();
         PlatformDevice_Reset();
+        input = std::make_shared<plat::media::FakeInputBackend>();
+        plat::media::SetInputBackend(input);
+        bus = std::make_shared<plat::FakeI2cBus>();
+        plat::SetI2cBus(bus);
         ipod = std::make_unique<TestIPod>();
         ipod->Init(gpio.get());
         ASSERT_TRUE(ipod->Start(window.Handle()));
@@ -42,6 +47,8 @@ protected:
         ipod->Stop();
         PlatformClock_AdvanceBy(20000, 500);
         ipod.reset();
+        plat::media::SetInputBackend(nullptr);
+        plat::SetI2cBus(nullptr);
         PlatformDevice_Reset();
     }
     // Docks a player with these options and lets the next tick connect it.
@@ -74,6 +81,8 @@ protected:
     }
 
     testsupport::TempDeviceRoot root;
+    std::shared_ptr<plat::media::FakeInputBackend> input;
+    std::shared_ptr<plat::FakeI2cBus> bus;
     std::shared_ptr<CGPIO> gpio = MakeTestGpio();
     ReportWindow window;
     std::unique_ptr<TestIPod> ipod;
@@ -178,6 +187,35 @@ TEST_F(IPodControllerTest, VideoHierarchyStartsAtRootAndUndoAtRootResends) {
     Post(WM_MEDIA_SELECT_ITEM, 1);  // Video
     Post(WM_MEDIA_SELECT_ITEM, 2);  // Album
     EXPECT_EQ(Names(LastList()), (std::vector<std::wstring>{L"Scenic Workouts"}));
+}
+
+// A video track shows the AV input; "no video during this workout" takes it away.
+TEST_F(IPodControllerTest, VideoTrackShowsTheAvInputUntilVideoIsDisallowed) {
+    Dock("video");
+    ipod->SetDeviceConnectionStatus(MEDIA_CONNECTED);
+    Post(WM_MEDIA_SELECT_ITEM, 1);  // Video
+    Post(WM_MEDIA_SELECT_ITEM, 2);  // Album
+    Post(WM_MEDIA_SELECT_ITEM, 0);  // "Scenic Workouts"
+    EXPECT_EQ(Names(LastList()), (std::vector<std::wstring>{L"Trail Run", L"Coastal Ride"}));
+    ipod->PostMessage(WM_MEDIA_SELECT_ITEM, 0, 0);
+    PlatformClock_AdvanceBy(8000, 250);  // the input's two settling pauses
+    EXPECT_FALSE(input->LogOf("TCCCAMFilter").empty());  // the input graph was built and run
+    auto shown = window.Take();
+    if (ipod->_videoPlaying) {
+        EXPECT_TRUE(ipod->_videoEnabled);
+        Post(WM_MEDIA_WORKOUT_VIDEO, 0);
+        EXPECT_FALSE(ipod->_videoPlaying);
+        EXPECT_FALSE(ipod->_videoPlayerCreated);
+    } else {
+        // The input reported no signal: video off, filters freed, until allowed again.
+        EXPECT_FALSE(ipod->_videoEnabled);
+        EXPECT_FALSE(ipod->_videoPlayerCreated);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), Report{WM_MEDIA_PLAY_FLAGS, 0, 0}), shown.end());
+    }
+    Seconds(1);
+    auto flags = window.Of(WM_MEDIA_PLAY_FLAGS);
+    ASSERT_FALSE(flags.empty());
+    EXPECT_EQ(flags.back(), (Report{WM_MEDIA_PLAY_FLAGS, 0, 0}));
 }
 
 TEST_F(IPodControllerTest, AnAlbumOfTwelveIsFetchedOnce) {

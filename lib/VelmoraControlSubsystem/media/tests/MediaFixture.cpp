@@ -1,6 +1,8 @@
 #include "MediaFixture.h"
 
+#include "DatabaseBuilder.h"
 #include "core/TestClock.h"
+#include "settings/SystemSettings.h"
 
 namespace mediatest {
 
@@ -51,6 +53,13 @@ std::vector<Report> ReportWindow::Of(UINT message) {
 }
 
 int ReportWindow::Count(UINT message) { return (int)Of(message).size(); }
+
+void FreshSettings() {
+    std::string log, error;
+    ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
+    _systemSettings = CSystemSettings();
+    _systemSettings.Init();
+}
 
 void Settle() { ASSERT_TRUE(PlatformClock_Settle(kSettleMs)); }
 

@@ -41,6 +41,9 @@ private:
     std::vector<Report> _reports;
 };
 
+// The factory databases in the current device root, and settings read from them.
+void FreshSettings();
+
 constexpr DWORD kSettleMs = 10000;
 void Settle();
 // Advances the clock in 1-second steps, settling after each.

@@ -1,6 +1,5 @@
 // The USB player controller over the fake media backend and a generated drive.
 #include "AUDIO.h"
-#include "DatabaseBuilder.h"
 #include "FakeMediaGraph.h"
 #include "MediaFixture.h"
 #include "TestDrive.h"
@@ -32,10 +31,7 @@ class UsbControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::UseManualClock();
-        std::string log, error;
-        ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
-        _systemSettings = CSystemSettings();
-        _systemSettings.Init();
+        FreshSettings();
         fake = std::make_shared<FakeMediaBackend>();
         FakeScript script;
         script.duration = 200;
