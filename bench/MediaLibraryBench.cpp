@@ -68,9 +68,18 @@ void BM_ScanDrive(benchmark::State& state) {
     TheDrive();
     ScanSeconds();  // warm the page cache
     double scan = 0, loop = 0;
+    bool scanFirst = true;
     for (auto _ : state) {
-        double s = ScanSeconds();
-        double l = TagLibLoopSeconds();
+        // Each goes first every other time, so that neither always meets the warmer caches.
+        double s, l;
+        if (scanFirst) {
+            s = ScanSeconds();
+            l = TagLibLoopSeconds();
+        } else {
+            l = TagLibLoopSeconds();
+            s = ScanSeconds();
+        }
+        scanFirst = !scanFirst;
         scan += s;
         loop += l;
         state.SetIterationTime(s);
@@ -78,6 +87,6 @@ void BM_ScanDrive(benchmark::State& state) {
     state.counters["taglib_loop_ms"] = loop * 1000 / state.iterations();
     state.counters["ratio"] = scan / loop;
 }
-BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

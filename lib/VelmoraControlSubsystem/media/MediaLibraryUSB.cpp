@@ -114,9 +114,14 @@ void USBLibraryNodes::Destroy() {
 void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     const std::wstring path = node->_name;
     std::wstring title, album, artist, genre;
+    // The listing gave the names in their exact case: try that path first, and
+    // match case component by component only when it is not there.
     std::string host;
-    if (plat::MapDevicePath(path, host)) {
-        TagLib::FileRef file(host.c_str(), true, TagLib::AudioProperties::Average);
+    TagLib::FileRef file;
+    if (plat::ExactHostPath(path, host)) file = TagLib::FileRef(host.c_str(), true, TagLib::AudioProperties::Average);
+    if (file.isNull() && plat::MapDevicePath(path, host))
+        file = TagLib::FileRef(host.c_str(), true, TagLib::AudioProperties::Average);
+    {
         if (!file.isNull() && file.tag()) {
             TagLib::Tag* tag = file.tag();
             album = TagText(tag->album());
