@@ -218,6 +218,24 @@ TEST_F(IPodControllerTest, VideoTrackShowsTheAvInputUntilVideoIsDisallowed) {
     EXPECT_EQ(flags.back(), (Report{WM_MEDIA_PLAY_FLAGS, 0, 0}));
 }
 
+// A player that sends no notifications while it plays: asked again, and that tick posts only the state.
+TEST_F(IPodControllerTest, StaleNotificationsAreRequestedAgain) {
+    Dock("silent");
+    ipod->SetDeviceConnectionStatus(MEDIA_CONNECTED);
+    Post(WM_MEDIA_SELECT_ITEM, 1);  // Artist
+    Post(WM_MEDIA_SELECT_ITEM, 1);  // Nora Vale
+    Post(WM_MEDIA_SELECT_ITEM, 0);  // Open Road
+    Post(WM_MEDIA_SELECT_ITEM, 0);  // the first track
+    window.Clear();
+    Seconds(1);
+    EXPECT_EQ(window.Take(), (std::vector<Report>{{WM_MEDIA_PLAY_STATUS, 1, 0}}));
+    Seconds(1);
+    auto next = window.Take();
+    ASSERT_EQ(next.size(), 4u);
+    EXPECT_EQ(next[1], (Report{WM_MEDIA_PLAY_FLAGS, 0, 0}));
+    EXPECT_EQ(next[3].message, (UINT)WM_MEDIA_POSITION);
+}
+
 TEST_F(IPodControllerTest, AnAlbumOfTwelveIsFetchedOnce) {
     Dock("");
     ipod->SetDeviceConnectionStatus(MEDIA_CONNECTED);
