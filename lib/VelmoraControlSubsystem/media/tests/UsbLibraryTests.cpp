@@ -164,6 +164,19 @@ TEST_F(UsbLibraryTest, BrokenAndHostileTagsAreSurvived) {
     EXPECT_EQ(hostile->_artist.size(), 1024u);
 }
 
+// A drive pulled out during the scan: the build ends with what it has, and the
+// next build starts from scratch; a link back up the tree is walked once.
+TEST_F(UsbLibraryTest, ScanCutShortAndFolderLoopsEndCleanly) {
+    for (int i = 0; i < 6; ++i) Song("f" + std::to_string(i) + "/s.mp3", {"T" + std::to_string(i), "", "", ""});
+    fs::create_directory_symlink(Drive(), Drive("f0/loop"));
+    int asked = 0;
+    BuildUSBMediaLibrary(nodes, L"\\hdd", [&] { return ++asked < 4; });
+    EXPECT_LT(nodes.songs->NumChildren(), 6u);
+    nodes.Clear();
+    Scan();
+    EXPECT_EQ(nodes.songs->NumChildren(), 7u);  // six songs once each and the shuffle entry
+}
+
 TEST_F(UsbLibraryTest, ListsAreSentFromThePositionAsked) {
     for (const char* t : {"a", "b", "c", "d", "e"}) Song(std::string(t) + ".mp3", {t, "", "", ""});
     Scan();
