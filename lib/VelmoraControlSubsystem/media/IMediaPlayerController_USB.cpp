@@ -56,85 +56,36 @@ void IMediaPlayerController_USB::OnTimer() {
 }
 
 int IMediaPlayerController_USB::TranslateMessage(MSG* msg) {
+    if (int shared = DispatchMediaMessage(*this, *msg)) return shared;
     switch (msg->message) {
     case WM_TIMER:
         if ((UINT)msg->wParam == _timerId) OnTimer();
-        return 1;
-    case WM_PROGRAM_STOP:
-        return -1;
-    case WM_MEDIA_SELECT_ITEM:
-        SelectItem((int)msg->wParam);
-        return 1;
-    case WM_MEDIA_UNDO_SELECT:
-        if (_connectionState == MEDIA_CONNECTED) UndoSelectItem();
-        return 1;
-    case WM_MEDIA_GET_LIST:
-        GetMediaList();
-        return 1;
-    case WM_MEDIA_PLAY_PAUSE:
-        PlayPause();
-        return 1;
+        break;
     case WM_MEDIA_PAUSE:
-    case WM_MEDIA_PAUSE_AUDIO:
         Pause();
-        return 1;
-    case WM_MEDIA_PLAY:
-        Play();
-        return 1;
-    case WM_MEDIA_NEXT:
-        Next();
-        return 1;
-    case WM_MEDIA_PREVIOUS:
-        Previous();
-        return 1;
-    case WM_MEDIA_FAST_FORWARD:
-        FastForward();
-        return 1;
-    case WM_MEDIA_REWIND:
-        Rewind();
-        return 1;
-    case WM_MEDIA_END_FAST_FORWARD:
-        EndFastForward();
-        return 1;
-    case WM_MEDIA_END_REWIND:
-        EndRewind();
-        return 1;
-    case WM_MEDIA_SET_VIDEO_HANDLE:
-        SetVideoHandle((HWND)msg->wParam);
-        return 1;
+        break;
     case WM_MEDIA_SET_VIDEO_RECT:
         if (msg->wParam) SetVideoWindow(*(const RECT*)msg->wParam);
-        return 1;
+        break;
     case WM_MEDIA_WORKOUT_VIDEO:
         EnableVideo(msg->wParam == 1);
-        return 1;
-    case WM_MEDIA_START_WORKOUT:
-        StartWorkout((WorkoutSettings*)msg->wParam);
-        return 1;
-    case WM_MEDIA_RECORD_INTERVAL:
-        RecordInterval((CWorkout*)msg->wParam, (int)msg->lParam);
-        return 1;
-    case WM_MEDIA_END_WORKOUT:
-        EndWorkout((CWorkout*)msg->wParam);
-        return 1;
+        break;
     case WM_MEDIA_DISCONNECT:
         if (DeviceIsConnected()) {
             OnDisconnect();
             PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_NOT_CONNECTED, 100);
         }
-        return 1;
-    case WM_MEDIA_GET_NEXT_TRACKS:
-        GetNextTracks((int)msg->wParam, (int)msg->lParam);
-        return 1;
+        break;
     case WM_MEDIA_SEEK:
         JumpToLocation((double)msg->wParam * 0.01);
-        return 1;
+        break;
     case WM_MEDIA_SHUFFLE:
         SetShuffleState(msg->wParam != 0);
-        return 1;
+        break;
     default:
-        return 1;
+        break;
     }
+    return 1;
 }
 
 // ---- playback ----
