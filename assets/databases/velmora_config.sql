@@ -104,6 +104,7 @@ INSERT INTO system_config (name, str_val) VALUES ('KoraLocationHost', 'location.
 INSERT INTO system_config (name, str_val) VALUES ('KoraLocationHostStaging', 'location-staging.kora.invalid');
 INSERT INTO system_config (name, str_val) VALUES ('KoraLocationHostQA', 'location-qa.kora.invalid');
 INSERT INTO system_config (name, int_val) VALUES ('KoraLocationPort', 80);
+INSERT INTO system_config (name, str_val) VALUES ('DockEquipmentID', '0A3F5C21');
 INSERT INTO system_config (name, int_val) VALUES ('NumPreferredNetwors', 0);
 INSERT INTO system_config (name, big_int_val) VALUES ('accumuatedtime', 0);
 INSERT INTO system_config (name, double_val) VALUES ('accumuateddistance', 0.0);

@@ -59,6 +59,8 @@ VIDEO_API int VIDEO_GetAudioInfo(int* info);  // four values
 VIDEO_API int VIDEO_GetVideoInfo(int* info);  // two values
 VIDEO_API double VIDEO_GetFileDuration();
 VIDEO_API double VIDEO_GetCurrentPlayTime();
+// Seeks the playing file; nothing without one.
+VIDEO_API void VIDEO_SetCurrentPlayTime(double seconds);
 // Screen rectangle of the picture; every caller passes mode 0.
 VIDEO_API void VIDEO_SetVideoRect(int left, int top, int right, int bottom, int mode);
 

@@ -132,6 +132,16 @@ extern "C" double VIDEO_GetCurrentPlayTime() {
     return p.lastPosition;
 }
 
+// Moves the file to `seconds`; the position estimate starts again from there.
+extern "C" void VIDEO_SetCurrentPlayTime(double seconds) {
+    Player& p = ThePlayer();
+    std::lock_guard<std::mutex> lock(p.lock);
+    if (!p.graph || FAILED(p.graph->PutCurrentPosition(seconds))) return;
+    p.firstReading = false;
+    p.lastPosition = seconds;
+    p.lastTick = GetTickCount();
+}
+
 extern "C" void VIDEO_SetVideoRect(int left, int top, int right, int bottom, int mode) {
     Player& p = ThePlayer();
     std::lock_guard<std::mutex> lock(p.lock);

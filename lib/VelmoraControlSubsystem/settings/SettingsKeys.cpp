@@ -112,6 +112,7 @@ constexpr SettingKey kSettingKeys[kSettingCount] = {
     Text(kLocationHostStaging, L"KoraLocationHostStaging", L"location-staging.kora.invalid"),
     Text(kLocationHostQA, L"KoraLocationHostQA", L"location-qa.kora.invalid"),
     Int(kLocationPort, L"KoraLocationPort", 80),
+    Text(kDockEquipmentId, L"DockEquipmentID", L"0A3F5C21"),
     // preferred networks
     Int(kNumPreferredNetworks, L"NumPreferredNetwors", 0),
 };

@@ -48,6 +48,8 @@ enum SettingId : int {
     kSerialNumber2, kSerialNumber3,
     // the cloud's location service, by ZentaBox: production, staging, QA
     kLocationHost, kLocationHostStaging, kLocationHostQA, kLocationPort,
+    // the console maker's identifier that the docked player's fitness feature is told
+    kDockEquipmentId,
     // preferred networks: the count
     kNumPreferredNetworks,
     kSettingCount

@@ -301,6 +301,7 @@ void CSystemSettings::SetLocationHost(int zentaBox, std::wstring host) {
 }
 int CSystemSettings::GetLocationPort() { return ReadInt(kLocationPort); }
 void CSystemSettings::SetLocationPort(int port) { WriteInt(kLocationPort, port); }
+std::wstring CSystemSettings::GetDockEquipmentId() { return ReadTextSetting(*this, kDockEquipmentId); }
 
 // ---- keyed families ----
 

@@ -297,6 +297,8 @@ public:
     std::wstring GetLocationHost(int zentaBox);
     void SetLocationHost(int zentaBox, std::wstring host);
     int GetLocationPort();
+    // Eight hexadecimal digits: the console maker, as the docked player's fitness feature knows it.
+    std::wstring GetDockEquipmentId();
     void SetLocationPort(int port);
     std::wstring GetSerialNumber();
     void SetSerialNumber(std::wstring text);

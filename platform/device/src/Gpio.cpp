@@ -4,7 +4,6 @@
 
 #include "DeviceLink.h"
 
-#include <atomic>
 #include <string>
 
 using plat::dev::Link;
@@ -34,8 +33,6 @@ constexpr LineOp kVideoPower = {"video-power", 1};
 constexpr LineOp kCharge = {"charge", 0};
 constexpr LineOp kBslClockInput = {"bsl-clock-input", 1};
 
-std::atomic<bool> g_playerReady{false};  // the coprocessor is one piece of hardware
-
 }  // namespace
 
 CGPIO::CGPIO() : _window(nullptr) {}
@@ -49,10 +46,7 @@ BOOL CGPIO::SetLine(const char* line, int value) {
 }
 
 BOOL CGPIO::BslRstSetHigh() { return SetLine(kBslReset.line, kBslReset.value); }
-BOOL CGPIO::iPodCoprocessorReset() {
-    g_playerReady = true;
-    return SetLine(kPlayerReset.line, kPlayerReset.value);
-}
+BOOL CGPIO::iPodCoprocessorReset() { return SetLine(kPlayerReset.line, kPlayerReset.value); }
 BOOL CGPIO::Usb1PortEnable() { return SetLine(kUsb1Port.line, kUsb1Port.value); }
 BOOL CGPIO::Usb2PortEnable() { return SetLine(kUsb2Port.line, kUsb2Port.value); }
 BOOL CGPIO::Usb1LedTurnOff() { return SetLine(kUsb1Led.line, kUsb1Led.value); }
@@ -68,7 +62,8 @@ BOOL CGPIO::VideoPowerOn() { return SetLine(kVideoPower.line, kVideoPower.value)
 BOOL CGPIO::ChargeOff() { return SetLine(kCharge.line, kCharge.value); }
 BOOL CGPIO::BslclkSetupInput() { return SetLine(kBslClockInput.line, kBslClockInput.value); }
 
-int CGPIO::iPodGetStatus() { return g_playerReady ? 1 : 0; }
+// 0 while a player sits in the dock.
+int CGPIO::iPodGetStatus() { return Link()->Read().dock ? 0 : 1; }
 
 BOOL CGPIO::AudioSelectChannel(tag_AUDIO_CHANNEL channel) {
     Link()->Send("board audio-channel " + std::to_string((int)channel & 0xFF));

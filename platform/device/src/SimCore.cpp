@@ -86,7 +86,7 @@ const CSimCore::Command CSimCore::kCommands[] = {
     {"hr", &CSimCore::CmdHr},             {"user", &CSimCore::CmdUser},       {"cadence", &CSimCore::CmdCadence},
     {"key", &CSimCore::CmdKey},           {"earphone", &CSimCore::CmdEarphone}, {"usb", &CSimCore::CmdUsb},
     {"vandero", &CSimCore::CmdVandero},   {"fault", &CSimCore::CmdFault},     {"board", &CSimCore::CmdBoard},
-    {"advance", &CSimCore::CmdAdvance},   {"radio", &CSimCore::CmdRadio},
+    {"advance", &CSimCore::CmdAdvance},   {"radio", &CSimCore::CmdRadio},     {"dock", &CSimCore::CmdDock},
 };
 
 const CSimCore::Command CSimCore::kBoardCommands[] = {
@@ -111,6 +111,7 @@ const CSimCore::Command CSimCore::kBoardCommands[] = {
     {"audio-channel", &CSimCore::BoardAudioChannel, true},
     {"safety-status", &CSimCore::BoardSafetyStatus, true},
     {"note", &CSimCore::BoardNote, true},
+    {"dock-workout", &CSimCore::BoardDockWorkout, true},
 };
 
 CSimCore::CSimCore(int type, int model) : _massKg(Physiology().massKg) {
@@ -424,6 +425,9 @@ std::string CSimCore::CmdStatus(const Args& a) {
     std::string lines;
     for (auto& [name, value] : _gpio) lines += (lines.empty() ? "" : ",") + name + ":" + Num((long long)value);
     out += " gpio=" + (lines.empty() ? "-" : lines);
+    std::string reports;
+    for (const std::string& r : _dockReports) reports += (reports.empty() ? "" : ";") + r;
+    out += " dock_reports=" + (reports.empty() ? "-" : reports);
     return Ok(out);
 }
 
@@ -537,6 +541,36 @@ std::string CSimCore::CmdUsb(const Args& a) {
         return Ok();
     }
     return Error("usage: usb insert <absolute folder>|remove");
+}
+
+// A player in the dock and what it does; its library and its playing are the
+// Dockwell stand-in's (device/Dockwell.h).
+std::string CSimCore::CmdDock(const Args& a) {
+    static const struct {
+        const char* name;
+        uint32_t flag;
+    } kFlags[] = {{"video", 0x01},          {"sports", 0x02},     {"shuffle", 0x04},       {"refuse-remote", 0x08},
+                  {"refuse-shuffle-off", 0x10}, {"silent", 0x20}, {"no-track-time", 0x40}, {"bad-record", 0x80}};
+    if (a.size() >= 1 && a[0] == "insert") {
+        uint32_t flags = 0;
+        for (size_t i = 1; i < a.size(); ++i) {
+            bool known = false;
+            for (const auto& f : kFlags)
+                if (a[i] == f.name) flags |= f.flag, known = true;
+            if (!known) return Error("unknown player option " + std::string(a[i]));
+        }
+        _state.dock = true;
+        _state.dockFlags = flags;
+        _dockReports.clear();
+        return Ok();
+    }
+    if (a.size() == 1 && a[0] == "remove") {
+        _state.dock = false;
+        _state.dockFlags = 0;
+        return Ok();
+    }
+    return Error("usage: dock insert [video] [sports] [shuffle] [refuse-remote] [refuse-shuffle-off] [silent] "
+                 "[no-track-time] [bad-record] | remove");
 }
 
 // The radio of the wireless adapter is a file of the device root that the
@@ -834,6 +868,15 @@ std::string CSimCore::BoardSafetyStatus(const Args& a) {
     long long v = 0;
     if (a.size() != 2 || !ParseIntIn(a[1], 0, 1, v)) return Error("usage: board safety-status 0|1");
     _consoleSafetyOut = v == 1;
+    return Ok();
+}
+
+std::string CSimCore::BoardDockWorkout(const Args& a) {
+    if (a.size() != 2 || a[1].size() > 256) return Error("usage: board dock-workout <report>");
+    for (char c : a[1])
+        if ((unsigned char)c <= ' ' || c == ';') return Error("bad report");
+    _dockReports.emplace_back(a[1]);
+    if (_dockReports.size() > 32) _dockReports.pop_front();
     return Ok();
 }
 

@@ -57,6 +57,8 @@ struct SimState {
     bool suspended = false;
     uint16_t vanderoLink = 0;  // 0 off, 5 searching, 7 linked, 100 linked with a workout ready, 8 failed
     uint16_t vanderoRecord[18] = {};
+    bool dock = false;         // a player sits in the dock
+    uint32_t dockFlags = 0;    // what the docked player does (DOCK_ flags of device/Dockwell.h)
 };
 
 // "k=v k=v ..." and back. Parse fails on an unknown key or a bad value.
@@ -143,6 +145,7 @@ private:
     std::string CmdKey(const Args&);
     std::string CmdEarphone(const Args&);
     std::string CmdUsb(const Args&);
+    std::string CmdDock(const Args&);
     std::string CmdRadio(const Args&);
     std::string CmdVandero(const Args&);
     std::string CmdFault(const Args&);
@@ -169,6 +172,7 @@ private:
     std::string BoardAudioChannel(const Args&);
     std::string BoardSafetyStatus(const Args&);
     std::string BoardNote(const Args&);
+    std::string BoardDockWorkout(const Args&);
 
     void SetMachineLocked(int type, int model);
     void SyncClockLocked(uint64_t now);
@@ -226,6 +230,7 @@ private:
     // console lines and settings from the console
     std::map<std::string, int, std::less<>> _gpio;
     int _audioChannel = 0;
+    std::deque<std::string> _dockReports;  // the workout reports the docked player received
     bool _consoleSafetyOut = false;
     // faults, notes, events
     CReadFaults _faults;

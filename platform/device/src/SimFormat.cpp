@@ -109,6 +109,8 @@ const Field kFields[] = {
     FIELD("suspended", suspended),
     FIELD("vandero_link", vanderoLink),
     FIELD("vandero_record", vanderoRecord),
+    FIELD("dock", dock),
+    FIELD("dock_flags", dockFlags),
 };
 
 #undef FIELD

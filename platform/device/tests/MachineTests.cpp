@@ -368,12 +368,16 @@ namespace {
 TEST_F(DeviceTest, GpioLinesAreTheConsolesOwnAndWorkWhileTheBoardIsSilent) {
     ASSERT_EQ(Control("fault board silent"), "ok");
     CGPIO gpio;
+    EXPECT_EQ(gpio.iPodGetStatus(), 1);  // no player in the dock
+    ASSERT_EQ(Control("dock insert video"), "ok");
     EXPECT_EQ(gpio.iPodGetStatus(), 0);
     EXPECT_TRUE(gpio.BslRstSetHigh());
     EXPECT_TRUE(gpio.iPodCoprocessorReset());
     EXPECT_TRUE(gpio.AudioLineInEnable());
     EXPECT_TRUE(gpio.AudioLineInDisable());
     EXPECT_TRUE(gpio.AudioSelectChannel(AUDIO_CHANNEL_CONSOLE));
+    EXPECT_EQ(gpio.iPodGetStatus(), 0);  // the reset does not undock
+    ASSERT_EQ(Control("dock remove"), "ok");
     EXPECT_EQ(gpio.iPodGetStatus(), 1);
     std::string status = Control("status");
     EXPECT_NE(status.find("audio-line-in:0"), std::string::npos);

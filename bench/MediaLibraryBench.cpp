@@ -1,0 +1,92 @@
+// Scanning a USB drive of 5,000 tagged MP3 files into the media library,
+// against the floor: reading the same tags and lengths with TagLib in a plain
+// loop over a list of paths made beforehand. The drive is made once: one
+// generated MP3, copied and re-tagged (50 artists, 250 albums, 20 genres, a
+// folder per artist). "ratio" is scan time / loop time (target under 1.3).
+#include "MediaLibraryUSB.h"
+#include "TestDrive.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+constexpr int kFiles = 5000;
+
+struct Drive {
+    testsupport::TempDeviceRoot root;
+    std::vector<std::string> files;
+    Drive() {
+        const std::string base = testdrive::BaseMp3();
+        if (base.empty()) abort();
+        for (int i = 0; i < kFiles; ++i) {
+            int artist = i % 50, album = i % 250, genre = i % 20;
+            std::filesystem::path file = std::filesystem::path(root.HostPath("hdd")) /
+                                         ("Artist " + std::to_string(artist)) / ("track" + std::to_string(i) + ".mp3");
+            testdrive::Tags tags{"Title " + std::to_string(i), "Artist " + std::to_string(artist),
+                                 "Album " + std::to_string(album), "Genre " + std::to_string(genre)};
+            if (!testdrive::AddTagged(base, file, tags)) abort();
+            files.push_back(file.string());
+        }
+    }
+};
+
+Drive& TheDrive() {
+    static Drive* drive = new Drive();
+    return *drive;
+}
+
+double ScanSeconds() {
+    auto start = std::chrono::steady_clock::now();
+    USBLibraryNodes nodes;
+    nodes.Create();
+    BuildUSBMediaLibrary(nodes, L"\\hdd");
+    if (nodes.songs->NumChildren() != kFiles + 1) abort();
+    nodes.Destroy();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double TagLibLoopSeconds() {
+    auto start = std::chrono::steady_clock::now();
+    size_t characters = 0;
+    for (const std::string& path : TheDrive().files) {
+        TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
+        if (file.isNull() || !file.tag()) continue;
+        TagLib::Tag* tag = file.tag();
+        characters += tag->album().to8Bit(true).size() + tag->artist().to8Bit(true).size() +
+                      tag->genre().to8Bit(true).size() + tag->title().to8Bit(true).size();
+        if (file.audioProperties()) characters += file.audioProperties()->lengthInSeconds();
+    }
+    benchmark::DoNotOptimize(characters);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ScanDrive(benchmark::State& state) {
+    TheDrive();
+    ScanSeconds();  // warm the page cache
+    double scan = 0, loop = 0;
+    bool scanFirst = true;
+    for (auto _ : state) {
+        // Each goes first every other time, so that neither always meets the warmer caches.
+        double s, l;
+        if (scanFirst) {
+            s = ScanSeconds();
+            l = TagLibLoopSeconds();
+        } else {
+            l = TagLibLoopSeconds();
+            s = ScanSeconds();
+        }
+        scanFirst = !scanFirst;
+        scan += s;
+        loop += l;
+        state.SetIterationTime(s);
+    }
+    state.counters["taglib_loop_ms"] = loop * 1000 / state.iterations();
+    state.counters["ratio"] = scan / loop;
+}
+BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace

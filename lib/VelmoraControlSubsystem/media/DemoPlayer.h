@@ -1,0 +1,34 @@
+// DemoPlayer: the demo videos of the home page, one at a time, full screen.
+//
+// Static members only. The home page (GUI thread) polls IsVideoPlaying, calls
+// PlayVideoFile with the next file when nothing plays and Stop when it
+// leaves the attract mode. Each demo plays on a platform thread of its own
+// that polls the video library's events once a second and ends at the end
+// of the file or when Stop clears the playing flag. While a demo plays the
+// earphone volume is held at 50 at most.
+#pragma once
+
+#include "core/Types.h"
+
+#include <atomic>
+#include <string>
+
+class DemoPlayer {
+public:
+    DemoPlayer();  // opens the video library; the system never makes one
+
+    static bool IsVideoPlaying() { return _isVideoPlaying; }
+    // Waits for a previous demo thread to end, then plays `path` over the whole screen.
+    static void PlayVideoFile(HWND window, const std::wstring& path);
+    static void Stop();
+
+    // The earphone volume that the AV volume setting (0-100) stands for.
+    static BYTE EarphoneVolumeFor(int avVolume);
+
+    static std::atomic<bool> _isVideoPlaying;
+    static HANDLE _threadHandle;
+    static std::wstring _video;
+
+private:
+    static DWORD DemoThread(LPVOID window);
+};

@@ -1,0 +1,91 @@
+// The demo player over the fake media backend.
+#include "DemoPlayer.h"
+#include "FakeMediaGraph.h"
+#include "MediaFixture.h"
+#include "core/Handles.h"
+#include "device/Simulator.h"
+#include "settings/SystemSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace mediatest;
+using plat::media::FakeMediaBackend;
+
+namespace {
+
+class DemoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::UseManualClock();
+        FreshSettings();
+        PlatformDevice_Reset();
+        fake = std::make_shared<FakeMediaBackend>();
+        plat::media::SetMediaBackend(fake);
+        root.WriteHostFile("Nand Flash/demo/one.mp4", "x");
+        root.WriteHostFile("Nand Flash/demo/two.mp4", "x");
+    }
+    void TearDown() override {
+        DemoPlayer::Stop();
+        if (DemoPlayer::_threadHandle != INVALID_HANDLE_VALUE) {
+            PlatformClock_Advance(1000);
+            WaitForSingleObject(DemoPlayer::_threadHandle, INFINITE);
+            CloseHandle(DemoPlayer::_threadHandle);
+            DemoPlayer::_threadHandle = INVALID_HANDLE_VALUE;
+        }
+        plat::media::SetMediaBackend(nullptr);
+        PlatformDevice_Reset();
+    }
+    static int EarphoneVolume() {
+        std::string status = PlatformDevice_Control("status");
+        size_t at = status.find(" earphone_volume=");
+        return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 17);
+    }
+    std::vector<std::string> Rendered() {
+        std::vector<std::string> files;
+        for (const std::string& e : fake->Log())
+            if (e.rfind("RenderFile ", 0) == 0) files.push_back(e.substr(11));
+        return files;
+    }
+
+    testsupport::TempDeviceRoot root;
+    std::shared_ptr<FakeMediaBackend> fake;
+    ReportWindow window;
+};
+
+TEST(DemoPlayerVolume, EarphoneVolumeRestoredFromTheAvSetting) {
+    struct Case {
+        int setting;
+        int volume;
+    } cases[] = {{100, 100}, {75, 69}, {70, 67}, {99, 77}, {65, 65}, {50, 50}, {0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(DemoPlayer::EarphoneVolumeFor(c.setting), c.volume) << c.setting;
+}
+
+TEST_F(DemoPlayerTest, ADemoPlaysToItsEndAndTheNextStarts) {
+    _systemSettings.SetAVVolume(80);
+    DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\one.mp4");
+    Settle();
+    EXPECT_TRUE(DemoPlayer::IsVideoPlaying());
+    EXPECT_EQ(EarphoneVolume(), 50);
+    EXPECT_EQ(Rendered(), (std::vector<std::string>{"\\Nand Flash\\demo\\one.mp4"}));
+    fake->QueueEvent(EC_COMPLETE, 0, 0);
+    Seconds(1);
+    EXPECT_FALSE(DemoPlayer::IsVideoPlaying());
+    EXPECT_EQ(fake->LiveGraphs(), 0);
+    DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\two.mp4");
+    Settle();
+    EXPECT_TRUE(DemoPlayer::IsVideoPlaying());
+    EXPECT_EQ(Rendered().back(), "\\Nand Flash\\demo\\two.mp4");
+    DemoPlayer::Stop();
+    EXPECT_FALSE(DemoPlayer::IsVideoPlaying());
+    EXPECT_EQ(EarphoneVolume(), 71);  // 80 / 5 = 16: 2 x 16 + 39
+}
+
+TEST_F(DemoPlayerTest, AtFiftyTheEarphoneVolumeIsLeftAlone) {
+    _systemSettings.SetAVVolume(50);
+    ASSERT_EQ(PlatformDevice_Control("board earphone-volume 33"), "ok");
+    DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\one.mp4");
+    Settle();
+    EXPECT_EQ(EarphoneVolume(), 33);
+}
+
+}  // namespace

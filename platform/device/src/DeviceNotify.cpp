@@ -1,0 +1,291 @@
+// Device notifications of the block-driver class: the USB drive "\hdd".
+//
+// One watcher per process, running while anyone listens: every 200 ms (real
+// time) it looks whether "\hdd" is a folder of the device root and tells
+// every listening queue when that changed. Where the system mounts real USB
+// drives, it also follows libudev's block devices: a USB partition that gets
+// mounted becomes "\hdd" (a link to its mount point, made only when no "\hdd"
+// exists) and the link goes with the drive. The layer removes only links it
+// made itself.
+#include "DevicePath.h"
+#include "MsgQueueInternal.h"
+#include "core/Codec.h"
+#include "core/DeviceRoot.h"
+
+#include <libudev.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace plat::dev {
+
+namespace {
+
+constexpr int kPollMs = 200;
+const wchar_t kDriveName[] = L"DSK1:";
+
+bool DrivePresent() {
+    std::string host;
+    struct stat st;
+    return MapDevicePath(L"\\hdd", host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<uint8_t> Record(bool attached) {
+    std::string name = ToUtf16LE(kDriveName);
+    name.append(2, '\0');
+    std::vector<uint8_t> r(DEVDETAIL_NAME_OFFSET + name.size(), 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) r[at + i] = (uint8_t)(v >> (8 * i));
+    };
+    put32(0, BLOCK_DRIVER_GUID.Data1);
+    r[4] = (uint8_t)BLOCK_DRIVER_GUID.Data2;
+    r[5] = (uint8_t)(BLOCK_DRIVER_GUID.Data2 >> 8);
+    r[6] = (uint8_t)BLOCK_DRIVER_GUID.Data3;
+    r[7] = (uint8_t)(BLOCK_DRIVER_GUID.Data3 >> 8);
+    for (int i = 0; i < 8; ++i) r[8 + i] = BLOCK_DRIVER_GUID.Data4[i];
+    put32(DEVDETAIL_ATTACHED_OFFSET, attached ? 1 : 0);
+    put32(DEVDETAIL_NAME_LENGTH_OFFSET, (uint32_t)name.size());
+    std::copy(name.begin(), name.end(), r.begin() + DEVDETAIL_NAME_OFFSET);
+    return r;
+}
+
+// The mount point of a device node in /proc/self/mountinfo ("" when not mounted).
+std::string MountPointOf(const std::string& devnode) {
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t dash = line.find(" - ");
+        if (dash == std::string::npos) continue;
+        std::istringstream head(line.substr(0, dash)), tail(line.substr(dash + 3));
+        std::string id, parent, numbers, root, mountPoint, type, source;
+        head >> id >> parent >> numbers >> root >> mountPoint;
+        tail >> type >> source;
+        if (source == devnode) {
+            // Spaces and the like come octal-escaped ("\040").
+            std::string out;
+            for (size_t i = 0; i < mountPoint.size(); ++i) {
+                if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
+                    out += (char)std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8);
+                    i += 3;
+                } else {
+                    out += mountPoint[i];
+                }
+            }
+            return out;
+        }
+    }
+    return std::string();
+}
+
+// Real USB drives through libudev; nothing when the netlink socket cannot be had.
+class CUdevDrives {
+public:
+    CUdevDrives() {
+        _udev = udev_new();
+        if (!_udev) return;
+        _monitor = udev_monitor_new_from_netlink(_udev, "udev");
+        if (_monitor && (udev_monitor_filter_add_match_subsystem_devtype(_monitor, "block", "partition") < 0 ||
+                         udev_monitor_enable_receiving(_monitor) < 0)) {
+            udev_monitor_unref(_monitor);
+            _monitor = nullptr;
+        }
+        Enumerate();
+    }
+    ~CUdevDrives() {
+        RemoveLink();
+        if (_monitor) udev_monitor_unref(_monitor);
+        if (_udev) udev_unref(_udev);
+    }
+    int Fd() const { return _monitor ? udev_monitor_get_fd(_monitor) : -1; }
+
+    void OnReadable() {
+        while (udev_device* d = udev_monitor_receive_device(_monitor)) {
+            const char* action = udev_device_get_action(d);
+            const char* node = udev_device_get_devnode(d);
+            if (node && action && IsUsb(d)) {
+                if (std::string(action) == "add") _pending[node] = true;
+                if (std::string(action) == "remove") {
+                    _pending.erase(node);
+                    if (_linkedNode == node) RemoveLink();
+                }
+            }
+            udev_device_unref(d);
+        }
+    }
+
+    // Links a mounted drive as "\hdd"; drops the link when its drive was unmounted.
+    void Check() {
+        if (!_linkedNode.empty() && MountPointOf(_linkedNode).empty()) RemoveLink();
+        if (!_linkedNode.empty()) return;
+        for (auto& [node, _] : _pending) {
+            std::string mountPoint = MountPointOf(node);
+            if (mountPoint.empty()) continue;
+            std::string link = PlatformGetDeviceRoot() + "/hdd";
+            struct stat st;
+            if (lstat(link.c_str(), &st) == 0) return;  // the simulator's drive, or a folder: left alone
+            if (symlink(mountPoint.c_str(), link.c_str()) == 0) {
+                _linkedNode = node;
+                _link = link;
+                _target = mountPoint;
+            }
+            return;
+        }
+    }
+
+private:
+    static bool IsUsb(udev_device* d) {
+        const char* bus = udev_device_get_property_value(d, "ID_BUS");
+        return bus && std::string(bus) == "usb";
+    }
+    void Enumerate() {
+        if (!_udev) return;
+        udev_enumerate* e = udev_enumerate_new(_udev);
+        udev_enumerate_add_match_subsystem(e, "block");
+        udev_enumerate_add_match_property(e, "DEVTYPE", "partition");
+        udev_enumerate_scan_devices(e);
+        udev_list_entry* entry;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(e)) {
+            udev_device* d = udev_device_new_from_syspath(_udev, udev_list_entry_get_name(entry));
+            if (!d) continue;
+            const char* node = udev_device_get_devnode(d);
+            if (node && IsUsb(d)) _pending[node] = true;
+            udev_device_unref(d);
+        }
+        udev_enumerate_unref(e);
+    }
+    void RemoveLink() {
+        if (_link.empty()) return;
+        char target[4096];
+        ssize_t n = readlink(_link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, (size_t)n) == _target) unlink(_link.c_str());
+        _link.clear();
+        _target.clear();
+        _linkedNode.clear();
+    }
+
+    udev* _udev = nullptr;
+    udev_monitor* _monitor = nullptr;
+    std::map<std::string, bool> _pending;
+    std::string _linkedNode, _link, _target;
+};
+
+struct Listener : KernelObject {
+    std::weak_ptr<QueueCore> queue;
+};
+
+class CDriveWatcher {
+public:
+    static CDriveWatcher& The() {
+        static auto* watcher = new CDriveWatcher();  // lives to the end of the process
+        return *watcher;
+    }
+
+    void Add(const std::shared_ptr<Listener>& listener, bool all) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_listeners.empty()) {
+            Join(lock);
+            _present = DrivePresent();
+            _stop = false;
+            _thread = std::thread([this] { Watch(); });
+        } else {
+            PollLocked();
+        }
+        _listeners.push_back(listener);
+        if (all && _present) Deliver(listener, true);
+    }
+
+    bool Remove(Listener* listener) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        auto it = std::find_if(_listeners.begin(), _listeners.end(), [&](auto& l) { return l.get() == listener; });
+        if (it == _listeners.end()) return false;
+        _listeners.erase(it);
+        if (_listeners.empty()) Join(lock);
+        return true;
+    }
+
+private:
+    void Join(std::unique_lock<std::mutex>& lock) {
+        if (!_thread.joinable()) return;
+        _stop = true;
+        std::thread t = std::move(_thread);
+        lock.unlock();
+        t.join();
+        lock.lock();
+    }
+
+    static void Deliver(const std::shared_ptr<Listener>& listener, bool attached) {
+        if (auto q = listener->queue.lock()) {
+            std::vector<uint8_t> r = Record(attached);
+            q->Write(r.data(), (DWORD)r.size());
+        }
+    }
+
+    void PollLocked() {
+        bool present = DrivePresent();
+        if (present == _present) return;
+        _present = present;
+        for (auto& l : _listeners) Deliver(l, present);
+    }
+
+    void Watch() {
+        CUdevDrives udev;
+        while (!_stop) {
+            pollfd fd{udev.Fd(), POLLIN, 0};
+            if (fd.fd >= 0) {
+                if (poll(&fd, 1, kPollMs) > 0) udev.OnReadable();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+            }
+            udev.Check();
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (!_stop) PollLocked();
+        }
+    }
+
+    std::mutex _mutex;
+    std::vector<std::shared_ptr<Listener>> _listeners;
+    std::thread _thread;
+    std::atomic<bool> _stop{false};
+    bool _present = false;
+};
+
+}  // namespace
+
+}  // namespace plat::dev
+
+using namespace plat;
+using namespace plat::dev;
+
+extern "C" HANDLE RequestDeviceNotifications(const GUID* deviceClass, HANDLE queue, BOOL all) {
+    auto q = QueueFromHandle(queue);
+    if (!deviceClass || !q) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (*deviceClass != BLOCK_DRIVER_GUID) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    auto listener = std::make_shared<Listener>();
+    listener->queue = q->core;
+    HANDLE h = HandleInsert(listener);
+    CDriveWatcher::The().Add(listener, all != FALSE);
+    return h;
+}
+
+extern "C" BOOL StopDeviceNotifications(HANDLE notifications) {
+    auto listener = HandleGetAs<Listener>(notifications);
+    if (!listener || !CDriveWatcher::The().Remove(listener.get())) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    HandleRemove(notifications);
+    return TRUE;
+}
