@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,6 +91,8 @@ uint16_t Crc16(const uint8_t* bytes, size_t length) {
 }
 
 CloudServer::CloudServer() : _sslContext(nullptr) {
+    // TLS writes to a client that hung up (a refused certificate) must not end the process.
+    signal(SIGPIPE, SIG_IGN);
     // A key and a certificate for "localhost", made now.
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();

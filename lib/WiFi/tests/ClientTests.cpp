@@ -226,7 +226,9 @@ TEST_F(RequestTest, WithTheLocationKnownRequestsCarryCopiesAndWorkoutsNeedACloud
     EXPECT_EQ(wifi->Count(WM_WIFI_CMD_ASSET_MANAGEMENT), 0);
     EXPECT_EQ(wifi->Count(WM_WIFI_CMD_WORKOUT_COMPLETE), 0);
 
-    // The copy is the record as it was when the request was posted.
+    // The copy is the record as it was when the request was posted. (The
+    // location request above found no service here and forgot the location.)
+    wifi->SetLocationKnown();
     users[1]._cloudLinked = true;
     CWorkout workout;
     workout._programType = 7;
