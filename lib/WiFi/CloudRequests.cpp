@@ -20,6 +20,7 @@
 #include "device/MOTLINK.h"
 #include "records/TimeHelpers.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace cloud;
@@ -75,14 +76,23 @@ void SetCloudUserId(CUser& user, const BYTE* field) {
     std::memcpy(user._cloudUserId, id.data(), id.size());
 }
 
-// Weight (tenths), birth date and sex of a user reply, as the model allows.
-bool ValidPerson(const BYTE* weight, const BYTE* birthDate, BYTE sex) {
-    unsigned tenths = GetU16(weight);
+// Sex, weight (tenths, 2 bytes), one byte, birth date: the person fields of
+// the sync and login replies, from the sex byte on.
+bool ValidPerson(const BYTE* p) {
+    const BYTE sex = p[0];
+    const BYTE* birthDate = p + 4;
+    unsigned tenths = GetU16(p + 1);
     if ((int)tenths < _systemSettings.GetModelMinWeight(1) * 10 || (int)tenths > _systemSettings.GetModelMaxWeight(1) * 10)
         return false;
     SYSTEMTIME born = GetDate(birthDate);
     if (!ValidDate(&born) || ComputeAge(&born) < 13) return false;
     return sex == 0 || sex == 1;
+}
+
+void ApplyPerson(CUser& user, const BYTE* p) {
+    user._sex = p[0] != 0;
+    user._weight = GetU16(p + 1) * 0.1;
+    user._birthDate = GetDate(p + 4);
 }
 
 bool ZeroOrDigits(const BYTE* p, unsigned n) {
@@ -295,13 +305,13 @@ void KVTWifiInterface::SendAM() {
 bool KVTWifiInterface::ValidateUserResponse(WIFIExternalUserResponseData* payload) {
     if (!payload || payload->length < 97) return false;
     const BYTE* p = payload->data;
-    return ZeroOrDigits(p + 2, 14) && ZeroOrDigits(p + 16, 4) && ValidPerson(p + 21, p + 24, p[20]);
+    return ZeroOrDigits(p + 2, 14) && ZeroOrDigits(p + 16, 4) && ValidPerson(p + 20);
 }
 
 bool KVTWifiInterface::ValidateLoginResponse(WIFIUserLoginResponse* payload) {
     if (!payload || payload->length < 114) return false;
     const BYTE* p = payload->data;
-    return ValidPerson(p + 38, p + 41, p[37]);
+    return ValidPerson(p + 37);
 }
 
 void KVTWifiInterface::SyncUserImpl(UserRequest& request) {
@@ -346,9 +356,7 @@ void KVTWifiInterface::SyncUserImpl(UserRequest& request) {
             GetLocalTime(&user._lastModified);
             user._xid = Utf8ToWide(FieldText(r + 2, 14));
             user._pin = Utf8ToWide(FieldText(r + 16, 4));
-            user._sex = r[20] != 0;
-            user._weight = GetU16(r + 21) * 0.1;
-            user._birthDate = GetDate(r + 24);
+            ApplyPerson(user, r + 20);
             user._displayUnits = r[29];
             SplitName(FieldText(r + 30, 65), user);
             user._acceptedTerms = r[95];
@@ -399,9 +407,7 @@ void KVTWifiInterface::Login(UserRequest& request) {
             status = kStatusInvalidLoginReply;
         } else {
             SetCloudUserId(user, r + 1);
-            user._sex = r[37] != 0;
-            user._weight = GetU16(r + 38) * 0.1;
-            user._birthDate = GetDate(r + 41);
+            ApplyPerson(user, r + 37);
             // A language the console does not have is not taken.
             if (r[45] <= LANGUAGE_CHINESE_TRADITIONAL) {
                 user._language = r[45];
@@ -485,44 +491,33 @@ void KVTWifiInterface::RequestMachineIdImpl() {
     PostResult(WIFI_REQ_MACHINE_ID, status);
 }
 
-void KVTWifiInterface::CheckXidImpl(UserRequest& request) {
+// Check xID and reset passcode: the xID alone, the reply's status byte.
+void KVTWifiInterface::SendXid(UserRequest& request, int refusedClass, BYTE subCommand, int requestId) {
     int xidClass = ValidateAndCorrectXid(&request.user);
-    if (xidClass == 2 || xidClass == 3) {
-        PostResult(WIFI_REQ_CHECK_XID, kStatusInvalidUserId);
+    if (xidClass == refusedClass || xidClass == 3) {
+        PostResult(requestId, kStatusInvalidUserId);
         return;
     }
     if (!SecretsMayBeSent()) {
-        PostResult(WIFI_REQ_CHECK_XID, kStatusNoResponse);
+        PostResult(requestId, kStatusNoResponse);
         return;
     }
     Message m;
     PutWideText(m.payload(), 14, request.user._xid);
-    InitWifiPostMessage(kCmdUser, kSubCheckXid, 14, m.bytes);
+    InitWifiPostMessage(kCmdUser, subCommand, 14, m.bytes);
     HttpReply reply;
     PostCloud(reply, m.bytes, kHeaderSize + 14);
     int status = CheckReply(reply, kCmdUser, kSubAcknowledge, 12);
     if (status < 0) status = reply.body[11];
-    PostResult(WIFI_REQ_CHECK_XID, status);
+    PostResult(requestId, status);
+}
+
+void KVTWifiInterface::CheckXidImpl(UserRequest& request) {
+    SendXid(request, 2, kSubCheckXid, WIFI_REQ_CHECK_XID);
 }
 
 void KVTWifiInterface::ResetUserPasscodeImpl(UserRequest& request) {
-    int xidClass = ValidateAndCorrectXid(&request.user);
-    if (xidClass == 1 || xidClass == 3) {
-        PostResult(WIFI_REQ_RESET_PASSCODE, kStatusInvalidUserId);
-        return;
-    }
-    if (!SecretsMayBeSent()) {
-        PostResult(WIFI_REQ_RESET_PASSCODE, kStatusNoResponse);
-        return;
-    }
-    Message m;
-    PutWideText(m.payload(), 14, request.user._xid);
-    InitWifiPostMessage(kCmdUser, kSubResetPasscode, 14, m.bytes);
-    HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 14);
-    int status = CheckReply(reply, kCmdUser, kSubAcknowledge, 12);
-    if (status < 0) status = reply.body[11];
-    PostResult(WIFI_REQ_RESET_PASSCODE, status);
+    SendXid(request, 1, kSubResetPasscode, WIFI_REQ_RESET_PASSCODE);
 }
 
 void KVTWifiInterface::GetKoraLocationImpl() {

@@ -241,6 +241,7 @@ protected:
     void Login(UserRequest& request);
     void RegisterUserImpl(UserRequest& request);
     void RequestMachineIdImpl();
+    void SendXid(UserRequest& request, int refusedClass, BYTE subCommand, int requestId);
     void CheckXidImpl(UserRequest& request);
     void ResetUserPasscodeImpl(UserRequest& request);
     void GetKoraLocationImpl();

@@ -55,6 +55,15 @@ std::vector<uint8_t> Ack(const Received& m, int command, int status) {
     return Message(m.sequence, command, 0, payload);
 }
 
+// Sex, weight, one byte, birth date: the person fields of the sync and login replies.
+void PutPerson(std::vector<uint8_t>& r, size_t at, const Account& a) {
+    r[at] = (uint8_t)a.sex;
+    Put16(r, at + 1, (unsigned)a.weightTenths);
+    Put16(r, at + 4, (unsigned)a.birthYear);
+    r[at + 6] = (uint8_t)a.birthMonth;
+    r[at + 7] = (uint8_t)a.birthDay;
+}
+
 // A made-up 36-character id.
 std::string MakeId(int n) {
     char text[40];
@@ -404,11 +413,7 @@ std::vector<uint8_t> CloudServer::AnswerOne(const Received& m) {
         r[1] = 1;
         PutText(r, 2, 14, a.xid);
         PutText(r, 16, 4, a.pin);
-        r[20] = (uint8_t)a.sex;
-        Put16(r, 21, (unsigned)a.weightTenths);
-        Put16(r, 24, (unsigned)a.birthYear);
-        r[26] = (uint8_t)a.birthMonth;
-        r[27] = (uint8_t)a.birthDay;
+        PutPerson(r, 20, a);
         r[29] = (uint8_t)a.units;
         PutText(r, 30, 65, a.fullName);
         r[95] = (uint8_t)a.acceptedTerms;
@@ -423,11 +428,7 @@ std::vector<uint8_t> CloudServer::AnswerOne(const Received& m) {
         r.assign(114, 0);
         r[0] = p[0];
         PutText(r, 1, 36, a.cloudUserId);
-        r[37] = (uint8_t)a.sex;
-        Put16(r, 38, (unsigned)a.weightTenths);
-        Put16(r, 41, (unsigned)a.birthYear);
-        r[43] = (uint8_t)a.birthMonth;
-        r[44] = (uint8_t)a.birthDay;
+        PutPerson(r, 37, a);
         r[45] = (uint8_t)a.language;
         r[46] = (uint8_t)a.units;
         PutText(r, 47, 65, a.fullName);

@@ -15,6 +15,28 @@ namespace wifitest {
 
 using Result = std::pair<int, int>;  // request id, status
 
+// The account the tests log in with.
+inline cloudtest::Account Dana() {
+    cloudtest::Account a;
+    a.xid = "12345678901234";
+    a.pin = "4321";
+    a.fullName = "Dana Smith Jones";
+    a.email = "dana@example.com";
+    a.sex = 1;
+    a.weightTenths = 1655;
+    a.birthYear = 1988;
+    a.birthMonth = 7;
+    a.birthDay = 9;
+    a.language = 2;
+    a.units = 1;
+    a.acceptedTerms = 1;
+    a.shareWorkoutData = 1;
+    a.calories[0] = 1200;
+    a.calories[1] = -5;
+    a.calories[2] = 70000;
+    return a;
+}
+
 class CloudTest : public WifiTest {
 protected:
     void SetUp() override {

@@ -13,27 +13,6 @@ namespace {
 using cloudtest::Account;
 using cloudtest::Fault;
 
-Account Dana() {
-    Account a;
-    a.xid = "12345678901234";
-    a.pin = "4321";
-    a.fullName = "Dana Smith Jones";
-    a.email = "dana@example.com";
-    a.sex = 1;
-    a.weightTenths = 1655;
-    a.birthYear = 1988;
-    a.birthMonth = 7;
-    a.birthDay = 9;
-    a.language = 2;
-    a.units = 1;
-    a.acceptedTerms = 1;
-    a.shareWorkoutData = 1;
-    a.calories[0] = 1200;
-    a.calories[1] = -5;
-    a.calories[2] = 70000;
-    return a;
-}
-
 unsigned U16(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
 std::string Text(const std::vector<uint8_t>& p, size_t at, size_t width) {
     std::string s;
@@ -360,8 +339,7 @@ TEST_F(CloudTest, LiveDataGoesInBatchesAndTheFinishedWorkoutIsKeptByTheService) 
 }
 
 TEST_F(CloudTest, BadRepliesGiveTheirStatusAndChangeNothing) {
-    connectTimeoutMs = 3000;
-    totalTimeoutMs = 3000;
+    totalTimeoutMs = 5000;  // the server that never answers
     Ready();
     const std::wstring stored = L"11111111-2222-3333-4444-555555555555";
     struct Case {
@@ -441,8 +419,6 @@ TEST_F(CloudTest, AShortLocationReplyIsAskedForAgainOnTheNextTick) {
 }
 
 TEST_F(CloudTest, TlsNeedsTheRightHostAndAKnownCertificate) {
-    connectTimeoutMs = 3000;
-    totalTimeoutMs = 5000;
     server.SetLocation("127.0.0.1", -1, "/kora", true);  // the certificate names "localhost"
     Online();
     ASSERT_TRUE(WaitFor(WIFI_REQ_LOCATION));
@@ -455,8 +431,6 @@ TEST_F(CloudTest, TlsNeedsTheRightHostAndAKnownCertificate) {
 }
 
 TEST_F(CloudTest, AnUnknownCertificateIsRefused) {
-    connectTimeoutMs = 3000;
-    totalTimeoutMs = 5000;
     Online(false);
     ASSERT_TRUE(WaitFor(WIFI_REQ_LOCATION));
     Ticks(1);

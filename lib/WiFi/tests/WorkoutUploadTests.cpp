@@ -33,15 +33,7 @@ struct ProgramWindow {
 unsigned U16(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
 
 TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished) {
-    cloudtest::Account a;
-    a.xid = "12345678901234";
-    a.pin = "4321";
-    a.fullName = "Dana Smith";
-    a.weightTenths = 1600;
-    a.birthYear = 1990;
-    a.birthMonth = 1;
-    a.birthDay = 2;
-    server.AddAccount(a);
+    server.AddAccount(Dana());
     PlatformDevice_Reset();
     ASSERT_EQ(PlatformDevice_Control("machine treadmill 0"), "ok");
     _systemSettings.SetMachineType(MACHINE_TREADMILL);
