@@ -88,6 +88,15 @@ protected:
         TakeResults();
     }
 
+    // Logs the list's user `slot` in to Dana's account.
+    void LogInDana(int slot) {
+        users[slot]._xid = L"12345678901234";
+        users[slot]._pin = L"4321";
+        wifi->LoginUser(&users[slot]);
+        ASSERT_TRUE(WaitFor(WIFI_REQ_LOGIN));
+        ASSERT_EQ(StatusOf(WIFI_REQ_LOGIN), 0);
+    }
+
     // Drains the parent's queue: the request results, in order (other
     // messages counted in `other`).
     std::vector<Result> TakeResults() {

@@ -237,11 +237,7 @@ void FillWorkout(CWorkout& w, int second) {
 TEST_F(CloudTest, LiveDataGoesInBatchesAndTheFinishedWorkoutIsKeptByTheService) {
     server.AddAccount(Dana());
     Ready();
-    users[2]._xid = L"12345678901234";
-    users[2]._pin = L"4321";
-    wifi->LoginUser(&users[2]);
-    ASSERT_TRUE(WaitFor(WIFI_REQ_LOGIN));
-    ASSERT_EQ(StatusOf(WIFI_REQ_LOGIN), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInDana(2));
     CUsers::CopyUser(&users, 2, users[2]);
     users[2]._cloudLinked = true;
     const std::string cloudId = users[2]._cloudUserId;

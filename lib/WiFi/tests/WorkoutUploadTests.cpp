@@ -40,11 +40,7 @@ TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished)
     _systemSettings.SetModel(0);
     _systemSettings.SetProgramSpeed(10);  // a workout second every 100 ms
     Ready();
-    users[2]._xid = L"12345678901234";
-    users[2]._pin = L"4321";
-    wifi->LoginUser(&users[2]);
-    ASSERT_TRUE(WaitFor(WIFI_REQ_LOGIN));
-    ASSERT_EQ(StatusOf(WIFI_REQ_LOGIN), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInDana(2));
     CUser user;
     CUsers::CopyUser(&users, 2, user);
     user._cloudLinked = true;
