@@ -338,6 +338,7 @@ std::vector<uint8_t> CloudServer::Answer(const std::vector<uint8_t>& body, Fault
     }
     if (faulted) {
         if (fault.wrongSubCommand >= 0 && reply.size() > 5) reply[5] = (uint8_t)fault.wrongSubCommand;
+        if (fault.firstPayloadByte >= 0 && reply.size() > 10) reply[10] = (uint8_t)fault.firstPayloadByte;
         if (fault.lengthField >= 0 && reply.size() >= 10) Put16(reply, 6, (unsigned)fault.lengthField);
         if (fault.extraBytes > 0) reply.resize(reply.size() + (size_t)fault.extraBytes, 0);
         if (fault.truncateTo >= 0 && (size_t)fault.truncateTo < reply.size()) reply.resize((size_t)fault.truncateTo);

@@ -63,6 +63,7 @@ struct Fault {
     int extraBytes = 0;      // add zero bytes to the reply body (a longer reply)
     int lengthField = -1;    // write this payload length into the reply header
     int wrongSubCommand = -1;  // this sub-command in the reply header
+    int firstPayloadByte = -1;  // this value in the reply's first payload byte (another console id)
 };
 
 class CloudServer {

@@ -8,7 +8,7 @@
 // standard input, one a line, until "quit" or the end of input:
 //   fault key=value ...   misbehave (keys: command, sub, times, http, type,
 //                         delay, stall, close, status, truncate, extra,
-//                         length, wrongsub; numbers decimal or 0x hex)
+//                         length, wrongsub, first; numbers decimal or 0x hex)
 //   clear                 behave again
 //   account XID PIN NAME  add an account
 //   workouts              print the number of finished workouts received
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
                 else if (key == "extra") f.extraBytes = Number(value);
                 else if (key == "length") f.lengthField = Number(value);
                 else if (key == "wrongsub") f.wrongSubCommand = Number(value);
+                else if (key == "first") f.firstPayloadByte = Number(value);
             }
             server.SetFault(f);
         } else if (command == "account") {

@@ -396,6 +396,54 @@ TEST_F(CloudTest, BadRepliesGiveTheirStatusAndChangeNothing) {
     EXPECT_NE(after.wYear, 2031);
 }
 
+TEST_F(CloudTest, RepliesThatFailTheirOwnChecksChangeNothing) {
+    server.AddAccount(Dana());
+    Ready();
+    auto otherConsole = [](int subCommand) {
+        Fault f;
+        f.command = 0x83;
+        f.subCommand = subCommand;
+        f.times = 1;
+        f.firstPayloadByte = 9;
+        return f;
+    };
+
+    // Asset limits beyond what the model can do.
+    const int maxMph = _systemSettings.GetMaxUserMPH();
+    const int limits[6] = {1, 99, 1, 99, 0, 99};
+    server.SetAsset(_systemSettings.GetModel(), limits);
+    users[1]._cloudLinked = true;
+    wifi->SendAssetManagement(&users[1]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_ASSET_MANAGEMENT));
+    EXPECT_EQ(StatusOf(WIFI_REQ_ASSET_MANAGEMENT), 63);
+    EXPECT_EQ(_systemSettings.GetMaxUserMPH(), maxMph);
+
+    // Replies that name another console.
+    users[2]._xid = L"12345678901234";
+    users[2]._pin = L"4321";
+    server.SetFault(otherConsole(2));
+    wifi->LoginUser(&users[2]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_LOGIN));
+    EXPECT_EQ(StatusOf(WIFI_REQ_LOGIN), 65);
+    EXPECT_EQ(_systemSettings.GetLastUnLoginUser(), 2);
+    server.SetFault(otherConsole(1));
+    wifi->SyncUser(&users[2]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_SYNC_USER));
+    EXPECT_EQ(StatusOf(WIFI_REQ_SYNC_USER), 64);
+    users[1]._xid = L"";
+    server.SetFault(otherConsole(3));
+    wifi->RegisterUser(&users[1]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_REGISTER));
+    EXPECT_EQ(StatusOf(WIFI_REQ_REGISTER), 66);
+    CUser copy;
+    CUsers::CopyUser(&users, 2, copy);
+    EXPECT_EQ(copy._name, L"User B");
+    EXPECT_EQ(copy._cloudUserId[0], 0);
+    CUsers::CopyUser(&users, 1, copy);
+    EXPECT_EQ(copy._cloudUserId[0], 0);
+    EXPECT_EQ(CUser(2)._name, L"User B");
+}
+
 TEST_F(CloudTest, AShortLocationReplyIsAskedForAgainOnTheNextTick) {
     Fault f;
     f.command = 0x81;
