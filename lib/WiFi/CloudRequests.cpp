@@ -89,6 +89,26 @@ bool ValidPerson(const BYTE* p) {
     return sex == 0 || sex == 1;
 }
 
+// The fields of a user that the sync and login replies set.
+void CopyProfile(const CUser& from, CUser& to) {
+    to._lastModified = from._lastModified;
+    to._xid = from._xid;
+    to._pin = from._pin;
+    to._sex = from._sex;
+    to._weight = from._weight;
+    to._birthDate = from._birthDate;
+    to._language = from._language;
+    to._displayUnits = from._displayUnits;
+    to._name = from._name;
+    to._lastName = from._lastName;
+    to._acceptedTerms = from._acceptedTerms;
+    to._shareWorkoutData = from._shareWorkoutData;
+    to._setup = from._setup;
+    std::memcpy(to._cloudUserId, from._cloudUserId, sizeof to._cloudUserId);
+}
+
+void ClearCloudUserId(CUser& user) { std::memset(user._cloudUserId, 0, sizeof user._cloudUserId); }
+
 void ApplyPerson(CUser& user, const BYTE* p) {
     user._sex = p[0] != 0;
     user._weight = GetU16(p + 1) * 0.1;
@@ -118,8 +138,10 @@ void KVTWifiInterface::PostResult(int request, int status) {
     PostToParent(WM_WIFI_REQUEST_RESULT, (WPARAM)request, (LPARAM)status);
 }
 
-void KVTWifiInterface::StoreUser(const UserRequest& request) {
-    if (request.slot >= 0 && _users) CUsers::StoreUser(_users, request.slot, request.user);
+void KVTWifiInterface::ChangeListedUser(int slot, const std::function<void(CUser&)>& change) {
+    CUsers::Lock();
+    if (_users && slot >= 0 && slot < (int)_users->size()) change((*_users)[(size_t)slot]);
+    CUsers::Unlock();
 }
 
 void KVTWifiInterface::LastMac(BYTE mac[6]) {
@@ -367,7 +389,7 @@ void KVTWifiInterface::SyncUserImpl(UserRequest& request) {
                 user._lastName = _systemSettings.GetDefaultLastName(user._consoleId);
             }
             user.SaveUser();
-            StoreUser(request);
+            ChangeListedUser(request.slot, [&](CUser& listed) { CopyProfile(user, listed); });
             status = kStatusSuccess;
         }
     }
@@ -376,8 +398,8 @@ void KVTWifiInterface::SyncUserImpl(UserRequest& request) {
 
 void KVTWifiInterface::Login(UserRequest& request) {
     CUser& user = request.user;
-    std::memset(user._cloudUserId, 0, sizeof user._cloudUserId);
-    StoreUser(request);
+    ClearCloudUserId(user);
+    ChangeListedUser(request.slot, ClearCloudUserId);
     int xidClass = ValidateAndCorrectXid(&user);
     int status = -1;
     if (xidClass == 1 || xidClass == 3)
@@ -421,7 +443,7 @@ void KVTWifiInterface::Login(UserRequest& request) {
             user._acceptedTerms = r[112];
             user._shareWorkoutData = r[113];
             user.SaveUser();
-            StoreUser(request);
+            ChangeListedUser(request.slot, [&](CUser& listed) { CopyProfile(user, listed); });
             _systemSettings.SetLastLoginUser(user._consoleId);
             status = kStatusSuccess;
         }
@@ -432,8 +454,8 @@ void KVTWifiInterface::Login(UserRequest& request) {
 
 void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
     CUser& user = request.user;
-    std::memset(user._cloudUserId, 0, sizeof user._cloudUserId);
-    StoreUser(request);
+    ClearCloudUserId(user);
+    ChangeListedUser(request.slot, ClearCloudUserId);
     int xidClass = ValidateAndCorrectXid(&user);
     if (xidClass == 2 || xidClass == 3) {
         PostResult(WIFI_REQ_REGISTER, kStatusInvalidUserId);
@@ -470,7 +492,7 @@ void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
             status = kStatusInvalidRegisterReply;
         } else {
             SetCloudUserId(user, r + 1);
-            StoreUser(request);
+            ChangeListedUser(request.slot, [&](CUser& listed) { SetCloudUserId(listed, r + 1); });
             status = kStatusSuccess;
         }
     }
@@ -578,7 +600,11 @@ void KVTWifiInterface::GetUserCaloriesImpl(UserRequest& request) {
         user._consoleId = r[0];
         SetCloudUserId(user, r + 1);
         for (int i = 0; i < 3; ++i) user._caloriesAnswer[i] = (int32_t)GetU32(r + 37 + 4 * i);
-        StoreUser(request);
+        ChangeListedUser(request.slot, [&](CUser& listed) {
+            listed._consoleId = user._consoleId;
+            std::memcpy(listed._cloudUserId, user._cloudUserId, sizeof listed._cloudUserId);
+            std::memcpy(listed._caloriesAnswer, user._caloriesAnswer, sizeof listed._caloriesAnswer);
+        });
         status = kStatusSuccess;
     }
     PostResult(WIFI_REQ_USER_CALORIES, status);

@@ -46,6 +46,7 @@
 #include "settings/SystemSettings.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,8 +229,10 @@ protected:
     // One POST of `length` message bytes to the current request path.
     void PostCloud(HttpReply& reply, const BYTE* message, unsigned length);
     void PostResult(int request, int status);
-    // Puts a user changed by a reply back into the list (slot >= 0).
-    void StoreUser(const UserRequest& request);
+    // Makes a reply's changes to a user in the list's record of that user
+    // (slot >= 0), under the list's lock; the record's other fields stay as
+    // the GUI thread left them.
+    void ChangeListedUser(int slot, const std::function<void(CUser&)>& change);
     void LastMac(BYTE mac[6]);
     // False (the request not sent) when the endpoint is not HTTPS: a user's
     // PIN and account number never travel in the clear.

@@ -110,7 +110,6 @@ void KVTWifiInterface::HandleCloudMessage(MSG* msg) {
         std::unique_ptr<WorkoutRequest> request(reinterpret_cast<WorkoutRequest*>(msg->wParam));
         if (!request) return;
         SendWorkoutCompleteToKVT(&request->user, &request->workout);
-        if (request->slot >= 0 && _users) CUsers::StoreUser(_users, request->slot, request->user);
         return;
     }
     default:
