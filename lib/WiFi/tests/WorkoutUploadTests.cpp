@@ -11,7 +11,7 @@
 namespace wifitest {
 namespace {
 
-// The console program's part: the program window's reports.
+// What the console program does with the program window's reports.
 struct ProgramWindow {
     static inline KVTWifiInterface* wifi = nullptr;
     static inline CUser* user = nullptr;
