@@ -142,6 +142,7 @@ void KVTWifiInterface::ResetEndpoint() {
     _systemSettings.SetMachineId(kNoMachineId);
     _requestPath = _locationPath;
     _portText = std::to_string(_locationPort);
+    _http.SetServer(_locationHost, _locationPort, false);
     _adapterPresent = false;
     _waitCounter = 0;
     _locationKnown = false;

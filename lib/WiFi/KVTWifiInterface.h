@@ -36,7 +36,9 @@
 #pragma once
 
 #include "CMessageThread.h"
+#include "CloudMessage.h"
 #include "CriticalSection.h"
+#include "HttpSession.h"
 #include "WifiMessages.h"
 #include "net/Wzc.h"
 #include "records/User.h"
@@ -44,10 +46,30 @@
 #include "settings/SystemSettings.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
-struct WifiGetConsoleSkinRequestResponse;
+// The caller's record for the console-skin reply: two zero-terminated texts.
+struct WifiGetConsoleSkinRequestResponse {
+    char Text1[512];
+    char Text2[512];
+};
+
+// Views of reply payloads (the bytes from message offset 10 on) for the
+// checks; `length` is the payload's length in the body.
+struct WIFIExternalUserResponseData {
+    const BYTE* data;
+    unsigned length;
+};
+struct WIFIUserLoginResponse {
+    const BYTE* data;
+    unsigned length;
+};
+struct WIFIAssetManagementResponse {
+    const BYTE* data;
+    unsigned length;
+};
 
 class KVTWifiInterface : public CMessageThread {
 public:
@@ -156,6 +178,9 @@ public:
     void UnlinkUser(CUser* user);
     void GetConsoleSkinRequest(WifiGetConsoleSkinRequestResponse* response);
     void SendWorkout(CUser* user, CWorkout* workout);
+    // GUI thread, once per program tick: one live-data message into the
+    // batch (a cloud-linked user only); a nearly full batch is sent.
+    void UpdateData(CUser* user, CWorkout* workout);
 
     // The file version of a module (common/FileVersion.h).
     static bool GetFileVersion(LPCWSTR modulePath, int* major, int* minor, int* third, int* fourth);
@@ -197,6 +222,50 @@ protected:
     // Posts a request about `user` with a copy of it (rule 1).
     void PostUserRequest(UINT message, CUser* user);
 
+    // ---- the cloud protocol (CloudRequests.cpp) ----
+    // Fills the header of a message whose payload is in place; takes the
+    // next sequence number.
+    void InitWifiPostMessage(BYTE command, BYTE subCommand, WORD length, WIFI_COMMAND* message);
+    // One POST of `length` message bytes to the current request path.
+    void PostCloud(HttpReply& reply, const BYTE* message, unsigned length);
+    void PostResult(int request, int status);
+    // Makes a reply's changes to a user in the list's record of that user
+    // (slot >= 0), under the list's lock; the record's other fields stay as
+    // the GUI thread left them.
+    void ChangeListedUser(int slot, const std::function<void(CUser&)>& change);
+    void LastMac(BYTE mac[6]);
+    // False (the request not sent) when the endpoint is not HTTPS: a user's
+    // PIN and account number never travel in the clear.
+    bool SecretsMayBeSent();
+    void SendNT();
+    void RestoreToFactoryDefaultsImpl();
+    void SendAM();
+    void SyncUserImpl(UserRequest& request);
+    void Login(UserRequest& request);
+    void RegisterUserImpl(UserRequest& request);
+    void RequestMachineIdImpl();
+    void SendXid(UserRequest& request, int refusedClass, BYTE subCommand, int requestId);
+    void CheckXidImpl(UserRequest& request);
+    void ResetUserPasscodeImpl(UserRequest& request);
+    void GetKoraLocationImpl();
+    void GetUserCaloriesImpl(UserRequest& request);
+    void UnlinkUserImpl(UserRequest& request);
+    void GetConsoleSkinRequestImpl(WifiGetConsoleSkinRequestResponse* response);
+    void InitOnlineState();
+    int ValidateAndCorrectXid(CUser* user);
+    bool ValidateUserResponse(WIFIExternalUserResponseData* payload);
+    bool ValidateLoginResponse(WIFIUserLoginResponse* payload);
+    bool ValidateAssetManagementResponse(WIFIAssetManagementResponse* payload);
+    void GetMachineInfo(WIFI_COMMAND* message);
+
+    // ---- live data and workout upload (LiveData.cpp) ----
+    bool SendWorkoutData();
+    void SendWorkoutCompleteToKVT(CUser* user, CWorkout* workout);
+    // The live-data or workout-complete payload of `workout` for `user`.
+    void FillLiveData(BYTE* payload, const CUser& user, const CWorkout& workout);
+    void FillWorkoutComplete(BYTE* payload, const CUser& user, const CWorkout& workout);
+
+    HttpSession _http;  // client's thread
     std::vector<std::wstring> _certificatePaths;  // link lock
     WIFI_STATE _linkState;                         // client's thread
     WIFI_STATE _publishedState;                    // state lock
@@ -209,7 +278,7 @@ protected:
     BYTE _sendBuffer[4096];
     WORD _batchLength;
     std::wstring _ipAddress;  // link lock
-    WORD _sequence;
+    std::atomic<WORD> _sequence;  // GUI thread (live data) and client's thread
     std::vector<CUser>* _users;
     HWND _parent;
     CriticalSection _machineStateLock;

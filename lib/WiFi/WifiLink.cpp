@@ -115,6 +115,7 @@ void KVTWifiInterface::CheckWifiState() {
     if (_linkState == WIFI_RECONNECT) {
         _requestPath = _locationPath;
         _portText = std::to_string(_locationPort);
+        _http.SetServer(_locationHost, _locationPort, false);
         SetState(WIFI_WAIT_FOR_IP);
     }
 
@@ -146,7 +147,12 @@ void KVTWifiInterface::CheckWifiState() {
         GetKoraLocation();
     }
 
-    // 8. Online: ask for the location again after a failed reply.
+    // 8. Online: the first set-up once the location is known; ask for the
+    // location again after a failed reply.
+    if (_linkState == WIFI_ONLINE && _locationKnown && !_onlineSetupDone) {
+        InitOnlineState();
+        _onlineSetupDone = true;
+    }
     if (_linkState == WIFI_ONLINE && _locationRetry) {
         _locationRetry = false;
         GetKoraLocation();

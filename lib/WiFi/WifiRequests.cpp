@@ -2,6 +2,8 @@
 // of the records a request carries to the client's thread.
 #include "KVTWifiInterface.h"
 
+#include <memory>
+
 bool KVTWifiInterface::MayPostRequest(bool needLocation) {
     return _adapterPresent && (!needLocation || _locationKnown) && GetWifiState() == WIFI_ONLINE;
 }
@@ -80,9 +82,40 @@ void KVTWifiInterface::SendWorkout(CUser* user, CWorkout* workout) {
 }
 
 // The requests' handlers build, send and check the cloud messages on this
-// thread. A request without a handler yet is taken off the queue, and the
-// copies it carries are freed.
+// thread; the copies a request carries are freed when it has run.
 void KVTWifiInterface::HandleCloudMessage(MSG* msg) {
+    switch (msg->message) {
+    case WM_WIFI_CMD_SYNC_CLOCK:
+        SendNT();
+        return;
+    case WM_WIFI_CMD_RESTORE_DEFAULTS:
+        RestoreToFactoryDefaultsImpl();
+        return;
+    case WM_WIFI_CMD_ASSET_MANAGEMENT:
+        SendAM();
+        return;
+    case WM_WIFI_CMD_MACHINE_ID:
+        RequestMachineIdImpl();
+        return;
+    case WM_WIFI_CMD_LOCATION:
+        GetKoraLocationImpl();
+        return;
+    case WM_WIFI_CMD_CONSOLE_SKIN:
+        GetConsoleSkinRequestImpl(reinterpret_cast<WifiGetConsoleSkinRequestResponse*>(msg->wParam));
+        return;
+    case WM_WIFI_CMD_SEND_DATA:
+        SendWorkoutData();
+        return;
+    case WM_WIFI_CMD_WORKOUT_COMPLETE: {
+        std::unique_ptr<WorkoutRequest> request(reinterpret_cast<WorkoutRequest*>(msg->wParam));
+        if (!request) return;
+        SendWorkoutCompleteToKVT(&request->user, &request->workout);
+        return;
+    }
+    default:
+        break;
+    }
+    std::unique_ptr<UserRequest> request;
     switch (msg->message) {
     case WM_WIFI_CMD_CHECK_XID:
     case WM_WIFI_CMD_LOGIN:
@@ -91,10 +124,33 @@ void KVTWifiInterface::HandleCloudMessage(MSG* msg) {
     case WM_WIFI_CMD_RESET_PASSCODE:
     case WM_WIFI_CMD_USER_CALORIES:
     case WM_WIFI_CMD_UNLINK_USER:
-        delete reinterpret_cast<UserRequest*>(msg->wParam);
+        request.reset(reinterpret_cast<UserRequest*>(msg->wParam));
         break;
-    case WM_WIFI_CMD_WORKOUT_COMPLETE:
-        delete reinterpret_cast<WorkoutRequest*>(msg->wParam);
+    default:
+        return;
+    }
+    if (!request) return;
+    switch (msg->message) {
+    case WM_WIFI_CMD_CHECK_XID:
+        CheckXidImpl(*request);
+        break;
+    case WM_WIFI_CMD_LOGIN:
+        Login(*request);
+        break;
+    case WM_WIFI_CMD_REGISTER:
+        RegisterUserImpl(*request);
+        break;
+    case WM_WIFI_CMD_SYNC_USER:
+        SyncUserImpl(*request);
+        break;
+    case WM_WIFI_CMD_RESET_PASSCODE:
+        ResetUserPasscodeImpl(*request);
+        break;
+    case WM_WIFI_CMD_USER_CALORIES:
+        GetUserCaloriesImpl(*request);
+        break;
+    case WM_WIFI_CMD_UNLINK_USER:
+        UnlinkUserImpl(*request);
         break;
     default:
         break;

@@ -179,6 +179,13 @@ protected:
         Start();
         wifi->SetUserList(&users);
         ASSERT_GT(TicksUntil(W::WIFI_ONLINE, 3), 0);
+        // The location request of the way online finds no service here; its
+        // result is in before a test sets the location by hand.
+        MSG msg;
+        for (int i = 0; i < 100; ++i) {
+            PlatformClock_Settle(500);
+            if (PeekMessageW(&msg, parent, WM_WIFI_REQUEST_RESULT, WM_WIFI_REQUEST_RESULT, PM_REMOVE)) break;
+        }
     }
     // Every request once; the number of thread messages they posted.
     int PostAll() {
@@ -226,12 +233,16 @@ TEST_F(RequestTest, WithTheLocationKnownRequestsCarryCopiesAndWorkoutsNeedACloud
     EXPECT_EQ(wifi->Count(WM_WIFI_CMD_ASSET_MANAGEMENT), 0);
     EXPECT_EQ(wifi->Count(WM_WIFI_CMD_WORKOUT_COMPLETE), 0);
 
-    // The copy is the record as it was when the request was posted.
+    // The copy is the record as it was when the request was posted. (The
+    // location request above found no service here and forgot the location.)
+    wifi->SetLocationKnown();
     users[1]._cloudLinked = true;
     CWorkout workout;
     workout._programType = 7;
     wifi->LoginUser(&users[1]);
+    CUsers::Lock();  // the list is shared with the client's thread
     users[1]._name = L"Changed";
+    CUsers::Unlock();
     wifi->SendWorkout(&users[1], &workout);
     wifi->SendAssetManagement(&users[1]);
     CUser outside;

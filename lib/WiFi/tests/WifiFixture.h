@@ -18,21 +18,28 @@
 #include <gtest/gtest.h>
 
 #include <ifaddrs.h>
+#include <poll.h>
+#include <unistd.h>
 #include <net/if.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace wifitest {
 
-// A listener on 127.0.0.1 (a port the system chose) that accepts nothing:
-// connections complete in its backlog, which is all the online test needs.
+// A listener on 127.0.0.1 (a port the system chose) that closes every
+// connection it accepts: the online test only connects, and a cloud request
+// sent to it ends at once without a reply.
 class Listener {
 public:
     Listener() { Open(0); }
     ~Listener() { Close(); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
     // port 0: any free port.
     bool Open(int port) {
         _socket = socket(AF_INET, SOCK_STREAM, 0);
@@ -47,9 +54,20 @@ public:
             getsockname(_socket, (sockaddr*)&a, &n) != 0)
             return false;
         _port = ntohs(a.sin_port);
+        _stop = false;
+        _thread = std::thread([this] {
+            while (!_stop) {
+                pollfd p{_socket, POLLIN, 0};
+                if (poll(&p, 1, 20) != 1) continue;
+                int s = accept(_socket, nullptr, nullptr);
+                if (s >= 0) ::close(s);
+            }
+        });
         return true;
     }
     void Close() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
         if (_socket >= 0) closesocket(_socket);
         _socket = -1;
     }
@@ -58,6 +76,8 @@ public:
 private:
     SOCKET _socket = -1;
     int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
 };
 
 // The address a joined adapter has: the host's first non-loopback IPv4
@@ -102,12 +122,31 @@ public:
     }
     // What a location reply sets; the location request itself is not answered here.
     void SetLocationKnown() { _locationKnown = true; }
+    // Short time-outs, so that tests of servers that never answer end soon.
+    void SetTimeouts(long connectMs, long totalMs) { _http.SetTimeouts(connectMs, totalMs); }
+    // The handlers, run on the test's thread with the client's thread idle.
+    using KVTWifiInterface::InitWifiPostMessage;
+    using KVTWifiInterface::SendWorkoutData;
+    WORD Sequence() const { return _sequence; }
+    void SetSequence(WORD sequence) { _sequence = sequence; }
+    WORD BatchLength() {
+        CriticalSectionLock lock(&_batchLock);
+        return _batchLength;
+    }
+    std::vector<BYTE> Batch() {
+        CriticalSectionLock lock(&_batchLock);
+        return std::vector<BYTE>(_batch, _batch + _batchLength);
+    }
+
+    // While held, batch sends are recorded but not run.
+    void HoldSends(bool hold) { _holdSends = hold; }
 
 protected:
     int TranslateMessage(MSG* msg) override {
         {
             CriticalSectionLock lock(&_seenLock);
             _seen.push_back(msg->message);
+            if (msg->message == WM_WIFI_CMD_SEND_DATA && _holdSends) return 1;
             if (msg->message == WM_WIFI_CMD_LOGIN || msg->message == WM_WIFI_CMD_UNLINK_USER) {
                 auto* request = reinterpret_cast<UserRequest*>(msg->wParam);
                 _carried.push_back(std::to_wstring(request->slot) + L":" + request->user._name);
@@ -122,6 +161,7 @@ protected:
     }
 
 private:
+    std::atomic<bool> _holdSends{false};
     CriticalSection _seenLock;
     std::vector<UINT> _seen;
     std::vector<std::wstring> _carried;
@@ -168,6 +208,8 @@ protected:
     void Start(const std::vector<std::wstring>& certificates = {}) {
         wifi = std::make_unique<ProbeWifi>();
         wifi->SetParent(parent);
+        wifi->SetTimeouts(connectTimeoutMs, totalTimeoutMs);
+        if (userList) wifi->SetUserList(userList);
         for (const std::wstring& path : certificates) wifi->AddCertificateFile(path);
         ASSERT_TRUE(wifi->Start());
         PlatformClock_Settle(10000);
@@ -209,6 +251,9 @@ protected:
         return (int)std::count(messages.begin(), messages.end(), message);
     }
 
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 10000;
+    std::vector<CUser>* userList = nullptr;  // handed to the client before it starts
     testsupport::TempDeviceRoot root;
     Listener listener;
     HWND parent = nullptr;
