@@ -20,8 +20,10 @@ using namespace recordstest;
 
 // Saves workouts until killed; each one's score index and level hold its
 // interval count, so that a check can tell a whole workout from a torn one.
-[[noreturn]] void SaveForever(int round) {
+// One byte on `started` says the first save is under way.
+[[noreturn]] void SaveForever(int round, int started) {
     for (int n = 0;; ++n) {
+        if (n == 0 && write(started, "s", 1) != 1) _exit(3);
         const int intervals = 20 + (round * 7 + n * 13) % 41;
         CWorkout w = MakeWorkout(intervals, Date(2016, 3, 9, 10, (WORD)(n % 60)), round);
         w._scoreIndex = intervals;
@@ -75,8 +77,8 @@ class CrashTest : public RecordsTest {};
 
 TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
     const std::string journal = UserDb() + "-journal";
-    // The kills land anywhere within two saves' time: a save is timed
-    // here, as this machine runs it now, so that a loaded machine still sees
+    // The kills land anywhere within two saves' time: saves are timed here,
+    // as this machine runs them now, so that a loaded machine still sees
     // saves that commit.
     long long saveUs = 0;
     for (int i = 0; i < 3; ++i) {
@@ -86,33 +88,51 @@ TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
         ASSERT_TRUE(w.SaveWorkout(1));
         const long long us =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
-        saveUs = i == 0 ? us : std::min(saveUs, us);
+        saveUs += us / 3;
     }
     const long long firstWorkouts = Inspect(UserDb()).workouts;
     std::mt19937 random(20160310);
-    std::uniform_int_distribution<int> delayUs(0, (int)std::max(8000LL, 2 * saveUs));
+    // A round whose kill came before the child did anything widens the
+    // spread (a starved machine runs the child slower than it ran these
+    // saves); one that let several saves through narrows it again.
+    double spreadUs = (double)std::max(8000LL, 2 * saveUs);
     int rounds = 0, cutMidSave = 0;
     long long lastWorkouts = firstWorkouts;
     for (; rounds < 250; ++rounds) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(rounds);
-        // Real time here: the child runs on its own, and the point where the
-        // kill lands is what varies.
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        if (child == 0) {
+            close(started[0]);
+            SaveForever(rounds, started[1]);
+        }
+        close(started[1]);
+        // The delay counts from the child's first save, however long a busy
+        // machine takes to start it. Real time here: the child runs on its
+        // own, and the point where the kill lands is what varies.
+        char byte = 0;
+        const bool childStarted = read(started[0], &byte, 1) == 1;
+        close(started[0]);
+        if (childStarted) {
+            std::uniform_int_distribution<int> delayUs(0, (int)spreadUs);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        }
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (root.HostFileExists("nand flash/data/user_data.db-journal") &&
-            !root.ReadHostFile("nand flash/data/user_data.db-journal").empty())
-            ++cutMidSave;
+        const bool midSave = root.HostFileExists("nand flash/data/user_data.db-journal") &&
+                             !root.ReadHostFile("nand flash/data/user_data.db-journal").empty();
+        if (midSave) ++cutMidSave;
 
         const Check c = Inspect(UserDb());
         ASSERT_EQ(c.integrity, "ok") << "round " << rounds;
         ASSERT_EQ(c.torn, 0) << "round " << rounds;
         ASSERT_EQ(c.orphans, 0) << "round " << rounds;
         ASSERT_GE(c.workouts, lastWorkouts) << "a committed workout was lost, round " << rounds;
+        if (!midSave && c.workouts == lastWorkouts) spreadUs = std::min(spreadUs * 1.5, 2e6);
+        if (c.workouts > lastWorkouts + 2) spreadUs = std::max(spreadUs / 1.5, 2000.0);
         lastWorkouts = c.workouts;
     }
     EXPECT_GT(cutMidSave, 0) << "no kill landed inside a transaction";
