@@ -1,14 +1,24 @@
-// WorkoutRunner: one workout of the manual program, headless, against the
-// machine simulator, with the console's own classes: the settings store,
-// the machine interface of the machine type, ProgramManual on its thread,
-// and a message-only window that receives the program's reports and prints
-// the workout record on every tick. When the workout finishes (or on
-// Ctrl-C) the program is stopped with the machine brought to rest and the
-// workout saved for the user, as the console does.
+// WorkoutRunner: one workout of a program, headless, against the machine
+// simulator, with the console's own classes: the settings store, the
+// machine interface of the machine type, the program on its thread, and a
+// message-only window that receives the program's reports and prints the
+// workout record on every tick (and each change of state). When the workout
+// finishes (or on Ctrl-C) the program is stopped with the machine brought
+// to rest and the workout saved for the user, as the console does; the
+// line "finish: ..." tells in which state the workout ended.
 //
 //   WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan]
 //                 [--model N] [--program-speed N] [--duration SECONDS|-1] [--user SLOT]
 //                 [--speed X] [--incline X] [--level N] [--cadence RPM] [--no-grips]
+//                 [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]
+//                 [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]
+//                 [--age N] [--sex 0|1] [--units mph|kmh] [--sim-at SECONDS:LINE ...]
+//
+// --name picks the interval program of --program profile ("Custom 1" to "Custom 3"
+// from the custom programs database); --kind is the target heart-rate program's
+// number (15 and 16 steer the incline or level, 17 and 18 the speed; 16 and 18
+// take --target-hr as a percent of the maximum). --sim-at sends a line to the
+// simulator once the workout has run that many seconds (for instance "hr 190").
 //
 // Without --device-root (or VELMORA_DEVICE_ROOT) it works in a temporary
 // device root that it removes at the end; in a given one it lays out the
@@ -22,7 +32,12 @@
 #include "core/Messages.h"
 #include "device/Corvix.h"
 #include "device/Simulator.h"
+#include "programs/ProgramConstantWatts.h"
+#include "programs/ProgramGerkin.h"
+#include "programs/ProgramGoal.h"
 #include "programs/ProgramManual.h"
+#include "programs/ProgramProfile.h"
+#include "programs/ProgramTargetHR.h"
 #include "settings/SystemSettings.h"
 
 #include <csignal>
@@ -33,6 +48,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,13 +71,28 @@ struct Options {
     int level = 4;
     int cadence = 60;
     bool grips = true;
+    std::string program = "manual";
+    std::string name;
+    double goal = 0;
+    int watts = 100;
+    int targetHR = 130;
+    int kind = 17;
+    int age = 40;
+    int sex = 0;
+    int units = -1;  // -1: the settings'
+    std::vector<std::pair<int, std::string>> simAt;
 };
+
+const char* const kPrograms[] = {"manual", "calorie", "distance", "watts", "target-hr", "fitness-test", "profile"};
 
 void Usage() {
     fprintf(stderr,
             "usage: WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan] [--model N]\n"
             "                     [--program-speed N] [--duration SECONDS|-1] [--user 0-4] [--speed X]\n"
-            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n");
+            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n"
+            "                     [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]\n"
+            "                     [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]\n"
+            "                     [--age N] [--sex 0|1] [--units mph|kmh] [--sim-at SECONDS:LINE ...]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -110,6 +142,32 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             ok = ParseInt(v, 1, 30, o.level);
         } else if (a == "--cadence") {
             ok = ParseInt(v, 0, 200, o.cadence);
+        } else if (a == "--program") {
+            ok = false;
+            for (const char* p : kPrograms)
+                if (strcmp(v, p) == 0) o.program = v, ok = true;
+        } else if (a == "--name") {
+            o.name = v;
+        } else if (a == "--goal") {
+            ok = ParseDouble(v, 0.1, 10000, o.goal);
+        } else if (a == "--watts") {
+            ok = ParseInt(v, 10, 1000, o.watts);
+        } else if (a == "--target-hr") {
+            ok = ParseInt(v, 30, 250, o.targetHR);
+        } else if (a == "--kind") {
+            ok = ParseInt(v, 15, 18, o.kind);
+        } else if (a == "--age") {
+            ok = ParseInt(v, 10, 99, o.age);
+        } else if (a == "--sex") {
+            ok = ParseInt(v, 0, 1, o.sex);
+        } else if (a == "--units") {
+            ok = strcmp(v, "mph") == 0 || strcmp(v, "kmh") == 0;
+            o.units = strcmp(v, "mph") == 0 ? 1 : 0;
+        } else if (a == "--sim-at") {
+            const char* colon = strchr(v, ':');
+            int at = 0;
+            ok = colon && ParseInt(std::string(v, colon).c_str(), 0, 100000, at) && colon[1];
+            if (ok) o.simAt.emplace_back(at, colon + 1);
         } else {
             ok = false;
         }
@@ -137,10 +195,26 @@ std::unique_ptr<IMachineInterface> MakeMachine(int type) {
     }
 }
 
+std::unique_ptr<IProgram> MakeProgram(const Options& o) {
+    if (o.program == "calorie") return std::make_unique<ProgramCalorieGoal>();
+    if (o.program == "distance") return std::make_unique<ProgramDistanceGoal>();
+    if (o.program == "watts") return std::make_unique<ProgramConstantWatts>();
+    if (o.program == "target-hr") return std::make_unique<ProgramTargetHR>();
+    if (o.program == "fitness-test") return std::make_unique<ProgramGerkin>();
+    if (o.program == "profile") {
+        auto profile = std::make_unique<ProgramProfile>();
+        if (o.name.rfind("Custom ", 0) == 0) profile->SetDatabase(ProgramProfile::kCustomDatabase);
+        profile->SetProgramName(std::wstring(o.name.begin(), o.name.end()));
+        return profile;
+    }
+    return std::make_unique<ProgramManual>();
+}
+
 struct Runner {
-    ProgramManual program;
+    std::unique_ptr<IProgram> program;
     bool stopped = false;
     int lastSeconds = -1, lastPause = -1, lastState = -1;
+    std::vector<std::pair<int, std::string>> simAt;
 };
 Runner* g_runner = nullptr;
 
@@ -153,7 +227,16 @@ void PrintRecord() {
     const double incline = w._totals._incline, calories = w._totals._calories;
     const int level = w._totals._level, heartRate = w._totals._heartRate;
     const int state = w._state, remaining = w._remainingTime, pause = w._pauseSeconds;
+    const int target = w._targetHeartRate, segment = w._segment;
+    const double score = w._score;
     CWorkout::Unlock();
+    for (auto& [at, line] : g_runner->simAt) {
+        if (at < 0 || seconds < at) continue;
+        printf("simulator at %d s: %s -> %s\n", seconds, line.c_str(), PlatformDevice_Control(line).c_str());
+        at = -1;
+    }
+    if (state != g_runner->lastState && g_runner->lastState >= 0 && state >= 0 && state < 4)
+        printf("state: %s at %d s\n", kStateNames[state], seconds);
     if (seconds == g_runner->lastSeconds && pause == g_runner->lastPause && state == g_runner->lastState) return;
     g_runner->lastSeconds = seconds;
     g_runner->lastPause = pause;
@@ -170,6 +253,7 @@ void PrintRecord() {
            metric ? "km/h" : "mph", load, heartRate, calories,
            state >= 0 && state < 4 ? kStateNames[state] : "?");
     if (state == PROGRAM_STATE_PAUSED) printf(" (%d s)", pause);
+    printf("  target %d  segment %d  score %.1f", target, segment, score);
     printf("\n");
     fflush(stdout);
 }
@@ -179,9 +263,14 @@ void PrintRecord() {
 void StopWorkout(const char* why) {
     if (g_runner->stopped) return;
     g_runner->stopped = true;
+    CWorkout& w = IProgram::_activeWorkout;
+    const int state = w._state;
+    printf("finish: %s in state %s at %d s, workout phase %d s, cool-down %d, score %.1f class %d\n", why,
+           state >= 0 && state < 4 ? kStateNames[state] : "?", (int)w._totals._seconds, (int)w._workoutTime,
+           (int)w._cooldownIncluded, (double)w._score, (int)w._scoreIndex);
     printf("%s: stopping the program (machine to rest, workout saved)\n", why);
     fflush(stdout);
-    g_runner->program.StopAndWait(true, true);
+    g_runner->program->StopAndWait(true, true);
     PostQuitMessage(0);
 }
 
@@ -268,6 +357,9 @@ int main(int argc, char** argv) {
     // The simulated user: pedalling on a brake machine, holding the grips.
     if (o.machineType != MACHINE_TREADMILL) PlatformDevice_Control("cadence " + std::to_string(o.cadence));
     PlatformDevice_Control(o.grips ? "grips on" : "grips off");
+    PlatformDevice_Control("user age " + std::to_string(o.age));
+    const int oldUnits = _systemSettings.GetUnits();
+    if (o.units >= 0) _systemSettings.SetUnits(o.units);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = ReportProc;
@@ -284,18 +376,29 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<IMachineInterface> machine = MakeMachine(o.machineType);
     Runner runner;
+    runner.program = MakeProgram(o);
+    runner.simAt = o.simAt;
     g_runner = &runner;
     WorkoutSettings settings;
     settings._time = o.duration;
     settings._startSpeed = o.speed;
     settings._startIncline = o.incline;
     settings._startLevel = o.level;
-    printf("manual workout: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
-           kMachineNames[o.machineType], _systemSettings.GetModel(),
+    settings._programLevel = o.level;
+    settings._goal = o.goal;
+    settings._targetWatts = o.watts;
+    settings._targetHR = o.targetHR;
+    settings._age = o.age;
+    settings._sex = o.sex;
+    settings._programNumber = o.kind;
+    if (o.program == "target-hr" && (o.kind == 16 || o.kind == 18))
+        settings._targetHR = (int)((220 - o.age) * o.targetHR * 0.01);  // the set-up page's percent as beats
+    printf("%s workout%s%s: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
+           o.program.c_str(), o.name.empty() ? "" : " ", o.name.c_str(), kMachineNames[o.machineType], _systemSettings.GetModel(),
            o.duration < 0 ? "open-ended" : (std::to_string(o.duration) + " s").c_str(), o.programSpeed,
            1000 / o.programSpeed, _systemSettings.GetCurrentUser());
     fflush(stdout);
-    runner.program.Start(machine.get(), &settings, window, false);
+    runner.program->Start(machine.get(), &settings, window, false);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
@@ -309,6 +412,7 @@ int main(int argc, char** argv) {
     if (tempRoot.empty()) {
         _systemSettings.SetProgramSpeed(oldSpeed);
         _systemSettings.SetCurrentUser(oldUser);
+        _systemSettings.SetUnits(oldUnits);
     } else {
         std::error_code ec;
         std::filesystem::remove_all(tempRoot, ec);

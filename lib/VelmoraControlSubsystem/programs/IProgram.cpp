@@ -143,10 +143,14 @@ void IProgram::Restart() {
 
 // ---- the program thread ----
 
-void IProgram::InitInstance() {
+unsigned int IProgram::SetWorkoutTimer(UINT workoutMs) {
     int programSpeed = _systemSettings.GetProgramSpeed();
     if (programSpeed < 1) programSpeed = 1;  // a stored 0 must not divide
-    _timer = SetThreadTimer(1000u / (UINT)programSpeed);
+    return SetThreadTimer(workoutMs / (UINT)programSpeed);
+}
+
+void IProgram::InitInstance() {
+    _timer = SetWorkoutTimer(1000);
     _activeWorkout._cooldownIncluded = 0;
     if (_machine && _machine->UseVandero()) UpdateVanderoStatus(2);
     _idleTicks = 0;
@@ -263,10 +267,42 @@ int IProgram::ComputeValue(int value, int offset, int minimum, int maximum) {
     return v;
 }
 
+void IProgram::ApplyUserIncline(WPARAM inclineTimes10) {
+    const double value = (UINT)inclineTimes10 * 0.1;
+    _machine->SetIncline(value);
+    // On machines without a belt the incline keys carry the resistance level.
+    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _incline = value;
+    else _level = WholeNumber(value);
+    _activeWorkout.NewInterval();
+    _settings._startIncline = _incline;
+    _settings._startLevel = _level;
+    _activeWorkout._currentLevel = (int)_level;
+}
+
+bool IProgram::ApplyUserVertanIncline(WPARAM inclineTimes10, bool newInterval) {
+    if (!_systemSettings.IsVERTAN()) return false;
+    const double value = (UINT)inclineTimes10 * 0.1;
+    _machine->SetVertanIncline(value);
+    _incline = value;
+    if (newInterval) _activeWorkout.NewInterval();
+    _settings._startIncline = _incline;
+    return true;
+}
+
+void IProgram::ApplyUserSpeed(WPARAM speedTimes10, bool newInterval) {
+    _speed = (UINT)speedTimes10 * 0.1;
+    _machine->SetSpeed(_speed, _systemSettings.GetUnits());
+    if (newInterval) _activeWorkout.NewInterval();
+}
+
+double IProgram::CurrentSpeedInUnits() {
+    return _machine->GetMPH() * (_systemSettings.GetUnits() == 0 ? kKmPerMile : 1.0);
+}
+
 void IProgram::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(_window, message, wParam, lParam); }
 
 void IProgram::PostData() { PostToWindow(WM_PROGRAM_DATA, (WPARAM)&_activeWorkout, 0); }
 
 void IProgram::Beep() {
-    if (_systemSettings.GetBeeper()) PlaySoundW(L"\\Nand Flash\\sounds\\beep.wav", nullptr, SND_FILENAME | SND_ASYNC);
+    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
 }

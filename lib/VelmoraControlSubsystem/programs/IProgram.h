@@ -108,6 +108,21 @@ protected:
     // The box's resistance and incline, as offsets to the start values.
     void UpdateVanderoLevels();
 
+    // The user's steering as the manual program carries it out (wParam read
+    // as an unsigned number, times 0.1): the incline keys (the level on
+    // machines without a belt), the Vertan's second axis (false elsewhere,
+    // nothing done), the speed. Each opens a new interval; the incline and
+    // the Vertan's axis become the settings' start values.
+    void ApplyUserIncline(WPARAM inclineTimes10);
+    bool ApplyUserVertanIncline(WPARAM inclineTimes10, bool newInterval = true);
+    void ApplyUserSpeed(WPARAM speedTimes10, bool newInterval = true);
+    // A thread timer for a period of workout time: the period divided by the
+    // program-speed setting, as the tick is, so a raised program speed runs
+    // every control law at the same pace per workout second.
+    unsigned int SetWorkoutTimer(UINT workoutMs);
+    // Speed of the machine's belt or wheel now, in the unit of the units setting.
+    double CurrentSpeedInUnits();
+
     void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
     void PostData();
     // The beep, when the beeper setting is on.
@@ -144,6 +159,9 @@ private:
 // Speed, incline or level times 10 rounded, as the messages carry them: the
 // value times 10 plus 0.5, truncated (0 for a value that is not finite).
 int TimesTenRounded(double value);
+
+constexpr double kKmPerMile = 1.609344;
+constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
 
 // The 32-byte status block of the Vandero link, little-endian words.
 void FillVanderoStatusBlock(unsigned short status, unsigned char block[32]);

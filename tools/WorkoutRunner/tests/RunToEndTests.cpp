@@ -1,0 +1,158 @@
+// Each program run from start to finish by WorkoutRunner (a process of its
+// own, with its own device root and simulator) at a raised program speed,
+// read back from what it prints: the record on every tick and the line
+// "finish: ..." with the state the workout ended in.
+#include "programs/ProgramGerkin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Tick {
+    int seconds = 0;
+    int heartRate = 0;
+    int target = 0;
+    std::string state;
+};
+
+struct CRun {
+    std::string output;
+    std::vector<Tick> ticks;
+    std::string finish;  // the "finish: ..." line
+    int exitCode = -1;
+    bool Has(const std::string& text) const { return finish.find(text) != std::string::npos; }
+};
+
+CRun RunWorkout(const std::string& arguments) {
+    CRun run;
+    const std::string command = std::string(WORKOUT_RUNNER) + " --program-speed 500 " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char line[1024];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string text = line;
+        run.output += text;
+        if (text.rfind("finish: ", 0) == 0) run.finish = text;
+        int minutes = 0, seconds = 0;
+        if (sscanf(line, "%d:%d", &minutes, &seconds) != 2) continue;
+        Tick tick;
+        tick.seconds = minutes * 60 + seconds;
+        size_t at = text.find(" hr ");
+        if (at != std::string::npos) tick.heartRate = atoi(text.c_str() + at + 4);
+        at = text.find(" target ");
+        if (at != std::string::npos) tick.target = atoi(text.c_str() + at + 8);
+        for (const char* state : {"warm-up", "workout", "cool-down", "paused"})
+            if (text.find(state) != std::string::npos) tick.state = state;
+        run.ticks.push_back(tick);
+    }
+    run.exitCode = pclose(pipe);
+    return run;
+}
+
+// The last lines of a run, for a failure message.
+std::string Tail(const CRun& run) {
+    size_t at = run.output.size() > 3000 ? run.output.size() - 3000 : 0;
+    return run.output.substr(at);
+}
+
+TEST(RunToEnd, CalorieGoalReachedThenCooldown) {
+    CRun run = RunWorkout("--machine treadmill --program calorie --goal 25 --speed 5.0");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
+    EXPECT_TRUE(run.Has("cool-down 1")) << Tail(run);
+}
+
+TEST(RunToEnd, DistanceGoalOnABike) {
+    CRun run = RunWorkout("--machine bike --program distance --goal 2.0 --level 5 --cadence 80");
+    EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
+}
+
+TEST(RunToEnd, ConstantWattsTimeOver) {
+    CRun run = RunWorkout("--machine elliptical --program watts --watts 120 --duration 600 --cadence 70");
+    EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
+    EXPECT_TRUE(run.Has("workout phase 600 s")) << Tail(run);
+}
+
+// The heart-rate model with its own parameters reaches the target and stays
+// within 5 beats of it for the rest of the workout phase.
+void ExpectHeld(const CRun& run, int target) {
+    ASSERT_TRUE(run.Has("in state cool-down")) << Tail(run);
+    int reached = -1, worst = 0, lastWorkout = -1;
+    for (size_t i = 0; i < run.ticks.size(); ++i) {
+        const Tick& t = run.ticks[i];
+        if (t.state != "workout") continue;
+        lastWorkout = t.seconds;
+        const int off = std::abs(t.heartRate - target);
+        if (reached < 0 && off <= 5) reached = t.seconds;
+        if (reached >= 0 && off > worst) worst = off;
+    }
+    ASSERT_GE(reached, 0) << Tail(run);
+    EXPECT_LE(worst, 5) << "reached at " << reached << " s, workout until " << lastWorkout << " s\n" << Tail(run);
+}
+
+TEST(RunToEnd, TargetHeartRateBySpeed) {
+    ExpectHeld(RunWorkout("--machine treadmill --program target-hr --kind 17 --target-hr 130 --duration 1500"), 130);
+}
+
+TEST(RunToEnd, TargetHeartRateByIncline) {
+    ExpectHeld(RunWorkout("--machine treadmill --program target-hr --kind 15 --target-hr 120 --speed 3.0 --duration 1800"),
+               120);
+}
+
+TEST(RunToEnd, TargetHeartRateByLevel) {
+    ExpectHeld(RunWorkout("--machine bike --program target-hr --kind 16 --target-hr 70 --duration 1800 --cadence 70"), 126);
+}
+
+TEST(RunToEnd, TargetHeartRateEndsFarAboveTheTarget) {
+    CRun run = RunWorkout("--machine treadmill --program target-hr --kind 17 --target-hr 130 --duration 1500 "
+                         "--sim-at '400:hr 170'");
+    EXPECT_TRUE(run.Has("in state workout")) << Tail(run);
+}
+
+TEST(RunToEnd, FitnessTestEndedByTheHeartRateModel) {
+    CRun run = RunWorkout("--machine treadmill --program fitness-test --age 40");
+    EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
+    EXPECT_EQ(run.finish.find("score 13.3"), std::string::npos) << Tail(run);
+}
+
+TEST(RunToEnd, FitnessTestScoreOfAScriptedCourse) {
+    // The pulse held at 100 until 435 s of the test (180 s warm-up + 435),
+    // then 175, above the target 153 of a 40-year-old: the test ends in its
+    // 420-449 s window, entry 14 of the table: 39.5 ml/kg/min. A man of 40
+    // (thresholds 50.4 44.1 39.9 36.7 33.0): at or above 36.7, below 39.9: class 2.
+    CRun run = RunWorkout("--machine treadmill --program fitness-test --age 40 --sex 0 "
+                         "--sim-at '0:hr 100' --sim-at '615:hr 175'");
+    EXPECT_TRUE(run.Has("score 39.5 class 2")) << Tail(run);
+    EXPECT_DOUBLE_EQ(GerkinScore(435), 39.5);
+    EXPECT_EQ(GerkinClass(39.5, 0, 40), 2);
+}
+
+TEST(RunToEnd, ProfilePrograms) {
+    struct Case {
+        const char* machine;
+        const char* name;
+        int level;
+    } cases[] = {
+        {"treadmill", "5K", 20},           {"treadmill", "10K", 20},        {"bike", "20K", 20},
+        {"treadmill", "30K", 20},          {"treadmill", "Intervals Treadmill", 8},
+        {"bike", "Intervals", 12},         {"treadmill", "Fat Burn Treadmill", 5},
+        {"elliptical", "Fat Burn", 3},     {"treadmill", "Burst 8", 10},    {"vertan", "Burst8 Vertan", 6},
+        {"bike", "Burst 8", 15},           {"treadmill", "Custom 1", 1},    {"elliptical", "Custom 2", 1},
+        {"vertan", "Custom 3", 1},         {"vertan", "10K", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + c.name);
+        CRun run = RunWorkout(std::string("--machine ") + c.machine + " --program profile --name '" + c.name +
+                             "' --level " + std::to_string(c.level) + " --cadence 75 --duration 1200 --program-speed 1000");
+        EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
+        EXPECT_TRUE(run.Has("cool-down 1")) << Tail(run);
+    }
+}
+
+}  // namespace
