@@ -12,13 +12,14 @@
 //                 [--speed X] [--incline X] [--level N] [--cadence RPM] [--no-grips]
 //                 [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]
 //                 [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]
-//                 [--age N] [--sex 0|1] [--units mph|kmh] [--sim-at SECONDS:LINE ...]
+//                 [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X] [--sim-at SECONDS:LINE ...]
 //
 // --name picks the interval program of --program profile ("Custom 1" to "Custom 3"
 // from the custom programs database); --kind is the target heart-rate program's
 // number (15 and 16 steer the incline or level, 17 and 18 the speed; 16 and 18
 // take --target-hr as a percent of the maximum). --sim-at sends a line to the
-// simulator once the workout has run that many seconds (for instance "hr 190").
+// simulator once the workout has run that many seconds (for instance "hr 190");
+// --user-speed is a speed the user sets as soon as the program runs.
 //
 // Without --device-root (or VELMORA_DEVICE_ROOT) it works in a temporary
 // device root that it removes at the end; in a given one it lays out the
@@ -80,6 +81,7 @@ struct Options {
     int age = 40;
     int sex = 0;
     int units = -1;  // -1: the settings'
+    double userSpeed = -1;  // a speed the user sets once the program runs
     std::vector<std::pair<int, std::string>> simAt;
 };
 
@@ -92,7 +94,8 @@ void Usage() {
             "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n"
             "                     [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]\n"
             "                     [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]\n"
-            "                     [--age N] [--sex 0|1] [--units mph|kmh] [--sim-at SECONDS:LINE ...]\n");
+            "                     [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X]\n"
+            "                     [--sim-at SECONDS:LINE ...]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -163,6 +166,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--units") {
             ok = strcmp(v, "mph") == 0 || strcmp(v, "kmh") == 0;
             o.units = strcmp(v, "mph") == 0 ? 1 : 0;
+        } else if (a == "--user-speed") {
+            ok = ParseDouble(v, 0, 30, o.userSpeed);
         } else if (a == "--sim-at") {
             const char* colon = strchr(v, ':');
             int at = 0;
@@ -215,10 +220,15 @@ struct Runner {
     bool stopped = false;
     int lastSeconds = -1, lastPause = -1, lastState = -1;
     std::vector<std::pair<int, std::string>> simAt;
+    double userSpeed = -1;  // set through the program once it reports
 };
 Runner* g_runner = nullptr;
 
 void PrintRecord() {
+    if (g_runner->userSpeed >= 0) {
+        g_runner->program->SetSpeed(g_runner->userSpeed);  // as the user would, on the running program
+        g_runner->userSpeed = -1;
+    }
     CWorkout& w = IProgram::_activeWorkout;
     CWorkout::Lock();
     const int seconds = w._totals._seconds;
@@ -398,6 +408,7 @@ int main(int argc, char** argv) {
            o.duration < 0 ? "open-ended" : (std::to_string(o.duration) + " s").c_str(), o.programSpeed,
            1000 / o.programSpeed, _systemSettings.GetCurrentUser());
     fflush(stdout);
+    runner.userSpeed = o.userSpeed;
     runner.program->Start(machine.get(), &settings, window, false);
 
     MSG msg;

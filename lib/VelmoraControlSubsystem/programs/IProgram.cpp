@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kIdleTicksToPause = 5;  // more than 4 ticks without pedalling
 constexpr DWORD kVanderoStopPauseMs = 1000;
+constexpr unsigned int kWorkoutTimerIds = 0x40000000u;
 
 }  // namespace
 
@@ -144,13 +145,35 @@ void IProgram::Restart() {
 // ---- the program thread ----
 
 unsigned int IProgram::SetWorkoutTimer(UINT workoutMs) {
-    int programSpeed = _systemSettings.GetProgramSpeed();
-    if (programSpeed < 1) programSpeed = 1;  // a stored 0 must not divide
-    return SetThreadTimer(workoutMs / (UINT)programSpeed);
+    // Ids of their own, far from the thread timers' small ones.
+    const unsigned int id = kWorkoutTimerIds + (++_nextWorkoutTimerId % 0x10000000u);
+    const int period = workoutMs < 1000 ? 1000 : (int)workoutMs;
+    _workoutTimers.push_back({id, period, period});
+    return id;
+}
+
+void IProgram::KillWorkoutTimer(unsigned int id) {
+    for (size_t i = 0; i < _workoutTimers.size(); ++i)
+        if (_workoutTimers[i].id == id) {
+            _workoutTimers.erase(_workoutTimers.begin() + (long)i);
+            return;
+        }
+}
+
+void IProgram::AdvanceWorkoutTimers() {
+    for (WorkoutTimer& t : _workoutTimers) {
+        t.leftMs -= 1000;
+        if (t.leftMs > 0) continue;
+        t.leftMs += t.periodMs;
+        PostMessage(WM_TIMER, t.id, 0);
+    }
 }
 
 void IProgram::InitInstance() {
-    _timer = SetWorkoutTimer(1000);
+    int programSpeed = _systemSettings.GetProgramSpeed();
+    if (programSpeed < 1) programSpeed = 1;  // a stored 0 must not divide
+    _timer = SetThreadTimer(1000u / (UINT)programSpeed);
+    _workoutTimers.clear();
     _activeWorkout._cooldownIncluded = 0;
     if (_machine && _machine->UseVandero()) UpdateVanderoStatus(2);
     _idleTicks = 0;
@@ -189,6 +212,7 @@ int IProgram::TranslateMessage(MSG* msg) {
 
 void IProgram::OnTick() {
     CWorkout& w = _activeWorkout;
+    AdvanceWorkoutTimers();
     if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) {
         double rpm = _machine->GetRPM();
         if (w._state == PROGRAM_STATE_WORKOUT) {

@@ -116,10 +116,13 @@ protected:
     void ApplyUserIncline(WPARAM inclineTimes10);
     bool ApplyUserVertanIncline(WPARAM inclineTimes10, bool newInterval = true);
     void ApplyUserSpeed(WPARAM speedTimes10, bool newInterval = true);
-    // A thread timer for a period of workout time: the period divided by the
-    // program-speed setting, as the tick is, so a raised program speed runs
-    // every control law at the same pace per workout second.
+    // A timer that runs on workout time: every `workoutMs` of it (each tick is
+    // 1000 ms of workout, whatever the program-speed setting) the program's
+    // own thread gets WM_TIMER with the timer's id, after that tick. So a
+    // control law keeps its pace per workout second at a raised program
+    // speed, and on a loaded machine whose ticks come late. Program thread only.
     unsigned int SetWorkoutTimer(UINT workoutMs);
+    void KillWorkoutTimer(unsigned int id);
     // Speed of the machine's belt or wheel now, in the unit of the units setting.
     double CurrentSpeedInUnits();
 
@@ -149,6 +152,14 @@ protected:
     static WorkoutSettings _settings;
 
 private:
+    struct WorkoutTimer {
+        unsigned int id;
+        int periodMs;
+        int leftMs;
+    };
+    std::vector<WorkoutTimer> _workoutTimers;
+    unsigned int _nextWorkoutTimerId = 0;
+    void AdvanceWorkoutTimers();
     void OnTick();
     void OnPause();
     void OnResume();

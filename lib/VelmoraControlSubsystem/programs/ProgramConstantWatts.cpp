@@ -55,7 +55,7 @@ void ProgramConstantWatts::InitInstance() {
 }
 
 void ProgramConstantWatts::TermInstance() {
-    KillThreadTimer(_controlTimer);
+    KillWorkoutTimer(_controlTimer);
     IProgram::TermInstance();
 }
 
@@ -70,7 +70,7 @@ int ProgramConstantWatts::TranslateMessage(MSG* msg) {
         }
         if (_controlTimer != 0 && msg->wParam == _controlTimer) {
             if (w._state == PROGRAM_STATE_COOLDOWN) {
-                KillThreadTimer(_controlTimer);
+                KillWorkoutTimer(_controlTimer);
                 _controlTimer = 0;
             } else {
                 RunControl();

@@ -52,7 +52,7 @@ bool ProgramTargetHR::PercentKind() const {
 }
 
 void ProgramTargetHR::RestartControlTimer(UINT workoutMs) {
-    KillThreadTimer(_controlTimer);
+    KillWorkoutTimer(_controlTimer);
     _controlTimer = SetWorkoutTimer(workoutMs);
 }
 
@@ -100,13 +100,13 @@ void ProgramTargetHR::InitInstance() {
 }
 
 void ProgramTargetHR::TermInstance() {
-    KillThreadTimer(_controlTimer);
+    KillWorkoutTimer(_controlTimer);
     IProgram::TermInstance();
 }
 
 void ProgramTargetHR::StartCooldown(bool fromProgram) {
     PostToWindow(WM_PROGRAM_HOLD_GRIPS, 0, 0);
-    KillThreadTimer(_controlTimer);
+    KillWorkoutTimer(_controlTimer);
     _controlTimer = 0;
     IProgram::StartCooldown(fromProgram);
 }
@@ -180,7 +180,7 @@ int ProgramTargetHR::OnTick(int reading) {
                         _machine->SetSpeed(_speed, s.GetUnits());
                         PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_speed), 0);
                     }
-                    KillThreadTimer(_controlTimer);
+                    KillWorkoutTimer(_controlTimer);
                     _controlTimer = 0;
                     PostData();
                     return 0;
@@ -214,7 +214,7 @@ void ProgramTargetHR::RunControl(int reading) {
 }
 
 void ProgramTargetHR::RunSpeedControl(int reading, int average) {
-    KillThreadTimer(_controlTimer);
+    KillWorkoutTimer(_controlTimer);
     _controlTimer = 0;
     if (reading == 0) {
         RestartControlTimer(kNoReadingRetryMs);
@@ -243,7 +243,7 @@ void ProgramTargetHR::RunSpeedControl(int reading, int average) {
 }
 
 void ProgramTargetHR::RunInclineControl(int reading, int average) {
-    KillThreadTimer(_controlTimer);
+    KillWorkoutTimer(_controlTimer);
     _controlTimer = 0;
     if (reading == 0) {
         RestartControlTimer(kNoReadingRetryMs);

@@ -80,33 +80,36 @@ TEST(RunToEnd, ConstantWattsTimeOver) {
 }
 
 // The heart-rate model with its own parameters reaches the target and stays
-// within 5 beats of it for the rest of the workout phase.
-void ExpectHeld(const CRun& run, int target) {
+// within 5 beats of it for the rest of the workout phase, from the first half
+// of that phase on.
+void ExpectHeld(const CRun& run, int target, int duration) {
     ASSERT_TRUE(run.Has("in state cool-down")) << Tail(run);
-    int reached = -1, worst = 0, lastWorkout = -1;
-    for (size_t i = 0; i < run.ticks.size(); ++i) {
-        const Tick& t = run.ticks[i];
+    int start = -1, lastOff = -1, end = -1;
+    for (const Tick& t : run.ticks) {
         if (t.state != "workout") continue;
-        lastWorkout = t.seconds;
-        const int off = std::abs(t.heartRate - target);
-        if (reached < 0 && off <= 5) reached = t.seconds;
-        if (reached >= 0 && off > worst) worst = off;
+        if (start < 0) start = t.seconds;
+        end = t.seconds;
+        if (std::abs(t.heartRate - target) > 5) lastOff = t.seconds;
     }
-    ASSERT_GE(reached, 0) << Tail(run);
-    EXPECT_LE(worst, 5) << "reached at " << reached << " s, workout until " << lastWorkout << " s\n" << Tail(run);
+    ASSERT_GE(start, 0) << Tail(run);
+    EXPECT_EQ(end - start + 1, duration);
+    EXPECT_LT(lastOff, start + duration / 2) << "workout " << start << " to " << end << " s\n" << Tail(run);
 }
 
 TEST(RunToEnd, TargetHeartRateBySpeed) {
-    ExpectHeld(RunWorkout("--machine treadmill --program target-hr --kind 17 --target-hr 130 --duration 1500"), 130);
+    ExpectHeld(RunWorkout("--machine treadmill --program target-hr --kind 17 --target-hr 150 --duration 1500"), 150, 1500);
 }
 
 TEST(RunToEnd, TargetHeartRateByIncline) {
-    ExpectHeld(RunWorkout("--machine treadmill --program target-hr --kind 15 --target-hr 120 --speed 3.0 --duration 1800"),
-               120);
+    ExpectHeld(RunWorkout("--machine treadmill --program target-hr --kind 15 --target-hr 120 --user-speed 3.0 "
+                          "--duration 1800"),
+               120, 1800);
 }
 
 TEST(RunToEnd, TargetHeartRateByLevel) {
-    ExpectHeld(RunWorkout("--machine bike --program target-hr --kind 16 --target-hr 70 --duration 1800 --cadence 70"), 126);
+    // 70 percent of the maximum 180 of a 40-year-old: 126.
+    ExpectHeld(RunWorkout("--machine bike --program target-hr --kind 16 --target-hr 70 --duration 1800 --cadence 70"), 126,
+               1800);
 }
 
 TEST(RunToEnd, TargetHeartRateEndsFarAboveTheTarget) {
@@ -133,26 +136,39 @@ TEST(RunToEnd, FitnessTestScoreOfAScriptedCourse) {
     EXPECT_EQ(GerkinClass(39.5, 0, 40), 2);
 }
 
-TEST(RunToEnd, ProfilePrograms) {
-    struct Case {
-        const char* machine;
-        const char* name;
-        int level;
-    } cases[] = {
-        {"treadmill", "5K", 20},           {"treadmill", "10K", 20},        {"bike", "20K", 20},
-        {"treadmill", "30K", 20},          {"treadmill", "Intervals Treadmill", 8},
-        {"bike", "Intervals", 12},         {"treadmill", "Fat Burn Treadmill", 5},
-        {"elliptical", "Fat Burn", 3},     {"treadmill", "Burst 8", 10},    {"vertan", "Burst8 Vertan", 6},
-        {"bike", "Burst 8", 15},           {"treadmill", "Custom 1", 1},    {"elliptical", "Custom 2", 1},
-        {"vertan", "Custom 3", 1},         {"vertan", "10K", 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.machine) + " " + c.name);
-        CRun run = RunWorkout(std::string("--machine ") + c.machine + " --program profile --name '" + c.name +
-                             "' --level " + std::to_string(c.level) + " --cadence 75 --duration 1200 --program-speed 1000");
-        EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
-        EXPECT_TRUE(run.Has("cool-down 1")) << Tail(run);
-    }
+// Every named program on each machine type it is made for (and the custom
+// programs' factory contents), from the first interval to the end of the cool-down.
+struct ProfileCase {
+    const char* machine;
+    const char* name;
+    int level;
+};
+
+class ProfileRunToEnd : public testing::TestWithParam<ProfileCase> {};
+
+TEST_P(ProfileRunToEnd, EndsThroughTheCooldown) {
+    const ProfileCase& c = GetParam();
+    CRun run = RunWorkout(std::string("--machine ") + c.machine + " --program profile --name '" + c.name + "' --level " +
+                          std::to_string(c.level) + " --cadence 90 --duration 1200 --program-speed 1000");
+    EXPECT_TRUE(run.Has("in state cool-down")) << Tail(run);
+    EXPECT_TRUE(run.Has("cool-down 1")) << Tail(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProfileRunToEnd,
+    testing::Values(ProfileCase{"treadmill", "5K", 20}, ProfileCase{"treadmill", "10K", 20}, ProfileCase{"bike", "20K", 20},
+                    ProfileCase{"bike", "30K", 20}, ProfileCase{"vertan", "5K", 20},
+                    ProfileCase{"treadmill", "Intervals Treadmill", 8}, ProfileCase{"bike", "Intervals", 12},
+                    ProfileCase{"vertan", "Intervals", 18}, ProfileCase{"treadmill", "Fat Burn Treadmill", 5},
+                    ProfileCase{"elliptical", "Fat Burn", 3}, ProfileCase{"treadmill", "Burst 8", 10},
+                    ProfileCase{"bike", "Burst 8", 15}, ProfileCase{"vertan", "Burst8 Vertan", 6},
+                    ProfileCase{"treadmill", "Custom 1", 1}, ProfileCase{"elliptical", "Custom 2", 1},
+                    ProfileCase{"vertan", "Custom 3", 1}),
+    [](const testing::TestParamInfo<ProfileCase>& info) {
+        std::string name = std::string(info.param.machine) + "_" + info.param.name;
+        for (char& ch : name)
+            if (!isalnum((unsigned char)ch)) ch = '_';
+        return name;
+    });
 
 }  // namespace
