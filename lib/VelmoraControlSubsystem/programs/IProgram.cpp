@@ -319,6 +319,28 @@ void IProgram::ApplyUserSpeed(WPARAM speedTimes10, bool newInterval) {
     if (newInterval) _activeWorkout.NewInterval();
 }
 
+void IProgram::StartAtSetupValues() {
+    CSystemSettings& s = _systemSettings;
+    if (s.GetMachineType() == MACHINE_TREADMILL) {
+        _speed = _settings._startSpeed;
+        _machine->SetSpeed(_speed, s.GetUnits());
+        _machine->SetIncline(_settings._startIncline);
+        _incline = _settings._startIncline;
+        _level = 0;
+        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_settings._startIncline), 0);
+        PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_settings._startSpeed), 0);
+        return;
+    }
+    _level = _settings._startLevel;
+    _machine->SetLevel(_level);
+    PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_level), 0);
+    _incline = _settings._startIncline;
+    if (s.IsVERTAN()) {
+        _machine->SetVertanIncline(_incline);
+        PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
+    }
+}
+
 double IProgram::CurrentSpeedInUnits() {
     return _machine->GetMPH() * (_systemSettings.GetUnits() == 0 ? kKmPerMile : 1.0);
 }

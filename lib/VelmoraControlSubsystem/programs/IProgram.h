@@ -123,6 +123,10 @@ protected:
     // speed, and on a loaded machine whose ticks come late. Program thread only.
     unsigned int SetWorkoutTimer(UINT workoutMs);
     void KillWorkoutTimer(unsigned int id);
+    // A fresh start at the set-up page's values, as the goal programs begin:
+    // a treadmill at the start speed and incline, other machines at the start
+    // level (and the Vertan at its start incline), each reported to the window.
+    void StartAtSetupValues();
     // Speed of the machine's belt or wheel now, in the unit of the units setting.
     double CurrentSpeedInUnits();
 

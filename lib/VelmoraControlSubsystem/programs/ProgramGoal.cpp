@@ -30,26 +30,8 @@ void ProgramCalorieGoal::InitInstance() {
     w._segment = 1;
     w._goal = GoalWhole(_settings._goal);
 
-    if (_resume) {
-        _speed = CurrentSpeedInUnits();
-    } else if (OnTreadmill()) {
-        _speed = _settings._startSpeed;
-        _machine->SetSpeed(_speed, s.GetUnits());
-        _machine->SetIncline(_settings._startIncline);
-        _incline = _settings._startIncline;
-        _level = 0;
-        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_settings._startIncline), 0);
-        PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_settings._startSpeed), 0);
-    } else {
-        _level = _settings._startLevel;
-        _machine->SetLevel(_level);
-        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_level), 0);
-        _incline = _settings._startIncline;
-        if (s.IsVERTAN()) {
-            _machine->SetVertanIncline(_incline);
-            PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
-        }
-    }
+    if (_resume) _speed = CurrentSpeedInUnits();
+    else StartAtSetupValues();
     _rateAverage.Reset();
     PostData();
     PostToWindow(WM_PROGRAM_CONTROLS, 1, 1);
@@ -114,25 +96,10 @@ void ProgramDistanceGoal::InitInstance() {
     w._goal = GoalWhole(_settings._goal);
     if (_resume) {
         _speed = CurrentSpeedInUnits();
-    } else if (OnTreadmill()) {
-        _speed = _settings._startSpeed;
-        _machine->SetSpeed(_speed, s.GetUnits());
-        _machine->SetIncline(_settings._startIncline);
-        _incline = _settings._startIncline;
-        _level = 0;
-        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_settings._startIncline), 0);
-        PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_settings._startSpeed), 0);
-        // A first estimate at the start speed; none at a standing belt.
-        if (_speed > 0) w._workoutTime = WholeNumber(_settings._goal / (_speed / 3600) + 0.5);
     } else {
-        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_settings._startLevel), 0);
-        _level = _settings._startLevel;
-        _machine->SetLevel(_level);
-        _incline = _settings._startIncline;
-        if (s.IsVERTAN()) {
-            _machine->SetVertanIncline(_incline);
-            PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
-        }
+        StartAtSetupValues();
+        // On a treadmill a first estimate at the start speed; none at a standing belt.
+        if (OnTreadmill() && _speed > 0) w._workoutTime = WholeNumber(_settings._goal / (_speed / 3600) + 0.5);
     }
     _rateAverage.Reset();
     CheckEnd();

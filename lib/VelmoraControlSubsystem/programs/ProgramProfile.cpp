@@ -39,21 +39,14 @@ int Rounded(double value) { return WholeNumber(value + 0.5); }
 
 bool OnTreadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
 
-class CRecordLock {
-public:
-    CRecordLock() { CWorkout::Lock(); }
-    ~CRecordLock() { CWorkout::Unlock(); }
-    CRecordLock(const CRecordLock&) = delete;
-    CRecordLock& operator=(const CRecordLock&) = delete;
-};
 
 double RecordKilometers() {
-    CRecordLock lock;
+    CWorkoutLock lock;
     return IProgram::_activeWorkout._totals._kilometers;
 }
 
 double RecordKph() {
-    CRecordLock lock;
+    CWorkoutLock lock;
     return IProgram::_activeWorkout._totals._kph;
 }
 
@@ -74,7 +67,7 @@ ProgramProfile::ProgramProfile(std::wstring programName) : ProgramProfile() {
 }
 
 void ProgramProfile::SetDatabase(std::string path) {
-    CRecordLock lock;
+    CWorkoutLock lock;
     _program.SetDatabase(std::move(path));
 }
 
@@ -86,7 +79,7 @@ void ProgramProfile::SetProgramName(std::wstring name) {
 void ProgramProfile::Load() {
     StoredProgram loaded = _program;
     loaded.Load(_programName);
-    CRecordLock lock;
+    CWorkoutLock lock;
     _program = std::move(loaded);
 }
 
@@ -96,7 +89,7 @@ void ProgramProfile::Save() {
 }
 
 StoredProgram ProgramProfile::Program() const {
-    CRecordLock lock;
+    CWorkoutLock lock;
     return _program;
 }
 
@@ -154,7 +147,7 @@ void ProgramProfile::InitInstance() {
     CSystemSettings& s = _systemSettings;
     _profileReady = true;
     Load();
-    CRecordLock lock;
+    CWorkoutLock lock;
     w._nextSpeed = -1.0;
     w._nextIncline = -1.0;
     w._nextLevel = -1;
@@ -497,7 +490,7 @@ void ProgramProfile::StartCooldown(bool fromProgram) {
 
 int ProgramProfile::TranslateMessage(MSG* msg) {
     const int result = IProgram::TranslateMessage(msg);
-    CRecordLock lock;
+    CWorkoutLock lock;
     switch (msg->message) {
     case WM_TIMER:
         OnTick(msg->wParam);
@@ -634,7 +627,7 @@ int ProgramProfile::OnChangeTime(WPARAM seconds, int baseResult) {
 // ---- the chart ----
 
 bool ProgramProfile::GetProfile(std::vector<ProfileData>* data, std::vector<ProfileMarker>* markers) {
-    CRecordLock lock;
+    CWorkoutLock lock;
     if (!_profileReady) return true;
     CSystemSettings& s = _systemSettings;
     data->clear();
@@ -725,6 +718,6 @@ void SavedProgramProfile::Load() {
     }
     built.ComputeTotals();
     if (built._highestLevel < 1) built._highestLevel = 1;
-    CRecordLock lock;
+    CWorkoutLock lock;
     _program = std::move(built);
 }

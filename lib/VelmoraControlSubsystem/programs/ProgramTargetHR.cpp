@@ -249,37 +249,32 @@ void ProgramTargetHR::RunInclineControl(int reading, int average) {
         RestartControlTimer(kNoReadingRetryMs);
         return;
     }
-    CSystemSettings& s = _systemSettings;
     const int target = _activeWorkout._targetHeartRate;
     const int e = std::abs(average - target);
     RestartControlTimer(e >= 20 ? 10000 : 35000);
     if (e <= 5 || average == target) return;
-    const bool treadmill = OnTreadmill();
-    if (average > target) {
-        if (treadmill && _incline > 0) {
-            Beep();
-            _incline -= 0.5;
-            _machine->SetIncline(_incline);
-            PostToWindow(WM_PROGRAM_INCLINE_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
-        } else if (!treadmill && _level > 1) {
-            Beep();
-            _level = _level - 1;
-            _machine->SetLevel(_level);
-            PostToWindow(WM_PROGRAM_INCLINE_CHANGED, (WPARAM)(_level * 10), 0);
-        }
-    } else {
-        if (treadmill && TimesTenRounded(_incline * 10) < s.GetModelMaxIncline()) {
-            Beep();
-            _incline += 0.5;
-            _machine->SetIncline(_incline);
-            PostToWindow(WM_PROGRAM_INCLINE_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
-        } else if (!treadmill && _level < s.GetMaxLevels()) {
-            Beep();
-            _level = _level + 1;
-            _machine->SetLevel(_level);
-            PostToWindow(WM_PROGRAM_INCLINE_CHANGED, (WPARAM)(_level * 10), 0);
-        }
+    StepLoad(average > target ? -1 : 1);
+}
+
+// One step of the load: half a percent of incline on a treadmill, a level
+// elsewhere, within the machine's range; beeps and reports a change.
+void ProgramTargetHR::StepLoad(int direction) {
+    CSystemSettings& s = _systemSettings;
+    if (OnTreadmill()) {
+        const bool room = direction < 0 ? _incline > 0 : TimesTenRounded(_incline * 10) < s.GetModelMaxIncline();
+        if (!room) return;
+        Beep();
+        _incline += 0.5 * direction;
+        _machine->SetIncline(_incline);
+        PostToWindow(WM_PROGRAM_INCLINE_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
+        return;
     }
+    const bool room = direction < 0 ? _level > 1 : _level < s.GetMaxLevels();
+    if (!room) return;
+    Beep();
+    _level = _level + direction;
+    _machine->SetLevel(_level);
+    PostToWindow(WM_PROGRAM_INCLINE_CHANGED, (WPARAM)(_level * 10), 0);
 }
 
 // ---- repeating a stored workout ----

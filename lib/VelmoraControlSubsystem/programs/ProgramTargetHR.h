@@ -41,6 +41,7 @@ private:
     int OnTick(int reading);
     void RunControl(int reading);
     void RestartControlTimer(UINT workoutMs);
+    void StepLoad(int direction);
 };
 
 class SavedTargetHR : public ProgramTargetHR {
