@@ -12,7 +12,8 @@
 //                 [--speed X] [--incline X] [--level N] [--cadence RPM] [--no-grips]
 //                 [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]
 //                 [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]
-//                 [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X] [--sim-at SECONDS:LINE ...]
+//                 [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X] [--cooldown SECONDS]
+//                 [--sim-at SECONDS:LINE ...]
 //
 // --name picks the interval program of --program profile ("Custom 1" to "Custom 3"
 // from the custom programs database); --kind is the target heart-rate program's
@@ -82,6 +83,7 @@ struct Options {
     int sex = 0;
     int units = -1;  // -1: the settings'
     double userSpeed = -1;  // a speed the user sets once the program runs
+    int cooldown = -1;      // -1: the settings' cool-down time
     std::vector<std::pair<int, std::string>> simAt;
 };
 
@@ -94,7 +96,7 @@ void Usage() {
             "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n"
             "                     [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]\n"
             "                     [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]\n"
-            "                     [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X]\n"
+            "                     [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X] [--cooldown SECONDS]\n"
             "                     [--sim-at SECONDS:LINE ...]\n");
 }
 
@@ -166,6 +168,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--units") {
             ok = strcmp(v, "mph") == 0 || strcmp(v, "kmh") == 0;
             o.units = strcmp(v, "mph") == 0 ? 1 : 0;
+        } else if (a == "--cooldown") {
+            ok = ParseInt(v, 0, 3600, o.cooldown);
         } else if (a == "--user-speed") {
             ok = ParseDouble(v, 0, 30, o.userSpeed);
         } else if (a == "--sim-at") {
@@ -370,6 +374,8 @@ int main(int argc, char** argv) {
     PlatformDevice_Control("user age " + std::to_string(o.age));
     const int oldUnits = _systemSettings.GetUnits();
     if (o.units >= 0) _systemSettings.SetUnits(o.units);
+    const int oldCooldown = _systemSettings.GetCoolDownTime();
+    if (o.cooldown >= 0) _systemSettings.SetCoolDownTime(o.cooldown);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = ReportProc;
@@ -424,6 +430,7 @@ int main(int argc, char** argv) {
         _systemSettings.SetProgramSpeed(oldSpeed);
         _systemSettings.SetCurrentUser(oldUser);
         _systemSettings.SetUnits(oldUnits);
+        _systemSettings.SetCoolDownTime(oldCooldown);
     } else {
         std::error_code ec;
         std::filesystem::remove_all(tempRoot, ec);

@@ -31,7 +31,7 @@ struct CRun {
 
 CRun RunWorkout(const std::string& arguments) {
     CRun run;
-    const std::string command = std::string(WORKOUT_RUNNER) + " --program-speed 500 " + arguments + " 2>&1";
+    const std::string command = std::string(WORKOUT_RUNNER) + " --program-speed 500 --cooldown 60 " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char line[1024];
