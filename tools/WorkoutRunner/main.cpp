@@ -204,23 +204,32 @@ std::unique_ptr<IMachineInterface> MakeMachine(int type) {
     }
 }
 
-std::unique_ptr<IProgram> MakeProgram(const Options& o) {
-    if (o.program == "calorie") return std::make_unique<ProgramCalorieGoal>();
-    if (o.program == "distance") return std::make_unique<ProgramDistanceGoal>();
-    if (o.program == "watts") return std::make_unique<ProgramConstantWatts>();
-    if (o.program == "target-hr") return std::make_unique<ProgramTargetHR>();
-    if (o.program == "fitness-test") return std::make_unique<ProgramGerkin>();
+// IProgram's destructor is not virtual: each program is deleted as its own class.
+using ProgramPtr = std::unique_ptr<IProgram, void (*)(IProgram*)>;
+
+template <class T>
+ProgramPtr Make() {
+    return ProgramPtr(new T, [](IProgram* p) { delete static_cast<T*>(p); });
+}
+
+ProgramPtr MakeProgram(const Options& o) {
+    if (o.program == "calorie") return Make<ProgramCalorieGoal>();
+    if (o.program == "distance") return Make<ProgramDistanceGoal>();
+    if (o.program == "watts") return Make<ProgramConstantWatts>();
+    if (o.program == "target-hr") return Make<ProgramTargetHR>();
+    if (o.program == "fitness-test") return Make<ProgramGerkin>();
     if (o.program == "profile") {
-        auto profile = std::make_unique<ProgramProfile>();
+        ProgramPtr program = Make<ProgramProfile>();
+        auto* profile = static_cast<ProgramProfile*>(program.get());
         if (o.name.rfind("Custom ", 0) == 0) profile->SetDatabase(ProgramProfile::kCustomDatabase);
         profile->SetProgramName(std::wstring(o.name.begin(), o.name.end()));
-        return profile;
+        return program;
     }
-    return std::make_unique<ProgramManual>();
+    return Make<ProgramManual>();
 }
 
 struct Runner {
-    std::unique_ptr<IProgram> program;
+    ProgramPtr program{nullptr, [](IProgram*) {}};
     bool stopped = false;
     int lastSeconds = -1, lastPause = -1, lastState = -1;
     std::vector<std::pair<int, std::string>> simAt;
