@@ -204,12 +204,13 @@ std::unique_ptr<IMachineInterface> MakeMachine(int type) {
     }
 }
 
-// IProgram's destructor is not virtual: each program is deleted as its own class.
-using ProgramPtr = std::unique_ptr<IProgram, void (*)(IProgram*)>;
+// IProgram's destructor is not virtual: a shared pointer made for the
+// program's own class destroys it as that class.
+using ProgramPtr = std::shared_ptr<IProgram>;
 
 template <class T>
 ProgramPtr Make() {
-    return ProgramPtr(new T, [](IProgram* p) { delete static_cast<T*>(p); });
+    return std::make_shared<T>();
 }
 
 ProgramPtr MakeProgram(const Options& o) {
@@ -229,7 +230,7 @@ ProgramPtr MakeProgram(const Options& o) {
 }
 
 struct Runner {
-    ProgramPtr program{nullptr, [](IProgram*) {}};
+    ProgramPtr program;
     bool stopped = false;
     int lastSeconds = -1, lastPause = -1, lastState = -1;
     std::vector<std::pair<int, std::string>> simAt;
