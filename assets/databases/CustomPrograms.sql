@@ -1,23 +1,132 @@
--- The three custom programs "\nand flash\data\CustomPrograms.db", edited
--- interval by interval on the console; the same tables as the stored
--- programs.
-
-CREATE TABLE workout (
-    id           INTEGER PRIMARY KEY,
-    workout_name TEXT NOT NULL UNIQUE
-);
-
-CREATE TABLE interval (
-    id              INTEGER PRIMARY KEY,
-    workout_id      INTEGER,
-    speed           REAL,
-    resistance      REAL,
-    incline         REAL,
-    change_time     INTEGER,
-    change_distance REAL,
-    workout_level   INTEGER
-);
+-- The three custom programs "\nand flash\data\CustomPrograms.db" (tables in
+-- ProgramTables.sql), one list per user slot (levels 1 to 5), as the console
+-- ships them; the custom-program editor changes them. Written by
+-- make_programs.py: edit that, not this.
 
 INSERT INTO workout (id, workout_name) VALUES (1, 'Custom 1');
 INSERT INTO workout (id, workout_name) VALUES (2, 'Custom 2');
 INSERT INTO workout (id, workout_name) VALUES (3, 'Custom 3');
+
+-- Custom 1
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 7.0, 5.0, 300, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 7.0, 5.0, 300, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 7.0, 5.0, 300, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 7.0, 5.0, 300, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 7.0, 5.0, 300, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.5, 5.0, 3.0, 300, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (1, 3.0, 3.0, 1.0, 300, -1.0, 5);
+-- Custom 2
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 300, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 180, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 300, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 180, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 300, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 180, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 300, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 180, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 300, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 5.0, 8.0, 2.0, 60, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.2, 4.0, 1.0, 120, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (2, 3.0, 3.0, 1.0, 180, -1.0, 5);
+-- Custom 3
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 3.0, 1.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 4.0, 2.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 5.0, 3.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 6.0, 4.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 5.0, 3.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 4.0, 2.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 2.8, 3.0, 1.0, -1, -1.0, 1);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 3.0, 1.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 4.0, 2.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 5.0, 3.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 6.0, 4.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 5.0, 3.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 4.0, 2.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 2.8, 3.0, 1.0, -1, -1.0, 2);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 3.0, 1.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 4.0, 2.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 5.0, 3.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 6.0, 4.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 5.0, 3.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 4.0, 2.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 2.8, 3.0, 1.0, -1, -1.0, 3);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 3.0, 1.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 4.0, 2.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 5.0, 3.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 6.0, 4.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 5.0, 3.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 4.0, 2.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 2.8, 3.0, 1.0, -1, -1.0, 4);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 3.0, 1.0, -1, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 4.0, 2.0, -1, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 5.0, 3.0, -1, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.6, 6.0, 4.0, -1, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.3, 5.0, 3.0, -1, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 3.0, 4.0, 2.0, -1, -1.0, 5);
+INSERT INTO interval (workout_id, speed, resistance, incline, change_time, change_distance, workout_level) VALUES (3, 2.8, 3.0, 1.0, -1, -1.0, 5);

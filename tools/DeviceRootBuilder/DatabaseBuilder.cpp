@@ -15,11 +15,11 @@
 namespace devroot {
 
 const FactoryDatabase kFactoryDatabases[kFactoryDatabaseCount] = {
-    {"velmora_config.db", "velmora_config.sql"},
-    {"user_data.db", "user_data.sql"},
-    {"VelmoraPrograms.db", "VelmoraPrograms.sql"},
-    {"CustomPrograms.db", "CustomPrograms.sql"},
-    {"uiConfig.db", "uiConfig.sql"},
+    {"velmora_config.db", "velmora_config.sql", nullptr},
+    {"user_data.db", "user_data.sql", nullptr},
+    {"VelmoraPrograms.db", "VelmoraPrograms.sql", "ProgramTables.sql"},
+    {"CustomPrograms.db", "CustomPrograms.sql", "ProgramTables.sql"},
+    {"uiConfig.db", "uiConfig.sql", nullptr},
 };
 
 namespace {
@@ -142,7 +142,10 @@ bool BuildDatabases(const std::string& assetsDir, std::string& log, std::string&
 
     for (const FactoryDatabase& database : kFactoryDatabases) {
         std::string sql, factory, working;
-        if (!ReadText(assetsDir + "/" + database.sqlSource, sql, error)) return false;
+        if (database.schemaSource && !ReadText(assetsDir + "/" + database.schemaSource, sql, error)) return false;
+        std::string rows;
+        if (!ReadText(assetsDir + "/" + database.sqlSource, rows, error)) return false;
+        sql += "\n" + rows;
         if (!MapPath(std::string("\\nand flash\\factory\\") + database.file, factory, error) ||
             !MapPath(std::string("\\nand flash\\data\\") + database.file, working, error))
             return false;

@@ -1,6 +1,7 @@
 // The factory databases of the console and their working copies.
 //
-// Each of the five databases is built from its SQL file (schema and rows) in
+// Each of the five databases is built from its SQL file (schema and rows; the
+// two program databases share one schema file) in
 // the assets folder into "\nand flash\factory\", replacing the factory copy
 // there; then, for each database that has no working copy in
 // "\nand flash\data\" yet, the factory copy is copied there. A working
@@ -15,7 +16,8 @@ namespace devroot {
 
 struct FactoryDatabase {
     const char* file;       // database file name
-    const char* sqlSource;  // SQL file in the assets folder
+    const char* sqlSource;     // SQL file in the assets folder
+    const char* schemaSource;  // SQL file run before it (tables shared by several databases), or null
 };
 constexpr int kFactoryDatabaseCount = 5;
 extern const FactoryDatabase kFactoryDatabases[kFactoryDatabaseCount];

@@ -1,16 +1,27 @@
-// WorkoutRunner: one workout of the manual program (or, with --course, of the
-// course program on a course of the device's content folders), headless, against the
-// machine simulator, with the console's own classes: the settings store,
-// the machine interface of the machine type, ProgramManual on its thread,
-// and a message-only window that receives the program's reports and prints
-// the workout record on every tick. When the workout finishes (or on
-// Ctrl-C) the program is stopped with the machine brought to rest and the
-// workout saved for the user, as the console does.
+// WorkoutRunner: one workout of a program, headless, against the machine
+// simulator, with the console's own classes: the settings store, the
+// machine interface of the machine type, the program on its thread, and a
+// message-only window that receives the program's reports and prints the
+// workout record on every tick (and each change of state). When the workout
+// finishes (or on Ctrl-C) the program is stopped with the machine brought
+// to rest and the workout saved for the user, as the console does; the
+// line "finish: ..." tells in which state the workout ended. With --course it
+// runs the course program on a course of the device's content folders.
 //
 //   WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan]
 //                 [--model N] [--program-speed N] [--duration SECONDS|-1] [--user SLOT]
 //                 [--speed X] [--incline X] [--level N] [--cadence RPM] [--no-grips]
-//                 [--course NAME]
+//                 [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]
+//                 [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]
+//                 [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X] [--cooldown SECONDS]
+//                 [--sim-at SECONDS:LINE ...] [--course NAME]
+//
+// --name picks the interval program of --program profile ("Custom 1" to "Custom 3"
+// from the custom programs database); --kind is the target heart-rate program's
+// number (15 and 16 steer the incline or level, 17 and 18 the speed; 16 and 18
+// take --target-hr as a percent of the maximum). --sim-at sends a line to the
+// simulator once the workout has run that many seconds (for instance "hr 190");
+// --user-speed is a speed the user sets as soon as the program runs.
 //
 // A course workout plays the course's videos (GStreamer, no window) and
 // prints the course's progress with every record: the frame of the course
@@ -30,8 +41,13 @@
 #include "device/Corvix.h"
 #include "device/Simulator.h"
 #include "Scenara.h"
+#include "programs/ProgramConstantWatts.h"
+#include "programs/ProgramGerkin.h"
+#include "programs/ProgramGoal.h"
 #include "programs/ProgramManual.h"
+#include "programs/ProgramProfile.h"
 #include "programs/ProgramQV.h"
+#include "programs/ProgramTargetHR.h"
 #include "settings/SystemSettings.h"
 
 #include <csignal>
@@ -42,6 +58,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,13 +82,31 @@ struct Options {
     int cadence = 60;
     bool grips = true;
     std::wstring course;  // empty: the manual program
+    std::string program = "manual";
+    std::string name;
+    double goal = 0;
+    int watts = 100;
+    int targetHR = 130;
+    int kind = 17;
+    int age = 40;
+    int sex = 0;
+    int units = -1;  // -1: the settings'
+    double userSpeed = -1;  // a speed the user sets once the program runs
+    int cooldown = -1;      // -1: the settings' cool-down time
+    std::vector<std::pair<int, std::string>> simAt;
 };
+
+const char* const kPrograms[] = {"manual", "calorie", "distance", "watts", "target-hr", "fitness-test", "profile"};
 
 void Usage() {
     fprintf(stderr,
             "usage: WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan] [--model N]\n"
             "                     [--program-speed N] [--duration SECONDS|-1] [--user 0-4] [--speed X]\n"
-            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips] [--course NAME]\n");
+            "                     [--incline X] [--level N] [--cadence RPM] [--no-grips]\n"
+            "                     [--program manual|calorie|distance|watts|target-hr|fitness-test|profile]\n"
+            "                     [--name PROGRAM] [--goal X] [--watts N] [--target-hr N] [--kind 15-18]\n"
+            "                     [--age N] [--sex 0|1] [--units mph|kmh] [--user-speed X] [--cooldown SECONDS]\n"
+            "                     [--sim-at SECONDS:LINE ...] [--course NAME]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -123,6 +159,36 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             ok = !o.course.empty();
         } else if (a == "--cadence") {
             ok = ParseInt(v, 0, 200, o.cadence);
+        } else if (a == "--program") {
+            ok = false;
+            for (const char* p : kPrograms)
+                if (strcmp(v, p) == 0) o.program = v, ok = true;
+        } else if (a == "--name") {
+            o.name = v;
+        } else if (a == "--goal") {
+            ok = ParseDouble(v, 0.1, 10000, o.goal);
+        } else if (a == "--watts") {
+            ok = ParseInt(v, 10, 1000, o.watts);
+        } else if (a == "--target-hr") {
+            ok = ParseInt(v, 30, 250, o.targetHR);
+        } else if (a == "--kind") {
+            ok = ParseInt(v, 15, 18, o.kind);
+        } else if (a == "--age") {
+            ok = ParseInt(v, 10, 99, o.age);
+        } else if (a == "--sex") {
+            ok = ParseInt(v, 0, 1, o.sex);
+        } else if (a == "--units") {
+            ok = strcmp(v, "mph") == 0 || strcmp(v, "kmh") == 0;
+            o.units = strcmp(v, "mph") == 0 ? 1 : 0;
+        } else if (a == "--cooldown") {
+            ok = ParseInt(v, 0, 3600, o.cooldown);
+        } else if (a == "--user-speed") {
+            ok = ParseDouble(v, 0, 30, o.userSpeed);
+        } else if (a == "--sim-at") {
+            const char* colon = strchr(v, ':');
+            int at = 0;
+            ok = colon && ParseInt(std::string(v, colon).c_str(), 0, 100000, at) && colon[1];
+            if (ok) o.simAt.emplace_back(at, colon + 1);
         } else {
             ok = false;
         }
@@ -150,17 +216,46 @@ std::unique_ptr<IMachineInterface> MakeMachine(int type) {
     }
 }
 
+// IProgram's destructor is not virtual: a shared pointer made for the
+// program's own class destroys it as that class.
+using ProgramPtr = std::shared_ptr<IProgram>;
+
+template <class T>
+ProgramPtr Make() {
+    return std::make_shared<T>();
+}
+
+ProgramPtr MakeProgram(const Options& o) {
+    if (o.program == "calorie") return Make<ProgramCalorieGoal>();
+    if (o.program == "distance") return Make<ProgramDistanceGoal>();
+    if (o.program == "watts") return Make<ProgramConstantWatts>();
+    if (o.program == "target-hr") return Make<ProgramTargetHR>();
+    if (o.program == "fitness-test") return Make<ProgramGerkin>();
+    if (o.program == "profile") {
+        ProgramPtr program = Make<ProgramProfile>();
+        auto* profile = static_cast<ProgramProfile*>(program.get());
+        if (o.name.rfind("Custom ", 0) == 0) profile->SetDatabase(ProgramProfile::kCustomDatabase);
+        profile->SetProgramName(std::wstring(o.name.begin(), o.name.end()));
+        return program;
+    }
+    return Make<ProgramManual>();
+}
+
 struct Runner {
-    ProgramManual manual;
-    ProgramQV course;
-    IProgram* program = &manual;
+    ProgramPtr program;
     bool isCourse = false;
     bool stopped = false;
     int lastSeconds = -1, lastPause = -1, lastState = -1;
+    std::vector<std::pair<int, std::string>> simAt;
+    double userSpeed = -1;  // set through the program once it reports
 };
 Runner* g_runner = nullptr;
 
 void PrintRecord() {
+    if (g_runner->userSpeed >= 0) {
+        g_runner->program->SetSpeed(g_runner->userSpeed);  // as the user would, on the running program
+        g_runner->userSpeed = -1;
+    }
     CWorkout& w = IProgram::_activeWorkout;
     CWorkout::Lock();
     const int seconds = w._totals._seconds;
@@ -169,7 +264,16 @@ void PrintRecord() {
     const double incline = w._totals._incline, calories = w._totals._calories;
     const int level = w._totals._level, heartRate = w._totals._heartRate;
     const int state = w._state, remaining = w._remainingTime, pause = w._pauseSeconds;
+    const int target = w._targetHeartRate, segment = w._segment;
+    const double score = w._score;
     CWorkout::Unlock();
+    for (auto& [at, line] : g_runner->simAt) {
+        if (at < 0 || seconds < at) continue;
+        printf("simulator at %d s: %s -> %s\n", seconds, line.c_str(), PlatformDevice_Control(line).c_str());
+        at = -1;
+    }
+    if (state != g_runner->lastState && g_runner->lastState >= 0 && state >= 0 && state < 4)
+        printf("state: %s at %d s\n", kStateNames[state], seconds);
     if (seconds == g_runner->lastSeconds && pause == g_runner->lastPause && state == g_runner->lastState) return;
     g_runner->lastSeconds = seconds;
     g_runner->lastPause = pause;
@@ -186,6 +290,7 @@ void PrintRecord() {
            metric ? "km/h" : "mph", load, heartRate, calories,
            state >= 0 && state < 4 ? kStateNames[state] : "?");
     if (state == PROGRAM_STATE_PAUSED) printf(" (%d s)", pause);
+    printf("  target %d  segment %d  score %.1f", target, segment, score);
     if (g_runner->isCourse) {
         int rate = 0;
         QV_GetVideoStats(&rate, nullptr);
@@ -200,6 +305,11 @@ void PrintRecord() {
 void StopWorkout(const char* why) {
     if (g_runner->stopped) return;
     g_runner->stopped = true;
+    CWorkout& w = IProgram::_activeWorkout;
+    const int state = w._state;
+    printf("finish: %s in state %s at %d s, workout phase %d s, cool-down %d, score %.1f class %d\n", why,
+           state >= 0 && state < 4 ? kStateNames[state] : "?", (int)w._totals._seconds, (int)w._workoutTime,
+           (int)w._cooldownIncluded, (double)w._score, (int)w._scoreIndex);
     printf("%s: stopping the program (machine to rest, workout saved)\n", why);
     fflush(stdout);
     g_runner->program->StopAndWait(true, true);
@@ -289,6 +399,11 @@ int main(int argc, char** argv) {
     // The simulated user: pedalling on a brake machine, holding the grips.
     if (o.machineType != MACHINE_TREADMILL) PlatformDevice_Control("cadence " + std::to_string(o.cadence));
     PlatformDevice_Control(o.grips ? "grips on" : "grips off");
+    PlatformDevice_Control("user age " + std::to_string(o.age));
+    const int oldUnits = _systemSettings.GetUnits();
+    if (o.units >= 0) _systemSettings.SetUnits(o.units);
+    const int oldCooldown = _systemSettings.GetCoolDownTime();
+    if (o.cooldown >= 0) _systemSettings.SetCoolDownTime(o.cooldown);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = ReportProc;
@@ -305,6 +420,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<IMachineInterface> machine = MakeMachine(o.machineType);
     Runner runner;
+    runner.program = MakeProgram(o);
+    runner.simAt = o.simAt;
     g_runner = &runner;
     WorkoutSettings settings;
     settings._time = o.duration;
@@ -312,21 +429,33 @@ int main(int argc, char** argv) {
     settings._startIncline = o.incline;
     settings._startLevel = o.level;
     if (!o.course.empty()) {
-        runner.course.InitQV(RECT{0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()});
+        auto qv = std::make_shared<ProgramQV>();
+        qv->InitQV(RECT{0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()});
         const int index = QV_GetWorkoutIndex(CQVString(o.course.c_str()));
         if (index < 0 || QV_SelectWorkout(index) != 0) {
             fprintf(stderr, "WorkoutRunner: no course \"%s\" among the %d courses of the device\n",
                     plat::ToUtf8(o.course).c_str(), QV_GetWorkoutCount());
             return 2;
         }
-        runner.program = &runner.course;
+        runner.program = qv;
         runner.isCourse = true;
     }
-    printf("%s workout: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
-           o.course.empty() ? "manual" : ("course \"" + plat::ToUtf8(o.course) + "\"").c_str(), kMachineNames[o.machineType], _systemSettings.GetModel(),
+    settings._programLevel = o.level;
+    settings._goal = o.goal;
+    settings._targetWatts = o.watts;
+    settings._targetHR = o.targetHR;
+    settings._age = o.age;
+    settings._sex = o.sex;
+    settings._programNumber = o.kind;
+    if (o.program == "target-hr" && (o.kind == 16 || o.kind == 18))
+        settings._targetHR = (int)((220 - o.age) * o.targetHR * 0.01);  // the set-up page's percent as beats
+    const std::string label = o.course.empty() ? o.program : "course \"" + plat::ToUtf8(o.course) + "\"";
+    printf("%s workout%s%s: %s model %d, %s, program speed %d (a tick every %d ms), user %d\n",
+           label.c_str(), o.name.empty() ? "" : " ", o.name.c_str(), kMachineNames[o.machineType], _systemSettings.GetModel(),
            o.duration < 0 ? "open-ended" : (std::to_string(o.duration) + " s").c_str(), o.programSpeed,
            1000 / o.programSpeed, _systemSettings.GetCurrentUser());
     fflush(stdout);
+    runner.userSpeed = o.userSpeed;
     runner.program->Start(machine.get(), &settings, window, false);
 
     MSG msg;
@@ -342,6 +471,8 @@ int main(int argc, char** argv) {
     if (tempRoot.empty()) {
         _systemSettings.SetProgramSpeed(oldSpeed);
         _systemSettings.SetCurrentUser(oldUser);
+        _systemSettings.SetUnits(oldUnits);
+        _systemSettings.SetCoolDownTime(oldCooldown);
     } else {
         std::error_code ec;
         std::filesystem::remove_all(tempRoot, ec);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kIdleTicksToPause = 5;  // more than 4 ticks without pedalling
 constexpr DWORD kVanderoStopPauseMs = 1000;
+constexpr unsigned int kWorkoutTimerIds = 0x40000000u;
 
 }  // namespace
 
@@ -143,10 +144,36 @@ void IProgram::Restart() {
 
 // ---- the program thread ----
 
+unsigned int IProgram::SetWorkoutTimer(UINT workoutMs) {
+    // Ids of their own, far from the thread timers' small ones.
+    const unsigned int id = kWorkoutTimerIds + (++_nextWorkoutTimerId % 0x10000000u);
+    const int period = workoutMs < 1000 ? 1000 : (int)workoutMs;
+    _workoutTimers.push_back({id, period, period});
+    return id;
+}
+
+void IProgram::KillWorkoutTimer(unsigned int id) {
+    for (size_t i = 0; i < _workoutTimers.size(); ++i)
+        if (_workoutTimers[i].id == id) {
+            _workoutTimers.erase(_workoutTimers.begin() + (long)i);
+            return;
+        }
+}
+
+void IProgram::AdvanceWorkoutTimers() {
+    for (WorkoutTimer& t : _workoutTimers) {
+        t.leftMs -= 1000;
+        if (t.leftMs > 0) continue;
+        t.leftMs += t.periodMs;
+        PostMessage(WM_TIMER, t.id, 0);
+    }
+}
+
 void IProgram::InitInstance() {
     int programSpeed = _systemSettings.GetProgramSpeed();
     if (programSpeed < 1) programSpeed = 1;  // a stored 0 must not divide
     _timer = SetThreadTimer(1000u / (UINT)programSpeed);
+    _workoutTimers.clear();
     _activeWorkout._cooldownIncluded = 0;
     if (_machine && _machine->UseVandero()) UpdateVanderoStatus(2);
     _idleTicks = 0;
@@ -185,6 +212,7 @@ int IProgram::TranslateMessage(MSG* msg) {
 
 void IProgram::OnTick() {
     CWorkout& w = _activeWorkout;
+    AdvanceWorkoutTimers();
     if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) {
         double rpm = _machine->GetRPM();
         if (w._state == PROGRAM_STATE_WORKOUT) {
@@ -263,10 +291,64 @@ int IProgram::ComputeValue(int value, int offset, int minimum, int maximum) {
     return v;
 }
 
+void IProgram::ApplyUserIncline(WPARAM inclineTimes10) {
+    const double value = (UINT)inclineTimes10 * 0.1;
+    _machine->SetIncline(value);
+    // On machines without a belt the incline keys carry the resistance level.
+    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _incline = value;
+    else _level = WholeNumber(value);
+    _activeWorkout.NewInterval();
+    _settings._startIncline = _incline;
+    _settings._startLevel = _level;
+    _activeWorkout._currentLevel = (int)_level;
+}
+
+bool IProgram::ApplyUserVertanIncline(WPARAM inclineTimes10, bool newInterval) {
+    if (!_systemSettings.IsVERTAN()) return false;
+    const double value = (UINT)inclineTimes10 * 0.1;
+    _machine->SetVertanIncline(value);
+    _incline = value;
+    if (newInterval) _activeWorkout.NewInterval();
+    _settings._startIncline = _incline;
+    return true;
+}
+
+void IProgram::ApplyUserSpeed(WPARAM speedTimes10, bool newInterval) {
+    _speed = (UINT)speedTimes10 * 0.1;
+    _machine->SetSpeed(_speed, _systemSettings.GetUnits());
+    if (newInterval) _activeWorkout.NewInterval();
+}
+
+void IProgram::StartAtSetupValues() {
+    CSystemSettings& s = _systemSettings;
+    if (s.GetMachineType() == MACHINE_TREADMILL) {
+        _speed = _settings._startSpeed;
+        _machine->SetSpeed(_speed, s.GetUnits());
+        _machine->SetIncline(_settings._startIncline);
+        _incline = _settings._startIncline;
+        _level = 0;
+        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_settings._startIncline), 0);
+        PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_settings._startSpeed), 0);
+        return;
+    }
+    _level = _settings._startLevel;
+    _machine->SetLevel(_level);
+    PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_level), 0);
+    _incline = _settings._startIncline;
+    if (s.IsVERTAN()) {
+        _machine->SetVertanIncline(_incline);
+        PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
+    }
+}
+
+double IProgram::CurrentSpeedInUnits() {
+    return _machine->GetMPH() * (_systemSettings.GetUnits() == 0 ? kKmPerMile : 1.0);
+}
+
 void IProgram::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(_window, message, wParam, lParam); }
 
 void IProgram::PostData() { PostToWindow(WM_PROGRAM_DATA, (WPARAM)&_activeWorkout, 0); }
 
 void IProgram::Beep() {
-    if (_systemSettings.GetBeeper()) PlaySoundW(L"\\Nand Flash\\sounds\\beep.wav", nullptr, SND_FILENAME | SND_ASYNC);
+    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
 }

@@ -108,6 +108,28 @@ protected:
     // The box's resistance and incline, as offsets to the start values.
     void UpdateVanderoLevels();
 
+    // The user's steering as the manual program carries it out (wParam read
+    // as an unsigned number, times 0.1): the incline keys (the level on
+    // machines without a belt), the Vertan's second axis (false elsewhere,
+    // nothing done), the speed. Each opens a new interval; the incline and
+    // the Vertan's axis become the settings' start values.
+    void ApplyUserIncline(WPARAM inclineTimes10);
+    bool ApplyUserVertanIncline(WPARAM inclineTimes10, bool newInterval = true);
+    void ApplyUserSpeed(WPARAM speedTimes10, bool newInterval = true);
+    // A timer that runs on workout time: every `workoutMs` of it (each tick is
+    // 1000 ms of workout, whatever the program-speed setting) the program's
+    // own thread gets WM_TIMER with the timer's id, after that tick. So a
+    // control law keeps its pace per workout second at a raised program
+    // speed, and on a loaded machine whose ticks come late. Program thread only.
+    unsigned int SetWorkoutTimer(UINT workoutMs);
+    void KillWorkoutTimer(unsigned int id);
+    // A fresh start at the set-up page's values, as the goal programs begin:
+    // a treadmill at the start speed and incline, other machines at the start
+    // level (and the Vertan at its start incline), each reported to the window.
+    void StartAtSetupValues();
+    // Speed of the machine's belt or wheel now, in the unit of the units setting.
+    double CurrentSpeedInUnits();
+
     void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
     void PostData();
     // The beep, when the beeper setting is on.
@@ -134,6 +156,14 @@ protected:
     static WorkoutSettings _settings;
 
 private:
+    struct WorkoutTimer {
+        unsigned int id;
+        int periodMs;
+        int leftMs;
+    };
+    std::vector<WorkoutTimer> _workoutTimers;
+    unsigned int _nextWorkoutTimerId = 0;
+    void AdvanceWorkoutTimers();
     void OnTick();
     void OnPause();
     void OnResume();
@@ -144,6 +174,9 @@ private:
 // Speed, incline or level times 10 rounded, as the messages carry them: the
 // value times 10 plus 0.5, truncated (0 for a value that is not finite).
 int TimesTenRounded(double value);
+
+constexpr double kKmPerMile = 1.609344;
+constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
 
 // The 32-byte status block of the Vandero link, little-endian words.
 void FillVanderoStatusBlock(unsigned short status, unsigned char block[32]);

@@ -3,12 +3,6 @@
 #include "device/Corvix.h"
 #include "settings/SystemSettings.h"
 
-namespace {
-
-constexpr double kKmPerMile = 1.609344;
-
-}  // namespace
-
 void ProgramManual::InitInstance() {
     CWorkout& w = _activeWorkout;
     CSystemSettings& s = _systemSettings;
@@ -33,7 +27,7 @@ void ProgramManual::InitInstance() {
     const int units = s.GetUnits();
     if (_resume) {
         // The machine runs on as it is; only the speed is taken over.
-        _speed = _machine->GetMPH() * (units == 0 ? kKmPerMile : 1.0);
+        _speed = CurrentSpeedInUnits();
     } else {
         const bool treadmill = s.GetMachineType() == MACHINE_TREADMILL;
         if (treadmill) {
@@ -103,31 +97,14 @@ int ProgramManual::OnSetLevel(WPARAM level) {
 }
 
 int ProgramManual::OnSetIncline(WPARAM inclineTimes10) {
-    const double value = (UINT)inclineTimes10 * 0.1;
-    _machine->SetIncline(value);
-    // On machines without a belt the incline keys carry the resistance level.
-    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _incline = value;
-    else _level = WholeNumber(value);
-    _activeWorkout.NewInterval();
-    _settings._startIncline = _incline;
-    _settings._startLevel = _level;
-    _activeWorkout._currentLevel = (int)_level;
+    ApplyUserIncline(inclineTimes10);
     return 1;
 }
 
 int ProgramManual::OnSetSpeed(WPARAM speedTimes10, int baseResult) {
-    const double value = (UINT)speedTimes10 * 0.1;
-    if (_systemSettings.IsVERTAN()) {
-        // The Vertan's second axis is its incline.
-        _machine->SetVertanIncline(value);
-        _incline = value;
-        _activeWorkout.NewInterval();
-        _settings._startIncline = _incline;
-        return 1;
-    }
-    _speed = value;
-    _machine->SetSpeed(_speed, _systemSettings.GetUnits());
-    _activeWorkout.NewInterval();
+    // The Vertan's second axis is its incline.
+    if (ApplyUserVertanIncline(speedTimes10)) return 1;
+    ApplyUserSpeed(speedTimes10);
     return baseResult;
 }
 

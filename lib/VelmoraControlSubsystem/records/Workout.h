@@ -189,6 +189,15 @@ private:
     void CopyFrom(const CWorkout& other);
 };
 
+// Holds the lock of every workout record for its scope.
+class CWorkoutLock {
+public:
+    CWorkoutLock() { CWorkout::Lock(); }
+    ~CWorkoutLock() { CWorkout::Unlock(); }
+    CWorkoutLock(const CWorkoutLock&) = delete;
+    CWorkoutLock& operator=(const CWorkoutLock&) = delete;
+};
+
 // Numbers read from outside (database rows, machine readings) on their way
 // into an integer: a value that is not finite gives 0, one beyond the range
 // of int the nearest end of it.

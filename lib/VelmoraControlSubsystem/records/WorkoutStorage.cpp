@@ -84,13 +84,6 @@ double Speed(double miles, int seconds) { return seconds != 0 ? FiniteOrZero(mil
 // seconds ÷ distance, with no distance giving 0.
 double Pace(int seconds, double distance) { return distance != 0.0 ? FiniteOrZero(seconds / distance) : 0.0; }
 
-class CRecordLock {
-public:
-    CRecordLock() { CWorkout::Lock(); }
-    ~CRecordLock() { CWorkout::Unlock(); }
-    CRecordLock(const CRecordLock&) = delete;
-    CRecordLock& operator=(const CRecordLock&) = delete;
-};
 
 // Removes the workout rows that no interval belongs to. The IN test runs on
 // the intervals' workout-id index, one probe per workout rather than a pass
@@ -125,7 +118,7 @@ bool CWorkoutInterval::SaveInterval(int workoutId, int index, CSqliteDatabase& d
 }
 
 bool CWorkout::SaveWorkout(int userId) {
-    CRecordLock lock;  // readers wait until the workout is stored
+    CWorkoutLock lock;  // readers wait until the workout is stored
     if (_intervals.empty()) return false;
     _userId = userId;
 

@@ -1,0 +1,149 @@
+// StoredProgram: the interval programs' database rows.
+#include "programs/StoredProgram.h"
+
+#include "core/Codec.h"
+#include "records/Databases.h"
+#include "records/Workout.h"
+#include "settings/Sqlite.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+constexpr wchar_t kWho[] = L"StoredProgram";
+constexpr double kMph100PerKph100 = 0.00621371;  // hundredths of km/h to mph
+
+bool Open(CSqliteDatabase& db, const std::string& path) {
+    return !path.empty() && db.OpenDevicePath(plat::FromUtf8(path));
+}
+
+bool Run(CSqliteDatabase& db, const std::wstring& sql) {
+    CSqliteStatement statement;
+    return statement.Prepare16(db, sql) && statement.Step() == 101;  // SQLITE_DONE
+}
+
+// The values of an interval row, in the column order of the insert statement.
+std::wstring RowValues(const StoredProgram::Interval& i) {
+    return SqlNumberW(i.speed) + L", " + SqlNumberW(i.resistance) + L", " + SqlNumberW(i.incline) + L", " +
+           SqlNumberW(i.change_time) + L", " + SqlNumberW(i.change_distance);
+}
+
+std::wstring InsertStatement(const StoredProgram::Interval& i, int level, int workoutId) {
+    return L"INSERT INTO interval (speed, resistance, incline, change_time, change_distance, workout_level, "
+           L"workout_id) VALUES (" +
+           RowValues(i) + L", " + SqlNumberW(level) + L", " + SqlNumberW(workoutId) + L" )";
+}
+
+bool Editable(int level) { return level >= 0 && level <= 19; }
+
+}  // namespace
+
+StoredProgram::StoredProgram() : _highestLevel(0), _totalTime(0), _totalDistance(0.0), _workoutId(0) {}
+
+void StoredProgram::SetDatabase(std::string path) { _database = std::move(path); }
+
+void StoredProgram::ComputeTotals() {
+    _highestLevel = 0;
+    for (int level = 0; level < kLevels; ++level)
+        if (!_levels[level].empty()) _highestLevel = level;
+    _totalTime = 0;
+    _totalDistance = 0.0;
+    for (const Interval& i : _levels[1]) {
+        if (i.change_time != -1) _totalTime += i.change_time;
+        if (i.change_distance != -1.0) _totalDistance += i.change_distance;
+    }
+}
+
+void StoredProgram::Load(std::wstring name) {
+    _name = std::move(name);
+    for (auto& list : _levels) list.clear();
+    CSqliteDatabase db;
+    if (Open(db, _database)) {
+        CSqliteStatement row;
+        if (row.Prepare16(db, L"SELECT * FROM Workout WHERE workout_name = ?;") && row.BindText(1, _name) &&
+            row.StepRow())
+            _workoutId = row.ColumnInt(0);
+        row.Finalize();
+
+        CSqliteStatement rows;
+        const bool ready = rows.Prepare16(db,
+            L"SELECT workout.id, interval.id, speed, resistance, incline, change_time, change_distance, "
+            L"workout_level FROM interval LEFT JOIN workout on workout.id = interval.workout_id "
+            L"WHERE workout_name = ? order by workout_level, interval.id;") &&
+            rows.BindText(1, _name);
+        CSystemSettings& s = _systemSettings;
+        const bool miles = s.GetUnits() == 1;
+        const int maxSpeed = s.GetClubMaxSpeed();  // hundredths of the current unit
+        while (ready && rows.StepRow()) {
+            Interval i;
+            i.id = rows.ColumnInt(1);
+            i.speed = rows.ColumnDouble(2);
+            i.resistance = rows.ColumnDouble(3);
+            i.incline = rows.ColumnDouble(4);
+            i.change_time = rows.ColumnInt(5);
+            i.change_distance = rows.ColumnDouble(6);
+            const int64_t level = rows.ColumnInt64(7);
+            if (i.speed != -1.0) {
+                if (miles && WholeNumber(i.speed * 100) > maxSpeed) i.speed = maxSpeed * 0.01;
+                else if (!miles && WholeNumber(i.speed * 160.9344) > maxSpeed) i.speed = maxSpeed * kMph100PerKph100;
+            }
+            if (level >= 0 && level < kLevels) _levels[level].push_back(i);
+        }
+    }
+    ComputeTotals();
+}
+
+void StoredProgram::Save(std::wstring name) {
+    CSqliteDatabase db;
+    if (!Open(db, _database)) return;
+    CSqliteStatement row;
+    if (!row.Prepare16(db, L"SELECT id FROM workout WHERE workout_name = ?") || !row.BindText(1, name) ||
+        !row.StepRow())
+        return;
+    const int id = row.ColumnInt(0);
+    row.Finalize();
+    // All rows or none: a program is never left half written.
+    vcs::CTransaction transaction(db, kWho);
+    if (!transaction.Began()) return;
+    if (!Run(db, L"DELETE FROM interval WHERE workout_id = " + SqlNumberW(id))) return;
+    for (int level = 1; level <= 19; ++level)
+        for (const Interval& i : _levels[level])
+            if (!Run(db, InsertStatement(i, level, id))) return;
+    transaction.Commit();
+}
+
+void StoredProgram::AddInterval(int level, Interval interval) {
+    if (!Editable(level)) return;
+    CSqliteDatabase db;
+    if (Open(db, _database)) {
+        Run(db, InsertStatement(interval, level, _workoutId));
+        interval.id = (int)db.LastInsertRowId();
+    } else {
+        interval.id = 0;
+    }
+    _levels[level].push_back(interval);
+    ComputeTotals();
+}
+
+void StoredProgram::RemoveInterval(int level) {
+    if (!Editable(level) || _levels[level].empty()) return;
+    CSqliteDatabase db;
+    if (Open(db, _database)) Run(db, L"DELETE FROM interval WHERE id = " + SqlNumberW(_levels[level].back().id));
+    _levels[level].pop_back();
+    ComputeTotals();
+}
+
+void StoredProgram::UpdateInterval(int level, int index, Interval interval) {
+    if (!Editable(level) || index < 0 || index >= (int)_levels[level].size()) return;
+    Interval& stored = _levels[level][index];
+    stored.speed = interval.speed;
+    stored.change_distance = interval.change_distance;
+    stored.change_time = interval.change_time;
+    stored.resistance = interval.resistance;
+    stored.incline = interval.incline;
+    CSqliteDatabase db;
+    if (!Open(db, _database)) return;
+    Run(db, L"UPDATE interval SET speed=" + SqlNumberW(stored.speed) + L", resistance=" + SqlNumberW(stored.resistance) +
+                L", incline=" + SqlNumberW(stored.incline) + L", change_time=" + SqlNumberW(stored.change_time) +
+                L", change_distance=" + SqlNumberW(stored.change_distance) + L" WHERE id=" + SqlNumberW(stored.id));
+    ComputeTotals();
+}

@@ -1,0 +1,191 @@
+// The interval profile programs: starting in each mode, the running
+// interval on the machine, level changes, "Burst 8" and the chart.
+#include "ProgramFixture.h"
+#include "../../settings/tests/SettingsFixture.h"
+#include "programs/ProgramProfile.h"
+
+using settingstest::RunSql;
+
+namespace programtest {
+namespace {
+
+class TestProfile : public ProgramProfile {
+public:
+    using ProgramProfile::ProgramProfile;
+    using ProgramProfile::_levelIndex;
+    using ProgramProfile::_mode;
+};
+
+class ProfileProgramTest : public ProgramTest {
+protected:
+    std::string Db(const char* file) const { return root.HostPath(std::string("nand flash/data/") + file); }
+    // A program of the named programs' database: one row per (level, seconds, speed, incline, resistance).
+    void AddProgram(const char* file, int id, const std::string& name, const std::vector<std::vector<double>>& rows,
+                    bool newWorkout = true) {
+        std::string sql;
+        if (newWorkout) sql = "INSERT INTO workout (id, workout_name) VALUES (" + std::to_string(id) + ", '" + name + "');";
+        for (const auto& r : rows)
+            sql += "INSERT INTO interval (workout_id, workout_level, change_time, speed, incline, resistance, change_distance)"
+                   " VALUES (" + std::to_string(id) + ", " + std::to_string((int)r[0]) + ", " + std::to_string((int)r[1]) +
+                   ", " + std::to_string(r[2]) + ", " + std::to_string(r[3]) + ", " + std::to_string(r[4]) + ", -1);";
+        RunSql(Db(file), sql);
+    }
+    std::vector<std::vector<double>> Steps(int level, std::vector<int> seconds) {
+        std::vector<std::vector<double>> rows;
+        for (int s : seconds) rows.push_back({(double)level, (double)s, 6.0, 2.0, 5.0});
+        return rows;
+    }
+};
+
+TEST_F(ProfileProgramTest, StoredTimesStartWithTheWarmup) {
+    AddProgram("VelmoraPrograms.db", 60, "Steps", Steps(1, {300, 600, 600, 300}));
+    TestProfile program(L"Steps");
+    Start(program, Workout(1800));
+    EXPECT_EQ(program._mode, 1);
+    EXPECT_EQ(Record()._state, PROGRAM_STATE_WARMUP);
+    EXPECT_EQ(Record()._warmupTime, 300);
+    EXPECT_EQ(Record()._runTarget, 300);
+    EXPECT_EQ(Record()._workoutTime, 1200);
+    EXPECT_EQ(Record()._programType, PROGRAM_TYPE_DISTANCE_GOAL);  // any other name
+    Ticks(300);
+    EXPECT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
+    EXPECT_EQ(Record()._runTarget, 600);
+    EXPECT_EQ(Record()._segment, 1);
+    // The last interval's end starts the cool-down.
+    Ticks(1500);
+    EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
+    Stop(program, false, false);
+
+    // A custom program with the same intervals keeps its first interval in the workout time.
+    RunSql(Db("CustomPrograms.db"), "DELETE FROM interval WHERE workout_id = 1;");
+    AddProgram("CustomPrograms.db", 1, "Custom 1", Steps(3, {300, 600, 600, 300}), false);
+    _systemSettings.SetCurrentUser(2);
+    TestProfile custom;
+    custom.SetDatabase(ProgramProfile::kCustomDatabase);
+    custom.SetProgramName(L"Custom 1");
+    Start(custom, Workout(1800));
+    EXPECT_EQ(custom._levelIndex, 3);
+    EXPECT_EQ(Record()._workoutTime, 1500);
+    EXPECT_EQ(Record()._programType, PROGRAM_TYPE_CUSTOM1);
+    Stop(custom, false, false);
+}
+
+TEST_F(ProfileProgramTest, TimesSpreadOverTheChosenTime) {
+    std::vector<std::vector<double>> rows;
+    for (int level : {1, 2})
+        for (int i = 0; i < 7; ++i) rows.push_back({(double)level, -1, 3.0, 1.0, 3.0});
+    AddProgram("VelmoraPrograms.db", 61, "Spread", rows);
+    TestProfile program(L"Spread");
+    Start(program, Workout(1800));
+    EXPECT_EQ(program._mode, 3);
+    StoredProgram p = program.Program();
+    for (int level : {1, 2}) {
+        ASSERT_EQ(p.Level(level).size(), 7u);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(p.Level(level)[i].change_time, 257);
+        EXPECT_EQ(p.Level(level)[6].change_time, 258);
+    }
+    EXPECT_EQ(Record()._runTarget, 257);
+    EXPECT_EQ(Record()._workoutTime, 1800 - 257);
+    Stop(program, false, false);
+}
+
+TEST_F(ProfileProgramTest, KilometreModeCommandsMph) {
+    _systemSettings.SetUnits(0);
+    AddProgram("VelmoraPrograms.db", 62, "Km", Steps(1, {60, 60}));
+    ProgramProfile program(L"Km");
+    Start(program, Workout(1800));
+    bool commanded = false;
+    for (const Command& c : Commands())
+        if (c.what == "speed") {
+            commanded = true;
+            EXPECT_DOUBLE_EQ(c.value, 6.0);
+            EXPECT_EQ(c.arg, 1);
+        }
+    EXPECT_TRUE(commanded);
+    auto speeds = Of(WM_PROGRAM_SPEED_CHANGED);
+    ASSERT_FALSE(speeds.empty());
+    EXPECT_EQ(speeds.back().wParam, 97u);  // 966 hundredths of a km/h
+    Stop(program, false, false);
+}
+
+TEST_F(ProfileProgramTest, LevelChangesStayWithinTheStoredLevels) {
+    auto rows = Steps(1, {60, 60});
+    auto more = Steps(2, {60, 60});
+    rows.insert(rows.end(), more.begin(), more.end());
+    AddProgram("VelmoraPrograms.db", 63, "Two", rows);
+    TestProfile program(L"Two");
+    Start(program, Workout(1800));
+    struct Case {
+        WPARAM asked;
+        int level;
+    } cases[] = {{0, 1}, {2, 2}, {99, 2}, {1, 1}};
+    for (const Case& c : cases) {
+        Post(program, WM_PROGRAM_SET_LEVEL, c.asked);
+        EXPECT_EQ(program._levelIndex, c.level) << c.asked;
+        EXPECT_EQ(Record()._programLevel, c.level);
+    }
+    Stop(program, false, false);
+}
+
+TEST_F(ProfileProgramTest, InductionBrakeScalesTheLevel) {
+    UseMachine(2, 4);
+    Control("cadence 70");
+    AddProgram("VelmoraPrograms.db", 64, "Ten", {{1, 60, -1, -1, 10}, {1, 60, -1, -1, 12}});
+    ProgramProfile program(L"Ten");
+    Start(program, Workout(1800));
+    bool commanded = false;
+    for (const Command& c : Commands())
+        if (c.what == "level") {
+            commanded = true;
+            EXPECT_EQ(c.value, 14);
+        }
+    EXPECT_TRUE(commanded);
+    EXPECT_EQ(Record()._nextLevel, 17);  // 12 on the 30-level scale
+    Stop(program, false, false);
+}
+
+TEST_F(ProfileProgramTest, Burst8CoolsDownWithItsOwnInterval) {
+    std::vector<ProfileData> rows{{1, 2, 3}};
+    std::vector<ProfileMarker> marks;
+    ProgramProfile program(L"Burst 8");
+    EXPECT_TRUE(program.GetProfile(&rows, &marks));  // never started: nothing touched
+    EXPECT_EQ(rows.size(), 1u);
+
+    WorkoutSettings settings = Workout(1800);
+    settings._startLevel = 10;
+    Start(program, settings);
+    EXPECT_EQ(Record()._programType, PROGRAM_TYPE_BURST8);
+    EXPECT_EQ(Record()._cooldownTime, 180);
+    EXPECT_EQ(Record()._workoutTime, 1050 - 180);
+    ASSERT_TRUE(program.GetProfile(&rows, &marks));
+    EXPECT_EQ(rows.size(), 18u);
+    EXPECT_EQ(rows.back().position, 1050 + 180);
+    ASSERT_EQ(marks.size(), 8u);
+    EXPECT_EQ(marks.front().position, 180);
+    EXPECT_EQ(marks.back().position, 1020);
+
+    Ticks(1049);
+    EXPECT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
+    Ticks(1);
+    EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
+    EXPECT_EQ(Record()._segment, 16);
+    EXPECT_EQ(Record()._runTarget, 180);
+    Post(program, WM_PROGRAM_START_COOLDOWN);
+    EXPECT_EQ(Record()._runTarget, 180);
+    EXPECT_EQ(TicksUntilFinish(200), 180);
+    Stop(program, false, false);
+}
+
+TEST_F(ProfileProgramTest, DistanceProgramStartsInTheWorkout) {
+    TestProfile program(L"5K");
+    Start(program, Workout(1800, 4.0));
+    EXPECT_EQ(program._mode, 0);
+    EXPECT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
+    Ticks(20);
+    EXPECT_GT(Record()._workoutTime, 0);
+    EXPECT_GT(Record()._remainingTime, 0);
+    Stop(program, false, false);
+}
+
+}  // namespace
+}  // namespace programtest
