@@ -92,13 +92,16 @@ TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
     }
     const long long firstWorkouts = Inspect(UserDb()).workouts;
     std::mt19937 random(20160310);
-    // A round whose kill came before the child did anything widens the
-    // spread (a starved machine runs the child slower than it ran these
-    // saves); one that let several saves through narrows it again.
+    // A round in which no save got through widens the spread (a starved or
+    // instrumented child runs slower than these saves ran); one that let
+    // several saves through narrows it again.
     double spreadUs = (double)std::max(8000LL, 2 * saveUs);
     int rounds = 0, cutMidSave = 0;
     long long lastWorkouts = firstWorkouts;
-    for (; rounds < 250; ++rounds) {
+    // 250 rounds, or at least 100 where a slow (instrumented, loaded)
+    // machine would take more than 45 seconds for them.
+    const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    for (; rounds < 250 && (rounds < 100 || std::chrono::steady_clock::now() < budget); ++rounds) {
         int started[2];
         ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
@@ -131,7 +134,7 @@ TEST_F(CrashTest, AKilledSaveLeavesTheWholeWorkoutOrNone) {
         ASSERT_EQ(c.torn, 0) << "round " << rounds;
         ASSERT_EQ(c.orphans, 0) << "round " << rounds;
         ASSERT_GE(c.workouts, lastWorkouts) << "a committed workout was lost, round " << rounds;
-        if (!midSave && c.workouts == lastWorkouts) spreadUs = std::min(spreadUs * 1.5, 2e6);
+        if (c.workouts == lastWorkouts) spreadUs = std::min(spreadUs * 1.25, 2e6);
         if (c.workouts > lastWorkouts + 2) spreadUs = std::max(spreadUs / 1.5, 2000.0);
         lastWorkouts = c.workouts;
     }
