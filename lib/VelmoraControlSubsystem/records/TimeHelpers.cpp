@@ -105,10 +105,38 @@ std::wstring SysTimeToSQLDateW(const SYSTEMTIME& t) {
     return Widen(text);
 }
 
+namespace {
+
+// `value` in decimal, at least `width` digits with leading zeros ("%0*u").
+void AppendNumber(std::string& text, unsigned value, int width) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (int i = n; i < width; ++i) text += '0';
+    while (n) text += digits[--n];
+}
+
+}  // namespace
+
+// "%u-%02u-%02u %02u:%02u:%02u", without printf: a workout's save writes one
+// per interval.
 std::string SysTimeToSQLTime(const SYSTEMTIME& t) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u:%02u", (unsigned)t.wYear, (unsigned)t.wMonth,
-                  (unsigned)t.wDay, (unsigned)t.wHour, (unsigned)t.wMinute, (unsigned)t.wSecond);
+    std::string text;
+    text.reserve(19);
+    AppendNumber(text, t.wYear, 1);
+    text += '-';
+    AppendNumber(text, t.wMonth, 2);
+    text += '-';
+    AppendNumber(text, t.wDay, 2);
+    text += ' ';
+    AppendNumber(text, t.wHour, 2);
+    text += ':';
+    AppendNumber(text, t.wMinute, 2);
+    text += ':';
+    AppendNumber(text, t.wSecond, 2);
     return text;
 }
 

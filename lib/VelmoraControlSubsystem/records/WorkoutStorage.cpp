@@ -8,8 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,14 +31,7 @@ std::string TimeLiteral(const SYSTEMTIME& t) { return "'" + SysTimeToSQLTime(t) 
 // The stored value of a number written with six significant digits: the
 // double SQLite would read back from SqlNumber's text. Binding it stores the
 // same value without SQLite parsing hundreds of number literals per save.
-double SixDigits(double value) {
-    // Whole numbers below a million already are their six-digit text.
-    if (std::fabs(value) < 1e6 && value == std::trunc(value)) return value;
-    const std::string text = SqlNumber(value);
-    double rounded = 0;
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
-    return rounded;
-}
+double SixDigits(double value) { return SqlNumberValue(value); }
 
 // Binds one interval's row.
 bool BindIntervalValues(CSqliteStatement& insert, const CWorkoutInterval& interval, int workoutId, int index) {

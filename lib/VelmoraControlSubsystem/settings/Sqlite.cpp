@@ -200,6 +200,44 @@ std::string SqlNumber(double value) {
     return std::string(buf, result.ptr);
 }
 
+namespace {
+
+// 10^0 .. 10^22, every one exact in a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+double ParseBack(double value) {
+    const std::string text = SqlNumber(value);
+    double parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return parsed;
+}
+
+}  // namespace
+
+double SqlNumberValue(double value) {
+    if (!std::isfinite(value)) return 0.0;
+    // Whole numbers below a million already are their six-digit text.
+    if (std::fabs(value) < 1e6 && value == std::trunc(value)) return value;
+    // Otherwise the text holds the six significant digits n (an integer
+    // below 10^6) and a power of ten; n / 10^k and n * 10^k are correctly
+    // rounded divisions and products of exact operands, so they give the
+    // double nearest to the text, as parsing it does. Only the scaled value
+    // is rounded on its way to n: where it lies too close to a half for that
+    // rounding to be trusted, the text is made and parsed after all.
+    const double magnitude = std::fabs(value);
+    const int exponent = (int)std::floor(std::log10(magnitude));
+    const int shift = 5 - exponent;  // digits after the point in the text
+    if (shift < -22 || shift > 22) return ParseBack(value);
+    const double scaled = shift >= 0 ? magnitude * kPowersOfTen[shift] : magnitude / kPowersOfTen[-shift];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (scaled < 100000.0 || scaled >= 999999.0 || std::fabs(fraction - 0.5) < 1e-6) return ParseBack(value);
+    const double digits = fraction < 0.5 ? whole : whole + 1;
+    const double result = shift >= 0 ? digits / kPowersOfTen[shift] : digits * kPowersOfTen[-shift];
+    return value < 0 ? -result : result;
+}
+
 std::wstring SqlNumberW(int value) { return plat::FromUtf8(SqlNumber(value)); }
 
 std::wstring SqlNumberW(int64_t value) { return plat::FromUtf8(SqlNumber(value)); }

@@ -113,3 +113,6 @@ std::string SqlNumber(double value);
 std::wstring SqlNumberW(int value);
 std::wstring SqlNumberW(int64_t value);
 std::wstring SqlNumberW(double value);
+// The double that SQLite reads back from SqlNumber(value)'s text: the same
+// value, bound as a number, without formatting and parsing it.
+double SqlNumberValue(double value);

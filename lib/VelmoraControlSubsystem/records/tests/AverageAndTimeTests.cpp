@@ -57,6 +57,9 @@ TEST(SqlTimeText, WrittenAndReadBack) {
     t.wMilliseconds = 250;
     EXPECT_EQ(SysTimeToSQLTimeW(t), L"2015-03-20 08:05:09");
     EXPECT_EQ(SysTimeToSQLTime(t), "2015-03-20 08:05:09");
+    // Fields out of their range keep all their digits; the year has no padding.
+    const SYSTEMTIME odd{5, 123, 0, 7, 0, 100, 65535, 0};
+    EXPECT_EQ(SysTimeToSQLTime(odd), "5-123-07 00:100:65535");
     EXPECT_EQ(SysTimeToSQLDateW(t), L"2015/03/20");
     EXPECT_EQ(Text(SQLTimeToSysTime(L"2015-03-20 08:05:09")), "2015-03-20 08:05:09.0");
 

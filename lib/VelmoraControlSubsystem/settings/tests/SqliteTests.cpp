@@ -4,7 +4,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace settingstest;
 
@@ -120,6 +124,48 @@ TEST(SqlNumber, WritesNumbersAsTheCLocaleDoes) {
     EXPECT_EQ(SqlNumber((int64_t)1234567890123LL), "1234567890123");
     EXPECT_EQ(SqlNumberW(0.5), L"0.5");
     setlocale(LC_ALL, saved.c_str());
+}
+
+// The value bound in place of a number's text is bit for bit the double
+// that the text reads back as: random values of every magnitude, values a
+// hair either side of a rounding half, powers of ten and the extremes.
+TEST(SqlNumber, ValueIsWhatItsTextReadsBackAs) {
+    auto viaText = [](double v) {
+        const std::string text = SqlNumber(v);
+        double parsed = 0;
+        std::from_chars(text.data(), text.data() + text.size(), parsed);
+        return parsed;
+    };
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<double> values = {0.0,     -0.0,    1e-320, 5e-324,  1e-300, 1e-17, 1e-5,       0.1,
+                                  0.5,     1.0,     99999.95, 99999.5, 999999.5, 1e6,  123456.5,  1234565.0,
+                                  0.1234565, 2.5e-5, 1e22,   1e23,    1e300,  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min()};
+    for (int p = -30; p <= 30; ++p) {
+        values.push_back(std::pow(10.0, p));
+        values.push_back(std::nextafter(std::pow(10.0, p), 0.0));  // where log10 rounds up
+        values.push_back(std::pow(10.0, p) * (1 - 3e-7));
+    }
+    std::mt19937_64 random(20161214);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-25, 25);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        values.push_back(i % 2 ? v : -v);
+        // Six digits and a half: the rounding point itself, and its neighbours.
+        const double half = (std::floor(v / std::pow(10.0, std::floor(std::log10(v)) - 5)) + 0.5) *
+                            std::pow(10.0, std::floor(std::log10(v)) - 5);
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e308));
+    }
+    int wrong = 0;
+    for (double v : values)
+        if (!same(SqlNumberValue(v), viaText(v)) && ++wrong <= 5)
+            ADD_FAILURE() << "value " << v << ": " << SqlNumberValue(v) << " but its text reads " << viaText(v);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(SqlNumberValue(std::nan("")), 0.0);
+    EXPECT_EQ(SqlNumberValue(-std::numeric_limits<double>::infinity()), 0.0);
 }
 
 }  // namespace
