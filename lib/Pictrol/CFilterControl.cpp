@@ -28,8 +28,8 @@ BYTE ChannelValue(tag_AUDIO_CHANNEL channel) {
     case AUDIO_CHANNEL_1: return 0x2A;
     case AUDIO_CHANNEL_2: return 0x29;
     case AUDIO_CHANNEL_3: return 0x28;
+    default: return 0x20;
     }
-    return 0x20;
 }
 
 // The four 32-bit words of a class id as it lies in memory.

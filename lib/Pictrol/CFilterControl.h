@@ -21,6 +21,7 @@
 
 #include "Pictrol.h"
 #include "core/Types.h"
+#include "device/AudioChannel.h"
 #include "media/FilterGraph.h"
 
 // A preset of the renderer: seven signed 32-bit fields.
@@ -35,8 +36,6 @@ struct tag_stVRM {
 };
 static_assert(sizeof(tag_stVRM) == 28);
 
-// The AV input device's input channel.
-enum tag_AUDIO_CHANNEL { AUDIO_CHANNEL_1 = 1, AUDIO_CHANNEL_2 = 2, AUDIO_CHANNEL_3 = 3 };
 
 // Recording and capture file kinds, and where recordings are stored.
 enum { FILE_KIND_MP4 = 0, FILE_KIND_TS = 1, FILE_KIND_AVI = 2, FILE_KIND_JPEG = 3 };

@@ -20,6 +20,7 @@
 // the simulated exercise on by the milliseconds it is given.
 #pragma once
 
+#include "device/AudioChannel.h"
 #include "core/Types.h"
 #if __has_include("core/Messages.h")
 #include "core/Messages.h"
@@ -46,12 +47,6 @@
 // The key code of a WM_KEYDOWN from the console is its wParam minus this.
 #define CONSOLE_KEY_BASE 96
 
-enum tag_AUDIO_CHANNEL {
-    AUDIO_CHANNEL_OFF = 0,
-    AUDIO_CHANNEL_DOCK = 1,
-    AUDIO_CHANNEL_LINE_IN = 2,
-    AUDIO_CHANNEL_CONSOLE = 3,
-};
 
 // The workout value the program hands to the Vandero box: eighteen 16-bit words.
 struct VANDERO_WORKOUT_VALUE {
