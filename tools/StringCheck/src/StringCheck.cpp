@@ -249,9 +249,9 @@ bool ParseBoxTable(const std::string& text, ImageSizeFn imageSize, std::vector<B
 }
 
 bool ImageSize(int image, int screen, int* width, int* height) {
-    const art::ImageSpec* spec = art::FindImage(image);
-    if (!spec) return false;
-    art::Size size = spec->SizeFor(screen == 0 ? art::Screen::Large : art::Screen::TenInch);
+    const art::ImageSpec* entry = art::FindImage(image);
+    if (!entry) return false;
+    art::Size size = entry->SizeFor(screen == 0 ? art::Screen::Large : art::Screen::TenInch);
     *width = size.w;
     *height = size.h;
     return size.w > 0 && size.h > 0;
