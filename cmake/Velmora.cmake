@@ -8,6 +8,26 @@ function(velmora_add_tests name)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
+  set_property(TARGET ${name} PROPERTY VELMORA_TEST_LABEL "${T_LABEL}")
+endfunction()
+
+# velmora_label_tests(<test program> <label> <regex>)
+# Gives the test cases of a program made by velmora_add_tests whose
+# "Suite.Name" matches <regex> a second CTest label beside the program's own
+# (so that `ctest -L <label>` runs a set of cases across programs). The cases
+# are known only once the program is built, so the label is set where ctest
+# reads them, by a script that runs after the discovered list.
+function(velmora_label_tests name label regex)
+  get_property(base TARGET ${name} PROPERTY VELMORA_TEST_LABEL)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_label_${label}.cmake")
+  file(WRITE ${script}
+"foreach(test IN LISTS ${name}_TESTS)
+  if(test MATCHES [==[${regex}]==])
+    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${base};${label}\")
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # velmora_add_file_versions()
