@@ -339,7 +339,7 @@ bool KVTWifiInterface::ValidateLoginResponse(WIFIUserLoginResponse* payload) {
 void KVTWifiInterface::SyncUserImpl(UserRequest& request) {
     CUser& user = request.user;
     if (!SecretsMayBeSent()) {
-        PostResult(WIFI_REQ_SYNC_USER, kStatusNoResponse);
+        PostResult(WIFI_REQ_SYNC_USER, kStatusHttpError);
         return;
     }
     Message m;
@@ -405,7 +405,7 @@ void KVTWifiInterface::Login(UserRequest& request) {
     if (xidClass == 1 || xidClass == 3)
         status = kStatusInvalidUserId;
     else if (!SecretsMayBeSent())
-        status = kStatusNoResponse;
+        status = kStatusHttpError;
     if (status >= 0) {
         _systemSettings.SetLastUnLoginUser(user._consoleId);
         PostResult(WIFI_REQ_LOGIN, status);
@@ -462,7 +462,7 @@ void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
         return;
     }
     if (!SecretsMayBeSent()) {
-        PostResult(WIFI_REQ_REGISTER, kStatusNoResponse);
+        PostResult(WIFI_REQ_REGISTER, kStatusHttpError);
         return;
     }
     Message m;
@@ -521,7 +521,7 @@ void KVTWifiInterface::SendXid(UserRequest& request, int refusedClass, BYTE subC
         return;
     }
     if (!SecretsMayBeSent()) {
-        PostResult(requestId, kStatusNoResponse);
+        PostResult(requestId, kStatusHttpError);
         return;
     }
     Message m;

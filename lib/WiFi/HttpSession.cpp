@@ -92,6 +92,8 @@ void HttpSession::Post(HttpReply& reply, const std::wstring& path, const std::ws
         headers = curl_slist_append(headers, typeHeader.c_str());
     }
     headers = curl_slist_append(headers, "Expect:");  // no 100-continue round
+    // The console names no accept types; libcurl would send "Accept: */*".
+    headers = curl_slist_append(headers, "Accept:");
 
     std::vector<BYTE> received;
     curl_easy_setopt(curl, CURLOPT_CURLU, url);

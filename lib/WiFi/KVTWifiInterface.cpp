@@ -94,10 +94,10 @@ void KVTWifiInterface::SetState(WIFI_STATE state) {
 
 bool KVTWifiInterface::IsHardwarePresent() { return _adapterPresent; }
 
-void KVTWifiInterface::SetMachineState(MACHINE_STATE state) {
+void KVTWifiInterface::SetMachineState(int state) {
     if (!_adapterPresent) return;
     CriticalSectionLock lock(&_machineStateLock);
-    _machineState = state;
+    _machineState = (MACHINE_STATE)state;
 }
 
 KVTWifiInterface::MACHINE_STATE KVTWifiInterface::GetMachineState() {

@@ -83,9 +83,12 @@ public:
         WIFI_ONLINE = 6,         // the only state in which cloud requests are sent
         WIFI_TRY_PREFERRED = 7,  // trying each stored network, one per tick
     };
-    // The workout situation the console program reports (0 to 2, 2 paused);
-    // stored only.
-    enum MACHINE_STATE : int {};
+    // The workout situation the console program reports; stored only.
+    enum MACHINE_STATE : int {
+        MACHINE_IN_WORKOUT = 0,  // the workout phase (and after the workout ended)
+        MACHINE_IDLE = 1,        // no workout, or in warm-up or cool-down
+        MACHINE_PAUSED = 2,      // the workout is paused
+    };
 
     // What a request about a user carries to the client's thread: the slot of
     // the user list it was sent for (-1: a record outside the list) and a
@@ -124,8 +127,9 @@ public:
     void AddCertificateFile(const std::wstring& path);
     WIFI_STATE GetWifiState();
     bool IsHardwarePresent();
-    // Stored only while an adapter is present.
-    void SetMachineState(MACHINE_STATE state);
+    // Stored only while an adapter is present. The main window passes the
+    // numbers 0 to 2 (MACHINE_STATE).
+    void SetMachineState(int state);
     MACHINE_STATE GetMachineState();
     // Asks the thread for WM_WIFI_LIST_UPDATED.
     void UpdatePreferredList();
@@ -235,7 +239,9 @@ protected:
     void ChangeListedUser(int slot, const std::function<void(CUser&)>& change);
     void LastMac(BYTE mac[6]);
     // False (the request not sent) when the endpoint is not HTTPS: a user's
-    // PIN and account number never travel in the clear.
+    // PIN and account number never travel in the clear. The request then
+    // ends with status 62, not 51: the service was not unreachable, and the
+    // console shows no "no response" notice for it.
     bool SecretsMayBeSent();
     void SendNT();
     void RestoreToFactoryDefaultsImpl();

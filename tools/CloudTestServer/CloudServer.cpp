@@ -271,6 +271,7 @@ void CloudServer::Serve(int s, bool tls) {
             ++_requests;
             _paths.push_back(path);
             _agents.push_back(agent);
+            _heads.push_back(head);
             faulted = TakeFault(request, fault);
             reply = Answer(request, fault, faulted);
         }
@@ -424,7 +425,8 @@ std::vector<uint8_t> CloudServer::AnswerOne(const Received& m) {
     case 0x8302: {  // login
         if (!need(61)) return Ack(m, m.command, 3);
         auto found = _accounts.find(Text(p, 1, 14));
-        if (found == _accounts.end() || found->second.pin != Text(p, 15, 4)) return Ack(m, m.command, 39);
+        if (found == _accounts.end()) return Ack(m, m.command, 45);
+        if (found->second.pin != Text(p, 15, 4)) return Ack(m, m.command, 53);
         const Account& a = found->second;
         r.assign(114, 0);
         r[0] = p[0];
@@ -572,6 +574,11 @@ std::vector<std::string> CloudServer::Paths() {
 std::vector<std::string> CloudServer::UserAgents() {
     std::lock_guard<std::mutex> lock(_lock);
     return _agents;
+}
+
+std::vector<std::string> CloudServer::Heads() {
+    std::lock_guard<std::mutex> lock(_lock);
+    return _heads;
 }
 
 int CloudServer::Requests() {

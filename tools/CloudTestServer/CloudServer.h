@@ -2,7 +2,9 @@
 // by hand: a real HTTP and HTTPS server on 127.0.0.1 that answers the cloud
 // messages as the service does (the location request and every request of
 // the console), keeps the accounts and workouts it received, and can be told
-// to misbehave.
+// to misbehave. A sync or login for an account it does not keep is answered
+// with status 45 ("User not found"), one with a wrong PIN with 53 ("Invalid
+// Passcode"), the codes the user page has texts for.
 //
 // The HTTPS side uses a key and a self-signed certificate made when the
 // server is created, for the host name "localhost" only (so a client that
@@ -102,6 +104,7 @@ public:
     std::vector<std::vector<uint8_t>> Workouts();  // workout-complete payloads
     std::vector<std::string> Paths();              // request paths, in order
     std::vector<std::string> UserAgents();
+    std::vector<std::string> Heads();              // request lines and headers, as received
     int Requests();
     std::string MachineId() const { return _machineId; }
 
@@ -130,7 +133,7 @@ private:
     std::map<std::string, Account> _accounts;
     std::vector<Received> _messages;
     std::vector<std::vector<uint8_t>> _workouts;
-    std::vector<std::string> _paths, _agents;
+    std::vector<std::string> _paths, _agents, _heads;
     int _requests = 0;
     bool _haveFault = false;
     Fault _fault;

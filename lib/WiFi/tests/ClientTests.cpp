@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 #include <cwctype>
 
 namespace wifitest {
@@ -83,12 +84,17 @@ TEST_F(WifiTest, EngineeringTexts) {
 TEST_F(WifiTest, MachineStateIsStoredOnlyWithAnAdapter) {
     Radio("add Cafe");
     Start();
-    wifi->SetMachineState((W::MACHINE_STATE)2);
-    EXPECT_EQ((int)wifi->GetMachineState(), 0);
+    wifi->SetMachineState(2);
+    EXPECT_EQ(wifi->GetMachineState(), W::MACHINE_IN_WORKOUT);
     Ticks(1);
     ASSERT_TRUE(wifi->IsHardwarePresent());
-    wifi->SetMachineState((W::MACHINE_STATE)2);
-    EXPECT_EQ((int)wifi->GetMachineState(), 2);
+    // The plain numbers the main window passes.
+    const std::pair<int, W::MACHINE_STATE> states[] = {
+        {1, W::MACHINE_IDLE}, {2, W::MACHINE_PAUSED}, {0, W::MACHINE_IN_WORKOUT}};
+    for (const auto& [number, state] : states) {
+        wifi->SetMachineState(number);
+        EXPECT_EQ(wifi->GetMachineState(), state) << number;
+    }
 }
 
 TEST_F(WifiTest, StandbyEmptiesThePreferredListOnceAndLeavingStartsTheLinkAnew) {

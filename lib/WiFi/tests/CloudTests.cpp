@@ -5,6 +5,8 @@
 #include "core/Time.h"
 #include "records/TimeHelpers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace wifitest {
@@ -120,11 +122,11 @@ TEST_F(CloudTest, UsersRegisterLogInAndAreLookedAfter) {
     ASSERT_TRUE(WaitFor(WIFI_REQ_RESET_PASSCODE));
     EXPECT_EQ(StatusOf(WIFI_REQ_RESET_PASSCODE), 0);
 
-    // A wrong PIN: login failed, the user marked as not logged in.
+    // A wrong PIN: "Invalid Passcode", the user marked as not logged in.
     users[2]._pin = L"0000";
     wifi->LoginUser(&users[2]);
     ASSERT_TRUE(WaitFor(WIFI_REQ_LOGIN));
-    EXPECT_EQ(StatusOf(WIFI_REQ_LOGIN), 39);
+    EXPECT_EQ(StatusOf(WIFI_REQ_LOGIN), 53);
     EXPECT_EQ(_systemSettings.GetLastUnLoginUser(), 2);
 
     // Log in, ask for calories, unlink.
@@ -483,7 +485,7 @@ TEST_F(CloudTest, AnUnknownCertificateIsRefused) {
     EXPECT_EQ(server.Messages().size(), 1u);
 }
 
-TEST_F(CloudTest, WithoutTlsNoPinOrAccountNumberIsSent) {
+TEST_F(CloudTest, WithoutTlsAPinOrAccountNumberIsRefusedAsAnHttpErrorAndOverTlsLogsIn) {
     server.AddAccount(Dana());
     server.SetLocation("localhost", server.HttpPort(), "/kora", false);
     Ready();
@@ -496,10 +498,68 @@ TEST_F(CloudTest, WithoutTlsNoPinOrAccountNumberIsSent) {
                       &KVTWifiInterface::ResetUserPasscode, &KVTWifiInterface::SyncUser})
         (wifi.get()->*call)(&users[2]);
     ASSERT_TRUE(WaitFor(WIFI_REQ_SYNC_USER));
+    // "HTTP response error", not "no response": the service was reachable.
     for (int request : {WIFI_REQ_LOGIN, WIFI_REQ_REGISTER, WIFI_REQ_CHECK_XID, WIFI_REQ_RESET_PASSCODE,
                         WIFI_REQ_SYNC_USER})
-        EXPECT_EQ(StatusOf(request), 51) << request;
-    for (const cloudtest::Received& m : server.Messages()) EXPECT_NE(m.command, 0x83) << m.subCommand;
+        EXPECT_EQ(StatusOf(request), 62) << request;
+    EXPECT_EQ(_systemSettings.GetLastUnLoginUser(), 2);
+    auto holds = [](const std::vector<uint8_t>& bytes, const std::string& text) {
+        return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+    };
+    for (const cloudtest::Received& m : server.Messages()) {
+        EXPECT_NE(m.command, 0x83) << m.subCommand;
+        EXPECT_FALSE(holds(m.payload, "4321")) << m.command << "/" << m.subCommand;
+        EXPECT_FALSE(holds(m.payload, "12345678901234")) << m.command << "/" << m.subCommand;
+    }
+
+    // The service moved to HTTPS: the same user logs in.
+    server.SetLocation("localhost", -1, "/kora", true);
+    wifi->UpdateZentaBox();
+    PlatformClock_Settle(10000);
+    ASSERT_EQ(wifi->GetWifiState(), KVTWifiInterface::WIFI_NO_ADAPTER);
+    ASSERT_GT(TicksUntil(KVTWifiInterface::WIFI_ONLINE, 5), 0);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_LOCATION));
+    EXPECT_EQ(wifi->GetWifiEngineeringInfo(4), L"https://localhost/kora");
+    Ticks(1);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_SYNC_CLOCK));
+    WaitForQuiet();
+    LogInDana(2);
+    EXPECT_EQ(_systemSettings.GetLastLoginUser(), 2);
+}
+
+TEST_F(CloudTest, TheServiceTellsAWrongPinFromAnUnknownAccount) {
+    server.AddAccount(Dana());
+    Ready();
+    struct Case {
+        const wchar_t* xid;
+        const wchar_t* pin;
+        int status;
+    } cases[] = {
+        {L"12345678901234", L"0000", 53},  // "Invalid Passcode"
+        {L"99999999990000", L"4321", 45},  // "User not found"
+        {L"12345678901234", L"4321", 0},
+    };
+    for (const Case& c : cases) {
+        users[2]._xid = c.xid;
+        users[2]._pin = c.pin;
+        wifi->SyncUser(&users[2]);
+        ASSERT_TRUE(WaitFor(WIFI_REQ_SYNC_USER));
+        EXPECT_EQ(StatusOf(WIFI_REQ_SYNC_USER), c.status) << "sync " << c.status;
+        wifi->LoginUser(&users[2]);
+        ASSERT_TRUE(WaitFor(WIFI_REQ_LOGIN));
+        EXPECT_EQ(StatusOf(WIFI_REQ_LOGIN), c.status) << "login " << c.status;
+    }
+}
+
+TEST_F(CloudTest, RequestsNameNoAcceptTypes) {
+    Ready();  // over HTTP to the location service, then over HTTPS
+    std::vector<std::string> heads = server.Heads();
+    ASSERT_GT(heads.size(), 2u);
+    for (std::string head : heads) {
+        for (char& c : head) c = (char)std::tolower((unsigned char)c);
+        EXPECT_EQ(head.find("\r\naccept:"), std::string::npos) << head;
+        EXPECT_NE(head.find("\r\ncontent-type: application/octet-stream"), std::string::npos) << head;
+    }
 }
 
 }  // namespace
