@@ -68,7 +68,15 @@ DWORD DemoPlayer::DemoThread(LPVOID param) {
             first = false;
             NKDbgPrintfW(L"Playing video %s\n", video.c_str());
             VIDEO_SetPath(L"");
-            VIDEO_PlayFile(video.c_str(), window);
+            if (VIDEO_PlayFile(video.c_str(), window) != 1) {
+                // No end event would ever come: give the home page its turn
+                // to start the next demo instead of waiting for good.
+                _isVideoPlaying = false;
+                VIDEO_Close();
+                NKDbgPrintfW(L"Cannot play video %s\n", video.c_str());
+                ended = true;
+                break;
+            }
             VIDEO_SetPlayVolume(kDemoVolume);
             FullScreen();
         }

@@ -4,8 +4,9 @@
 // PlayVideoFile with the next file when nothing plays and Stop when it
 // leaves the attract mode. Each demo plays on a platform thread of its own
 // that polls the video library's events once a second and ends at the end
-// of the file or when Stop clears the playing flag. While a demo plays the
-// earphone volume is held at 50 at most.
+// of the file, when Stop clears the playing flag, or at once when the file
+// cannot be played (the flag cleared, so that the home page's poll starts the
+// next file). While a demo plays the earphone volume is held at 50 at most.
 #pragma once
 
 #include "core/Types.h"

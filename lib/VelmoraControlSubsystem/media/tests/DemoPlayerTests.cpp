@@ -2,11 +2,14 @@
 #include "DemoPlayer.h"
 #include "FakeMediaGraph.h"
 #include "MediaFixture.h"
+#include "core/Debug.h"
 #include "core/Handles.h"
 #include "device/Simulator.h"
 #include "settings/SystemSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 using namespace mediatest;
 using plat::media::FakeMediaBackend;
@@ -86,6 +89,23 @@ TEST_F(DemoPlayerTest, AtFiftyTheEarphoneVolumeIsLeftAlone) {
     DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\one.mp4");
     Settle();
     EXPECT_EQ(EarphoneVolume(), 33);
+}
+
+TEST_F(DemoPlayerTest, ADemoThatCannotBePlayedGivesWayToTheNext) {
+    const std::wstring demos[] = {L"\\Nand Flash\\demo\\missing.mp4", L"\\Nand Flash\\demo\\two.mp4"};
+    PlatformDebug_BeginCapture();
+    // The home page's poll: the next file of the list whenever nothing plays.
+    size_t next = 0;
+    for (int poll = 0; poll < 3; ++poll) {
+        if (!DemoPlayer::IsVideoPlaying() && next < std::size(demos))
+            DemoPlayer::PlayVideoFile(window.Handle(), demos[next++]);
+        Settle();
+    }
+    const std::wstring printed = PlatformDebug_EndCapture();
+    EXPECT_EQ(next, 2u);
+    EXPECT_TRUE(DemoPlayer::IsVideoPlaying());
+    EXPECT_EQ(Rendered(), (std::vector<std::string>{"\\Nand Flash\\demo\\two.mp4"}));
+    EXPECT_NE(printed.find(L"Cannot play video \\Nand Flash\\demo\\missing.mp4"), std::wstring::npos) << printed;
 }
 
 }  // namespace
