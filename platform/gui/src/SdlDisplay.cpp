@@ -201,6 +201,14 @@ void SdlBackend::Stop() {
 bool SdlBackend::Open(const std::vector<std::string>& drivers, const std::string& title, std::string* error) {
     // Signals are the program's business, not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The picture is composed and scaled in software already: the window
+    // surface goes straight to the window system. SDL would otherwise back it
+    // with an OpenGL texture, which on a machine without a GPU is Mesa's
+    // software rasterizer: its worker threads in this process, a slower
+    // present (2.2 ms against 6.3 ms for a full screen under Xvfb), and a
+    // race in its fence teardown that the thread sanitizer reports when the
+    // window closes.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::string tried;
     bool up = false;
     for (const std::string& driver : drivers) {
