@@ -1,13 +1,27 @@
-# velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
+# velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>
+#                   [EXTRA_LABEL <label> EXTRA_TESTS <Suite.Case>...])
 # One test program per library; each test case becomes one CTest entry so
-# that ctest runs them in parallel, each in a process of its own.
+# that ctest runs them in parallel, each in a process of its own. The test
+# cases EXTRA_TESTS names carry EXTRA_LABEL as well.
 function(velmora_add_tests name)
-  cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;EXTRA_LABEL" "LIBS;SOURCES;EXTRA_TESTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
+  if(T_EXTRA_TESTS)
+    # gtest_discover_tests flattens a list of labels into separate words, so
+    # the second label is set by a file of our own that ctest reads after
+    # the discovered tests.
+    set(content "")
+    foreach(test ${T_EXTRA_TESTS})
+      string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES LABELS \"${T_LABEL};${T_EXTRA_LABEL}\")\n")
+    endforeach()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_extra_labels.cmake")
+    file(WRITE "${file}" "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+  endif()
 endfunction()
 
 # velmora_add_file_versions()
