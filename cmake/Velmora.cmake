@@ -1,7 +1,7 @@
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
-# that ctest runs them in parallel, each in a process of its own.
-function(velmora_add_tests name)
+# that ctest runs them in parallel, each in a process of its own. The test
+# function(velmora_add_tests name)
   cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
@@ -13,21 +13,29 @@ endfunction()
 
 # velmora_label_tests(<test program> <label> <regex>)
 # Gives the test cases of a program made by velmora_add_tests whose
-# "Suite.Name" matches <regex> a second CTest label beside the program's own
+# "Suite.Name" matches <regex> a further CTest label beside the program's own
 # (so that `ctest -L <label>` runs a set of cases across programs). The cases
-# are known only once the program is built, so the label is set where ctest
-# reads them, by a script that runs after the discovered list.
+# are known only once the program is built, so the labels are set where ctest
+# reads them, by one script per program that runs after the discovered list;
+# every call adds its rule to that script, so a case can carry several labels.
 function(velmora_label_tests name label regex)
   get_property(base TARGET ${name} PROPERTY VELMORA_TEST_LABEL)
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_label_${label}.cmake")
+  get_property(rules TARGET ${name} PROPERTY VELMORA_LABEL_RULES)
+  string(APPEND rules "  if(test MATCHES [==[${regex}]==])\n    list(APPEND labels ${label})\n  endif()\n")
+  set_property(TARGET ${name} PROPERTY VELMORA_LABEL_RULES "${rules}")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE ${script}
 "foreach(test IN LISTS ${name}_TESTS)
-  if(test MATCHES [==[${regex}]==])
-    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${base};${label}\")
-  endif()
+  set(labels ${base})
+${rules}  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"\${labels}\")
 endforeach()
 ")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  get_property(registered TARGET ${name} PROPERTY VELMORA_LABEL_SCRIPT)
+  if(NOT registered)
+    set_property(TARGET ${name} PROPERTY VELMORA_LABEL_SCRIPT ON)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
+endfunction()
 endfunction()
 
 # velmora_add_file_versions()

@@ -3,6 +3,7 @@
 #include "core/Codec.h"
 #include "core/Debug.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -10,6 +11,10 @@ namespace {
 constexpr size_t kMaxTextUnits = 259;
 
 uint32_t U32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+
+// The header's counts go into signed fields: one beyond their range is kept
+// as the largest they hold, never as a negative number.
+int Saturated(uint32_t value) { return value > (uint32_t)INT_MAX ? INT_MAX : (int)value; }
 
 void Malformed(const char* why) {
     OutputDebugStringW(L"Malformed QV object!!!!!!!!!!!!!\n");
@@ -31,11 +36,8 @@ bool ReadRecord(const unsigned char* r, size_t size, CQVVideo& video) {
         if (size < kQVHeaderRecordSize) return Malformed("header record too short"), false;
         std::wstring name;
         if (!TerminatedText(r + 16, r + 120, name)) return Malformed("video name without its end"), false;
-        const uint32_t frames = U32(r + 12), rate = U32(r + 120);
-        if (frames > kQVMaxFrameCount || rate == 0 || rate > kQVMaxFrameRate)
-            return Malformed("impossible frame count or frame rate"), false;
         if (!IsPlainQVName(name)) return Malformed("video name is not a plain file name"), false;
-        video.SetHeader((int)frames, name, (int)rate);
+        video.SetHeader(Saturated(U32(r + 12)), name, Saturated(U32(r + 120)));
         return true;
     }
     case QV_RECORD_TEXT: {

@@ -9,10 +9,11 @@
 //             key, 32 message key
 // Other types are skipped. The files come from USB drives: a record that
 // claims more bytes than remain, is too short for its fields, holds a text
-// without its zero byte, a video name that is not a plain file name, or an
-// impossible frame count or frame rate is malformed. It ends the reading
-// with a line on the debug output; what was read before stays, and the
-// result is still success. A record of size 0 ends the reading with E_FAIL.
+// without its zero byte, or a video name that is not a plain file name is
+// malformed. It ends the reading with a line on the debug output; what was
+// read before stays, and the result is still success. A record of size 0
+// ends the reading with E_FAIL. Any frame count and frame rate is taken (a
+// rate of 0 included): the engine guards its arithmetic where it uses them.
 #pragma once
 
 #include "CQVVideo.h"
@@ -27,10 +28,6 @@ enum tagQV_RECORD_TYPE { QV_RECORD_HEADER = 1, QV_RECORD_TEXT = 2, QV_RECORD_EVE
 constexpr size_t kQVHeaderRecordSize = 124;
 constexpr size_t kQVTextRecordMinSize = 25;
 constexpr size_t kQVEventRecordSize = 36;
-// Limits beyond which a header is malformed: about 48 hours at 120 frames per
-// second, and 1000 frames per second.
-constexpr unsigned kQVMaxFrameCount = 20736000;
-constexpr unsigned kQVMaxFrameRate = 1000000;
 
 // Reads an event file into `video`: S_OK, or E_FAIL for a record of size 0.
 int ReadVideoEventFile(const unsigned char* data, size_t length, CQVVideo& video);

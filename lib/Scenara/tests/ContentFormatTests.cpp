@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -71,8 +72,6 @@ TEST(EventFile, MalformedRecordsEndTheReadingAndKeepWhatCameBefore) {
         {"a video name without its zero byte", unterminatedName, S_OK},
         {"a video name with a path", qvwrite::Header(10, "..\\..\\x.mp4"), S_OK},
         {"a video name of ..", qvwrite::Header(10, ".."), S_OK},
-        {"an absurd frame count", qvwrite::Header(0xFFFFFFF0u, "c.mp4"), S_OK},
-        {"a frame rate of 0", qvwrite::Header(10, "c.mp4", 0), S_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,6 +87,39 @@ TEST(EventFile, MalformedRecordsEndTheReadingAndKeepWhatCameBefore) {
         if (c.result == S_OK) {
             EXPECT_NE(log.find(L"Malformed QV object!"), std::wstring::npos);
         }
+    }
+}
+
+// The file sets no bounds on a header's numbers: whatever they hold, the
+// video keeps its name, events and texts; a number beyond the signed field
+// is kept as its largest value, never as a negative one.
+TEST(EventFile, HeadersWithAnyFrameCountOrRateAreRead) {
+    struct Case {
+        uint32_t frames, rate;
+        int keptFrames, keptRate;
+    } cases[] = {
+        {10, 0, 10, 0},
+        {0, 0xFFFFFFFFu, 0, INT_MAX},
+        {0xFFFFFFF0u, 30000, INT_MAX, 30000},
+        {0x7FFFFFFFu, 0x80000000u, INT_MAX, INT_MAX},
+        {20736001, 1000001, 20736001, 1000001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.rate));
+        CQVVideo v;
+        PlatformDebug_BeginCapture();
+        const int result = Read(qvwrite::Header(c.frames, "c.mp4", c.rate) + qvwrite::Text(3, 1, "ding.wav") +
+                                    qvwrite::Event(1, 5, 2, kNone),
+                                v);
+        const std::wstring log = PlatformDebug_EndCapture();
+        EXPECT_EQ(result, S_OK);
+        EXPECT_EQ(log.find(L"Malformed"), std::wstring::npos);
+        EXPECT_EQ(v._name, L"c.mp4");
+        EXPECT_EQ(v._frameCount, c.keptFrames);
+        EXPECT_EQ(v._frameRate, c.keptRate);
+        EXPECT_EQ(v.GetText(3, 1), L"ding.wav");
+        ASSERT_EQ(v.SelectLevel(1), 0);
+        EXPECT_EQ(v.GetEventCount(), 1);
     }
 }
 
@@ -155,6 +187,22 @@ TEST(Playlist, UniqueIdBelow127AndBadDocuments) {
         EXPECT_EQ(p._uniqueId, c.uniqueId);
         EXPECT_EQ(p._entries.size(), c.entries);
     }
+}
+
+// A playlist from a drive nested a hundred thousand levels deep (under 1 MB)
+// is read like any other: its name is the whole text below the element.
+TEST(Playlist, DeeplyNestedDocumentIsRead) {
+    std::string xml = "<playlist><videos><video>v\\a.evt</video></videos><name>Deep";
+    for (int i = 0; i < 100000; ++i) xml += "<b>";
+    xml += " Valley";
+    for (int i = 0; i < 100000; ++i) xml += "</b>";
+    xml += "</name></playlist>";
+    ASSERT_LT(xml.size(), 1000000u);
+    CQVPlaylist p;
+    ASSERT_EQ(p.Deserialize(xml.c_str(), (int)xml.size()), S_OK);
+    EXPECT_EQ(p._name, L"Deep Valley");
+    ASSERT_EQ(p._entries.size(), 1u);
+    EXPECT_EQ(p._entries[0], L"v\\a.evt");
 }
 
 TEST(Package, ReadsNumbersAndTextsInAnyCase) {

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <filesystem>
 #include <thread>
 
@@ -249,6 +250,50 @@ TEST_F(EngineTest, BadEntriesAreSkippedWithALine) {
     for (const wchar_t* line : {L"[..\\..\\nand flash\\x.evt] refused", L"[missing\\m.evt]!", L"[e\\empty.evt] is empty",
                                 L"[z\\zero.evt]! Error = 0x80004005", L"long.evt] refused"})
         EXPECT_NE(log.find(line), std::wstring::npos) << plat::ToUtf8(line);
+}
+
+// A header may hold any frame count and rate: such videos play in turn, an
+// event at frame 0 still falls due, and the frame numbers the engine gives
+// stay within range.
+TEST_F(EngineTest, VideosWithAnyFrameCountOrRatePlay) {
+    auto video = [&](const std::string& n, uint32_t frames, uint32_t rate, const std::string& records) {
+        Write(n + "/" + n + ".evt", qvwrite::Header(frames, n + ".mp4", rate) + records);
+        Write(n + "/" + n + ".mp4", "video");
+    };
+    video("a", 0xFFFFFFFFu, 0, qvwrite::Event(1, 0, kNone, 250));
+    video("b", 0xFFFFFFF0u, 0xFFFFFFFFu, "");
+    video("c", 900, 30000, "");
+    WriteCourse({"a\\a.evt", "b\\b.evt", "c\\c.evt"});
+    ASSERT_EQ(QV_Initialize(), 0);
+    ASSERT_EQ(QV_LoadQVContent(L"\\Nand\\Qv"), 0);
+    ASSERT_EQ(QV_SelectWorkout(0), 0);
+    QV_SetEventSubscription(QV_SUBSCRIBE_VIDEO | QV_SUBSCRIBE_INCLINE);
+    QV_SetState(1);
+    std::vector<std::wstring> names;
+    std::vector<LPARAM> inclines;
+    auto take = [&] {
+        for (const QVEvent& e : Events()) {
+            if (e.code == QV_EVENT_VIDEO) names.push_back(e.name);
+            if (e.code == QV_EVENT_INCLINE) inclines.push_back(e.value);
+        }
+    };
+    Run(1500);
+    take();
+    EXPECT_EQ(QV_GetCurrentFrame(), 0);  // no frame passes at a rate of 0
+    EndVideo();
+    Run(2000);
+    take();
+    EXPECT_GT(QV_GetCurrentFrame(), 0);
+    EXPECT_EQ(QV_GetCurrentFrameAccumulated(), INT_MAX);  // a's frames and b's, at most what an int holds
+    EXPECT_EQ(QV_EstimateEnd(), 0);                      // beyond an int: no estimate
+    EndVideo();
+    Run(2000);
+    take();
+    EXPECT_THAT(names, ElementsAre(L"a.mp4", L"b.mp4", L"c.mp4"));
+    EXPECT_THAT(inclines, ElementsAre(250));
+    QVProfile profile;
+    EXPECT_EQ(QV_GetWorkoutProfile(0, 1, &profile), INT_MAX);
+    EXPECT_THAT(profile, ElementsAre(std::make_pair(0, 250)));
 }
 
 }  // namespace

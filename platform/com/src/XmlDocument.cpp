@@ -57,12 +57,27 @@ HRESULT PutText(BSTR* out, const std::string& utf8) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-void CollectText(pugi::xml_node node, std::string& out) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-        out += node.value();
+bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
+
+// The texts below `top` in document order. Walked without recursion: the
+// documents come from USB drives, and one nested a hundred thousand levels
+// deep would otherwise use up the stack.
+void CollectText(pugi::xml_node top, std::string& out) {
+    if (IsText(top)) {
+        out += top.value();
         return;
     }
-    for (pugi::xml_node child : node.children()) CollectText(child, out);
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (IsText(node)) out += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling()) node = node.parent();
+        if (node == top) break;
+        node = node.next_sibling();
+    }
 }
 
 std::string NodeName(pugi::xml_node node) {

@@ -109,4 +109,37 @@ TEST(XmlDom, ParseErrorsSayWhere) {
     error->Release();
 }
 
+// A document from a drive nested a hundred thousand levels deep (under 1 MB):
+// its text comes out whole and in order, from the document and from a node
+// half-way down, without running out of stack.
+TEST(XmlDom, TextOfADeeplyNestedDocument) {
+    constexpr int kDepth = 100000;
+    std::wstring text = L"<list>";
+    for (int i = 0; i < kDepth; ++i) text += i % 1000 == 0 ? L"<a>t" : L"<a>";
+    text += L"<![CDATA[core]]>";
+    for (int i = 0; i < kDepth; ++i) text += L"</a>";
+    text += L"end</list>";
+    ASSERT_LT(text.size(), 1000000u);
+    Doc d;
+    ASSERT_TRUE(d.Load(text));
+    BSTR all = nullptr;
+    ASSERT_EQ(d.document->get_text(&all), S_OK);
+    EXPECT_EQ(Take(all), std::wstring(kDepth / 1000, L't') + L"coreend");
+
+    IXMLDOMNode* list = Child(d.document, 0);
+    ASSERT_NE(list, nullptr);
+    IXMLDOMNode* node = Child(list, 0);  // level 0
+    list->Release();
+    for (int level = 0; level < kDepth / 2 && node; ++level) {
+        IXMLDOMNode* next = Child(node, level % 1000 == 0 ? 1 : 0);  // past the level's text
+        node->Release();
+        node = next;
+    }
+    ASSERT_NE(node, nullptr);
+    BSTR below = nullptr;
+    ASSERT_EQ(node->get_text(&below), S_OK);
+    EXPECT_EQ(Take(below), std::wstring(kDepth / 2000, L't') + L"core");
+    node->Release();
+}
+
 }  // namespace

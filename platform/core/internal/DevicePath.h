@@ -4,15 +4,19 @@
 // component is matched without regard to case against what exists; a component
 // that does not exist keeps the case it was given. "." and empty components are
 // skipped; ".." is refused (ERROR_INVALID_NAME), so no device path reaches
-// outside the device root.
+// outside the device root. Nor does a link: a path must stay inside its
+// volume (the root's entry it starts with, or what that entry links to, as
+// the USB drive "\hdd" links to its mount point) once links are resolved; a
+// path through a link that leads elsewhere, or that cannot be resolved, is
+// refused (ERROR_ACCESS_DENIED, with a debug line).
 //
 // Details: "\" and "/" both separate. A component holding a NUL, a control
 // character or one of <>:"|?* is refused (ERROR_INVALID_NAME). A path into the
 // layer's own "<root>/.system" is refused (ERROR_ACCESS_DENIED). When several
 // host names match one component, the exact-case one wins, else the smallest
 // in byte order. Case folding covers ASCII, Latin-1, Latin Extended-A, Greek
-// and Cyrillic. When the exact-case host path exists the file system is asked
-// once (one stat) and no folder is read.
+// and Cyrillic. When the exact-case host path exists no folder is read: one
+// stat, and the look for links (one lstat a component below the volume).
 #pragma once
 
 #include "core/Types.h"
@@ -28,10 +32,19 @@ bool MapDevicePath(const wchar_t* devicePath, std::string& hostPath);
 bool MapDevicePath(std::wstring_view devicePath, std::string& hostPath);
 
 // The host path that the device path names when every component exists in the
-// exact case given; checks the path's text only and never touches the file
-// system. False (and SetLastError) when the path is refused. Callers that can
-// try the result cheaply (an open without O_CREAT) use it before MapDevicePath.
+// exact case given; looks up no names in folders (it only checks for links
+// below the volume, one lstat a component). False (and SetLastError) when the
+// path is refused. Callers that can try the result cheaply (an open without
+// O_CREAT) use it before MapDevicePath.
 bool ExactHostPath(std::wstring_view devicePath, std::string& hostPath);
+
+// The open's quick road: ExactHostPath's text alone (never touching the file
+// system), opened with OpenWithoutLinks, which fails on any link on the path
+// (-1, errno ELOOP), so that a path it opens needs no further look to stay
+// inside its volume. On ELOOP the caller takes MapDevicePath's road, which
+// resolves and checks the links (a drive's own "\hdd" link always goes there).
+bool ExactHostPathText(std::wstring_view devicePath, std::string& hostPath);
+int OpenWithoutLinks(const std::string& hostPath, int flags);
 
 // The case folding of the device's file system: equal after folding means the
 // same name.

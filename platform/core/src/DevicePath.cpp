@@ -2,11 +2,19 @@
 #include "DevicePath.h"
 
 #include "core/Codec.h"
+#include "core/Debug.h"
 #include "core/DeviceRoot.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plat {
@@ -128,6 +136,74 @@ bool BuildExact(const std::string& root, std::wstring_view devicePath, std::stri
     return true;
 }
 
+// The real path of `path`, "" when it cannot be resolved (a dangling link,
+// a loop, no access).
+std::string RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+// Where the volume's name ends in `host` (the root's entry it starts with);
+// npos for the root or a volume itself.
+size_t VolumeEnd(const std::string& root, const std::string& host) {
+    return host.size() <= root.size() ? std::string::npos : host.find('/', root.size() + 1);
+}
+
+// Whether a link lies on `host` below its volume (one lstat a component, up to
+// the first that does not exist).
+bool LinkBelowVolume(size_t volumeEnd, const std::string& host) {
+    std::string prefix = host;  // cut in place at each component's end
+    struct stat st;
+    for (size_t end = volumeEnd; end != std::string::npos;) {
+        end = host.find('/', end + 1);
+        if (end != std::string::npos) prefix[end] = '\0';
+        if (lstat(prefix.c_str(), &st) != 0) return false;  // the rest does not exist
+        if (S_ISLNK(st.st_mode)) return true;
+        if (end != std::string::npos) prefix[end] = '/';
+    }
+    return false;
+}
+
+// Whether `host` (below `root`) stays inside its volume once links are
+// resolved. The volume may itself be a link, as the USB drive is (to its
+// mount point): what it points at is the volume. Below it a path without
+// links cannot leave (".." never gets this far); a path through a link is
+// resolved and compared. Refused (ERROR_ACCESS_DENIED, a debug line): a link
+// that leads outside, or one that cannot be resolved, since creating through
+// a dangling link would make its target wherever it points.
+bool StaysInVolume(const std::string& root, const std::string& host) {
+    const size_t volumeEnd = VolumeEnd(root, host);
+    if (volumeEnd == std::string::npos || !LinkBelowVolume(volumeEnd, host)) return true;
+    // What exists of the path is what it reaches; anything after is made there.
+    struct stat st;
+    std::string existing = host;
+    while (existing.size() > volumeEnd && lstat(existing.c_str(), &st) != 0) existing.resize(existing.rfind('/'));
+    std::string volume = RealPath(host.substr(0, volumeEnd));
+    const std::string reached = RealPath(existing);
+    if (!volume.empty() && volume.back() != '/') volume += '/';
+    if (!volume.empty() && !reached.empty() && (reached + '/').compare(0, volume.size(), volume) == 0) return true;
+    NKDbgPrintfW(L"Device path %s: a link leads out of its volume; refused\n", FromUtf8(host).c_str());
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
+// openat2 with RESOLVE_NO_SYMLINKS: one open that fails on any link.
+long OpenNoSymlinks(const char* path, int flags) {
+    open_how how{};
+    how.flags = (uint64_t)flags;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+}
+
+bool KernelOpensWithoutLinks() {
+    static const bool can = [] {
+        const long fd = OpenNoSymlinks("/", O_PATH | O_CLOEXEC);
+        if (fd >= 0) close((int)fd);
+        return fd >= 0;
+    }();
+    return can;
+}
+
 }  // namespace
 
 wchar_t FoldCase(wchar_t c) {
@@ -165,7 +241,24 @@ bool NamesEqualNoCase(std::wstring_view a, std::wstring_view b) {
 }
 
 bool ExactHostPath(std::wstring_view devicePath, std::string& hostPath) {
+    const std::string root = PlatformGetDeviceRoot();
+    return BuildExact(root, devicePath, hostPath) && StaysInVolume(root, hostPath);
+}
+
+bool ExactHostPathText(std::wstring_view devicePath, std::string& hostPath) {
     return BuildExact(PlatformGetDeviceRoot(), devicePath, hostPath);
+}
+
+int OpenWithoutLinks(const std::string& hostPath, int flags) {
+    if (KernelOpensWithoutLinks()) return (int)OpenNoSymlinks(hostPath.c_str(), flags);
+    // A kernel or sandbox without openat2: look for links first.
+    const std::string root = PlatformGetDeviceRoot();
+    const size_t volumeEnd = VolumeEnd(root, hostPath);
+    if (volumeEnd != std::string::npos && LinkBelowVolume(volumeEnd, hostPath)) {
+        errno = ELOOP;
+        return -1;
+    }
+    return open(hostPath.c_str(), flags);
 }
 
 bool MapDevicePath(std::wstring_view devicePath, std::string& hostPath) {
@@ -174,10 +267,10 @@ bool MapDevicePath(std::wstring_view devicePath, std::string& hostPath) {
     if (!BuildExact(root, devicePath, exact)) return false;
     if (exact.size() == root.size() || Exists(exact)) {
         hostPath = std::move(exact);
-        return true;
+    } else {
+        hostPath = ResolveNoCase(root, exact);
     }
-    hostPath = ResolveNoCase(root, exact);
-    return true;
+    return StaysInVolume(root, hostPath);
 }
 
 bool MapDevicePath(const wchar_t* devicePath, std::string& hostPath) {

@@ -58,7 +58,8 @@ struct OpenRequest {
 
 // Opens `host` for `req`. `create` allows making the file; `created` tells
 // whether this call made it. -1 with errno on failure.
-int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool& created) {
+// `withoutLinks`: the quick road's open of an existing file (OpenWithoutLinks).
+int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool& created, bool withoutLinks = false) {
     // Truncation needs a writable descriptor even for a read-only handle; the
     // handle's own access is checked by ReadFile and WriteFile.
     bool truncates = req.disposition == CREATE_ALWAYS || req.disposition == TRUNCATE_EXISTING;
@@ -68,7 +69,7 @@ int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool&
     created = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (req.disposition != CREATE_NEW) {
-            int fd = open(host.c_str(), flags);
+            int fd = withoutLinks ? OpenWithoutLinks(host, flags) : open(host.c_str(), flags);
             if (fd >= 0 || errno != ENOENT || !create) return fd;
         }
         int fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
@@ -202,12 +203,12 @@ extern "C" HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
     // Quick road: the path as given exists. Creating needs the full lookup
     // first, since another case of the name may exist.
     if (dwCreationDisposition != CREATE_NEW) {
-        if (!ExactHostPath(lpFileName, host)) return INVALID_HANDLE_VALUE;
+        if (!ExactHostPathText(lpFileName, host)) return INVALID_HANDLE_VALUE;
         OpenRequest existing = req;
         existing.disposition = dwCreationDisposition == OPEN_ALWAYS ? OPEN_EXISTING : dwCreationDisposition;
-        int fd = OpenHost(host, existing, false, created);
+        int fd = OpenHost(host, existing, false, created, true);
         if (fd >= 0) return FinishOpen(fd, host, req, false);
-        if (errno != ENOENT && errno != ENOTDIR) {
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
             SetLastErrorFromErrno(errno, host);
             return INVALID_HANDLE_VALUE;
         }

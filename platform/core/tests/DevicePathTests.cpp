@@ -1,8 +1,12 @@
 #include "DevicePath.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
+#include "core/Debug.h"
+#include "core/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -120,6 +124,77 @@ TEST_F(DevicePath, ANameThatFoldsLikeTheLayersFolderNeverReachesIt) {
     PlatformSystemPath("registry");
     // U+017F (long s) folds to "s": the lookup must not land in "<root>/.system".
     EXPECT_EQ(Map(L"\\.\x017Fystem\\registry"), std::string(".\xC5\xBF" "ystem/registry"));
+}
+
+// Links on a drive (formatted by another system) or in a volume: a path must
+// stay inside its volume once they are resolved. The drive is a link to its
+// mount point, as the device makes it; that link itself is the volume.
+TEST_F(DevicePath, LinksThatLeaveTheirVolumeAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path host(root.Path());
+    MakeHost("mnt/usb/course/a.evt");
+    MakeHost("nand flash/secret.txt");
+    MakeHost(".system/registry");
+    fs::create_directories(host / "mnt/nowhere");
+    fs::create_directory_symlink(host / "mnt/usb", host / "hdd");
+    const fs::path drive = host / "mnt/usb";
+    fs::create_symlink("a.evt", drive / "course/inside.lnk");
+    fs::create_directory_symlink(host / "hdd", drive / "self");
+    fs::create_directory_symlink("..", drive / "up");
+    fs::create_symlink(host / "nand flash/secret.txt", drive / "secret.evt");
+    fs::create_directory_symlink("/etc", drive / "etc");
+    fs::create_directory_symlink(host / ".system", drive / "sys");
+    fs::create_symlink(host / "mnt/nowhere/x", drive / "dangling");
+    fs::create_symlink("loop", drive / "loop");
+    fs::create_directory_symlink("../mnt/usb", host / "nand flash/out");
+
+    const std::string denied = "error " + std::to_string(ERROR_ACCESS_DENIED);
+    struct {
+        const wchar_t* device;
+        std::string result;
+    } cases[] = {
+        {L"\\hdd", "hdd"},
+        {L"\\hdd\\course\\a.evt", "hdd/course/a.evt"},
+        {L"\\hdd\\course\\inside.lnk", "hdd/course/inside.lnk"},
+        {L"\\hdd\\self\\course\\a.evt", "hdd/self/course/a.evt"},
+        {L"\\hdd\\self\\new.txt", "hdd/self/new.txt"},
+        {L"\\hdd\\up\\nowhere", denied},
+        {L"\\hdd\\up", denied},
+        {L"\\hdd\\secret.evt", denied},
+        {L"\\HDD\\Secret.EVT", denied},
+        {L"\\hdd\\etc\\passwd", denied},
+        {L"\\hdd\\ETC\\new.txt", denied},
+        {L"\\hdd\\sys\\registry", denied},
+        {L"\\hdd\\dangling", denied},
+        {L"\\hdd\\loop", denied},
+        {L"\\nand flash\\out\\course\\a.evt", denied},
+        {L"\\nand flash\\secret.txt", "nand flash/secret.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Map(c.device), c.result) << plat::ToUtf8(c.device);
+
+    // The files themselves: no open, read or creation goes through such a link.
+    PlatformDebug_BeginCapture();
+    SetLastError(0);
+    EXPECT_EQ(CreateFileW(L"\\hdd\\secret.evt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CreateFileW(L"\\hdd\\dangling", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(fs::exists(host / "mnt/nowhere/x"));
+    EXPECT_EQ(GetFileAttributesW(L"\\hdd\\etc\\passwd"), INVALID_FILE_ATTRIBUTES);
+    WIN32_FIND_DATAW found;
+    EXPECT_EQ(FindFirstFileW(L"\\hdd\\etc\\*", &found), INVALID_HANDLE_VALUE);
+    const std::wstring log = PlatformDebug_EndCapture();
+    EXPECT_NE(log.find(L"/hdd/secret.evt: a link leads out of its volume"), std::wstring::npos) << plat::ToUtf8(log);
+
+    HANDLE inside = CreateFileW(L"\\hdd\\course\\inside.lnk", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(inside, INVALID_HANDLE_VALUE);
+    char byte = 0;
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(inside, &byte, 1, &read, nullptr));
+    EXPECT_EQ(byte, 'x');
+    CloseHandle(inside);
 }
 
 }  // namespace

@@ -24,8 +24,12 @@
 // to 63). Two lines with one SSID are two access points of one network.
 // Without the file, or without an adapter line, the adapter is "WLAN1" with
 // nothing in range. A line that does not parse is skipped (reported on the
-// debug output each time the file is read); a control line that edits the
-// file writes it anew, without such lines.
+// debug output each time the file is read), and so is a version line other
+// than "VelmoraRadio 1" (the file is read as version 1); a control line that
+// edits the file writes it anew, without such lines. The file is read up to
+// 256 KiB (its last whole line within them) and holds at most 256 access
+// points; what lies beyond is not read, with a line on the debug output, and
+// "add" refuses a 257th.
 //
 // The adapter's preferred list lives in the process (as the service's
 // memory). The adapter has joined the first network of its preferred list

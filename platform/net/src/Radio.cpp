@@ -19,7 +19,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace plat::net {
 namespace {
@@ -47,12 +46,13 @@ std::string SsidOf(const WZC_WLAN_CONFIG& c) {
     return std::string(reinterpret_cast<const char*>(c.Ssid.Ssid), length);
 }
 
-bool ReadWhole(const std::string& path, std::string& text) {
+// The radio file, up to one byte past its limit (ParseRadio reports the rest).
+bool ReadRadioText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+    text.resize(kMaxRadioFileBytes + 1);
+    in.read(text.data(), (std::streamsize)text.size());
+    text.resize((size_t)in.gcount());
     return true;
 }
 
@@ -87,7 +87,7 @@ void CRadio::ReloadLocked() {
     if (identity == _identity) return;
     _identity = identity;
     std::string text;
-    if (!ReadWhole(path, text)) {
+    if (!ReadRadioText(path, text)) {
         _config = RadioConfig();
         return;
     }
@@ -242,7 +242,7 @@ std::string PlatformNet_RadioControl(const std::string& line) {
         return "error cannot lock the radio file";
     }
     std::string text;
-    RadioConfig config = ReadWhole(path, text) ? ParseRadio(text) : RadioConfig();
+    RadioConfig config = ReadRadioText(path, text) ? ParseRadio(text) : RadioConfig();
     bool changed = false;
     std::string reply = ApplyRadioControl(config, line, changed);
     if (changed) {

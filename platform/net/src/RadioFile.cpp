@@ -1,13 +1,15 @@
 // The radio file: parsing, writing and the control lines.
 #include "RadioFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 namespace plat::net {
 namespace {
 
-constexpr std::string_view kHeader = "VelmoraRadio 1";
+constexpr std::string_view kHeaderWord = "VelmoraRadio";
+constexpr std::string_view kVersion = "1";
 constexpr const char* kUsage =
     "error usage: radio [list] | adapter on|off|<name> | add <ssid> [hidden] [rssi=<dBm>] "
     "[security=open|wep|wpa|wpa2] [pass=<text>] | remove <ssid> | rssi <ssid> <dBm> | clear";
@@ -138,6 +140,12 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// "VelmoraRadio" and what follows it as a word of its own.
+bool IsVersionLine(std::string_view line) {
+    const size_t n = kHeaderWord.size();
+    return line.substr(0, n) == kHeaderWord && (line.size() == n || line[n] == ' ' || line[n] == '\t');
+}
+
 bool ValidAdapterName(std::string_view name) {
     if (name.empty() || name.size() > 63 || name == "none") return false;
     for (char c : name)
@@ -226,6 +234,21 @@ bool CheckAccessPoint(const AccessPoint& ap, std::string& reason) {
 
 RadioConfig ParseRadio(std::string_view text, std::vector<std::string>* errors) {
     RadioConfig config;
+    size_t unreported = 0;
+    auto report = [&](const std::string& what) {
+        if (!errors) return;
+        if (errors->size() < kMaxRadioErrors)
+            errors->push_back(what);
+        else
+            ++unreported;
+    };
+    if (text.size() > kMaxRadioFileBytes) {
+        const size_t lastLine = text.rfind('\n', kMaxRadioFileBytes - 1);
+        text = text.substr(0, lastLine == std::string_view::npos ? 0 : lastLine + 1);
+        report("the file is larger than " + std::to_string(kMaxRadioFileBytes) + " bytes: what follows line " +
+               std::to_string(std::count(text.begin(), text.end(), '\n')) + " is not read");
+    }
+    bool tooMany = false;
     int number = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -239,8 +262,11 @@ RadioConfig ParseRadio(std::string_view text, std::vector<std::string>* errors) 
         if (first == std::string_view::npos || line[first] == '#') continue;
         line.remove_prefix(first);
         std::string reason;
-        if (line == kHeader) continue;
-        if (line.substr(0, 8) == "adapter ") {
+        if (IsVersionLine(line)) {
+            const std::vector<std::string_view> words = Words(line);
+            if (words.size() == 2 && words[1] == kVersion) continue;
+            reason = "unknown version '" + std::string(line) + "', read as version " + std::string(kVersion);
+        } else if (line.substr(0, 8) == "adapter ") {
             std::string_view name = line.substr(8);
             while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
             if (name == "none") {
@@ -254,21 +280,29 @@ RadioConfig ParseRadio(std::string_view text, std::vector<std::string>* errors) 
             }
             reason = "bad adapter name";
         } else if (line.substr(0, 8) == "network ") {
-            AccessPoint ap;
-            if (ParseNetworkLine(line.substr(8), ap, reason)) {
-                config.networks.push_back(std::move(ap));
-                continue;
+            if (config.networks.size() >= kMaxRadioNetworks) {
+                if (tooMany) continue;
+                tooMany = true;
+                reason = "more than " + std::to_string(kMaxRadioNetworks) +
+                         " access points: this and the later network lines are not read";
+            } else {
+                AccessPoint ap;
+                if (ParseNetworkLine(line.substr(8), ap, reason)) {
+                    config.networks.push_back(std::move(ap));
+                    continue;
+                }
             }
         } else {
             reason = "unknown line";
         }
-        if (errors) errors->push_back("line " + std::to_string(number) + ": " + reason);
+        report("line " + std::to_string(number) + ": " + reason);
     }
+    if (unreported) errors->push_back(std::to_string(unreported) + " more lines not read");
     return config;
 }
 
 std::string FormatRadio(const RadioConfig& config) {
-    std::string text = std::string(kHeader) + "\n";
+    std::string text = std::string(kHeaderWord) + " " + std::string(kVersion) + "\n";
     text += "adapter " + (config.hasAdapter ? config.adapterName : std::string("none")) + "\n";
     for (const AccessPoint& ap : config.networks) {
         text += "network " + Quoted(ap.ssid);
@@ -305,6 +339,8 @@ std::string ApplyRadioControl(RadioConfig& config, std::string_view line, bool& 
     std::string ssid;
     if (w.size() < 2 || !DecodeWord(w[1], ssid)) return kUsage;
     if (command == "add") {
+        if (config.networks.size() >= kMaxRadioNetworks)
+            return "error at most " + std::to_string(kMaxRadioNetworks) + " access points";
         AccessPoint ap;
         ap.ssid = ssid;
         std::string reason;

@@ -2,6 +2,7 @@
 // that edit it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,20 @@ struct RadioConfig {
     std::vector<AccessPoint> networks;
 };
 
+// Limits of the radio file. A radio describes what one adapter can have in
+// range; a file beyond them (a stray copy, a runaway script) must not cost
+// every scan seconds and a gigabyte: the first kMaxRadioFileBytes are read
+// (up to their last whole line) and the first kMaxRadioNetworks access points
+// kept.
+constexpr size_t kMaxRadioFileBytes = 256 * 1024;
+constexpr size_t kMaxRadioNetworks = 256;
+// The reasons given one by one; the lines past them are counted.
+constexpr size_t kMaxRadioErrors = 32;
+
 // Lines that do not parse are skipped; `errors` (when given) gets one
-// "line N: reason" each.
+// "line N: reason" each, and one line for each limit the text goes past. A
+// version line other than "VelmoraRadio 1" is reported and the file read as
+// version 1.
 RadioConfig ParseRadio(std::string_view text, std::vector<std::string>* errors = nullptr);
 std::string FormatRadio(const RadioConfig& config);
 

@@ -68,6 +68,64 @@ TEST(RadioFile, BadLinesAreSkippedAndNamed) {
     EXPECT_EQ(ParseRadio("").adapterName, "WLAN1");
 }
 
+TEST(RadioFile, VersionLinesOtherThanOneAreReported) {
+    struct Case {
+        const char* line;
+        bool reported;
+    } cases[] = {
+        {"VelmoraRadio 1", false}, {"  VelmoraRadio\t1 \r", false}, {"VelmoraRadio 2", true},
+        {"VelmoraRadio", true},    {"VelmoraRadio 1 beta", true},   {"VelmoraRadio 1.1", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        RadioConfig config = ParseRadio(std::string(c.line) + "\nnetwork \"Good\"\n", &errors);
+        EXPECT_EQ(config.networks.size(), 1u) << c.line;  // read as version 1 all the same
+        ASSERT_EQ(errors.size(), c.reported ? 1u : 0u) << c.line;
+        if (c.reported) {
+            EXPECT_EQ(errors[0].find("line 1: unknown version"), 0u) << errors[0];
+        }
+    }
+}
+
+// A radio file past its limits: the first networks, the text up to its last
+// whole line within the size limit, and the first reasons are kept.
+TEST(RadioFile, SizeNetworksAndReasonsHaveLimits) {
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "network \"N" + std::to_string(i) + "\"\n";
+    std::vector<std::string> errors;
+    RadioConfig config = ParseRadio(many + "adapter Wifi0\n", &errors);
+    ASSERT_EQ(config.networks.size(), kMaxRadioNetworks);
+    EXPECT_EQ(config.networks.back().ssid, "N255");
+    EXPECT_EQ(config.adapterName, "Wifi0");  // other lines are still read
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 257: more than 256 access points: this and the later network lines are not read");
+
+    // The size limit falls inside "adapter none": that line and all after it are not read.
+    std::string big = "network \"First\"\n";
+    while (big.size() < kMaxRadioFileBytes - 200) big += "# " + std::string(97, 'c') + "\n";
+    big += "#" + std::string(kMaxRadioFileBytes - 5 - big.size() - 2, 'c') + "\n";
+    ASSERT_EQ(big.size(), kMaxRadioFileBytes - 5);
+    big += "adapter none\nnetwork \"Late\"\n";
+    errors.clear();
+    config = ParseRadio(big, &errors);
+    EXPECT_TRUE(config.hasAdapter);
+    ASSERT_EQ(config.networks.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("larger than 262144 bytes: what follows line "), std::string::npos) << errors[0];
+
+    std::string bad;
+    for (int i = 0; i < 100; ++i) bad += "junk\n";
+    errors.clear();
+    ParseRadio(bad, &errors);
+    ASSERT_EQ(errors.size(), kMaxRadioErrors + 1);
+    EXPECT_EQ(errors[kMaxRadioErrors - 1], "line 32: unknown line");
+    EXPECT_EQ(errors.back(), "68 more lines not read");
+
+    bool changed = true;
+    EXPECT_EQ(ApplyRadioControl(config = ParseRadio(many), "add Extra", changed), "error at most 256 access points");
+    EXPECT_FALSE(changed);
+}
+
 TEST(RadioControl, LinesEditTheFileAndListWithoutPassPhrases) {
     testsupport::TempDeviceRoot root;
     struct Step {

@@ -2,6 +2,8 @@
 // simulated radio.
 #include "Radio.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
+#include "core/Debug.h"
 #include "core/Memory.h"
 #include "core/Process.h"
 #include "net/IpHelper.h"
@@ -261,6 +263,22 @@ TEST_F(WzcTest, PassPhraseToKeyIsTheWpaPreSharedKey) {
                                   0x70, 0xe2, 0x3a, 0xed, 0x76, 0x2e, 0x97, 0x10, 0xa1, 0x2e};
     EXPECT_EQ(std::memcmp(c.KeyMaterial, expected, 32), 0);
     EXPECT_EQ(WZCPassword2Key(nullptr, "x"), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+// A runaway radio file (megabytes of access points, a version of its own):
+// a scan reads no more than the limits allow and says so on the debug output.
+TEST_F(WzcTest, AnOversizedRadioFileIsReadUpToItsLimits) {
+    std::string text = "VelmoraRadio 9\n";
+    for (int i = 0; text.size() < 4 * 1024 * 1024; ++i) text += "network \"Net" + std::to_string(i) + "\" rssi=-50\n";
+    root.WriteHostFile(".system/radio", text);
+    PlatformDebug_BeginCapture();
+    const std::vector<WZC_WLAN_CONFIG> visible = Visible();
+    const std::string log = plat::ToUtf8(PlatformDebug_EndCapture());
+    ASSERT_EQ(visible.size(), kMaxRadioNetworks);
+    EXPECT_EQ(Ssid(visible.back()), "Net255");
+    for (const char* line : {"line 1: unknown version 'VelmoraRadio 9'", "larger than 262144 bytes",
+                             "line 258: more than 256 access points"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 }  // namespace
