@@ -1,7 +1,7 @@
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
-# that ctest runs them in parallel, each in a process of its own. The test
-# function(velmora_add_tests name)
+# that ctest runs them in parallel, each in a process of its own.
+function(velmora_add_tests name)
   cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
@@ -35,7 +35,6 @@ endforeach()
     set_property(TARGET ${name} PROPERTY VELMORA_LABEL_SCRIPT ON)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
-endfunction()
 endfunction()
 
 # velmora_add_file_versions()
