@@ -1,13 +1,35 @@
-# velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
+# velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>
+#                   [ALSO_LABEL <label2> <gtest filter>])
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
+# ALSO_LABEL gives the test cases that the filter (positive patterns only,
+# "Suite.*:Other.Case") names a second label beside <label>.
 function(velmora_add_tests name)
-  cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES;ALSO_LABEL" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
-    DISCOVERY_TIMEOUT 60)
+  if(T_ALSO_LABEL)
+    list(GET T_ALSO_LABEL 0 also_label)
+    list(GET T_ALSO_LABEL 1 also_filter)
+    gtest_discover_tests(${name} TEST_FILTER "-${also_filter}"
+      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
+      DISCOVERY_TIMEOUT 60)
+    # A list cannot pass through the discovery's PROPERTIES, so a script run
+    # after the discovered tests are known gives them both labels.
+    gtest_discover_tests(${name} TEST_FILTER "${also_filter}" TEST_LIST ${name}_ALSO_LABELLED
+      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
+      DISCOVERY_TIMEOUT 60)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_also_label.cmake")
+    file(WRITE "${script}" "if(${name}_ALSO_LABELLED)
+  set_tests_properties(\${${name}_ALSO_LABELLED} PROPERTIES LABELS \"${T_LABEL};${also_label}\")
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  else()
+    gtest_discover_tests(${name}
+      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # velmora_add_file_versions()
