@@ -139,7 +139,7 @@ class CTableSalvage {
 public:
     CTableSalvage(CSqliteDatabase& from, CSqliteDatabase& into, const std::string& table,
                   const std::vector<std::string>& columns)
-        : _from(from), _into(into), _table(table) {
+        : _from(from), _into(into) {
         std::string list, places;
         for (const std::string& column : columns) {
             list += (list.empty() ? "" : ",") + Quoted(column);
@@ -236,7 +236,6 @@ private:
 
     CSqliteDatabase& _from;
     CSqliteDatabase& _into;
-    std::string _table;
     int _columnCount = 0;
     std::string _select, _selectAll, _insert;
     CSqliteStatement _insertRow;
@@ -244,11 +243,11 @@ private:
     int _seeks = 0;
 };
 
-// Copies what can be read of `keptHost` into the fresh database at `freshHost`;
+// Copies what can be read of `damagedHost` into the fresh database at `freshHost`;
 // returns "table rows, ..." for the report.
-std::wstring Salvage(const std::string& keptHost, const std::string& freshHost) {
+std::wstring Salvage(const std::string& damagedHost, const std::string& freshHost) {
     CSqliteDatabase from, into;
-    if (!from.OpenReadOnly(keptHost)) return L"nothing (" + from.LastErrorText() + L")";
+    if (!from.OpenReadOnly(damagedHost)) return L"nothing (" + from.LastErrorText() + L")";
     if (!into.Open(freshHost)) return L"nothing (" + into.LastErrorText() + L")";
     CTransaction transaction(into, L"database salvage");
     if (!transaction.Began()) return L"nothing";
@@ -314,12 +313,6 @@ bool MoveAside(const std::string& host, std::string& aside, std::wstring& report
     return true;
 }
 
-void MoveBack(const std::string& aside, const std::string& host) {
-    for (const char* suffix : kCompanions)
-        if (Exists(aside + suffix)) plat::RenameNoReplace(aside + suffix, host + suffix);
-    plat::RenameNoReplace(aside, host);
-}
-
 // A salvage cut off by a crash leaves its half-made copy, perhaps with a
 // journal that must not meet the next one: both are kept aside too.
 void KeepLeftovers(const std::string& temp) {
@@ -335,6 +328,9 @@ struct Outcome {
     std::wstring report;
 };
 
+// The fresh copy is made and filled beside the damaged file, which is only
+// then renamed aside: a process killed half-way leaves the damaged file where
+// it was, to be checked again at the next start.
 Outcome Repair(const WorkingDatabase& database, const std::string& host, const std::wstring& problem) {
     Outcome outcome{true, true, std::wstring(database.devicePath) + L" is damaged (" + problem + L")"};
     std::string factory;
@@ -342,19 +338,20 @@ Outcome Repair(const WorkingDatabase& database, const std::string& host, const s
         outcome.report += L"; there is no factory copy to replace it, so it is used as it is";
         return outcome;
     }
-    std::string aside;
-    if (!MoveAside(host, aside, outcome.report)) return outcome;
-
     const std::wstring tempPath = std::wstring(database.devicePath) + L".salvage";
     const std::string temp = host + ".salvage";
     KeepLeftovers(temp);
     if (!CopyFileW(database.factoryPath, tempPath.c_str(), FALSE)) {
         outcome.report += L"; no fresh copy can be made (error " + std::to_wstring(GetLastError()) +
                           L"), so it is used as it is";
-        MoveBack(aside, host);
         return outcome;
     }
-    std::wstring salvaged = Salvage(aside, temp);
+    const std::wstring salvaged = Salvage(host, temp);
+    std::string aside;
+    if (!MoveAside(host, aside, outcome.report)) {
+        DeleteFileW(tempPath.c_str());  // only the copy made here; the damaged file stays
+        return outcome;
+    }
     if (!MoveFileW(tempPath.c_str(), database.devicePath)) {
         outcome.report += L"; the fresh copy cannot be put in its place (error " + std::to_wstring(GetLastError()) +
                           L")";
