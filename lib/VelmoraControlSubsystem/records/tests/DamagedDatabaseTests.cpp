@@ -4,10 +4,12 @@
 #include "RecordsFixture.h"
 #include "records/DatabaseCheck.h"
 #include "records/ServiceLog.h"
+#include "records/User.h"
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -164,6 +166,31 @@ TEST_F(DamagedDatabase, ItsJournalGoesAsideWithIt) {
     EXPECT_EQ(Bytes(Data("user_data.db.damaged-20160310-100000-journal")), journal);
     EXPECT_FALSE(root.HostFileExists("nand flash/data/user_data.db-journal"));
     EXPECT_EQ(QueryText(UserDb(), "PRAGMA integrity_check;"), "ok");
+}
+
+// Threads that open the file first at the same time: one checks and repairs,
+// the others wait for it and use the fresh copy.
+TEST_F(DamagedDatabase, ThreadsOpeningItAtOnceRepairItOnce) {
+    const std::set<int> lost = EightWorkoutsWithDamagedPages({4});
+    vcs::ForgetDatabaseChecks();
+    std::vector<CUser> users;
+    bool saved = false;
+    std::thread saver([&] {
+        CWorkout w = MakeWorkout(3, Date(2016, 3, 10, 9, 0), 9);
+        w._title = Title(9);
+        saved = w.SaveWorkout(1);
+    });
+    std::thread loader([&] { CUsers::LoadUsers(&users); });
+    saver.join();
+    loader.join();
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(users.size(), 5u);
+    EXPECT_EQ(users[1]._name, L"Anna");
+    EXPECT_EQ(Kept("user_data.db").size(), 1u);
+    EXPECT_EQ(ErrorCount(kErrorUserDatabaseDamaged), 1);
+    std::set<int> expected = AllBut(lost);
+    expected.insert(9);
+    EXPECT_EQ(Workouts(), expected);
 }
 
 // Rows between two damaged places are reached by seeking past the first one.
