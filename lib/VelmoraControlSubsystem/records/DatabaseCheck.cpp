@@ -131,7 +131,7 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Copies the readable rows of one table from the kept file into the fresh
+// Copies the readable rows of one table from the damaged file into the fresh
 // one. Rows are read in rowid order; where a read fails, the rows above the
 // damage are read from the top down, and the rows between two damaged places
 // are reached by seeking past the damage in growing steps.
