@@ -1,6 +1,7 @@
 #include "DatabaseBuilder.h"
 
 #include "DevicePath.h"
+#include "KeepAside.h"
 #include "core/Codec.h"
 
 #include <cerrno>
@@ -23,6 +24,11 @@ const FactoryDatabase kFactoryDatabases[kFactoryDatabaseCount] = {
 };
 
 namespace {
+
+// Every SQLite database starts with this text (and its zero byte) in a
+// 100-byte header.
+const char kDatabaseMagic[] = "SQLite format 3";
+constexpr size_t kDatabaseHeaderSize = 100;
 
 bool MapPath(const std::string& devicePath, std::string& host, std::string& error) {
     if (plat::MapDevicePath(plat::FromUtf8(devicePath).c_str(), host)) return true;
@@ -107,10 +113,29 @@ bool CopyFile(const std::string& from, int toFd, std::string& error) {
     return true;
 }
 
+// A file cut to nothing, or one that does not even start with a database
+// header, holds nothing a console could use; anything else is the console's
+// own to check when it opens it.
+bool HoldsNoDatabase(const std::string& path) {
+    char header[kDatabaseHeaderSize];
+    std::ifstream in(path, std::ios::binary);
+    return in && (!in.read(header, sizeof header) || memcmp(header, kDatabaseMagic, sizeof kDatabaseMagic) != 0);
+}
+
 // Copies the factory database to the working name only when no working
-// database is there; link() refuses to replace one that appears meanwhile.
-bool MakeWorkingCopy(const std::string& factory, const std::string& working, bool& made, std::string& error) {
+// database is there; link() refuses to replace one that appears meanwhile. A
+// working copy that holds no database is renamed aside first, never deleted.
+bool MakeWorkingCopy(const std::string& factory, const std::string& working, bool& made, std::string& log,
+                     std::string& error) {
     made = false;
+    if (Exists(working) && HoldsNoDatabase(working)) {
+        std::string aside;
+        if (!plat::KeepAside(working, aside)) {
+            error = "cannot keep " + working + " aside: " + strerror(errno);
+            return false;
+        }
+        log += "kept " + working + " as " + aside + ": it holds no database\n";
+    }
     if (Exists(working)) return true;
     std::string temp = working + ".new." + std::to_string(getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -152,7 +177,7 @@ bool BuildDatabases(const std::string& assetsDir, std::string& log, std::string&
         if (!BuildFactoryCopy(sql, factory, error)) return false;
         log += "built " + factory + "\n";
         bool made = false;
-        if (!MakeWorkingCopy(factory, working, made, error)) return false;
+        if (!MakeWorkingCopy(factory, working, made, log, error)) return false;
         log += (made ? "made " : "kept ") + working + "\n";
     }
     return true;

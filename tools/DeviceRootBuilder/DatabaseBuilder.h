@@ -6,8 +6,11 @@
 // there; then, for each database that has no working copy in
 // "\nand flash\data\" yet, the factory copy is copied there. A working
 // database is never overwritten: the settings and records of a console
-// survive a new install. Paths are device paths, so an existing "Nand Flash"
-// folder is used whatever its case.
+// survive a new install. A working copy that is empty or does not start with
+// a database header counts as missing, after it is renamed aside
+// ("<name>.damaged-<local time>"); a damaged database is left to the console,
+// which checks it when it first opens it. Paths are device paths, so an
+// existing "Nand Flash" folder is used whatever its case.
 #pragma once
 
 #include <string>

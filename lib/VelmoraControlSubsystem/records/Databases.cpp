@@ -1,5 +1,7 @@
 #include "records/Databases.h"
 
+#include "records/DatabaseCheck.h"
+
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
@@ -22,10 +24,12 @@ bool OpenNamed(CSqliteDatabase& database, const wchar_t* path, const wchar_t* wh
 }  // namespace
 
 bool OpenUserDatabase(CSqliteDatabase& database, const wchar_t* who) {
+    CheckUserDatabaseOnce();
     return OpenNamed(database, kUserDatabasePath, who);
 }
 
 bool OpenConfigDatabase(CSqliteDatabase& database, const wchar_t* who) {
+    CheckConfigDatabaseOnce();
     return OpenNamed(database, ISystemSettings::kDatabasePath, who);
 }
 

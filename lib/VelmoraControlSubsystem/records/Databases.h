@@ -12,8 +12,9 @@ namespace vcs {
 
 extern const wchar_t* const kUserDatabasePath;  // "\nand flash\data\user_data.db"
 
-// Opens the user database; on failure writes "<who>: cannot open ..." to the
-// debug output and returns false.
+// Opens the user database, checked first on its first open in the process
+// (records/DatabaseCheck.h); on failure writes "<who>: cannot open ..." to
+// the debug output and returns false.
 bool OpenUserDatabase(CSqliteDatabase& database, const wchar_t* who);
 // The same for the configuration database.
 bool OpenConfigDatabase(CSqliteDatabase& database, const wchar_t* who);

@@ -39,6 +39,13 @@ public:
     static void LoadEvents(std::vector<ServiceEvent>* events);
 };
 
+// Codes the console records itself, in a range of their own beside the
+// machine's codes: a working database was found damaged on its first open,
+// kept aside and replaced by a fresh factory copy with what could be read of
+// it (records/DatabaseCheck.h). Shown in hexadecimal by the service page.
+constexpr int kErrorUserDatabaseDamaged = 0xDB01;
+constexpr int kErrorConfigDatabaseDamaged = 0xDB02;
+
 class ErrorLog {
 public:
     // One more occurrence of `code`, now.

@@ -83,17 +83,21 @@ double Pace(int seconds, double distance) { return distance != 0.0 ? FiniteOrZer
 // would).
 bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
     CSqliteStatement orphans;
-    if (!orphans.Prepare(database,
-                         "SELECT id FROM workout WHERE (id IN (SELECT workout_id FROM workout_interval)) IS NOT TRUE;"))
-        return false;
     std::string ids;
-    int rc;
-    while ((rc = orphans.Step()) == SQLITE_ROW) {
-        if (!ids.empty()) ids += ',';
-        ids += SqlNumber(orphans.ColumnInt64(0));
+    int rc = SQLITE_ERROR;
+    if (orphans.Prepare(database,
+                        "SELECT id FROM workout WHERE (id IN (SELECT workout_id FROM workout_interval)) IS NOT TRUE;")) {
+        while ((rc = orphans.Step()) == SQLITE_ROW) {
+            if (!ids.empty()) ids += ',';
+            ids += SqlNumber(orphans.ColumnInt64(0));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        // The whole save is undone: a failed look-up must not read as "no orphans".
+        vcs::DebugOut(L"CWorkout::SaveWorkout: " + database.LastErrorText() + L" finding workouts without intervals");
+        return false;
     }
     orphans.Finalize();
-    if (rc != SQLITE_DONE) return false;
     if (ids.empty()) return true;
     return vcs::RunStatement(database, "DELETE FROM workout WHERE id IN (" + ids + ");", L"CWorkout::SaveWorkout");
 }

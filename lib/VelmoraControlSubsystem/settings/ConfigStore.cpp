@@ -1,4 +1,5 @@
 // ISystemSettings: the cache of `system_config` and its write-through.
+#include "records/DatabaseCheck.h"
 #include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
 #include "settings/SystemSettings.h"
@@ -17,6 +18,13 @@ namespace {
 enum Column { kName = 0, kIntVal = 1, kBigIntVal = 2, kDoubleVal = 3, kStrVal = 4, kBinVal = 5, kColumnCount = 6 };
 
 std::wstring Quoted(const std::wstring& key) { return L"\"" + key + L"\""; }
+
+// Every connection of the store: the first one of the process checks the file
+// (and replaces it when it is damaged) before it is used.
+bool OpenStore(CSqliteDatabase& db) {
+    vcs::CheckConfigDatabaseOnce();
+    return db.OpenDevicePath(ISystemSettings::kDatabasePath);
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ ISystemSettings& ISystemSettings::operator=(const ISystemSettings& other) {
 
 void ISystemSettings::Init() {
     CSqliteDatabase db;
-    if (!db.OpenDevicePath(kDatabasePath)) {
+    if (!OpenStore(db)) {
         DebugOut(L"CSystemSettings: cannot open " + std::wstring(kDatabasePath) + L" (" + db.LastErrorText() +
                  L"); every setting reads its default");
         return;
@@ -176,7 +184,7 @@ void ISystemSettings::GetConfig(std::wstring key, BYTE* buffer, int& size) {
 
 bool ISystemSettings::ExecSQL(const std::wstring& sql, std::initializer_list<SqlParam> params) const {
     CSqliteDatabase db;
-    if (!db.OpenDevicePath(kDatabasePath)) {
+    if (!OpenStore(db)) {
         DebugOut(L"CSystemSettings: cannot open " + std::wstring(kDatabasePath) + L" (" + db.LastErrorText() + L")");
         return false;
     }
@@ -257,7 +265,7 @@ void ISystemSettings::UpdateConfig(std::wstring key, const BYTE* bytes, int& siz
     std::lock_guard<std::mutex> writing(_writeLock);
     {
         CSqliteDatabase db;
-        if (!db.OpenDevicePath(kDatabasePath)) {
+        if (!OpenStore(db)) {
             DebugOut(L"CSystemSettings: cannot open " + std::wstring(kDatabasePath) + L" (" + db.LastErrorText() +
                      L"); " + Quoted(key) + L" is left as it was");
             return;

@@ -23,12 +23,18 @@ std::wstring ErrorText(sqlite3* db) {
 CSqliteDatabase::~CSqliteDatabase() { Close(); }
 
 bool CSqliteDatabase::Open(const std::string& hostPath) {
+    // SQLITE_OPEN_READWRITE without SQLITE_OPEN_CREATE: a missing file fails
+    // instead of turning into an empty database.
+    return OpenWith(hostPath, SQLITE_OPEN_READWRITE);
+}
+
+bool CSqliteDatabase::OpenReadOnly(const std::string& hostPath) { return OpenWith(hostPath, SQLITE_OPEN_READONLY); }
+
+bool CSqliteDatabase::OpenWith(const std::string& hostPath, int flags) {
     Close();
     _openError.clear();
     sqlite3* db = nullptr;
-    // SQLITE_OPEN_READWRITE without SQLITE_OPEN_CREATE: a missing file fails
-    // instead of turning into an empty database.
-    int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(hostPath.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         _openError = db ? ErrorText(db) : plat::FromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);  // the open hands back a handle even when it fails
@@ -146,6 +152,11 @@ bool CSqliteStatement::BindBlob(int index, const void* bytes, int count) {
 }
 
 bool CSqliteStatement::BindNull(int index) { return _stmt && sqlite3_bind_null(_stmt, index) == SQLITE_OK; }
+
+bool CSqliteStatement::BindColumnOf(int index, const CSqliteStatement& row, int column) {
+    if (!_stmt || !row._stmt) return false;
+    return sqlite3_bind_value(_stmt, index, sqlite3_column_value(row._stmt, column)) == SQLITE_OK;
+}
 
 bool CSqliteStatement::Reset() {
     if (!_stmt) return false;

@@ -37,6 +37,8 @@ public:
     bool Open(const std::string& hostPath);
     // The same for a device path ("\nand flash\data\x.db").
     bool OpenDevicePath(const std::wstring& devicePath);
+    // Opens an existing file (UTF-8 host path) for reading only.
+    bool OpenReadOnly(const std::string& hostPath);
     void Close();
     bool IsOpen() const { return _db != nullptr; }
     sqlite3* Handle() const { return _db; }
@@ -52,6 +54,8 @@ public:
     static int BusyTimeout();
 
 private:
+    bool OpenWith(const std::string& hostPath, int flags);
+
     sqlite3* _db = nullptr;
     std::wstring _openError;  // kept when the open itself failed
 };
@@ -76,6 +80,9 @@ public:
     bool BindUtf8(int index, std::string_view text);    // text already in UTF-8
     bool BindBlob(int index, const void* bytes, int count);
     bool BindNull(int index);
+    // Binds the value of a column of another statement's current row, of
+    // whatever type it is.
+    bool BindColumnOf(int index, const CSqliteStatement& row, int column);
 
     // Back to the start with every parameter cleared, ready to bind again.
     bool Reset();

@@ -7,7 +7,9 @@
 // setters write one row through to the database (their own connection each
 // time) and then update the cache, whatever the write's outcome: a failed
 // write is reported on the debug output, the running system keeps the new
-// value and the table the old one until the next start.
+// value and the table the old one until the next start. The first connection
+// of a process checks the file and replaces a damaged one with a fresh
+// factory copy holding what could be read of it (records/DatabaseCheck.h).
 //
 // CSystemSettings adds one accessor per key (the key texts and defaults are
 // one table in SettingsKeys.cpp), the limits derived from the machine model,

@@ -2,12 +2,13 @@
 // processes, and the Win32 rules for sizes and errors.
 #include "core/Registry.h"
 
+#include "KeepAside.h"
 #include "Kernel.h"
 #include "RegistryTree.h"
+#include "core/Debug.h"
 #include "core/DeviceRoot.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -158,6 +159,7 @@ public:
         Load(path);
         bool changed = false;
         LONG result = change(_tree, changed);
+        if (result == ERROR_SUCCESS && changed && _unreadable) result = KeepUnreadableFile(path);
         if (result == ERROR_SUCCESS && changed) result = Save(path);
         flock(lockFd, LOCK_UN);
         close(lockFd);
@@ -170,25 +172,60 @@ private:
         _loaded = true;
         _tree = Tree();
         _stamp = Stamp{};
+        _unreadable = false;
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;  // no registry yet: empty
+        if (fd < 0) {
+            // No registry yet: empty. Any other failure: nothing can be read.
+            _unreadable = errno != ENOENT;
+            if (_unreadable) Report(path, std::string("cannot be opened: ") + strerror(errno) + "; read as empty");
+            return;
+        }
         struct stat st;
         std::string text;
         bool ok = fstat(fd, &st) == 0;
+        int e = errno;
         if (ok) {
             _stamp = Stamp::Of(st);
             char buf[65536];
             ssize_t n;
             while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
                 if (n > 0) text.append(buf, (size_t)n);
+            e = errno;
             ok = n == 0;
         }
         close(fd);
-        std::string error = "cannot be read";
-        if (!ok || !reg::ParseRegistry(text, _tree, error)) {
-            _tree = Tree();
-            fprintf(stderr, "registry: %s: %s; read as empty\n", path.c_str(), error.c_str());
+        std::vector<std::string> skipped;
+        if (!ok) {
+            _unreadable = true;
+            Report(path, std::string("cannot be read: ") + strerror(e) + "; read as empty");
+        } else if (!reg::ParseRegistry(text, _tree, skipped)) {
+            _unreadable = true;
+            Report(path, "is not registry text; read as empty");
         }
+        for (const std::string& line : skipped) Report(path, line + "; skipped and kept in the file");
+        _reported = _stamp;
+    }
+
+    // One debug line for each problem of a file, once per version of it: a
+    // change reads the file again and need not repeat what was said.
+    void Report(const std::string& path, const std::string& problem) {
+        if (_stamp.exists && _stamp == _reported) return;
+        NKDbgPrintfW(L"registry: %hs %hs\n", path.c_str(), problem.c_str());
+    }
+
+    // A file that could not be read at all is kept for a person to look at,
+    // never written over.
+    LONG KeepUnreadableFile(const std::string& path) {
+        std::string aside;
+        if (plat::KeepAside(path, aside)) {
+            NKDbgPrintfW(L"registry: %hs kept as %hs\n", path.c_str(), aside.c_str());
+            return ERROR_SUCCESS;
+        }
+        if (errno == ENOENT) return ERROR_SUCCESS;
+        int e = errno;
+        NKDbgPrintfW(L"registry: %hs cannot be kept aside (%hs); nothing written\n", path.c_str(), strerror(e));
+        _loaded = false;
+        return ErrorFromErrno(e, ERROR_WRITE_FAULT);
     }
 
     LONG Save(const std::string& path) {
@@ -215,6 +252,8 @@ private:
         }
         struct stat st;
         _stamp = stat(path.c_str(), &st) == 0 ? Stamp::Of(st) : Stamp{};
+        _reported = _stamp;  // what it holds was reported when it was read
+        _unreadable = false;
         return ERROR_SUCCESS;
     }
 
@@ -222,7 +261,9 @@ private:
     Tree _tree;
     std::string _path;  // the file the tree was read from
     Stamp _stamp;
+    Stamp _reported;  // the version of the file whose problems were reported
     bool _loaded = false;
+    bool _unreadable = false;  // the file is there but could not be read at all
 };
 
 Store& TheStore() {

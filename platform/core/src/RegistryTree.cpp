@@ -148,13 +148,21 @@ void AppendValue(std::string& out, const Value& v) {
     out += '\n';
 }
 
+void AppendLines(std::string& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        out += line;
+        out += '\n';
+    }
+}
+
 // A key with subkeys and no values needs no line: their paths imply it.
 void AppendKey(std::string& out, const std::string& path, const Key& key, bool isRoot) {
-    if (!key.values.empty() || (!isRoot && key.subkeys.empty())) {
+    if (!key.values.empty() || !key.unreadLines.empty() || (!isRoot && key.subkeys.empty())) {
         out += '[';
         out += path;
         out += "]\n";
         for (const Value& v : key.values) AppendValue(out, v);
+        AppendLines(out, key.unreadLines);
     }
     for (const auto& sub : key.subkeys) AppendKey(out, path + "\\" + ToUtf8(sub->name), *sub, false);
 }
@@ -278,6 +286,7 @@ bool ParseData(Parser& p, Value& v) {
 }
 
 // "[ROOT\a\b]": walks from the root, making the keys that are not there yet.
+// A line that is not a key line makes nothing.
 Key* ParseKeyLine(std::string_view line, Tree& tree) {
     if (line.size() < 2 || line.back() != ']') return nullptr;
     std::wstring path = FromUtf8(line.substr(1, line.size() - 2));
@@ -287,13 +296,16 @@ Key* ParseKeyLine(std::string_view line, Tree& tree) {
     for (int r = 0; r < kRootCount; ++r)
         if (SameName(rootName, kRootNames[r])) key = &tree.roots[r];
     if (!key) return nullptr;
+    std::vector<std::wstring> names;
     while (slash != std::wstring::npos) {
         size_t next = path.find(L'\\', slash + 1);
-        std::wstring name = path.substr(slash + 1, next == std::wstring::npos ? std::wstring::npos : next - slash - 1);
-        if (name.empty()) return nullptr;
+        names.push_back(path.substr(slash + 1, next == std::wstring::npos ? std::wstring::npos : next - slash - 1));
+        if (names.back().empty()) return nullptr;
+        slash = next;
+    }
+    for (std::wstring& name : names) {
         Key* sub = key->FindSubkey(name);
         key = sub ? sub : key->AddSubkey(std::move(name));
-        slash = next;
     }
     return key;
 }
@@ -345,7 +357,7 @@ bool Key::RemoveValue(std::wstring_view n) {
     return false;
 }
 
-bool ParseRegistry(std::string_view text, Tree& tree, std::string& error) {
+bool ParseRegistry(std::string_view text, Tree& tree, std::vector<std::string>& skipped) {
     tree = Tree();
     Key* current = nullptr;
     size_t lineNo = 0;
@@ -356,12 +368,16 @@ bool ParseRegistry(std::string_view text, Tree& tree, std::string& error) {
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        bool ok = true;
         if (!headerSeen) {
-            ok = headerSeen = line == kHeader;
-        } else if (line.empty() || line[0] == ';') {
+            if (line != kHeader) return false;
+            headerSeen = true;
             continue;
-        } else if (line[0] == '[') {
+        }
+        if (line.empty() || line[0] == ';') continue;
+        bool ok;
+        if (line[0] == '[') {
+            // The lines after a key line that cannot be read belong to no key
+            // until the next one that can.
             current = ParseKeyLine(line, tree);
             ok = current != nullptr;
         } else {
@@ -376,21 +392,18 @@ bool ParseRegistry(std::string_view text, Tree& tree, std::string& error) {
             }
         }
         if (!ok) {
-            error = "line " + std::to_string(lineNo) + " is not registry text";
-            tree = Tree();
-            return false;
+            (current ? current->unreadLines : tree.unreadLines).emplace_back(line);
+            skipped.push_back("line " + std::to_string(lineNo) + " is not registry text");
         }
     }
-    if (!headerSeen) {
-        error = "no header";
-        return false;
-    }
-    return true;
+    return headerSeen;
 }
 
 std::string FormatRegistry(const Tree& tree) {
     std::string out(kHeader);
     out += '\n';
+    // Before any key line, so that they stand under no key when read again.
+    AppendLines(out, tree.unreadLines);
     for (int r = 0; r < kRootCount; ++r) AppendKey(out, ToUtf8(kRootNames[r]), tree.roots[r], true);
     return out;
 }

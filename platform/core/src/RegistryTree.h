@@ -23,6 +23,8 @@ struct Key {
     std::wstring name;
     std::vector<Value> values;
     std::vector<std::unique_ptr<Key>> subkeys;
+    // Lines of its section that could not be read, written back as they were.
+    std::vector<std::string> unreadLines;
 
     Key* FindSubkey(std::wstring_view name) const;
     Key* AddSubkey(std::wstring name);
@@ -37,11 +39,17 @@ extern const wchar_t* const kRootNames[kRootCount];
 
 struct Tree {
     Key roots[kRootCount];
+    // Lines that could not be read and stood under no key that could (after
+    // the header, or after a key line that could not be read).
+    std::vector<std::string> unreadLines;
 };
 
-// False with a reason when `text` is not a whole, well-formed registry file;
-// `tree` is then left empty.
-bool ParseRegistry(std::string_view text, Tree& tree, std::string& error);
+// Reads a registry file line by line. A line that is not registry text is
+// skipped and kept in the tree, with the key it stood under, so that writing
+// the tree keeps it; `skipped` gets one reason per such line. False, with the
+// tree empty, when the text does not begin with the header: it is not a
+// registry file at all.
+bool ParseRegistry(std::string_view text, Tree& tree, std::vector<std::string>& skipped);
 std::string FormatRegistry(const Tree& tree);
 
 }  // namespace plat::reg

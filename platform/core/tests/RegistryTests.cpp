@@ -1,9 +1,12 @@
 #include "TestSupport.h"
+#include "core/Debug.h"
 #include "core/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -256,30 +259,135 @@ TEST_F(Registry, ReadsTheFileAgainAfterAnotherProcessReplacedIt) {
     RegCloseKey(doomed);
 }
 
-TEST_F(Registry, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextChange) {
-    const std::string damaged[] = {
+// ---- damaged files ----
+
+class RegistryDamage : public Registry {
+protected:
+    // The files "registry.damaged-..." beside the registry.
+    std::vector<std::string> KeptFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root.HostPath(".system")))
+            if (entry.path().filename().string().rfind("registry.damaged-", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+    DWORD ReadDword(const wchar_t* path, const wchar_t* name) {
+        HKEY key = nullptr;
+        if (Open(path, key) != ERROR_SUCCESS) return 0xDEAD;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        LONG r = Get(key, name, type, data);
+        RegCloseKey(key);
+        DWORD value = 0xDEAD;
+        if (r == ERROR_SUCCESS && data.size() == 4) memcpy(&value, data.data(), 4);
+        return value;
+    }
+};
+
+// One bad line among good ones: every other key reads, the line is reported
+// and it is still in the file, where it stood, after another key is written.
+TEST_F(RegistryDamage, ABadLineLosesNothingElseAndSurvivesTheNextWrite) {
+    struct Case {
+        const char* what;
+        std::string bad;  // one or more lines
+    };
+    const Case cases[] = {
+        {"value of a bad number", "\"Bad\"=dword:zz"},
+        {"unterminated string", "\"Bad\"=\"unterminated"},
+        {"bytes", std::string("\x00\xff\x13garbage", 10)},
+        {"hex bytes of one digit", "\"Bad\"=hex:1,2"},
+        {"trailing text", "\"Bad\"=dword:1 trailing"},
+        {"key under no root, with its value", "[HKEY_NOWHERE\\Software\\X]\n\"Lost\"=dword:7"},
+        {"key with an empty name", "[HKEY_LOCAL_MACHINE\\Software\\\\X]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = "VelmoraRegistry 1\n"
+                                   "[HKEY_LOCAL_MACHINE\\System\\A]\n"
+                                   "\"One\"=dword:00000001\n" +
+                                   c.bad +
+                                   "\n"
+                                   "\"Two\"=dword:00000002\n"
+                                   "[HKEY_LOCAL_MACHINE\\System\\B]\n"
+                                   "\"Three\"=dword:00000003\n";
+        ReplaceFile(before);
+        PlatformDebug_BeginCapture();
+        EXPECT_EQ(ReadDword(L"System\\A", L"One"), 1u);
+        EXPECT_EQ(ReadDword(L"System\\B", L"Three"), 3u);
+        std::wstring said = PlatformDebug_EndCapture();
+        EXPECT_NE(said.find(L"line 4 is not registry text; skipped and kept"), std::wstring::npos) << said;
+
+        HKEY video = Create(L"Software\\Video");
+        ASSERT_EQ(Set(video, L"Open", REG_DWORD, Dword(1)), ERROR_SUCCESS);
+        RegCloseKey(video);
+        const std::string after = FileText();
+        EXPECT_NE(after.find(c.bad), std::string::npos) << after;
+        // Read afresh, as the next process does: everything is there.
+        ReplaceFile(after);
+        EXPECT_EQ(ReadDword(L"System\\B", L"Three"), 3u);
+        EXPECT_EQ(ReadDword(L"Software\\Video", L"Open"), 1u);
+        // A value line that stood under the key it was read with still does.
+        if (c.bad[0] != '[') {
+            EXPECT_EQ(ReadDword(L"System\\A", L"One"), 1u);
+            EXPECT_EQ(ReadDword(L"System\\A", L"Two"), 2u);
+            EXPECT_LT(after.find("\"One\""), after.find(c.bad));
+            EXPECT_LT(after.find(c.bad), after.find("[HKEY_LOCAL_MACHINE\\System\\B]"));
+        }
+        HKEY none = nullptr;
+        EXPECT_EQ(Open(L"Software\\X", none), ERROR_FILE_NOT_FOUND);  // a bad key line makes no key
+        EXPECT_TRUE(KeptFiles().empty());
+    }
+}
+
+// A file that cannot be read at all reads as empty; it is renamed aside, byte
+// for byte, before the next change writes a new one.
+TEST_F(RegistryDamage, AnUnreadableFileIsKeptAsideBeforeTheNextWrite) {
+    testsupport::UseManualClock();
+    const std::string unreadable[] = {
         std::string("\x00\xff\x13garbage", 10),
         "",
-        "[HKEY_LOCAL_MACHINE\\Software\\X]\n",  // no header
-        "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\X]\n\"V\"=dword:zz\n",
-        "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\X]\n\"V\"=\"unterminated\n",
-        "VelmoraRegistry 1\n[HKEY_NOWHERE\\Software\\X]\n",
-        "VelmoraRegistry 1\n\"V\"=dword:1\n",  // a value outside any key
-        "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\X]\n\"V\"=hex:1,2\n",
-        "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\X]\n\"V\"=dword:1 trailing\n",
-        "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\\\X]\n",
+        "[HKEY_LOCAL_MACHINE\\Software\\X]\n\"V\"=dword:1\n",  // no header
+        "VelmoraRegistry 2\n[HKEY_LOCAL_MACHINE\\Software\\X]\n",
     };
-    for (const std::string& bytes : damaged) {
+    size_t kept = 0;
+    for (const std::string& bytes : unreadable) {
         ReplaceFile(bytes);
-        testing::internal::CaptureStderr();
+        PlatformDebug_BeginCapture();
         HKEY key = nullptr;
         EXPECT_EQ(Open(L"Software\\X", key), ERROR_FILE_NOT_FOUND) << bytes;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("read as empty"), std::string::npos) << bytes;
+        EXPECT_NE(PlatformDebug_EndCapture().find(L"is not registry text; read as empty"), std::wstring::npos) << bytes;
+        EXPECT_EQ(FileText(), bytes);  // reading changes nothing
+
+        key = Create(L"Software\\Y");
+        ASSERT_EQ(Set(key, L"V", REG_DWORD, Dword(1)), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(FileText(), "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\Y]\n\"V\"=dword:00000001\n");
+        std::vector<std::string> names = KeptFiles();
+        ASSERT_EQ(names.size(), ++kept) << bytes;
+        bool found = false;  // the same second each time: the later names get "-2", "-3" ...
+        for (const std::string& name : names) found |= root.ReadHostFile(".system/" + name) == bytes;
+        EXPECT_TRUE(found) << bytes;
     }
+    EXPECT_EQ(KeptFiles().size(), 4u);
+    std::vector<std::string> names = KeptFiles();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names[0], "registry.damaged-20260101-120000");
+    EXPECT_EQ(names[3], "registry.damaged-20260101-120000-4");
+}
+
+// A registry that is there but cannot be read (here a folder in its place)
+// is not written over either.
+TEST_F(RegistryDamage, AFileThatCannotBeReadIsKeptAside) {
+    std::filesystem::create_directories(root.HostPath(".system/registry"));
+    root.WriteHostFile(".system/registry/inside", "x");
+    PlatformDebug_BeginCapture();
     HKEY key = Create(L"Software\\Y");
-    ASSERT_EQ(Set(key, L"V", REG_DWORD, Dword(1)), ERROR_SUCCESS);
-    EXPECT_EQ(FileText(), "VelmoraRegistry 1\n[HKEY_LOCAL_MACHINE\\Software\\Y]\n\"V\"=dword:00000001\n");
+    ASSERT_EQ(Set(key, L"V", REG_DWORD, Dword(5)), ERROR_SUCCESS);
     RegCloseKey(key);
+    EXPECT_NE(PlatformDebug_EndCapture().find(L"cannot be read"), std::wstring::npos);
+    ASSERT_EQ(KeptFiles().size(), 1u);
+    EXPECT_EQ(root.ReadHostFile(".system/" + KeptFiles()[0] + "/inside"), "x");
+    EXPECT_EQ(ReadDword(L"Software\\Y", L"V"), 5u);
 }
 
 // ---- several processes changing the registry at once ----

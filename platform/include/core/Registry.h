@@ -17,8 +17,13 @@
 // whole to a temporary file, synced and renamed over the old one. So the
 // processes of a device never lose each other's changes, a crash leaves the
 // old file or the new one, and RegFlushKey has nothing left to do. Readers
-// read the file again when another process has replaced it. A file that is
-// not registry text is logged and read as empty; the next change replaces it.
+// read the file again when another process has replaced it.
+//
+// Damage loses nothing else: a line that is not registry text is skipped with
+// a line on the debug output and kept, under the key it stood under, through
+// every later write. A file that cannot be read at all (no header line, or a
+// read error) reads as empty, and before the next change writes a new file it
+// is renamed aside to "registry.damaged-<local time>" for a person to look at.
 //
 // File format (UTF-8 text, one item a line):
 //

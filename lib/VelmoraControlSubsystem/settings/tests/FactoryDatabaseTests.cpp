@@ -4,6 +4,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Sqlite.h"
 
+#include <filesystem>
 #include <map>
 
 using namespace settingstest;
@@ -139,6 +140,45 @@ TEST_F(FactoryDatabaseTest, UsesAnExistingFolderWhateverItsCase) {
     EXPECT_TRUE(root.HostFileExists("Nand Flash/factory/uiConfig.db"));
     EXPECT_FALSE(root.HostFileExists("nand flash"));
     EXPECT_EQ(Loaded().GetUnits(), 1);
+}
+
+// A working copy that holds no database counts as missing, after it is kept
+// aside; one that is a database, damaged or not, is the console's to check.
+class DamagedWorkingCopy : public FactoryDatabaseTest {
+protected:
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(root.HostPath("nand flash/data")))
+            if (entry.path().filename().string().rfind("user_data.db.damaged-", 0) == 0)
+                kept.push_back(entry.path().filename().string());
+        return kept;
+    }
+};
+
+TEST_F(DamagedWorkingCopy, TheBuilderReplacesAnEmptyOrForeignFileAfterKeepingIt) {
+    ASSERT_TRUE(Build());
+    const std::string factory = root.ReadHostFile("nand flash/factory/user_data.db");
+    const std::string working = "nand flash/data/user_data.db";
+    const std::string noDatabase[] = {"", std::string(4096, 'x'), std::string("SQLite format 3\0", 16)};
+    size_t kept = 0;
+    for (const std::string& bytes : noDatabase) {
+        root.WriteHostFile(working, bytes);
+        std::string log, error;
+        ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
+        EXPECT_NE(log.find("it holds no database"), std::string::npos) << log;
+        EXPECT_EQ(root.ReadHostFile(working), factory);
+        ASSERT_EQ(Kept().size(), ++kept);
+        bool found = false;
+        for (const std::string& name : Kept()) found |= root.ReadHostFile("nand flash/data/" + name) == bytes;
+        EXPECT_TRUE(found);
+    }
+    // A database with a damaged page stays where it is.
+    std::string damaged = factory;
+    damaged.replace(damaged.size() - 4096, 4096, std::string(4096, '\xAB'));
+    root.WriteHostFile(working, damaged);
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(root.ReadHostFile(working), damaged);
+    EXPECT_EQ(Kept().size(), kept);
 }
 
 }  // namespace
