@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-std::map<int, CImage*> g_imageCache;
+HMODULE g_imageModule = nullptr;
 
 int CImage::s_liveImages = 0;
 CMemoryDC* CImage::s_surface = nullptr;

@@ -110,3 +110,6 @@ HBITMAP LoadBitmapFromResource(HMODULE module, int id, const wchar_t* type);
 HBITMAP LoadBitmapFromFile(const wchar_t* path);
 
 extern std::map<int, CImage*> g_imageCache;
+// The loaded image library of the screen size, which the main window sets at
+// start-up; null until then (GetImage then finds nothing).
+extern HMODULE g_imageModule;
