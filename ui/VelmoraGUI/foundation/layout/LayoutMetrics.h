@@ -1,0 +1,398 @@
+// The layout metrics: every position, rectangle, size and image id that
+// places a control of the console, for the large screen (exactly 1368 x 768)
+// and for the 10-inch screen (every other size).
+//
+// CLayoutMetrics is a plain aggregate of sub-objects, one per group of
+// readers. Each sub-object's constructor asks CSystemSettings::IsLargeScreen
+// and stores the hand-set values of that screen; no scale relates the two
+// sets. Only the members named for it follow the real screen size: the
+// settings title's x (half the width) and the readout slots (half the width
+// and the height plus a constant, on the 10-inch set). Everything else is a
+// constant, so a 10-inch screen of another size keeps the 1024 x 600 values.
+//
+// g_layoutMetrics is built once at start-up by the main window, before any
+// page exists, and deleted when it goes; readers dereference it and read the
+// member they need. It is immutable after construction except the two media
+// video rectangles, which the media windows rewrite on the GUI thread and
+// whose address travels in posted messages. No lock: GUI thread writes only.
+//
+// Indexed members are fixed arrays: a reader that computes an index keeps it
+// inside the array (readout slot and kind, key, cluster row, track point).
+#pragma once
+
+#include "core/Types.h"
+
+#include <array>
+#include <memory>
+
+
+// ---- the home screen ------------------------------------------------------
+
+// Home buttons are indexed by the button index that the home screen passes to
+// CImageButton::Create; indices 7 and 23 are unused.
+constexpr int kHomeButtonCount = 25;
+
+struct HomeScreenMetrics {
+    HomeScreenMetrics();
+    std::array<POINT, kHomeButtonCount> buttons;
+};
+
+// ---- the menu and set-up pages ---------------------------------------------
+
+constexpr int kNavButtonCount = 10;
+// Ten for the menu-screen base (rows of 3 + 4 + 3), two for the engineering
+// test screen's keypads.
+constexpr int kValueControlOriginCount = 12;
+constexpr int kProgramButtonCount = 7;
+constexpr int kKeyboardKeyCount = 32;
+constexpr int kKeyboardKeySets = 2;  // set A (letters), set B (digits, symbols)
+constexpr int kEntryPadKeyCount = 12;
+constexpr int kEntryPadColumns = 4;
+constexpr int kButtonClusterRows = 10;
+constexpr int kSettingsListRows = 18;
+constexpr int kSettingsSwitchCount = 12;
+
+// CWorkoutCalendar of the user page, relative to the calendar window. Cells:
+// column c (0 is the week label), row r.
+struct CalendarMetrics {
+    POINT title;                       // centred month title
+    std::array<POINT, 8> columnHeads;  // centred, weekday names in 1 to 7
+    // Column 0, row 0 of each grid element; column c, row r adds c and r
+    // times cellStep.
+    POINT dayNumber;  // right-aligned; columns 1 to 7
+    POINT weekLabel;  // centred; column 0
+    POINT marker;
+    POINT selection;
+    SIZE cellStep;
+    SIZE cellTouch;                    // touch area from the selection position
+    RECT previousArrow;                // drawn stretched and hit-tested
+    RECT nextArrow;
+};
+
+struct UserPageMetrics {
+    std::array<POINT, 2> buttons;
+    POINT backButton;
+    RECT childRect;
+};
+
+// CWorkoutSummaryPanel, over the panel image's size.
+struct SummaryPanelMetrics {
+    RECT noWorkoutRect;
+    std::array<POINT, 4> anchors;
+    RECT scoreRect;
+};
+
+// CWorkoutStatsChart of the user page.
+struct StatsChartMetrics {
+    RECT plotFrame;
+    POINT intervalValues;  // anchor of value 0; values step by valueStep
+    POINT totals;
+    LONG valueStep;
+    POINT intervalDate;
+    POINT title;
+    POINT segmentLabel;
+    POINT infoButton;
+    POINT backArrow;  // image origin
+    RECT backArrowTouch;
+    POINT forwardArrow;
+    RECT forwardArrowTouch;
+    LONG maxBars;    // 8 on both screens
+    LONG barHeight;  // 100 on both screens
+};
+
+// CLevelScreen, and the custom-program page's button handler.
+struct LevelPageMetrics {
+    POINT origin;
+    POINT valueText;
+    POINT bar;  // image origin of the level bar
+    RECT barTouch;
+    POINT downButton;
+    POINT upButton;
+};
+
+struct UserProfileTextMetrics {
+    POINT firstLine;  // four lines, lineStep apart
+    LONG lineStep;
+    POINT firstIcon;  // beside each line
+    std::array<POINT, 2> buttons;
+};
+
+// The custom-program page and its stage bar.
+struct CustomProgramMetrics {
+    std::array<POINT, 2> upperButtons;  // stage bar buttons 10, 11
+    RECT chartRect;                     // where the page creates the stage bar
+    std::array<POINT, 2> lowerButtons;  // stage bar buttons 12, 13
+    POINT caption;
+};
+
+struct SettingsColumnsMetrics {
+    POINT leftHead;
+    POINT firstRow;  // rows step by rowStep in y
+    LONG rowStep;
+    POINT rightHead;
+};
+
+struct WifiPanelMetrics {
+    std::array<POINT, 2> networkButtons;
+    std::array<POINT, 2> lowerButtons;
+    POINT firstRowText;  // rows step by rowStep in y
+    POINT firstRowIcon;
+    LONG rowStep;
+    RECT listTouch;  // the rectangle the settings page hit-tests
+};
+
+// CSettingsScreen and its sub-pages.
+struct SettingsPageMetrics {
+    RECT firstSwitch;  // switches step by switchStep in y
+    LONG switchStep;
+    std::array<POINT, 2> firstListRow;  // left and right list; rows step by listStep
+    LONG listStep;
+    LONG headY;
+    POINT cornerButton;
+};
+
+struct CourseListMetrics {
+    RECT frame;     // drawn stretched; the course choice hit-tests it too
+    RECT listRect;  // the list window
+};
+
+struct SettingsButtonsMetrics {
+    std::array<POINT, 3> buttons;
+    std::array<POINT, 2> titles;  // the first is centred on half the screen width
+};
+
+// CFirstBootSetupScreen; the user page shares its title and two buttons.
+struct FirstBootMetrics {
+    POINT title;
+    std::array<POINT, 2> buttons;
+};
+
+struct UserPageListMetrics {
+    POINT firstRow;  // rows step by rowStep in y
+    LONG rowStep;
+    LONG textX;  // x of the text lines
+};
+
+struct TimeZoneSelectorMetrics {
+    POINT button;
+    std::array<LONG, 3> values;
+};
+
+struct MenuScreenMetrics {
+    MenuScreenMetrics();
+
+    POINT zoomOrigin;
+    std::array<POINT, 2> setupPanelImages;
+    RECT setupPanelTitle;
+    std::array<POINT, 2> heartRateTexts;
+    POINT setupValueText;
+    std::array<POINT, kNavButtonCount> navButtons;
+    POINT userExitButton;
+    std::array<POINT, kValueControlOriginCount> valueControlOrigins;
+    std::array<POINT, kProgramButtonCount> programButtons;
+    std::array<POINT, kProgramButtonCount> infoButtons;
+    std::array<POINT, 2> courseItemButtons;
+    std::array<std::array<POINT, kKeyboardKeyCount>, kKeyboardKeySets> keyboardKeys;
+    std::array<POINT, kEntryPadKeyCount> entryPadKeys;  // row-major, 4 columns
+    POINT entryPadDisplayOrigin;
+    POINT keyboardDisplayOrigin;
+    RECT userListRect;
+    CalendarMetrics calendar;
+    std::array<POINT, 2> entryWidgetOrigins;
+    UserPageMetrics userPage;
+    SummaryPanelMetrics summaryPanel;
+    std::array<POINT, 2> userChildRects;
+    StatsChartMetrics statsChart;
+    RECT summaryFrame;
+    LevelPageMetrics levelPage;
+    UserProfileTextMetrics userProfileTexts;
+    LONG keyboardDisplayHeight;
+    // Row n - 1 holds the centres of a group of n buttons.
+    std::array<std::array<POINT, kButtonClusterRows>, kButtonClusterRows> buttonClusters;
+    CustomProgramMetrics customProgram;
+    POINT settingsEntryButton;
+    SettingsColumnsMetrics settingsColumns;
+    std::array<POINT, 6> regionButtons;
+    POINT menuBanner;
+    std::array<POINT, 2> regionTexts;
+    std::array<RECT, 2> regionLists;
+    WifiPanelMetrics wifiPanel;
+    SettingsPageMetrics settingsPage;
+    CourseListMetrics courseList;
+    POINT statsChartTitle;
+    SettingsButtonsMetrics settingsButtons;
+    FirstBootMetrics firstBoot;
+    UserPageListMetrics userPageLists;
+    TimeZoneSelectorMetrics timeZoneSelector;
+};
+
+// ---- the workout and media screens ----------------------------------------
+
+constexpr int kReadoutSlotCount = 32;
+constexpr int kReadoutArrangementCount = 3;
+constexpr int kReadoutKindCount = 9;
+constexpr int kRemoteKeyCount = 18;
+
+struct ReadoutKindMetrics {
+    SIZE size;
+    POINT labelAnchor;
+    POINT valueAnchor;
+    LONG imageId;
+};
+
+// The step buttons of readout kinds 3 and 5, indexed by kind (other kinds
+// hold none). Buttons and images: one minute more (button index 20), then one
+// minute less (21); images normal and pressed of each.
+struct ReadoutStepMetrics {
+    POINT unitAnchor;  // kind 3 only
+    std::array<POINT, 2> buttons;
+    std::array<LONG, 4> imageIds;
+};
+
+// The lap track: pointCount points, each 1 (at most 2) pixels from the one
+// before; one marker image up to and including halfIndex, the other after.
+struct TrackMetrics {
+    std::unique_ptr<POINT[]> path;
+    LONG pointCount;
+    LONG halfIndex;
+    POINT markerOffset;
+};
+
+struct TrackProgressMetrics {
+    POINT frame;       // image origin of the frame
+    POINT fillOrigin;  // the fill is stretched from here, its width following the progress
+    LONG fillBottom;
+};
+
+struct LevelSliderMetrics {
+    POINT textAnchor;
+    LONG levelWidth;
+    LONG barLeft;
+};
+
+struct WorkoutScreenMetrics {
+    WorkoutScreenMetrics();
+
+    std::array<POINT, 9> workoutButtons;  // buttons 0 to 7, then 25
+    std::array<POINT, 3> workoutValueControls;
+    std::array<POINT, 4> panelButtons;
+    std::array<POINT, 2> panelTexts;
+    std::array<POINT, 12> workoutButtonRows;  // buttons 8 to 19
+    POINT mediaTitle;
+    POINT usbMediaTitle;
+    RECT videoPanelRect;
+    RECT sidePanelRect;
+    RECT mediaWindowRect;
+    RECT usbMediaWindowRect;
+    RECT mediaPaneRect;
+    RECT usbMediaPaneRect;
+    RECT mediaVideoRect;     // rewritten by the media windows
+    RECT usbMediaVideoRect;  // rewritten by the media windows
+    POINT cornerButton;
+    RECT bottomBarRect;
+    // [arrangement][slot]; slots without a position hold (0, 0).
+    std::array<std::array<POINT, kReadoutSlotCount>, kReadoutArrangementCount> readoutSlots;
+    std::array<ReadoutKindMetrics, kReadoutKindCount> readoutKinds;
+    std::array<ReadoutStepMetrics, kReadoutKindCount> readoutStepButtons;
+    RECT buttonPanelRect;
+    RECT questionPopupRect;
+    RECT heartRateNoticeRect;
+    RECT largeVideoRect;
+    RECT fullScreenVideoRect;
+    RECT childRectA;
+    RECT childRectB;
+    std::array<POINT, 4> mediaButtons;  // back, next, previous, play
+    std::array<POINT, 4> usbMediaButtons;
+    POINT mediaStateIcon;
+    POINT mediaProgress;
+    POINT usbMediaProgress;
+    TrackMetrics track;
+    std::array<POINT, 2> buttonStripButtons;  // buttons 1 and 2
+    std::array<POINT, 2> sideButtons;         // buttons 22 and 23
+    std::array<POINT, 2> extraValueControls;
+    RECT childRectC;
+    RECT profileChartRect;
+    std::array<POINT, 2> workoutPaintPoints;
+    TrackProgressMetrics trackProgress;
+    LevelSliderMetrics levelSlider;
+    RECT childRectD;
+    RECT childRectE;
+    RECT childRectF;
+    RECT childRectG;
+    std::array<POINT, 6> workoutButtonsSecond;  // buttons 26 to 31
+    std::array<POINT, 4> videoPanelButtons;     // buttons 3, 1, 2, 0
+    // Keys 0 to 17, then the keypad's buttons 18, 19 and 18 again.
+    std::array<POINT, kRemoteKeyCount + 3> remoteKeys;
+    POINT remoteKeypadText;
+    POINT statusItem;
+};
+
+// ---- the popups and keypads -----------------------------------------------
+
+struct MessagePopupMetrics {
+    MessagePopupMetrics();
+    POINT actionButton;
+    POINT bodyOrigin;
+    POINT closeButton;
+    POINT lineOrigin;
+};
+
+constexpr int kKeypadLayoutCount = 7;
+
+// The seven layouts of CNumericKeypad; every array is indexed by layout.
+// Layouts 4 to 6 are narrow bars without buttons: their button, image-span,
+// second- and third-text entries are empty.
+struct NumericKeypadMetrics {
+    NumericKeypadMetrics();
+    std::array<RECT, kKeypadLayoutCount> barRects;
+    std::array<RECT, kKeypadLayoutCount> fillRects;
+    std::array<RECT, kKeypadLayoutCount> titleRects;
+    std::array<POINT, kKeypadLayoutCount> firstTextAnchors;
+    std::array<POINT, kKeypadLayoutCount> secondTextAnchors;
+    std::array<RECT, kKeypadLayoutCount> topButtonRects;
+    std::array<RECT, kKeypadLayoutCount> bottomMiddleButtonRects;
+    std::array<RECT, kKeypadLayoutCount> bottomLeftButtonRects;
+    std::array<RECT, kKeypadLayoutCount> imageSpansA;  // left and right used
+    std::array<RECT, kKeypadLayoutCount> imageSpansB;
+    std::array<POINT, kKeypadLayoutCount> thirdTextAnchors;
+    std::array<POINT, kKeypadLayoutCount> sideTextAnchors;  // layouts 4 to 6
+    POINT keyGridOrigin;
+    POINT recallButton;
+    POINT enterButton;
+    POINT clearButton;
+};
+
+constexpr int kZoomItemCount = 24;
+
+// Item k lies in column k / 6 and row k % 6.
+struct ZoomPopupMetrics {
+    ZoomPopupMetrics();
+    std::array<POINT, kZoomItemCount> itemAnchors;
+};
+
+struct OverlayMetrics {
+    OverlayMetrics();
+    POINT overlayTextOffset;
+    std::array<POINT, 2> answerButtons;
+    POINT questionTextOrigin;
+    std::array<POINT, 6> choiceButtons;
+};
+
+// ---- the aggregate ----------------------------------------------------------
+
+struct CLayoutMetrics {
+    // Builds every sub-object in member order, then the screen rectangle.
+    CLayoutMetrics();
+
+    HomeScreenMetrics home;
+    MenuScreenMetrics menu;
+    WorkoutScreenMetrics workout;
+    MessagePopupMetrics messagePopup;
+    NumericKeypadMetrics numericKeypad;
+    ZoomPopupMetrics zoomPopup;
+    OverlayMetrics overlay;
+    RECT screenRect;
+};
+
+// Set by the main window at start-up; null before and after.
+extern CLayoutMetrics* g_layoutMetrics;

@@ -1,0 +1,208 @@
+// The menu and set-up pages' metrics. Straight stores of each screen's
+// values in member order; the settings title's x is the one value that
+// follows the real screen width.
+#include "foundation/layout/LayoutMetrics.h"
+
+#include "foundation/layout/LayoutValues.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+// Keyboard key origins of one set. Rows hold keys 0 to 11, 12 to 22 and 23
+// to 31; within a row each run of character keys steps by one key pitch.
+struct KeyboardRows {
+    LONG left;                    // keys 0, 12 and 23
+    std::array<LONG, 3> rowY;
+    LONG pitch;
+    LONG firstRowRun;             // keys 1 to 10
+    LONG secondRowRun;            // keys 13 onward
+    LONG secondRowRunEnd;         // last key of that run (20 or 21)
+    LONG key21;
+    LONG rightEdgeKey11;
+    LONG key22;
+    LONG thirdRowRun;             // keys 24 to 29
+    LONG key30;
+    LONG key31;
+};
+
+std::array<POINT, kKeyboardKeyCount> KeyboardKeys(const KeyboardRows& k)
+{
+    std::array<POINT, kKeyboardKeyCount> keys{};
+    keys[0] = {k.left, k.rowY[0]};
+    for (int i = 1; i <= 10; ++i) keys[i] = {k.firstRowRun + k.pitch * (i - 1), k.rowY[0]};
+    keys[11] = {k.rightEdgeKey11, k.rowY[0]};
+    keys[12] = {k.left, k.rowY[1]};
+    for (int i = 13; i <= k.secondRowRunEnd; ++i) keys[i] = {k.secondRowRun + k.pitch * (i - 13), k.rowY[1]};
+    if (k.secondRowRunEnd < 21) keys[21] = {k.key21, k.rowY[1]};
+    keys[22] = {k.key22, k.rowY[1]};
+    keys[23] = {k.left, k.rowY[2]};
+    for (int i = 24; i <= 29; ++i) keys[i] = {k.thirdRowRun + k.pitch * (i - 24), k.rowY[2]};
+    keys[30] = {k.key30, k.rowY[2]};
+    keys[31] = {k.key31, k.rowY[2]};
+    return keys;
+}
+
+// Set A holds the letters (its key 21 types "l"); set B the digits and
+// symbols, whose second row starts half a key further right.
+constexpr KeyboardRows kKeysLargeA{20, {73, 148, 223}, 70, 149, 184, 20, 744, 849, 849, 254, 674, 849};
+constexpr KeyboardRows kKeysLargeB{20, {73, 148, 223}, 70, 149, 219, 21, 0, 849, 849, 254, 674, 849};
+constexpr KeyboardRows kKeysTenA{21, {57, 113, 169}, 53, 117, 143, 20, 567, 647, 646, 196, 514, 646};
+constexpr KeyboardRows kKeysTenB{21, {57, 113, 169}, 53, 117, 170, 21, 0, 647, 647, 196, 514, 646};
+
+}  // namespace
+
+MenuScreenMetrics::MenuScreenMetrics()
+    : setupPanelImages{}, heartRateTexts{}, navButtons{}, valueControlOrigins{}, programButtons{}, infoButtons{},
+      courseItemButtons{}, keyboardKeys{}, entryPadKeys{}, calendar{}, entryWidgetOrigins{}, userPage{},
+      summaryPanel{}, userChildRects{}, statsChart{}, levelPage{}, userProfileTexts{}, buttonClusters{},
+      customProgram{}, settingsColumns{}, regionButtons{}, regionTexts{}, regionLists{}, wifiPanel{},
+      settingsPage{}, courseList{}, settingsButtons{}, firstBoot{}, userPageLists{}, timeZoneSelector{}
+{
+    const bool large = CSystemSettings::IsLargeScreen();
+    const LONG screenWidth = CSystemSettings::GetScreenWidth();
+
+    zoomOrigin = Pick(large, {1218, 458}, {911, 384});
+    setupPanelImages[0] = Pick(large, {1148, 300}, {852, 253});
+    setupPanelImages[1] = Pick(large, {1165, 358}, {865, 308});
+    setupPanelTitle = PickRect(large, {1153, 315, 1348, 340}, {854, 261, 1001, 293});
+    heartRateTexts[0] = Pick(large, {1251, 375}, {941, 318});
+    heartRateTexts[1] = Pick(large, {1251, 418}, {925, 362});
+    setupValueText = Pick(large, {1260, 375}, {938, 316});
+
+    navButtons[0] = Pick(large, {1183, 83}, {907, 81});
+    navButtons[1] = Pick(large, {37, 89}, {19, 28});
+    for (int i = 2; i <= 7; ++i)
+        navButtons[i] = large ? POINT{343 + 117 * (i - 2), 637} : POINT{200 + 105 * (i - 2), 490};
+    navButtons[8] = Pick(large, {38, 219}, {865, 245});
+    navButtons[9] = Pick(large, {38, 277}, {865, 305});
+    userExitButton = Pick(large, {1267, 676}, {959, 523});
+
+    // The menu-screen base's rows of three, four and three.
+    static constexpr POINT kValueOriginsLarge[10] = {{401, 90}, {619, 90}, {837, 90}, {310, 90}, {528, 90},
+                                                     {746, 90}, {964, 90}, {401, 28}, {619, 28}, {837, 28}};
+    static constexpr POINT kValueOriginsTen[10] = {{280, 59}, {460, 59}, {640, 59}, {220, 59}, {380, 59},
+                                                   {540, 59}, {700, 59}, {280, 20}, {460, 20}, {640, 20}};
+    for (int i = 0; i < 10; ++i) valueControlOrigins[i] = large ? kValueOriginsLarge[i] : kValueOriginsTen[i];
+
+    for (int i = 0; i < kProgramButtonCount; ++i) {
+        programButtons[i] = large ? POINT{36, 218 + 58 * i} : POINT{19, 119 + 50 * i};
+        infoButtons[i] = large ? POINT{222, 218 + 58 * i} : POINT{177, 119 + 50 * i};
+    }
+    courseItemButtons[0] = Pick(large, {24, 24}, {21, 18});
+    courseItemButtons[1] = Pick(large, {777, 24}, {470, 18});
+
+    keyboardKeys[0] = KeyboardKeys(large ? kKeysLargeA : kKeysTenA);
+    keyboardKeys[1] = KeyboardKeys(large ? kKeysLargeB : kKeysTenB);
+    static constexpr LONG kPadColumnsLarge[kEntryPadColumns] = {20, 90, 160, 230};
+    static constexpr LONG kPadColumnsTen[kEntryPadColumns] = {10, 63, 116, 169};
+    static constexpr LONG kPadRowsLarge[3] = {78, 153, 228};
+    static constexpr LONG kPadRowsTen[3] = {57, 113, 169};
+    for (int k = 0; k < kEntryPadKeyCount; ++k) {
+        const int column = k % kEntryPadColumns, row = k / kEntryPadColumns;
+        entryPadKeys[k] = large ? POINT{kPadColumnsLarge[column], kPadRowsLarge[row]}
+                                : POINT{kPadColumnsTen[column], kPadRowsTen[row]};
+    }
+    entryPadDisplayOrigin = Pick(large, {37, 30}, {23, 20});
+    keyboardDisplayOrigin = Pick(large, {37, 30}, {23, 20});
+    userListRect = PickRect(large, {313, 178, 1033, 602}, {200, 159, 777, 503});
+
+    calendar.title = Pick(large, {360, 38}, {286, 29});
+    for (int c = 0; c < 8; ++c) calendar.columnHeads[c] = large ? POINT{90 * c + 44, 97} : POINT{72 * c + 36, 79};
+    calendar.dayNumber = Pick(large, {82, 128}, {69, 101});
+    calendar.weekLabel = Pick(large, {44, 145}, {36, 118});
+    calendar.marker = Pick(large, {44, 149}, {36, 119});
+    calendar.selection = Pick(large, {0, 111}, {1, 88});
+    calendar.cellStep = large ? SIZE{90, 61} : SIZE{72, 49};
+    calendar.cellTouch = SIZE{89, 60};
+    calendar.previousArrow = PickRect(large, {105, 15, 157, 67}, {75, 10, 119, 54});
+    calendar.nextArrow = PickRect(large, {562, 15, 614, 67}, {456, 10, 500, 54});
+
+    entryWidgetOrigins[0] = Pick(large, {180, 447}, {130, 366});
+    entryWidgetOrigins[1] = Pick(large, {496, 447}, {378, 366});
+    userPage.buttons[0] = Pick(large, {1093, 285}, {800, 191});
+    userPage.buttons[1] = Pick(large, {1249, 285}, {962, 191});
+    userPage.childRect = PickRect(large, {1094, 348, 1301, 603}, {800, 245, 1007, 500});
+
+    summaryPanel.anchors = {{Pick(large, {103, 20}, {103, 15}), {103, 40}, {103, 60}, {103, 95}}};
+    userChildRects[0] = Pick(large, {270, 59}, {186, 59});
+    userChildRects[1] = Pick(large, {948, 641}, {778, 564});
+
+    statsChart.plotFrame = PickRect(large, {113, 380, 568, 515}, {97, 296, 498, 462});
+    statsChart.intervalValues = Pick(large, {137, 161}, {112, 121});
+    statsChart.totals = Pick(large, {400, 161}, {350, 121});
+    statsChart.valueStep = Pick(large, 25, 20);
+    statsChart.intervalDate = Pick(large, {330, 55}, {300, 56});
+    statsChart.title = Pick(large, {400, 120}, {350, 92});
+    statsChart.segmentLabel = Pick(large, {140, 120}, {112, 92});
+    statsChart.infoButton = Pick(large, {604, 21}, {540, 11});
+    statsChart.backArrow = Pick(large, {22, 509}, {20, 441});
+    statsChart.backArrowTouch = PickRect(large, {22, 510, 74, 562}, {19, 441, 65, 487});
+    statsChart.forwardArrow = Pick(large, {606, 509}, {530, 441});
+    statsChart.forwardArrowTouch = PickRect(large, {607, 510, 659, 562}, {529, 441, 574, 486});
+    statsChart.maxBars = 8;
+    statsChart.barHeight = 100;
+    summaryFrame = {545, 440, 621, 520};
+
+    levelPage.origin = Pick(large, {1156, 246}, {850, 215});
+    levelPage.valueText = Pick(large, {979, 257}, {714, 205});
+    userProfileTexts.firstLine = Pick(large, {524, 187}, {345, 144});
+    userProfileTexts.lineStep = Pick(large, 47, 44);
+    userProfileTexts.firstIcon = Pick(large, {540, 175}, {350, 132});
+    userProfileTexts.buttons[0] = Pick(large, {1241, 89}, {937, 28});
+    userProfileTexts.buttons[1] = Pick(large, {138, 89}, {105, 28});
+    keyboardDisplayHeight = Pick(large, 33, 30);
+
+    buttonClusters[0][0] = Pick(large, {642, 102}, {463, 90});
+    buttonClusters[1][0] = Pick(large, {450, 156}, {335, 129});
+    buttonClusters[1][1] = Pick(large, {470, 77}, {359, 70});
+
+    customProgram.upperButtons[0] = Pick(large, {248, 81}, {157, 70});
+    customProgram.upperButtons[1] = Pick(large, {292, 37}, {189, 29});
+    customProgram.chartRect = PickRect(large, {318, 550, 1143, 768}, {253, 420, 823, 580});
+    customProgram.lowerButtons[0] = Pick(large, {104, 37}, {84, 42});
+    customProgram.lowerButtons[1] = Pick(large, {15, 37}, {31, 42});
+    customProgram.caption = Pick(large, {790, 25}, {560, 20});
+    settingsEntryButton = Pick(large, {1175, 65}, {870, 30});
+    settingsColumns.leftHead = Pick(large, {707, 90}, {505, 55});
+    settingsColumns.firstRow = Pick(large, {707, 135}, {505, 95});
+    settingsColumns.rowStep = Pick(large, 45, 40);
+    settingsColumns.rightHead = Pick(large, {682, 90}, {480, 55});
+
+    static constexpr POINT kRegionButtonsLarge[6] = {{499, 540}, {687, 540}, {610, 211},
+                                                     {610, 288}, {499, 460}, {687, 460}};
+    static constexpr POINT kRegionButtonsTen[6] = {{357, 420}, {518, 420}, {447, 188},
+                                                   {447, 241}, {357, 370}, {518, 370}};
+    for (int i = 0; i < 6; ++i) regionButtons[i] = large ? kRegionButtonsLarge[i] : kRegionButtonsTen[i];
+    menuBanner = Pick(large, {835, 216}, {617, 200});
+    regionTexts[0] = Pick(large, {677, 190}, {509, 142});
+    regionTexts[1] = Pick(large, {677, 350}, {509, 262});
+    regionLists[0] = PickRect(large, {407, 220, 956, 319}, {317, 160, 709, 229});
+    regionLists[1] = PickRect(large, {407, 380, 956, 479}, {317, 280, 709, 349});
+
+    wifiPanel.networkButtons[0] = Pick(large, {475, 93}, {424, 78});
+    wifiPanel.networkButtons[1] = Pick(large, {475, 165}, {424, 153});
+    wifiPanel.lowerButtons[0] = Pick(large, {58, 296}, {43, 280});
+    wifiPanel.lowerButtons[1] = Pick(large, {406, 296}, {349, 280});
+
+    settingsPage.firstSwitch = PickRect(large, {1040, 84, 1090, 118}, {795, 50, 837, 80});
+    settingsPage.switchStep = Pick(large, 45, 40);
+    settingsPage.firstListRow[0] = Pick(large, {707, 83}, {505, 70});
+    settingsPage.firstListRow[1] = Pick(large, {682, 83}, {470, 70});
+    settingsPage.listStep = Pick(large, 41, 35);
+    settingsPage.headY = Pick(large, 42, 35);
+    settingsPage.cornerButton = Pick(large, {1268, 676}, {960, 524});
+    courseList.frame = PickRect(large, {257, 33, 1110, 514}, {245, 49, 778, 349});
+    statsChartTitle = Pick(large, {330, 28}, {300, 32});
+
+    settingsButtons.buttons[0] = Pick(large, {1175, 536}, {190, 510});
+    settingsButtons.buttons[1] = Pick(large, {1175, 606}, {437, 510});
+    settingsButtons.buttons[2] = Pick(large, {1175, 676}, {681, 510});
+    // Centred on the real screen, whatever its width.
+    settingsButtons.titles[0] = {screenWidth / 2, 70};
+    firstBoot.title = Pick(large, {683, 70}, {517, 60});
+    firstBoot.buttons[0] = Pick(large, {143, 384}, {107, 300});
+    firstBoot.buttons[1] = Pick(large, {1172, 384}, {872, 300});
+    userPageLists.firstRow = Pick(large, {524, 140}, {380, 100});
+    userPageLists.textX = 539;
+    timeZoneSelector.button = Pick(large, {95, 45}, {110, 20});
+}
