@@ -14,6 +14,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "gui/CWnd.h"
 #include "settings/SystemSettings.h"
 
@@ -44,19 +45,22 @@ inline std::string Picture(int width, int height, COLORREF fill, RECT key = RECT
     return pngtest::MakeRgbPng(width, height, pixels);
 }
 
-// The screen, the back buffer of its size and a black full-screen main
-// window; images and texts are set up by the test's choice.
+// The screen, the back buffer and the layout metrics of its size and a black
+// full-screen main window; images and texts are set up by the test's choice.
 class WindowTest : public guitest::GuiTestFixture {
 protected:
     explicit WindowTest(int width = kDefaultWidth, int height = kDefaultHeight) : GuiTestFixture(width, height) {
         PlatformDebug_BeginCapture();  // settings written without a database say so
         CreateBackBuffer(width, height);
+        g_layoutMetrics = new CLayoutMetrics;
         _main.Create(nullptr, RECT{0, 0, width, height}, WS_VISIBLE | WS_POPUP);
         Pump();
     }
     ~WindowTest() override {
         FreeImageCache();
         FreeBackBuffer();
+        delete g_layoutMetrics;
+        g_layoutMetrics = nullptr;
         if (g_imageModule) FreeLibrary(g_imageModule);
         g_imageModule = nullptr;
         if (g_languageModule) FreeLibrary(g_languageModule);
