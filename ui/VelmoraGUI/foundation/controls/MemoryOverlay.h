@@ -25,6 +25,9 @@ public:
 
     const wchar_t* GetText() const { return _text; }
     int GetChangeCount() const { return _changeCount; }
+    DWORD GetStartTick() const { return _startTick; }
+    DWORD GetIdleAtStart() const { return _idleAtStart; }
+    const MEMORYSTATUS& GetLastStatus() const { return _lastStatus; }
 
     DECLARE_MESSAGE_MAP()
     afx_msg void OnTimer(UINT_PTR id);

@@ -5,6 +5,7 @@
 #include "MemoryOverlay.h"
 #include "PageOverlay.h"
 #include "PageWnd.h"
+#include "core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -170,11 +171,14 @@ TEST_F(PageTest, TheMemoryOverlayCountsChangesOfTheAvailableMemoryAndDrawsThemIn
     page.SetBackgroundColor(RGB(0, 0, 90));
     page.Show();
     CMemoryOverlay* overlay = g_pageShared._memoryOverlay;
+    EXPECT_EQ(overlay->GetStartTick(), GetTickCount());  // the manual clock stands still
+    EXPECT_NE(overlay->GetIdleAtStart(), 0xFFFFFFFFu);
     EXPECT_STREQ(overlay->GetText(), L"");
     overlay->SendMessage(WM_TIMER, 7, 0);  // not its timer
     EXPECT_EQ(overlay->GetChangeCount(), 0);
     overlay->SendMessage(WM_TIMER, TIMER_MEMORY_OVERLAY, 0);
     EXPECT_EQ(overlay->GetChangeCount(), 1);
+    EXPECT_GT(overlay->GetLastStatus().dwTotalPhys, 0u);
     std::wstring text = overlay->GetText();
     EXPECT_EQ(text.rfind(L"Changes: 1\r\n", 0), 0u) << plat::ToUtf8(text);
     EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 6);
