@@ -14,6 +14,7 @@
 #include "Canvas.h"
 #include "Draw.h"
 #include "Icons.h"
+#include "foundation/layout/GaugeFaces.h"
 
 #include <string>
 #include <vector>
@@ -58,10 +59,8 @@ const ImageSpec* FindImage(int id);
 // Rectangles that are exactly the key colour inside a shaped picture.
 std::vector<PixelRect> KeyWindows(const ImageSpec& desc, Screen screen);
 
-// Geometry of the value gauges (numeric keypad faces). The keypad's layout
-// metrics must place its bar, buttons and texts where these pictures have
-// their window and wells.
-enum class GaugeKind { Full, Speed, Narrow };
+// Geometry of the value gauges (numeric keypad faces), taken from the
+// console's own definition, which the keypad's layout metrics read too.
 struct GaugeGeometry {
     Size size;
     PixelRect hole;  // the bar shows through here (key colour)

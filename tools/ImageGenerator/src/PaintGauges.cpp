@@ -10,30 +10,10 @@ namespace art {
 
 GaugeGeometry Gauge(GaugeKind kind, Screen s)
 {
-    const bool large = IsLarge(s);
-    switch (kind) {
-    case GaugeKind::Full:
-        if (large)
-            return GaugeGeometry{{185, 503}, {105, 145, 150, 405}, {8, 58, 61, 111}, {8, 441, 61, 495},
-                                 {66, 441, 119, 494}, {123, 441, 175, 493}, {5, 8, 181, 50}, 118, 84, true};
-        return GaugeGeometry{{150, 386}, {90, 124, 128, 305}, {8, 51, 52, 95}, {8, 334, 52, 378},
-                             {53, 334, 96, 378}, {98, 334, 142, 378}, {2, 5, 148, 44}, 98, 73, true};
-    case GaugeKind::Speed:
-        // The mirror of the full face (bar left, buttons right); on the 10-inch
-        // screen its bar, value and info area are those of the narrow layout.
-        if (large)
-            return GaugeGeometry{{205, 503}, {55, 145, 100, 405}, {144, 58, 197, 111}, {144, 441, 197, 495},
-                                 {86, 441, 139, 494}, {30, 441, 82, 493}, {5, 8, 200, 50}, 87, 84, true};
-        return GaugeGeometry{{166, 386}, {27, 123, 65, 304}, {114, 51, 158, 95}, {114, 334, 158, 378},
-                             {70, 334, 113, 378}, {7, 333, 53, 377}, {2, 5, 164, 44}, 51, 73, true};
-    case GaugeKind::Narrow:
-        if (large)
-            return GaugeGeometry{{116, 420}, {38, 118, 78, 352}, {}, {}, {}, {8, 364, 108, 412}, {4, 6, 112, 44},
-                                 58, 74, false};
-        return GaugeGeometry{{96, 330}, {30, 96, 66, 270}, {}, {}, {}, {6, 280, 90, 322}, {3, 4, 93, 38}, 48, 62,
-                             false};
-    }
-    return GaugeGeometry{};
+    const GaugeFace f = GaugeFaceOf(kind, IsLarge(s));
+    auto rect = [](const GaugeRect& r) { return PixelRect{r.left, r.top, r.right, r.bottom}; };
+    return GaugeGeometry{{f.width, f.height}, rect(f.hole), rect(f.up),    rect(f.down),  rect(f.keyFace),
+                         rect(f.info),        rect(f.title), f.valueX,     f.valueY,      f.buttons};
 }
 
 namespace {

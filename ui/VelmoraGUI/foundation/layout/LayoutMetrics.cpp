@@ -3,6 +3,7 @@
 // asks for the screen once and stores the hand-set values of that screen.
 #include "foundation/layout/LayoutMetrics.h"
 
+#include "foundation/layout/GaugeFaces.h"
 #include "foundation/layout/LayoutValues.h"
 #include "settings/SystemSettings.h"
 
@@ -43,31 +44,47 @@ MessagePopupMetrics::MessagePopupMetrics()
     lineOrigin = Pick(large, {117, 48}, {76, 43});
 }
 
+namespace {
+
+RECT ToRect(const GaugeRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace
+
 NumericKeypadMetrics::NumericKeypadMetrics()
     : barRects{}, fillRects{}, titleRects{}, firstTextAnchors{}, secondTextAnchors{}, topButtonRects{},
       bottomMiddleButtonRects{}, bottomLeftButtonRects{}, imageSpansA{}, imageSpansB{}, thirdTextAnchors{},
       sideTextAnchors{}
 {
     const bool large = CSystemSettings::IsLargeScreen();
-    barRects[0] = PickRect(large, {61, 145, 150, 405}, {53, 125, 128, 305});
-    fillRects[0] = PickRect(large, {105, 145, 150, 405}, {90, 124, 128, 305});
-    titleRects[0] = PickRect(large, {123, 441, 175, 493}, {98, 334, 142, 378});
-    firstTextAnchors[0] = Pick(large, {118, 84}, {98, 73});
-    secondTextAnchors[0] = Pick(large, {165, 1}, {142, 1});
-    topButtonRects[0] = PickRect(large, {8, 58, 61, 111}, {8, 51, 52, 95});
-    bottomMiddleButtonRects[0] = PickRect(large, {66, 441, 119, 494}, {53, 334, 96, 378});
-    bottomLeftButtonRects[0] = PickRect(large, {8, 441, 61, 495}, {8, 334, 52, 378});
-    imageSpansA[0] = PickRect(large, {42, 0, 150, 0}, {39, 0, 127, 0});
-    imageSpansB[0] = PickRect(large, {105, 0, 203, 0}, {90, 0, 165, 0});
-    thirdTextAnchors[0] = Pick(large, {174, 0}, {141, 0});
-    sideTextAnchors[4] = Pick(large, {19, 218}, {19, 218});
-    if (!large) {
-        barRects[6] = {27, 123, 65, 304};
-        fillRects[6] = barRects[6];
-        titleRects[6] = {7, 333, 53, 377};
-        firstTextAnchors[6] = {51, 73};
-        sideTextAnchors[6] = {19, 217};
+    // Layouts by face: the full face (0, 1, 3), its mirror (2), the narrow
+    // bars (4, 5) and the mirror's bar alone (6).
+    static constexpr GaugeKind kFaces[kKeypadLayoutCount] = {GaugeKind::Full,   GaugeKind::Full,   GaugeKind::Speed,
+                                                             GaugeKind::Full,   GaugeKind::Narrow, GaugeKind::Narrow,
+                                                             GaugeKind::Speed};
+    for (int layout = 0; layout < kKeypadLayoutCount; ++layout) {
+        const GaugeFace face = GaugeFaceOf(kFaces[layout], large);
+        const bool withButtons = layout < 4;
+        fillRects[layout] = ToRect(face.hole);
+        barRects[layout] = withButtons ? ToRect(face.bar) : ToRect(face.hole);
+        titleRects[layout] = ToRect(face.info);
+        firstTextAnchors[layout] = {face.valueX, face.valueY};
+        if (!withButtons) {
+            sideTextAnchors[layout] = Pick(large, {19, 218}, {19, 218});
+            continue;
+        }
+        topButtonRects[layout] = ToRect(face.up);
+        bottomMiddleButtonRects[layout] = ToRect(face.keyFace);
+        bottomLeftButtonRects[layout] = ToRect(face.down);
+        imageSpansA[layout] = {face.currentMarker.left, 0, face.currentMarker.right, 0};
+        imageSpansB[layout] = {face.targetMarker.left, 0, face.targetMarker.right, 0};
+        secondTextAnchors[layout] = {face.cornerText.x, face.cornerText.y};
+        thirdTextAnchors[layout] = {face.targetText.x, face.targetText.y};
     }
+    // The mirror's bar alone: its side text sits left of the bar.
+    sideTextAnchors[6] = Pick(large, {27, 279}, {19, 217});
     keyGridOrigin = Pick(large, {10, 136}, {11, 106});
     recallButton = Pick(large, {8, 362}, {10, 278});
     enterButton = Pick(large, {122, 362}, {97, 278});
@@ -93,7 +110,9 @@ ZoomPopupMetrics::ZoomPopupMetrics()
 OverlayMetrics::OverlayMetrics()
 {
     const bool large = CSystemSettings::IsLargeScreen();
-    overlayTextOffset = Pick(large, {287, 20}, {289, 20});
+    // The title centred on the box: half the width of image 137, whose
+    // right part also holds the question popup's button and close zone.
+    overlayTextOffset = Pick(large, {370, 20}, {340, 20});
     answerButtons = large ? std::array<POINT, 2>{{{485, 300}, {610, 300}}}
                           : std::array<POINT, 2>{{{365, 215}, {480, 215}}};
     questionTextOrigin = {40, 100};

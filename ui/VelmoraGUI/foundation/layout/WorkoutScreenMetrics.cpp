@@ -127,7 +127,9 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
         workoutButtons[i] = large ? POINT{262 + 212 * (i - 4), 49} : POINT{192 + 163 * (i - 4), 40};
     workoutButtons[8] = Pick(large, {1278, 683}, {958, 528});
     workoutValueControls[0] = Pick(large, {30, 125}, {13, 95});
-    workoutValueControls[1] = Pick(large, {1150, 125}, {906, 95});
+    // The speed keypad ends at the right edge of the 10-inch screen (image
+    // 606 is 166 wide there), where its key face stays in reach.
+    workoutValueControls[1] = Pick(large, {1150, 125}, {858, 95});
     workoutValueControls[2] = Pick(large, {1150, 125}, {842, 95});
     panelButtons = large ? std::array<POINT, 4>{{{456, 81}, {176, 81}, {595, 79}, {31, 79}}}
                          : std::array<POINT, 4>{{{412, 48}, {173, 48}, {563, 48}, {19, 48}}};
