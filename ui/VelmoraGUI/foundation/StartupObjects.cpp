@@ -2,6 +2,9 @@
 // the order they come into being (and go, in reverse, at exit): the screen
 // capture surface, the image cache, the text-element registry and the 90
 // text styles. One file fixes that order, which C++ leaves open between files.
+// The static tables (layout/StaticTables.cpp) follow them in the start-up
+// order; they are constant-initialised, so they exist before anything runs
+// and have nothing to build or undo.
 //
 // Nothing here starts a thread: the program's memory monitor is its own, so
 // that test programs linking this library run nothing before main. Objects of
