@@ -211,7 +211,7 @@ V Build()
     One(v, 234, {214, 92}, {214, 92}, Kind::Shaped, kOnPage, PaintPlainPanel, L(Icon::None, Tone::Neutral, N, kButtonStrip), kChosen, "button strip background");
     Pair(v, 236, 241, {56, 56}, {56, 56}, kOnPanel, kRounded, Icon::ChevronUp, Tone::Neutral, kChosen, "button strip button 1");
     Pair(v, 237, 229, {56, 56}, {56, 56}, kOnPanel, kRounded, Icon::ChevronDown, Tone::Neutral, kChosen, "button strip button 2");
-    One(v, 710, {696, 449}, {696, 449}, Kind::Opaque, kOnPage, PaintVideoPanel, L(), kGiven, "video panel");
+    One(v, 710, {696, 449}, {695, 440}, Kind::Opaque, kOnPage, PaintVideoPanel, L(), kGiven, "video panel");
     Pair(v, 706, 711, {140, 60}, {140, 60}, Hex(0x161F2E), kRounded, Icon::Close, Tone::Neutral, kChosen, "video panel: hide");
     Pair(v, 707, 712, {140, 60}, {140, 60}, Hex(0x161F2E), kRounded, Icon::ChevronDown, Tone::Neutral, kChosen, "video panel: channel down");
     Pair(v, 708, 713, {140, 60}, {140, 60}, Hex(0x161F2E), kRounded, Icon::ChevronUp, Tone::Neutral, kChosen, "video panel: channel up");
@@ -244,7 +244,7 @@ V Build()
     One(v, 198, {64, 20}, {48, 16}, Kind::Opaque, kOnWell, PaintLevelBar, L(Icon::None, Tone::Neutral, N, kBarSelected), kChosen, "level page bar, chosen (stretched)");
     One(v, 197, {64, 20}, {48, 16}, Kind::Opaque, kOnWell, PaintLevelBar, L(Icon::None, Tone::Neutral, N, kBarEmpty), kChosen, "level page bar (stretched)");
     One(v, 231, {825, 218}, {570, 160}, Kind::Shaped, kOnPage, PaintStageBar, L(), kGiven, "stage bar background");
-    Pair(v, 242, 646, {72, 56}, {60, 46}, kOnPanel, kKey, Icon::None, Tone::Neutral, kChosen, "stage button, caption inside");
+    Pair(v, 242, 646, {72, 44}, {56, 40}, kOnPanel, kKey, Icon::None, Tone::Neutral, kChosen, "stage button, caption inside");
     Pair(v, 238, 240, {72, 56}, {46, 46}, kOnWell, kRounded, Icon::Plus, Tone::Neutral, kChosen, "stage bar add");
     Pair(v, 232, 239, {72, 56}, {46, 46}, kOnWell, kRounded, Icon::Minus, Tone::Neutral, kChosen, "stage bar remove");
     One(v, 650, {205, 230}, {160, 200}, Kind::Opaque, kOnPage, PaintSetupPanel, L(), kChosen, "set-up panel (title, value, zone strip at +17,+58 / +13,+55)");

@@ -4,6 +4,7 @@
 // raised surface with a hairline edge and a top highlight; recessed wells
 // mark where the console draws values, keys or bars.
 #include "Painters.h"
+#include "foundation/layout/TrackPath.h"
 #include "Palette.h"
 
 #include <cmath>
@@ -158,13 +159,14 @@ void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen)
 {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
-    const double videoBottom = 378;
+    // The video window's place: 695 x 378 at the panel's corner.
+    const double videoRight = 695, videoBottom = 378;
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
     FillVertical(cr, whole, pal::kPanel, pal::kPanelDeep);
-    cairo_rectangle(cr, 0, 0, whole.w - 1, videoBottom);
+    cairo_rectangle(cr, 0, 0, videoRight, videoBottom);
     SetColor(cr, Hex(0x05080D));
     cairo_fill(cr);
-    DrawIcon(cr, Icon::Play, (whole.w - 1) / 2, videoBottom / 2, 90, Hex(0x1A2332));
+    DrawIcon(cr, Icon::Play, videoRight / 2, videoBottom / 2, 90, Hex(0x1A2332));
     HLine(cr, 0, whole.w, videoBottom, pal::kAccent, 0.4);
     cairo_rectangle(cr, 0.5, 0.5, whole.w - 1, whole.h - 1);
     SetColor(cr, pal::kEdge);
@@ -226,13 +228,10 @@ void PaintStageBar(Canvas& c, const ImageSpec&, Screen s)
     const Box b = Whole(c).Inset(2);
     SoftShadow(cr, b, 16, 2, 0.5, 1);
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
-    // A quiet guide along which the stage buttons line up, and faint columns.
-    const double y = Pick(s, 140, 100);
-    HLine(cr, b.x + Pick(s, 190, 130), b.x + b.w - 20, y, pal::kAccent, 0.25, 2);
-    for (int i = 1; i < 10; ++i) {
-        const double x = b.x + Pick(s, 190, 130) + (b.w - Pick(s, 210, 150)) * i / 10.0;
-        SolidLine(cr, std::floor(x) + 0.5, b.y + 16, std::floor(x) + 0.5, b.y + b.h - 16, pal::kEdge, 0.25);
-    }
+    // Quiet guides along the two lines on which the stage buttons zigzag
+    // (the layout's button clusters), right of warm-up and cool-down.
+    for (double y : {Pick(s, 156, 129), Pick(s, 77, 70)})
+        HLine(cr, Pick(s, 372, 256), b.x + b.w - 14, y, pal::kAccent, 0.25, 2);
     // The add and remove buttons sit on a well at the left.
     Well(cr, IsLarge(s) ? Box{10, 31, 176, 68} : Box{26, 36, 112, 56}, 14);
 }
@@ -367,32 +366,35 @@ void PaintKeyCell(Canvas& c, const ImageSpec& desc, Screen)
 
 namespace {
 
-// The lap track's centre line: a loop through the extreme points that the
-// workout screen's track path uses. x = cx + a cos t; y = cy + k cos t +
-// (t in the lower half ? bLow : bHigh) sin t. The layout's path walks this
-// curve from its leftmost point along the bottom edge to the right end and
-// back along the top.
-struct TrackCurve {
-    double cx, a, cy, k, bLow, bHigh;
-};
-
-TrackCurve Curve(Screen s)
+// The lap track's centre line is the console's own track path definition
+// (foundation/layout/TrackPath.h), which the workout screen's marker walks.
+// `grow` moves the line outward (positive) or inward, for the lane's edges
+// and the infield.
+const TrackPathShape& TrackShape(Screen s)
 {
-    return IsLarge(s) ? TrackCurve{431.5, 212.5, 167.0, 9.0, 72.4, 61.3}
-                      : TrackCurve{355.0, 175.0, 136.5, 7.5, 60.0, 49.9};
+    return IsLarge(s) ? kTrackPathLarge : kTrackPathTenInch;
 }
 
-void TrackPath(cairo_t* cr, const TrackCurve& t, double grow)
+void TrackPoint(const TrackPathShape& shape, double t, double grow, double& x, double& y)
+{
+    TrackPathShape grown = shape;
+    grown.a += grow;
+    grown.bottom += grow;
+    grown.top += grow;
+    TrackCurvePoint(grown, t, x, y);
+}
+
+void TrackPath(cairo_t* cr, const TrackPathShape& shape, double grow)
 {
     cairo_new_sub_path(cr);
-    for (int i = 0; i <= 720; ++i) {
-        const double th = 2 * M_PI * i / 720;
-        const double b = (std::sin(th) > 0 ? t.bLow : t.bHigh) + grow;
-        const double x = t.cx + (t.a + grow) * std::cos(th), y = t.cy + t.k * std::cos(th) + b * std::sin(th);
+    for (int i = 0; i <= 1440; ++i) {
+        double x, y;
+        TrackPoint(shape, 2 * M_PI * i / 1440, grow, x, y);
+        // Pixel centres: the path's points are whole pixels.
         if (i == 0)
-            cairo_move_to(cr, x, y);
+            cairo_move_to(cr, x + 0.5, y + 0.5);
         else
-            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x + 0.5, y + 0.5);
     }
     cairo_close_path(cr);
 }
@@ -404,7 +406,7 @@ void PaintTrackView(Canvas& c, const ImageSpec&, Screen s)
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(1);
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
-    const TrackCurve t = Curve(s);
+    const TrackPathShape& t = TrackShape(s);
     const double lane = Pick(s, 30, 24);
     // Infield.
     TrackPath(cr, t, -lane / 2);
@@ -428,7 +430,7 @@ void PaintTrackView(Canvas& c, const ImageSpec&, Screen s)
         cairo_stroke(cr);
     }
     // Start and finish across the track at its leftmost point.
-    const double sx = t.cx - t.a, sy = t.cy - t.k;
+    const double sx = t.cx - t.a + 0.5, sy = t.cy - t.k + 0.5;
     for (int i = 0; i < 6; ++i) {
         const double y0 = sy - lane / 2 + lane * i / 6;
         cairo_rectangle(cr, sx - 4 + (i % 2) * 4, y0, 4, lane / 6);
@@ -437,8 +439,10 @@ void PaintTrackView(Canvas& c, const ImageSpec&, Screen s)
     }
     // Direction marks along the bottom edge.
     for (int i = 1; i <= 3; ++i) {
-        const double th = M_PI - M_PI * i / 4;
-        const double x = t.cx + t.a * std::cos(th), y = t.cy + t.k * std::cos(th) + t.bLow * std::sin(th);
+        double x, y;
+        TrackPoint(t, M_PI * i / 4, 0, x, y);
+        x += 0.5;
+        y += 0.5;
         DrawIcon(cr, Icon::ChevronRight, x, y, lane * 0.7, Hex(0x9DB0C8));
     }
     // The progress bar's bed.

@@ -49,6 +49,7 @@ constexpr int kKeyboardKeySets = 2;  // set A (letters), set B (digits, symbols)
 constexpr int kEntryPadKeyCount = 12;
 constexpr int kEntryPadColumns = 4;
 constexpr int kButtonClusterRows = 10;
+constexpr int kTenInchClusterRows = 8;  // a 10-inch group has at most 8 buttons
 constexpr int kSettingsListRows = 18;
 constexpr int kSettingsSwitchCount = 12;
 
@@ -71,7 +72,6 @@ struct CalendarMetrics {
 
 struct UserPageMetrics {
     std::array<POINT, 2> buttons;
-    POINT backButton;
     RECT childRect;
 };
 
@@ -104,10 +104,6 @@ struct StatsChartMetrics {
 struct LevelPageMetrics {
     POINT origin;
     POINT valueText;
-    POINT bar;  // image origin of the level bar
-    RECT barTouch;
-    POINT downButton;
-    POINT upButton;
 };
 
 struct UserProfileTextMetrics {
@@ -132,13 +128,15 @@ struct SettingsColumnsMetrics {
     POINT rightHead;
 };
 
+// CWifiPanel, in the coordinates of its box (image 487): its four rows.
+constexpr int kWifiRowCount = 4;
 struct WifiPanelMetrics {
-    std::array<POINT, 2> networkButtons;
-    std::array<POINT, 2> lowerButtons;
-    POINT firstRowText;  // rows step by rowStep in y
-    POINT firstRowIcon;
-    LONG rowStep;
-    RECT listTouch;  // the rectangle the settings page hit-tests
+    std::array<POINT, 2> networkButtons;  // previous and next page
+    std::array<POINT, 2> lowerButtons;    // manual entry, refresh
+    std::array<POINT, kWifiRowCount> rowTexts;  // network names, left and top
+    std::array<POINT, kWifiRowCount> rowIcons;  // signal bars or the joining frames
+    std::array<POINT, kWifiRowCount> rowMarks;  // the network in use
+    RECT listTouch;                             // the rows; the settings page hit-tests it
 };
 
 // CSettingsScreen and its sub-pages.
@@ -168,8 +166,7 @@ struct FirstBootMetrics {
 };
 
 struct UserPageListMetrics {
-    POINT firstRow;  // rows step by rowStep in y
-    LONG rowStep;
+    POINT firstRow;
     LONG textX;  // x of the text lines
 };
 

@@ -83,6 +83,10 @@ MenuScreenMetrics::MenuScreenMetrics()
     static constexpr POINT kValueOriginsTen[10] = {{280, 59}, {460, 59}, {640, 59}, {220, 59}, {380, 59},
                                                    {540, 59}, {700, 59}, {280, 20}, {460, 20}, {640, 20}};
     for (int i = 0; i < 10; ++i) valueControlOrigins[i] = large ? kValueOriginsLarge[i] : kValueOriginsTen[i];
+    // The engineering test screen's two keypads (created 20 pixels further
+    // left), side by side at the right edge.
+    valueControlOrigins[10] = Pick(large, {940, 125}, {700, 95});
+    valueControlOrigins[11] = Pick(large, {1180, 125}, {878, 95});
 
     for (int i = 0; i < kProgramButtonCount; ++i) {
         programButtons[i] = large ? POINT{36, 218 + 58 * i} : POINT{19, 119 + 50 * i};
@@ -123,7 +127,10 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPage.buttons[1] = Pick(large, {1249, 285}, {962, 191});
     userPage.childRect = PickRect(large, {1094, 348, 1301, 603}, {800, 245, 1007, 500});
 
+    // Inside the panel image 165 (207 x 255 on both screens).
+    summaryPanel.noWorkoutRect = {10, 95, 197, 255};
     summaryPanel.anchors = {{Pick(large, {103, 20}, {103, 15}), {103, 40}, {103, 60}, {103, 95}}};
+    summaryPanel.scoreRect = {5, 215, 202, 255};
     userChildRects[0] = Pick(large, {270, 59}, {186, 59});
     userChildRects[1] = Pick(large, {948, 641}, {778, 564});
 
@@ -155,6 +162,18 @@ MenuScreenMetrics::MenuScreenMetrics()
     buttonClusters[0][0] = Pick(large, {642, 102}, {463, 90});
     buttonClusters[1][0] = Pick(large, {450, 156}, {335, 129});
     buttonClusters[1][1] = Pick(large, {470, 77}, {359, 70});
+    // Three and more stage buttons stand in a zigzag like the pair's, low
+    // first, centred right of the warm-up and cool-down buttons; buttons of
+    // one line stay a button apart.
+    const LONG clusterCentre = Pick(large, 590, 406), clusterPitch = Pick(large, 42, 37);
+    const LONG lowY = buttonClusters[1][0].y, highY = buttonClusters[1][1].y;
+    const int clusterRows = large ? kButtonClusterRows : kTenInchClusterRows;
+    for (int n = 3; n <= clusterRows; ++n) {
+        for (int i = 0; i < n; ++i) {
+            const LONG x = clusterCentre - clusterPitch * (n - 1) / 2 + clusterPitch * i;
+            buttonClusters[size_t(n - 1)][size_t(i)] = {x, i % 2 == 0 ? lowY : highY};
+        }
+    }
 
     customProgram.upperButtons[0] = Pick(large, {248, 81}, {157, 70});
     customProgram.upperButtons[1] = Pick(large, {292, 37}, {189, 29});
@@ -183,6 +202,16 @@ MenuScreenMetrics::MenuScreenMetrics()
     wifiPanel.networkButtons[1] = Pick(large, {475, 165}, {424, 153});
     wifiPanel.lowerButtons[0] = Pick(large, {58, 296}, {43, 280});
     wifiPanel.lowerButtons[1] = Pick(large, {406, 296}, {349, 280});
+    // Rows of the panel (frame image 716) at y 91 + 47 r | 89 + 49 r: the
+    // signal icon at the left, the name after it, the in-use mark at the
+    // right end.
+    for (int r = 0; r < kWifiRowCount; ++r) {
+        const LONG top = large ? 91 + 47 * r : 89 + 49 * r;
+        wifiPanel.rowIcons[r] = Pick(large, {68, top + 6}, {52, top + 6});
+        wifiPanel.rowTexts[r] = Pick(large, {116, top + 11}, {92, top + 9});
+        wifiPanel.rowMarks[r] = Pick(large, {416, top + 6}, {360, top + 6});
+    }
+    wifiPanel.listTouch = PickRect(large, {58, 91, 458, 275}, {44, 89, 394, 274});
 
     settingsPage.firstSwitch = PickRect(large, {1040, 84, 1090, 118}, {795, 50, 837, 80});
     settingsPage.switchStep = Pick(large, 45, 40);
@@ -192,6 +221,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     settingsPage.headY = Pick(large, 42, 35);
     settingsPage.cornerButton = Pick(large, {1268, 676}, {960, 524});
     courseList.frame = PickRect(large, {257, 33, 1110, 514}, {245, 49, 778, 349});
+    courseList.listRect = PickRect(large, {267, 43, 1100, 504}, {253, 57, 770, 341});
     statsChartTitle = Pick(large, {330, 28}, {300, 32});
 
     settingsButtons.buttons[0] = Pick(large, {1175, 536}, {190, 510});

@@ -97,7 +97,7 @@ constexpr KindRow kKindsLarge[kReadoutKindCount] = {
     {{202, 102}, {101, 80}, {101, 38}, 590}, {{287, 102}, {15, 80}, {142, 38}, 589},
     {{292, 136}, {146, 105}, {146, 50}, 112}, {{462, 201}, {231, 160}, {231, 75}, 111},
     {{195, 110}, {97, 75}, {97, 25}, 249},   {{195, 110}, {97, 75}, {97, 25}, 250},
-    {{202, 102}, {0, 0}, {0, 0}, 652},
+    {{202, 102}, {101, 80}, {101, 38}, 652},
 };
 constexpr KindRow kKindsTen[kReadoutKindCount] = {
     {{152, 88}, {76, 70}, {76, 33}, 596},    {{227, 88}, {113, 70}, {113, 33}, 591},
@@ -143,7 +143,9 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     large = CSystemSettings::IsLargeScreen();
     mediaTitle = Pick(large, {308, 27}, {247, 25});
     usbMediaTitle = Pick(large, {377, 15}, {247, 25});
-    videoPanelRect = {349, 129, 1045, 578};
+    // The 10-inch panel fills the room between the two keypads: its video
+    // window (695 x 378) and its button row.
+    videoPanelRect = PickRect(large, {349, 129, 1045, 578}, {163, 95, 858, 535});
     sidePanelRect = {40, 125, 218, 612};
     mediaWindowRect = PickRect(large, {379, 129, 992, 584}, {267, 92, 757, 455});
     usbMediaWindowRect = PickRect(large, {304, 105, 1062, 605}, {267, 92, 757, 455});
@@ -213,6 +215,8 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     childRectD = PickRect(large, {409, 335, 959, 433}, {316, 265, 708, 335});
     childRectE = PickRect(large, {275, 124, 1090, 274}, {195, 408, 830, 505});
     childRectF = PickRect(large, {275, 20, 1090, 170}, {195, 20, 830, 150});
+    // The panels' third place, over the middle of the page.
+    childRectG = PickRect(large, {275, 330, 1090, 480}, {195, 250, 830, 380});
 
     large = CSystemSettings::IsLargeScreen();
     workoutButtonsSecond = large ? std::array<POINT, 6>{{{426, 260}, {637, 260}, {838, 260},
@@ -224,11 +228,9 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     static constexpr LONG kKeyColumns[3] = {9, 65, 121};
     static constexpr LONG kKeyRows[3] = {82, 138, 194};
     for (int k = 1; k <= 9; ++k) remoteKeys[k] = {kKeyColumns[(k - 1) % 3], kKeyRows[(k - 1) / 3]};
-    if (large) {
-        static constexpr LONG kExtraRows[3] = {306, 362, 418};
-        for (int k = 10; k < kRemoteKeyCount; ++k)
-            remoteKeys[k] = {kKeyColumns[(k - 10) % 3], kExtraRows[(k - 10) / 3]};
-    }
+    // The keypad window is the same on both screens, and so are its keys.
+    static constexpr LONG kExtraRows[3] = {306, 362, 418};
+    for (int k = 10; k < kRemoteKeyCount; ++k) remoteKeys[k] = {kKeyColumns[(k - 10) % 3], kExtraRows[(k - 10) / 3]};
     remoteKeys[kRemoteKeyCount] = {9, 250};
     remoteKeys[kRemoteKeyCount + 1] = {121, 250};
     remoteKeys[kRemoteKeyCount + 2] = {120, 8};

@@ -1,0 +1,29 @@
+// The gallery's sheets: each draws one view of a page, for one screen size,
+// onto a canvas of that screen's size (or its own). A wave's sheets live in
+// one file with one list function, which main.cpp joins to the others.
+#pragma once
+
+#include "SheetCanvas.h"
+
+#include <string>
+#include <vector>
+
+struct CLayoutMetrics;
+
+struct SheetContext {
+    const CLayoutMetrics& metrics;
+    HMODULE images;  // the screen's image library
+    bool large;
+};
+
+struct Sheet {
+    const char* name;
+    // Draws the sheet; the canvas is made of the returned size first.
+    SIZE (*size)(const SheetContext&);
+    void (*draw)(const SheetContext&, SheetCanvas&);
+};
+
+// The layout metrics' sheets: each page background with the origins and
+// rectangles of its members outlined and named, and the track path over its
+// picture.
+std::vector<Sheet> LayoutSheets();

@@ -1,0 +1,101 @@
+// PageGallery --out DIR [--packs DIR]: draws every sheet of the gallery for
+// the large screen (1368 x 768) and the 10-inch screen (1024 x 600) with the
+// built image packs, into DIR/<screen>-<sheet>.png, and prints each path.
+#include "Screen.h"
+#include "Sheets.h"
+#include "core/DeviceRoot.h"
+#include "core/Process.h"
+#include "foundation/Image.h"
+#include "foundation/layout/LayoutMetrics.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int width, height;
+    const wchar_t* library;
+};
+
+constexpr ScreenSize kScreens[] = {{"large", 1368, 768, L"VelmoraImages.dll"},
+                                   {"10inch", 1024, 600, L"VelmoraImages10Inch.dll"}};
+
+int Usage() {
+    std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n");
+    return 2;
+}
+
+// The packs go into a device root of the gallery's own, where the image
+// libraries load from as on the device.
+bool PrepareDeviceRoot(const fs::path& packs, fs::path& root) {
+    std::string pattern = (fs::temp_directory_path() / "page-gallery-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    root = pattern;
+    std::error_code error;
+    fs::create_directories(root / "Nand Flash", error);
+    for (const fs::directory_entry& e : fs::directory_iterator(packs, error))
+        if (e.path().extension() == ".dll") fs::copy_file(e.path(), root / "Nand Flash" / e.path().filename(), error);
+    PlatformSetDeviceRoot(root.string());
+    return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, packs = VELMORA_PACK_DIR;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (!std::strcmp(argv[i], "--packs") && i + 1 < argc)
+            packs = argv[++i];
+        else
+            return Usage();
+    }
+    if (out.empty()) return Usage();
+    std::error_code error;
+    fs::create_directories(out, error);
+    fs::path root;
+    if (!PrepareDeviceRoot(packs, root)) {
+        std::fprintf(stderr, "PageGallery: cannot lay out the packs of %s\n", packs.c_str());
+        return 1;
+    }
+    std::vector<Sheet> sheets = LayoutSheets();
+    int failures = 0;
+    for (const ScreenSize& screen : kScreens) {
+        plat::ConfigureScreen(screen.width, screen.height);
+        HMODULE images = LoadLibraryW((std::wstring(L"\\Nand Flash\\") + screen.library).c_str());
+        if (!images) {
+            std::fprintf(stderr, "PageGallery: no image library for the %s screen\n", screen.name);
+            ++failures;
+            continue;
+        }
+        {
+            const CLayoutMetrics metrics;
+            const SheetContext context{metrics, images, screen.width == 1368};
+            for (const Sheet& sheet : sheets) {
+                const SIZE size = sheet.size(context);
+                SheetCanvas canvas(size.cx, size.cy, images);
+                sheet.draw(context, canvas);
+                const std::string path = (fs::path(out) / (std::string(screen.name) + "-" + sheet.name + ".png")).string();
+                if (canvas.Save(path)) {
+                    std::printf("%s\n", path.c_str());
+                } else {
+                    std::fprintf(stderr, "PageGallery: cannot write %s\n", path.c_str());
+                    ++failures;
+                }
+            }
+        }
+        // The cache keeps pictures by id only: the next screen loads its own.
+        FreeImageCache();
+        FreeLibrary(images);
+    }
+    fs::remove_all(root, error);
+    return failures ? 1 : 0;
+}
