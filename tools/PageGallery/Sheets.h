@@ -27,3 +27,6 @@ struct Sheet {
 // rectangles of its members outlined and named, and the track path over its
 // picture.
 std::vector<Sheet> LayoutSheets();
+// The window bases' scenes, real windows in three languages: image buttons in
+// every caption placement and state, a page under the safety-key notice.
+std::vector<Sheet> WindowBaseSheets();

@@ -2,7 +2,9 @@
 //
 // A CImage is a decoded picture in a DIB section (top-down; 1, 4 or 8 bits
 // with a colour table, 24 bits, or 32 bits ARGB whose alpha is never
-// blended) that draws itself opaque or with KEY_COLOR see-through. It loads
+// blended) that draws itself opaque or with KEY_COLOR see-through (a 24- or
+// 32-bit picture without a key pixel looks the same either way, so its
+// unstretched transparent draws take the plain copy: page backgrounds). It loads
 // on first use; a picture that cannot be loaded stays empty (no bitmap,
 // 0 x 0, draws nothing) and the failure goes to the trace log.
 // CPngResourceImage decodes resource `id` of type "PNG_IMAGES" of an image
@@ -68,6 +70,8 @@ protected:
     HBITMAP _bitmap;
     BITMAP _header;
     bool _loadTried = false;
+    // Known to hold no KEY_COLOR pixel.
+    bool _keyFree = false;
 
 private:
     bool EnsureLoaded();
@@ -110,3 +114,6 @@ HBITMAP LoadBitmapFromResource(HMODULE module, int id, const wchar_t* type);
 HBITMAP LoadBitmapFromFile(const wchar_t* path);
 
 extern std::map<int, CImage*> g_imageCache;
+// The loaded image library of the screen size, which the main window sets at
+// start-up; null until then (GetImage then finds nothing).
+extern HMODULE g_imageModule;

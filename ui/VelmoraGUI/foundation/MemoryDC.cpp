@@ -8,7 +8,6 @@
 #include <cstring>
 
 CMemoryDC* g_backBuffer = nullptr;
-CMemoryDC g_screenCapture(1368, 768);
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-std::vector<CTextElement*> g_textElements;
-
 namespace {
 
 constexpr int kAlignLeft = 8, kAlignCentre = 16, kAlignRight = 32;

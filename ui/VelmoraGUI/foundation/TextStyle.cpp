@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-CTextStyle g_textStyles[kTextStyleCount];
-
 CTextStyle::CTextStyle()
     : _font{}, _fontHandle(nullptr), _previousFont(nullptr), _previousBkMode(0), _colour(0), _previousColour(0) {}
 

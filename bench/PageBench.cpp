@@ -1,0 +1,142 @@
+// Pages: the first full paint of a page of 24 image buttons over a
+// background image, from showing it to the last button on the screen,
+// against one memcpy of the 1368 x 768 x 3 frame in the same run (the
+// counter "memcpy_ratio"; the target is at most 4).
+#include "ImageButton.h"
+#include "PageWnd.h"
+#include "Screen.h"
+#include "TestSupport.h"
+#include "core/Process.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1368;
+constexpr int kHeight = 768;
+constexpr int kMenuBackground = 104;
+
+using Clock = std::chrono::steady_clock;
+
+// The fastest of a few copies of the frame's bytes, in seconds.
+double FrameMemcpySeconds() {
+    const size_t bytes = (size_t)kWidth * kHeight * 3;
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    double best = 1e9;
+    for (int i = 0; i < 50; ++i) {
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void BM_FrameMemcpy(benchmark::State& state) {
+    const size_t bytes = (size_t)kWidth * kHeight * 3;
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
+}
+BENCHMARK(BM_FrameMemcpy);
+
+void Drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// The console as the main window sets it up: packs, image library, texts,
+// styles, metrics, back buffer, a full-screen main window.
+class Console {
+public:
+    Console() {
+        namespace fs = std::filesystem;
+        plat::ConfigureScreen(kWidth, kHeight);
+        fs::create_directories(_root.HostPath("Nand Flash"));
+        for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR))
+            if (e.path().extension() == ".dll")
+                fs::copy_file(e.path(), _root.HostPath("Nand Flash/") + e.path().filename().string());
+        g_imageModule = LoadLibraryW(L"\\Nand Flash\\VelmoraImages.dll");
+        SetUILanguage(0);
+        LanguageFace face = FaceForLanguage(0);
+        SetupTextStyles(face.face, face.charset);
+        g_layoutMetrics = new CLayoutMetrics;
+        CreateBackBuffer(kWidth, kHeight);
+        _main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+        Drain();
+    }
+    ~Console() {
+        _main.DestroyWindow();
+        FreeBackBuffer();
+        delete g_layoutMetrics;
+        g_layoutMetrics = nullptr;
+        FreeImageCache();
+        FreeLibrary(g_imageModule);
+        g_imageModule = nullptr;
+    }
+    CWnd* Main() { return &_main; }
+
+private:
+    testsupport::TempDeviceRoot _root;
+    CWnd _main;
+};
+
+// Twelve program tiles and twelve choice buttons with captions inside, on the
+// menu pages' background; each iteration shows the hidden page and runs the
+// loop until every window has painted.
+void BM_PageFirstPaint(benchmark::State& state) {
+    Console console;
+    auto page = std::make_unique<CPageWnd>(console.Main());
+    page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    std::vector<std::unique_ptr<CImageButton>> buttons;
+    const int tiles[6][2] = {{482, 506}, {481, 503}, {480, 493}, {479, 496}, {478, 504}, {477, 505}};
+    const int captions[6] = {87, 14, 463, 17, 18, 180};
+    for (int i = 0; i < 24; ++i) {
+        auto button = std::make_unique<CImageButton>();
+        const int column = i % 6, row = i / 6;
+        if (row % 2 == 0) {
+            button->Create(page.get(), g_imageModule, tiles[column][0], tiles[column][1], 40 + 220 * column,
+                           30 + 190 * row, i);
+        } else {
+            button->Create(page.get(), g_imageModule, 536, 537, 20 + 220 * column, 60 + 190 * row, i);
+            button->CreateCaption((UINT)captions[column], TextStyle(4), 5, 0, 0);
+        }
+        page->AddButton(button.get());
+        button->Show();
+        buttons.push_back(std::move(button));
+    }
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->Hide();
+        Drain();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        page->Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    buttons.clear();
+    page.reset();
+}
+BENCHMARK(BM_PageFirstPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

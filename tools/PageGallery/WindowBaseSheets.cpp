@@ -1,0 +1,79 @@
+// The window bases' sheets: their scenes (a button sheet, a page under the
+// safety-key notice) built from real windows on a headless screen of the
+// sheet's size, in English, German and Japanese, and the screen copied onto
+// the canvas.
+#include "Sheets.h"
+#include "WindowBaseScenes.h"
+#include "core/Debug.h"
+#include "core/Process.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+struct Language {
+    int number;
+    const char* code;
+};
+constexpr Language kLanguages[] = {{0, "en"}, {1, "de"}, {7, "ja"}};
+
+void RunMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+SIZE ScreenSize(const SheetContext&) {
+    return SIZE{CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
+}
+
+// What the main window sets up at start-up, the scene, and the screen as it
+// shows it.
+void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
+    const int width = canvas.Width(), height = canvas.Height();
+    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
+    _systemSettings.SetLanguage((tagLANGUAGE)language);
+    PlatformDebug_EndCapture();
+    SetUILanguage(language);
+    LanguageFace face = FaceForLanguage(language);
+    SetupTextStyles(face.face, face.charset);
+    g_imageModule = context.images;
+    CLayoutMetrics metrics;
+    g_layoutMetrics = &metrics;
+    CreateBackBuffer(width, height);
+    {
+        CWnd main;
+        main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr);
+        RunMessages();
+        std::unique_ptr<SceneWindows> windows = scene.build(&main, RunMessages);
+        RunMessages();
+        HDC screen = GetDC(nullptr);
+        BitBlt(canvas.Dc(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        windows.reset();
+        main.DestroyWindow();
+    }
+    FreeBackBuffer();
+    g_layoutMetrics = nullptr;
+    g_imageModule = nullptr;
+}
+
+template <int SceneIndex, int LanguageIndex>
+void Draw(const SheetContext& context, SheetCanvas& canvas) {
+    DrawScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
+}
+
+// The scene's name and the language.
+constexpr const char* kNames[2][3] = {{"button-sheet-en", "button-sheet-de", "button-sheet-ja"},
+                                      {"safety-key-overlay-en", "safety-key-overlay-de", "safety-key-overlay-ja"}};
+
+}  // namespace
+
+std::vector<Sheet> WindowBaseSheets() {
+    return {{kNames[0][0], &ScreenSize, &Draw<0, 0>}, {kNames[0][1], &ScreenSize, &Draw<0, 1>},
+            {kNames[0][2], &ScreenSize, &Draw<0, 2>}, {kNames[1][0], &ScreenSize, &Draw<1, 0>},
+            {kNames[1][1], &ScreenSize, &Draw<1, 1>}, {kNames[1][2], &ScreenSize, &Draw<1, 2>}};
+}

@@ -1,0 +1,160 @@
+// CBaseWnd, CTimerWnd and the shared status globals.
+#include "BaseWnd.h"
+
+#include "ImageButton.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextElement.h"
+
+#include "gui/CPaintDC.h"
+
+// Start values, set once before the program runs.
+bool g_wifiConnecting = false;
+bool g_safetyKeyOut = false;
+bool g_wifiConnected = false;
+int g_wifiAnimStep = 1;
+std::wstring g_wifiChosenNetwork;
+
+namespace {
+
+// The platform cursor set before the pointer is parked; nothing draws it.
+constexpr int kParkedCursor = 445;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBaseWnd, CWnd)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOVE()
+END_MESSAGE_MAP()
+
+CBaseWnd::CBaseWnd()
+    : _backgroundImage(nullptr), _backgroundColor(0), _windowRect{}, _hasBackground(false), _shown(false) {}
+
+CBaseWnd::~CBaseWnd() = default;
+
+void CBaseWnd::ParkPointer() {
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kParkedCursor)));
+    SetCursorPos(kParkedPointer.x, kParkedPointer.y);
+}
+
+BOOL CBaseWnd::Create(CWnd* parent, int left, int top, int right, int bottom) {
+    _windowRect = RECT{left, top, right, bottom};
+    LPCWSTR windowClass = AfxRegisterWndClass(0);
+    BOOL created = CreateEx(0, windowClass, L"", WS_CHILD, _windowRect, parent, 0);
+    ParkPointer();
+    return created;
+}
+
+BOOL CBaseWnd::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    if (_backgroundImage) {
+        _backgroundImage->DrawStretched(dc, 0, 0, right - left, bottom - top, left, top, right, bottom, true);
+    } else if (_hasBackground) {
+        FillRectColor(dc, RECT{0, 0, right - left, bottom - top}, _backgroundColor);
+    }
+    if (!requester) return TRUE;
+    for (CBaseWnd* underlay : _underlays)
+        if (underlay->IsWindowVisible()) underlay->PaintOverlapInto(requester, left, top, right, bottom, dc);
+    return TRUE;
+}
+
+void CBaseWnd::RedrawButtons() {
+    for (CImageButton* button : _buttons) button->Redraw();
+}
+
+void CBaseWnd::ReloadResources() {
+    for (ReloadEntry& entry : _reloadList) {
+        if (auto* text = std::get_if<CTextElement*>(&entry)) (*text)->ReloadText();
+        else std::get<CImage*>(entry)->Load();
+    }
+    for (CImageButton* button : _buttons) button->ReloadResources();
+}
+
+void CBaseWnd::Show() {
+    if (!_shown) ShowWindow(SW_SHOW);
+    _shown = true;
+    ParkPointer();
+}
+
+void CBaseWnd::Hide() {
+    if (!_shown) return;
+    ShowWindow(SW_HIDE);
+    _shown = false;
+}
+
+void CBaseWnd::DrawContent(HDC) {}
+
+void CBaseWnd::SetWindowRect(const RECT* rect, BOOL repaint) {
+    MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+    _windowRect = *rect;
+}
+
+void CBaseWnd::PaintOverlapInto(CBaseWnd* requester, int left, int top, int, int, HDC dc) {
+    RECT overlap;
+    if (!GetVisibleOverlap(requester, &overlap)) return;
+    RECT mine;
+    GetWindowRect(&mine);
+    // What the screen shows there, the requester's own last picture included.
+    HDC screen = ::GetDC(m_hWnd);
+    TransparentImage(dc, overlap.left - left, overlap.top - top, overlap.right - overlap.left,
+                     overlap.bottom - overlap.top, screen, overlap.left - mine.left, overlap.top - mine.top,
+                     overlap.right - overlap.left, overlap.bottom - overlap.top, KEY_COLOR);
+    ::ReleaseDC(m_hWnd, screen);
+}
+
+void CBaseWnd::OnPaint() {
+    CPaintDC dc(this);
+    PaintBackground(0, 0, GetWidth(), GetHeight(), dc.m_hDC);
+}
+
+void CBaseWnd::OnLButtonDown(UINT, CPoint) {}
+
+void CBaseWnd::OnLButtonUp(UINT, CPoint) {}
+
+void CBaseWnd::OnMouseMove(UINT, CPoint) {
+    for (CImageButton* button : _buttons) button->CancelPress();
+}
+
+void CBaseWnd::OnMove(int x, int y) {
+    RECT screen;
+    GetWindowRect(&screen);
+    _windowRect = RECT{x, y, x + (screen.right - screen.left), y + (screen.bottom - screen.top)};
+}
+
+BOOL CBaseWnd::PaintBackground(int left, int top, int right, int bottom, HDC dc) {
+    if (!_hasBackground) return FALSE;
+    if (_backgroundImage) _backgroundImage->DrawPart(dc, left, top, right, bottom);
+    else FillRectColor(dc, RECT{left, top, right, bottom}, _backgroundColor);
+    return TRUE;
+}
+
+void CBaseWnd::SetBackgroundColor(COLORREF colour) {
+    _backgroundColor = colour;
+    _backgroundImage = nullptr;
+    _hasBackground = true;
+}
+
+void CBaseWnd::SetBackgroundImage(CImage* image) {
+    _backgroundImage = image;
+    _hasBackground = true;
+}
+
+BOOL CBaseWnd::GetVisibleOverlap(CBaseWnd* other, RECT* out) {
+    if (!other || other == this || !IsWindowVisible() || !other->IsWindowVisible()) return FALSE;
+    RECT mine, theirs;
+    GetWindowRect(&mine);
+    other->GetWindowRect(&theirs);
+    IntersectRect(out, &mine, &theirs);
+    return out->right > out->left && out->bottom > out->top;
+}
+
+// ---- CTimerWnd ----
+
+void CTimerWnd::StartTimer() {
+    KillTimer(TIMER_REFRESH);
+    SetTimer(TIMER_REFRESH, 1000, nullptr);
+}
+
+void CTimerWnd::StopTimer() { KillTimer(TIMER_REFRESH); }

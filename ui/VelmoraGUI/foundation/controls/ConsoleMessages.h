@@ -1,0 +1,26 @@
+// The console program's private window messages, in one place.
+//
+// Pages, widgets and worker threads talk to each other only by these posted
+// messages (WM_USER based). The libraries' own messages stay in their
+// headers, included here, so that one include gives the console every
+// number and a name defined twice is a compile error.
+#pragma once
+
+#include "WifiMessages.h"
+#include "core/Messages.h"
+#include "media/MediaMessages.h"
+#include "programs/ProgramMessages.h"
+
+// ---- the widget toolkit's reports to a control's parent window ----
+#define WM_BUTTON_PRESS (WM_USER + 10)          // 1034: wParam CImageButton*, lParam its index; touch-down
+#define WM_BUTTON_CLICK (WM_USER + 11)          // 1035: wParam CImageButton*, lParam its index; touch-up over it
+#define WM_VALUE_PAINTED (WM_USER + 12)         // 1036: wParam the value control, after each paint
+#define WM_VALUE_CHANGED (WM_USER + 56)         // 1080: wParam the value control; the user changed the value
+#define WM_POPUP_CONFIRM (WM_USER + 74)         // 1098: the message popup's button
+#define WM_VALUE_INFO (WM_USER + 75)            // 1099: wParam the keypad, lParam its label rectangle
+#define WM_QUESTION_CHOICE (WM_USER + 78)       // 1102: wParam the button index, lParam the popup's mode
+#define WM_QUESTION_YES (WM_USER + 151)         // 1175
+#define WM_QUESTION_NO (WM_USER + 152)          // 1176
+#define WM_WIFI_PANEL_NEED_KEY (WM_USER + 188)  // 1212: a secured network was picked
+#define WM_WIFI_PANEL_DONE (WM_USER + 189)      // 1213: an open network was joined, or an empty row
+#define WM_WIFI_PANEL_MANUAL (WM_USER + 190)    // 1214: the hidden-network button

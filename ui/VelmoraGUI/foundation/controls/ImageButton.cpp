@@ -1,0 +1,390 @@
+// CImageButton and CToggleButton.
+#include "ImageButton.h"
+
+#include "ConsoleMessages.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextElement.h"
+
+#include "gui/CPaintDC.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Caption places: how far outside the button an outside caption stands, and
+// the inset of an inside caption's rectangle.
+constexpr int kCaptionGap = 5;
+constexpr int kCaptionGapBelow = 7;
+constexpr int kCaptionInset = 5;
+
+// Anchor and text alignments of the text elements (TextElement.h).
+constexpr int kAnchorCentreBottom = 34, kAnchorRightMiddle = 20, kAnchorLeftMiddle = 17, kAnchorCentreTop = 10;
+constexpr int kAnchorTopLeft = 9;
+constexpr int kTextCentreBottom = 20, kTextCentreMiddle = 18, kTextLeftMiddle = 10;
+
+// The red and blue of the fill behind a faded image: scaled by alpha it
+// becomes KEY_COLOR's 0x11, so the fill stays see-through (alpha 0.3 to 0.5
+// give exactly 0x110011). Kept to a byte as the original does, and defined
+// for any alpha above 0.
+int FadeFillLevel(double alpha) {
+    double level = std::floor(17.0 / alpha + 0.5);
+    return (int)std::fmod(level, 256.0);
+}
+
+}  // namespace
+
+CImageButton::CImageButton()
+    : _caption(nullptr),
+      _normalImage(nullptr),
+      _pressedImage(nullptr),
+      _index(0),
+      _x(0),
+      _y(0),
+      _disarmed(1),
+      _placement(0),
+      _ownsCaption(0),
+      _pressed(0),
+      _placed(0),
+      _locked(0),
+      _captionDx(0),
+      _captionDy(0),
+      _alpha(1.0),
+      _backgroundDim(1.0),
+      _captionSingleLine(0),
+      _captionRightMargin(0) {}
+
+CImageButton::~CImageButton() {
+    if (_ownsCaption) delete _caption;
+}
+
+// ---- creation, images, place ----
+
+BOOL CImageButton::Create(CWnd* parent, HMODULE module, int normalId, int pressedId, int x, int y, int index) {
+    RECT rect = GetButtonRect();
+    BOOL created = CBaseWnd::Create(parent, rect.left, rect.top, rect.right, rect.bottom);
+    _index = index;
+    _x = x;
+    _y = y;
+    _placed = 1;
+    LoadImages(module, normalId, pressedId);
+    UpdateWindowRect();
+    LayoutCaption();
+    return created;
+}
+
+void CImageButton::LoadImages(HMODULE module, int normalId, int pressedId) {
+    _normalImage = normalId ? GetImage(module, normalId) : nullptr;
+    _pressedImage = pressedId ? GetImage(module, pressedId) : nullptr;
+}
+
+void CImageButton::SetImages(HMODULE module, int normalId, int pressedId) {
+    LoadImages(module, normalId, pressedId);
+    UpdateWindowRect();
+    LayoutCaption();
+}
+
+void CImageButton::SetImagePointers(CImage* normal, CImage* pressed) {
+    _normalImage = normal;
+    _pressedImage = pressed ? pressed : normal;
+    UpdateWindowRect();
+    LayoutCaption();
+}
+
+void CImageButton::ReloadResources() {
+    if (_normalImage) _normalImage->Load();
+    if (_pressedImage) _pressedImage->Load();
+    UpdateWindowRect();
+    LayoutCaption();
+}
+
+void CImageButton::MoveTo(int x, int y) {
+    _x = x;
+    _y = y;
+    RECT rect = GetButtonRect();
+    OffsetRect(&rect, x, y);
+    SetWindowRect(&rect, TRUE);
+}
+
+void CImageButton::UpdateWindowRect() {
+    if (!_placed) return;
+    RECT rect = GetButtonRect();
+    OffsetRect(&rect, _x, _y);
+    SetWindowRect(&rect, FALSE);
+    if (IsWindowVisible()) Invalidate();
+    if (_normalImage) SetBackgroundImage(_normalImage);
+}
+
+CImage* CImageButton::UsableNormalImage() {
+    // An id that is not in the library gives an empty image: it counts as none.
+    if (!_normalImage || _normalImage->GetWidth() <= 0 || _normalImage->GetHeight() <= 0) return nullptr;
+    return _normalImage;
+}
+
+RECT CImageButton::GetButtonRect() {
+    CImage* normal = UsableNormalImage();
+    if (!normal) return RECT{0, 0, kNoImageButtonWidth, kNoImageButtonHeight};
+    int w = normal->GetWidth(), h = normal->GetHeight();
+    if (_pressedImage) {
+        w = std::max(w, _pressedImage->GetWidth());
+        h = std::max(h, _pressedImage->GetHeight());
+    }
+    return RECT{0, 0, w, h};
+}
+
+// ---- caption ----
+
+void CImageButton::CreateCaptionText(const wchar_t* text, CTextStyle* style, int placement, int dx, int dy) {
+    CreateCaptionString(text ? std::wstring(text) : std::wstring(), style, placement, dx, dy);
+}
+
+void CImageButton::CreateCaption(UINT stringId, CTextStyle* style, int placement, int dx, int dy) {
+    _captionDx = dx;
+    _captionDy = dy;
+    if (_caption) {
+        _caption->SetStringId((int)stringId);
+    } else {
+        _caption = new CTextElement((int)stringId, style);
+        _ownsCaption = 1;
+    }
+    FinishCaption(style, placement);
+}
+
+void CImageButton::CreateCaptionString(const std::wstring& text, CTextStyle* style, int placement, int dx, int dy) {
+    _captionDx = dx;
+    _captionDy = dy;
+    if (_caption) {
+        _caption->SetText(text);
+    } else {
+        _caption = new CTextElement(text, style);
+        _ownsCaption = 1;
+    }
+    FinishCaption(style, placement);
+}
+
+void CImageButton::FinishCaption(CTextStyle* style, int placement) {
+    _placement = placement;
+    SetCaptionStyle(style);
+    LayoutCaption();
+}
+
+void CImageButton::SetCaptionText(const wchar_t* text) { SetCaption(text ? std::wstring(text) : std::wstring()); }
+
+void CImageButton::SetCaptionId(UINT stringId) {
+    if (!_caption) return;
+    _caption->SetStringId((int)stringId);
+    Redraw();
+    LayoutCaption();
+}
+
+void CImageButton::SetCaption(const std::wstring& text) {
+    if (!_caption) return;
+    _caption->SetText(text);
+    Redraw();
+    LayoutCaption();
+}
+
+void CImageButton::SetCaptionStyle(CTextStyle* style) {
+    if (!_caption) return;
+    _caption->SetTextStyle(style);
+    Redraw();
+}
+
+void CImageButton::Redraw() {
+    if (_caption) _caption->ReloadText();
+    if ((_placement == 5 || _placement == 6) && m_hWnd) Invalidate();
+}
+
+void CImageButton::LayoutCaption() {
+    if (!_caption || _placement == 0 || !m_hWnd || !::GetParent(m_hWnd)) return;
+    RECT button = GetButtonRect();
+    const int w = button.right, h = button.bottom;
+    const int dx = _captionDx, dy = _captionDy;
+    switch (_placement) {
+    case 1: _caption->SetPosition(_x + w / 2 + dx, _y - kCaptionGap + dy, kAnchorCentreBottom, kTextCentreBottom); break;
+    case 2: _caption->SetPosition(_x - kCaptionGap + dx, _y + h / 2 + dy, kAnchorRightMiddle, kTextCentreBottom); break;
+    case 3:
+        _caption->SetPosition(_x + w + kCaptionGap + dx, _y + h / 2 + dy, kAnchorLeftMiddle, kTextCentreBottom);
+        break;
+    case 4:
+        _caption->SetPosition(_x + w / 2 + dx, _y + h + kCaptionGapBelow + dy, kAnchorCentreTop, kTextCentreBottom);
+        break;
+    case 5:
+        _caption->SetBoundingRect(kCaptionInset + dx, kCaptionInset + dy, w - kCaptionInset + dx,
+                                  h - kCaptionInset + dy, kAnchorTopLeft, kTextCentreMiddle);
+        break;
+    case 6:
+        _caption->SetBoundingRect(kCaptionInset + dx, kCaptionInset + dy, w - kCaptionInset - _captionRightMargin + dx,
+                                  h - kCaptionInset + dy, kAnchorTopLeft, kTextLeftMiddle);
+        _caption->SetSingleLine(_captionSingleLine != 0);
+        break;
+    default: return;
+    }
+    if (_placement <= 4) InvalidateParent();
+    else Invalidate();
+}
+
+void CImageButton::DrawOutsideCaption(HDC dc, int dx, int dy) {
+    if (!m_hWnd || !IsWindowVisible() || !_caption || _placement < 1 || _placement > 4) return;
+    RECT drawn;
+    _caption->Draw(&drawn, dc, dx, dy);
+}
+
+// ---- drawing ----
+
+void CImageButton::DrawContent(HDC dc) { DrawButton(dc, 0, 0); }
+
+void CImageButton::OnPaint() {
+    CPaintDC paint(this);
+    HWND parentWindow = ::GetParent(m_hWnd);
+    if (!parentWindow || !IsWindowVisible() || !g_backBuffer) return;
+    RECT button = GetButtonRect();
+    HDC back = g_backBuffer->GetHdc();
+    FillRectColor(back, button, KEY_COLOR);
+    if (auto* parent = dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(parentWindow)))
+        parent->DrawTo(this, _windowRect.left, _windowRect.top, _windowRect.right, _windowRect.bottom, back);
+    if (_backgroundDim < 1.0) g_backBuffer->ScaleColors(_backgroundDim, button.right, button.bottom);
+    DrawButton(back, 0, 0);
+    BitBlt(paint.m_hDC, 0, 0, button.right, button.bottom, back, 0, 0, SRCCOPY);
+}
+
+void CImageButton::DrawButton(HDC dc, int ox, int oy) {
+    CImage* image = _pressed && _pressedImage ? _pressedImage : _normalImage;
+    if (image && (image->GetWidth() <= 0 || image->GetHeight() <= 0)) image = nullptr;
+    int left = ox, top = oy;
+    if (image) {
+        RECT button = GetButtonRect();
+        left = ox + (button.right - image->GetWidth()) / 2;
+        top = oy + button.bottom - image->GetHeight();
+        if (_alpha >= 1.0) image->Draw(dc, left, top, true);
+        else DrawFaded(image, dc, ox, oy, left, top);
+    }
+    if ((_placement == 5 || _placement == 6) && _caption) {
+        RECT drawn;
+        _caption->Draw(&drawn, dc, left, top);
+    }
+}
+
+void CImageButton::DrawFaded(CImage* image, HDC dc, int ox, int oy, int left, int top) {
+    // Nothing of an image faded to nothing shows.
+    if (!(_alpha > 0.0)) return;
+    RECT button = GetButtonRect();
+    const int w = button.right, h = button.bottom;
+    CMemoryDC surface(dc, w, h);
+    const int level = FadeFillLevel(_alpha);
+    FillRectColor(surface.GetHdc(), button, RGB(level, 0, level));
+    image->Draw(surface.GetHdc(), left - ox, top - oy, true);
+    surface.ScaleColors(_alpha, w, h);
+    TransparentImage(dc, ox, oy, w, h, surface.GetHdc(), 0, 0, w, h, KEY_COLOR);
+}
+
+// ---- touch ----
+
+void CImageButton::PostToParent(UINT message) {
+    ::PostMessageW(::GetParent(m_hWnd), message, (WPARAM)this, (LPARAM)_index);
+}
+
+void CImageButton::InvalidateParent() {
+    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (parent) ::InvalidateRect(parent, nullptr, TRUE);
+}
+
+void CImageButton::OnLButtonDown(UINT, CPoint) {
+    if (_locked) return;
+    _pressed = 1;
+    _disarmed = 0;
+    SetCapture();
+    PostToParent(WM_BUTTON_PRESS);
+    Invalidate();
+}
+
+void CImageButton::OnMouseMove(UINT, CPoint point) {
+    CImage* normal = UsableNormalImage();
+    const int w = normal ? normal->GetWidth() : kNoImageButtonWidth;
+    const int h = normal ? normal->GetHeight() : kNoImageButtonHeight;
+    // The edges count as inside.
+    if (point.x < 0 || point.x > w || point.y < 0 || point.y > h) {
+        if (_disarmed) return;
+        _disarmed = 1;
+        CancelPress();
+        Invalidate();
+    } else if (_pressed && _disarmed) {
+        _disarmed = 0;
+        Invalidate();
+    }
+}
+
+void CImageButton::OnLButtonUp(UINT, CPoint) {
+    if (_locked) return;
+    _pressed = 0;
+    ReleaseCapture();
+    if (!_disarmed) PostToParent(WM_BUTTON_CLICK);
+    _disarmed = 1;
+    Invalidate();
+}
+
+void CImageButton::CancelPress() {
+    if (!_pressed) return;
+    _pressed = 0;
+    if (m_hWnd) Invalidate();
+}
+
+// ---- CToggleButton ----
+
+CToggleButton::CToggleButton() : _selected(0), _normalStyle(nullptr), _selectedStyle(nullptr) {}
+
+void CToggleButton::StyleCaptionFor(bool selected) {
+    if (!_caption) return;
+    _caption->SetTextStyle(selected && _selectedStyle ? _selectedStyle : _normalStyle);
+}
+
+void CToggleButton::OnLButtonDown(UINT, CPoint) {
+    if (_locked) return;
+    _disarmed = 0;
+    SetCapture();
+    PostToParent(WM_BUTTON_PRESS);
+    _pressed = 1;
+    if (_caption && _selectedStyle) _caption->SetTextStyle(_selectedStyle);
+    Invalidate();
+}
+
+void CToggleButton::OnLButtonUp(UINT, CPoint) {
+    if (_locked) return;
+    ReleaseCapture();
+    if (!_disarmed) PostToParent(WM_BUTTON_CLICK);
+    _disarmed = 1;
+    StyleCaptionFor(_selected != 0);
+    Invalidate();
+}
+
+void CToggleButton::SetCaptionStyle(CTextStyle* style) {
+    if (!_caption) return;
+    _normalStyle = style;
+    CImageButton::SetCaptionStyle(style);
+}
+
+void CToggleButton::CancelPress() {
+    if (_locked || !_pressed) return;
+    _pressed = _selected;
+    StyleCaptionFor(_selected != 0);
+    if (m_hWnd) Invalidate();
+}
+
+void CToggleButton::SetCaptionStyles(CTextStyle* normal, CTextStyle* selected) {
+    if (!_caption) return;
+    _normalStyle = normal;
+    _selectedStyle = selected;
+    StyleCaptionFor(_selected != 0);
+    Redraw();
+}
+
+void CToggleButton::SetSelected(bool selected) {
+    _selected = selected;
+    _pressed = selected;
+    StyleCaptionFor(selected);
+    if (!m_hWnd) return;
+    const bool outsideOrLine = (_placement >= 1 && _placement <= 4) || _placement == 6;
+    if (::GetParent(m_hWnd) && _caption && outsideOrLine && !_caption->GetText().empty()) InvalidateParent();
+    Invalidate();
+}

@@ -1,0 +1,181 @@
+// The window bases' scenes.
+#include "WindowBaseScenes.h"
+
+#include "ImageButton.h"
+#include "PageWnd.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "settings/SystemSettings.h"
+
+#include "gui/CPaintDC.h"
+
+namespace {
+
+constexpr int kMenuBackground = 104;
+
+// Places are chosen on the large screen and scaled to the screen in use.
+POINT At(int x, int y) {
+    return POINT{x * CSystemSettings::GetScreenWidth() / 1368, y * CSystemSettings::GetScreenHeight() / 768};
+}
+
+// A page as the console's pages paint: the background into the back buffer,
+// then the outside captions of its buttons, then one copy to the window.
+class SheetPage : public CBaseWnd {
+public:
+    void OnPaint() override {
+        CPaintDC paint(this);
+        HDC back = g_backBuffer->GetHdc();
+        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
+        for (CImageButton* button : _buttons) button->DrawOutsideCaption(back, 0, 0);
+        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
+    }
+};
+
+// The scene's windows, destroyed newest first.
+class Windows : public SceneWindows {
+public:
+    ~Windows() override {
+        while (!_windows.empty()) _windows.pop_back();
+    }
+    template <class T>
+    T* Keep(std::unique_ptr<T> window) {
+        T* raw = window.get();
+        _windows.push_back(std::move(window));
+        return raw;
+    }
+
+private:
+    std::vector<std::unique_ptr<CWnd>> _windows;
+};
+
+enum class Look { Plain, Toggle, Selected, Pressed, Faded, Dimmed };
+
+struct SheetButton {
+    Look look;
+    int normalId, pressedId;
+    int x, y;  // on the large screen
+    int stringId;  // 0: `text`
+    const wchar_t* text;
+    int style, selectedStyle;
+    int placement;
+    bool singleLine;
+    int rightMargin;
+};
+
+// Program tiles, the Go button, choice buttons and tabs with real captions.
+constexpr SheetButton kSheet[] = {
+    // Placements 0 to 4 around program tiles.
+    {Look::Plain, 482, 506, 60, 110, 87, nullptr, 3, 0, 0, false, 0},
+    {Look::Plain, 481, 503, 300, 110, 12, nullptr, 3, 0, 1, false, 0},
+    {Look::Plain, 480, 493, 640, 110, 14, nullptr, 3, 0, 2, false, 0},
+    {Look::Plain, 479, 496, 800, 110, 17, nullptr, 3, 0, 3, false, 0},
+    {Look::Plain, 478, 504, 1150, 110, 18, nullptr, 3, 0, 4, false, 0},
+    // Inside captions: centred, a long one wrapped and clipped, left on one
+    // line with a right margin, left wrapped, and a literal "&&".
+    {Look::Plain, 523, 522, 60, 330, 100, nullptr, 5, 0, 5, false, 0},
+    {Look::Plain, 536, 537, 300, 340, 283, nullptr, 4, 0, 5, false, 0},
+    {Look::Plain, 536, 537, 540, 340, 463, nullptr, 4, 0, 6, true, 20},
+    {Look::Plain, 536, 537, 780, 340, 283, nullptr, 3, 0, 6, false, 0},
+    {Look::Plain, 536, 537, 1020, 340, 0, L"Warm-up && cool-down", 3, 0, 5, false, 0},
+    // States: a tab and a selected tab, a tile held down, a faded choice
+    // button and a tile over a dimmed background.
+    {Look::Toggle, 529, 535, 60, 520, 87, nullptr, 22, 20, 4, false, 0},
+    {Look::Selected, 528, 534, 250, 520, 12, nullptr, 22, 20, 4, false, 0},
+    {Look::Pressed, 477, 505, 440, 520, 156, nullptr, 3, 0, 4, false, 0},
+    {Look::Faded, 536, 537, 680, 560, 17, nullptr, 4, 0, 5, false, 0},
+    {Look::Dimmed, 482, 506, 960, 520, 180, nullptr, 3, 0, 4, false, 0},
+};
+
+// Alpha and background dim that the owners use for an unavailable button
+// and a locked screen.
+constexpr double kUnavailableAlpha = 0.4;
+constexpr double kLockedDim = 0.4;
+
+void AddSheetButton(Windows& windows, CBaseWnd* page, const SheetButton& spec, int index) {
+    const bool toggle = spec.look == Look::Toggle || spec.look == Look::Selected;
+    std::unique_ptr<CImageButton> made(toggle ? new CToggleButton : new CImageButton);
+    CImageButton* button = windows.Keep(std::move(made));
+    const POINT at = At(spec.x, spec.y);
+    button->Create(page, g_imageModule, spec.normalId, spec.pressedId, at.x, at.y, index);
+    button->SetCaptionSingleLine(spec.singleLine);
+    button->SetCaptionRightMargin(spec.rightMargin);
+    if (spec.stringId) button->CreateCaption((UINT)spec.stringId, TextStyle(spec.style), spec.placement, 0, 0);
+    else button->CreateCaptionText(spec.text, TextStyle(spec.style), spec.placement, 0, 0);
+    if (toggle) {
+        auto* tab = static_cast<CToggleButton*>(button);
+        tab->SetCaptionStyles(TextStyle(spec.style), TextStyle(spec.selectedStyle));
+        tab->SetSelected(spec.look == Look::Selected);
+    }
+    if (spec.look == Look::Faded) {
+        button->SetAlpha(kUnavailableAlpha);
+        button->SetLocked(true);
+    }
+    if (spec.look == Look::Dimmed) button->SetBackgroundDim(kLockedDim);
+    page->AddButton(button);
+    button->Show();
+    if (spec.look == Look::Pressed) {
+        // Held down: pressed until the finger goes (the press the page gets
+        // is not looked at).
+        button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+        ReleaseCapture();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SceneWindows> BuildButtonSheet(CWnd* parent, const std::function<void()>& pump) {
+    auto windows = std::make_unique<Windows>();
+    auto* page = windows->Keep(std::make_unique<SheetPage>());
+    page->Create(parent, 0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight());
+    page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    page->Show();
+    int index = 0;
+    for (const SheetButton& spec : kSheet) AddSheetButton(*windows, page, spec, index++);
+    pump();
+    return windows;
+}
+
+std::unique_ptr<SceneWindows> BuildSafetyKeyOverlay(CWnd* parent, const std::function<void()>& pump) {
+    auto windows = std::make_unique<Windows>();
+    auto* page = windows->Keep(std::make_unique<CPageWnd>(parent));
+    page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    page->Show();
+    constexpr int kTabs[6][2] = {{529, 535}, {528, 534}, {527, 533}, {526, 532}, {525, 531}, {524, 530}};
+    for (int i = 0; i < 6; ++i) {
+        auto* tab = windows->Keep(std::make_unique<CToggleButton>());
+        const POINT at = At(330 + 120 * i, 640);
+        tab->Create(page, g_imageModule, kTabs[i][0], kTabs[i][1], at.x, at.y, 2 + i);
+        tab->SetSelected(i == 0);
+        page->AddButton(tab);
+        tab->Show();
+    }
+    const int choices[] = {87, 14, 463};
+    for (int i = 0; i < 3; ++i) {
+        auto* choice = windows->Keep(std::make_unique<CImageButton>());
+        const POINT at = At(120, 200 + 90 * i);
+        choice->Create(page, g_imageModule, 536, 537, at.x, at.y, 10 + i);
+        choice->CreateCaption((UINT)choices[i], TextStyle(4), 5, 0, 0);
+        page->AddButton(choice);
+        choice->Show();
+    }
+    auto* go = windows->Keep(std::make_unique<CImageButton>());
+    const POINT goAt = At(1150, 420);
+    go->Create(page, g_imageModule, 523, 522, goAt.x, goAt.y, 0);
+    go->CreateCaption(100, TextStyle(5), 5, 0, 0);
+    page->AddButton(go);
+    go->Show();
+    // The overlay takes the screen as it is: the page must be painted first.
+    pump();
+    page->ShowOverlayIds(true);
+    pump();
+    return windows;
+}
+
+const std::vector<GalleryScene>& WindowBaseScenes() {
+    static const std::vector<GalleryScene> scenes = {
+        {"button-sheet", &BuildButtonSheet},
+        {"safety-key-overlay", &BuildSafetyKeyOverlay},
+    };
+    return scenes;
+}
