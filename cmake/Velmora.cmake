@@ -57,3 +57,27 @@ static const char velmora_version_record[] =
     target_sources(${t} PRIVATE ${source})
   endforeach()
 endfunction()
+
+# velmora_check_names()
+# Fails the build when a name is defined twice (cmake/CheckNames.cmake): a
+# Win32 constant belongs in the layer's core headers, a message number in the
+# messages header of the library that owns it, and the others include them.
+function(velmora_check_names)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/platform/*.cpp
+    ${PROJECT_SOURCE_DIR}/lib/*.h ${PROJECT_SOURCE_DIR}/lib/*.cpp
+    ${PROJECT_SOURCE_DIR}/common/*.h ${PROJECT_SOURCE_DIR}/common/*.cpp
+    ${PROJECT_SOURCE_DIR}/ui/*.h ${PROJECT_SOURCE_DIR}/ui/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/names-checked.stamp)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckNames.cmake)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${script}
+    DEPENDS ${script} ${files}
+    COMMENT "Checking that each name is defined once"
+    VERBATIM)
+  add_custom_target(VelmoraNameCheck ALL DEPENDS ${stamp})
+  add_test(NAME NameCheck.ReportsEverySecondDefinition
+    COMMAND ${CMAKE_COMMAND} -DCHECKER=${script} -DFIXTURE=${PROJECT_SOURCE_DIR}/cmake/tests/names
+            -P ${PROJECT_SOURCE_DIR}/cmake/tests/CheckNamesTest.cmake)
+  set_tests_properties(NameCheck.ReportsEverySecondDefinition PROPERTIES LABELS "build")
+endfunction()
