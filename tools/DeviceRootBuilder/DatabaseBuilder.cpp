@@ -1,7 +1,7 @@
 #include "DatabaseBuilder.h"
 
-#include "DevicePath.h"
 #include "core/Codec.h"
+#include "core/internal/DevicePath.h"
 
 #include <cerrno>
 #include <cstring>

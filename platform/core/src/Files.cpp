@@ -1,11 +1,11 @@
 // Open files: CreateFileW and the calls on a file handle.
 #include "core/Files.h"
 
-#include "DevicePath.h"
 #include "FilesInternal.h"
-#include "HostError.h"
-#include "Kernel.h"
-#include "StreamDevice.h"
+#include "core/internal/DevicePath.h"
+#include "core/internal/HostError.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/StreamDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -375,4 +375,8 @@ extern "C" BOOL FlushFileBuffers(HANDLE hFile) {
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL PlatformFile_HostPath(const std::wstring& devicePath, std::string& hostPath) {
+    return plat::MapDevicePath(devicePath, hostPath) ? TRUE : FALSE;
 }

@@ -2,9 +2,9 @@
 // processes, and the Win32 rules for sizes and errors.
 #include "core/Registry.h"
 
-#include "Kernel.h"
 #include "RegistryTree.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/Kernel.h"
 
 #include <cerrno>
 #include <cstdio>

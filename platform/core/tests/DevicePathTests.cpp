@@ -1,6 +1,6 @@
-#include "DevicePath.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
+#include "core/internal/DevicePath.h"
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,8 @@
 #include "core/Handles.h"
 #include "core/Types.h"
 
+#include <string>
+
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define GENERIC_EXECUTE 0x20000000u
@@ -131,3 +133,9 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                          PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 }
+
+// The host path that the device path names, mapped as every call here maps
+// it, for code that hands a path to a library opening files itself (SQLite,
+// TagLib). When the path in the exact case given exists, one stat and no
+// folder listing. FALSE, with GetLastError set, when the path is refused.
+BOOL PlatformFile_HostPath(const std::wstring& devicePath, std::string& hostPath);

@@ -1,12 +1,12 @@
 // The wireless configuration calls and the adapter addresses over the
 // simulated radio.
-#include "Radio.h"
 #include "TestSupport.h"
 #include "core/Memory.h"
 #include "core/Process.h"
 #include "net/IpHelper.h"
 #include "net/Radio.h"
 #include "net/Wzc.h"
+#include "net/internal/Radio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The demo player over the fake media backend.
-#include "DemoPlayer.h"
-#include "FakeMediaGraph.h"
 #include "MediaFixture.h"
+#include "MediaTestHooks.h"
 #include "core/Handles.h"
 #include "device/Simulator.h"
+#include "media/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <gtest/gtest.h>
