@@ -65,6 +65,7 @@
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_FONTCHANGE 0x001D
+// WM_KEYDOWN and WM_KEYUP: core/Messages.h (the console's keys post them too)
 #define WM_CHAR 0x0102
 #define WM_COMMAND 0x0111
 #define WM_MOUSEMOVE 0x0200
