@@ -1,12 +1,12 @@
 // The display: composing a new 848x480 video frame into its rectangle
 // (nearest and bilinear, the workout page's video size and full screen), and
 // a full-screen present through the SDL display on a private Xvfb.
-#include "Compose.h"
-#include "Display.h"
-#include "Screen.h"
-#include "VideoOverlay.h"
 #include "Xvfb.h"
 #include "gui/Gdi.h"
+#include "gui/internal/Compose.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/Screen.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The cost of the path layer on the hot road of a file open: CreateFileW +
 // WriteFile of 40 bytes + CloseHandle (one error-code record), against the
 // same open/write/close straight to POSIX on the same host file.
-#include "DevicePath.h"
 #include "TestSupport.h"
 #include "core/Files.h"
+#include "core/internal/DevicePath.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,6 @@
 // deletes the font around every line, as the console's text styles do.
 // "AfterLanguageChange" draws the line right after a language change, which
 // drops every realised font: the face lookups and all 40 glyphs are new.
-#include "Fonts.h"
 #include "gui/GdiText.h"
 
 #include <benchmark/benchmark.h>
@@ -94,7 +93,7 @@ void BM_DrawLineAfterLanguageChange(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         language = language == 0 ? 1 : 0;  // two Latin languages: the same faces
-        plat::SetTextLanguage(language);
+        PlatformText_SetLanguage(language);
         state.ResumeTiming();
         HFONT font = CreateFontIndirectW(&lf);
         HGDIOBJ old = SelectObject(t.dc, font);
@@ -102,7 +101,7 @@ void BM_DrawLineAfterLanguageChange(benchmark::State& state) {
         SelectObject(t.dc, old);
         DeleteObject(font);
     }
-    plat::SetTextLanguage(0);
+    PlatformText_SetLanguage(0);
 }
 BENCHMARK(BM_DrawLineAfterLanguageChange)->Arg(0)->Arg(1);
 

@@ -1,8 +1,8 @@
 // Drawing surfaces: composing a page and copying it to the screen, against
 // a plain memcpy of the page's bytes; a transparent copy of a button-sized
 // image.
-#include "Screen.h"
 #include "gui/Gdi.h"
+#include "gui/internal/Screen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 // instant rate changes; the AVI clip, for comparison, needs a seek for each.
 #include "TestMedia.h"
 #include "VIDEO.h"
-#include "VideoOverlay.h"
+#include "gui/internal/VideoOverlay.h"
 #include "media/MediaGraph.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // counter "memcpy_ratio"; the target is at most 4).
 #include "ImageButton.h"
 #include "PageWnd.h"
-#include "Screen.h"
+#include "gui/internal/Screen.h"
 #include "TestSupport.h"
 #include "core/Process.h"
 #include "foundation/Image.h"

@@ -7,9 +7,9 @@
 // Each runs the console's whole path: LoadLibraryW'd pack, resource stream,
 // imaging factory, PNG decoder, DIB sink.
 #include "PngSamples.h"
-#include "ResourcePack.h"
 #include "TestSupport.h"
 #include "core/Process.h"
+#include "core/internal/ResourcePack.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 

@@ -1,12 +1,12 @@
 // The window system: a posted message's round trip through a GUI thread's
 // loop (with and without a tree of windows that need no paint), and hit
 // testing on a tree of 500 windows.
-#include "Input.h"
 #include "LayerThread.h"
-#include "Screen.h"
 #include "TestSupport.h"
 #include "core/Sync.h"
 #include "gui/Windows.h"
+#include "gui/internal/Input.h"
+#include "gui/internal/Screen.h"
 
 #include <benchmark/benchmark.h>
 

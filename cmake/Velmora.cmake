@@ -84,3 +84,66 @@ static const char velmora_version_record[] =
     target_sources(${t} PRIVATE ${source})
   endforeach()
 endfunction()
+
+# velmora_check_names()
+# Fails the build when a name is defined twice (cmake/CheckNames.cmake): a
+# Win32 constant belongs in the layer's core headers, a message number in the
+# messages header of the library that owns it, and the others include them.
+function(velmora_check_names)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/platform/*.cpp
+    ${PROJECT_SOURCE_DIR}/lib/*.h ${PROJECT_SOURCE_DIR}/lib/*.cpp
+    ${PROJECT_SOURCE_DIR}/common/*.h ${PROJECT_SOURCE_DIR}/common/*.cpp
+    ${PROJECT_SOURCE_DIR}/ui/*.h ${PROJECT_SOURCE_DIR}/ui/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/names-checked.stamp)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckNames.cmake)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${script}
+    DEPENDS ${script} ${files}
+    COMMENT "Checking that each name is defined once"
+    VERBATIM)
+  add_custom_target(VelmoraNameCheck ALL DEPENDS ${stamp})
+  add_test(NAME NameCheck.ReportsEverySecondDefinition
+    COMMAND ${CMAKE_COMMAND} -DCHECKER=${script} -DFIXTURE=${PROJECT_SOURCE_DIR}/cmake/tests/names
+            -P ${PROJECT_SOURCE_DIR}/cmake/tests/CheckNamesTest.cmake)
+  set_tests_properties(NameCheck.ReportsEverySecondDefinition PROPERTIES LABELS "build")
+endfunction()
+
+# velmora_check_include_roots()
+# Fails the configuration when two include roots of the project hold a header
+# under the same relative path ("media/MediaGraph.h" under the layer's root and
+# under a library's), so that which one an include means would depend on the
+# order of the roots. Called at the end of the top-level CMakeLists.txt.
+function(velmora_check_include_roots)
+  velmora_collect_targets(targets ${PROJECT_SOURCE_DIR})
+  set(roots "")
+  foreach(t ${targets})
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(dirs ${t} ${property})
+      foreach(dir ${dirs})
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${dir}" NORMALIZE inside)
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${dir}" NORMALIZE built)
+        if(inside AND NOT built AND NOT dir MATCHES "\\$<")
+          list(APPEND roots ${dir})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES roots)
+  set(faults "")
+  foreach(root ${roots})
+    file(GLOB_RECURSE headers RELATIVE ${root} ${root}/*.h)
+    foreach(header ${headers})
+      if(DEFINED owner_${header})
+        file(RELATIVE_PATH first ${PROJECT_SOURCE_DIR} ${owner_${header}})
+        file(RELATIVE_PATH second ${PROJECT_SOURCE_DIR} ${root})
+        string(APPEND faults "\n  \"${header}\": ${first}/ and ${second}/")
+      else()
+        set(owner_${header} ${root})
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "Includes that two include roots answer:${faults}")
+  endif()
+endfunction()

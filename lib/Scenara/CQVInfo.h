@@ -3,12 +3,11 @@
 // Release; a Release at a count of 1 or less destroys the record.
 #pragma once
 
-#include "core/Types.h"
+#include "ScenaraApi.h"
 #include "com/Bstr.h"
+#include "core/Types.h"
 
 #include <string>
-
-#define SCENARA_API __attribute__((visibility("default")))
 
 class SCENARA_API CQVInfo {
 public:

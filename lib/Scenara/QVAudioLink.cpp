@@ -5,12 +5,11 @@
 //   9  u32 payload length    13  payload (522 bytes; the rest zero)
 // A path payload is UTF-16LE with a null, at most 260 units with it; its
 // length field counts the characters without the null, in bytes.
-#include "core/Process.h"  // first: its SYNCHRONIZE is unguarded
-
 #include "CQVManager.h"
 #include "ScenaraTesting.h"
 #include "core/Codec.h"
 #include "core/Handles.h"
+#include "core/Process.h"
 #include "core/Time.h"
 #include "gui/Windows.h"
 #include "net/Winsock.h"

@@ -21,31 +21,12 @@
 #pragma once
 
 #include "CQVString.h"
-#include "core/Messages.h"
+#include "ScenaraApi.h"
+#include "ScenaraMessages.h"
 #include "core/Types.h"
 
 #include <utility>
 #include <vector>
-
-#define SCENARA_API __attribute__((visibility("default")))
-
-#ifndef WM_QV_EVENT
-#define WM_QV_EVENT (WM_USER + 20)
-#endif
-
-// wParam of WM_QV_EVENT.
-enum QVEventCode {
-    QV_EVENT_INCLINE = 1,       // lParam the incline to set now
-    QV_EVENT_MESSAGE = 2,       // lParam message key (low 16 bits), video index (high 16 bits)
-    QV_EVENT_STARTED = 3,
-    QV_EVENT_FINISHED = 4,
-    QV_EVENT_LEVEL = 5,         // lParam the level to set now
-    QV_EVENT_FAILED = 7,        // a video cannot be played; playback ends
-    QV_EVENT_VIDEO = 8,         // lParam a BSTR with the video's name
-    QV_EVENT_SOUND = 9,         // lParam a BSTR with the sound's name
-    QV_EVENT_NEXT_INCLINE = 10,
-    QV_EVENT_NEXT_LEVEL = 11,
-};
 
 // Subscription bits (QV_SetEventSubscription).
 enum QVSubscription {

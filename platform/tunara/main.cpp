@@ -14,10 +14,10 @@
 // device root. Playback is a GStreamer playbin; without a sound card the
 // sound goes to a fake sink that keeps time. Each command is written to
 // standard output. The program ends on SIGTERM or SIGINT.
-#include "DevicePath.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Files.h"
+#include "core/internal/DevicePath.h"
 #include "gui/Windows.h"
 #include "net/Winsock.h"
 

@@ -1,6 +1,6 @@
 // Fuzzes the resource pack reader: the header and table checks, lookups of
 // every entry, and the string-table blocks as the module loader converts them.
-#include "ResourcePack.h"
+#include "core/internal/ResourcePack.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "DatabaseBuilder.h"
 
-#include "DevicePath.h"
-#include "KeepAside.h"
+#include "core/internal/KeepAside.h"
 #include "core/Codec.h"
+#include "core/internal/DevicePath.h"
 
 #include <cerrno>
 #include <cstring>

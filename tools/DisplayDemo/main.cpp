@@ -11,14 +11,14 @@
 // down|move|up X Y WINDOW" (screen coordinates) and "key CODE down|up WINDOW"
 // for what its windows receive, "closed" at the end.
 // SIGINT, SIGTERM and closing the window end it.
-#include "Compose.h"
-#include "Display.h"
-#include "Screen.h"
-#include "VideoOverlay.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
 #include "gui/Gdi.h"
 #include "gui/Windows.h"
+#include "gui/internal/Compose.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/Screen.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <pthread.h>
 #include <signal.h>

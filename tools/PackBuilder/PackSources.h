@@ -8,7 +8,7 @@
 // build, with the file and line.
 #pragma once
 
-#include "ResourcePack.h"
+#include "core/internal/ResourcePack.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 // PackBuilder strings <VelmoraStrings_xx folder> <output pack>
 // PackBuilder images <folder of <id>.png> <output pack>
 //
-// Builds one resource pack (the format is in README.md, "Resource packs"):
+// Builds one resource pack (the format is in platform/core/README.md):
 // a language library from its string table and TERMS texts, or an image
 // library from its pictures. Run by the build; exits 1 with the reasons on
 // any malformed source.

@@ -1,6 +1,6 @@
 #include "SheetCanvas.h"
 
-#include "Png.h"
+#include "gui/internal/Png.h"
 #include "foundation/Image.h"
 
 #include <algorithm>

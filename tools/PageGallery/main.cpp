@@ -1,7 +1,7 @@
 // PageGallery --out DIR [--packs DIR]: draws every sheet of the gallery for
 // the large screen (1368 x 768) and the 10-inch screen (1024 x 600) with the
 // built image packs, into DIR/<screen>-<sheet>.png, and prints each path.
-#include "Screen.h"
+#include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/DeviceRoot.h"
 #include "core/Process.h"

@@ -11,11 +11,11 @@
 //               [--page-height PIXELS]
 //
 // Writes OUTDIR/<code>-<page>.png and prints each path.
-#include "Png.h"
 #include "StringCheck.h"
 #include "core/Codec.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "gui/internal/Png.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,8 @@
 // for, at three cell heights, regular then bold, each line over a faint
 // baseline; then one pair of characters whose shapes differ between the
 // simplified Chinese, traditional Chinese and Japanese forms.
-#include "Fonts.h"
-#include "Png.h"
 #include "gui/GdiText.h"
+#include "gui/internal/Png.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -89,7 +88,7 @@ int Gallery(HDC dc, bool draw) {
         }();
     };
     for (const Sample& s : kSamples) {
-        plat::SetTextLanguage(s.language);
+        PlatformText_SetLanguage(s.language);
         LOGFONTW label = FontFor(s.language, 20, FW_BOLD);
         put(label, s.name, kMargin, kMargin + kLabelWidth, RGB(255, 220, 80));
         for (int h : kHeights) {
@@ -108,7 +107,7 @@ int Gallery(HDC dc, bool draw) {
     int x = kMargin;
     int rowHeight = 0;
     for (const auto& r : kRegions) {
-        plat::SetTextLanguage(r.language);
+        PlatformText_SetLanguage(r.language);
         rowHeight = put(FontFor(r.language, 72, FW_NORMAL), r.caption, x, x + 400, RGB(160, 230, 255));
         x += 420;
     }

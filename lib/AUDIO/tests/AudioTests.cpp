@@ -1,6 +1,6 @@
 // The audio library's logic over the fake media backend.
 #include "AUDIO.h"
-#include "FakeMediaGraph.h"
+#include "MediaTestHooks.h"
 #include "TestSupport.h"
 #include "TraceCapture.h"
 

@@ -1,7 +1,7 @@
 #include "CKVTNATrace.h"
+#include "CoreTestHooks.h"
 #include "ForeignLock.h"
 #include "LayerThread.h"
-#include "NamedMutex.h"
 #include "TestSupport.h"
 #include "core/Debug.h"
 #include "core/Time.h"

@@ -1,9 +1,8 @@
 // CFilterControl over the fake filter-graph backend and the fake I2C bus.
 #include "CFilterControl.h"
 
-#include "FakeInputGraph.h"
-#include "FakeMediaGraph.h"
-#include "I2cBus.h"
+#include "DeviceTestHooks.h"
+#include "MediaTestHooks.h"
 #include "TestSupport.h"
 #include "core/Debug.h"
 #include "core/Files.h"

@@ -1,7 +1,7 @@
 // CIIC and CvaIIC over the I2C driver and the fake bus.
 #include "IIC.h"
 
-#include "I2cBus.h"
+#include "DeviceTestHooks.h"
 #include "core/Debug.h"
 
 #include <gtest/gtest.h>

@@ -4,16 +4,16 @@
 // ports of the test's own.
 #pragma once
 
-#include "FakeMediaGraph.h"
+#include "CQVManager.h"
+#include "MediaTestHooks.h"
 #include "QVFileWriter.h"
 #include "Scenara.h"
 #include "ScenaraTesting.h"
 #include "TestSupport.h"
-#include "CQVManager.h"
+#include "com/Bstr.h"
 #include "core/Codec.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
-#include "com/Bstr.h"
 #include "net/Winsock.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // the fake media backend and a freshly loaded player.
 #pragma once
 
-#include "FakeMediaGraph.h"
+#include "MediaTestHooks.h"
 #include "TestSupport.h"
 #include "TraceCapture.h"
 #include "VIDEO.h"

@@ -1,4 +1,4 @@
-#include "DemoPlayer.h"
+#include "media/DemoPlayer.h"
 
 #include "VIDEO.h"
 #include "core/Time.h"

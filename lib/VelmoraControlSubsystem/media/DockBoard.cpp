@@ -1,4 +1,4 @@
-#include "DockBoard.h"
+#include "media/DockBoard.h"
 
 #include "device/Corvix.h"
 

@@ -1,4 +1,4 @@
-#include "IMediaPlayerController.h"
+#include "media/IMediaPlayerController.h"
 
 #include "CKVTNATrace.h"
 #include "core/Time.h"

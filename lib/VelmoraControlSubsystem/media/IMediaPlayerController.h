@@ -16,9 +16,9 @@
 
 #include "CFilterControl.h"
 #include "CMessageThread.h"
-#include "MediaMessages.h"
-#include "MediaWorker.h"
 #include "core/Types.h"
+#include "media/MediaMessages.h"
+#include "media/MediaWorker.h"
 #include "settings/SettingsTypes.h"
 
 #include <atomic>

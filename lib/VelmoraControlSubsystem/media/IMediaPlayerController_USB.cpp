@@ -1,4 +1,4 @@
-#include "IMediaPlayerController_USB.h"
+#include "media/IMediaPlayerController_USB.h"
 
 #include "AUDIO.h"
 #include "CKVTNATrace.h"

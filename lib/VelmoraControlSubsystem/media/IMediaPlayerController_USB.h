@@ -13,9 +13,9 @@
 #pragma once
 
 #include "CMessageThread.h"
-#include "MediaMessages.h"
-#include "MediaWorker.h"
 #include "core/Types.h"
+#include "media/MediaMessages.h"
+#include "media/MediaWorker.h"
 #include "settings/SettingsTypes.h"
 
 #include <atomic>

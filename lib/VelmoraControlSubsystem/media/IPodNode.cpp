@@ -1,8 +1,8 @@
-#include "IPodNode.h"
+#include "media/IPodNode.h"
 
-#include "IMediaPlayerController.h"
-#include "MediaMessages.h"
 #include "device/Dockwell.h"
+#include "media/IMediaPlayerController.h"
+#include "media/MediaMessages.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // the GUI thread.
 #pragma once
 
-#include "IMediaPlayerController.h"
 #include "device/Dockwell.h"
+#include "media/IMediaPlayerController.h"
 
 #include <string>
 

@@ -1,6 +1,5 @@
-#include "MediaLibraryUSB.h"
+#include "media/MediaLibraryUSB.h"
 
-#include "DevicePath.h"
 #include "core/Codec.h"
 #include "core/Files.h"
 
@@ -43,7 +42,7 @@ MP3Node* ChildOrNew(MP3Node* parent, const std::wstring& name, BYTE kind, bool s
 bool FirstVisit(std::set<std::pair<dev_t, ino_t>>& visited, const std::wstring& folder) {
     std::string host;
     struct stat st;
-    if (!plat::MapDevicePath(folder, host) || stat(host.c_str(), &st) != 0) return true;
+    if (!PlatformFile_HostPath(folder, host) || stat(host.c_str(), &st) != 0) return true;
     return visited.insert({st.st_dev, st.st_ino}).second;
 }
 
@@ -114,13 +113,9 @@ void USBLibraryNodes::Destroy() {
 void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     const std::wstring path = node->_name;
     std::wstring title, album, artist, genre;
-    // The listing gave the names in their exact case: try that path first, and
-    // match case component by component only when it is not there.
     std::string host;
     TagLib::FileRef file;
-    if (plat::ExactHostPath(path, host)) file = TagLib::FileRef(host.c_str(), true, TagLib::AudioProperties::Average);
-    if (file.isNull() && plat::MapDevicePath(path, host))
-        file = TagLib::FileRef(host.c_str(), true, TagLib::AudioProperties::Average);
+    if (PlatformFile_HostPath(path, host)) file = TagLib::FileRef(host.c_str(), true, TagLib::AudioProperties::Average);
     {
         if (!file.isNull() && file.tag()) {
             TagLib::Tag* tag = file.tag();

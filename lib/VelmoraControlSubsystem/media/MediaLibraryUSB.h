@@ -3,7 +3,7 @@
 // by artist, album and genre. Built on the USB controller's worker thread.
 #pragma once
 
-#include "TreeNodeUSB.h"
+#include "media/TreeNodeUSB.h"
 
 #include <functional>
 #include <string>

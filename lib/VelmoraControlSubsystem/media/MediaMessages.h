@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "programs/ProgramMessages.h"  // WM_PROGRAM_STOP also ends a controller's loop
 
 // ---- thread messages to a controller ----
 #define WM_MEDIA_SELECT_ITEM (WM_USER + 105)         // 1129: wParam index in the current list
@@ -34,9 +35,6 @@
 #define WM_MEDIA_GET_NEXT_TRACKS (WM_USER + 181)     // 1205: wParam first, lParam count
 #define WM_MEDIA_SEEK (WM_USER + 220)                // 1244: wParam percent of the length (USB)
 #define WM_MEDIA_SHUFFLE (WM_USER + 223)             // 1247: wParam 1 on, 0 off (USB)
-#ifndef WM_PROGRAM_STOP
-#define WM_PROGRAM_STOP (WM_USER + 85)               // 1109: ends a controller's loop
-#endif
 
 // ---- window messages from a controller ----
 #define WM_MEDIA_LIST_ITEM (WM_USER + 119)           // 1143: wParam node*, lParam items in the list

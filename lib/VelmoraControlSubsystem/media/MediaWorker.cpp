@@ -1,4 +1,4 @@
-#include "MediaWorker.h"
+#include "media/MediaWorker.h"
 
 #include "core/Com.h"
 #include "core/Messages.h"

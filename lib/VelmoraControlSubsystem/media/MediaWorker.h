@@ -2,10 +2,10 @@
 // selection and the start and end of the worker thread.
 #pragma once
 
-#include "MediaMessages.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
 #include "core/Types.h"
+#include "media/MediaMessages.h"
 
 class CWorkout;
 struct WorkoutSettings;

@@ -1,7 +1,7 @@
-#include "TreeNodeUSB.h"
+#include "media/TreeNodeUSB.h"
 
-#include "MediaMessages.h"
 #include "core/Messages.h"
+#include "media/MediaMessages.h"
 
 #include <algorithm>
 

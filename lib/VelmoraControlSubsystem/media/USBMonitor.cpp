@@ -1,4 +1,4 @@
-#include "USBMonitor.h"
+#include "media/USBMonitor.h"
 
 #include "core/Time.h"
 #include "device/MsgQueue.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "CMessageThread.h"
-#include "MediaMessages.h"
+#include "media/MediaMessages.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "USBPlayerController.h"
+#include "media/USBPlayerController.h"
 
 #include "AUDIO.h"
 #include "VIDEO.h"

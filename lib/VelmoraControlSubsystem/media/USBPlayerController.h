@@ -10,8 +10,8 @@
 #pragma once
 
 #include "CriticalSection.h"
-#include "IMediaPlayerController_USB.h"
-#include "MediaLibraryUSB.h"
+#include "media/IMediaPlayerController_USB.h"
+#include "media/MediaLibraryUSB.h"
 
 #include <string>
 #include <vector>

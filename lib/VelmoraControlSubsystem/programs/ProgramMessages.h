@@ -7,10 +7,11 @@
 // with the console program.
 #pragma once
 
+#include "ScenaraMessages.h"
 #include "core/Messages.h"
 
 // ---- thread messages to the running program ----
-#define WM_QV_EVENT (WM_USER + 20)                 // 1044: a course event (course program)
+// WM_QV_EVENT (1044), a course event for the course program: ScenaraMessages.h
 #define WM_PROGRAM_START_COOLDOWN (WM_USER + 58)   // 1082
 #define WM_PROGRAM_SET_LEVEL (WM_USER + 80)        // 1104: wParam level
 #define WM_PROGRAM_SET_INCLINE (WM_USER + 81)      // 1105: wParam incline x 10 (treadmill), resistance x 10 (others)

@@ -5,8 +5,6 @@
 #include "records/Databases.h"
 #include "records/ServiceLog.h"
 
-#include "DevicePath.h"
-#include "KeepAside.h"
 #include "core/Codec.h"
 #include "core/Files.h"
 #include "core/Handles.h"
@@ -292,21 +290,21 @@ private:
 // back where it was, when any of them cannot be moved: a journal left behind
 // would be rolled back into the fresh copy.
 bool MoveAside(const std::string& host, std::string& aside, std::wstring& report) {
-    if (!plat::KeepAside(host, aside)) {
+    if (!PlatformFile_KeepAside(host, aside)) {
         report += L"; it cannot be kept aside (" + plat::FromUtf8(strerror(errno)) + L") and is used as it is";
         return false;
     }
     std::vector<const char*> moved;
     for (const char* suffix : kCompanions) {
         if (!Exists(host + suffix)) continue;
-        if (plat::RenameNoReplace(host + suffix, aside + suffix)) {
+        if (PlatformFile_RenameNoReplace(host + suffix, aside + suffix)) {
             moved.push_back(suffix);
             continue;
         }
         report += L"; its " + plat::FromUtf8(suffix + 1) + L" cannot be kept aside (" +
                   plat::FromUtf8(strerror(errno)) + L"), so the database is used as it is";
-        for (const char* back : moved) plat::RenameNoReplace(aside + back, host + back);
-        plat::RenameNoReplace(aside, host);
+        for (const char* back : moved) PlatformFile_RenameNoReplace(aside + back, host + back);
+        PlatformFile_RenameNoReplace(aside, host);
         return false;
     }
     report += L"; kept as " + plat::FromUtf8(aside);
@@ -318,8 +316,8 @@ bool MoveAside(const std::string& host, std::string& aside, std::wstring& report
 void KeepLeftovers(const std::string& temp) {
     std::string ignored;
     for (const char* suffix : kCompanions)
-        if (Exists(temp + suffix)) plat::KeepAside(temp + suffix, ignored);
-    if (Exists(temp)) plat::KeepAside(temp, ignored);
+        if (Exists(temp + suffix)) PlatformFile_KeepAside(temp + suffix, ignored);
+    if (Exists(temp)) PlatformFile_KeepAside(temp, ignored);
 }
 
 struct Outcome {
@@ -334,7 +332,7 @@ struct Outcome {
 Outcome Repair(const WorkingDatabase& database, const std::string& host, const std::wstring& problem) {
     Outcome outcome{true, true, std::wstring(database.devicePath) + L" is damaged (" + problem + L")"};
     std::string factory;
-    if (!plat::MapDevicePath(database.factoryPath, factory) || !Exists(factory)) {
+    if (!PlatformFile_HostPath(database.factoryPath, factory) || !Exists(factory)) {
         outcome.report += L"; there is no factory copy to replace it, so it is used as it is";
         return outcome;
     }
@@ -392,7 +390,7 @@ CheckState& State() {
 
 void CheckOnce(const WorkingDatabase& database) {
     std::string host;
-    if (!plat::MapDevicePath(database.devicePath, host)) return;
+    if (!PlatformFile_HostPath(database.devicePath, host)) return;
     Outcome outcome;
     {
         CheckState& state = State();

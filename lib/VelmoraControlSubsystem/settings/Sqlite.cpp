@@ -1,7 +1,7 @@
 #include "settings/Sqlite.h"
 
-#include "DevicePath.h"
 #include "core/Codec.h"
+#include "core/Files.h"
 
 #include <atomic>
 #include <charconv>
@@ -47,7 +47,7 @@ bool CSqliteDatabase::OpenWith(const std::string& hostPath, int flags) {
 
 bool CSqliteDatabase::OpenDevicePath(const std::wstring& devicePath) {
     std::string host;
-    if (!plat::MapDevicePath(devicePath.c_str(), host)) {
+    if (!PlatformFile_HostPath(devicePath, host)) {
         Close();
         _openError = L"bad device path " + devicePath;
         return false;

@@ -1,7 +1,7 @@
 #include "SoundSinks.h"
 
-#include "Kernel.h"
 #include "core/Time.h"
+#include "core/internal/Kernel.h"
 
 namespace plat::audio {
 

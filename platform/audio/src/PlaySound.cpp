@@ -3,10 +3,10 @@
 // test recorder.
 #include "audio/Sound.h"
 
-#include "DevicePath.h"
 #include "SoundSinks.h"
 #include "audio/SoundTest.h"
 #include "core/Time.h"
+#include "core/internal/DevicePath.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,5 +1,5 @@
 // CoCreateInstance over the classes the layer's libraries register.
-#include "ComClasses.h"
+#include "com/internal/ComClasses.h"
 
 #include <mutex>
 #include <vector>

@@ -5,8 +5,8 @@
 // function that sets the jump point and holds no object with a destructor,
 // and the callbacks (stream reads, errors) hold none either, so a jump never
 // skips a destructor.
-#include "ComClasses.h"
 #include "com/Imaging.h"
+#include "com/internal/ComClasses.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
 

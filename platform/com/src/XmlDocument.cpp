@@ -3,8 +3,8 @@
 // The document owns the parsed tree; every node, list and attribute map
 // handed out keeps the tree alive through a shared pointer, so a node may
 // outlive the document object that made it.
-#include "ComClasses.h"
 #include "com/XmlDom.h"
+#include "com/internal/ComClasses.h"
 #include "core/Codec.h"
 
 #include <pugixml.hpp>

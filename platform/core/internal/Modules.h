@@ -11,7 +11,7 @@
 // file and returns its module object, or null to pass.
 #pragma once
 
-#include "Kernel.h"
+#include "core/internal/Kernel.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 //
 // A pack holds resources by type and numeric id. All numbers are
 // little-endian and read field by field; every offset and count is checked
-// against the file before anything is used (README.md, "Resource packs"):
+// against the file before anything is used (platform/core/README.md):
 //
 //   header, 24 bytes
 //     0  "VPAK"            magic

@@ -8,7 +8,7 @@
 // and sets the last error.
 #pragma once
 
-#include "Kernel.h"
+#include "core/internal/Kernel.h"
 
 #include <functional>
 #include <memory>

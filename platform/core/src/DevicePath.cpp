@@ -1,5 +1,5 @@
 // Device paths onto host paths, with the device's case-blind name lookup.
-#include "DevicePath.h"
+#include "core/internal/DevicePath.h"
 
 #include "core/Codec.h"
 #include "core/Debug.h"

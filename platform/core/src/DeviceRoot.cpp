@@ -1,7 +1,7 @@
 // Where the device root lies on the host.
 #include "core/DeviceRoot.h"
 
-#include "Processes.h"
+#include "core/internal/Processes.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
 // Host errors, the share table, stored attributes and the safe copy.
 #include "FilesInternal.h"
-#include "HostError.h"
+#include "core/internal/HostError.h"
 
 #include <cerrno>
 #include <cstdio>

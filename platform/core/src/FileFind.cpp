@@ -1,12 +1,12 @@
 // Folder listings: FindFirstFileW, FindNextFileW, FindClose.
 #include "core/Files.h"
 
-#include "DevicePath.h"
 #include "FilesInternal.h"
-#include "HostError.h"
-#include "core/DeviceRoot.h"
-#include "Kernel.h"
 #include "core/Codec.h"
+#include "core/DeviceRoot.h"
+#include "core/internal/DevicePath.h"
+#include "core/internal/HostError.h"
+#include "core/internal/Kernel.h"
 
 #include <algorithm>
 #include <cerrno>

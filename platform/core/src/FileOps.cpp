@@ -1,10 +1,10 @@
 // Whole-file and folder calls: delete, copy, move, folders, attributes, space.
 #include "core/Files.h"
 
-#include "DevicePath.h"
 #include "FilesInternal.h"
-#include "HostError.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/DevicePath.h"
+#include "core/internal/HostError.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,11 +1,12 @@
 // Open files: CreateFileW and the calls on a file handle.
 #include "core/Files.h"
 
-#include "DevicePath.h"
 #include "FilesInternal.h"
-#include "HostError.h"
-#include "Kernel.h"
-#include "StreamDevice.h"
+#include "core/internal/DevicePath.h"
+#include "core/internal/KeepAside.h"
+#include "core/internal/HostError.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/StreamDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -376,4 +377,16 @@ extern "C" BOOL FlushFileBuffers(HANDLE hFile) {
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL PlatformFile_HostPath(const std::wstring& devicePath, std::string& hostPath) {
+    return plat::MapDevicePath(devicePath, hostPath) ? TRUE : FALSE;
+}
+
+BOOL PlatformFile_KeepAside(const std::string& hostPath, std::string& aside) {
+    return plat::KeepAside(hostPath, aside) ? TRUE : FALSE;
+}
+
+BOOL PlatformFile_RenameNoReplace(const std::string& from, const std::string& to) {
+    return plat::RenameNoReplace(from, to) ? TRUE : FALSE;
 }

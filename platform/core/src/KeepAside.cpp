@@ -1,5 +1,5 @@
 // Renaming a damaged file aside without replacing anything.
-#include "KeepAside.h"
+#include "core/internal/KeepAside.h"
 
 #include "core/Time.h"
 

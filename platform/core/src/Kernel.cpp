@@ -1,5 +1,5 @@
 // The kernel lock, the clock, the handle table and test settling.
-#include "Kernel.h"
+#include "core/internal/Kernel.h"
 
 #include "core/Handles.h"
 #include "core/TestClock.h"

@@ -7,11 +7,11 @@
 // which is what keeps them last and at most one per timer.
 #include "core/Messages.h"
 
-#include "Kernel.h"
 #include "ThreadQueues.h"
-#include "WindowRecords.h"
 #include "core/Sync.h"
 #include "core/Time.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/WindowRecords.h"
 
 #include <atomic>
 #include <cwctype>

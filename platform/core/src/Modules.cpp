@@ -1,10 +1,10 @@
 // LoadLibraryW and friends: built-in modules of the layer, module loaders
 // registered by other platform libraries, and shared libraries via dlopen.
-#include "DevicePath.h"
-#include "Modules.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Process.h"
+#include "core/internal/DevicePath.h"
+#include "core/internal/Modules.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -2,10 +2,10 @@
 // exclusive flock on its lock file while this process owns it.
 #include "core/Mutex.h"
 
-#include "Kernel.h"
-#include "NamedMutex.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/NamedMutex.h"
 
 #include <atomic>
 #include <cerrno>

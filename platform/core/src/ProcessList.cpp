@@ -1,10 +1,10 @@
 // The device's processes: their records in the device root and the
 // tool-help snapshot built from them.
-#include "Processes.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Process.h"
-#include "Kernel.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/Processes.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Process handles: waiting, exit codes, terminating, opening by id.
 #include "ProcessRecord.h"
-#include "Processes.h"
+#include "core/internal/Processes.h"
 
 #include <poll.h>
 #include <signal.h>

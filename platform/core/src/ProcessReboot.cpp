@@ -1,11 +1,11 @@
 // The reboot request: recorded in the device root, then the device's
 // processes are ended, the caller last. The device runner boots again.
-#include "Kernel.h"
-#include "Modules.h"
-#include "Processes.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Process.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/Modules.h"
+#include "core/internal/Processes.h"
 
 #include <signal.h>
 #include <sys/syscall.h>

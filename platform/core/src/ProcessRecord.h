@@ -10,8 +10,8 @@
 // Every field changes under KernelMutex(), since waits test it from there.
 #pragma once
 
-#include "Kernel.h"
 #include "core/Process.h"
+#include "core/internal/Kernel.h"
 
 #include <sys/types.h>
 

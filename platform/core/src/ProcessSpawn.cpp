@@ -1,9 +1,9 @@
 // CreateProcessW and the splitting of command lines.
-#include "DevicePath.h"
 #include "ProcessRecord.h"
-#include "Processes.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/DevicePath.h"
+#include "core/internal/Processes.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -2,11 +2,11 @@
 // processes, and the Win32 rules for sizes and errors.
 #include "core/Registry.h"
 
-#include "KeepAside.h"
-#include "Kernel.h"
+#include "core/internal/KeepAside.h"
 #include "RegistryTree.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/Kernel.h"
 
 #include <cerrno>
 #include <cstring>

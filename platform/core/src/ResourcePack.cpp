@@ -1,7 +1,7 @@
 // Reading and writing resource packs (ResourcePack.h). The reader trusts
 // nothing in the file: every count, offset and size is checked in 64-bit
 // arithmetic before it is used.
-#include "ResourcePack.h"
+#include "core/internal/ResourcePack.h"
 
 #include "core/Codec.h"
 

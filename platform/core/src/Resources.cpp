@@ -1,10 +1,10 @@
 // Resource-only modules: a module loader that claims resource packs, and the
 // resource calls over the loaded packs.
-#include "Modules.h"
-#include "ResourcePack.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/Resources.h"
+#include "core/internal/Modules.h"
+#include "core/internal/ResourcePack.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Threads, critical sections and events.
 #include "core/Sync.h"
 
-#include "Kernel.h"
 #include "ThreadQueues.h"
+#include "core/internal/Kernel.h"
 
 #include <atomic>
 #include <memory>

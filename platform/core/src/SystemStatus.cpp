@@ -1,5 +1,5 @@
 // GlobalMemoryStatus and GetIdleTime from /proc.
-#include "SystemStatus.h"
+#include "core/internal/SystemStatus.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // Tick count, sleeping, system and local time, FILETIME conversions.
 #include "core/Time.h"
 
-#include "Kernel.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/Kernel.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,8 +2,8 @@
 // into a block of wide name/value pairs (layout below).
 #include "core/Version.h"
 
-#include "Modules.h"
 #include "core/Codec.h"
+#include "core/internal/Modules.h"
 
 #include <elf.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "SystemStatus.h"
+#include "core/internal/SystemStatus.h"
 
 #include <gtest/gtest.h>
 

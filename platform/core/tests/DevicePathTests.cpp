@@ -1,8 +1,8 @@
-#include "DevicePath.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/Files.h"
+#include "core/internal/DevicePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "StreamDevice.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Files.h"
+#include "core/internal/StreamDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "LayerThread.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
-#include "WindowRecords.h"
 #include "core/Handles.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
 #include "core/Time.h"
+#include "core/internal/WindowRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Modules.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Com.h"
 #include "core/Process.h"
+#include "core/internal/Modules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "ForeignLock.h"
 #include "LayerThread.h"
-#include "NamedMutex.h"
 #include "TestSupport.h"
 #include "core/Handles.h"
 #include "core/Mutex.h"
 #include "core/Time.h"
+#include "core/internal/NamedMutex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Kernel.h"
-#include "Processes.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Handles.h"
 #include "core/Process.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/Processes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The resource pack format: what the writer lays out reads back, and every
 // kind of damage to the header or the tables is refused with a reason.
-#include "ResourcePack.h"
+#include "core/internal/ResourcePack.h"
 
 #include <gtest/gtest.h>
 

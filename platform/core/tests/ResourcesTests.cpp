@@ -1,9 +1,9 @@
 // Resource-only modules: LoadLibraryW of a pack and the resource calls over it.
-#include "ResourcePack.h"
 #include "TestSupport.h"
 #include "core/Debug.h"
 #include "core/Process.h"
 #include "core/Resources.h"
+#include "core/internal/ResourcePack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The link to the simulator: in-process, or over the device root's socket.
 #include "DeviceLink.h"
 
-#include "Kernel.h"
 #include "TextUtil.h"
+#include "core/internal/Kernel.h"
 #include "device/Simulator.h"
 
 #include <atomic>

@@ -7,10 +7,10 @@
 // mounted becomes "\hdd" (a link to its mount point, made only when no "\hdd"
 // exists) and the link goes with the drive. The layer removes only links it
 // made itself.
-#include "DevicePath.h"
 #include "MsgQueueInternal.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/DevicePath.h"
 
 #include <libudev.h>
 #include <poll.h>

@@ -1,8 +1,8 @@
 // The I2C driver "I2C1:" over the process's bus: /dev/i2c-1, a fake, or the
 // simulated AV input device.
-#include "I2cBus.h"
+#include "device/internal/I2cBus.h"
 
-#include "StreamDevice.h"
+#include "core/internal/StreamDevice.h"
 #include "device/I2C.h"
 
 #include <fcntl.h>

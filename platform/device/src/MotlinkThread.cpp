@@ -2,7 +2,7 @@
 #include "device/Corvix.h"
 
 #include "DeviceLink.h"
-#include "Kernel.h"
+#include "core/internal/Kernel.h"
 
 #include "core/Messages.h"
 

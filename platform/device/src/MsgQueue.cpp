@@ -2,8 +2,8 @@
 // take their handles.
 #include "MsgQueueInternal.h"
 
-#include "Kernel.h"
 #include "core/Handles.h"
+#include "core/internal/Kernel.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // notifications that write into them.
 #pragma once
 
-#include "Kernel.h"
+#include "core/internal/Kernel.h"
 #include "device/MsgQueue.h"
 
 #include <cstdint>

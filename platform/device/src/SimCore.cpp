@@ -1,9 +1,9 @@
 // The simulated machine: state, physics and the protocol's commands.
 #include "SimCore.h"
 
-#include "Kernel.h"
 #include "TextUtil.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/Kernel.h"
 #include "net/Radio.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The SDL display on a private Xvfb, through the demo program: what the
 // window shows, where clicks and keys go, and closing it.
 #include "LookCheck.h"
-#include "Png.h"
-#include "VideoOverlay.h"
 #include "Xvfb.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <gtest/gtest.h>
 

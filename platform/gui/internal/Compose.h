@@ -9,9 +9,9 @@
 // ComposeScreen. A ScreenComposer belongs to one thread.
 #pragma once
 
-#include "Png.h"
-#include "Surface.h"
-#include "VideoOverlay.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/Surface.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <memory>
 #include <vector>

@@ -6,7 +6,7 @@
 // through a ScreenComposer (Compose.h), so the overlay shows as in snapshots.
 #pragma once
 
-#include "Display.h"
+#include "gui/internal/Display.h"
 
 #include <memory>
 #include <string>

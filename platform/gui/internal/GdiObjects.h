@@ -13,7 +13,7 @@
 // text drawing reads a DC's state and draws through ForEachDrawPiece.
 #pragma once
 
-#include "Surface.h"
+#include "gui/internal/Surface.h"
 
 #include <memory>
 #include <mutex>

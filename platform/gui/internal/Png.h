@@ -6,7 +6,7 @@
 // 0x110011 stays 0x110011). Alpha is dropped on reading.
 #pragma once
 
-#include "Surface.h"
+#include "gui/internal/Surface.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 // which hands over the area changed since their last read.
 #pragma once
 
-#include "Surface.h"
+#include "gui/internal/Surface.h"
 
 #include <functional>
 

@@ -5,9 +5,9 @@
 // WM_CREATE, by the thread that is inside CreateEx for it.
 #include "gui/Afx.h"
 
-#include "Screen.h"
 #include "WindowState.h"
 #include "core/Sync.h"
+#include "gui/internal/Screen.h"
 
 #include <memory>
 #include <set>

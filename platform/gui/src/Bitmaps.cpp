@@ -1,6 +1,6 @@
 // Compatible bitmaps, DIB sections and their colour tables.
-#include "GdiObjects.h"
-#include "Screen.h"
+#include "gui/internal/GdiObjects.h"
+#include "gui/internal/Screen.h"
 
 #include <algorithm>
 #include <cstring>

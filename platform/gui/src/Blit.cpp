@@ -9,7 +9,7 @@
 // follows the Windows rule: as a source its 0 bits take the destination's
 // text colour and its 1 bits the background colour; as a destination a
 // pixel becomes 1 where the source matches the source DC's background.
-#include "GdiObjects.h"
+#include "gui/internal/GdiObjects.h"
 
 #include <algorithm>
 #include <cstring>

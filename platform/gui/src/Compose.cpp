@@ -1,8 +1,8 @@
 // Framebuffer plus video overlay.
-#include "Compose.h"
+#include "gui/internal/Compose.h"
 
-#include "GdiObjects.h"
-#include "Screen.h"
+#include "gui/internal/GdiObjects.h"
+#include "gui/internal/Screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Memory DCs and the drawing state every DC carries.
-#include "GdiObjects.h"
-#include "Screen.h"
+#include "gui/internal/GdiObjects.h"
+#include "gui/internal/Screen.h"
 
 using namespace plat;
 

@@ -1,10 +1,10 @@
 // The one display of the process, its options, snapshots and the headless backend.
-#include "Display.h"
+#include "gui/internal/Display.h"
 
-#include "Compose.h"
-#include "DisplayBackend.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
+#include "gui/internal/Compose.h"
+#include "gui/internal/DisplayBackend.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The keyboard's console keys (table in platform/gui/README.md).
-#include "Display.h"
+#include "gui/internal/Display.h"
 
 #include <SDL_scancode.h>
 

@@ -1,5 +1,5 @@
 // Solid brushes and fills, pens and lines, single pixels.
-#include "GdiObjects.h"
+#include "gui/internal/GdiObjects.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,5 @@
 // Font resolution (fontconfig), sizing and glyph rendering (FreeType).
 #include "FontEngine.h"
-#include "Fonts.h"
 
 #include "core/Codec.h"
 
@@ -526,17 +525,17 @@ int AddFontFileLocked(const std::string& hostPath) {
     return count;
 }
 
-void SetTextLanguage(int language) {
-    std::lock_guard<std::mutex> lock(GdiMutex());
-    Engine& e = TheEngine();
+}  // namespace plat
+
+void PlatformText_SetLanguage(int language) {
+    std::lock_guard<std::mutex> lock(plat::GdiMutex());
+    plat::Engine& e = plat::TheEngine();
     if (e.language == language) return;
     e.language = language;
-    NewGenerationLocked(e, false);
+    plat::NewGenerationLocked(e, false);
 }
 
-int GetTextLanguage() {
-    std::lock_guard<std::mutex> lock(GdiMutex());
-    return TheEngine().language;
+int PlatformText_Language() {
+    std::lock_guard<std::mutex> lock(plat::GdiMutex());
+    return plat::TheEngine().language;
 }
-
-}  // namespace plat

@@ -10,8 +10,8 @@
 // always destroyed under the lock.
 #pragma once
 
-#include "GdiObjects.h"
 #include "gui/GdiText.h"
+#include "gui/internal/GdiObjects.h"
 
 #include <cstdint>
 #include <memory>

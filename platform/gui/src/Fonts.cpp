@@ -1,6 +1,6 @@
 // Font handles and font files.
-#include "DevicePath.h"
 #include "FontEngine.h"
+#include "core/internal/DevicePath.h"
 
 using namespace plat;
 

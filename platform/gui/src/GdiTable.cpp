@@ -1,5 +1,5 @@
 // The GDI handle table, stock objects, selection and deletion.
-#include "GdiObjects.h"
+#include "gui/internal/GdiObjects.h"
 
 #include <cstring>
 #include <unordered_map>

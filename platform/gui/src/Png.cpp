@@ -1,8 +1,8 @@
 // PNG snapshots and reading (libpng classic interface).
-#include "Png.h"
+#include "gui/internal/Png.h"
 
-#include "GdiObjects.h"
-#include "Screen.h"
+#include "gui/internal/GdiObjects.h"
+#include "gui/internal/Screen.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 // The framebuffer, the screen DC and window DCs.
-#include "Screen.h"
+#include "gui/internal/Screen.h"
 
-#include "GdiObjects.h"
+#include "gui/internal/GdiObjects.h"
 
 #include <atomic>
 

@@ -8,10 +8,10 @@
 // The thread composes staging + overlay into a screen-size Bgrx buffer and
 // uploads the changed rectangle to the window surface (stretched when the
 // window was scaled down to fit the desktop).
-#include "Compose.h"
-#include "DisplayBackend.h"
-#include "Input.h"
-#include "Screen.h"
+#include "gui/internal/Compose.h"
+#include "gui/internal/DisplayBackend.h"
+#include "gui/internal/Input.h"
+#include "gui/internal/Screen.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // Pixel surfaces and rectangle regions.
-#include "Surface.h"
+#include "gui/internal/Surface.h"
 
 #include <algorithm>
 #include <cstdlib>

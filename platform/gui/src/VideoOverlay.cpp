@@ -1,5 +1,5 @@
 // The video overlay's shared state.
-#include "VideoOverlay.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
 // Touch and key input, the capture and the cursor.
-#include "Input.h"
 #include "WindowState.h"
+#include "gui/internal/Input.h"
 
 namespace plat {
 

@@ -11,12 +11,12 @@
 // ScreenSize() takes GdiMutex(): call it before taking GdiMutex(), never under it.
 #pragma once
 
-#include "GdiObjects.h"
-#include "Kernel.h"
-#include "Screen.h"
-#include "WindowRecords.h"
 #include "core/Text.h"
+#include "core/internal/Kernel.h"
+#include "core/internal/WindowRecords.h"
 #include "gui/Windows.h"
+#include "gui/internal/GdiObjects.h"
+#include "gui/internal/Screen.h"
 
 #include <cwchar>
 #include <functional>

@@ -1,9 +1,9 @@
 // The window tree: placement, visible regions, invalidation, the hooks that
 // join the window system to core's window records, and their installation
 // when the GUI library loads.
-#include "Display.h"
 #include "WindowState.h"
-#include "WindowSystem.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/WindowSystem.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "GdiTestUtil.h"
-#include "Screen.h"
+#include "gui/internal/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Choosing and running a display, headless; the console keys of the keyboard.
-#include "Display.h"
-#include "DisplayBackend.h"
-#include "Png.h"
-#include "Screen.h"
-#include "VideoOverlay.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/DisplayBackend.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/Screen.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>

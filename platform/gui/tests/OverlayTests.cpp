@@ -1,7 +1,7 @@
 // The video overlay composed over the framebuffer.
-#include "Compose.h"
-#include "Screen.h"
-#include "VideoOverlay.h"
+#include "gui/internal/Compose.h"
+#include "gui/internal/Screen.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <gtest/gtest.h>
 

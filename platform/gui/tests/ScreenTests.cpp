@@ -1,7 +1,7 @@
 #include "GdiTestUtil.h"
-#include "Png.h"
-#include "Screen.h"
 #include "TestSupport.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
-#include "Fonts.h"
 #include "GdiTestUtil.h"
-#include "Png.h"
-#include "Screen.h"
 #include "TestFont.h"
 #include "TestSupport.h"
 #include "gui/GdiText.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +59,7 @@ private:
 // Every test leaves the layer's language as it found it (English).
 class Text : public ::testing::Test {
 protected:
-    void TearDown() override { plat::SetTextLanguage(0); }
+    void TearDown() override { PlatformText_SetLanguage(0); }
 };
 
 TEXTMETRICW Metrics(HDC dc) {
@@ -207,21 +206,21 @@ TEST_F(Text, NonAntialiasedQualityDrawsWholePixels) {
 TEST_F(Text, ChineseFollowsTheUiLanguageAndJapaneseItsOwnFace) {
     // One code point, three regional forms.
     const std::wstring bone = L"骨直";
-    plat::SetTextLanguage(6);
+    PlatformText_SetLanguage(6);
     auto simplified = Drawn(Chinese(32), bone);
-    plat::SetTextLanguage(8);
+    PlatformText_SetLanguage(8);
     auto traditional = Drawn(Chinese(32), bone);
     auto japanese = Drawn(Japanese(32), bone);
     EXPECT_NE(simplified, traditional);
     EXPECT_NE(traditional, japanese);
     EXPECT_NE(simplified, japanese);
-    plat::SetTextLanguage(7);
+    PlatformText_SetLanguage(7);
     EXPECT_EQ(Drawn(Japanese(32), bone), japanese);  // the Japanese face does not follow the language
     EXPECT_EQ(Drawn(Chinese(32), bone), traditional);  // nor does Chinese outside simplified Chinese
     // A Latin face draws Chinese text in the UI language's forms.
-    plat::SetTextLanguage(6);
+    PlatformText_SetLanguage(6);
     auto latinSimplified = Drawn(Latin(32), bone);
-    plat::SetTextLanguage(8);
+    PlatformText_SetLanguage(8);
     EXPECT_NE(Drawn(Latin(32), bone), latinSimplified);
 }
 
@@ -324,7 +323,7 @@ TEST_F(Text, PartialExtentsAddUpAndFitCountsWhatFits) {
 TEST_F(Text, TheExtentIsExactlyTheAdvanceOfWhatIsDrawn) {
     // "|text|" drawn: the last bar's ink (where it differs from "|text")
     // starts exactly the measured extent of "|text" after the first bar's.
-    plat::SetTextLanguage(7);
+    PlatformText_SetLanguage(7);
     const int width = 480;
     int fontIndex = 0;
     for (const LOGFONTW& lf : {Latin(20), Latin(28, FW_BOLD), Japanese(24), Chinese(18), Latin(-13)}) {
@@ -691,7 +690,7 @@ TEST_F(Text, ManyThreadsDrawTheSameText) {
                 int k = (i + t) % 3;
                 if (Drawn(fonts[k], s) != reference[k]) ++mismatches[t];
                 // English and German draw Chinese alike: the pixels stay.
-                if (t == 0) plat::SetTextLanguage(i % 2);
+                if (t == 0) PlatformText_SetLanguage(i % 2);
             }
         });
     for (auto& t : threads) t.join();

@@ -1,7 +1,7 @@
 // Touches and keys: where they go, with and without the capture, in which
 // coordinates; and the cursor calls, which must stay harmless.
 #include "GuiTestFixture.h"
-#include "Input.h"
+#include "gui/internal/Input.h"
 
 using namespace guitest;
 

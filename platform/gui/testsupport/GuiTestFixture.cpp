@@ -1,10 +1,10 @@
 #include "GuiTestFixture.h"
 
-#include "Png.h"
-#include "Screen.h"
-#include "WindowSystem.h"
 #include "core/Sync.h"
 #include "core/TestClock.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/Screen.h"
+#include "gui/internal/WindowSystem.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -15,10 +15,10 @@
 //   TEST_F(PageTest, ...) { ...; Tap(100, 200); EXPECT_TRUE(AreaIs(rect, RGB(0, 0, 0))); }
 #pragma once
 
-#include "Input.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
 #include "gui/Windows.h"
+#include "gui/internal/Input.h"
 
 #include <gtest/gtest.h>
 

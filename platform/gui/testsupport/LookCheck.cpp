@@ -1,7 +1,7 @@
 // Comparing images with references.
 #include "LookCheck.h"
 
-#include "Compose.h"
+#include "gui/internal/Compose.h"
 
 #include <cstdlib>
 #include <filesystem>

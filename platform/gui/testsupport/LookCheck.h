@@ -14,7 +14,7 @@
 // passes. A missing reference fails with a message saying so.
 #pragma once
 
-#include "Png.h"
+#include "gui/internal/Png.h"
 
 #include <gtest/gtest.h>
 

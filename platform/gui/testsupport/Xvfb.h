@@ -6,7 +6,7 @@
 // Tests skip (GTEST_SKIP) when HaveProgram("Xvfb") is false.
 #pragma once
 
-#include "Png.h"
+#include "gui/internal/Png.h"
 
 #include <sys/types.h>
 

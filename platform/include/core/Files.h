@@ -25,6 +25,8 @@
 #include "core/Handles.h"
 #include "core/Types.h"
 
+#include <string>
+
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define GENERIC_EXECUTE 0x20000000u
@@ -59,8 +61,6 @@
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
-
-#define ERROR_NOT_SAME_DEVICE 17L
 
 struct WIN32_FIND_DATAW {
     DWORD dwFileAttributes;
@@ -133,3 +133,18 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                          PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 }
+
+// The host path that the device path names, mapped as every call here maps
+// it, for code that hands a path to a library opening files itself (SQLite,
+// TagLib). When the path in the exact case given exists, one stat and no
+// folder listing. FALSE, with GetLastError set, when the path is refused.
+BOOL PlatformFile_HostPath(const std::wstring& devicePath, std::string& hostPath);
+
+// Keeping a damaged file for a person to look at: renames the host file
+// beside itself to "<name>.damaged-YYYYMMDD-HHMMSS" ("-2", "-3" ... when that
+// name is taken), never over another file; `aside` gets the new host path.
+// FALSE (errno set) when it cannot be renamed.
+BOOL PlatformFile_KeepAside(const std::string& hostPath, std::string& aside);
+
+// Renames one host file to another unless the target exists (errno EEXIST).
+BOOL PlatformFile_RenameNoReplace(const std::string& from, const std::string& to);

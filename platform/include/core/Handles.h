@@ -14,6 +14,11 @@
 #define WAIT_FAILED 0xFFFFFFFFu
 #define MAXIMUM_WAIT_OBJECTS 64
 
+// The right to wait on a thread or process (OpenThread, OpenProcess), and the
+// exit code of one that has not ended yet.
+#define SYNCHRONIZE 0x00100000u
+#define STILL_ACTIVE 259
+
 extern "C" {
 BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);

@@ -32,9 +32,7 @@
 
 #include "core/Types.h"
 
-#ifndef CALLBACK
 #define CALLBACK
-#endif
 
 typedef LRESULT (*WNDPROC)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 typedef void (*TIMERPROC)(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
@@ -54,6 +52,8 @@ typedef HMENU__* HMENU;
 #define WM_PAINT 0x000F
 #define WM_QUIT 0x0012
 #define WM_NCDESTROY 0x0082
+#define WM_KEYDOWN 0x0100  // from the window system's key input and the console's keys (device/Corvix.h)
+#define WM_KEYUP 0x0101
 #define WM_TIMER 0x0113
 #define WM_USER 0x0400
 
@@ -75,16 +75,6 @@ typedef HMENU__* HMENU;
 
 #define USER_TIMER_MINIMUM 0x0000000Au
 #define USER_TIMER_MAXIMUM 0x7FFFFFFFu
-
-#ifndef ERROR_CANNOT_FIND_WND_CLASS
-#define ERROR_CANNOT_FIND_WND_CLASS 1407L
-#endif
-#ifndef ERROR_CLASS_ALREADY_EXISTS
-#define ERROR_CLASS_ALREADY_EXISTS 1410L
-#endif
-#ifndef ERROR_INVALID_INDEX
-#define ERROR_INVALID_INDEX 1413L
-#endif
 
 struct WNDCLASSW {
     UINT style;

@@ -1,7 +1,7 @@
 // Resources of resource-only modules: the image and language libraries.
 //
-// A resource-only module is a resource pack (the format is in README.md,
-// "Resource packs"): LoadLibraryW of a pack file gives a module whose
+// A resource-only module is a resource pack (the format is in
+// platform/core/README.md): LoadLibraryW of a pack file gives a module whose
 // GetProcAddress finds nothing and whose resources these calls reach, by type
 // (an integer such as RT_STRING, or a name such as "PNG_IMAGES", compared
 // without regard to case; "#6" means the integer 6) and by integer id. A
@@ -20,19 +20,7 @@
 
 #include "core/Types.h"
 
-#ifndef ERROR_RESOURCE_DATA_NOT_FOUND
-#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
-#endif
-#ifndef ERROR_RESOURCE_TYPE_NOT_FOUND
-#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
-#endif
-#ifndef ERROR_RESOURCE_NAME_NOT_FOUND
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-#endif
-
-#ifndef MAKEINTRESOURCEW
 #define MAKEINTRESOURCEW(i) ((LPWSTR)(ULONG_PTR)(WORD)(i))
-#endif
 #define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 
 #define RT_STRING MAKEINTRESOURCEW(6)

@@ -18,18 +18,11 @@
 #include "core/Handles.h"
 #include "core/Types.h"
 
-#ifndef WINAPI
 #define WINAPI
-#endif
 
 typedef DWORD (*PTHREAD_START_ROUTINE)(LPVOID parameter);
 typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 
-#define STILL_ACTIVE 259
-
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000u
-#endif
 #define THREAD_ALL_ACCESS 0x001F03FFu
 
 // Priorities of the console's platform: 0 is the highest.

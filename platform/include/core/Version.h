@@ -27,13 +27,6 @@
 
 #include "core/Types.h"
 
-#ifndef ERROR_RESOURCE_TYPE_NOT_FOUND
-#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
-#endif
-#ifndef ERROR_RESOURCE_NAME_NOT_FOUND
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-#endif
-
 extern "C" {
 // The bytes of the block that GetFileVersionInfoW fills; 0 on failure.
 // *handle (when given) is set to 0.

@@ -20,29 +20,15 @@
 // the simulated exercise on by the milliseconds it is given.
 #pragma once
 
-#include "device/AudioChannel.h"
-#include "core/Types.h"
-#if __has_include("core/Messages.h")
 #include "core/Messages.h"
-#endif
+#include "core/Types.h"
+#include "device/AudioChannel.h"
 
 #include <atomic>
 
-#ifndef WM_USER
-#define WM_USER 0x0400
-#endif
-#ifndef WM_KEYDOWN
-#define WM_KEYDOWN 0x0100
-#endif
-#ifndef WM_HW_STATUS
 #define WM_HW_STATUS (WM_USER + 176)
-#endif
-#ifndef WM_KEY_BEEP
 #define WM_KEY_BEEP (WM_USER + 179)
-#endif
-#ifndef WM_EARPHONE
 #define WM_EARPHONE (WM_USER + 184)
-#endif
 
 // The key code of a WM_KEYDOWN from the console is its wParam minus this.
 #define CONSOLE_KEY_BASE 96

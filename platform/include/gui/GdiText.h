@@ -161,3 +161,12 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
 // widest line and rect->bottom to top plus the height.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
 }
+
+// The console's UI language (tagLANGUAGE: 0 English ... 6 simplified Chinese,
+// 7 Japanese, 8 traditional Chinese), which a font request cannot say: "MingLiU"
+// with the Big5 set serves both Chinese languages. The console sets it
+// whenever it loads a language; fonts realised from then on draw Chinese and
+// Japanese in that language's regional glyph forms. Until set, English
+// (Chinese requests then take the traditional forms their Big5 set stands for).
+void PlatformText_SetLanguage(int language);
+int PlatformText_Language();

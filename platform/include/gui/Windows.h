@@ -55,11 +55,8 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "core/Resources.h"
 #include "gui/Gdi.h"
-
-#ifndef ERROR_CONTROL_ID_NOT_FOUND
-#define ERROR_CONTROL_ID_NOT_FOUND 1421L
-#endif
 
 // ---- messages ----
 #define WM_MOVE 0x0003
@@ -68,8 +65,7 @@
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_FONTCHANGE 0x001D
-#define WM_KEYDOWN 0x0100
-#define WM_KEYUP 0x0101
+// WM_KEYDOWN and WM_KEYUP: core/Messages.h (the console's keys post them too)
 #define WM_CHAR 0x0102
 #define WM_COMMAND 0x0111
 #define WM_MOUSEMOVE 0x0200
@@ -129,7 +125,6 @@
 #define SM_CYSCREEN 1
 
 // ---- cursors ----
-#define MAKEINTRESOURCEW(i) ((LPWSTR)(ULONG_PTR)(WORD)(i))
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
 #define IDC_WAIT MAKEINTRESOURCEW(32514)
 

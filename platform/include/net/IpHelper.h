@@ -23,10 +23,6 @@
 #define MIB_IF_TYPE_ETHERNET 6
 #define IF_TYPE_IEEE80211 71
 
-#ifndef ERROR_NO_DATA
-#define ERROR_NO_DATA 232L
-#endif
-
 struct IP_ADDRESS_STRING {
     char String[16];  // "255.255.255.255" and its terminator
 };

@@ -10,7 +10,7 @@
 // ("Run", "SetInputSize" ...). Install it with SetInputBackend. Thread-safe.
 #pragma once
 
-#include "InputGraph.h"
+#include "media/internal/InputGraph.h"
 
 #include <map>
 #include <string>

@@ -7,7 +7,7 @@
 // volume, rate, queued events. Install it with SetMediaBackend. Thread-safe.
 #pragma once
 
-#include "MediaBackend.h"
+#include "media/internal/MediaBackend.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // The fake filter-graph backend: a log and scripted results.
-#include "FakeInputGraph.h"
+#include "media/internal/FakeInputGraph.h"
 
 #include "core/Codec.h"
 

@@ -1,5 +1,5 @@
 // The scripted graphs of the fake backend.
-#include "FakeMediaGraph.h"
+#include "media/internal/FakeMediaGraph.h"
 
 #include "core/Codec.h"
 

@@ -1,11 +1,11 @@
 // The GStreamer graph: building it, its streaming threads, captions.
 #include "GstGraph.h"
 
-#include "DevicePath.h"
 #include "GstSupport.h"
-#include "MediaBackend.h"
-#include "VideoOverlay.h"
 #include "core/Codec.h"
+#include "core/internal/DevicePath.h"
+#include "gui/internal/VideoOverlay.h"
+#include "media/internal/MediaBackend.h"
 
 #include <gst/pbutils/missing-plugins.h>
 #include <gst/video/video.h>

@@ -3,8 +3,8 @@
 #include "GstGraph.h"
 
 #include "GstSupport.h"
-#include "VideoOverlay.h"
 #include "core/Debug.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <gst/audio/audio.h>
 

@@ -25,11 +25,11 @@
 //                   encoder's file; mode 4 drops a capture not yet taken.
 //   not offered     the LCD-controller interface (no such hardware); volume
 //                   and position of the camera graph (its sound is not played).
-#include "DevicePath.h"
 #include "GstSupport.h"
-#include "InputGraph.h"
-#include "VideoOverlay.h"
 #include "core/Debug.h"
+#include "core/internal/DevicePath.h"
+#include "gui/internal/VideoOverlay.h"
+#include "media/internal/InputGraph.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>

@@ -1,7 +1,7 @@
 // GStreamer set-up shared by the graphs.
 #include "GstSupport.h"
 
-#include "VideoOverlay.h"
+#include "gui/internal/VideoOverlay.h"
 #include "media/MediaGraph.h"
 
 #include <gst/video/video.h>

@@ -1,8 +1,8 @@
 // The filter graph's objects: filters, pins, the graph, and the classes
 // CoCreateInstance makes of them.
-#include "InputGraph.h"
+#include "media/internal/InputGraph.h"
 
-#include "ComClasses.h"
+#include "com/internal/ComClasses.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Which backend makes the process's graphs.
-#include "MediaBackend.h"
+#include "media/internal/MediaBackend.h"
 
 #include "core/Messages.h"
 

@@ -4,9 +4,9 @@
 // (ffmpeg has no encoder), RA (ffmpeg writes RealAudio 1.0, which rmdemux
 // does not know) and DAT as a video CD writes it (RIFF CDXA, no demuxer); a
 // DAT holding an MPEG program stream plays.
-#include "MediaBackend.h"
 #include "TestMedia.h"
-#include "VideoOverlay.h"
+#include "gui/internal/VideoOverlay.h"
+#include "media/internal/MediaBackend.h"
 
 #include <gtest/gtest.h>
 

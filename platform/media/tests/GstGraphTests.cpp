@@ -1,9 +1,9 @@
 // The GStreamer graph on generated clips: playing to the end with frames in
 // the overlay, bad files, captions, rates, volume, sound timing and seeking.
-#include "MediaBackend.h"
 #include "TestMedia.h"
-#include "VideoOverlay.h"
 #include "core/Debug.h"
+#include "gui/internal/VideoOverlay.h"
+#include "media/internal/MediaBackend.h"
 
 #include <gtest/gtest.h>
 

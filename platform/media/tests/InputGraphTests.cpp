@@ -1,6 +1,6 @@
 // The filter graph's topology over the fake backend: which pins connect, and
 // what disconnecting and removing filters leaves.
-#include "FakeInputGraph.h"
+#include "media/internal/FakeInputGraph.h"
 
 #include <gtest/gtest.h>
 

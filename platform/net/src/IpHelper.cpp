@@ -1,6 +1,6 @@
 // GetAdaptersInfo: the simulated wireless adapter with the host's addresses.
-#include "Radio.h"
 #include "net/IpHelper.h"
+#include "net/internal/Radio.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The simulated radio: reading its file, the preferred list, joining.
-#include "Radio.h"
+#include "net/internal/Radio.h"
 
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"

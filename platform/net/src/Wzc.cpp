@@ -1,10 +1,10 @@
 // The wireless configuration calls over the simulated radio, and the module
 // "wzcsapi.dll" that gives them to LoadLibraryW.
-#include "Modules.h"
-#include "Radio.h"
 #include "core/Codec.h"
 #include "core/Memory.h"
+#include "core/internal/Modules.h"
 #include "net/Wzc.h"
+#include "net/internal/Radio.h"
 
 #include <cstring>
 #include <cwctype>

@@ -1,6 +1,5 @@
 // The wireless configuration calls and the adapter addresses over the
 // simulated radio.
-#include "Radio.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
@@ -9,6 +8,7 @@
 #include "net/IpHelper.h"
 #include "net/Radio.h"
 #include "net/Wzc.h"
+#include "net/internal/Radio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The shared part of the string checking tools; see StringCheck.h.
 #include "StringCheck.h"
 
-#include "Fonts.h"
 #include "ImageTable.h"
 #include "PackSources.h"
-#include "Screen.h"
 #include "core/Codec.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "gui/GdiText.h"
+#include "gui/internal/Screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -284,7 +284,7 @@ bool LoadInputs(const char* tool, Inputs* inputs, std::vector<BoxRow>* rows) {
 void UseScreenAndLanguage(int screen, int language) {
     if (screen == 0) plat::ConfigureScreen(1368, 768);
     else plat::ConfigureScreen(1024, 600);
-    plat::SetTextLanguage(language);
+    PlatformText_SetLanguage(language);
     LanguageFace face = FaceForLanguage(language);
     SetupTextStyles(face.face, face.charset);
 }

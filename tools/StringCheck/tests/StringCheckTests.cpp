@@ -1,7 +1,7 @@
 // The string checking tools: the table of text boxes, measuring a text in
 // its box, and both programs run on a small tree of sources.
-#include "Png.h"
 #include "StringCheck.h"
+#include "gui/internal/Png.h"
 
 #include <gtest/gtest.h>
 

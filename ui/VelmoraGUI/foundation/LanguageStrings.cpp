@@ -1,10 +1,10 @@
 // Loading the language library and its texts.
 #include "LanguageStrings.h"
 
-#include "Fonts.h"
 #include "core/Process.h"
 #include "core/Resources.h"
 #include "core/Text.h"
+#include "gui/GdiText.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,7 +40,7 @@ void SetUILanguage(int language) {
         g_languageModule = nullptr;
     }
     g_languageModule = LoadLibraryW(LanguageLibraryPath(language));
-    plat::SetTextLanguage(IsLanguage(language) ? language : 0);
+    PlatformText_SetLanguage(IsLanguage(language) ? language : 0);
 }
 
 std::wstring LoadUIString(int id) {

@@ -2,8 +2,8 @@
 // overlay, recordings that play, JPEG captures.
 #include "CFilterControl.h"
 
+#include "GuiTestHooks.h"
 #include "TestSupport.h"
-#include "VideoOverlay.h"
 #include "core/Files.h"
 
 #include <gtest/gtest.h>

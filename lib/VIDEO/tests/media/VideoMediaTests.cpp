@@ -1,9 +1,9 @@
 // The video library on GStreamer: generated clips play to their end through
 // VIDEO_, with their frames in the overlay; bad files fail and the next plays.
+#include "GuiTestHooks.h"
 #include "TestMedia.h"
 #include "TraceCapture.h"
 #include "VIDEO.h"
-#include "VideoOverlay.h"
 #include "VideoPlayer.h"
 #include "core/Messages.h"
 #include "media/MediaGraph.h"

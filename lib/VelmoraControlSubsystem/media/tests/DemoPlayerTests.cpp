@@ -1,10 +1,10 @@
 // The demo player over the fake media backend.
-#include "DemoPlayer.h"
-#include "FakeMediaGraph.h"
 #include "MediaFixture.h"
 #include "core/Debug.h"
+#include "MediaTestHooks.h"
 #include "core/Handles.h"
 #include "device/Simulator.h"
+#include "media/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <gtest/gtest.h>

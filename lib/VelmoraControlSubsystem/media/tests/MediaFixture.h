@@ -3,9 +3,9 @@
 // keeps every report a controller posts.
 #pragma once
 
-#include "MediaMessages.h"
 #include "TestSupport.h"
 #include "core/Messages.h"
+#include "media/MediaMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The USB player controller over the fake media backend and a generated drive.
 #include "AUDIO.h"
-#include "FakeMediaGraph.h"
 #include "MediaFixture.h"
+#include "MediaTestHooks.h"
 #include "TestDrive.h"
-#include "USBPlayerController.h"
 #include "core/Codec.h"
+#include "media/USBPlayerController.h"
 #include "settings/SystemSettings.h"
 
 #include <gtest/gtest.h>

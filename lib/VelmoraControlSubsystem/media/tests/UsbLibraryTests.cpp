@@ -1,10 +1,10 @@
 // The USB media library: the scan, the tags and the category trees.
-#include "MediaLibraryUSB.h"
 #include "MediaFixture.h"
-#include "MediaMessages.h"
 #include "TestDrive.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
+#include "media/MediaLibraryUSB.h"
+#include "media/MediaMessages.h"
 
 #include <gtest/gtest.h>
 

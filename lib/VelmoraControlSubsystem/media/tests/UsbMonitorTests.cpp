@@ -1,9 +1,9 @@
 // The USB drive monitor over the platform's device notifications and the
 // simulator's drive.
 #include "MediaFixture.h"
-#include "USBMonitor.h"
 #include "device/MsgQueue.h"
 #include "device/Simulator.h"
+#include "media/USBMonitor.h"
 
 #include <gtest/gtest.h>
 

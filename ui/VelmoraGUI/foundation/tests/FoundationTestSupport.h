@@ -2,7 +2,7 @@
 // surfaces to draw into and read back.
 #pragma once
 
-#include "ResourcePack.h"
+#include "CoreTestHooks.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Debug.h"

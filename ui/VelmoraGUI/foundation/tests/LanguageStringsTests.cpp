@@ -2,10 +2,10 @@
 // language list, and the helpers that build on the strings (clock texts,
 // lines, placeholders, e-mail addresses, the restart).
 #include "FoundationTestSupport.h"
-#include "Fonts.h"
 #include "core/Time.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
+#include "gui/GdiText.h"
 #include "settings/SystemSettings.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ protected:
         if (g_languageModule) FreeLibrary(g_languageModule);
         g_languageModule = nullptr;
         g_languageId = 0;
-        plat::SetTextLanguage(0);
+        PlatformText_SetLanguage(0);
         _systemSettings.SetTimeFormat(0);
         PlatformDebug_EndCapture();
     }
@@ -53,13 +53,13 @@ TEST_F(LanguageTest, SetUILanguageSwapsTheLibraryAndTellsTheTextLayer) {
     SetUILanguage(7);
     EXPECT_EQ(g_languageId, 7);
     EXPECT_EQ(LoadedFile(), L"\\Nand Flash\\VelmoraStrings_jp.dll");
-    EXPECT_EQ(plat::GetTextLanguage(), 7);
+    EXPECT_EQ(PlatformText_Language(), 7);
     EXPECT_EQ(LoadUIString(1), L"Guest jp");
 
     SetUILanguage(9);  // unknown: English
     EXPECT_EQ(g_languageId, 9);
     EXPECT_EQ(LoadedFile(), L"\\Nand Flash\\VelmoraStrings_en.dll");
-    EXPECT_EQ(plat::GetTextLanguage(), 0);
+    EXPECT_EQ(PlatformText_Language(), 0);
     EXPECT_EQ(LoadUIString(1), L"Guest en");
     EXPECT_EQ(LoadUIStringW(1), CString(L"Guest en"));
 }

@@ -1,6 +1,6 @@
 #include "foundation/MemoryDC.h"
 
-#include "Screen.h"
+#include "GuiTestHooks.h"
 #include "core/Debug.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "GuiTestFixture.h"
 #include "PngSamples.h"
-#include "ResourcePack.h"
+#include "CoreTestHooks.h"
 #include "TestWindow.h"
 #include "core/Codec.h"
 #include "core/Debug.h"

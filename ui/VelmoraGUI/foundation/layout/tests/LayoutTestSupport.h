@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/layout/LayoutMetrics.h"
-#include "Screen.h"
+#include "GuiTestHooks.h"
 
 #include <gtest/gtest.h>
 

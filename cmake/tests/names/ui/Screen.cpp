@@ -1,0 +1,2 @@
+#define LOCAL_HELPER(x) (x)
+constexpr int LOCAL_COUNT = 2;

@@ -1,0 +1,9 @@
+// What tests above the layer may reach of the device family's insides, and
+// what for. Tests of the layer itself include its internal headers directly.
+//
+// - plat::FakeI2cBus and SetI2cBus (device/internal/I2cBus.h): the bus behind
+//   the I2C driver ("I2C1:") as register files that record every transfer,
+//   for the libraries that talk to the AV input's chips.
+#pragma once
+
+#include "device/internal/I2cBus.h"

@@ -1,0 +1,11 @@
+// What tests above the layer may reach of the GUI layer's insides, and what
+// for. Tests of the layer itself include its internal headers directly.
+//
+// - plat::ConfigureScreen (gui/internal/Screen.h): the headless screen's size,
+//   for code that only reads it (GetSystemMetrics) and needs no GuiTestFixture.
+// - plat::VideoOverlayGetState (gui/internal/VideoOverlay.h): what the video
+//   overlay shows, for the playback and AV input libraries that feed it.
+#pragma once
+
+#include "gui/internal/Screen.h"
+#include "gui/internal/VideoOverlay.h"

@@ -1,0 +1,13 @@
+// What tests above the layer may reach of the core's insides, and what for.
+// Tests of the layer itself include its internal headers directly.
+//
+// - plat::PackWriter (core/internal/ResourcePack.h): language and image
+//   libraries of a test's own making, written into the device root
+//   (TempDeviceRoot::WriteHostFile) and loaded with LoadLibraryW.
+// - plat::NamedMutexLockPath (core/internal/NamedMutex.h): the lock file that
+//   stands for a named mutex, for a ForeignLockHolder (ForeignLock.h) that
+//   holds the mutex from another process.
+#pragma once
+
+#include "core/internal/NamedMutex.h"
+#include "core/internal/ResourcePack.h"
