@@ -7,7 +7,20 @@ function(velmora_add_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS)
+  # Test suites whose name ends in "Corrections" also carry the label
+  # "corrections" (ctest -L corrections). The discovered tests are known only
+  # when ctest reads them, so the label is added by a script that ctest runs
+  # after the discovery's own.
+  set(labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${labels}"
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  if(test MATCHES \"Corrections\\\\.\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL};corrections\")\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
 endfunction()
 
 # velmora_add_file_versions()
