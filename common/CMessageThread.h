@@ -16,7 +16,8 @@
 //
 // Derived classes override the six virtual operations under their names and
 // add their own virtual operations after them. The destructor is not virtual:
-// every object is destroyed through its own type.
+// every object is destroyed through its own type, or through a base that
+// declares a virtual destructor of its own (IProgram).
 #pragma once
 
 #include "core/Messages.h"

@@ -1,5 +1,6 @@
 // The QV_ functions: thin calls into the library's one CQVManager.
 #include "CQVManager.h"
+#include "ScenaraTesting.h"
 
 namespace {
 
@@ -161,3 +162,5 @@ void QV_PlayMusicFile(CQVString) {}
 int QV_IsLoadingVideos() { return 0; }
 
 }  // extern "C"
+
+int ScenaraTest_Level() { return QVManager()._level; }

@@ -7,3 +7,5 @@
 // base + 2, so that tests running side by side do not share them; also
 // forgets the players' windows found so far.
 SCENARA_API void ScenaraTest_SetPlayerPorts(int base);
+// The difficulty level the engine plays the selected course at (QV_SetLevel).
+SCENARA_API int ScenaraTest_Level();

@@ -5,8 +5,11 @@
 // workout record on every tick (and each change of state). When the workout
 // finishes (or on Ctrl-C) the program is stopped with the machine brought
 // to rest and the workout saved for the user, as the console does; the
-// line "finish: ..." tells in which state the workout ended. With --course it
-// runs the course program on a course of the device's content folders.
+// line "finish: ..." tells in which state the workout ended, and the last
+// line whether the workout was saved. A workout that was not saved for a
+// user (a save the user database refused, a program that did not start)
+// ends with "not saved: <reason>" and exit status 1. With --course it runs
+// the course program on a course of the device's content folders.
 //
 //   WorkoutRunner [--device-root DIR] [--machine treadmill|elliptical|bike|vertan]
 //                 [--model N] [--program-speed N] [--duration SECONDS|-1] [--user SLOT]
@@ -17,7 +20,9 @@
 //                 [--sim-at SECONDS:LINE ...] [--course NAME]
 //
 // --name picks the interval program of --program profile ("Custom 1" to "Custom 3"
-// from the custom programs database); --kind is the target heart-rate program's
+// from the custom programs database). --level is what the set-up page of the
+// program chooses: the program level of a profile or course workout (the
+// start level is left as the block is built), the start level of the others; --kind is the target heart-rate program's
 // number (15 and 16 steer the incline or level, 17 and 18 the speed; 16 and 18
 // take --target-hr as a percent of the maximum). --sim-at sends a line to the
 // simulator once the workout has run that many seconds (for instance "hr 190");
@@ -216,13 +221,11 @@ std::unique_ptr<IMachineInterface> MakeMachine(int type) {
     }
 }
 
-// IProgram's destructor is not virtual: a shared pointer made for the
-// program's own class destroys it as that class.
-using ProgramPtr = std::shared_ptr<IProgram>;
+using ProgramPtr = std::unique_ptr<IProgram>;
 
 template <class T>
 ProgramPtr Make() {
-    return std::make_shared<T>();
+    return std::make_unique<T>();
 }
 
 ProgramPtr MakeProgram(const Options& o) {
@@ -232,11 +235,10 @@ ProgramPtr MakeProgram(const Options& o) {
     if (o.program == "target-hr") return Make<ProgramTargetHR>();
     if (o.program == "fitness-test") return Make<ProgramGerkin>();
     if (o.program == "profile") {
-        ProgramPtr program = Make<ProgramProfile>();
-        auto* profile = static_cast<ProgramProfile*>(program.get());
+        auto profile = std::make_unique<ProgramProfile>();
         if (o.name.rfind("Custom ", 0) == 0) profile->SetDatabase(ProgramProfile::kCustomDatabase);
         profile->SetProgramName(std::wstring(o.name.begin(), o.name.end()));
-        return program;
+        return profile;
     }
     return Make<ProgramManual>();
 }
@@ -245,6 +247,8 @@ struct Runner {
     ProgramPtr program;
     bool isCourse = false;
     bool stopped = false;
+    bool ran = false;         // the program reported at least once: its thread ran
+    int notSavedUser = -1;    // the user whose workout the user database did not take
     int lastSeconds = -1, lastPause = -1, lastState = -1;
     std::vector<std::pair<int, std::string>> simAt;
     double userSpeed = -1;  // set through the program once it reports
@@ -310,7 +314,7 @@ void StopWorkout(const char* why) {
     printf("finish: %s in state %s at %d s, workout phase %d s, cool-down %d, score %.1f class %d\n", why,
            state >= 0 && state < 4 ? kStateNames[state] : "?", (int)w._totals._seconds, (int)w._workoutTime,
            (int)w._cooldownIncluded, (double)w._score, (int)w._scoreIndex);
-    printf("%s: stopping the program (machine to rest, workout saved)\n", why);
+    printf("%s: stopping the program (machine to rest, saving the workout)\n", why);
     fflush(stdout);
     g_runner->program->StopAndWait(true, true);
     PostQuitMessage(0);
@@ -318,7 +322,11 @@ void StopWorkout(const char* why) {
 
 LRESULT ReportProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PROGRAM_DATA: PrintRecord(); return 0;
+    case WM_PROGRAM_DATA:
+        g_runner->ran = true;
+        PrintRecord();
+        return 0;
+    case WM_PROGRAM_SAVE_FAILED: g_runner->notSavedUser = (int)wParam; return 0;
     case WM_WORKOUT_FINISH: StopWorkout("workout finished"); return 0;
     case WM_PROGRAM_HEART_RATE_NOTICE: printf("heart rate found\n"); return 0;
     case WM_PROGRAM_SPEED_CHANGED: printf("program speed readout %.1f\n", (int)wParam * 0.1); return 0;
@@ -419,7 +427,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { g_interrupted = 1; });
 
     std::unique_ptr<IMachineInterface> machine = MakeMachine(o.machineType);
-    Runner runner;
+    Runner runner;  // after the machine: the program goes before the machine it drives
     runner.program = MakeProgram(o);
     runner.simAt = o.simAt;
     g_runner = &runner;
@@ -427,9 +435,12 @@ int main(int argc, char** argv) {
     settings._time = o.duration;
     settings._startSpeed = o.speed;
     settings._startIncline = o.incline;
-    settings._startLevel = o.level;
+    // As the set-up pages fill the block: the interval programs and courses
+    // choose their program level, the others their starting resistance.
+    if (o.program == "profile" || !o.course.empty()) settings._programLevel = o.level;
+    else settings._startLevel = o.level;
     if (!o.course.empty()) {
-        auto qv = std::make_shared<ProgramQV>();
+        auto qv = std::make_unique<ProgramQV>();
         qv->InitQV(RECT{0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()});
         const int index = QV_GetWorkoutIndex(CQVString(o.course.c_str()));
         if (index < 0 || QV_SelectWorkout(index) != 0) {
@@ -437,10 +448,9 @@ int main(int argc, char** argv) {
                     plat::ToUtf8(o.course).c_str(), QV_GetWorkoutCount());
             return 2;
         }
-        runner.program = qv;
+        runner.program = std::move(qv);
         runner.isCourse = true;
     }
-    settings._programLevel = o.level;
     settings._goal = o.goal;
     settings._targetWatts = o.watts;
     settings._targetHR = o.targetHR;
@@ -460,11 +470,21 @@ int main(int argc, char** argv) {
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    // The stop's report of a failed save may come after the quit.
+    while (PeekMessageW(&msg, window, WM_PROGRAM_SAVE_FAILED, WM_PROGRAM_SAVE_FAILED, PM_REMOVE))
+        DispatchMessageW(&msg);
 
     CWorkout& w = IProgram::_activeWorkout;
-    printf("done: %d s, %.3f mi, %.1f kcal, %zu intervals%s\n", (int)w._totals._seconds, w._totals._miles,
-           w._totals._calories, w._intervals.size(),
-           _systemSettings.GetCurrentUser() >= 1 && !_systemSettings.GetIsInClub() ? ", saved" : ", not saved (guest or club)");
+    printf("done: %d s, %.3f mi, %.1f kcal, %zu intervals\n", (int)w._totals._seconds, w._totals._miles,
+           w._totals._calories, w._intervals.size());
+    std::string notSaved;
+    if (!runner.ran) notSaved = "the program did not start (a program without intervals?)";
+    else if (runner.notSavedUser >= 0)
+        notSaved = "the user database did not take the workout of user " + std::to_string(runner.notSavedUser);
+    if (!notSaved.empty()) printf("not saved: %s\n", notSaved.c_str());
+    else if (_systemSettings.GetCurrentUser() >= 1 && !_systemSettings.GetIsInClub()) printf("saved\n");
+    else printf("not saved (guest or club)\n");
+    fflush(stdout);
 
     DestroyWindow(window);
     if (runner.isCourse) QV_Uninitialize();  // ends the course's playback
@@ -477,5 +497,5 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::remove_all(tempRoot, ec);
     }
-    return 0;
+    return notSaved.empty() ? 0 : 1;
 }

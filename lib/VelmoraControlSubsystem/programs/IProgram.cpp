@@ -6,7 +6,11 @@
 #include "audio/Sound.h"
 #include "core/Time.h"
 #include "device/Corvix.h"
+#include "records/ServiceLog.h"
+#include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
+
+#include <string>
 
 // The shared records, built while the library loads; their constructors
 // touch neither the clock nor the lock.
@@ -19,6 +23,8 @@ namespace {
 constexpr int kIdleTicksToPause = 5;  // more than 4 ticks without pedalling
 constexpr DWORD kVanderoStopPauseMs = 1000;
 constexpr unsigned int kWorkoutTimerIds = 0x40000000u;
+constexpr int kLowestProgramLevel = 0;
+constexpr int kHighestProgramLevel = 20;
 
 }  // namespace
 
@@ -270,8 +276,14 @@ void IProgram::OnStop(bool save, bool stopMachine) {
     }
     const int user = _systemSettings.GetCurrentUser();
     if (save && !_systemSettings.GetIsInClub() && user >= 1) {
-        w.SaveWorkout(user);
-        w.DeleteOldWorkouts();
+        if (w.SaveWorkout(user)) {
+            w.DeleteOldWorkouts();
+        } else {
+            // The user must not be told the workout is in the history when it is not.
+            vcs::DebugOut(L"IProgram::OnStop: the workout of user " + std::to_wstring(user) + L" was not saved");
+            ErrorLog::LogError(kErrorWorkoutNotSaved);
+            PostToWindow(WM_PROGRAM_SAVE_FAILED, (WPARAM)user, 0);
+        }
     }
 }
 
@@ -339,6 +351,11 @@ void IProgram::StartAtSetupValues() {
         _machine->SetVertanIncline(_incline);
         PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
     }
+}
+
+int IProgram::ProgramLevel() {
+    const int level = _settings._programLevel;
+    return level < kLowestProgramLevel ? kLowestProgramLevel : level > kHighestProgramLevel ? kHighestProgramLevel : level;
 }
 
 double IProgram::CurrentSpeedInUnits() {

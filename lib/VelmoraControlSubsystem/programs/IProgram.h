@@ -16,7 +16,13 @@
 // for the Vandero box, saving the workout) runs on the program thread after
 // it. A caller that then reads or finalises the record calls StopAndWait
 // (save, stop machine) instead, or WaitUntilEnded after Stop: both wait for
-// the program thread. Derived classes' destructors call StopAndWait().
+// the program thread. Derived classes' destructors call StopAndWait(); the
+// destructor is virtual, so a program held by its base (the console's
+// program table) is stopped and destroyed as its own class.
+//
+// A save that fails is never passed over: the program posts
+// WM_PROGRAM_SAVE_FAILED to the window and records the failure in the error
+// log (ErrorLog, code kErrorWorkoutNotSaved).
 //
 // The record and `_settings` are single shared objects, defined once in the
 // control library. The clock and state fields of the record are written by
@@ -66,7 +72,7 @@ public:
     IProgram& operator=(const IProgram&) = delete;
     // Neither stops the thread nor touches the shared records: derived
     // classes stop and wait for it first.
-    ~IProgram();
+    virtual ~IProgram();
 
     // Stop, then wait until the program thread has ended, so that the stop's
     // work (saving included) is done when it returns. Also ends a thread that
@@ -129,6 +135,9 @@ protected:
     void StartAtSetupValues();
     // Speed of the machine's belt or wheel now, in the unit of the units setting.
     double CurrentSpeedInUnits();
+    // The program level of the workout's parameters (the level a set-up page
+    // chose), held to 0-20 against a damaged settings row.
+    static int ProgramLevel();
 
     void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
     void PostData();

@@ -33,10 +33,12 @@
 #define WM_QV_MESSAGE (WM_USER + 91)               // 1115 (course program)
 #define WM_PROGRAM_HEART_RATE_NOTICE (WM_USER + 158)  // 1182: the first heart-rate reading of the workout
 #define WM_PROGRAM_HOLD_GRIPS (WM_USER + 159)      // 1183: wParam 1 show, 0 hide the hold-the-grips notice
+#define WM_PROGRAM_SAVE_FAILED (WM_USER + 164)     // 1188: the stop could not store the workout; wParam the user slot
 #define WM_VANDERO_LOST (WM_USER + 178)            // 1202: the Vandero link is gone
 
 static_assert(WM_PROGRAM_SET_SPEED == 1106 && WM_PROGRAM_STOP == 1109 && WM_PROGRAM_SET_VOLUME == 1184);
 static_assert(WM_WORKOUT_FINISH == 0x43D && WM_PROGRAM_DATA == 1110 && WM_VANDERO_LOST == 1202);
+static_assert(WM_PROGRAM_SAVE_FAILED == 1188);
 
 // Program states, kept in CWorkout::_state.
 enum tagPROGRAM_STATE {

@@ -3,6 +3,7 @@
 #include "programs/ProgramProfile.h"
 
 #include "device/Corvix.h"
+#include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
 #include <cmath>
@@ -76,11 +77,12 @@ void ProgramProfile::SetProgramName(std::wstring name) {
     Load();
 }
 
-void ProgramProfile::Load() {
+StoredProgram::LoadResult ProgramProfile::Load() {
     StoredProgram loaded = _program;
-    loaded.Load(_programName);
+    const StoredProgram::LoadResult result = loaded.Load(_programName);
     CWorkoutLock lock;
     _program = std::move(loaded);
+    return result;
 }
 
 void ProgramProfile::Save() {
@@ -142,6 +144,23 @@ void ProgramProfile::SpreadTimes(int total, int fromIndex) {
 
 // ---- starting ----
 
+void ProgramProfile::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume) {
+    // Read here as well as on the thread, so that a program that has nothing
+    // to run is refused before a workout starts that could only be saved empty.
+    Load();
+    bool empty;
+    {
+        CWorkoutLock lock;
+        empty = _program.Empty();
+    }
+    if (empty && !resume) {
+        vcs::DebugOut(L"ProgramProfile::Start: \"" + _programName + L"\" has no intervals; not started");
+        PostMessageW(window, WM_WORKOUT_FINISH, 0, 0);
+        return;
+    }
+    IProgram::Start(machine, settings, window, resume);
+}
+
 void ProgramProfile::InitInstance() {
     CWorkout& w = _activeWorkout;
     CSystemSettings& s = _systemSettings;
@@ -151,7 +170,10 @@ void ProgramProfile::InitInstance() {
     w._nextSpeed = -1.0;
     w._nextIncline = -1.0;
     w._nextLevel = -1;
-    _levelIndex = IsCustom() ? s.GetCurrentUser() + 1 : _settings._startLevel;
+    // The set-up pages choose the program level; the start level is the
+    // starting resistance of other programs and has no say here.
+    w._programLevel = ProgramLevel();
+    _levelIndex = IsCustom() ? s.GetCurrentUser() + 1 : ProgramLevel();
     if (_levelIndex < 0) _levelIndex = 0;
     if (_levelIndex >= StoredProgram::kLevels) _levelIndex = StoredProgram::kLevels - 1;
     if (_levelIndex > _program._highestLevel) _levelIndex = _program._highestLevel;
@@ -688,7 +710,7 @@ void SavedProgramProfile::InitWorkout(CWorkout* workout) {
                                       : (int)PROGRAM_TYPE_SAVED_PROFILE;
 }
 
-void SavedProgramProfile::Load() {
+StoredProgram::LoadResult SavedProgramProfile::Load() {
     StoredProgram built;
     const int n = _workout ? (int)_workout->_intervals.size() : 0;
     const int k = _workout && _workout->_cooldownIncluded && n != 1 ? n - 1 : n;
@@ -720,4 +742,5 @@ void SavedProgramProfile::Load() {
     if (built._highestLevel < 1) built._highestLevel = 1;
     CWorkoutLock lock;
     _program = std::move(built);
+    return _workout ? StoredProgram::LoadResult::Loaded : StoredProgram::LoadResult::NoSuchProgram;
 }

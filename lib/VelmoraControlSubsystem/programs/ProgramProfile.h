@@ -15,10 +15,15 @@
 // workout's recorded intervals. Interval 0 of a timed program is its
 // warm-up; "Burst 8" programs cool down with their interval 16.
 //
-// A level without intervals runs at the nearest level that has some; a
-// program without any intervals cannot be run: it then starts, commands
-// nothing and ends at once (WM_WORKOUT_FINISH). A "Burst 8" list of
-// fewer than 17 intervals runs as an ordinary program.
+// The level list is the program level of the workout's parameters (0 to
+// 20; the custom programs run the current user's list), and a level
+// without intervals runs at the nearest level that has some. A program
+// without any intervals (a name without rows, a database that cannot be
+// read) is not started: Start posts WM_WORKOUT_FINISH (0, 0) to the window
+// at once, no thread runs and nothing is saved. Only a program switched to
+// in the middle of a workout (resume) starts all the same and ends at once,
+// so that the workout done so far is saved. A "Burst 8" list of fewer than
+// 17 intervals runs as an ordinary program.
 #pragma once
 
 #include "programs/IProgram.h"
@@ -35,9 +40,10 @@ public:
     ProgramProfile();
     ~ProgramProfile() { StopAndWait(); }
 
+    void Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume) override;
     void SetDatabase(std::string path);
     void SetProgramName(std::wstring name);
-    virtual void Load();
+    virtual StoredProgram::LoadResult Load();
     void Save();
     bool GetProfile(std::vector<ProfileData>* data, std::vector<ProfileMarker>* markers) override;
 
@@ -103,7 +109,7 @@ public:
 
     // The workout to repeat (not owned); names the program "Saved Program".
     void InitWorkout(CWorkout* workout);
-    void Load() override;
+    StoredProgram::LoadResult Load() override;
 
 protected:
     CWorkout* _workout = nullptr;

@@ -7,15 +7,18 @@
 #include "core/Com.h"
 #include "core/Time.h"
 #include "device/Corvix.h"
+#include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 const wchar_t* const kContentFolders[] = {L"\\Storage Card\\Qv", L"\\Nand\\Qv", L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 const wchar_t* const kDriveFolders[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 constexpr double kMilesPerKm = 0.621371;
+constexpr int kFirstCourseLevel = 1;
 
 // Engine language codes by the console's language setting 0 to 8.
 constexpr int kLanguageCodes[] = {1, 8, 14, 2, 6, 3, 5, 9, 7};
@@ -72,7 +75,7 @@ void ProgramQV::InitInstance() {
     const bool treadmill = s.GetMachineType() == MACHINE_TREADMILL;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     QV_SetParentThread(GetCurrentThreadId());
-    QV_SetLevel(_settings._startLevel);
+    w._programLevel = StartLevelOfTheCourse();
     QV_SetTimeSeconds(_settings._time);
     QV_EnableBackgroundMusic(0);
 
@@ -117,6 +120,32 @@ void ProgramQV::InitInstance() {
     IProgram::InitInstance();
 }
 
+// The course runs at the program level the set-up page chose. The engine
+// keeps its level from one workout to the next, so a level it refuses must
+// not leave the last workout's in force: the course then runs at the
+// engine's first level.
+int ProgramQV::StartLevelOfTheCourse() {
+    const int level = ProgramLevel();
+    const int result = QV_SetLevel(level);
+    if (result == 0) return level;
+    vcs::DebugOut(L"ProgramQV::InitInstance: the course engine refused level " + std::to_wstring(level) + L" (" +
+                  std::to_wstring(result) + L"); the course runs at level " + std::to_wstring(kFirstCourseLevel));
+    QV_SetLevel(kFirstCourseLevel);
+    return kFirstCourseLevel;
+}
+
+void ProgramQV::OnSetLevel(WPARAM level) {
+    _speedOffset = _inclineOffset = _levelOffset = 0;
+    const int result = QV_SetLevel((int)level);
+    if (result != 0) {
+        // The engine plays on at its level; the record keeps saying which.
+        vcs::DebugOut(L"ProgramQV: the course engine refused level " + std::to_wstring((int)level) + L" (" +
+                      std::to_wstring(result) + L")");
+        return;
+    }
+    _activeWorkout._programLevel = (int)level;
+}
+
 void ProgramQV::TermInstance() {
     QV_SetState(0);
     // The tick timer goes with the thread that owns it.
@@ -138,11 +167,7 @@ int ProgramQV::TranslateMessage(MSG* msg) {
         OnTick();
         return 1;
     case WM_QV_EVENT: OnQVEvent(msg->wParam, msg->lParam); return result;
-    case WM_PROGRAM_SET_LEVEL:
-        _speedOffset = _inclineOffset = _levelOffset = 0;
-        QV_SetLevel((int)msg->wParam);
-        _activeWorkout._programLevel = (int)msg->wParam;
-        return result;
+    case WM_PROGRAM_SET_LEVEL: OnSetLevel(msg->wParam); return result;
     case WM_PROGRAM_SET_INCLINE: return OnSetIncline(msg->wParam);
     case WM_PROGRAM_SET_SPEED: return OnSetSpeed(msg->wParam);
     case WM_PROGRAM_RESUME: QV_SetState(1); return result;

@@ -5,7 +5,9 @@
 // (treadmill, hundredths of mph) or pedal rate (other machines) so that the
 // video follows the user, and turns the engine's events (WM_QV_EVENT on the
 // program thread) into machine commands, readouts and course messages. One
-// phase of the set time, then the cool-down.
+// phase of the set time, then the cool-down. The course's difficulty is the
+// program level of the workout's parameters; one the engine refuses is
+// logged on the debug output and the course runs at the engine's level 1.
 //
 // The console's main window owns one and calls InitQV once (video
 // rectangle), ReloadContent after a drive change, SetBackgroundMusic and
@@ -36,6 +38,9 @@ protected:
 
 private:
     void SendVideoSpeed();
+    // Hands the program level to the engine; the level the course runs at.
+    int StartLevelOfTheCourse();
+    void OnSetLevel(WPARAM level);
     void OnTick();
     void OnQVEvent(WPARAM code, LPARAM value);
     int ScaleLevel(LPARAM courseLevel) const;

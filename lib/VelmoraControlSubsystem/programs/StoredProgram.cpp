@@ -4,8 +4,11 @@
 #include "core/Codec.h"
 #include "records/Databases.h"
 #include "records/Workout.h"
+#include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
 #include "settings/SystemSettings.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -18,7 +21,7 @@ bool Open(CSqliteDatabase& db, const std::string& path) {
 
 bool Run(CSqliteDatabase& db, const std::wstring& sql) {
     CSqliteStatement statement;
-    return statement.Prepare16(db, sql) && statement.Step() == 101;  // SQLITE_DONE
+    return statement.Prepare16(db, sql) && statement.Step() == SQLITE_DONE;
 }
 
 // The values of an interval row, in the column order of the insert statement.
@@ -53,43 +56,66 @@ void StoredProgram::ComputeTotals() {
     }
 }
 
-void StoredProgram::Load(std::wstring name) {
+bool StoredProgram::Empty() const {
+    for (const auto& list : _levels)
+        if (!list.empty()) return false;
+    return true;
+}
+
+StoredProgram::LoadResult StoredProgram::Load(std::wstring name) {
     _name = std::move(name);
     for (auto& list : _levels) list.clear();
+    const std::wstring what = L"StoredProgram::Load: \"" + _name + L"\" in " + plat::FromUtf8(_database);
+    auto failed = [&](const std::wstring& why) {
+        vcs::DebugOut(what + L" cannot be read: " + why);
+        for (auto& list : _levels) list.clear();
+        ComputeTotals();
+        return LoadResult::ReadFailed;
+    };
     CSqliteDatabase db;
-    if (Open(db, _database)) {
-        CSqliteStatement row;
-        if (row.Prepare16(db, L"SELECT * FROM Workout WHERE workout_name = ?;") && row.BindText(1, _name) &&
-            row.StepRow())
-            _workoutId = row.ColumnInt(0);
-        row.Finalize();
+    if (!Open(db, _database)) return failed(_database.empty() ? L"no database set" : db.LastErrorText());
 
-        CSqliteStatement rows;
-        const bool ready = rows.Prepare16(db,
+    CSqliteStatement row;
+    if (!row.Prepare16(db, L"SELECT * FROM Workout WHERE workout_name = ?;") || !row.BindText(1, _name))
+        return failed(db.LastErrorText());
+    const int found = row.Step();
+    if (found == SQLITE_ROW) _workoutId = row.ColumnInt(0);
+    else if (found != SQLITE_DONE) return failed(db.LastErrorText());
+    row.Finalize();
+
+    CSqliteStatement rows;
+    if (!rows.Prepare16(db,
             L"SELECT workout.id, interval.id, speed, resistance, incline, change_time, change_distance, "
             L"workout_level FROM interval LEFT JOIN workout on workout.id = interval.workout_id "
-            L"WHERE workout_name = ? order by workout_level, interval.id;") &&
-            rows.BindText(1, _name);
-        CSystemSettings& s = _systemSettings;
-        const bool miles = s.GetUnits() == 1;
-        const int maxSpeed = s.GetClubMaxSpeed();  // hundredths of the current unit
-        while (ready && rows.StepRow()) {
-            Interval i;
-            i.id = rows.ColumnInt(1);
-            i.speed = rows.ColumnDouble(2);
-            i.resistance = rows.ColumnDouble(3);
-            i.incline = rows.ColumnDouble(4);
-            i.change_time = rows.ColumnInt(5);
-            i.change_distance = rows.ColumnDouble(6);
-            const int64_t level = rows.ColumnInt64(7);
-            if (i.speed != -1.0) {
-                if (miles && WholeNumber(i.speed * 100) > maxSpeed) i.speed = maxSpeed * 0.01;
-                else if (!miles && WholeNumber(i.speed * 160.9344) > maxSpeed) i.speed = maxSpeed * kMph100PerKph100;
-            }
-            if (level >= 0 && level < kLevels) _levels[level].push_back(i);
+            L"WHERE workout_name = ? order by workout_level, interval.id;") ||
+        !rows.BindText(1, _name))
+        return failed(db.LastErrorText());
+    CSystemSettings& s = _systemSettings;
+    const bool miles = s.GetUnits() == 1;
+    const int maxSpeed = s.GetClubMaxSpeed();  // hundredths of the current unit
+    int step;
+    while ((step = rows.Step()) == SQLITE_ROW) {
+        Interval i;
+        i.id = rows.ColumnInt(1);
+        i.speed = rows.ColumnDouble(2);
+        i.resistance = rows.ColumnDouble(3);
+        i.incline = rows.ColumnDouble(4);
+        i.change_time = rows.ColumnInt(5);
+        i.change_distance = rows.ColumnDouble(6);
+        const int64_t level = rows.ColumnInt64(7);
+        if (i.speed != -1.0) {
+            if (miles && WholeNumber(i.speed * 100) > maxSpeed) i.speed = maxSpeed * 0.01;
+            else if (!miles && WholeNumber(i.speed * 160.9344) > maxSpeed) i.speed = maxSpeed * kMph100PerKph100;
         }
+        if (level >= 0 && level < kLevels) _levels[level].push_back(i);
     }
+    if (step != SQLITE_DONE) return failed(db.LastErrorText());
     ComputeTotals();
+    if (found != SQLITE_ROW) {
+        vcs::DebugOut(what + L": no such program");
+        return LoadResult::NoSuchProgram;
+    }
+    return LoadResult::Loaded;
 }
 
 void StoredProgram::Save(std::wstring name) {

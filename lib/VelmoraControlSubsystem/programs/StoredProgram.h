@@ -7,9 +7,10 @@
 // (AddInterval, UpdateInterval, RemoveInterval write through at once).
 //
 // Every operation opens the file, runs its statements and closes it; no
-// connection stays open, so two objects may use one file. A missing file or
-// table reads as an empty program; no operation reports an error. The
-// program's name reaches SQL only as a bound parameter; numbers are written
+// connection stays open, so two objects may use one file. Load tells a name
+// without a program row from a file or table it cannot read (both leave
+// every list empty, with a line on the debug output); the other operations
+// report nothing. The program's name reaches SQL only as a bound parameter; numbers are written
 // into the statement text in the "C" locale (six significant digits).
 // Not locked: each object belongs to one thread at a time.
 #pragma once
@@ -29,6 +30,12 @@ public:
     };
     static constexpr int kLevels = 21;
 
+    enum class LoadResult {
+        Loaded,         // the program's row was found (its lists may still be empty)
+        NoSuchProgram,  // the file has no row of that name
+        ReadFailed,     // the file or its tables could not be read
+    };
+
     StoredProgram();
     StoredProgram(const StoredProgram&) = default;
     StoredProgram& operator=(const StoredProgram&) = default;
@@ -37,7 +44,9 @@ public:
     void SetDatabase(std::string path);  // a device path; nothing is opened
     // Sets the name and reloads every level list from the file, speeds capped
     // at the club's maximum speed; rows of levels outside 0-20 are skipped.
-    void Load(std::wstring name);
+    // A read that fails part-way leaves every list empty: a program is run
+    // whole or not at all.
+    LoadResult Load(std::wstring name);
     // Rewrites the program's interval rows from the lists of levels 1 to 19
     // (in one transaction); nothing when the name has no row.
     void Save(std::wstring name);
@@ -50,6 +59,8 @@ public:
     const std::vector<Interval>& Level(int level) const { return _levels[level]; }
     std::vector<Interval>& Level(int level) { return _levels[level]; }
     int HighestLevel() const { return _highestLevel; }
+    // True when no level has an interval.
+    bool Empty() const;
     int TotalTime() const { return _totalTime; }
     double TotalDistance() const { return _totalDistance; }
     const std::wstring& Name() const { return _name; }

@@ -40,11 +40,13 @@ public:
 };
 
 // Codes the console records itself, in a range of their own beside the
-// machine's codes: a working database was found damaged on its first open,
-// kept aside and replaced by a fresh factory copy with what could be read of
-// it (records/DatabaseCheck.h). Shown in hexadecimal by the service page.
+// machine's codes, shown in hexadecimal by the service page: a working
+// database was found damaged on its first open, kept aside and replaced by a
+// fresh factory copy with what could be read of it (records/DatabaseCheck.h);
+// the workout a program stopped could not be stored (IProgram::OnStop).
 constexpr int kErrorUserDatabaseDamaged = 0xDB01;
 constexpr int kErrorConfigDatabaseDamaged = 0xDB02;
+constexpr int kErrorWorkoutNotSaved = 0xDB03;
 
 class ErrorLog {
 public:

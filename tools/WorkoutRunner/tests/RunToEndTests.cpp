@@ -2,15 +2,21 @@
 // own, with its own device root and simulator) at a raised program speed,
 // read back from what it prints: the record on every tick and the line
 // "finish: ..." with the state the workout ended in.
+#include "TestSupport.h"
 #include "programs/ProgramGerkin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -171,5 +177,58 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum((unsigned char)ch)) ch = '_';
         return name;
     });
+
+// What the runner tells about the workout's end: a save the user database
+// refused and a program that could not start are "not saved", with exit
+// status 1; the level chosen is the program level of a profile run.
+TEST(RunnerCorrections, AFailedSaveIsReportedAsNotSaved) {
+    testsupport::TempDeviceRoot root;
+    const std::string common = "--device-root " + root.Path() + " --machine treadmill --duration 60 ";
+    CRun run = RunWorkout(common);
+    EXPECT_EQ(run.exitCode, 0) << Tail(run);
+    EXPECT_NE(run.output.find("\nsaved\n"), std::string::npos) << Tail(run);
+
+    {
+        // A file format write version above 2: SQLite reads the file and refuses every write.
+        std::fstream file(root.HostPath("nand flash/data/user_data.db"), std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        file.seekp(18);
+        file.put((char)3);
+    }
+    run = RunWorkout(common);
+    EXPECT_TRUE(WIFEXITED(run.exitCode) && WEXITSTATUS(run.exitCode) == 1) << Tail(run);
+    EXPECT_NE(run.output.find("not saved: the user database did not take the workout"), std::string::npos) << Tail(run);
+    EXPECT_EQ(run.output.find("\nsaved\n"), std::string::npos) << Tail(run);
+}
+
+TEST(RunnerCorrections, AProgramWithoutIntervalsDoesNotStart) {
+    CRun run = RunWorkout("--machine treadmill --program profile --name 'No Such Program'");
+    EXPECT_TRUE(WIFEXITED(run.exitCode) && WEXITSTATUS(run.exitCode) == 1) << Tail(run);
+    EXPECT_NE(run.output.find("not saved: the program did not start"), std::string::npos) << Tail(run);
+    EXPECT_TRUE(run.ticks.empty()) << Tail(run);
+}
+
+// The fastest speed a run of "Intervals Treadmill" at this level commands.
+double FastestIntervalSpeed(int level) {
+    CRun run = RunWorkout("--machine treadmill --program profile --name 'Intervals Treadmill' --duration 1200 "
+                          "--program-speed 1000 --level " + std::to_string(level));
+    double fastest = 0;
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        double speed = 0;
+        if (sscanf(line.c_str(), "program speed readout %lf", &speed) == 1) fastest = std::max(fastest, speed);
+    }
+    return fastest;
+}
+
+TEST(RunnerCorrections, TheLevelIsTheProgramLevelOfAProfileRun) {
+    double easy = 0, hard = 0;
+    std::thread other([&] { easy = FastestIntervalSpeed(1); });  // side by side: each takes a while
+    hard = FastestIntervalSpeed(20);
+    other.join();
+    EXPECT_GT(easy, 0);
+    EXPECT_GT(hard, easy + 1.0);
+}
 
 }  // namespace

@@ -129,7 +129,7 @@ protected:
         s._weight = 180;
         s._age = 40;
         s._startSpeed = speed;
-        s._startLevel = level;
+        s._programLevel = level;  // the course set-up page's choice; the start level stays as built
         program.Start(machine.get(), &s, nullptr, false);
     }
     // Samples until `done` or `seconds` of real time: the video playing

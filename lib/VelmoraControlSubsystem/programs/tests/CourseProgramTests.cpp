@@ -4,6 +4,8 @@
 #include "Scenara.h"
 #include "ScenaraTesting.h"
 #include "com/Bstr.h"
+#include "core/Codec.h"
+#include "core/Debug.h"
 #include "programs/ProgramQV.h"
 
 namespace programtest {
@@ -53,7 +55,7 @@ TEST(CourseProgramValues, LanguageCodesAndStartSpeed) {
 TEST_F(CourseProgramTest, CourseLevelsAreScaledOntoTheMachine) {
     UseMachine(2, 0);  // a bike
     CTestQV program;
-    StartCourse(program, Workout(600, 0, 0, 4));
+    StartCourse(program, SetupWorkout(600, 4, 0));
     ASSERT_EQ(Record()._programType, 13);
     ASSERT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
     const bool induction = _systemSettings.IsInductionBrake();
@@ -88,7 +90,7 @@ TEST_F(CourseProgramTest, CourseLevelsAreScaledOntoTheMachine) {
 
 TEST_F(CourseProgramTest, InclineEventsReachTheTreadmillAndMessagesThePage) {
     CTestQV program;
-    StartCourse(program, Workout(600, 3.0));
+    StartCourse(program, SetupWorkout(600, 1, 3.0));
     ClearCommands();
     ClearReports();
     Post(program, WM_QV_EVENT, QV_EVENT_INCLINE, 350);  // hundredths of a percent
@@ -106,6 +108,45 @@ TEST_F(CourseProgramTest, InclineEventsReachTheTreadmillAndMessagesThePage) {
     // The engine's strings are the receiver's to free (the sanitizers see a leak).
     Post(program, WM_QV_EVENT, QV_EVENT_VIDEO, (LPARAM)plat::AllocBstr(L"lakeside.mp4"));
     Post(program, WM_QV_EVENT, QV_EVENT_SOUND, (LPARAM)plat::AllocBstr(L"bell.wav"));
+    Stop(program, false, true);
+}
+
+// The course runs at the program level the set-up page chose; a level the
+// engine refuses never leaves an earlier workout's level in force.
+class CourseLevelCorrections : public CourseProgramTest {};
+
+TEST_F(CourseLevelCorrections, TheEngineRunsAtTheProgramLevel) {
+    struct Case {
+        int programLevel;
+        int engineLevel;
+        bool refused;
+    } cases[] = {{1, 1, false}, {7, 7, false}, {20, 20, false}, {35, 20, false},  // a damaged row, held to 20
+                 {0, 1, true}, {-3, 1, true}};                                    // the engine's first level
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programLevel);
+        ASSERT_EQ(QV_SetLevel(13), 0);  // the level an earlier workout left
+        CTestQV program;
+        WorkoutSettings settings = SetupWorkout(600, c.programLevel, 3.0);
+        ASSERT_EQ(settings._startLevel, 0);
+        PlatformDebug_BeginCapture();
+        StartCourse(program, settings);
+        const std::wstring debug = PlatformDebug_EndCapture();
+        EXPECT_EQ(ScenaraTest_Level(), c.engineLevel);
+        EXPECT_EQ(Record()._programLevel, c.engineLevel);
+        EXPECT_EQ(debug.find(L"refused level") != std::wstring::npos, c.refused) << plat::ToUtf8(debug);
+        Stop(program, false, true);
+    }
+}
+
+TEST_F(CourseLevelCorrections, ALevelChangeTheEngineRefusesChangesNothing) {
+    CTestQV program;
+    StartCourse(program, SetupWorkout(600, 6, 3.0));
+    Post(program, WM_PROGRAM_SET_LEVEL, 9);
+    EXPECT_EQ(ScenaraTest_Level(), 9);
+    EXPECT_EQ(Record()._programLevel, 9);
+    Post(program, WM_PROGRAM_SET_LEVEL, 0);
+    EXPECT_EQ(ScenaraTest_Level(), 9);
+    EXPECT_EQ(Record()._programLevel, 9);
     Stop(program, false, true);
 }
 

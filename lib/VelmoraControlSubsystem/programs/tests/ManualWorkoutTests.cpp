@@ -2,6 +2,9 @@
 // program speed, a resumed record.
 #include "ProgramFixture.h"
 #include "../../settings/tests/SettingsFixture.h"
+#include "records/ServiceLog.h"
+
+#include <fstream>
 
 using settingstest::QueryInt;
 using settingstest::QueryText;
@@ -48,6 +51,46 @@ TEST_F(ManualWorkoutTest, TimedWorkoutFinishesOnceOnItsLastTickAndSavesOneWholeR
     const double miles = std::stod(QueryText(UserDb(), "SELECT miles FROM workout"));
     EXPECT_NEAR(miles, Record()._totals._miles, 1e-4);
     EXPECT_GT(miles, 0.9);  // 20 minutes at 3 mph
+    EXPECT_EQ(Count(WM_PROGRAM_SAVE_FAILED), 0);
+}
+
+// A save the user database refuses is reported to the window and in the
+// error log, never passed over as saved.
+class SaveFailureCorrections : public ProgramTest {};
+
+TEST_F(SaveFailureCorrections, ASaveIntoAReadOnlyDatabaseIsReportedNotSaved) {
+    const int user = _systemSettings.GetCurrentUser();
+    ASSERT_GE(user, 1);
+    const long long before = QueryInt(UserDb(), "SELECT count(*) FROM workout");
+    {
+        // A file format write version above 2 makes SQLite read the file and
+        // refuse every write, whatever the permissions of the process.
+        std::fstream file(UserDb(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(18);
+        file.put((char)3);
+    }
+    CTestManual program;
+    Start(program, Workout(600));
+    Ticks(30);
+    Stop(program, true, true);
+
+    const std::vector<Report> failed = Of(WM_PROGRAM_SAVE_FAILED);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].wParam, (WPARAM)user);
+    EXPECT_EQ(QueryInt(UserDb(), "SELECT count(*) FROM workout"), before);
+    std::vector<ErrorEvent> errors;
+    ErrorLog::LoadErrors(&errors);
+    int logged = 0;
+    for (const ErrorEvent& e : errors)
+        if (e._code == kErrorWorkoutNotSaved) logged += e._count;
+    EXPECT_EQ(logged, 1);
+
+    // Without saving nothing is reported.
+    ClearReports();
+    Start(program, Workout(600));
+    Ticks(5);
+    Stop(program, false, true);
+    EXPECT_EQ(Count(WM_PROGRAM_SAVE_FAILED), 0);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // interval on the machine, level changes, "Burst 8" and the chart.
 #include "ProgramFixture.h"
 #include "../../settings/tests/SettingsFixture.h"
+#include "core/Codec.h"
 #include "programs/ProgramProfile.h"
 
+using settingstest::QueryInt;
 using settingstest::RunSql;
 
 namespace programtest {
@@ -40,7 +42,7 @@ protected:
 TEST_F(ProfileProgramTest, StoredTimesStartWithTheWarmup) {
     AddProgram("VelmoraPrograms.db", 60, "Steps", Steps(1, {300, 600, 600, 300}));
     TestProfile program(L"Steps");
-    Start(program, Workout(1800));
+    Start(program, SetupWorkout(1800, 1));
     EXPECT_EQ(program._mode, 1);
     EXPECT_EQ(Record()._state, PROGRAM_STATE_WARMUP);
     EXPECT_EQ(Record()._warmupTime, 300);
@@ -63,8 +65,8 @@ TEST_F(ProfileProgramTest, StoredTimesStartWithTheWarmup) {
     TestProfile custom;
     custom.SetDatabase(ProgramProfile::kCustomDatabase);
     custom.SetProgramName(L"Custom 1");
-    Start(custom, Workout(1800));
-    EXPECT_EQ(custom._levelIndex, 3);
+    Start(custom, SetupWorkout(1800, 9));
+    EXPECT_EQ(custom._levelIndex, 3);  // the current user's list, whatever the level
     EXPECT_EQ(Record()._workoutTime, 1500);
     EXPECT_EQ(Record()._programType, PROGRAM_TYPE_CUSTOM1);
     Stop(custom, false, false);
@@ -76,7 +78,7 @@ TEST_F(ProfileProgramTest, TimesSpreadOverTheChosenTime) {
         for (int i = 0; i < 7; ++i) rows.push_back({(double)level, -1, 3.0, 1.0, 3.0});
     AddProgram("VelmoraPrograms.db", 61, "Spread", rows);
     TestProfile program(L"Spread");
-    Start(program, Workout(1800));
+    Start(program, SetupWorkout(1800, 1));
     EXPECT_EQ(program._mode, 3);
     StoredProgram p = program.Program();
     for (int level : {1, 2}) {
@@ -93,7 +95,7 @@ TEST_F(ProfileProgramTest, KilometreModeCommandsMph) {
     _systemSettings.SetUnits(0);
     AddProgram("VelmoraPrograms.db", 62, "Km", Steps(1, {60, 60}));
     ProgramProfile program(L"Km");
-    Start(program, Workout(1800));
+    Start(program, SetupWorkout(1800, 1));
     bool commanded = false;
     for (const Command& c : Commands())
         if (c.what == "speed") {
@@ -114,7 +116,7 @@ TEST_F(ProfileProgramTest, LevelChangesStayWithinTheStoredLevels) {
     rows.insert(rows.end(), more.begin(), more.end());
     AddProgram("VelmoraPrograms.db", 63, "Two", rows);
     TestProfile program(L"Two");
-    Start(program, Workout(1800));
+    Start(program, SetupWorkout(1800, 1));
     struct Case {
         WPARAM asked;
         int level;
@@ -132,7 +134,7 @@ TEST_F(ProfileProgramTest, InductionBrakeScalesTheLevel) {
     Control("cadence 70");
     AddProgram("VelmoraPrograms.db", 64, "Ten", {{1, 60, -1, -1, 10}, {1, 60, -1, -1, 12}});
     ProgramProfile program(L"Ten");
-    Start(program, Workout(1800));
+    Start(program, SetupWorkout(1800, 1));
     bool commanded = false;
     for (const Command& c : Commands())
         if (c.what == "level") {
@@ -151,9 +153,7 @@ TEST_F(ProfileProgramTest, Burst8CoolsDownWithItsOwnInterval) {
     EXPECT_TRUE(program.GetProfile(&rows, &marks));  // never started: nothing touched
     EXPECT_EQ(rows.size(), 1u);
 
-    WorkoutSettings settings = Workout(1800);
-    settings._startLevel = 10;
-    Start(program, settings);
+    Start(program, SetupWorkout(1800, 10));
     EXPECT_EQ(Record()._programType, PROGRAM_TYPE_BURST8);
     EXPECT_EQ(Record()._cooldownTime, 180);
     EXPECT_EQ(Record()._workoutTime, 1050 - 180);
@@ -178,13 +178,97 @@ TEST_F(ProfileProgramTest, Burst8CoolsDownWithItsOwnInterval) {
 
 TEST_F(ProfileProgramTest, DistanceProgramStartsInTheWorkout) {
     TestProfile program(L"5K");
-    Start(program, Workout(1800, 4.0));
+    Start(program, SetupWorkout(1800, 1, 4.0));
     EXPECT_EQ(program._mode, 0);
     EXPECT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
     Ticks(20);
     EXPECT_GT(Record()._workoutTime, 0);
     EXPECT_GT(Record()._remainingTime, 0);
     Stop(program, false, false);
+}
+
+// The level a set-up page chooses is the program level of the block: the
+// list of that level runs, whatever the start level holds.
+class ProfileLevelCorrections : public ProfileProgramTest {
+protected:
+    // The first speed the machine was given, in mph.
+    double FirstSpeed() {
+        for (const Command& c : Commands())
+            if (c.what == "speed") return c.value;
+        return -1;
+    }
+};
+
+TEST_F(ProfileLevelCorrections, TheProgramLevelPicksTheList) {
+    struct Case {
+        int programLevel;
+        int list;
+    } cases[] = {{1, 1}, {8, 8}, {20, 20}, {35, 20}, {-4, 0}};  // a damaged settings row is held to 0-20
+    TestProfile program(L"Intervals Treadmill");
+    const StoredProgram stored = program.Program();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programLevel);
+        // The list differs from list 0 (what a start level of 0 would pick) in its first speed.
+        if (c.list > 1) {
+            ASSERT_NE(stored.Level(c.list)[0].speed, stored.Level(0)[0].speed);
+        }
+        ClearCommands();
+        WorkoutSettings settings = SetupWorkout(1800, c.programLevel);
+        ASSERT_EQ(settings._startLevel, 0);
+        Start(program, settings);
+        EXPECT_EQ(program._levelIndex, c.list);
+        EXPECT_EQ(Record()._programLevel, c.list);
+        EXPECT_NEAR(FirstSpeed(), stored.Level(c.list)[0].speed, 0.005);
+        Stop(program, false, false);
+    }
+}
+
+// A program without intervals is not started: the window is told at once,
+// no thread runs and no empty workout is saved.
+class ProfileStartCorrections : public ProfileProgramTest {
+protected:
+    long long SavedWorkouts() { return QueryInt(UserDb(), "SELECT count(*) FROM workout"); }
+};
+
+TEST_F(ProfileStartCorrections, AProgramWithoutIntervalsIsNotStarted) {
+    RunSql(Db("VelmoraPrograms.db"), "INSERT INTO workout (id, workout_name) VALUES (65, 'Hollow');");
+    const long long saved = SavedWorkouts();
+    for (const wchar_t* name : {L"Hollow", L"No Such Program"}) {
+        SCOPED_TRACE(plat::ToUtf8(name));
+        ClearReports();
+        ProgramProfile program(name);
+        Start(program, SetupWorkout(1800, 5));
+        Ticks(3);
+        EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+        EXPECT_EQ(Count(WM_PROGRAM_DATA), 0);
+        // The console answers the finish as any other: stop, save.
+        Stop(program, true, true);
+        EXPECT_EQ(SavedWorkouts(), saved);
+    }
+
+    // Switched to in the middle of a workout, it ends that workout at once,
+    // and what was done so far is saved.
+    CTestManual manual;
+    Start(manual, Workout(1800));
+    Ticks(20);
+    Stop(manual, false, false);
+    ClearReports();
+    ProgramProfile hollow(L"Hollow");
+    Start(hollow, SetupWorkout(1800, 5), true);
+    EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+    Stop(hollow, true, true);
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
+    EXPECT_GE(QueryInt(UserDb(), "SELECT max(seconds) FROM workout"), 20);
+
+    // A programs database that cannot be read runs nothing either.
+    RunSql(Db("VelmoraPrograms.db"), "DROP TABLE interval;");
+    ClearReports();
+    ProgramProfile unreadable(L"Intervals Treadmill");
+    Start(unreadable, SetupWorkout(1800, 5));
+    EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
+    EXPECT_EQ(Count(WM_PROGRAM_DATA), 0);
+    Stop(unreadable, true, true);
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
 }
 
 }  // namespace

@@ -113,13 +113,19 @@ void ProgramTest::SetProgramSpeed(int programSpeed) {
 }
 
 WorkoutSettings ProgramTest::Workout(int time, double startSpeed, double startIncline, int startLevel) {
+    WorkoutSettings s = SetupWorkout(time, WorkoutSettings()._programLevel, startSpeed);
+    s._startIncline = startIncline;
+    s._startLevel = startLevel;
+    return s;
+}
+
+WorkoutSettings ProgramTest::SetupWorkout(int time, int programLevel, double startSpeed) {
     WorkoutSettings s;
     s._time = time;
     s._weight = 180;
     s._age = 40;
     s._startSpeed = startSpeed;
-    s._startIncline = startIncline;
-    s._startLevel = startLevel;
+    s._programLevel = programLevel;
     s._targetHR = 140;
     return s;
 }

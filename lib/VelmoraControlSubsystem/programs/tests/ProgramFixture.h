@@ -126,6 +126,9 @@ protected:
     void SetProgramSpeed(int programSpeed);
     // A workout of `time` seconds (-1 open-ended) at these start values.
     static WorkoutSettings Workout(int time, double startSpeed = 3.0, double startIncline = 0.0, int startLevel = 1);
+    // The block of an interval program or a course as its set-up page fills
+    // it: the program level chosen, the start level left as constructed.
+    static WorkoutSettings SetupWorkout(int time, int programLevel, double startSpeed = 3.0);
 
     void Start(IProgram& program, WorkoutSettings settings, bool resume = false);
     // Advances the clock by n tick periods, one at a time, and takes the reports of each.

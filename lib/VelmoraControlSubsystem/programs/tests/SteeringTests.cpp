@@ -6,7 +6,9 @@
 #include "audio/SoundTest.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <type_traits>
 
 using settingstest::QueryInt;
 
@@ -410,6 +412,22 @@ TEST_F(SteeringTest, ResistanceStepsStayWithinTheLevels) {
     Settle();
     EXPECT_EQ(vertan.Received(), (std::vector<M>{{WM_PROGRAM_SET_SPEED, 25}}));
     Stop(vertan, false, false);
+}
+
+// The console holds its programs by their base: destroying one that runs
+// stops its thread as its own class does.
+class ProgramDestructorCorrections : public ProgramTest {};
+
+TEST_F(ProgramDestructorCorrections, AProgramHeldByItsBaseIsStoppedWhenDestroyed) {
+    static_assert(std::has_virtual_destructor_v<IProgram>);
+    std::unique_ptr<IProgram> program = std::make_unique<CTestManual>();
+    Start(*program, Workout(1200));
+    Ticks(2);
+    ASSERT_GT(Count(WM_PROGRAM_DATA), 0);
+    program.reset();
+    ClearReports();
+    Ticks(3);
+    EXPECT_EQ(Count(WM_PROGRAM_DATA), 0);
 }
 
 }  // namespace

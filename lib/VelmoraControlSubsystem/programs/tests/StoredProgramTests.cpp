@@ -2,7 +2,11 @@
 // checked against the limits of every model they can run on.
 #include "ProgramFixture.h"
 #include "../../settings/tests/SettingsFixture.h"
+#include "core/Codec.h"
+#include "core/Debug.h"
 #include "programs/StoredProgram.h"
+
+#include <functional>
 
 using settingstest::QueryInt;
 using settingstest::RunSql;
@@ -96,6 +100,61 @@ TEST_F(StoredProgramTest, MissingFileReadsEmpty) {
     p.Load(L"5K");
     EXPECT_EQ(p.HighestLevel(), 0);
     EXPECT_FALSE(root.HostFileExists("nand flash/data/missing.db"));
+}
+
+// Load tells a name without a program from a file it cannot read, on the
+// debug output and in its result; neither leaves intervals behind.
+class StoredProgramCorrections : public StoredProgramTest {
+protected:
+    using Result = StoredProgram::LoadResult;
+    // Loads `name` into `p`; the debug output of the load in `debug`.
+    Result Load(StoredProgram& p, const wchar_t* name, std::wstring& debug) {
+        PlatformDebug_BeginCapture();
+        const Result result = p.Load(name);
+        debug = PlatformDebug_EndCapture();
+        return result;
+    }
+};
+
+TEST_F(StoredProgramCorrections, LoadTellsAMissingProgramFromAnUnreadableFile) {
+    AddTestProgram();
+    RunSql(Db(), "INSERT INTO workout (id, workout_name) VALUES (51, 'Hollow');");
+    StoredProgram p;
+    p.SetDatabase(kPrograms);
+    std::wstring debug;
+    EXPECT_EQ(Load(p, L"O'Test", debug), Result::Loaded);
+    EXPECT_FALSE(p.Empty());
+    EXPECT_EQ(debug, L"");
+    EXPECT_EQ(Load(p, L"Hollow", debug), Result::Loaded);  // a row without intervals
+    EXPECT_TRUE(p.Empty());
+    EXPECT_EQ(Load(p, L"nothing", debug), Result::NoSuchProgram);
+    EXPECT_TRUE(p.Empty());
+    EXPECT_NE(debug.find(L"\"nothing\""), std::wstring::npos) << plat::ToUtf8(debug);
+    EXPECT_NE(debug.find(L"no such program"), std::wstring::npos) << plat::ToUtf8(debug);
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"missing file", [&] { p.SetDatabase("\\nand flash\\data\\missing.db"); }},
+        {"not a database",
+         [&] {
+             root.WriteHostFile("nand flash/data/garbage.db", std::string(4096, 'x'));
+             p.SetDatabase("\\nand flash\\data\\garbage.db");
+         }},
+        {"no interval table", [&] { RunSql(Db(), "DROP TABLE interval;"); }},  // last: the file stays without it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.SetDatabase(kPrograms);
+        Load(p, L"O'Test", debug);
+        c.damage();
+        EXPECT_EQ(Load(p, L"O'Test", debug), Result::ReadFailed);
+        EXPECT_TRUE(p.Empty());
+        EXPECT_EQ(p.HighestLevel(), 0);
+        EXPECT_EQ(p.TotalTime(), 0);
+        EXPECT_NE(debug.find(L"cannot be read"), std::wstring::npos) << plat::ToUtf8(debug);
+    }
 }
 
 // Every factory program, on every machine type and model it can run on,
