@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CLayoutMetrics;
+struct GalleryScene;
 
 struct SheetContext {
     const CLayoutMetrics& metrics;
@@ -30,3 +31,11 @@ std::vector<Sheet> LayoutSheets();
 // The window bases' scenes, real windows in three languages: image buttons in
 // every caption placement and state, a page under the safety-key notice.
 std::vector<Sheet> WindowBaseSheets();
+
+// A scene of real windows on a headless screen of the canvas's size, with
+// what the main window sets up at start-up in `language`, copied onto the
+// canvas.
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language);
+// The user page's widgets and the text-entry controls in English, German and
+// Japanese (UserWidgetScenes.h).
+std::vector<Sheet> UserWidgetSheets();

@@ -27,10 +27,12 @@ std::wstring GetCurrentDateText();
 // Sets the local hour and minute from a time text: exactly 5 characters is
 // "HH:MM" on the 24-hour clock; anything else "HH:MM marker", AM when UI
 // string 270 stands at index 6. Text that does not hold digits where they
-// belong leaves the clock as it is.
-void SetLocalTimeFromText(const std::wstring& text);
-// Sets the local date from "MM/DD/YYYY" (any one separator character).
-void SetLocalDateFromText(const std::wstring& text);
+// belong, or a time the clock refuses, leaves the clock as it is. True when
+// the clock was set.
+bool SetLocalTimeFromText(const std::wstring& text);
+// Sets the local date from "MM/DD/YYYY" (any one separator character); true
+// when the clock took it (a day the month lacks is refused).
+bool SetLocalDateFromText(const std::wstring& text);
 
 // The cloud login's address check (quoted local parts allowed).
 bool IsValidEmailAddress(const char* address);

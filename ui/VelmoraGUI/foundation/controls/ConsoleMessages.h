@@ -24,3 +24,9 @@
 #define WM_WIFI_PANEL_NEED_KEY (WM_USER + 188)  // 1212: a secured network was picked
 #define WM_WIFI_PANEL_DONE (WM_USER + 189)      // 1213: an open network was joined, or an empty row
 #define WM_WIFI_PANEL_MANUAL (WM_USER + 190)    // 1214: the hidden-network button
+
+// ---- text entry (keyboard, entry pad) and the terms popup ----
+#define WM_KEYCELL_TOUCHED (WM_USER + 135)      // 1159: wParam the cell's index; nobody moves the cursor by it
+#define WM_TERMS_ACCEPTED (WM_USER + 199)       // 1223: the terms popup's accept button
+#define WM_TERMS_DECLINED (WM_USER + 200)       // 1224: the terms popup's close button
+#define WM_ENTRY_DONE (WM_USER + 211)           // 1235: wParam 0 text, 1 hidden-network key, 2 closed; lParam std::wstring*
