@@ -9,7 +9,7 @@
 #include "ConsoleMessages.h"
 #include "DatabaseBuilder.h"
 #include "Keyboard.h"
-#include "Screen.h"
+#include "gui/internal/Screen.h"
 #include "TestSupport.h"
 #include "WorkoutCalendar.h"
 #include "core/Process.h"
