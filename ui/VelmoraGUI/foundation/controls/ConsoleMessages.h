@@ -16,7 +16,7 @@
 #define WM_BUTTON_CLICK (WM_USER + 11)          // 1035: wParam CImageButton*, lParam its index; touch-up over it
 #define WM_VALUE_PAINTED (WM_USER + 12)         // 1036: wParam the value control, after each paint
 #define WM_VALUE_CHANGED (WM_USER + 56)         // 1080: wParam the value control; the user changed the value
-#define WM_POPUP_CONFIRM (WM_USER + 74)         // 1098: the message popup's button
+#define WM_POPUP_CONFIRM (WM_USER + 74)         // 1098: the message popup's action button
 #define WM_VALUE_INFO (WM_USER + 75)            // 1099: wParam the keypad, lParam its label rectangle
 #define WM_QUESTION_CHOICE (WM_USER + 78)       // 1102: wParam the button index, lParam the popup's mode
 #define WM_QUESTION_YES (WM_USER + 151)         // 1175
@@ -24,3 +24,10 @@
 #define WM_WIFI_PANEL_NEED_KEY (WM_USER + 188)  // 1212: a secured network was picked
 #define WM_WIFI_PANEL_DONE (WM_USER + 189)      // 1213: an open network was joined, or an empty row
 #define WM_WIFI_PANEL_MANUAL (WM_USER + 190)    // 1214: the hidden-network button
+
+// ---- the popups' own ----
+#define WM_POPUP_OPEN (WM_USER + 93)            // 1117: to the message popup: its opening zoom
+#define WM_POPUP_CLOSE (WM_USER + 94)           // 1118: to the message popup: its closing zoom
+
+// ---- requests to the main window ----
+#define WM_CONSOLE_BACK (WM_USER + 57)          // 1081: back to the page before (the message popup's close)
