@@ -5,10 +5,12 @@
 
 #include "SheetCanvas.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct CLayoutMetrics;
+struct GalleryScene;
 
 struct SheetContext {
     const CLayoutMetrics& metrics;
@@ -17,16 +19,28 @@ struct SheetContext {
 };
 
 struct Sheet {
-    const char* name;
+    std::string name;
     // Draws the sheet; the canvas is made of the returned size first.
     SIZE (*size)(const SheetContext&);
-    void (*draw)(const SheetContext&, SheetCanvas&);
+    std::function<void(const SheetContext&, SheetCanvas&)> draw;
 };
 
 // The layout metrics' sheets: each page background with the origins and
 // rectangles of its members outlined and named, and the track path over its
 // picture.
 std::vector<Sheet> LayoutSheets();
-// The window bases' scenes, real windows in three languages: image buttons in
-// every caption placement and state, a page under the safety-key notice.
-std::vector<Sheet> WindowBaseSheets();
+// Scenes of real windows (controls/scenes), each in English, German and
+// Japanese: "<scene>-<en|de|ja>". The window bases' scenes: image buttons in
+// every caption placement and state, a page under the safety-key notice;
+// the popups' scenes: the message popup, the zoom popup and the question
+// popup's modes.
+std::vector<Sheet> SceneSheets();
+
+// PageGallery --interactive [--size WxH] [--language en|de|ja]
+// [--display ...]: the popup playground on the display until its window is
+// closed. Prints "ready" and the centres of its buttons ("message-button <i>
+// <x> <y>", "zoom-button <x> <y>"), then after every message that handed
+// frames to the display "frames <total> message-popup <shown|hidden>" and,
+// while the popup shows, the centre of its close button ("close-button <x>
+// <y>"). The packs are laid out in the device root already.
+int RunInteractive(int argc, char** argv);

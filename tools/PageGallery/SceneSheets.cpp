@@ -1,7 +1,7 @@
-// The window bases' sheets: their scenes (a button sheet, a page under the
-// safety-key notice) built from real windows on a headless screen of the
-// sheet's size, in English, German and Japanese, and the screen copied onto
-// the canvas.
+// The scenes' sheets: each scene of the window bases and of the popups built
+// from real windows on a headless screen of the sheet's size, in English,
+// German and Japanese, and the screen copied onto the canvas.
+#include "PopupScenes.h"
 #include "Sheets.h"
 #include "WindowBaseScenes.h"
 #include "core/Debug.h"
@@ -34,9 +34,9 @@ SIZE ScreenSize(const SheetContext&) {
 // shows it.
 void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
     const int width = canvas.Width(), height = canvas.Height();
-    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
+    // The settings have no database here, and say so at every write.
+    PlatformDebug_BeginCapture();
     _systemSettings.SetLanguage((tagLANGUAGE)language);
-    PlatformDebug_EndCapture();
     SetUILanguage(language);
     LanguageFace face = FaceForLanguage(language);
     SetupTextStyles(face.face, face.charset);
@@ -59,21 +59,19 @@ void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GallerySc
     FreeBackBuffer();
     g_layoutMetrics = nullptr;
     g_imageModule = nullptr;
+    PlatformDebug_EndCapture();
 }
-
-template <int SceneIndex, int LanguageIndex>
-void Draw(const SheetContext& context, SheetCanvas& canvas) {
-    DrawScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
-}
-
-// The scene's name and the language.
-constexpr const char* kNames[2][3] = {{"button-sheet-en", "button-sheet-de", "button-sheet-ja"},
-                                      {"safety-key-overlay-en", "safety-key-overlay-de", "safety-key-overlay-ja"}};
 
 }  // namespace
 
-std::vector<Sheet> WindowBaseSheets() {
-    return {{kNames[0][0], &ScreenSize, &Draw<0, 0>}, {kNames[0][1], &ScreenSize, &Draw<0, 1>},
-            {kNames[0][2], &ScreenSize, &Draw<0, 2>}, {kNames[1][0], &ScreenSize, &Draw<1, 0>},
-            {kNames[1][1], &ScreenSize, &Draw<1, 1>}, {kNames[1][2], &ScreenSize, &Draw<1, 2>}};
+std::vector<Sheet> SceneSheets() {
+    std::vector<Sheet> sheets;
+    for (const std::vector<GalleryScene>* scenes : {&WindowBaseScenes(), &PopupScenes()})
+        for (const GalleryScene& scene : *scenes)
+            for (const Language& language : kLanguages)
+                sheets.push_back({std::string(scene.name) + "-" + language.code, &ScreenSize,
+                                  [&scene, language](const SheetContext& context, SheetCanvas& canvas) {
+                                      DrawScene(context, canvas, scene, language.number);
+                                  }});
+    return sheets;
 }
