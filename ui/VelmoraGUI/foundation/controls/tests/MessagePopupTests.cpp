@@ -253,7 +253,7 @@ TEST_F(MessagePopupTest, NoThreadOfItsOwnAndAWorkerPostingMeanwhileIsServed) {
         EXPECT_EQ(ThreadCount(), threads);
     }
 
-    // A worker posts to the page all along while both popups zoom.
+    // A worker posts to the page all along while both zooming popups zoom.
     constexpr UINT kWorkerNote = WM_APP + 7;
     constexpr int kNotes = 200;
     std::atomic<bool> go{false};
@@ -262,16 +262,24 @@ TEST_F(MessagePopupTest, NoThreadOfItsOwnAndAWorkerPostingMeanwhileIsServed) {
         while (!go) std::this_thread::yield();
         for (int i = 0; i < kNotes; ++i) PostMessageW(page, kWorkerNote, i, 0);
     });
+    CZoomPopup chart;
+    chart.Create(Page());
+    const int before = Frames();
     go = true;
     for (int round = 0; round < 3; ++round) {
         Popup().Show(kTitle, kBody, 100 + 50 * round, 700, true, false);
         Pump();
         Popup().Close();
         Pump();
+        chart.Open(300, 300);
+        Pump();
+        chart.Close();
+        Pump();
     }
     worker.join();
     Pump();
     EXPECT_EQ(Count(kWorkerNote, page), kNotes);
+    EXPECT_EQ(Frames() - before, 3 * 4 * kPopupFrameCount);  // both zooms of both popups, three times
 }
 
 TEST(PopupZoomFrames, GrowFromThePointToExactlyTheBoxAndShrinkBack) {
