@@ -5,7 +5,6 @@
 
 #include "SheetCanvas.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,22 +18,27 @@ struct SheetContext {
 };
 
 struct Sheet {
-    std::string name;
+    const char* name;
     // Draws the sheet; the canvas is made of the returned size first.
     SIZE (*size)(const SheetContext&);
-    std::function<void(const SheetContext&, SheetCanvas&)> draw;
+    void (*draw)(const SheetContext&, SheetCanvas&);
 };
 
 // The layout metrics' sheets: each page background with the origins and
 // rectangles of its members outlined and named, and the track path over its
 // picture.
 std::vector<Sheet> LayoutSheets();
-// Scenes of real windows (controls/scenes), each in English, German and
-// Japanese: "<scene>-<en|de|ja>". The window bases' scenes: image buttons in
-// every caption placement and state, a page under the safety-key notice;
-// the popups' scenes: the message popup, the zoom popup and the question
-// popup's modes.
-std::vector<Sheet> SceneSheets();
+// The window bases' scenes, real windows in three languages: image buttons in
+// every caption placement and state, a page under the safety-key notice.
+std::vector<Sheet> WindowBaseSheets();
+
+// A scene of real windows on a headless screen of the canvas's size, with
+// what the main window sets up at start-up in `language`, copied onto the
+// canvas.
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language);
+// The popups' scenes (PopupScenes.h) in English, German and Japanese: the
+// message popup, the zoom popup and the question popup's modes.
+std::vector<Sheet> PopupSheets();
 
 // PageGallery --interactive [--size WxH] [--language en|de|ja]
 // [--display ...]: the popup playground on the display until its window is

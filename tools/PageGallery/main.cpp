@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Sheet> sheets = LayoutSheets();
-    for (const Sheet& sheet : SceneSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : PopupSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

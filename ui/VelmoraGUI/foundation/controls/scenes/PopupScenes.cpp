@@ -12,6 +12,8 @@
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
 
+#include <iterator>
+
 namespace {
 
 using scenes::At;
@@ -216,7 +218,7 @@ public:
 }  // namespace
 
 const std::vector<GalleryScene>& PopupScenes() {
-    static const std::vector<GalleryScene> scenes = {
+    static constexpr GalleryScene kScenes[] = {
         {"message-popup", &BuildMessagePopup},
         {"zoom-popup", &BuildZoomPopup},
         {"question-resume", &BuildQuestionScene<0>},
@@ -226,6 +228,8 @@ const std::vector<GalleryScene>& PopupScenes() {
         {"question-yes-no", &BuildQuestionScene<4>},
         {"question-heart-rate", &BuildQuestionScene<5>},
     };
+    static_assert(std::size(kScenes) == kPopupSceneCount);
+    static const std::vector<GalleryScene> scenes(std::begin(kScenes), std::end(kScenes));
     return scenes;
 }
 

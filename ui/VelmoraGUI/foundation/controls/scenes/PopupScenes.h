@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+constexpr int kPopupSceneCount = 8;
 const std::vector<GalleryScene>& PopupScenes();
 
 class PopupPlayground : public SceneWindows {

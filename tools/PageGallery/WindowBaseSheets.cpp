@@ -1,7 +1,7 @@
-// The scenes' sheets: each scene of the window bases and of the popups built
-// from real windows on a headless screen of the sheet's size, in English,
-// German and Japanese, and the screen copied onto the canvas.
-#include "PopupScenes.h"
+// The window bases' sheets: their scenes (a button sheet, a page under the
+// safety-key notice) built from real windows on a headless screen of the
+// sheet's size, in English, German and Japanese, and the screen copied onto
+// the canvas.
 #include "Sheets.h"
 #include "WindowBaseScenes.h"
 #include "core/Debug.h"
@@ -30,11 +30,14 @@ SIZE ScreenSize(const SheetContext&) {
     return SIZE{CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
 }
 
+}  // namespace
+
 // What the main window sets up at start-up, the scene, and the screen as it
 // shows it.
-void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
     const int width = canvas.Width(), height = canvas.Height();
-    // The settings have no database here, and say so at every write.
+    // The settings have no database here, and say so at every write: the
+    // language's, and those of scenes that set a machine or club mode.
     PlatformDebug_BeginCapture();
     _systemSettings.SetLanguage((tagLANGUAGE)language);
     SetUILanguage(language);
@@ -62,16 +65,21 @@ void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GallerySc
     PlatformDebug_EndCapture();
 }
 
+namespace {
+
+template <int SceneIndex, int LanguageIndex>
+void Draw(const SheetContext& context, SheetCanvas& canvas) {
+    DrawGalleryScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
+}
+
+// The scene's name and the language.
+constexpr const char* kNames[2][3] = {{"button-sheet-en", "button-sheet-de", "button-sheet-ja"},
+                                      {"safety-key-overlay-en", "safety-key-overlay-de", "safety-key-overlay-ja"}};
+
 }  // namespace
 
-std::vector<Sheet> SceneSheets() {
-    std::vector<Sheet> sheets;
-    for (const std::vector<GalleryScene>* scenes : {&WindowBaseScenes(), &PopupScenes()})
-        for (const GalleryScene& scene : *scenes)
-            for (const Language& language : kLanguages)
-                sheets.push_back({std::string(scene.name) + "-" + language.code, &ScreenSize,
-                                  [&scene, language](const SheetContext& context, SheetCanvas& canvas) {
-                                      DrawScene(context, canvas, scene, language.number);
-                                  }});
-    return sheets;
+std::vector<Sheet> WindowBaseSheets() {
+    return {{kNames[0][0], &ScreenSize, &Draw<0, 0>}, {kNames[0][1], &ScreenSize, &Draw<0, 1>},
+            {kNames[0][2], &ScreenSize, &Draw<0, 2>}, {kNames[1][0], &ScreenSize, &Draw<1, 0>},
+            {kNames[1][1], &ScreenSize, &Draw<1, 1>}, {kNames[1][2], &ScreenSize, &Draw<1, 2>}};
 }
