@@ -1,10 +1,14 @@
 // Pages: the first full paint of a page of 24 image buttons over a
-// background image, from showing it to the last button on the screen,
-// against one memcpy of the 1368 x 768 x 3 frame in the same run (the
-// counter "memcpy_ratio"; the target is at most 4).
+// background image, from showing it to the last button on the screen, and
+// one frame of the message popup's zoom (the screen capture into the back
+// buffer, the box stretched over it with the key colour, the back buffer to
+// the popup's window), each against one memcpy of the 1368 x 768 x 3 frame
+// in the same run (the counter "memcpy_ratio"; the target is at most 4).
 #include "ImageButton.h"
+#include "MessagePopup.h"
 #include "PageWnd.h"
 #include "gui/internal/Screen.h"
+#include "PopupZoom.h"
 #include "TestSupport.h"
 #include "core/Process.h"
 #include "foundation/Image.h"
@@ -138,5 +142,39 @@ void BM_PageFirstPaint(benchmark::State& state) {
     page.reset();
 }
 BENCHMARK(BM_PageFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The message popup's zoom over a page of the menu background, frame by
+// frame through the seven of an opening from the bottom left; each
+// iteration draws one frame onto the shown popup's window (the display's
+// hand-over is not timed: there is none headless).
+void BM_MessagePopupZoomFrame(benchmark::State& state) {
+    Console console;
+    auto page = std::make_unique<CPageWnd>(console.Main());
+    page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    page->Show();
+    Drain();
+    CMessagePopup& popup = *g_pageShared._messagePopup;
+    popup.ShowIds(5, 93, true, false);
+    Drain();
+    CImage* boxImage = GetImage(g_imageModule, kMessageBoxImageId);
+    CMemoryDC box;
+    box.CreateForScreen(boxImage->GetWidth(), boxImage->GetHeight());
+    boxImage->Draw(box.GetHdc(), 0, 0, false);
+    const auto frames =
+        PopupZoomFrames(POINT{100, 700}, popup.GetBoxRect(), kMessagePopupStep, kMessagePopupZoom, +1);
+    HDC window = ::GetDC(popup.m_hWnd);
+    size_t i = 0;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        ComposeOverCapture(kWidth, kHeight, box, frames[i++ % frames.size()]);
+        BitBlt(window, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    ::ReleaseDC(popup.m_hWnd, window);
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    page.reset();
+}
+BENCHMARK(BM_MessagePopupZoomFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,3 +39,16 @@ void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const Ga
 // The user page's widgets and the text-entry controls in English, German and
 // Japanese (UserWidgetScenes.h).
 std::vector<Sheet> UserWidgetSheets();
+
+// The popups' scenes (PopupScenes.h) in English, German and Japanese: the
+// message popup, the zoom popup and the question popup's modes.
+std::vector<Sheet> PopupSheets();
+
+// PageGallery --interactive [--size WxH] [--language en|de|ja]
+// [--display ...]: the popup playground on the display until its window is
+// closed. Prints "ready" and the centres of its buttons ("message-button <i>
+// <x> <y>", "zoom-button <x> <y>"), then after every message that handed
+// frames to the display "frames <total> message-popup <shown|hidden>" and,
+// while the popup shows, the centre of its close button ("close-button <x>
+// <y>"). The packs are laid out in the device root already.
+int RunInteractive(int argc, char** argv);

@@ -28,7 +28,8 @@ constexpr ScreenSize kScreens[] = {{"large", 1368, 768, L"VelmoraImages.dll"},
                                    {"10inch", 1024, 600, L"VelmoraImages10Inch.dll"}};
 
 int Usage() {
-    std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n");
+    std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n"
+                         "       PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]\n");
     return 2;
 }
 
@@ -46,9 +47,24 @@ bool PrepareDeviceRoot(const fs::path& packs, fs::path& root) {
     return !error;
 }
 
+// The interactive playground, in a device root of its own.
+int RunWithPacks(int argc, char** argv) {
+    fs::path root;
+    if (!PrepareDeviceRoot(VELMORA_PACK_DIR, root)) {
+        std::fprintf(stderr, "PageGallery: cannot lay out the packs of %s\n", VELMORA_PACK_DIR);
+        return 1;
+    }
+    const int status = RunInteractive(argc, argv);
+    std::error_code error;
+    fs::remove_all(root, error);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--interactive")) return RunWithPacks(argc, argv);
     std::string out, packs = VELMORA_PACK_DIR;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
@@ -69,6 +85,7 @@ int main(int argc, char** argv) {
     std::vector<Sheet> sheets = LayoutSheets();
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : UserWidgetSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : PopupSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

@@ -166,6 +166,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
                 int srcHeight, DWORD rop);
 BOOL TransparentImage(HDC dest, LONG x, LONG y, LONG width, LONG height, HANDLE src, LONG srcX, LONG srcY,
                       LONG srcWidth, LONG srcHeight, COLORREF transparent);
+// Hands what has been drawn on the screen so far to the display at once, for
+// pictures that change several times inside one message (the frames of an
+// animation), which the display would otherwise show only as the last: on
+// the sdl display it presents and waits until that frame shows, at most one
+// refresh; headless there is nothing to hand. Always TRUE.
+BOOL GdiFlush();
 
 // Fills, pens, lines, pixels.
 HBRUSH CreateSolidBrush(COLORREF colour);

@@ -140,6 +140,11 @@ void ReloadAllTexts() {
     for (size_t i = 0; i < g_textElements.size(); ++i) g_textElements[i]->ReloadText();
 }
 
+void SetStringIdOrEmpty(CTextElement& text, int id) {
+    if (id == 0) text.SetText(std::wstring());
+    else text.SetStringId(id);
+}
+
 // ---- setters ----
 
 void CTextElement::SetStringId(int id) {

@@ -16,7 +16,7 @@
 #define WM_BUTTON_CLICK (WM_USER + 11)          // 1035: wParam CImageButton*, lParam its index; touch-up over it
 #define WM_VALUE_PAINTED (WM_USER + 12)         // 1036: wParam the value control, after each paint
 #define WM_VALUE_CHANGED (WM_USER + 56)         // 1080: wParam the value control; the user changed the value
-#define WM_POPUP_CONFIRM (WM_USER + 74)         // 1098: the message popup's button
+#define WM_POPUP_CONFIRM (WM_USER + 74)         // 1098: the message popup's action button
 #define WM_VALUE_INFO (WM_USER + 75)            // 1099: wParam the keypad, lParam its label rectangle
 #define WM_QUESTION_CHOICE (WM_USER + 78)       // 1102: wParam the button index, lParam the popup's mode
 #define WM_QUESTION_YES (WM_USER + 151)         // 1175
@@ -30,3 +30,10 @@
 #define WM_TERMS_ACCEPTED (WM_USER + 199)       // 1223: the terms popup's accept button
 #define WM_TERMS_DECLINED (WM_USER + 200)       // 1224: the terms popup's close button
 #define WM_ENTRY_DONE (WM_USER + 211)           // 1235: wParam 0 text, 1 hidden-network key, 2 closed; lParam std::wstring*
+
+// ---- the popups' own ----
+#define WM_POPUP_OPEN (WM_USER + 93)            // 1117: to the message popup: its opening zoom
+#define WM_POPUP_CLOSE (WM_USER + 94)           // 1118: to the message popup: its closing zoom
+
+// ---- requests to the main window ----
+#define WM_CONSOLE_BACK (WM_USER + 57)          // 1081: back to the page before (the message popup's close)

@@ -1,8 +1,9 @@
-// The look of the window bases' scenes on both screens in English, German
-// and Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
-// remakes them).
+// The look of the window bases' and the popups' scenes on both screens in
+// English, German and Japanese, against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "ControlsTestSupport.h"
 #include "LookCheck.h"
+#include "PopupScenes.h"
 #include "WindowBaseScenes.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,22 @@ protected:
 TEST_P(SceneLook, ButtonSheet) { Check(WindowBaseScenes()[0]); }
 
 TEST_P(SceneLook, PageUnderTheSafetyKeyOverlay) { Check(WindowBaseScenes()[1]); }
+
+TEST_P(SceneLook, MessagePopupOverTheHomePage) { Check(PopupScenes()[0]); }
+
+TEST_P(SceneLook, ZoomPopupOverTheHomePage) { Check(PopupScenes()[1]); }
+
+TEST_P(SceneLook, QuestionPopupResumePrompt) { Check(PopupScenes()[2]); }
+
+TEST_P(SceneLook, QuestionPopupPrograms) { Check(PopupScenes()[3]); }
+
+TEST_P(SceneLook, QuestionPopupProgramsInAClub) { Check(PopupScenes()[4]); }
+
+TEST_P(SceneLook, QuestionPopupGoalsOnABike) { Check(PopupScenes()[5]); }
+
+TEST_P(SceneLook, QuestionPopupYesNo) { Check(PopupScenes()[6]); }
+
+TEST_P(SceneLook, QuestionPopupHeartRateNotice) { Check(PopupScenes()[7]); }
 
 INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SceneLook,
                          ::testing::Values(LookCase{1368, 768, 0, "en"}, LookCase{1368, 768, 1, "de"},

@@ -1,0 +1,137 @@
+// PageGallery --interactive: the popup playground on the display, for a
+// person to tap (and for the desktop tests, which read what it prints).
+#include "gui/internal/Display.h"
+#include "MessagePopup.h"
+#include "PageWnd.h"
+#include "PopupScenes.h"
+#include "gui/internal/Screen.h"
+#include "Sheets.h"
+#include "core/Debug.h"
+#include "core/Process.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Options {
+    int width = 1368, height = 768;
+    int language = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--interactive")) continue;
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &options->width, &options->height) != 2) return false;
+        } else if (!std::strcmp(argv[i], "--language") && i + 1 < argc) {
+            const std::string code = argv[++i];
+            if (code == "en") options->language = 0;
+            else if (code == "de") options->language = 1;
+            else if (code == "ja") options->language = 7;
+            else return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RunMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// The console's set-up of the main window at start-up, in the language.
+bool SetUpConsole(const Options& options) {
+    g_imageModule = LoadLibraryW(options.width == 1368 ? L"\\Nand Flash\\VelmoraImages.dll"
+                                                       : L"\\Nand Flash\\VelmoraImages10Inch.dll");
+    if (!g_imageModule) return false;
+    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
+    _systemSettings.SetLanguage((tagLANGUAGE)options.language);
+    PlatformDebug_EndCapture();
+    SetUILanguage(options.language);
+    LanguageFace face = FaceForLanguage(options.language);
+    SetupTextStyles(face.face, face.charset);
+    g_layoutMetrics = new CLayoutMetrics;
+    CreateBackBuffer(options.width, options.height);
+    return true;
+}
+
+void PrintPlaces(const PopupPlayground& playground) {
+    std::printf("ready\n");
+    const std::vector<POINT>& buttons = playground.MessageButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        std::printf("message-button %zu %ld %ld\n", i, (long)buttons[i].x, (long)buttons[i].y);
+    std::printf("zoom-button %ld %ld\n", (long)playground.ZoomButton().x, (long)playground.ZoomButton().y);
+    std::fflush(stdout);
+}
+
+// The loop of the console's GUI thread, saying after each message that
+// handed frames to the display how many it has been and where the message
+// popup stands.
+void RunLoop() {
+    uint64_t frames = plat::DisplayHandOverCount();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+        const uint64_t now = plat::DisplayHandOverCount();
+        if (now == frames) continue;
+        frames = now;
+        const CMessagePopup& popup = *g_pageShared._messagePopup;
+        std::printf("frames %llu message-popup %s\n", (unsigned long long)frames, popup.IsShown() ? "shown" : "hidden");
+        if (popup.IsShown()) {
+            const RECT& close = popup.GetCloseRect();
+            std::printf("close-button %ld %ld\n", (long)(close.left + close.right) / 2, (long)(close.top + close.bottom) / 2);
+        }
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int RunInteractive(int argc, char** argv) {
+    plat::DisplayOptions display;
+    display.title = "Velmora page gallery: popups";
+    std::string error;
+    Options options;
+    if (!plat::DisplayParseOptions(argc, argv, &display, &error) || !ParseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]%s%s\n",
+                     error.empty() ? "" : ": ", error.c_str());
+        return 2;
+    }
+    if (!plat::ConfigureScreen(options.width, options.height) || !SetUpConsole(options)) {
+        std::fprintf(stderr, "PageGallery: cannot set up a %dx%d console\n", options.width, options.height);
+        return 1;
+    }
+    if (!plat::DisplayStart(display, &error)) {
+        std::fprintf(stderr, "PageGallery: %s\n", error.c_str());
+        return 1;
+    }
+    {
+        CWnd main;
+        main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
+        std::unique_ptr<PopupPlayground> playground = BuildPopupPlayground(&main, RunMessages);
+        plat::DisplayPresent();
+        plat::DisplayFlush(5000);
+        PrintPlaces(*playground);
+        RunLoop();
+        playground.reset();
+        main.DestroyWindow();
+    }
+    plat::DisplayStop();
+    FreeBackBuffer();
+    delete g_layoutMetrics;
+    g_layoutMetrics = nullptr;
+    FreeImageCache();
+    FreeLibrary(g_imageModule);
+    g_imageModule = nullptr;
+    return 0;
+}
