@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CLayoutMetrics;
+struct GalleryScene;
 
 struct SheetContext {
     const CLayoutMetrics& metrics;
@@ -30,3 +31,21 @@ std::vector<Sheet> LayoutSheets();
 // The window bases' scenes, real windows in three languages: image buttons in
 // every caption placement and state, a page under the safety-key notice.
 std::vector<Sheet> WindowBaseSheets();
+
+// A scene of real windows on a headless screen of the canvas's size, with
+// what the main window sets up at start-up in `language`, copied onto the
+// canvas.
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language);
+// The value controls' scenes (ValueControlScenes.h) in English, German and
+// Japanese: keypad gauge and key faces, the confirmation blink, the level
+// sliders beside a step line.
+std::vector<Sheet> ValueControlSheets();
+
+// PageGallery --interactive-keypad [--size WxH] [--language en|de|ja]
+// [--display KIND]: a keypad (step 0.5, 0 to 40) on the display until its
+// window is closed. Prints "ready", the centres of its up button, its
+// key-face button and keys ("up <x> <y>", "key-face <x> <y>", "key <index>
+// <x> <y>"), then "shown <text> <ms>" whenever the value text changes (ms
+// since ready) and "changed <value>" for every WM_VALUE_CHANGED. The packs
+// are laid out in the device root already.
+int RunKeypadPlayground(int argc, char** argv);

@@ -30,13 +30,15 @@ SIZE ScreenSize(const SheetContext&) {
     return SIZE{CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
 }
 
+}  // namespace
+
 // What the main window sets up at start-up, the scene, and the screen as it
 // shows it.
-void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
     const int width = canvas.Width(), height = canvas.Height();
-    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
+    // The settings have no database here, and say so at every write.
+    PlatformDebug_BeginCapture();
     _systemSettings.SetLanguage((tagLANGUAGE)language);
-    PlatformDebug_EndCapture();
     SetUILanguage(language);
     LanguageFace face = FaceForLanguage(language);
     SetupTextStyles(face.face, face.charset);
@@ -59,11 +61,14 @@ void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GallerySc
     FreeBackBuffer();
     g_layoutMetrics = nullptr;
     g_imageModule = nullptr;
+    PlatformDebug_EndCapture();
 }
+
+namespace {
 
 template <int SceneIndex, int LanguageIndex>
 void Draw(const SheetContext& context, SheetCanvas& canvas) {
-    DrawScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
+    DrawGalleryScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
 }
 
 // The scene's name and the language.
