@@ -137,6 +137,7 @@ void RunPlayground(const Options& options) {
     keypad->SetRange(0, 40);
     keypad->SetStep(0.5);
     keypad->SetValue(5.0, true);
+    keypad->SetPreviousValue(-1);
     keypad->SetTitleId(kInclineTitle, false);
     keypad->Show();
     page.keypad = keypad.get();
@@ -144,8 +145,17 @@ void RunPlayground(const Options& options) {
     plat::DisplayPresent();
     plat::DisplayFlush(5000);
     PrintPlaces(*keypad);
+    // Every step is told as it is taken (a paint may come after several).
+    double value = keypad->GetValue();
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+        if (keypad->GetValue() == value) continue;
+        value = keypad->GetValue();
+        std::printf("value %s %lu\n", Narrow(FormatKeypadValue(value, keypad->GetStep(), false)).c_str(),
+                    (unsigned long)(GetTickCount() - page.readyTick));
+        std::fflush(stdout);
+    }
     page.keypad = nullptr;
     keypad.reset();
     page.DestroyWindow();

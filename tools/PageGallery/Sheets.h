@@ -45,7 +45,8 @@ std::vector<Sheet> ValueControlSheets();
 // [--display KIND]: a keypad (step 0.5, 0 to 40) on the display until its
 // window is closed. Prints "ready", the centres of its up button, its
 // key-face button and keys ("up <x> <y>", "key-face <x> <y>", "key <index>
-// <x> <y>"), then "shown <text> <ms>" whenever the value text changes (ms
-// since ready) and "changed <value>" for every WM_VALUE_CHANGED. The packs
-// are laid out in the device root already.
+// <x> <y>", window coordinates), then "value <value> <ms>" for every step
+// (ms since ready), "shown <text> <ms>" whenever the value text changes and
+// "changed <value>" for every WM_VALUE_CHANGED. The packs are laid out in
+// the device root already.
 int RunKeypadPlayground(int argc, char** argv);
