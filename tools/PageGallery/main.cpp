@@ -29,7 +29,8 @@ constexpr ScreenSize kScreens[] = {{"large", 1368, 768, L"VelmoraImages.dll"},
 
 int Usage() {
     std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n"
-                         "       PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]\n");
+                         "       PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]\n"
+                         "       PageGallery --interactive-keypad [--size WxH] [--language en|de|ja] [--display KIND]\n");
     return 2;
 }
 
@@ -47,14 +48,15 @@ bool PrepareDeviceRoot(const fs::path& packs, fs::path& root) {
     return !error;
 }
 
-// The interactive playground, in a device root of its own.
-int RunWithPacks(int argc, char** argv) {
+// A playground (the popups' or the keypad's) in a device root of its own
+// holding the built packs.
+int RunWithPacks(int (*playground)(int, char**), int argc, char** argv) {
     fs::path root;
     if (!PrepareDeviceRoot(VELMORA_PACK_DIR, root)) {
         std::fprintf(stderr, "PageGallery: cannot lay out the packs of %s\n", VELMORA_PACK_DIR);
         return 1;
     }
-    const int status = RunInteractive(argc, argv);
+    const int status = playground(argc, argv);
     std::error_code error;
     fs::remove_all(root, error);
     return status;
@@ -63,8 +65,10 @@ int RunWithPacks(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--interactive")) return RunWithPacks(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--interactive")) return RunWithPacks(RunInteractive, argc, argv);
+        if (!std::strcmp(argv[i], "--interactive-keypad")) return RunWithPacks(RunKeypadPlayground, argc, argv);
+    }
     std::string out, packs = VELMORA_PACK_DIR;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : UserWidgetSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : PopupSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

@@ -1,9 +1,10 @@
-// The look of the window bases' and the popups' scenes on both screens in
-// English, German and Japanese, against the references in looks/
-// (VELMORA_UPDATE_LOOKS=1 remakes them).
+// The look of the window bases', the popups' and the value controls' scenes
+// on both screens in English, German and Japanese, against the references in
+// looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "ControlsTestSupport.h"
 #include "LookCheck.h"
 #include "PopupScenes.h"
+#include "ValueControlScenes.h"
 #include "WindowBaseScenes.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,14 @@ TEST_P(SceneLook, QuestionPopupGoalsOnABike) { Check(PopupScenes()[5]); }
 TEST_P(SceneLook, QuestionPopupYesNo) { Check(PopupScenes()[6]); }
 
 TEST_P(SceneLook, QuestionPopupHeartRateNotice) { Check(PopupScenes()[7]); }
+
+TEST_P(SceneLook, KeypadGaugeFaces) { Check(ValueControlScenes()[0]); }
+
+TEST_P(SceneLook, KeypadKeyFacesWithAnEntry) { Check(ValueControlScenes()[1]); }
+
+TEST_P(SceneLook, KeypadConfirmationBlink) { Check(ValueControlScenes()[2]); }
+
+TEST_P(SceneLook, LevelSlidersInBothModes) { Check(ValueControlScenes()[3]); }
 
 INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SceneLook,
                          ::testing::Values(LookCase{1368, 768, 0, "en"}, LookCase{1368, 768, 1, "de"},
