@@ -235,3 +235,38 @@ TEST_F(ConsoleTest, TheSafetyNoticeShowsOnTenPagesNeverOnSettingsRegionOrFirstBo
 }
 
 }  // namespace
+
+namespace {
+
+class TenInchConsole : public consoletest::ConsoleTest {
+protected:
+    TenInchConsole() : ConsoleTest(1024, 600) {}
+};
+
+std::wstring ModuleName(HMODULE module) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    return path;
+}
+
+TEST_F(ConsoleTest, TheLargeScreenTakesTheLargeImagesAndATreadmill) {
+    _systemSettings.SetMachineType(MACHINE_BIKE);
+    CConsoleWnd& console = StartConsole();
+    EXPECT_NE(ModuleName(g_imageModule).find(L"\\VelmoraImages.dll"), std::wstring::npos) << ModuleName(g_imageModule);
+    EXPECT_EQ(_systemSettings.GetMachineType(), MACHINE_TREADMILL);
+    EXPECT_EQ(g_machineInterface, ConsoleWndTestAccess::Treadmill(console));
+}
+
+TEST_F(TenInchConsole, AnyOtherScreenTakesTheTenInchImagesAndNoTreadmill) {
+    CConsoleWnd& console = StartConsole();
+    EXPECT_NE(ModuleName(g_imageModule).find(L"\\VelmoraImages10Inch.dll"), std::wstring::npos);
+    EXPECT_EQ(_systemSettings.GetMachineType(), MACHINE_ELLIPTICAL);
+    EXPECT_EQ(_systemSettings.GetModel(), 1);
+    EXPECT_EQ(g_machineInterface, ConsoleWndTestAccess::Elliptical(console));
+    RECT rect;
+    GetWindowRect(console.m_hWnd, &rect);
+    EXPECT_EQ(rect.right, 1024);
+    EXPECT_EQ(rect.bottom, 600);
+}
+
+}  // namespace
