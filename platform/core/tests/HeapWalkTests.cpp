@@ -13,6 +13,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcServesMalloc = false;  // the sanitizer's own allocator does
+#else
+constexpr bool kGlibcServesMalloc = true;
+#endif
+
 // Two arenas and mapped chunks, as malloc_info writes them.
 const char* const kReport = R"(<malloc version="1">
 <heap nr="0">
@@ -129,13 +135,14 @@ TEST(HeapWalk, TheSnapshotListsThisProcesssHeapsDefaultFirst) {
     Walk walk = WalkHeaps(snapshot);
     EXPECT_GE(walk.lists, 1);
     EXPECT_TRUE(walk.firstIsDefault);
-    EXPECT_GT(walk.blocks, 0);
+    if (kGlibcServesMalloc) {
+        EXPECT_GT(walk.blocks, 0);
+    }
     EXPECT_TRUE(CloseToolhelp32Snapshot(snapshot));
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// (A sanitizer's own allocator serves the program's blocks instead of glibc's.)
 TEST(HeapWalk, ALargeAllocationShowsAsAMappedBlock) {
+    if (!kGlibcServesMalloc) GTEST_SKIP() << "glibc's allocator does not serve this build";
     const size_t bytes = 24u << 20;
     void* large = malloc(bytes);
     ASSERT_NE(large, nullptr);
@@ -146,7 +153,6 @@ TEST(HeapWalk, ALargeAllocationShowsAsAMappedBlock) {
     EXPECT_GE(walk.largest, bytes);
     EXPECT_GE(walk.total, bytes);
 }
-#endif
 
 TEST(HeapWalk, RefusedCalls) {
     EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPHEAPLIST, GetCurrentProcessId() + 1), INVALID_HANDLE_VALUE);

@@ -91,8 +91,11 @@ TEST_F(MemoryLog, ASampleReadsTheMachineAndTheFlash) {
     const MemorySample s = ReadMemorySample();
     EXPECT_GT(s.totalPhysical, 0u);
     EXPECT_LE(s.availablePhysical, s.totalPhysical);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer's own allocator serves the program instead of glibc's.)
     EXPECT_GT(s.heapBlocks, 0u);
     EXPECT_GT(s.heapTotal, 0u);
+#endif
     EXPECT_LE(s.heapLargest, s.heapTotal);
     EXPECT_GT(s.flashTotal + s.flashAvailable, 0u);
     EXPECT_EQ(s.dataSize, 4096u);
