@@ -11,6 +11,14 @@
 #include "media/MediaMessages.h"
 #include "programs/ProgramMessages.h"
 
+// ---- between the pages, the program's message loop and the main window ----
+#define WM_CONSOLE_BACK (WM_USER + 57)             // 1081: a page asks to leave it; wParam 0, lParam 0
+#define WM_CONSOLE_KEY (WM_USER + 97)              // 1121: a console key; to the main window the key-down's wParam
+                                                   // and lParam, to a page the key code and 0
+#define WM_WORKOUT_START_PROGRAM (WM_USER + 162)   // 1186: the workout page's countdown ended
+#define WM_CONSOLE_ACTIVITY (WM_USER + 165)        // 1189: a touch or a page's report that someone uses the console
+#define WM_DEMO_PANEL_TOUCHED (WM_USER + 185)      // 1209: the demo panel was touched (on release)
+
 // ---- the widget toolkit's reports to a control's parent window ----
 #define WM_BUTTON_PRESS (WM_USER + 10)          // 1034: wParam CImageButton*, lParam its index; touch-down
 #define WM_BUTTON_CLICK (WM_USER + 11)          // 1035: wParam CImageButton*, lParam its index; touch-up over it
