@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CLayoutMetrics;
+struct GalleryScene;
 
 struct SheetContext {
     const CLayoutMetrics& metrics;
@@ -30,3 +31,11 @@ std::vector<Sheet> LayoutSheets();
 // The window bases' scenes, real windows in three languages: image buttons in
 // every caption placement and state, a page under the safety-key notice.
 std::vector<Sheet> WindowBaseSheets();
+
+// A scene of real windows on a headless screen of the canvas's size, with
+// what the main window sets up at start-up in `language`, copied onto the
+// canvas.
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language);
+// The media windows' scenes (MediaScenes.h): the iPod and the USB window in
+// each of their views, the iPod's status texts in three languages.
+std::vector<Sheet> MediaSheets();

@@ -30,9 +30,11 @@ SIZE ScreenSize(const SheetContext&) {
     return SIZE{CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
 }
 
+}  // namespace
+
 // What the main window sets up at start-up, the scene, and the screen as it
 // shows it.
-void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
     const int width = canvas.Width(), height = canvas.Height();
     PlatformDebug_BeginCapture();  // the settings have no database here, and say so
     _systemSettings.SetLanguage((tagLANGUAGE)language);
@@ -61,9 +63,11 @@ void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GallerySc
     g_imageModule = nullptr;
 }
 
+namespace {
+
 template <int SceneIndex, int LanguageIndex>
 void Draw(const SheetContext& context, SheetCanvas& canvas) {
-    DrawScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
+    DrawGalleryScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
 }
 
 // The scene's name and the language.

@@ -24,3 +24,8 @@
 #define WM_WIFI_PANEL_NEED_KEY (WM_USER + 188)  // 1212: a secured network was picked
 #define WM_WIFI_PANEL_DONE (WM_USER + 189)      // 1213: an open network was joined, or an empty row
 #define WM_WIFI_PANEL_MANUAL (WM_USER + 190)    // 1214: the hidden-network button
+
+// ---- the media windows (screens/workout/media) ----
+#define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
+#define WM_MEDIA_PANEL_CLOSED (WM_USER + 224)   // 1248: a media window closed itself; to its page
+#define WM_MEDIA_VIDEO_CHANGED (WM_USER + 231)  // 1255: the USB pane's video flag changed; to its window
