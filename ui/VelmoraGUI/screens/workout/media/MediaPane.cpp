@@ -30,7 +30,20 @@ constexpr int kListFooter = 5;  // the pane's bottom strip stays its picture
 constexpr int kClampSlack = 50;  // a list scrolled to its end stops this far above the pane's bottom
 constexpr int kCanvasPanes = 3;  // the row canvas is this many pane heights
 constexpr const wchar_t* kLoadingTrackInfo = L"Loading Track Info";
+// Names are the library's own: an "&" in one ("Tide & Stone") is a
+// character, not a mnemonic prefix.
+constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 constexpr const wchar_t* kTimeGap = L"\r\n \r\n";
+
+// The text element draws prefixes: every "&" of the library's text doubled.
+std::wstring Literal(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        out += c;
+        if (c == L'&') out += L'&';
+    }
+    return out;
+}
 
 std::wstring TwoDigits(int n) { return n < 10 ? L"0" + std::to_wstring(n) : std::to_wstring(n); }
 
@@ -408,7 +421,7 @@ void CMediaPane::PaintList(HDC dc, int width, int height) {
     CTextStyle* style = TextStyle(kPressedRowStyle);
     style->Select(dc);
     RECT name{kTextMargin, y + 5, width - 100, y + 25};
-    DrawTextW(dc, _entries[(size_t)_pressedRow].c_str(), -1, &name, DT_SINGLELINE | DT_VCENTER);
+    DrawTextW(dc, _entries[(size_t)_pressedRow].c_str(), -1, &name, kRowFormat);
     style->Restore(dc);
 }
 
@@ -422,7 +435,7 @@ void CMediaPane::DrawRow(HDC dc, int row, int y) {
     CTextStyle* style = TextStyle(kRowStyle);
     style->Select(dc);
     RECT name{kTextMargin, y + 5, right - 100, y + 25};
-    DrawTextW(dc, _entries[(size_t)row].c_str(), -1, &name, DT_SINGLELINE | DT_VCENTER);
+    DrawTextW(dc, _entries[(size_t)row].c_str(), -1, &name, kRowFormat);
     if (_rows[(size_t)row].withLength) {
         RECT length{right - 100, y + 5, right - kTextMargin, y + 25};
         const std::wstring& text = (size_t)row < _lengths.size() ? _lengths[(size_t)row] : std::wstring();
@@ -450,7 +463,7 @@ void CMediaPane::PaintNowPlaying(HDC dc, int width, int height) {
         return;
     }
     _videoShown = false;
-    _text.SetText(_trackText.empty() ? std::wstring(kLoadingTrackInfo) : _trackText + kTimeGap + _timeText);
+    _text.SetText(_trackText.empty() ? std::wstring(kLoadingTrackInfo) : Literal(_trackText) + kTimeGap + _timeText);
     PaintTrackText(dc, width);
     PaintProgress(dc);
 }

@@ -92,7 +92,9 @@ void CMediaSourceWnd::PaintState(HDC dc) {
     (_playing ? _playingIcon : _pausedIcon)->Draw(dc, at.x, at.y, true);
 }
 
+// The play-state icon shows only while connected.
 LRESULT CMediaSourceWnd::OnConnection(WPARAM state, LPARAM result) {
+    if (_connection != (int)state) Invalidate();
     _connection = (int)state;
     return CMediaWindow::OnConnection(state, result);
 }

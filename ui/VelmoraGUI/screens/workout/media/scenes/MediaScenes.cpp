@@ -80,26 +80,29 @@ std::vector<MediaListEntry> Tracks() {
     return entries;
 }
 
-// The reports that bring the window into `view`, then what a finger does.
+void Tap(CMediaPane& pane, int row) {
+    const CPoint at(100, row * 40 + 20);
+    pane.OnLButtonDown(0, at);
+    pane.OnLButtonUp(0, at);
+}
+
+// What the controller reports and the user does, from the shown window to
+// `view`.
 void Bring(MediaScene& scene, Kind kind, View view, const std::function<void()>& pump) {
     CMediaWindow& window = *scene.window;
-    const LPARAM source = kind == Kind::Usb ? 100 : 1;
+    CMediaPane& pane = window.Pane();
     if (view == View::NotConnected) return;
-    Post(window, WM_MEDIA_CONNECTION, MEDIA_CONNECTED, source);
+    Post(window, WM_MEDIA_CONNECTION, MEDIA_CONNECTED, kind == Kind::Usb ? 100 : 1);
     SendList(window, TopLevel(kind));
+    pump();
     if (view == View::TopLevel) return;
-    if (view == View::Loading) {
-        pump();
-        CMediaPane& pane = window.Pane();
-        pane.OnLButtonDown(0, CPoint(100, 60));  // "Video"
-        pane.OnLButtonUp(0, CPoint(100, 60));
-        return;
-    }
+    Tap(pane, view == View::Loading ? 1 : 0);
+    pump();
+    if (view == View::Loading) return;
     if (view == View::TrackList) {
-        Post(window, WM_MEDIA_SHOW_BACK, 0, 1);
         SendList(window, Tracks());
         pump();
-        window.Pane().OnLButtonDown(0, CPoint(100, 2 * 40 + 20));  // held down on the third row
+        pane.OnLButtonDown(0, CPoint(100, 2 * 40 + 20));  // held down on the third row
         return;
     }
     scene.trackText = kind == Kind::Ipod ? L"Paper Lanterns\r\nNora Vale\r\nOpen Road" : L"Alpha\nAnn\nFirst";
@@ -126,9 +129,9 @@ std::unique_ptr<SceneWindows> Build(CWnd* parent, const std::function<void()>& p
         if (CSystemSettings::IsLargeScreen()) at = m.usbMediaWindowRect;
     }
     scene->window->CreatePanel(scene->page.get(), at.left, at.top, at.right, at.bottom);
-    Bring(*scene, kind, view, pump);
-    pump();
     scene->window->ShowAt(at.left, at.top, at.right, at.bottom, kWorkoutBackground);
+    pump();
+    Bring(*scene, kind, view, pump);
     pump();
     return scene;
 }

@@ -73,6 +73,37 @@ TEST_P(BothLists, TrackRowsShowTheirLengths) {
     EXPECT_TRUE(AreaIs(RECT{right - 100, o.y + 45, right - 20, o.y + 65}, kWhite));     // unknown: nothing
 }
 
+// Names are the library's own: an "&" is a character, not a mnemonic
+// prefix, in a row and in a pressed row.
+TEST_P(BothLists, AnAmpersandInANameIsShown) {
+    const std::wstring name = L"Tide & Stone";
+    CMemoryDC measure(10, 10);
+    TextStyle(45)->Select(measure.GetHdc());
+    SIZE whole{}, amp{};
+    GetTextExtentPoint32W(measure.GetHdc(), name.c_str(), (int)name.size(), &whole);
+    GetTextExtentPoint32W(measure.GetHdc(), L"&", 1, &amp);
+    TextStyle(45)->Restore(measure.GetHdc());
+    ASSERT_GT(amp.cx, 4);
+    Connect();
+    SendList({Entry(name, 0), Entry(L"Second", 1)});
+    auto inkWidth = [this](COLORREF ground) {
+        const POINT o = PaneOrigin();
+        int left = -1, right = -1;
+        for (int x = o.x + 20; x < o.x + 300; ++x)
+            for (int y = o.y + 5; y < o.y + 25; ++y)
+                if (Pixel(x, y) != ground) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+        return right - left + 1;
+    };
+    EXPECT_NEAR(inkWidth(kWhite), whole.cx, 3);
+    const POINT p = RowPoint(0);
+    TouchDown(p.x, p.y);
+    EXPECT_NEAR(inkWidth(Pixel(PaneOrigin().x + 21, PaneOrigin().y + 2)), whole.cx, 3);
+    TouchUp(p.x, p.y);
+}
+
 // Every row of a 5,000-song drive shows, the canvas stays a few panes high,
 // and a tap on the last row selects the last song.
 TEST_P(BothLists, EveryRowOfALongListShows) {
