@@ -388,18 +388,15 @@ void CMediaPane::OnPaint() {
     CPaintDC paint(this);
     HDC back = g_backBuffer->GetHdc();
     const int width = GetWidth(), height = GetHeight();
-    if (_fullScreen) {
-        FillRectColor(back, RECT{0, 0, width, height}, kPaneWhite);
-    } else {
-        const RECT& at = GetRect();  // in the window's coordinates, as the picture
-        _paneImage->DrawStretched(back, 0, 0, width, height, at.left, at.top, at.right, at.bottom, false);
-    }
     const bool connected = _connection == MEDIA_CONNECTED;
     if (_view == kNowPlayingView && !connected) {
         _view = kStatusView;
         RestorePosition();
     }
-    if (_view == kListView && connected) {
+    const bool list = _view == kListView && connected;
+    // A list covers all but its footer strip: only that much of the picture.
+    PaintPicture(back, list ? height - kListFooter : 0, width, height);
+    if (list) {
         PaintList(back, width, height);
     } else if (_view == kNowPlayingView) {
         PaintNowPlaying(back, width, height);
@@ -411,9 +408,25 @@ void CMediaPane::OnPaint() {
     BitBlt(paint.m_hDC, 0, 0, width, height, back, 0, 0, SRCCOPY);
 }
 
+// The part of the pane's picture under rows top to height of the pane.
+void CMediaPane::PaintPicture(HDC dc, int top, int width, int height) {
+    if (_fullScreen) {
+        FillRectColor(dc, RECT{0, top, width, height}, kPaneWhite);
+        return;
+    }
+    const RECT& at = GetRect();  // in the window's coordinates, as the picture
+    _paneImage->DrawStretched(dc, 0, top, width, height, at.left, at.top + top, at.right, at.bottom, false);
+}
+
+// White where no row lies (above the first when pulled down, below the
+// last), then the rows from the canvas, then a held row's band.
 void CMediaPane::PaintList(HDC dc, int width, int height) {
-    FillRectColor(dc, RECT{0, 0, width, height - kListFooter}, kPaneWhite);
-    _canvas.Paint(dc, _scroll, height - kListFooter, (int)_entries.size(),
+    const int listHeight = height - kListFooter;
+    const int rowsTop = std::clamp(-_scroll, 0, listHeight);
+    const int rowsBottom = std::clamp((int)_entries.size() * kMediaRowPitch - _scroll, rowsTop, listHeight);
+    if (rowsTop > 0) FillRectColor(dc, RECT{0, 0, width, rowsTop}, kPaneWhite);
+    if (rowsBottom < listHeight) FillRectColor(dc, RECT{0, rowsBottom, width, listHeight}, kPaneWhite);
+    _canvas.Paint(dc, _scroll, listHeight, (int)_entries.size(),
                   [this](HDC rowDc, int row, int y) { DrawRow(rowDc, row, y); });
     if (_drag != kRowPressed || _pressedRow < 0 || _pressedRow >= (int)_entries.size()) return;
     const int y = _pressedRow * kMediaRowPitch - _scroll;

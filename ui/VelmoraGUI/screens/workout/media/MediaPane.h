@@ -157,6 +157,7 @@ private:
     int RowAt(int y) const;
     void DrawRow(HDC dc, int row, int y);
 
+    void PaintPicture(HDC dc, int top, int width, int height);
     void PaintList(HDC dc, int width, int height);
     void PaintNowPlaying(HDC dc, int width, int height);
     void PaintTrackText(HDC dc, int width);

@@ -47,6 +47,7 @@ private:
     int Ensure(int row, const DrawRow& drawRow);
 
     CMemoryDC _surface;
+    CMemoryDC _blank;  // one white band: a slot is cleared by copying it
     int _width = 0;
     std::vector<int> _slotRows;  // the row each slot holds, -1 none
     long _rowsDrawn = 0;
