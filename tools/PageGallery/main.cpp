@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Sheet> sheets = LayoutSheets();
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);
