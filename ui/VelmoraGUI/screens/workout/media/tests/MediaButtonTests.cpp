@@ -183,6 +183,26 @@ TEST_P(BothWindows, ShowingPlacesTheVideoRectangleAndPostsItsAddress) {
     EXPECT_TRUE(controlstest::SameRect(window->GetRect(), RECT{100, 50, 100 + (at.right - at.left), 50 + (at.bottom - at.top)}));
 }
 
+// Each back while below the top level asks for the level above once; the
+// loading line stays, and the list that comes opens where it was left.
+TEST_P(BothWindows, RepeatedBackGoesUpOnceForEachPress) {
+    ShowTopLevel();
+    TapRow(0);
+    SendList(Rows(4));
+    TapRow(2);
+    SendList(Rows(3, MEDIA_ENTRY_TRACK));
+    page.posted.clear();
+    TapButton(CMediaWindow::kBack);
+    TapButton(CMediaWindow::kBack);
+    EXPECT_EQ(page.Commands(), (std::vector<Posted>{{WM_MEDIA_UNDO_SELECT, 0, 0}, {WM_MEDIA_UNDO_SELECT, 0, 0}}));
+    EXPECT_EQ(Pane().GetView(), CMediaPane::kStatusView);
+    SendList(TopLevel());
+    EXPECT_TRUE(CloseShown());
+    TapButton(CMediaWindow::kClose);
+    EXPECT_EQ(page.Commands().back(), (Posted{WM_MEDIA_PANEL_CLOSED, 0, 0}));
+    EXPECT_FALSE(window->IsShown());
+}
+
 TEST_P(BothWindows, ATapOnARowSelectsItOnceAndShowsTheLoadingLine) {
     ShowTopLevel();
     SendList(Rows(6));
