@@ -21,6 +21,14 @@ protected:
         return RECT{o.x + 20, y + 5, o.x + 120, y + 25};
     }
     bool RowShows(int row) { return CountOther(RowTextRect(row), kWhite) > 0; }
+    // The same on the text's middle line only: cheap enough for thousands of rows.
+    bool RowTextCrossesItsMiddle(int row) {
+        const RECT r = RowTextRect(row);
+        const int y = (r.top + r.bottom) / 2;
+        for (int x = r.left; x < r.right; ++x)
+            if (Pixel(x, y) != kWhite) return true;
+        return false;
+    }
     // A drag of the list by `dy` through the pane's own touch handlers (the
     // finger may leave the screen on long lists).
     void DragBy(int dy) {
@@ -120,7 +128,7 @@ TEST_P(BothLists, EveryRowOfALongListShows) {
             const int y = row * kMediaRowPitch - scroll;
             if (y + 25 > height - 5) break;
             if (y + 5 < 0) continue;
-            ASSERT_TRUE(RowShows(row)) << "row " << row << " at scroll " << scroll;
+            ASSERT_TRUE(RowTextCrossesItsMiddle(row)) << "row " << row << " at scroll " << scroll;
             next = row + 1;
         }
         if (next == kSongs) break;
