@@ -30,6 +30,8 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMemcpy);
 
+double FrameMemcpySeconds() { return benchconsole::MemcpySeconds(kFrameBytes); }
+
 // The console with a full-screen main window.
 class Console : public benchconsole::Console {
 public:
@@ -79,7 +81,7 @@ void BM_PageFirstPaint(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
     buttons.clear();
     page.reset();
 }
