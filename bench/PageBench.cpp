@@ -4,101 +4,49 @@
 // buffer, the box stretched over it with the key colour, the back buffer to
 // the popup's window), each against one memcpy of the 1368 x 768 x 3 frame
 // in the same run (the counter "memcpy_ratio"; the target is at most 4).
+#include "BenchConsole.h"
 #include "ImageButton.h"
 #include "MessagePopup.h"
 #include "PageWnd.h"
-#include "gui/internal/Screen.h"
 #include "PopupZoom.h"
-#include "TestSupport.h"
-#include "core/Process.h"
-#include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
-#include "foundation/MemoryDC.h"
-#include "foundation/TextStyle.h"
-#include "foundation/layout/LayoutMetrics.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 
+using benchconsole::Clock;
+using benchconsole::Drain;
+
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
 constexpr int kMenuBackground = 104;
-
-using Clock = std::chrono::steady_clock;
-
-// The fastest of a few copies of the frame's bytes, in seconds.
-double FrameMemcpySeconds() {
-    const size_t bytes = (size_t)kWidth * kHeight * 3;
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+constexpr size_t kFrameBytes = (size_t)kWidth * kHeight * 3;
 
 void BM_FrameMemcpy(benchmark::State& state) {
-    const size_t bytes = (size_t)kWidth * kHeight * 3;
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    std::vector<BYTE> from(kFrameBytes, 0x5A), to(kFrameBytes);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+        std::memcpy(to.data(), from.data(), kFrameBytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kFrameBytes);
 }
 BENCHMARK(BM_FrameMemcpy);
 
-void Drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
+double FrameMemcpySeconds() { return benchconsole::MemcpySeconds(kFrameBytes); }
 
-// The console as the main window sets it up: packs, image library, texts,
-// styles, metrics, back buffer, a full-screen main window.
-class Console {
+// The console with a full-screen main window.
+class Console : public benchconsole::Console {
 public:
-    Console() {
-        namespace fs = std::filesystem;
-        plat::ConfigureScreen(kWidth, kHeight);
-        fs::create_directories(_root.HostPath("Nand Flash"));
-        for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR))
-            if (e.path().extension() == ".dll")
-                fs::copy_file(e.path(), _root.HostPath("Nand Flash/") + e.path().filename().string());
-        g_imageModule = LoadLibraryW(L"\\Nand Flash\\VelmoraImages.dll");
-        SetUILanguage(0);
-        LanguageFace face = FaceForLanguage(0);
-        SetupTextStyles(face.face, face.charset);
-        g_layoutMetrics = new CLayoutMetrics;
-        CreateBackBuffer(kWidth, kHeight);
+    Console() : benchconsole::Console(kWidth, kHeight) {
         _main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
         Drain();
     }
-    ~Console() {
-        _main.DestroyWindow();
-        FreeBackBuffer();
-        delete g_layoutMetrics;
-        g_layoutMetrics = nullptr;
-        FreeImageCache();
-        FreeLibrary(g_imageModule);
-        g_imageModule = nullptr;
-    }
+    ~Console() { _main.DestroyWindow(); }
     CWnd* Main() { return &_main; }
 
 private:
-    testsupport::TempDeviceRoot _root;
     CWnd _main;
 };
 

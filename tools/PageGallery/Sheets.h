@@ -67,3 +67,7 @@ std::vector<Sheet> ValueControlSheets();
 // "changed <value>" for every WM_VALUE_CHANGED. The packs are laid out in
 // the device root already.
 int RunKeypadPlayground(int argc, char** argv);
+
+// The media windows' scenes (MediaScenes.h): the iPod and the USB window in
+// each of their views, the iPod's status texts in three languages.
+std::vector<Sheet> MediaSheets();

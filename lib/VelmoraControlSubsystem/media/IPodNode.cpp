@@ -2,6 +2,7 @@
 
 #include "device/Dockwell.h"
 #include "media/IMediaPlayerController.h"
+#include "media/MediaListEntry.h"
 #include "media/MediaMessages.h"
 #include "settings/SystemSettings.h"
 
@@ -22,6 +23,12 @@ private:
 };
 
 bool IsCjk(wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+
+// The copy of a node that goes to the console: its category is its kind.
+MediaListEntry EntryOf(const IPodNode* node) {
+    const int length = node->_trackTime == 0xFFFFFFFFu ? -1 : (int)(node->_trackTime / 1000);
+    return MediaListEntry{node->_name, node->_index, node->_category, length};
+}
 
 }  // namespace
 
@@ -95,7 +102,7 @@ void IPodNode::GetChildren(IMediaPlayerController* controller, CIpodComm* librar
     if (first == 0) PostMessageW(window, WM_MEDIA_LIST_BEGIN, (WPARAM)n, 0);
     for (int i = std::max(first, 0); i < k; ++i) {
         if (controller->SelectionStopped()) return;
-        PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)Child((unsigned)i), (LPARAM)n);
+        if (auto* child = static_cast<IPodNode*>(Child((unsigned)i))) PostListEntry(window, EntryOf(child), n);
     }
     if (!library) return;
     const bool chinese = _systemSettings.GetLanguage() == kSimplifiedChinese;
@@ -107,7 +114,7 @@ void IPodNode::GetChildren(IMediaPlayerController* controller, CIpodComm* librar
         if (controller->SelectionStopped()) return;
         if (!ok) {
             auto* unknown = new IPodNode(L"Unknown Track", childCategory, this, false);
-            PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)unknown, (LPARAM)n);
+            PostListEntry(window, EntryOf(unknown), n);
             continue;
         }
         record[kRecordChars - 1] = L'\0';
@@ -122,6 +129,6 @@ void IPodNode::GetChildren(IMediaPlayerController* controller, CIpodComm* librar
             }
         }
         if (controller->SelectionStopped()) return;
-        PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)child, (LPARAM)n);
+        PostListEntry(window, EntryOf(child), n);
     }
 }

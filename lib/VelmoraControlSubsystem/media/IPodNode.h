@@ -2,8 +2,8 @@
 // "Artist" ...) and, below them, the database records the docked player
 // returns, fetched when a list is opened and kept until the next connect.
 // Each node has one parent, which owns it. The controller's worker builds
-// and changes the tree; the GUI reads the nodes it is handed by pointer
-// (WM_MEDIA_LIST_ITEM), so each child list has its own lock.
+// and changes the tree; the console gets copies of the entries
+// (WM_MEDIA_LIST_ITEM, MediaListEntry.h). Each child list has its own lock.
 #pragma once
 
 #include "core/Sync.h"

@@ -1,6 +1,7 @@
 #include "media/TreeNodeUSB.h"
 
 #include "core/Messages.h"
+#include "media/MediaListEntry.h"
 #include "media/MediaMessages.h"
 
 #include <algorithm>
@@ -28,6 +29,13 @@ public:
 private:
     CRITICAL_SECTION* _cs;
 };
+
+// The copy of a listed node that goes to the console.
+MediaListEntry EntryOf(const TreeNodeUSB* node, int index) {
+    const auto* media = dynamic_cast<const MediaNodeUSB*>(node);
+    if (!media) return MediaListEntry{node->_name, index, MEDIA_ENTRY_TOP_LEVEL, -1};
+    return MediaListEntry{node->_name, index, media->_kind, media->_length};
+}
 
 }  // namespace
 
@@ -155,7 +163,7 @@ void MP3Node::GetChildren(IMediaPlayerController_USB*, HWND window, int first, i
     if (first == 0) PostMessageW(window, WM_MEDIA_LIST_BEGIN, (WPARAM)count, 0);
     for (int i = std::max(first, 0); i < (int)children.size(); ++i) {
         children[i]->_index = i;
-        PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)children[i], count);
+        PostListEntry(window, EntryOf(children[i], i), (int)count);
     }
 }
 

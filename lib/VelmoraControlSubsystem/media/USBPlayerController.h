@@ -2,7 +2,7 @@
 //
 // Owns the drive's media library (MediaLibraryUSB.h), rebuilt on its worker
 // each time a drive connects; lets the user browse it through the lists it
-// posts (the nodes it hands over stay valid until the next build); keeps the
+// posts (copies of the entries: MediaListEntry.h); keeps the
 // play list, the play position and the shuffle order; steps through the
 // tracks, fast-forwards and rewinds audio; reports play state, position and
 // track text. The console calls Init ("\hdd"), Start, and Connect and

@@ -140,9 +140,10 @@ void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_rectangle(cr, 0, 0, whole.w, titleBottom);
     FillVertical(cr, Box{0, 0, whole.w, titleBottom}, pal::kPanelHi, pal::kPanel);
     HLine(cr, 0, whole.w, titleBottom - 1, pal::kAccent, 0.45);
-    // The now-playing pane: a flat, calm field (the progress bar's ground).
+    // The now-playing pane: a light, calm field under the lists' white rows
+    // and the dark status and track texts (the progress bar's ground).
     cairo_rectangle(cr, 0, titleBottom, whole.w, barTop - titleBottom);
-    SetColor(cr, Hex(0x111925));
+    SetColor(cr, Hex(0xF3F5F8));
     cairo_fill(cr);
     // Transport bar.
     cairo_rectangle(cr, 0, barTop, whole.w, whole.h - barTop);

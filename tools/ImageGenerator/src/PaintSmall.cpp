@@ -116,6 +116,13 @@ void PaintProgress(Canvas& c, const ImageSpec& desc, Screen)
         RoundRectPath(cr, Box{bar.x + 2, bar.y + 1, bar.w - 4, std::max(1.0, bar.h * 0.3)}, bar.h * 0.15);
         SetColor(cr, pal::kWhite, 0.22);
         cairo_fill(cr);
+    } else if (v == 0) {
+        // An empty groove in the light now-playing pane.
+        FillVertical(cr, bar, Hex(0xC9D0DA), Hex(0xE4E8EE));
+        RoundRectPath(cr, bar, b.h / 2);
+        SetColor(cr, Hex(0x9AA5B4), 0.9);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
     } else {
         FillVertical(cr, bar, Hex(0x070B12), Hex(0x1A2435));
         RoundRectPath(cr, bar, b.h / 2);

@@ -2,6 +2,7 @@
 // are made (the home page first: the first page made builds the objects all
 // pages share), and the first page shown.
 #include "ConsoleWnd.h"
+#include "MediaScreenHooks.h"
 
 #include "PageWnd.h"
 #include "SplashWnd.h"
@@ -41,14 +42,10 @@ const PageEntry kPageFactory[kPageCount] = {
 constexpr RECT kLargeCourseVideo = {259, 119, 1107, 599};
 constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
 
-// What the media screens give the page base for the two shared media
-// windows; none until they exist.
-PageMediaHooks MediaWindowHooks() { return PageMediaHooks{}; }
-
 }  // namespace
 
 void CConsoleWnd::CreateScreens() {
-    SetPageMediaHooks(MediaWindowHooks());
+    SetPageMediaHooks(MediaScreenHooks());
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
     _splash->Hide();

@@ -46,3 +46,8 @@
 
 // ---- requests to the main window ----
 #define WM_CONSOLE_BACK (WM_USER + 57)          // 1081: back to the page before (the message popup's close)
+
+// ---- the media windows (screens/workout/media) ----
+#define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
+#define WM_MEDIA_PANEL_CLOSED (WM_USER + 224)   // 1248: a media window closed itself; to its page
+#define WM_MEDIA_VIDEO_CHANGED (WM_USER + 231)  // 1255: the USB pane's video flag changed; to its window
