@@ -139,9 +139,8 @@ void KVTWifiInterface::PostResult(int request, int status) {
 }
 
 void KVTWifiInterface::ChangeListedUser(int slot, const std::function<void(CUser&)>& change) {
-    CUsers::Lock();
+    CUsersLock lock;
     if (_users && slot >= 0 && slot < (int)_users->size()) change((*_users)[(size_t)slot]);
-    CUsers::Unlock();
 }
 
 void KVTWifiInterface::LastMac(BYTE mac[6]) {

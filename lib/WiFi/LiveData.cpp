@@ -96,13 +96,14 @@ void KVTWifiInterface::UpdateData(CUser* user, CWorkout* workout) {
     CopyOfUser(user, copy);
     BYTE payload[kLiveDataPayload];
     bool add = false;
-    CWorkout::Lock();
-    const int state = workout->_state;
-    if (workout->_phaseTime != 0 && state >= 0 && state <= 2) {
-        FillLiveData(payload, copy, *workout);
-        add = true;
+    {
+        CWorkoutLock lock;
+        const int state = workout->_state;
+        if (workout->_phaseTime != 0 && state >= 0 && state <= 2) {
+            FillLiveData(payload, copy, *workout);
+            add = true;
+        }
     }
-    CWorkout::Unlock();
     bool send;
     {
         CriticalSectionLock lock(&_batchLock);
@@ -151,9 +152,10 @@ void KVTWifiInterface::SendWorkoutCompleteToKVT(CUser* user, CWorkout* workout) 
     UpdateData(user, workout);
     SendWorkoutData();
     BYTE payload[kCompletePayload];
-    CWorkout::Lock();
-    FillWorkoutComplete(payload, *user, *workout);
-    CWorkout::Unlock();
+    {
+        CWorkoutLock lock;
+        FillWorkoutComplete(payload, *user, *workout);
+    }
     {
         CriticalSectionLock lock(&_batchLock);
         if (_batchLength + kCompleteMessage <= sizeof _batch) {

@@ -20,22 +20,10 @@ IMediaPlayerController_USB::~IMediaPlayerController_USB() {
     _history.clear();
 }
 
-bool IMediaPlayerController_USB::Start(HWND owner) {
-    _owner = owner;
-    return CMessageThread::Start();
-}
-
-void IMediaPlayerController_USB::Stop() {
-    if (_running) PostMessage(WM_PROGRAM_STOP, 0, 0);
-}
-
+bool IMediaPlayerController_USB::Start(HWND owner) { return StartMediaController(*this, _owner, owner); }
+void IMediaPlayerController_USB::Stop() { StopMediaController(*this, _running); }
+void IMediaPlayerController_USB::BreakConnection() { BreakMediaConnection(*this, _running); }
 bool IMediaPlayerController_USB::GetUserData(tagGENDER*, double*, int*) { return false; }
-
-void IMediaPlayerController_USB::BreakConnection() {
-    if (!_running) return;
-    PostMessage(WM_MEDIA_DISCONNECT, 0, 0);
-    Sleep(100);
-}
 
 void IMediaPlayerController_USB::InitInstance() { _timerId = StartMediaWorker(); }
 

@@ -9,7 +9,7 @@
 // changes them.
 #pragma once
 
-#include "core/Sync.h"
+#include "CriticalSection.h"
 #include "core/Types.h"
 
 #include <string>
@@ -46,7 +46,7 @@ protected:
     static void Release(TreeNodeUSB* node);
 
     std::vector<TreeNodeUSB*> _children;
-    CRITICAL_SECTION _lock;
+    CriticalSection _lock;
 };
 
 // Node kinds.

@@ -80,9 +80,10 @@ TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished)
     EXPECT_GE(ProgramWindow::data, 40);
     EXPECT_GE(liveDuring, 27u);  // at least one batch went during the workout
 
-    CWorkout::Lock();
-    CWorkout record = IProgram::_activeWorkout;
-    CWorkout::Unlock();
+    const CWorkout record = [] {
+        CWorkoutLock lock;
+        return IProgram::_activeWorkout;
+    }();
     wifi->SendWorkout(&user, &IProgram::_activeWorkout);
     ASSERT_TRUE(WaitFor(WIFI_REQ_WORKOUT_COMPLETE));
     EXPECT_EQ(StatusOf(WIFI_REQ_WORKOUT_COMPLETE), 0);
