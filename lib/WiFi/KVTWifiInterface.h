@@ -315,6 +315,28 @@ protected:
     int _failedOnlineCounter;
     std::atomic<bool> _standby;
     CriticalSection _linkLock;
+
+private:
+    // CheckWifiState's steps, in the order of a tick (WifiLink.cpp).
+    bool CountTick();
+    void CheckAdapterAndCloud();
+    void FindAdapter();
+    void WaitForNetworks();
+    void AimAtLocationService();
+    void WaitForAddress();
+    void WaitForCloud();
+    void SetUpOnline();
+    void GiveUpWaiting();
+    void TryNextStoredNetwork();
+    // AddPreferredNetworkImpl's steps.
+    struct AirText {
+        std::string ssid;
+        std::string key;
+    };
+    void ScanFor(const std::wstring& ssid);
+    bool ScannedRecord(const std::string& ssid, WZC_WLAN_CONFIG& record);
+    bool DescribeHidden(PreferredNetwork& network, const AirText& text, WZC_WLAN_CONFIG& record, int round,
+                        bool& replace);
 };
 
 template <class T>
