@@ -15,6 +15,12 @@ namespace wifitest {
 
 using Result = std::pair<int, int>;  // request id, status
 
+// A field of a payload the stand-in received, read through the client's layouts.
+inline unsigned At(const std::vector<uint8_t>& payload, cloud::Field field) { return cloud::Get(payload.data(), field); }
+inline std::string TextAt(const std::vector<uint8_t>& payload, cloud::Field field) {
+    return cloud::FieldText(payload.data(), field);
+}
+
 // The account the tests log in with.
 inline cloudtest::Account Dana() {
     cloudtest::Account a;
