@@ -106,12 +106,11 @@ protected:
     // Drains the parent's queue: the request results, in order (other
     // messages counted in `other`).
     std::vector<Result> TakeResults() {
-        MSG msg;
-        while (PeekMessageW(&msg, parent, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_WIFI_REQUEST_RESULT)
-                results.push_back({(int)msg.wParam, (int)msg.lParam});
+        for (const testsupport::PostedMessage& m : parentWindow->Take()) {
+            if (m.message == WM_WIFI_REQUEST_RESULT)
+                results.push_back({(int)m.wParam, (int)m.lParam});
             else
-                other.push_back(msg.message);
+                other.push_back(m.message);
         }
         std::vector<Result> taken;
         taken.swap(results);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MediaMessages.h"
+#include "PostedMessages.h"
 #include "TestSupport.h"
 #include "core/Messages.h"
 
@@ -13,33 +14,8 @@
 
 namespace mediatest {
 
-struct Report {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Report&) const = default;
-};
-
-class ReportWindow {
-public:
-    ReportWindow();
-    ~ReportWindow();
-    HWND Handle() const { return _window; }
-    // Takes what was posted so far.
-    void Pump();
-    std::vector<Report> Take();
-    std::vector<Report> Of(UINT message);
-    int Count(UINT message);
-    void Clear() {
-        Pump();
-        _reports.clear();
-    }
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND _window = nullptr;
-    std::vector<Report> _reports;
-};
+using Report = testsupport::PostedMessage;
+using ReportWindow = testsupport::PostedMessages<>;
 
 // The factory databases in the current device root, and settings read from them.
 void FreshSettings();

@@ -1,7 +1,7 @@
 // The interval profile programs: starting in each mode, the running
 // interval on the machine, level changes, "Burst 8" and the chart.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "programs/ProgramProfile.h"
 
 using settingstest::RunSql;

@@ -1,7 +1,7 @@
 // What the programs command and report: cool-down, pause, volume, stop,
 // resumed start, the manual program's steering and the setters.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
 

@@ -1,7 +1,7 @@
 // StoredProgram over the program databases, and the factory programs
 // checked against the limits of every model they can run on.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "programs/StoredProgram.h"
 
 using settingstest::QueryInt;

@@ -1,5 +1,5 @@
 // The cache of system_config and its write-through.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/Sqlite.h"
 
 #include <sys/stat.h>

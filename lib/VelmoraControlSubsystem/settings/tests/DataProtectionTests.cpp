@@ -1,5 +1,5 @@
 // Protected secrets under the device key.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/DataProtection.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The factory databases and their working copies.
 #include "DatabaseBuilder.h"
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Sqlite.h"
 

@@ -1,6 +1,6 @@
 // Values derived from the machine model, and the setters that rewrite the
 // stored limits.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/ModelTables.h"
 #include "Screen.h"
 

@@ -1,5 +1,5 @@
 // Preferred networks, the serial number and the time zone.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/DataProtection.h"
 #include "settings/ModelTables.h"
 

@@ -1,5 +1,5 @@
 // The SQLite access layer.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/Sqlite.h"
 
 #include <clocale>

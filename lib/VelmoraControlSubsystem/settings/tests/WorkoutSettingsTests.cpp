@@ -1,5 +1,5 @@
 // The workout parameter block and its defaults from the global settings.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "settings/WorkoutSettings.h"
 
 #include <cstring>

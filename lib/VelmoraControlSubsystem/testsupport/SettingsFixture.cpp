@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <filesystem>
 
