@@ -33,14 +33,14 @@ IMediaPlayerController::~IMediaPlayerController() {
     _alive = false;
 }
 
+// ---- on the GUI thread ----
+
 bool IMediaPlayerController::Start(HWND owner) { return StartMediaController(*this, _owner, owner); }
 void IMediaPlayerController::Stop() { StopMediaController(*this, _running); }
 void IMediaPlayerController::BreakConnection() { BreakMediaConnection(*this, _running); }
 bool IMediaPlayerController::GetUserData(tagGENDER*, double*, int*) { return false; }
 
-void IMediaPlayerController::InitInstance() { _timerId = StartMediaWorker(); }
-
-void IMediaPlayerController::TermInstance() { EndMediaWorker(_timerId); }
+// ---- on the worker ----
 
 void IMediaPlayerController::CheckConnection() {
     if (_connectionState == MEDIA_NOT_CONNECTED) {
@@ -91,6 +91,9 @@ int IMediaPlayerController::TranslateMessage(MSG* msg) {
     }
     return 1;
 }
+
+void IMediaPlayerController::InitInstance() { _timerId = StartMediaWorker(); }
+void IMediaPlayerController::TermInstance() { EndMediaWorker(_timerId); }
 
 // ---- the AV input's video ----
 

@@ -20,14 +20,14 @@ IMediaPlayerController_USB::~IMediaPlayerController_USB() {
     _history.clear();
 }
 
+// ---- on the GUI thread ----
+
 bool IMediaPlayerController_USB::Start(HWND owner) { return StartMediaController(*this, _owner, owner); }
 void IMediaPlayerController_USB::Stop() { StopMediaController(*this, _running); }
 void IMediaPlayerController_USB::BreakConnection() { BreakMediaConnection(*this, _running); }
 bool IMediaPlayerController_USB::GetUserData(tagGENDER*, double*, int*) { return false; }
 
-void IMediaPlayerController_USB::InitInstance() { _timerId = StartMediaWorker(); }
-
-void IMediaPlayerController_USB::TermInstance() { EndMediaWorker(_timerId); }
+// ---- on the worker ----
 
 void IMediaPlayerController_USB::OnTimer() {
     if (_connectionState == MEDIA_NOT_CONNECTED) {
@@ -75,6 +75,9 @@ int IMediaPlayerController_USB::TranslateMessage(MSG* msg) {
     }
     return 1;
 }
+
+void IMediaPlayerController_USB::InitInstance() { _timerId = StartMediaWorker(); }
+void IMediaPlayerController_USB::TermInstance() { EndMediaWorker(_timerId); }
 
 // ---- playback ----
 
