@@ -9,9 +9,9 @@
 #pragma once
 
 #include "CQVWorkout.h"
+#include "CriticalSection.h"
 #include "QVAudioLink.h"
 #include "QVPlayRate.h"
-#include "CriticalSection.h"
 #include "Scenara.h"
 
 #include <atomic>

@@ -279,8 +279,8 @@ constexpr Field kFullName{47, 65};
 constexpr Field kAcceptedTerms{112, 1};
 constexpr Field kShareWorkoutData{113, 1};
 constexpr unsigned kSize = 114;
-static_assert(FitIn(kSize, kConsoleId, kCloudUserId, kPerson.sex, kPerson.weight, kPerson.birthDate, kLanguage,
-                    kUnits, kFullName, kAcceptedTerms, kShareWorkoutData));
+static_assert(FitIn(kSize, kConsoleId, kCloudUserId, kPerson.sex, kPerson.weight, kPerson.birthDate, kLanguage, kUnits,
+                    kFullName, kAcceptedTerms, kShareWorkoutData));
 }  // namespace loginReply
 
 namespace registerRequest {
@@ -454,11 +454,10 @@ constexpr RequestKind kLocation{kCmdMachine, kSubLocation, locationRequest::kSiz
 constexpr RequestKind kUserCalories{kCmdUser, kSubUserCalories, caloriesRequest::kSize, kSubUserCalories,
                                     caloriesReply::kSize};
 constexpr RequestKind kUnlinkUser{kCmdUser, kSubUnlinkUser, unlinkRequest::kSize, kSubUnlinkUser, ackReply::kSize};
-constexpr RequestKind kConsoleSkin{kCmdMachine, kSubConsoleSkin, skinRequest::kSize, kSubConsoleSkin,
-                                   skinReply::kSize};
-constexpr RequestKind kRequestKinds[] = {kNetworkTime, kRestoreDefaults, kAssetManagement, kSyncUser, kLogin,
-                                         kRegister,    kMachineId,       kCheckXid,        kResetPasscode,
-                                         kLocation,    kUserCalories,    kUnlinkUser,      kConsoleSkin};
+constexpr RequestKind kConsoleSkin{kCmdMachine, kSubConsoleSkin, skinRequest::kSize, kSubConsoleSkin, skinReply::kSize};
+constexpr RequestKind kRequestKinds[] = {kNetworkTime,  kRestoreDefaults, kAssetManagement, kSyncUser,      kLogin,
+                                         kRegister,     kMachineId,       kCheckXid,        kResetPasscode, kLocation,
+                                         kUserCalories, kUnlinkUser,      kConsoleSkin};
 // The buffer a request is built in: header and payload, zero-filled.
 constexpr unsigned kMaxRequestSize = 256;
 struct RequestBuffer {

@@ -367,8 +367,9 @@ void KVTWifiInterface::AddPreferredNetworkImpl(bool replace) {
         adapter = _adapterName;
         network = _pendingNetwork;
     }
-    ResetPreferredList(adapter);  // the adapter leaves whatever it had joined
-    const AirText text{WideToUtf8(network.SSID), WideToUtf8(network.Key)};  // what goes over the air is UTF-8
+    // The adapter leaves whatever it had joined; what goes over the air is UTF-8.
+    ResetPreferredList(adapter);
+    const AirText text{WideToUtf8(network.SSID), WideToUtf8(network.Key)};
 
     for (int hiddenRounds = 0;;) {
         WZC_WLAN_CONFIG record{};

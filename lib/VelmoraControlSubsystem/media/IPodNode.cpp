@@ -24,9 +24,7 @@ TreeNode::TreeNode(const std::wstring& name, TreeNode* parent) : _name(name), _i
     if (parent) _index = (int)parent->AddChild(this);
 }
 
-TreeNode::~TreeNode() {
-    DeleteChildren();
-}
+TreeNode::~TreeNode() { DeleteChildren(); }
 
 unsigned TreeNode::AddChild(TreeNode* child) {
     CriticalSectionLock lock(&_lock);

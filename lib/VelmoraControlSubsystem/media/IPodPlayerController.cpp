@@ -254,10 +254,8 @@ void IPodPlayerController::VideoStep() {
 }
 
 void IPodPlayerController::UpdatePlayStatus(bool fromCache, bool forceTrackInfo) {
-    if (fromCache)
-        RefreshFromCache();
-    else
-        RefreshFromPlayer(forceTrackInfo);
+    if (fromCache) RefreshFromCache();
+    else RefreshFromPlayer(forceTrackInfo);
 }
 
 // What the notifications left in the library, without asking the player.

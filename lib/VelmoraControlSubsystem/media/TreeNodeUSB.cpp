@@ -49,9 +49,7 @@ TreeNodeUSB::TreeNodeUSB(const std::wstring& name, TreeNodeUSB* parent) : _name(
     if (parent) _index = parent->AddChild(this, -1);
 }
 
-TreeNodeUSB::~TreeNodeUSB() {
-    DeleteChildren();
-}
+TreeNodeUSB::~TreeNodeUSB() { DeleteChildren(); }
 
 int TreeNodeUSB::AddChild(TreeNodeUSB* child, int position) {
     CriticalSectionLock lock(&_lock);

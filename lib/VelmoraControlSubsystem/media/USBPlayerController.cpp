@@ -79,15 +79,9 @@ void USBPlayerController::SelectItem(int index) {
     auto* child = static_cast<MP3Node*>(_currentList->Child(index));
     switch (child->_kind) {
     case USB_NODE_SONG:
-    case USB_NODE_VIDEO:
-        PlaySelected(child, index);
-        return;
-    case USB_NODE_SHUFFLE:
-        PlayShuffled();
-        return;
-    default:
-        OpenList(child);
-        return;
+    case USB_NODE_VIDEO: PlaySelected(child, index); return;
+    case USB_NODE_SHUFFLE: PlayShuffled(); return;
+    default: OpenList(child); return;
     }
 }
 

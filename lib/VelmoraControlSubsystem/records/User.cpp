@@ -72,7 +72,7 @@ std::vector<UserColumn> ColumnsToSave(const CUser& user) {
         Text("passcode", user._xid),
     };
     if (pinProtected) columns.push_back(Text("pin", storedPin));
-    columns.insert(columns.end(), {
+    const std::vector<UserColumn> afterPin = {
         Number("consoleId", SqlNumber(user._consoleId)),
         Text("LastModified", SysTimeToSQLTimeW(user._lastModified)),
         Text("email", user._email),
@@ -80,7 +80,8 @@ std::vector<UserColumn> ColumnsToSave(const CUser& user) {
         Number("desiredDisplayUnits", SqlNumber(user._displayUnits)),
         Number("acceptedTerms", SqlNumber(user._acceptedTerms)),
         Number("shareWorkoutData", SqlNumber(user._shareWorkoutData)),
-    });
+    };
+    columns.insert(columns.end(), afterPin.begin(), afterPin.end());
     return columns;
 }
 

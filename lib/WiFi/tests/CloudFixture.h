@@ -16,7 +16,9 @@ namespace wifitest {
 using Result = std::pair<int, int>;  // request id, status
 
 // A field of a payload the stand-in received, read through the client's layouts.
-inline unsigned At(const std::vector<uint8_t>& payload, cloud::Field field) { return cloud::Get(payload.data(), field); }
+inline unsigned At(const std::vector<uint8_t>& payload, cloud::Field field) {
+    return cloud::Get(payload.data(), field);
+}
 inline std::string TextAt(const std::vector<uint8_t>& payload, cloud::Field field) {
     return cloud::FieldText(payload.data(), field);
 }
@@ -107,10 +109,8 @@ protected:
     // messages counted in `other`).
     std::vector<Result> TakeResults() {
         for (const testsupport::PostedMessage& m : parentWindow->Take()) {
-            if (m.message == WM_WIFI_REQUEST_RESULT)
-                results.push_back({(int)m.wParam, (int)m.lParam});
-            else
-                other.push_back(m.message);
+            if (m.message == WM_WIFI_REQUEST_RESULT) results.push_back({(int)m.wParam, (int)m.lParam});
+            else other.push_back(m.message);
         }
         std::vector<Result> taken;
         taken.swap(results);

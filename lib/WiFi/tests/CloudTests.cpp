@@ -15,7 +15,6 @@ namespace {
 using cloudtest::Account;
 using cloudtest::Fault;
 
-
 TEST_F(CloudTest, TheFirstTimeOnlineTheConsoleFindsItsServerAndSetsItselfUp) {
     server.SetTime(2031, 3, 4, 5, 6, 7);
     server.AddAccount(Dana());
@@ -287,8 +286,8 @@ TEST_F(CloudTest, LiveDataGoesInBatchesAndTheFinishedWorkoutIsKeptByTheService) 
     EXPECT_EQ(At(p, sample::kRunTarget), 600u);
     EXPECT_EQ(At(p, sample::kWorkoutTime), 1800u);
     EXPECT_EQ(At(p, sample::kPhaseTime), 1u);
-    EXPECT_EQ(At(p, sample::kSpeed), 35u);   // 3.46 mph
-    EXPECT_EQ(At(p, sample::kIncline), 23u);   // 2.25 %
+    EXPECT_EQ(At(p, sample::kSpeed), 35u);    // 3.46 mph
+    EXPECT_EQ(At(p, sample::kIncline), 23u);  // 2.25 %
     EXPECT_EQ(At(p, sample::kPacePerMile), 1040u);
     EXPECT_EQ(At(p, sample::kCalories), 13u);  // 12.5 kcal
     EXPECT_EQ(At(p, sample::kCaloriesPerHour), 430u);
@@ -297,7 +296,7 @@ TEST_F(CloudTest, LiveDataGoesInBatchesAndTheFinishedWorkoutIsKeptByTheService) 
     EXPECT_EQ(At(p, sample::kMiles), 46u);
     EXPECT_EQ(At(p, sample::kHeartRate), 131u);
     EXPECT_EQ(At(p, sample::kAverageHeartRate), 123u);  // 122.5
-    EXPECT_EQ(At(p, sample::kRpm), 44u);   // 300 rpm, low byte
+    EXPECT_EQ(At(p, sample::kRpm), 44u);                // 300 rpm, low byte
     EXPECT_EQ(At(p, sample::kTargetWatts), 250u);
     const SYSTEMTIME liveStart = cloud::GetDate(p.data(), sample::kStart);
     EXPECT_EQ(liveStart.wYear, 2031);

@@ -1,9 +1,9 @@
 // Writing a whole buffer to a host file descriptor.
 #pragma once
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstddef>
-#include <unistd.h>
 
 namespace plat {
 

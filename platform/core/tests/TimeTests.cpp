@@ -15,8 +15,8 @@ TEST(FileTimeConversion, RoundTripsAndFillsDayOfWeek) {
         SYSTEMTIME st;
         WORD dayOfWeek;
     } cases[] = {
-        {Date(1601, 1, 1), 1},                 // FILETIME zero, a Monday
-        {Date(1970, 1, 1), 4},                 // Thursday
+        {Date(1601, 1, 1), 1},  // FILETIME zero, a Monday
+        {Date(1970, 1, 1), 4},  // Thursday
         {Date(2024, 2, 29, 23, 59, 59, 999), 4},
         {Date(2026, 12, 14, 8, 55, 7, 1), 1},
         {Date(30827, 12, 31, 23, 59, 59, 999), 5},
@@ -43,9 +43,10 @@ TEST(FileTimeConversion, RoundTripsAndFillsDayOfWeek) {
 }
 
 TEST(FileTimeConversion, RejectsFieldsOutOfRange) {
-    SYSTEMTIME bad[] = {Date(2023, 2, 29), Date(2024, 13, 1), Date(2024, 0, 1), Date(2024, 4, 31), Date(2024, 1, 0),
-                        Date(2024, 1, 1, 24), Date(2024, 1, 1, 0, 60), Date(2024, 1, 1, 0, 0, 60),
-                        Date(2024, 1, 1, 0, 0, 0, 1000), Date(1600, 12, 31), Date(30828, 1, 1)};
+    SYSTEMTIME bad[] = {Date(2023, 2, 29),       Date(2024, 13, 1),          Date(2024, 0, 1),
+                        Date(2024, 4, 31),       Date(2024, 1, 0),           Date(2024, 1, 1, 24),
+                        Date(2024, 1, 1, 0, 60), Date(2024, 1, 1, 0, 0, 60), Date(2024, 1, 1, 0, 0, 0, 1000),
+                        Date(1600, 12, 31),      Date(30828, 1, 1)};
     for (const SYSTEMTIME& st : bad) {
         FILETIME ft{};
         SetLastError(0);

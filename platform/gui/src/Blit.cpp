@@ -260,10 +260,8 @@ void BlitLocked(BlitRequest q) {
     Surface& t = *q.dst->Target();
     Encoder encode(t, t.IsMonoDdb() && !q.src->IsMonoDdb(), ColorToBgrx(q.srcBackground));
     const bool stretch = q.srcW != q.dstRect.right - q.dstRect.left || q.srcH != q.dstRect.bottom - q.dstRect.top;
-    if (stretch)
-        StretchPiecesLocked(q, src, encode);
-    else
-        CopyPiecesLocked(q, src, encode);
+    if (stretch) StretchPiecesLocked(q, src, encode);
+    else CopyPiecesLocked(q, src, encode);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The interval profile programs: starting in each mode, the running
 // interval on the machine, level changes, "Burst 8" and the chart.
 #include "ProgramFixture.h"
-#include "testsupport/SettingsFixture.h"
 #include "programs/ProgramProfile.h"
+#include "testsupport/SettingsFixture.h"
 
 using settingstest::RunSql;
 

@@ -1,9 +1,9 @@
 #include "ProgramFixture.h"
 
-#include "testsupport/SettingsFixture.h"
 #include "DatabaseBuilder.h"
 #include "audio/SoundTest.h"
 #include "device/Simulator.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <cstdlib>
 #include <sstream>

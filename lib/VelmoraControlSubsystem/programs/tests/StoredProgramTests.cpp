@@ -1,8 +1,8 @@
 // StoredProgram over the program databases, and the factory programs
 // checked against the limits of every model they can run on.
 #include "ProgramFixture.h"
-#include "testsupport/SettingsFixture.h"
 #include "programs/StoredProgram.h"
+#include "testsupport/SettingsFixture.h"
 
 using settingstest::QueryInt;
 using settingstest::RunSql;

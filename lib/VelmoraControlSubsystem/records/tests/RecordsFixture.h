@@ -3,10 +3,10 @@
 // in-process machine simulator.
 #pragma once
 
-#include "testsupport/SettingsFixture.h"
 #include "TestSupport.h"
 #include "device/Corvix.h"
 #include "records/Workout.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
 // Values derived from the machine model, and the setters that rewrite the
 // stored limits.
-#include "testsupport/SettingsFixture.h"
-#include "settings/ModelTables.h"
 #include "Screen.h"
+#include "settings/ModelTables.h"
+#include "testsupport/SettingsFixture.h"
 
 using namespace settingstest;
 
