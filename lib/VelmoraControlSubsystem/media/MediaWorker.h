@@ -1,5 +1,7 @@
 // What the two media controllers' workers share: the abortable list
-// selection and the start and end of the worker thread.
+// selection, the start and end of the worker thread, the bases' lifecycle
+// (start, stop, breaking the connection) and the thread messages they handle
+// alike.
 #pragma once
 
 #include "CriticalSection.h"
