@@ -75,9 +75,7 @@ int IMediaPlayerController::TranslateMessage(MSG* msg) {
     case WM_MEDIA_SET_VIDEO_RECT:
         if (msg->wParam) SetVideoWindow(*(const RECT*)msg->wParam);
         break;
-    case WM_MEDIA_WORKOUT_VIDEO:
-        EnableVideo(msg->wParam == 1);
-        break;
+    case WM_MEDIA_WORKOUT_VIDEO: EnableVideo(msg->wParam == 1); break;
     case WM_MEDIA_DISCONNECT:
         if (DeviceIsConnected()) {
             Pause();
@@ -86,8 +84,7 @@ int IMediaPlayerController::TranslateMessage(MSG* msg) {
             PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_NOT_CONNECTED, 0);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

@@ -49,29 +49,20 @@ int IMediaPlayerController_USB::TranslateMessage(MSG* msg) {
     case WM_TIMER:
         if ((UINT)msg->wParam == _timerId) OnTimer();
         break;
-    case WM_MEDIA_PAUSE:
-        Pause();
-        break;
+    case WM_MEDIA_PAUSE: Pause(); break;
     case WM_MEDIA_SET_VIDEO_RECT:
         if (msg->wParam) SetVideoWindow(*(const RECT*)msg->wParam);
         break;
-    case WM_MEDIA_WORKOUT_VIDEO:
-        EnableVideo(msg->wParam == 1);
-        break;
+    case WM_MEDIA_WORKOUT_VIDEO: EnableVideo(msg->wParam == 1); break;
     case WM_MEDIA_DISCONNECT:
         if (DeviceIsConnected()) {
             OnDisconnect();
             PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_NOT_CONNECTED, 100);
         }
         break;
-    case WM_MEDIA_SEEK:
-        JumpToLocation((double)msg->wParam * 0.01);
-        break;
-    case WM_MEDIA_SHUFFLE:
-        SetShuffleState(msg->wParam != 0);
-        break;
-    default:
-        break;
+    case WM_MEDIA_SEEK: JumpToLocation((double)msg->wParam * 0.01); break;
+    case WM_MEDIA_SHUFFLE: SetShuffleState(msg->wParam != 0); break;
+    default: break;
     }
     return 1;
 }
