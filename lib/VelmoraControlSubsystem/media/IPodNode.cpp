@@ -13,15 +13,6 @@ namespace {
 constexpr int kRecordChars = 256;
 constexpr int kSimplifiedChinese = 6;
 
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION* cs) : _cs(cs) { EnterCriticalSection(_cs); }
-    ~CLock() { LeaveCriticalSection(_cs); }
-
-private:
-    CRITICAL_SECTION* _cs;
-};
-
 bool IsCjk(wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
 
 // The copy of a node that goes to the console: its category is its kind.
@@ -37,35 +28,31 @@ bool StartsWithCjk(const wchar_t* text) { return text && (IsCjk(text[0]) || (tex
 // ---- TreeNode ----
 
 TreeNode::TreeNode(const std::wstring& name, TreeNode* parent) : _name(name), _index(0), _parent(parent) {
-    InitializeCriticalSection(&_lock);
     if (parent) _index = (int)parent->AddChild(this);
 }
 
-TreeNode::~TreeNode() {
-    DeleteChildren();
-    DeleteCriticalSection(&_lock);
-}
+TreeNode::~TreeNode() { DeleteChildren(); }
 
 unsigned TreeNode::AddChild(TreeNode* child) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     _children.push_back(child);
     return (unsigned)_children.size() - 1;
 }
 
 unsigned TreeNode::NumChildren() {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return (unsigned)_children.size();
 }
 
 TreeNode* TreeNode::Child(unsigned position) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return position < _children.size() ? _children[position] : nullptr;
 }
 
 void TreeNode::DeleteChildren() {
     std::vector<TreeNode*> children;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         children.swap(_children);
     }
     for (TreeNode* c : children) delete static_cast<IPodNode*>(c);

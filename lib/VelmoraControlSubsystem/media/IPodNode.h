@@ -6,7 +6,7 @@
 // (WM_MEDIA_LIST_ITEM, MediaListEntry.h). Each child list has its own lock.
 #pragma once
 
-#include "core/Sync.h"
+#include "CriticalSection.h"
 #include "core/Types.h"
 
 #include <string>
@@ -34,7 +34,7 @@ public:
 protected:
     TreeNode* _parent;
     std::vector<TreeNode*> _children;
-    CRITICAL_SECTION _lock;
+    CriticalSection _lock;
 };
 
 class IPodNode : public TreeNode {

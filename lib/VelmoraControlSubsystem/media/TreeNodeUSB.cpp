@@ -21,15 +21,6 @@ int Units(wchar_t c, unsigned units[2]) {
     return 2;
 }
 
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION* cs) : _cs(cs) { EnterCriticalSection(_cs); }
-    ~CLock() { LeaveCriticalSection(_cs); }
-
-private:
-    CRITICAL_SECTION* _cs;
-};
-
 // The copy of a listed node that goes to the console.
 MediaListEntry EntryOf(const TreeNodeUSB* node, int index) {
     const auto* media = dynamic_cast<const MediaNodeUSB*>(node);
@@ -63,17 +54,13 @@ bool NameLess(const std::wstring& a, const std::wstring& b) {
 // ---- TreeNodeUSB ----
 
 TreeNodeUSB::TreeNodeUSB(const std::wstring& name, TreeNodeUSB* parent) : _name(name), _index(0), _refCount(0) {
-    InitializeCriticalSection(&_lock);
     if (parent) _index = parent->AddChild(this, -1);
 }
 
-TreeNodeUSB::~TreeNodeUSB() {
-    DeleteChildren();
-    DeleteCriticalSection(&_lock);
-}
+TreeNodeUSB::~TreeNodeUSB() { DeleteChildren(); }
 
 int TreeNodeUSB::AddChild(TreeNodeUSB* child, int position) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     int at;
     if (position >= 0 && position < (int)_children.size()) {
         _children.insert(_children.begin() + position, child);
@@ -87,17 +74,17 @@ int TreeNodeUSB::AddChild(TreeNodeUSB* child, int position) {
 }
 
 unsigned TreeNodeUSB::NumChildren() {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return (unsigned)_children.size();
 }
 
 TreeNodeUSB* TreeNodeUSB::Child(unsigned position) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return position < _children.size() ? _children[position] : nullptr;
 }
 
 TreeNodeUSB* TreeNodeUSB::GetChild(const std::wstring& name) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     for (TreeNodeUSB* c : _children)
         if (c->_name == name) return c;
     return nullptr;
@@ -110,7 +97,7 @@ void TreeNodeUSB::Release(TreeNodeUSB* node) {
 void TreeNodeUSB::RemoveChild(unsigned position) {
     TreeNodeUSB* child;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         if (position >= _children.size()) return;
         child = _children[position];
         _children.erase(_children.begin() + position);
@@ -121,7 +108,7 @@ void TreeNodeUSB::RemoveChild(unsigned position) {
 void TreeNodeUSB::DeleteChildren() {
     std::vector<TreeNodeUSB*> children;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         children.swap(_children);
     }
     for (TreeNodeUSB* c : children) Release(c);
@@ -140,7 +127,7 @@ MP3Node::MP3Node(const std::wstring& name, BYTE kind, TreeNodeUSB* parent, bool 
 
 int MP3Node::AddChild(TreeNodeUSB* child, int position) {
     if (!_sorted || position != -1) return TreeNodeUSB::AddChild(child, position);
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     auto it = std::upper_bound(_children.begin(), _children.end(), child,
                                [](TreeNodeUSB* a, TreeNodeUSB* b) { return NameLess(a->_name, b->_name); });
     int at = (int)(it - _children.begin());
@@ -152,7 +139,7 @@ int MP3Node::AddChild(TreeNodeUSB* child, int position) {
 void MP3Node::GetChildren(IMediaPlayerController_USB*, HWND window, int first, int) {
     std::vector<TreeNodeUSB*> children;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         children = _children;
     }
     if (children.empty()) {
@@ -168,7 +155,7 @@ void MP3Node::GetChildren(IMediaPlayerController_USB*, HWND window, int first, i
 }
 
 void MP3Node::SortChildren() {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     std::sort(_children.begin(), _children.end(),
               [](TreeNodeUSB* a, TreeNodeUSB* b) { return NameLess(a->_name, b->_name); });
 }

@@ -8,7 +8,7 @@
 // copies of the entries it lists (WM_MEDIA_LIST_ITEM, MediaListEntry.h).
 #pragma once
 
-#include "core/Sync.h"
+#include "CriticalSection.h"
 #include "core/Types.h"
 
 #include <string>
@@ -45,7 +45,7 @@ protected:
     static void Release(TreeNodeUSB* node);
 
     std::vector<TreeNodeUSB*> _children;
-    CRITICAL_SECTION _lock;
+    CriticalSection _lock;
 };
 
 // Node kinds.

@@ -86,4 +86,14 @@ protected:
     int _seekStepIndex;
     int _seekMode;  // 0 none, 1 rewind, 2 fast forward
     std::vector<int> _shuffleOrder;
+
+private:
+    // SelectItem's three kinds of item.
+    void PlaySelected(MP3Node* child, int index);
+    void PlayShuffled();
+    void OpenList(MP3Node* child);
+    // The list an artist or genre opens (see OpenList).
+    MP3Node* GatheredList(MP3Node* child);
+    void GatherArtist(MP3Node* artist);
+    void GatherGenre(MP3Node* genre);
 };

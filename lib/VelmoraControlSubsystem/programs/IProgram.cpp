@@ -250,9 +250,10 @@ void IProgram::OnTick() {
 
 void IProgram::UpdateData() {
     CWorkout& w = _activeWorkout;
-    CWorkout::Lock();
-    w.Update(_machine, 1000);
-    CWorkout::Unlock();
+    {
+        CWorkoutLock lock;
+        w.Update(_machine, 1000);
+    }
     if (!_heartRateNoticeSent && w._totals._heartRate != 0) {
         _heartRateNoticeSent = true;
         PostToWindow(WM_PROGRAM_HEART_RATE_NOTICE, 0, 0);

@@ -3,6 +3,7 @@
 #include "records/Databases.h"
 #include "records/Workout.h"
 
+#include "device/Corvix.h"
 #include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
 
@@ -14,8 +15,6 @@
 using vcs::CTransaction;
 
 namespace {
-
-constexpr double kKilometersPerMile = 1.609344;
 
 // One row per step: the statement is compiled once per save and reset between
 // intervals, so no interval costs a parse.
@@ -223,8 +222,8 @@ void CWorkout::LoadWorkout(CSqliteStatement& row) {
 
     CWorkoutInterval& t = _totals;
     t._mph = Speed(t._miles, t._seconds);
-    t._kph = t._mph * kKilometersPerMile;
-    t._kilometers = t._miles * kKilometersPerMile;
+    t._kph = t._mph * kKmPerMile;
+    t._kilometers = t._miles * kKmPerMile;
     t._pacePerMile = WholeNumber(Pace(t._seconds, t._miles) + 0.5);
     t._pacePerKilometer = WholeNumber(Pace(t._seconds, t._kilometers) + 0.5);
 }
@@ -247,8 +246,8 @@ void CWorkoutInterval::LoadInterval(CSqliteStatement& row, int k) {
     _incline = ReadDouble(row, k + 14);
 
     _mph = Speed(_miles, _seconds);
-    _kph = _mph * kKilometersPerMile;
-    _kilometers = _miles * kKilometersPerMile;
+    _kph = _mph * kKmPerMile;
+    _kilometers = _miles * kKmPerMile;
     // The intervals' paces are truncated, the totals' rounded.
     _pacePerMile = WholeNumber(Pace(_seconds, _miles));
     _pacePerKilometer = WholeNumber(Pace(_seconds, _kilometers));

@@ -80,9 +80,8 @@ protected:
     std::wstring TrackText() {
         std::wstring text;
         for (const Report& r : window.Of(WM_MEDIA_TRACK_INFO)) {
-            EnterCriticalSection((CRITICAL_SECTION*)r.lParam);
+            CriticalSectionLock lock((CRITICAL_SECTION*)r.lParam);
             text = *(const std::wstring*)r.wParam;
-            LeaveCriticalSection((CRITICAL_SECTION*)r.lParam);
         }
         return text;
     }

@@ -12,7 +12,7 @@
 #include "MemoryOverlay.h"
 #include "PageOverlay.h"
 #include "PageWnd.h"
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "core/Process.h"
 #include "core/Debug.h"
 #include "core/TestClock.h"
