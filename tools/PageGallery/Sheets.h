@@ -39,3 +39,18 @@ void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const Ga
 // The user page's widgets and the text-entry controls in English, German and
 // Japanese (UserWidgetScenes.h).
 std::vector<Sheet> UserWidgetSheets();
+
+// The value controls' scenes (ValueControlScenes.h) in English, German and
+// Japanese: keypad gauge and key faces, the confirmation blink, the level
+// sliders beside a step line.
+std::vector<Sheet> ValueControlSheets();
+
+// PageGallery --interactive-keypad [--size WxH] [--language en|de|ja]
+// [--display KIND]: a keypad (step 0.5, 0 to 40) on the display until its
+// window is closed. Prints "ready", the centres of its up button, its
+// key-face button and keys ("up <x> <y>", "key-face <x> <y>", "key <index>
+// <x> <y>", window coordinates), then "value <value> <ms>" for every step
+// (ms since ready), "shown <text> <ms>" whenever the value text changes and
+// "changed <value>" for every WM_VALUE_CHANGED. The packs are laid out in
+// the device root already.
+int RunKeypadPlayground(int argc, char** argv);

@@ -36,9 +36,9 @@ SIZE ScreenSize(const SheetContext&) {
 // shows it.
 void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
     const int width = canvas.Width(), height = canvas.Height();
-    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
+    // The settings have no database here, and say so at every write.
+    PlatformDebug_BeginCapture();
     _systemSettings.SetLanguage((tagLANGUAGE)language);
-    PlatformDebug_EndCapture();
     SetUILanguage(language);
     LanguageFace face = FaceForLanguage(language);
     SetupTextStyles(face.face, face.charset);
@@ -61,6 +61,7 @@ void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const Ga
     FreeBackBuffer();
     g_layoutMetrics = nullptr;
     g_imageModule = nullptr;
+    PlatformDebug_EndCapture();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // PageGallery --out DIR [--packs DIR]: draws every sheet of the gallery for
 // the large screen (1368 x 768) and the 10-inch screen (1024 x 600) with the
 // built image packs, into DIR/<screen>-<sheet>.png, and prints each path.
+// PageGallery --interactive-keypad ...: a keypad on the display (Sheets.h).
 #include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/DeviceRoot.h"
@@ -28,7 +29,8 @@ constexpr ScreenSize kScreens[] = {{"large", 1368, 768, L"VelmoraImages.dll"},
                                    {"10inch", 1024, 600, L"VelmoraImages10Inch.dll"}};
 
 int Usage() {
-    std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n");
+    std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n"
+                         "       PageGallery --interactive-keypad [--size WxH] [--language en|de|ja] [--display KIND]\n");
     return 2;
 }
 
@@ -46,9 +48,24 @@ bool PrepareDeviceRoot(const fs::path& packs, fs::path& root) {
     return !error;
 }
 
+// The keypad playground in a device root holding the built packs.
+int RunKeypadWithPacks(int argc, char** argv) {
+    fs::path root;
+    if (!PrepareDeviceRoot(VELMORA_PACK_DIR, root)) {
+        std::fprintf(stderr, "PageGallery: cannot lay out the packs of %s\n", VELMORA_PACK_DIR);
+        return 1;
+    }
+    const int status = RunKeypadPlayground(argc, argv);
+    std::error_code error;
+    fs::remove_all(root, error);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--interactive-keypad")) return RunKeypadWithPacks(argc, argv);
     std::string out, packs = VELMORA_PACK_DIR;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
@@ -69,6 +86,7 @@ int main(int argc, char** argv) {
     std::vector<Sheet> sheets = LayoutSheets();
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : UserWidgetSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

@@ -21,6 +21,7 @@
 #define WM_QUESTION_CHOICE (WM_USER + 78)       // 1102: wParam the button index, lParam the popup's mode
 #define WM_QUESTION_YES (WM_USER + 151)         // 1175
 #define WM_QUESTION_NO (WM_USER + 152)          // 1176
+#define WM_CONSOLE_ACTIVITY (WM_USER + 165)     // 1189: the user touched a page or a control
 #define WM_WIFI_PANEL_NEED_KEY (WM_USER + 188)  // 1212: a secured network was picked
 #define WM_WIFI_PANEL_DONE (WM_USER + 189)      // 1213: an open network was joined, or an empty row
 #define WM_WIFI_PANEL_MANUAL (WM_USER + 190)    // 1214: the hidden-network button

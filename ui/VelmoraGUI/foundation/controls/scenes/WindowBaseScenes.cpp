@@ -3,51 +3,18 @@
 
 #include "ImageButton.h"
 #include "PageWnd.h"
+#include "SceneSupport.h"
 #include "foundation/Image.h"
-#include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
-#include "settings/SystemSettings.h"
-
-#include "gui/CPaintDC.h"
 
 namespace {
 
+using scenes::At;
+using scenes::Windows;
+
 constexpr int kMenuBackground = 104;
 
-// Places are chosen on the large screen and scaled to the screen in use.
-POINT At(int x, int y) {
-    return POINT{x * CSystemSettings::GetScreenWidth() / 1368, y * CSystemSettings::GetScreenHeight() / 768};
-}
-
-// A page as the console's pages paint: the background into the back buffer,
-// then the outside captions of its buttons, then one copy to the window.
-class SheetPage : public CBaseWnd {
-public:
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        for (CImageButton* button : _buttons) button->DrawOutsideCaption(back, 0, 0);
-        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
-    }
-};
-
-// The scene's windows, destroyed newest first.
-class Windows : public SceneWindows {
-public:
-    ~Windows() override {
-        while (!_windows.empty()) _windows.pop_back();
-    }
-    template <class T>
-    T* Keep(std::unique_ptr<T> window) {
-        T* raw = window.get();
-        _windows.push_back(std::move(window));
-        return raw;
-    }
-
-private:
-    std::vector<std::unique_ptr<CWnd>> _windows;
-};
+using SheetPage = scenes::CaptionedPage<CBaseWnd>;
 
 enum class Look { Plain, Toggle, Selected, Pressed, Faded, Dimmed };
 

@@ -1,8 +1,9 @@
-// The look of the window bases' scenes on both screens in English, German
-// and Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
-// remakes them).
+// The look of the window bases' and the value controls' scenes on both
+// screens in English, German and Japanese, against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "ControlsTestSupport.h"
 #include "LookCheck.h"
+#include "ValueControlScenes.h"
 #include "WindowBaseScenes.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,14 @@ protected:
 TEST_P(SceneLook, ButtonSheet) { Check(WindowBaseScenes()[0]); }
 
 TEST_P(SceneLook, PageUnderTheSafetyKeyOverlay) { Check(WindowBaseScenes()[1]); }
+
+TEST_P(SceneLook, KeypadGaugeFaces) { Check(ValueControlScenes()[0]); }
+
+TEST_P(SceneLook, KeypadKeyFacesWithAnEntry) { Check(ValueControlScenes()[1]); }
+
+TEST_P(SceneLook, KeypadConfirmationBlink) { Check(ValueControlScenes()[2]); }
+
+TEST_P(SceneLook, LevelSlidersInBothModes) { Check(ValueControlScenes()[3]); }
 
 INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SceneLook,
                          ::testing::Values(LookCase{1368, 768, 0, "en"}, LookCase{1368, 768, 1, "de"},
