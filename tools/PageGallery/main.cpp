@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : UserWidgetSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);
