@@ -5,7 +5,6 @@
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
-#include "records/Numbers.h"
 
 #include "gui/CPaintDC.h"
 
@@ -23,6 +22,11 @@ constexpr int kLabelGap = 2, kUnitDrop = 15, kMarkerGap = 2;
 constexpr int kAnchorLeftMiddle = 17, kTextLeftMiddle = 10;
 constexpr int kAnchorLeftTop = 9, kTextLeftTop = 9;
 constexpr POINT kHidden = {-1, -1};
+// A row this far off the plot is off every screen: values beyond the axis
+// are held there so that nothing later overflows an int.
+constexpr double kFarOff = 10000.0;
+
+double OnScreen(double y) { return std::clamp(y, -kFarOff, kFarOff); }
 
 }  // namespace
 
@@ -134,16 +138,16 @@ void CHeartRateGraph::AddSample(int seconds, int rate, int target) {
 
 void CHeartRateGraph::PlaceTargetLine() {
     _targetLine.Clear();
-    const double y = ValueToY(_target);
+    const double y = OnScreen(ValueToY(_target));
     _targetLine.AddPoint(_plotRect.left, y);
     _targetLine.AddPoint(_plotRect.right, y);
     if (!_targetMarkerImage) return;  // not created yet
     _targetMarker = POINT{_plotRect.left - _targetMarkerImage->GetWidth() - kMarkerGap,
-                          WholeNumber(y) - _targetMarkerImage->GetHeight() / 2};
+                          (int)y - _targetMarkerImage->GetHeight() / 2};
 }
 
 void CHeartRateGraph::PlaceReferenceLabel() {
-    _referenceLabel.SetPosition(_plotRect.right + kLabelGap, WholeNumber(ValueToY(_reference)), kAnchorLeftMiddle,
+    _referenceLabel.SetPosition(_plotRect.right + kLabelGap, (int)OnScreen(ValueToY(_reference)), kAnchorLeftMiddle,
                                 kTextLeftMiddle);
     PlaceTargetLine();
 }

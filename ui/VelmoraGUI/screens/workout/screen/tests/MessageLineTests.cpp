@@ -256,17 +256,22 @@ TEST_F(TickerTest, DestroyingTheTickerEndsItsThreadEvenInAScroll) {
 }
 
 // The banner draws with the ticker style on the GUI thread while the thread
-// scrolls with its own copy (the thread sanitizer checks the two apart).
+// scrolls with its own copy: the global style holds no font between the
+// banner's drawings, whatever the thread does (and the thread sanitizer
+// watches the two).
 TEST_F(TickerTest, TheBannerDrawsWhileTheTickerScrolls) {
     const RECT& place = g_layoutMetrics->workout.childRectD;
     CMessageBanner banner;
     banner.Create(&page, place.left, place.top, place.right, place.bottom);
     ticker.QueueScroll(L"A course message that takes its time to cross the strip");
     Pump();
+    ASSERT_EQ(ticker.GetMode(), CMessageTicker::kScrolling);
+    EXPECT_EQ(TextStyle(workoutstyles::kTicker)->GetFontHandle(), nullptr);
     for (int i = 0; i < 25; ++i) {
         banner.ShowText(L"Banner " + std::to_wstring(i), 1000, true);
         Pump();
         Advance(40, 40);
+        EXPECT_EQ(TextStyle(workoutstyles::kTicker)->GetFontHandle(), nullptr);
     }
     EXPECT_EQ(ticker.GetMode(), CMessageTicker::kScrolling);
     EXPECT_TRUE(banner.IsWindowVisible());
