@@ -124,6 +124,7 @@ function(velmora_check_include_roots)
         cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${dir}" NORMALIZE inside)
         cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${dir}" NORMALIZE built)
         if(inside AND NOT built AND NOT dir MATCHES "\\$<")
+          # One folder named two ways ("a/b/../c" and "a/c") is one root.
           cmake_path(NORMAL_PATH dir)
           string(REGEX REPLACE "/$" "" dir "${dir}")
           list(APPEND roots ${dir})

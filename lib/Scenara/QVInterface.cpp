@@ -156,3 +156,5 @@ int QV_IsLoadingVideos() { return 0; }
 }  // extern "C"
 
 int ScenaraTest_Level() { return QVManager()._level; }
+
+HWND ScenaraTest_VideoWindow() { return QVManager()._videoWindow; }

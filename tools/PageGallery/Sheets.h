@@ -5,6 +5,7 @@
 
 #include "SheetCanvas.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,10 @@ struct SheetContext {
 };
 
 struct Sheet {
-    const char* name;
+    std::string name;
     // Draws the sheet; the canvas is made of the returned size first.
     SIZE (*size)(const SheetContext&);
-    void (*draw)(const SheetContext&, SheetCanvas&);
+    std::function<void(const SheetContext&, SheetCanvas&)> draw;
 };
 
 // The layout metrics' sheets: each page background with the origins and
@@ -36,6 +37,9 @@ std::vector<Sheet> WindowBaseSheets();
 // what the main window sets up at start-up in `language`, copied onto the
 // canvas.
 void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language);
+// One sheet a scene of `scenes` and language (English, German, Japanese),
+// named "<scene>-<en|de|ja>", the screen's size.
+std::vector<Sheet> SceneSheets(const std::vector<GalleryScene>& scenes);
 // The user page's widgets and the text-entry controls in English, German and
 // Japanese (UserWidgetScenes.h).
 std::vector<Sheet> UserWidgetSheets();
@@ -57,6 +61,9 @@ int RunInteractive(int argc, char** argv);
 // Japanese: keypad gauge and key faces, the confirmation blink, the level
 // sliders beside a step line.
 std::vector<Sheet> ValueControlSheets();
+// The workout page's widgets (WorkoutWidgetScenes.h) in English, German and
+// Japanese.
+std::vector<Sheet> WorkoutWidgetSheets();
 
 // PageGallery --interactive-keypad [--size WxH] [--language en|de|ja]
 // [--display KIND]: a keypad (step 0.5, 0 to 40) on the display until its

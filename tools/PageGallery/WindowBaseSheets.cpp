@@ -65,21 +65,15 @@ void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const Ga
     PlatformDebug_EndCapture();
 }
 
-namespace {
-
-template <int SceneIndex, int LanguageIndex>
-void Draw(const SheetContext& context, SheetCanvas& canvas) {
-    DrawGalleryScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
+std::vector<Sheet> SceneSheets(const std::vector<GalleryScene>& scenes) {
+    std::vector<Sheet> sheets;
+    for (const GalleryScene& scene : scenes)
+        for (const Language& language : kLanguages)
+            sheets.push_back(Sheet{std::string(scene.name) + "-" + language.code, &ScreenSize,
+                                   [&scene, number = language.number](const SheetContext& c, SheetCanvas& canvas) {
+                                       DrawGalleryScene(c, canvas, scene, number);
+                                   }});
+    return sheets;
 }
 
-// The scene's name and the language.
-constexpr const char* kNames[2][3] = {{"button-sheet-en", "button-sheet-de", "button-sheet-ja"},
-                                      {"safety-key-overlay-en", "safety-key-overlay-de", "safety-key-overlay-ja"}};
-
-}  // namespace
-
-std::vector<Sheet> WindowBaseSheets() {
-    return {{kNames[0][0], &ScreenSize, &Draw<0, 0>}, {kNames[0][1], &ScreenSize, &Draw<0, 1>},
-            {kNames[0][2], &ScreenSize, &Draw<0, 2>}, {kNames[1][0], &ScreenSize, &Draw<1, 0>},
-            {kNames[1][1], &ScreenSize, &Draw<1, 1>}, {kNames[1][2], &ScreenSize, &Draw<1, 2>}};
-}
+std::vector<Sheet> WindowBaseSheets() { return SceneSheets(WindowBaseScenes()); }

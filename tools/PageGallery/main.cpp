@@ -1,6 +1,7 @@
 // PageGallery --out DIR [--packs DIR]: draws every sheet of the gallery for
 // the large screen (1368 x 768) and the 10-inch screen (1024 x 600) with the
 // built image packs, into DIR/<screen>-<sheet>.png, and prints each path.
+// PageGallery --interactive-keypad ...: a keypad on the display (Sheets.h).
 #include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/DeviceRoot.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : PopupSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

@@ -321,33 +321,20 @@ V Build() {
     Pair(v, 592, 593, {54, 100}, {44, 80}, kOnTile, kRounded, Icon::Minus, Tone::Neutral, kChosen,
          "step tile: one minute less");
     One(v, 105, {678, 162}, {630, 113}, Kind::Shaped, kOnPage, PaintValueBox, L(), kGiven, "value adjustment box");
-    Pair(v, 109, 106, {110, 72}, {96, 56}, kOnPanel, kRounded, Icon::ChevronUp, Tone::Neutral, kChosen, "value box up");
-    Pair(v, 107, 108, {110, 72}, {96, 56}, kOnPanel, kRounded, Icon::ChevronDown, Tone::Neutral, kChosen,
-         "value box down");
-    One(v, 248, {823, 455}, {678, 345}, Kind::Shaped, kOnPage, PaintTrackView, L(), kChosen,
-        "track progress view (child rect A)");
-    One(v, 203, {44, 108}, {40, 88}, Kind::Shaped, Hex(0x1C273A), PaintTrackMarker, L(Icon::None, Tone::Neutral, N, 0),
-        kGiven, "track marker, outward (tip at +22,+108 / +20,+88)");
-    One(v, 228, {44, 108}, {40, 88}, Kind::Shaped, Hex(0x1C273A), PaintTrackMarker, L(Icon::None, Tone::Neutral, N, 1),
-        kGiven, "track marker, way back");
-    One(v, 655, {800, 10}, {600, 8}, Kind::Opaque, kOnWell, PaintProgress, L(Icon::None, Tone::Neutral, N, 2), kGiven,
-        "track progress bar");
-    One(v, 656, {800, 10}, {600, 8}, Kind::Opaque, kOnWell, PaintProgress, L(Icon::None, Tone::Neutral, N, 3), kGiven,
-        "track progress fill (stretched)");
-    One(v, 252, {650, 250}, {450, 250}, Kind::Shaped, kOnPage, PaintGraph,
-        L(Icon::None, Tone::Neutral, N, kFitnessGraph), kChosen, "fitness-test graph (child rect C)");
-    One(v, 694, {680, 340}, {540, 260}, Kind::Opaque, kOnPage, PaintGraph,
-        L(Icon::None, Tone::Neutral, N, kHeartRatePlot), kChosen, "heart-rate graph plot");
-    One(v, 692, {28, 20}, {24, 18}, Kind::Shaped, Hex(0x0E1522), PaintGraphMarker, L(Icon::None, Tone::Neutral, N, 0),
-        kChosen, "heart-rate target marker");
-    One(v, 693, {20, 20}, {16, 16}, Kind::Shaped, Hex(0x0E1522), PaintGraphMarker, L(Icon::None, Tone::Neutral, N, 1),
-        kChosen, "heart-rate trace marker");
-    One(v, 695, {18, 28}, {13, 19}, Kind::Shaped, kOnPage, PaintProfileCell, L(Icon::None, Tone::Neutral, N, 0),
-        kChosen, "profile chart cell, unlit (grid 32 x 14)");
-    One(v, 696, {18, 28}, {13, 19}, Kind::Shaped, kOnPage, PaintProfileCell, L(Icon::None, Tone::Neutral, N, 1),
-        kChosen, "profile chart cell, lit");
-    One(v, 697, {18, 28}, {13, 19}, Kind::Shaped, kOnPage, PaintProfileCell, L(Icon::None, Tone::Neutral, N, 2),
-        kChosen, "profile chart cell, current column");
+    Pair(v, 109, 106, {56, 72}, {48, 56}, kOnPanel, kRounded, Icon::ChevronUp, Tone::Neutral, kChosen, "value box up (narrow: the value between the arrows is centred on the box)");
+    Pair(v, 107, 108, {56, 72}, {48, 56}, kOnPanel, kRounded, Icon::ChevronDown, Tone::Neutral, kChosen, "value box down");
+    One(v, 248, {823, 455}, {678, 345}, Kind::Shaped, kOnPage, PaintTrackView, L(), kChosen, "track progress view (child rect A)");
+    One(v, 203, {44, 108}, {40, 88}, Kind::Shaped, Hex(0x1C273A), PaintTrackMarker, L(Icon::None, Tone::Neutral, N, 0), kGiven, "track marker, outward (tip at +22,+108 / +20,+88)");
+    One(v, 228, {44, 108}, {40, 88}, Kind::Shaped, Hex(0x1C273A), PaintTrackMarker, L(Icon::None, Tone::Neutral, N, 1), kGiven, "track marker, way back");
+    One(v, 655, {800, 10}, {600, 8}, Kind::Opaque, kOnWell, PaintProgress, L(Icon::None, Tone::Neutral, N, 2), kGiven, "track progress bar");
+    One(v, 656, {800, 10}, {600, 8}, Kind::Opaque, kOnWell, PaintProgress, L(Icon::None, Tone::Neutral, N, 3), kGiven, "track progress fill (stretched)");
+    One(v, 252, {650, 250}, {450, 250}, Kind::Shaped, kOnPage, PaintGraph, L(Icon::None, Tone::Neutral, N, kFitnessGraph), kChosen, "fitness-test graph (child rect C)");
+    One(v, 694, {550, 340}, {390, 220}, Kind::Opaque, kOnPage, PaintGraph, L(Icon::None, Tone::Neutral, N, kHeartRatePlot), kChosen, "heart-rate graph plot (centred in profileChartRect, room for its markers and labels)");
+    One(v, 692, {28, 20}, {24, 18}, Kind::Shaped, Hex(0x0E1522), PaintGraphMarker, L(Icon::None, Tone::Neutral, N, 0), kChosen, "heart-rate target marker");
+    One(v, 693, {20, 20}, {16, 16}, Kind::Shaped, Hex(0x0E1522), PaintGraphMarker, L(Icon::None, Tone::Neutral, N, 1), kChosen, "heart-rate trace marker");
+    One(v, 695, {16, 26}, {11, 15}, Kind::Shaped, kOnPage, PaintProfileCell, L(Icon::None, Tone::Neutral, N, 0), kChosen, "profile chart cell, unlit (grid 32 x 14 in profileChartRect, room for its labels)");
+    One(v, 696, {16, 26}, {11, 15}, Kind::Shaped, kOnPage, PaintProfileCell, L(Icon::None, Tone::Neutral, N, 1), kChosen, "profile chart cell, lit");
+    One(v, 697, {16, 26}, {11, 15}, Kind::Shaped, kOnPage, PaintProfileCell, L(Icon::None, Tone::Neutral, N, 2), kChosen, "profile chart cell, current column");
     One(v, 192, {540, 96}, {384, 70}, Kind::Shaped, kOnPage, PaintLevelSlider, L(), kChosen, "level slider background");
     One(v, 258, {540, 96}, {384, 70}, Kind::Overlay, kOnWell, PaintSliderBar, L(Icon::None, Tone::Neutral, N, kBarFull),
         kChosen, "level slider, filled part");

@@ -110,7 +110,9 @@ void PaintValueBox(Canvas& c, const ImageSpec&, Screen s) {
     const Box b = Whole(c).Inset(2);
     SoftShadow(cr, b, 16, 2, 0.5, 1);
     Panel(cr, b, Pick(s, 16, 13), pal::kPanelHi, pal::kPanel);
-    const Box well = IsLarge(s) ? Box{294, 10, 154, 142} : Box{277, 6, 127, 101};
+    // The value's well: centred on the value's anchor (the box's centre),
+    // between the down and up buttons, below the instruction.
+    const Box well = IsLarge(s) ? Box{236, 62, 206, 88} : Box{225, 44, 180, 62};
     Well(cr, well, Pick(s, 12, 10));
     AccentCap(cr, Box{well.x, well.y + well.h - 6, well.w, 4}, well.w * 0.3, 3, 0.8);
 }
