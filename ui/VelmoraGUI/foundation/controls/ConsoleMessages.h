@@ -38,3 +38,9 @@
 
 // ---- requests to the main window ----
 #define WM_CONSOLE_BACK (WM_USER + 57)          // 1081: back to the page before (the message popup's close)
+#define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
+#define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
+#define WM_CONSOLE_KEY (WM_USER + 97)           // 1121: to a page: wParam the console key's code, lParam 0
+
+// ---- from the main window to the page that shows ----
+#define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
