@@ -51,8 +51,8 @@ constexpr int kWeightKind = 0;
 constexpr int kValueRows[kMenuValueRowCount][kMenuValueRowLength] = {
     {1, -1, -1, -1}, {4, 5, -1, -1}, {0, 1, 2, -1}, {3, 4, 5, 6}, {0, 2, -1, -1}, {7, 9, -1, -1}, {7, 8, 9, -1}};
 
-// The 24 buttons live as long as the program: each first menu screen makes
-// their windows again.
+// The 24 buttons live as long as the program; a first menu screen after the
+// last one went (tests, the gallery) makes them and their windows again.
 struct SharedButtons {
     CImageButton go;
     CImageButton back;
@@ -110,6 +110,10 @@ void CMenuScreen::CreateSharedControls() {
 void CMenuScreen::CreateButtons() {
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     SharedButtons& b = Buttons();
+    // Buttons a first screen before this one made hold that time's images
+    // and states: they start afresh.
+    std::destroy_at(&b);
+    std::construct_at(&b);
     g_menuButtons.clear();
     auto add = [&](CImageButton& button, int normal, int pressed, POINT at) {
         const int index = (int)g_menuButtons.size();

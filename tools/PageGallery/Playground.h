@@ -1,0 +1,19 @@
+// What the gallery's playgrounds share: their options (--size WxH,
+// --language en|de|ja; the display's own are parsed by the layer) and the
+// console's set-up of the main window at start-up in that language.
+#pragma once
+
+#include <string>
+
+struct PlaygroundOptions {
+    int width = 1368, height = 768;
+    int language = 0;
+};
+
+// Every argument but `mode` (the playground's own flag) and `extra` (one
+// more flag that takes a value, or null) must be an option above.
+bool ParsePlaygroundOptions(int argc, char** argv, const char* mode, const char* extra, PlaygroundOptions* options);
+// The image library of the size, the language's texts and styles, the
+// layout metrics and the back buffer; false without the image library.
+bool SetUpPlaygroundConsole(const PlaygroundOptions& options);
+void TearDownPlaygroundConsole();
