@@ -59,37 +59,24 @@ void RunLoop() {
 
 }  // namespace
 
+namespace {
+
+void RunPlayground(const PlaygroundOptions& options) {
+    CWnd main;
+    main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
+    std::unique_ptr<PopupPlayground> playground = BuildPopupPlayground(&main, RunMessages);
+    plat::DisplayPresent();
+    plat::DisplayFlush(5000);
+    PrintPlaces(*playground);
+    RunLoop();
+    playground.reset();
+    main.DestroyWindow();
+}
+
+}  // namespace
+
 int RunInteractive(int argc, char** argv) {
-    plat::DisplayOptions display;
-    display.title = "Velmora page gallery: popups";
-    std::string error;
-    PlaygroundOptions options;
-    if (!plat::DisplayParseOptions(argc, argv, &display, &error) ||
-        !ParsePlaygroundOptions(argc, argv, "--interactive", nullptr, &options)) {
-        std::fprintf(stderr, "usage: PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]%s%s\n",
-                     error.empty() ? "" : ": ", error.c_str());
-        return 2;
-    }
-    if (!plat::ConfigureScreen(options.width, options.height) || !SetUpPlaygroundConsole(options)) {
-        std::fprintf(stderr, "PageGallery: cannot set up a %dx%d console\n", options.width, options.height);
-        return 1;
-    }
-    if (!plat::DisplayStart(display, &error)) {
-        std::fprintf(stderr, "PageGallery: %s\n", error.c_str());
-        return 1;
-    }
-    {
-        CWnd main;
-        main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
-        std::unique_ptr<PopupPlayground> playground = BuildPopupPlayground(&main, RunMessages);
-        plat::DisplayPresent();
-        plat::DisplayFlush(5000);
-        PrintPlaces(*playground);
-        RunLoop();
-        playground.reset();
-        main.DestroyWindow();
-    }
-    plat::DisplayStop();
-    TearDownPlaygroundConsole();
-    return 0;
+    return RunPlaygroundProgram(argc, argv, PlaygroundProgram{"--interactive", nullptr, "Velmora page gallery: popups",
+                                                              "[--size WxH] [--language en|de|ja] [--display KIND]",
+                                                              &RunPlayground});
 }

@@ -118,27 +118,7 @@ void RunPlayground(const PlaygroundOptions& options) {
 }  // namespace
 
 int RunKeypadPlayground(int argc, char** argv) {
-    plat::DisplayOptions display;
-    display.title = "Velmora page gallery: numeric keypad";
-    std::string error;
-    PlaygroundOptions options;
-    if (!plat::DisplayParseOptions(argc, argv, &display, &error) ||
-        !ParsePlaygroundOptions(argc, argv, "--interactive-keypad", nullptr, &options)) {
-        std::fprintf(stderr,
-                     "usage: PageGallery --interactive-keypad [--size WxH] [--language en|de|ja] [--display KIND]%s%s\n",
-                     error.empty() ? "" : ": ", error.c_str());
-        return 2;
-    }
-    if (!plat::ConfigureScreen(options.width, options.height) || !SetUpPlaygroundConsole(options)) {
-        std::fprintf(stderr, "PageGallery: cannot set up a %dx%d console\n", options.width, options.height);
-        return 1;
-    }
-    if (!plat::DisplayStart(display, &error)) {
-        std::fprintf(stderr, "PageGallery: %s\n", error.c_str());
-        return 1;
-    }
-    RunPlayground(options);
-    plat::DisplayStop();
-    TearDownPlaygroundConsole();
-    return 0;
+    return RunPlaygroundProgram(argc, argv,
+                                PlaygroundProgram{"--interactive-keypad", nullptr, "Velmora page gallery: numeric keypad",
+                                                  "[--size WxH] [--language en|de|ja] [--display KIND]", &RunPlayground});
 }

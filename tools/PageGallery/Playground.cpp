@@ -8,6 +8,8 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/Screen.h"
 #include "settings/SystemSettings.h"
 
 #include <cstdio>
@@ -55,4 +57,29 @@ void TearDownPlaygroundConsole() {
     FreeImageCache();
     FreeLibrary(g_imageModule);
     g_imageModule = nullptr;
+}
+
+int RunPlaygroundProgram(int argc, char** argv, const PlaygroundProgram& program) {
+    plat::DisplayOptions display;
+    display.title = program.title;
+    std::string error;
+    PlaygroundOptions options;
+    if (!plat::DisplayParseOptions(argc, argv, &display, &error) ||
+        !ParsePlaygroundOptions(argc, argv, program.mode, program.extra, &options)) {
+        std::fprintf(stderr, "usage: PageGallery %s %s%s%s\n", program.mode, program.usage, error.empty() ? "" : ": ",
+                     error.c_str());
+        return 2;
+    }
+    if (!plat::ConfigureScreen(options.width, options.height) || !SetUpPlaygroundConsole(options)) {
+        std::fprintf(stderr, "PageGallery: cannot set up a %dx%d console\n", options.width, options.height);
+        return 1;
+    }
+    if (!plat::DisplayStart(display, &error)) {
+        std::fprintf(stderr, "PageGallery: %s\n", error.c_str());
+        return 1;
+    }
+    program.run(options);
+    plat::DisplayStop();
+    TearDownPlaygroundConsole();
+    return 0;
 }

@@ -17,3 +17,15 @@ bool ParsePlaygroundOptions(int argc, char** argv, const char* mode, const char*
 // layout metrics and the back buffer; false without the image library.
 bool SetUpPlaygroundConsole(const PlaygroundOptions& options);
 void TearDownPlaygroundConsole();
+
+struct PlaygroundProgram {
+    const char* mode;   // "--interactive-keypad"
+    const char* extra;  // one more option with a value ("--device-root"), or null
+    const char* title;  // the display window's
+    const char* usage;  // the options after the mode, for the usage line
+    void (*run)(const PlaygroundOptions& options);
+};
+// Parses the options, sets up the screen, the console and the display, runs
+// the playground until its window closes and tears them down again; the
+// program's exit status (2 for wrong options).
+int RunPlaygroundProgram(int argc, char** argv, const PlaygroundProgram& program);
