@@ -297,11 +297,20 @@ void CMenuScreen::DrawStatusIcon(HDC dc) {
     icon->Draw(dc, at.x, at.y, true);
 }
 
+BOOL CMenuScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    if (!_backgroundImage) return CPageWnd::DrawTo(requester, left, top, right, bottom, dc);
+    _backgroundImage->DrawStretched(dc, 0, 0, right - left, bottom - top, left, top, right, bottom, false);
+    if (!requester) return TRUE;
+    for (CBaseWnd* underlay : _underlays)
+        if (underlay->IsWindowVisible()) underlay->PaintOverlapInto(requester, left, top, right, bottom, dc);
+    return TRUE;
+}
+
 void CMenuScreen::OnPaint() {
     CPaintDC paint(this);
     if (!g_backBuffer) return;
     HDC back = g_backBuffer->GetHdc();
-    PaintBackground(0, 0, GetWidth(), GetHeight(), back);
+    DrawTo(nullptr, 0, 0, GetWidth(), GetHeight(), back);
     PaintPage();
     DrawStatusIcon(back);
     for (CImageButton* button : g_menuButtons)

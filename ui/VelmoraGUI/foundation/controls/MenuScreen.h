@@ -90,6 +90,9 @@ public:
     // status check. Derived pages call it first.
     void Show() override;
     void Hide() override;
+    // The page's background is opaque and covers the screen: its parts are
+    // copied, not keyed, for the page and for the children composed over it.
+    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void OnPaint() override;
     // Reports activity; ends every press of the shared buttons and fields.
     void OnMouseMove(UINT flags, CPoint point) override;
