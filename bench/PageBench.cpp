@@ -1,11 +1,16 @@
 // Pages: the first full paint of a page of 24 image buttons over a
-// background image, from showing it to the last button on the screen, and
-// one frame of the message popup's zoom (the screen capture into the back
+// background image, from showing it to the last button on the screen; one
+// frame of the message popup's zoom (the screen capture into the back
 // buffer, the box stretched over it with the key colour, the back buffer to
-// the popup's window), each against one memcpy of the 1368 x 768 x 3 frame
-// in the same run (the counter "memcpy_ratio"; the target is at most 4).
+// the popup's window); the switch from one menu page to another (Hide, Show
+// taking the 24 shared buttons and four value fields, the first full paint)
+// and the building of the first menu page with its paint. Each against one
+// memcpy of the 1368 x 768 x 3 frame in the same run (the counter
+// "memcpy_ratio"; the target of the page paint, the zoom frame and the menu
+// switch is at most 4).
 #include "BenchConsole.h"
 #include "ImageButton.h"
+#include "MenuScreen.h"
 #include "MessagePopup.h"
 #include "PageWnd.h"
 #include "PopupZoom.h"
@@ -124,5 +129,65 @@ void BM_MessagePopupZoomFrame(benchmark::State& state) {
     page.reset();
 }
 BENCHMARK(BM_MessagePopupZoomFrame)->Unit(benchmark::kMillisecond);
+
+// A menu page that shows four value fields, as the program set-up pages do.
+class FieldsPage : public CMenuScreen {
+public:
+    using CMenuScreen::CMenuScreen;
+    void Show() override {
+        CMenuScreen::Show();
+        SetValueRow(3, 4);
+        AttachSharedControls();
+    }
+};
+
+// Each iteration hides the page that shows and shows the other one until
+// every window has painted.
+void BM_MenuPageSwitch(benchmark::State& state) {
+    Console console;
+    auto first = std::make_unique<FieldsPage>(console.Main());
+    auto second = std::make_unique<FieldsPage>(console.Main());
+    first->Show();
+    Drain();
+    FieldsPage* pages[2] = {first.get(), second.get()};
+    int shown = 0;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        pages[shown]->Hide();
+        shown = 1 - shown;
+        pages[shown]->Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    second.reset();
+    first.reset();
+}
+BENCHMARK(BM_MenuPageSwitch)->Unit(benchmark::kMillisecond);
+
+// Each iteration builds the first menu page (and so every shared control),
+// shows it and paints it; the page goes untimed.
+void BM_MenuPageBuild(benchmark::State& state) {
+    Console console;
+    // The page base's shared objects stay, as the main window's other pages
+    // keep them.
+    auto keeper = std::make_unique<CPageWnd>(console.Main());
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto page = std::make_unique<CMenuScreen>(console.Main());
+        page->Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        page.reset();
+        Drain();
+        state.ResumeTiming();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    keeper.reset();
+}
+BENCHMARK(BM_MenuPageBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

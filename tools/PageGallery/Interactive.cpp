@@ -3,6 +3,7 @@
 #include "gui/internal/Display.h"
 #include "MessagePopup.h"
 #include "PageWnd.h"
+#include "Playground.h"
 #include "PopupScenes.h"
 #include "gui/internal/Screen.h"
 #include "Sheets.h"
@@ -21,48 +22,9 @@
 
 namespace {
 
-struct Options {
-    int width = 1368, height = 768;
-    int language = 0;
-};
-
-bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--interactive")) continue;
-        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &options->width, &options->height) != 2) return false;
-        } else if (!std::strcmp(argv[i], "--language") && i + 1 < argc) {
-            const std::string code = argv[++i];
-            if (code == "en") options->language = 0;
-            else if (code == "de") options->language = 1;
-            else if (code == "ja") options->language = 7;
-            else return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 void RunMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-// The console's set-up of the main window at start-up, in the language.
-bool SetUpConsole(const Options& options) {
-    g_imageModule = LoadLibraryW(options.width == 1368 ? L"\\Nand Flash\\VelmoraImages.dll"
-                                                       : L"\\Nand Flash\\VelmoraImages10Inch.dll");
-    if (!g_imageModule) return false;
-    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
-    _systemSettings.SetLanguage((tagLANGUAGE)options.language);
-    PlatformDebug_EndCapture();
-    SetUILanguage(options.language);
-    LanguageFace face = FaceForLanguage(options.language);
-    SetupTextStyles(face.face, face.charset);
-    g_layoutMetrics = new CLayoutMetrics;
-    CreateBackBuffer(options.width, options.height);
-    return true;
 }
 
 void PrintPlaces(const PopupPlayground& playground) {
@@ -97,41 +59,24 @@ void RunLoop() {
 
 }  // namespace
 
+namespace {
+
+void RunPlayground(const PlaygroundOptions& options) {
+    CWnd main;
+    main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
+    std::unique_ptr<PopupPlayground> playground = BuildPopupPlayground(&main, RunMessages);
+    plat::DisplayPresent();
+    plat::DisplayFlush(5000);
+    PrintPlaces(*playground);
+    RunLoop();
+    playground.reset();
+    main.DestroyWindow();
+}
+
+}  // namespace
+
 int RunInteractive(int argc, char** argv) {
-    plat::DisplayOptions display;
-    display.title = "Velmora page gallery: popups";
-    std::string error;
-    Options options;
-    if (!plat::DisplayParseOptions(argc, argv, &display, &error) || !ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]%s%s\n",
-                     error.empty() ? "" : ": ", error.c_str());
-        return 2;
-    }
-    if (!plat::ConfigureScreen(options.width, options.height) || !SetUpConsole(options)) {
-        std::fprintf(stderr, "PageGallery: cannot set up a %dx%d console\n", options.width, options.height);
-        return 1;
-    }
-    if (!plat::DisplayStart(display, &error)) {
-        std::fprintf(stderr, "PageGallery: %s\n", error.c_str());
-        return 1;
-    }
-    {
-        CWnd main;
-        main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
-        std::unique_ptr<PopupPlayground> playground = BuildPopupPlayground(&main, RunMessages);
-        plat::DisplayPresent();
-        plat::DisplayFlush(5000);
-        PrintPlaces(*playground);
-        RunLoop();
-        playground.reset();
-        main.DestroyWindow();
-    }
-    plat::DisplayStop();
-    FreeBackBuffer();
-    delete g_layoutMetrics;
-    g_layoutMetrics = nullptr;
-    FreeImageCache();
-    FreeLibrary(g_imageModule);
-    g_imageModule = nullptr;
-    return 0;
+    return RunPlaygroundProgram(argc, argv, PlaygroundProgram{"--interactive", nullptr, "Velmora page gallery: popups",
+                                                              "[--size WxH] [--language en|de|ja] [--display KIND]",
+                                                              &RunPlayground});
 }

@@ -4,6 +4,7 @@
 #include "ConsoleMessages.h"
 #include "gui/internal/Display.h"
 #include "NumericKeypad.h"
+#include "Playground.h"
 #include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/Debug.h"
@@ -25,29 +26,6 @@ namespace {
 
 constexpr int kMenuBackground = 104;
 constexpr UINT kInclineTitle = 84;
-
-struct Options {
-    int width = 1368, height = 768;
-    int language = 0;
-};
-
-bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--interactive-keypad")) continue;
-        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &options->width, &options->height) != 2) return false;
-        } else if (!std::strcmp(argv[i], "--language") && i + 1 < argc) {
-            const std::string code = argv[++i];
-            if (code == "en") options->language = 0;
-            else if (code == "de") options->language = 1;
-            else if (code == "ja") options->language = 7;
-            else return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -82,31 +60,6 @@ ON_MESSAGE(WM_VALUE_PAINTED, &PlaygroundPage::OnValuePainted)
 ON_MESSAGE(WM_VALUE_CHANGED, &PlaygroundPage::OnValueChanged)
 END_MESSAGE_MAP()
 
-// The console's set-up of the main window at start-up, in the language.
-bool SetUpConsole(const Options& options) {
-    g_imageModule = LoadLibraryW(options.width == 1368 ? L"\\Nand Flash\\VelmoraImages.dll"
-                                                       : L"\\Nand Flash\\VelmoraImages10Inch.dll");
-    if (!g_imageModule) return false;
-    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
-    _systemSettings.SetLanguage((tagLANGUAGE)options.language);
-    PlatformDebug_EndCapture();
-    SetUILanguage(options.language);
-    LanguageFace face = FaceForLanguage(options.language);
-    SetupTextStyles(face.face, face.charset);
-    g_layoutMetrics = new CLayoutMetrics;
-    CreateBackBuffer(options.width, options.height);
-    return true;
-}
-
-void TearDownConsole() {
-    FreeBackBuffer();
-    delete g_layoutMetrics;
-    g_layoutMetrics = nullptr;
-    FreeImageCache();
-    FreeLibrary(g_imageModule);
-    g_imageModule = nullptr;
-}
-
 POINT CentreOn(const CNumericKeypad& keypad, const RECT& r) {
     return POINT{keypad.GetRect().left + (r.left + r.right) / 2, keypad.GetRect().top + (r.top + r.bottom) / 2};
 }
@@ -123,7 +76,7 @@ void PrintPlaces(CNumericKeypad& keypad) {
     std::fflush(stdout);
 }
 
-void RunPlayground(const Options& options) {
+void RunPlayground(const PlaygroundOptions& options) {
     CWnd main;
     main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
     PlaygroundPage page;
@@ -165,26 +118,7 @@ void RunPlayground(const Options& options) {
 }  // namespace
 
 int RunKeypadPlayground(int argc, char** argv) {
-    plat::DisplayOptions display;
-    display.title = "Velmora page gallery: numeric keypad";
-    std::string error;
-    Options options;
-    if (!plat::DisplayParseOptions(argc, argv, &display, &error) || !ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr,
-                     "usage: PageGallery --interactive-keypad [--size WxH] [--language en|de|ja] [--display KIND]%s%s\n",
-                     error.empty() ? "" : ": ", error.c_str());
-        return 2;
-    }
-    if (!plat::ConfigureScreen(options.width, options.height) || !SetUpConsole(options)) {
-        std::fprintf(stderr, "PageGallery: cannot set up a %dx%d console\n", options.width, options.height);
-        return 1;
-    }
-    if (!plat::DisplayStart(display, &error)) {
-        std::fprintf(stderr, "PageGallery: %s\n", error.c_str());
-        return 1;
-    }
-    RunPlayground(options);
-    plat::DisplayStop();
-    TearDownConsole();
-    return 0;
+    return RunPlaygroundProgram(argc, argv,
+                                PlaygroundProgram{"--interactive-keypad", nullptr, "Velmora page gallery: numeric keypad",
+                                                  "[--size WxH] [--language en|de|ja] [--display KIND]", &RunPlayground});
 }

@@ -78,3 +78,19 @@ int RunKeypadPlayground(int argc, char** argv);
 // The media windows' scenes (MediaScenes.h): the iPod and the USB window in
 // each of their views, the iPod's status texts in three languages.
 std::vector<Sheet> MediaSheets();
+
+// The menu screens' scenes (MenuScenes.h) in English, German and Japanese:
+// a menu page with its fields and programs, the Wi-Fi panel joining.
+std::vector<Sheet> MenuSheets();
+
+// PageGallery --interactive-menu [--device-root DIR] [--size WxH] [--language
+// en|de|ja] [--display KIND]: a menu page with the Wi-Fi panel on the display
+// and the Wi-Fi client on the device root's simulated radio (velmora-sim
+// radio ... edits it) until its window is closed. Prints "ready" and
+// "device-root <path>", then whenever it changes what the panel shows: "row
+// <i> <x> <y> <ssid>" for each listed network (its centre on the screen) and
+// "link <state>" (the client's, which takes networks once it has found its
+// adapter: 1 and above), "status <0|1> <ssid>" (connected, and to which
+// network); "report done",
+// "report need-key" or "report manual" for each report of the panel.
+int RunMenuPlayground(int argc, char** argv);

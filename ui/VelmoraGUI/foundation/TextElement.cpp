@@ -284,7 +284,8 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
     if (_textStyle) _textStyle->Select(dc);
     Offset(out, dx, dy);
     std::wstring text = _text;
-    if (BreaksByCharacters()) {
+    // A single line is clipped, never broken.
+    if (BreaksByCharacters() && !_singleLine) {
         text = BreakByCharacters(dc, _text, out->right - out->left);
         format &= ~DT_WORDBREAK;
     }

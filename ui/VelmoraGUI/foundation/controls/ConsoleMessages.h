@@ -29,7 +29,6 @@
 #define WM_QUESTION_CHOICE (WM_USER + 78)       // 1102: wParam the button index, lParam the popup's mode
 #define WM_QUESTION_YES (WM_USER + 151)         // 1175
 #define WM_QUESTION_NO (WM_USER + 152)          // 1176
-#define WM_CONSOLE_ACTIVITY (WM_USER + 165)     // 1189: the user touched a page or a control
 #define WM_WIFI_PANEL_NEED_KEY (WM_USER + 188)  // 1212: a secured network was picked
 #define WM_WIFI_PANEL_DONE (WM_USER + 189)      // 1213: an open network was joined, or an empty row
 #define WM_WIFI_PANEL_MANUAL (WM_USER + 190)    // 1214: the hidden-network button
@@ -45,7 +44,11 @@
 #define WM_POPUP_CLOSE (WM_USER + 94)           // 1118: to the message popup: its closing zoom
 
 // ---- requests to the main window ----
-#define WM_CONSOLE_BACK (WM_USER + 57)          // 1081: back to the page before (the message popup's close)
+#define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
+#define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
+
+// ---- from the main window to the page that shows ----
+#define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
 
 // ---- the media windows (screens/workout/media) ----
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back

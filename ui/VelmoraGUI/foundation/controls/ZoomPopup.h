@@ -42,6 +42,8 @@ public:
     void OnLButtonUp(UINT flags, CPoint point) override;
 
     const RECT& GetBoxRect() const { return _boxRect; }
+    // The point the box grows out of and shrinks back into.
+    const POINT& GetStart() const { return _start; }
     const CTextElement& GetItem(int k) const { return _items[k]; }
     const CTextElement& GetTitle() const { return _titleText; }
     bool IsClosing() const { return _closing != 0; }

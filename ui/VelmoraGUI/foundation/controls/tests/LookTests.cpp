@@ -1,6 +1,7 @@
-// The look of the window bases', the popups' and the value controls' scenes
-// on both screens in English, German and Japanese, against the references in
-// looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
+// The look of the window bases', the popups', the value controls' and the
+// menu screens' scenes on both screens in English, German and Japanese,
+// against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
+#include "MenuScenes.h"
 #include "PopupScenes.h"
 #include "SceneLook.h"
 #include "ValueControlScenes.h"
@@ -39,6 +40,10 @@ TEST_P(SceneLook, KeypadKeyFacesWithAnEntry) { Check(ValueControlScenes()[1]); }
 TEST_P(SceneLook, KeypadConfirmationBlink) { Check(ValueControlScenes()[2]); }
 
 TEST_P(SceneLook, LevelSlidersInBothModes) { Check(ValueControlScenes()[3]); }
+
+TEST_P(SceneLook, MenuPageWithItsFieldsAndPrograms) { Check(MenuScenes()[0]); }
+
+TEST_P(SceneLook, WifiPanelJoiningOnItsSecondPage) { Check(MenuScenes()[1]); }
 
 INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SceneLook, controlstest::ScreensAndLanguages(),
                          controlstest::LookCaseName);
