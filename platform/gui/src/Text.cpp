@@ -123,15 +123,12 @@ public:
             }
             const uint8_t* a = ink.Coverage(r) + (from - x0);
             for (int i = from; i < to; ++i, p += step, ++a) {
-                if (*a == 255) {
-                    p[0] = _bytes[0];
-                    p[1] = _bytes[1];
-                    p[2] = _bytes[2];
-                } else {
-                    p[0] = (BYTE)Mix(_bytes[0], p[0], *a);
-                    p[1] = (BYTE)Mix(_bytes[1], p[1], *a);
-                    p[2] = (BYTE)Mix(_bytes[2], p[2], *a);
-                }
+                const int c = *a, inv = 255 - c;
+                const int t0 = _bytes[0] * c + p[0] * inv + 128, t1 = _bytes[1] * c + p[1] * inv + 128,
+                          t2 = _bytes[2] * c + p[2] * inv + 128;
+                p[0] = (BYTE)((t0 + (t0 >> 8)) >> 8);
+                p[1] = (BYTE)((t1 + (t1 >> 8)) >> 8);
+                p[2] = (BYTE)((t2 + (t2 >> 8)) >> 8);
             }
         }
     }
