@@ -412,9 +412,12 @@ void CheckUserDatabaseOnce() { CheckOnce(kUserDatabase); }
 void CheckConfigDatabaseOnce() { CheckOnce(kConfigDatabase); }
 
 void ForgetDatabaseChecks() {
-    CheckState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.files.clear();
+    {
+        CheckState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.files.clear();
+    }
+    ForgetCheckedWorkouts();
 }
 
 }  // namespace vcs

@@ -32,7 +32,11 @@ namespace vcs {
 void CheckUserDatabaseOnce();
 void CheckConfigDatabaseOnce();
 
-// Forgets which files were checked, as a restart does (for tests).
+// Forgets which files were checked, as a restart does (for tests), and the
+// workouts the saves of this process looked at (ForgetCheckedWorkouts).
 void ForgetDatabaseChecks();
+// Forgets which workout rows the saves of this process found to have
+// intervals, so that the next save looks at every row (WorkoutStorage.cpp).
+void ForgetCheckedWorkouts();
 
 }  // namespace vcs
