@@ -80,7 +80,8 @@ DWORD NewThreadId() { return g_nextThreadId.fetch_add(1, std::memory_order_relax
 // not permitted, are nice values counted from the one the process started
 // with (its "normal"). Raising a thread above that needs the privilege to
 // (CAP_SYS_NICE, or RLIMIT_NICE); without it the priority is recorded as set
-// but not applied. A new thread starts at normal, whatever its creator runs at.
+// but not applied. A thread of the layer starts at normal, whatever its
+// creator runs at; one made otherwise (by a library) starts at its creator's.
 
 struct HostPriority {
     int realTime;  // SCHED_RR priority, 0 for none
@@ -115,8 +116,8 @@ bool ApplyPriority(pid_t tid, int priority) {
     sched_param param{};
     if (host.realTime) {
         param.sched_priority = host.realTime;
-        // Threads the thread makes itself (not through CreateThread) start as ordinary ones.
-        if (sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return true;
+        // Threads a library makes from it (a decoder's workers) share it.
+        if (sched_setscheduler(tid, SCHED_RR, &param) == 0) return true;
     } else if ((sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER &&
                sched_setscheduler(tid, SCHED_OTHER, &param) != 0) {
         return false;

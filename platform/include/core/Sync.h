@@ -19,8 +19,8 @@
 // BELOW_NORMAL +5, LOWEST +10, ABOVE_IDLE +15, IDLE +19. Raising a thread
 // above the process's own nice value takes CAP_SYS_NICE or RLIMIT_NICE;
 // without it the priority is only recorded (PlatformThread_PriorityApplied
-// says which). Setting one never fails for a valid thread; a new thread
-// starts at normal.
+// says which). Setting one never fails for a valid thread. A thread made by
+// CreateThread starts at normal; one a library makes starts at its creator's.
 #pragma once
 
 #include "core/Handles.h"
