@@ -73,7 +73,10 @@ std::shared_ptr<VideoFrame> FreeFrame(int width, int height) {
         std::erase_if(kept, [&](const std::shared_ptr<VideoFrame>& f) {
             return f.use_count() == 1 && (f->width != width || f->height != height);
         });
-        if (kept.size() < kKeptFrames) kept.push_back(frame);
+        // The newest frames are kept: those held long (a paused picture) leave
+        // the list to their holders.
+        if (kept.size() >= kKeptFrames) kept.erase(kept.begin());
+        kept.push_back(frame);
     }
     return frame;
 }

@@ -76,7 +76,8 @@ TEST_F(GstStreaming, AFrameIsReusedOnlyOnceNobodyHoldsIt) {
     }
     EXPECT_EQ(distinct.size(), held.size());
 
-    // Let go: the same few frames come back.
+    // Let go: the same few frames come back, also after frames were held.
+    held.resize(held.size() / 2);
     graph = Play(testmedia::Mp4());
     ASSERT_NE(graph, nullptr);
     std::set<const plat::VideoFrame*> objects;
@@ -87,6 +88,7 @@ TEST_F(GstStreaming, AFrameIsReusedOnlyOnceNobodyHoldsIt) {
     });
     EXPECT_GT(frames, 20);
     EXPECT_LT(objects.size(), (size_t)frames / 2);
+    for (const auto& [frame, sum] : held) EXPECT_EQ(Checksum(*frame), sum) << "a frame still held was written again";
 }
 
 // The scheduling class and priority of the threads GStreamer named for its

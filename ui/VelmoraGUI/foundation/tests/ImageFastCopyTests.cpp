@@ -16,21 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 1368;
-constexpr int kHeight = 768;
-
 // A top-down 24-bit surface whose every byte is set from its position.
 class PatternSurface {
 public:
-    PatternSurface() {
+    PatternSurface(int width, int height) : _width(width), _height(height) {
         BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         _bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         _bits = static_cast<BYTE*>(bits);
         _dc = CreateCompatibleDC(nullptr);
         _previous = SelectObject(_dc, _bitmap);
-        Reset();
+        for (size_t i = 0; i < Size(); ++i) _bits[i] = (BYTE)(i * 13 + (i >> 11));
     }
     ~PatternSurface() {
         SelectObject(_dc, _previous);
@@ -40,14 +37,14 @@ public:
     PatternSurface(const PatternSurface&) = delete;
     PatternSurface& operator=(const PatternSurface&) = delete;
 
-    void Reset() {
-        for (size_t i = 0; i < Size(); ++i) _bits[i] = (BYTE)(i * 13 + (i >> 11));
-    }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
     HDC Dc() const { return _dc; }
     std::vector<BYTE> Bytes() const { return std::vector<BYTE>(_bits, _bits + Size()); }
 
 private:
-    static size_t Size() { return (size_t)((kWidth * 3 + 3) & ~3) * kHeight; }
+    size_t Size() const { return (size_t)((_width * 3 + 3) & ~3) * (size_t)_height; }
+    int _width, _height;
     HBITMAP _bitmap;
     BYTE* _bits;
     HDC _dc;
@@ -96,7 +93,6 @@ protected:
 };
 
 TEST_F(ImageFastCopy, EveryPictureOfBothPacksCopiesAsThePlainCopyDoes) {
-    PatternSurface fast, plain;
     int pictures = 0, keyed = 0;
     for (const wchar_t* library : {L"\\Nand Flash\\VelmoraImages.dll", L"\\Nand Flash\\VelmoraImages10Inch.dll"}) {
         HMODULE module = LoadLibraryW(library);
@@ -110,10 +106,9 @@ TEST_F(ImageFastCopy, EveryPictureOfBothPacksCopiesAsThePlainCopyDoes) {
             ASSERT_NE(copy, nullptr) << id;
             const int w = image.GetWidth(), h = image.GetHeight();
             // Whole, and cut by the surface's right and bottom edges.
-            const POINT places[] = {{7, 5}, {kWidth - w / 2, kHeight - h / 3}};
+            const POINT places[] = {{7, 5}, {w / 2 + 9, h / 3 + 11}};
             for (const POINT& at : places) {
-                fast.Reset();
-                plain.Reset();
+                PatternSurface fast(w + 16, h + 16), plain(w + 16, h + 16);
                 image.Draw(fast.Dc(), at.x, at.y, true);
                 HDC source = CreateCompatibleDC(nullptr);
                 HGDIOBJ old = SelectObject(source, copy);
