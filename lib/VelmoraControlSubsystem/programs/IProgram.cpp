@@ -87,6 +87,9 @@ void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND
     _speedOffset = _inclineOffset = _levelOffset = 0;
     _finishSent = false;
     CMessageThread::Start();
+    // The ticks keep workout time: the program thread runs ahead of the GUI
+    // and media threads where the process may raise it (else it is recorded).
+    if (_hThread) SetThreadPriority(_hThread, THREAD_PRIORITY_HIGHEST);
 }
 
 void IProgram::Stop(bool save, bool stopMachine) {

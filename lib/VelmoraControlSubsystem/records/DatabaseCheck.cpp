@@ -461,9 +461,12 @@ bool IsSoundDatabase(const wchar_t* devicePath, std::wstring* problem) {
 }
 
 void ForgetDatabaseChecks() {
-    CheckState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.files.clear();
+    {
+        CheckState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.files.clear();
+    }
+    ForgetCheckedWorkouts();
 }
 
 }  // namespace vcs

@@ -55,7 +55,11 @@ bool IsSoundDatabase(const wchar_t* devicePath, std::wstring* problem);
 void CheckUserDatabaseOnce();
 void CheckConfigDatabaseOnce();
 
-// Forgets which files were checked, as a restart does (for tests).
+// Forgets which files were checked, as a restart does (for tests), and the
+// workouts the saves of this process looked at (ForgetCheckedWorkouts).
 void ForgetDatabaseChecks();
+// Forgets which workout rows the saves of this process found to have
+// intervals, so that the next save looks at every row (WorkoutStorage.cpp).
+void ForgetCheckedWorkouts();
 
 }  // namespace vcs

@@ -10,6 +10,7 @@
 // text colour and its 1 bits the background colour; as a destination a
 // pixel becomes 1 where the source matches the source DC's background.
 #include "gui/internal/GdiObjects.h"
+#include "gui/internal/OpaqueRuns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,6 +132,25 @@ void WriteRow(Surface& t, int x, int y, int n, const Bgrx* in, Encoder& encode, 
     }
 }
 
+// A transparent copy between surfaces of one format from the source's opaque
+// runs: the rows under piece `p` (destination coordinates; the source pixel
+// of destination x is x - dx), one memcpy per run inside the piece.
+void CopyOpaqueRuns(Surface& t, const Surface& src, const OpaqueRuns& runs, const RECT& p, int dx, int dy) {
+    const size_t step = (size_t)t.BitsPerPixel() / 8;
+    const int from = p.left - dx, to = p.right - dx;  // source columns of the piece
+    for (int y = p.top; y < p.bottom; ++y) {
+        const int sy = y - dy;
+        const BYTE* s = src.Row(sy);
+        BYTE* d = t.Row(y);
+        for (const OpaqueRun* r = runs.RowBegin(sy); r != runs.RowEnd(sy); ++r) {
+            if (r->end <= from) continue;
+            if (r->begin >= to) break;
+            const int b = std::max(r->begin, from), e = std::min(r->end, to);
+            std::memcpy(d + (size_t)(b + dx) * step, s + (size_t)b * step, (size_t)(e - b) * step);
+        }
+    }
+}
+
 // Raw pixels of `r` (inside `s`) in a new top-down surface of the same format.
 std::shared_ptr<Surface> CopyOut(const Surface& s, const RECT& r) {
     std::shared_ptr<Surface> c =
@@ -186,8 +206,14 @@ void CopyPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) 
     RECT area = RectIntersect(q.dstRect, srcOnDst);
     bool sameRaw = !q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() &&
                    (t.BitsPerPixel() > 8 || (q.src->IsMonoDdb() == t.IsMonoDdb() && q.src->SamePalette(t)));
+    const OpaqueRuns* runs =
+        q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() ? OpaqueRunsOf(*q.src, q.key) : nullptr;
     ForEachDrawPiece(*q.dst, area, [&](const RECT& p) {
         int n = p.right - p.left;
+        if (runs) {
+            CopyOpaqueRuns(t, *q.src, *runs, p, dx, dy);
+            return;
+        }
         if (sameRaw && t.BitsPerPixel() >= 8) {
             size_t bytes = (size_t)t.BitsPerPixel() / 8;
             for (int y = p.top; y < p.bottom; ++y)

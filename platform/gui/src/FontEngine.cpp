@@ -27,6 +27,9 @@ constexpr LONG kDefaultCellHeight = 16;
 constexpr LONG kMaxHeight = 2048;
 constexpr size_t kMaxInstances = 48;
 constexpr size_t kGlyphBudgetBytes = (size_t)2 << 20;
+// A few pages' captions in one font; the lines seen once are only names.
+constexpr size_t kLineBudgetBytes = (size_t)4 << 20;
+constexpr size_t kMaxLinesSeenOnce = 4096;
 
 // The faces the console names, and what stands in for them when no
 // installed font carries the name.
@@ -457,9 +460,26 @@ FontInstance::~FontInstance() {
 }
 
 void FontInstance::Trim() {
+    if (_lineBytes > kLineBudgetBytes) {
+        _lines.clear();
+        _lineBytes = 0;
+    }
+    if (_linesSeenOnce.size() > kMaxLinesSeenOnce) _linesSeenOnce.clear();
     if (_glyphBytes <= kGlyphBudgetBytes) return;
     _glyphs.clear();
     _glyphBytes = 0;
+}
+
+const LineInk* FontInstance::LineInkOf(std::wstring_view chars) {
+    std::wstring key(chars);
+    auto it = _lines.find(key);
+    if (it != _lines.end()) return it->second.get();
+    if (_linesSeenOnce.insert(key).second) return nullptr;
+    _linesSeenOnce.erase(key);
+    std::unique_ptr<LineInk> ink = LineInk::Make(*this, chars);
+    if (!ink) return nullptr;
+    _lineBytes += ink->Bytes() + key.size() * sizeof(wchar_t);
+    return _lines.emplace(std::move(key), std::move(ink)).first->second.get();
 }
 
 const Glyph& FontInstance::GlyphOf(wchar_t c) {

@@ -157,6 +157,13 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours);
 UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colours);
+// The layer's extension for pictures that never change once made (decoded
+// images): the caller promises to write the bitmap's pixels through GDI
+// calls only from now on, never through a DIB section's bits pointer, so the
+// layer may keep what it derives from them (the opaque runs that make a
+// transparent copy of the picture a memcpy per run). FALSE when the handle is
+// not a bitmap.
+BOOL PlatformGdi_SetBitmapImmutable(HBITMAP bitmap);
 
 // Copies. TransparentImage takes a source DC or a source bitmap; pixels of
 // exactly `transparent` (after palette lookup, alpha ignored) are skipped.
