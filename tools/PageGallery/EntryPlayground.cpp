@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMenuBackground = 104;
 constexpr int kKeyboardBox = 661;
 constexpr int kEntryPadBox = 685;
 constexpr int kFirstNamePrompt = 185;
@@ -74,7 +73,6 @@ private:
         pad->Create(this, left, top, left + w, top + h);
         pad->SetText(kPadStartDate);
         pad->Open(ENTRY_DATE);
-        std::printf("pad %s\n", Narrow(pad->GetText()).c_str());
         for (int i = 0; i < kEntryPadKeys; ++i) {
             const POINT key = CentreOn(pad->GetRect(), pad->Key(i).GetRect());
             const std::string caption =
@@ -101,11 +99,8 @@ void PrintKeys(CKeyboard& keyboard) {
 
 void RunPlayground(const PlaygroundOptions& options) {
     CWnd main;
-    main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
     PlaygroundPage page;
-    page.Create(&main, 0, 0, options.width, options.height);
-    page.SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
-    page.Show();
+    OpenPlaygroundPage(options, &main, &page);
     CImage* box = GetImage(g_imageModule, kKeyboardBox);
     const int w = box->GetWidth(), h = box->GetHeight();
     const int left = (options.width - w) / 2, top = options.height - h - 20;
