@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kMenuBackground = 104;
 constexpr UINT kInclineTitle = 84;
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -78,11 +77,8 @@ void PrintPlaces(CNumericKeypad& keypad) {
 
 void RunPlayground(const PlaygroundOptions& options) {
     CWnd main;
-    main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
     PlaygroundPage page;
-    page.Create(&main, 0, 0, options.width, options.height);
-    page.SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
-    page.Show();
+    OpenPlaygroundPage(options, &main, &page);
     auto keypad = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, 605, 218, 220, 219, true);
     const POINT at{560 * options.width / 1368, 130 * options.height / 768};
     keypad->CreateControls(&page, g_imageModule, at.x, at.y);

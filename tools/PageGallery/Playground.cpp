@@ -1,6 +1,8 @@
 // The playgrounds' options and console set-up.
 #include "Playground.h"
 
+#include "BaseWnd.h"
+
 #include "core/Debug.h"
 #include "core/Process.h"
 #include "foundation/Image.h"
@@ -57,6 +59,14 @@ void TearDownPlaygroundConsole() {
     FreeImageCache();
     FreeLibrary(g_imageModule);
     g_imageModule = nullptr;
+}
+
+void OpenPlaygroundPage(const PlaygroundOptions& options, CWnd* main, CBaseWnd* page) {
+    constexpr int kMenuBackground = 104;
+    main->CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
+    page->Create(main, 0, 0, options.width, options.height);
+    page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    page->Show();
 }
 
 int RunPlaygroundProgram(int argc, char** argv, const PlaygroundProgram& program) {

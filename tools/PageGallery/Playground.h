@@ -5,6 +5,9 @@
 
 #include <string>
 
+class CBaseWnd;
+class CWnd;
+
 struct PlaygroundOptions {
     int width = 1368, height = 768;
     int language = 0;
@@ -17,6 +20,9 @@ bool ParsePlaygroundOptions(int argc, char** argv, const char* mode, const char*
 // layout metrics and the back buffer; false without the image library.
 bool SetUpPlaygroundConsole(const PlaygroundOptions& options);
 void TearDownPlaygroundConsole();
+// The main window of the options' size and `page` over all of it on the
+// menu background, shown.
+void OpenPlaygroundPage(const PlaygroundOptions& options, CWnd* main, CBaseWnd* page);
 
 struct PlaygroundProgram {
     const char* mode;   // "--interactive-keypad"

@@ -75,6 +75,19 @@ std::vector<Sheet> WorkoutWidgetSheets();
 // the device root already.
 int RunKeypadPlayground(int argc, char** argv);
 
+// PageGallery --interactive-entry [--size WxH] [--language en|de|ja]
+// [--display KIND]: the on-screen keyboard (letters, empty) and, once it has
+// given its result, the entry pad in date mode (01/01/2001) on the display
+// until its window is closed. Prints "ready" and the centres of the
+// keyboard's keys ("key <index> <x> <y>", window coordinates), then "text
+// <ms> <text>" whenever the keyboard's text changes (ms since ready), "done
+// <text>" for its Done or "closed" for its close; when the pad opens, "pad
+// <text>" and "pad-key <index> <x> <y> <caption>" (caption "back" and "done"
+// for those keys), then "pad <text>" for each change, and as the pad closes
+// "accepted <text>" for a date it takes, "rejected" for one it refuses, and
+// "pad closed".
+int RunEntryPlayground(int argc, char** argv);
+
 // The media windows' scenes (MediaScenes.h): the iPod and the USB window in
 // each of their views, the iPod's status texts in three languages.
 std::vector<Sheet> MediaSheets();

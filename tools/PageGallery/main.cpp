@@ -2,6 +2,7 @@
 // the large screen (1368 x 768) and the 10-inch screen (1024 x 600) with the
 // built image packs, into DIR/<screen>-<sheet>.png, and prints each path.
 // PageGallery --interactive-keypad ...: a keypad on the display (Sheets.h).
+// PageGallery --interactive-entry ...: the keyboard and the date pad (Sheets.h).
 #include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/DeviceRoot.h"
@@ -32,6 +33,7 @@ int Usage() {
     std::fprintf(stderr, "usage: PageGallery --out DIR [--packs DIR]\n"
                          "       PageGallery --interactive [--size WxH] [--language en|de|ja] [--display KIND]\n"
                          "       PageGallery --interactive-keypad [--size WxH] [--language en|de|ja] [--display KIND]\n"
+                         "       PageGallery --interactive-entry [--size WxH] [--language en|de|ja] [--display KIND]\n"
                          "       PageGallery --interactive-menu [--device-root DIR] [--size WxH] [--language en|de|ja]"
                          " [--display KIND]\n");
     return 2;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--interactive")) return RunWithPacks(RunInteractive, argc, argv);
         if (!std::strcmp(argv[i], "--interactive-keypad")) return RunWithPacks(RunKeypadPlayground, argc, argv);
+        if (!std::strcmp(argv[i], "--interactive-entry")) return RunWithPacks(RunEntryPlayground, argc, argv);
         if (!std::strcmp(argv[i], "--interactive-menu")) return RunMenuWithPacks(argc, argv);
     }
     std::string out, packs = VELMORA_PACK_DIR;
