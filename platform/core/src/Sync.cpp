@@ -268,6 +268,10 @@ extern "C" BOOL SetThreadPriority(HANDLE thread, int priority) {
                : FALSE;
 }
 
+extern "C" BOOL PlatformThread_ApplyPriority(int priority) {
+    return ApplyPriority(KernelTid(), priority) ? TRUE : FALSE;
+}
+
 extern "C" int GetThreadPriority(HANDLE thread) {
     int priority = THREAD_PRIORITY_ERROR_RETURN;
     WithPriority(thread, [&](PriorityRecord& record, pid_t) { priority = record.priority; });

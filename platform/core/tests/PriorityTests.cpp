@@ -129,6 +129,13 @@ TEST(ThreadPriorities, SetThroughAHandleBeforeAndWhileTheThreadRunsAndNewThreads
         EXPECT_TRUE(PlatformThread_PriorityApplied(GetCurrentThread()));
         EXPECT_EQ(OwnNice(), std::min(normal + 10, 19));
     }).join();
+    std::thread([normal] {  // a library's thread: applied, not recorded
+        EXPECT_TRUE(PlatformThread_ApplyPriority(THREAD_PRIORITY_BELOW_NORMAL));
+        EXPECT_EQ(OwnNice(), std::min(normal + 5, 19));
+        EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+        EXPECT_FALSE(PlatformThread_ApplyPriority(42));
+    })
+        .join();
     EXPECT_EQ(OwnNice(), normal);
     CloseHandle(go);
 }

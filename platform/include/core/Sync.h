@@ -73,6 +73,11 @@ int GetThreadPriority(HANDLE thread);
 // recorded priority, FALSE when the priority is only recorded (not permitted,
 // not one of the eight, or the thread has ended) or the handle is no thread.
 BOOL PlatformThread_PriorityApplied(HANDLE thread);
+// The layer's extension for threads a library makes and owns (a media
+// framework's streaming threads): puts the calling thread at the priority on
+// the host scheduler as SetThreadPriority would, without recording it, so
+// that the layer keeps no state for the thread. TRUE when it is applied.
+BOOL PlatformThread_ApplyPriority(int priority);
 
 void InitializeCriticalSection(LPCRITICAL_SECTION cs);
 void DeleteCriticalSection(LPCRITICAL_SECTION cs);

@@ -191,7 +191,7 @@ void GstGraph::HandleMessage(GstMessage* message) {
         // priority (normal too: GStreamer's threads serve graph after graph).
         GstStreamStatusType type;
         gst_message_parse_stream_status(message, &type, nullptr);
-        if (type == GST_STREAM_STATUS_TYPE_ENTER) SetThreadPriority(GetCurrentThread(), _streamingPriority);
+        if (type == GST_STREAM_STATUS_TYPE_ENTER) PlatformThread_ApplyPriority(_streamingPriority);
         break;
     }
     case GST_MESSAGE_ASYNC_DONE:

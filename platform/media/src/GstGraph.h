@@ -33,7 +33,9 @@
 //   threads         every streaming thread runs at the priority the video
 //                   library wrote for DirectShow's threads ("Video" for a
 //                   video graph, "Normal" for a sound graph), where the
-//                   process may raise it (core/Sync.h).
+//                   process may raise it (PlatformThread_ApplyPriority,
+//                   core/Sync.h: the layer keeps no record of GStreamer's
+//                   threads).
 //   events          end of stream queues EC_COMPLETE (S_OK); an error while
 //                   playing queues EC_ERRORABORT and then EC_COMPLETE with
 //                   the error, so that callers waiting for the end close the
