@@ -1,0 +1,81 @@
+// A program's start: the layer's options, the screen's size, the display.
+#include "gui/ProgramStart.h"
+
+#include "gui/internal/Display.h"
+#include "gui/internal/Screen.h"
+#include "core/DeviceRoot.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// "WxH" with both numbers positive.
+bool ParseSize(const char* text, int* width, int* height) {
+    char* end = nullptr;
+    const long w = strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X')) return false;
+    const char* second = end + 1;
+    const long h = strtol(second, &end, 10);
+    if (end == second || *end != '\0' || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    *width = (int)w;
+    *height = (int)h;
+    return true;
+}
+
+// Takes "--screen WxH" or "--screen=WxH" out of argv; the value, or null.
+const char* TakeScreenOption(int& argc, char** argv, std::string* value) {
+    static const char kOption[] = "--screen";
+    const size_t n = sizeof kOption - 1;
+    const char* found = nullptr;
+    std::vector<char*> rest(argv, argv + (argc > 0 ? 1 : 0));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kOption, n) == 0 && argv[i][n] == '=') {
+            *value = argv[i] + n + 1;
+            found = value->c_str();
+        } else if (std::strcmp(argv[i], kOption) == 0 && i + 1 < argc) {
+            *value = argv[++i];
+            found = value->c_str();
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    for (size_t i = 0; i < rest.size(); ++i) argv[i] = rest[i];
+    if ((int)rest.size() < argc) argv[rest.size()] = nullptr;
+    argc = (int)rest.size();
+    return found;
+}
+
+}  // namespace
+
+bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string* error) {
+    std::string message;
+    int width = plat::kDefaultScreenWidth, height = plat::kDefaultScreenHeight;
+    std::string option;
+    const char* screen = TakeScreenOption(argc, argv, &option);
+    const char* source = "--screen";
+    if (!screen) {
+        screen = std::getenv("VELMORA_SCREEN");
+        source = "VELMORA_SCREEN";
+        if (screen && !*screen) screen = nullptr;
+    }
+    if (screen && !ParseSize(screen, &width, &height)) {
+        message = std::string(source) + ": \"" + screen + "\" is no screen size (WIDTHxHEIGHT, such as 1024x600)";
+    }
+    plat::DisplayOptions options;
+    if (title) options.title = title;
+    if (message.empty() && !plat::DisplayParseOptions(argc, argv, &options, &message) && message.empty())
+        message = "the display options cannot be read";
+    if (message.empty()) {
+        PlatformParseDeviceRootOption(argc, argv);
+        if (!plat::ConfigureScreen(width, height)) message = "the screen cannot be made";
+    }
+    if (message.empty() && !plat::DisplayStart(options, &message) && message.empty())
+        message = "the display cannot start";
+    if (message.empty()) return true;
+    if (error) *error = message;
+    return false;
+}
+
+void PlatformProgramEnd() { plat::DisplayStop(); }
