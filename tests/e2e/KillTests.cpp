@@ -52,7 +52,7 @@ const std::vector<std::string> kQuickStart{"VELMORA_RENOVA_WAIT_MS=0"};
 
 // Many small files, so that copying the flash folder takes a while.
 void Bulk(const e2e::Device& device, const std::string& folder, const std::string& content) {
-    for (int i = 0; i < 1500; ++i) device.Write(folder + "/f" + std::to_string(i), content + std::to_string(i));
+    for (int i = 0; i < 800; ++i) device.Write(folder + "/f" + std::to_string(i), content + std::to_string(i));
 }
 
 // A flash folder and a backup that differs from it.

@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "gui/Windows.h"
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,20 @@ TEST(ConsolePresence, TheUpdateManagerFindsALiveConsoleAndNeverADeadOne) {
         fs::remove(device.Host(".system/reboot-request"));
         fs::remove(device.Host("Nand Flash/qorsa.exe"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellFallback, ABootWithoutTheConsoleProgramShowsTheShell) {
+    e2e::Device device(false);
+    fs::remove(device.Host("Nand Flash/RQ773.exe"));
+    device.Boot({"VELMORA_RENOVA_WAIT_MS=60000"});
+    EXPECT_TRUE(e2e::WaitUntil([] { return FindWindowW(L"DesktopExplorerWindow", nullptr) != nullptr; }, 20s))
+        << device.Log();
+    EXPECT_NE(device.Log().find("So open explorer.exe"), std::string::npos);
+    EXPECT_FALSE(device.ConsoleUp());
 }
 
 }  // namespace

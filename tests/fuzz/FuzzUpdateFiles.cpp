@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,11 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CUpdateScript script;
         script.LoadBytes(bytes);
     } else if (which == 1) {
-        auto read = [&](uint64_t offset, void* to, size_t count) {
-            if (offset > bytes.size() || count > bytes.size() - offset) return false;
-            memcpy(to, bytes.data() + offset, count);
-            return true;
-        };
+        const plat::pkg::ReadAt read = plat::pkg::MemoryReader(bytes);
         plat::pkg::Package package;
         std::string error;
         if (plat::pkg::ReadTable(read, bytes.size(), package, error)) plat::pkg::VerifyContents(read, package, error);

@@ -23,55 +23,19 @@ constexpr int kDefaultPort = 1;
 constexpr int kSmallestFontSize = 1;
 constexpr int kLargestFontSize = 200;
 
-std::wstring NodeText(IXMLDOMNode* node) {
-    BSTR text = nullptr;
-    if (!node || FAILED(node->get_text(&text))) return std::wstring();
-    std::wstring result = plat::BstrText(text);
-    SysFreeString(text);
-    return result;
-}
-
 // A text field: longer than the field holds is not taken.
 std::wstring ScriptText(IXMLDOMNode* node) {
-    std::wstring text = NodeText(node);
+    std::wstring text = plat::XmlText(node);
     return text.size() > kMaxScriptText ? std::wstring() : text;
 }
 
 // The leading decimal digits (after blanks and a sign), saturating; 0 without digits.
-int ScriptNumber(IXMLDOMNode* node) {
-    const std::wstring text = NodeText(node);
-    size_t i = 0;
-    while (i < text.size() && iswspace((wint_t)text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-        value = std::min<long long>(value * 10 + (text[i] - L'0'), (long long)INT_MAX + 1);
-    value = negative ? -value : value;
-    return (int)std::clamp<long long>(value, INT_MIN, INT_MAX);
-}
+int ScriptNumber(IXMLDOMNode* node) { return plat::XmlNumber(plat::XmlText(node)); }
 
 // A font size the window can draw, else the default.
 int FontSize(IXMLDOMNode* node, int fallback) {
     const int size = ScriptNumber(node);
     return size >= kSmallestFontSize && size <= kLargestFontSize ? size : fallback;
-}
-
-void ForEachChild(IXMLDOMNode* node, const std::function<void(IXMLDOMNode*, const std::wstring&)>& each) {
-    IXMLDOMNodeList* children = nullptr;
-    if (!node || node->get_childNodes(&children) != S_OK || !children) return;
-    LONG count = 0;
-    children->get_length(&count);
-    for (LONG i = 0; i < count; ++i) {
-        IXMLDOMNode* child = nullptr;
-        if (children->get_item(i, &child) != S_OK || !child) continue;
-        BSTR name = nullptr;
-        child->get_nodeName(&name);
-        each(child, plat::BstrText(name));
-        SysFreeString(name);
-        child->Release();
-    }
-    children->Release();
 }
 
 LONG ChildCount(IXMLDOMNode* node) {
@@ -96,7 +60,7 @@ std::map<std::wstring, std::wstring> Attributes(IXMLDOMNode* node) {
         if (attributes->get_item(i, &attribute) != S_OK || !attribute) continue;
         BSTR name = nullptr;
         attribute->get_nodeName(&name);
-        found.emplace(plat::BstrText(name), NodeText(attribute));
+        found.emplace(plat::BstrText(name), plat::XmlText(attribute));
         SysFreeString(name);
         attribute->Release();
     }
@@ -202,7 +166,7 @@ bool CUpdateScript::LoadBytes(std::string_view bytes) {
     SysFreeString(text);
     bool found = false;
     if (loaded == VARIANT_TRUE) {
-        ForEachChild(document, [&](IXMLDOMNode* node, const std::wstring& name) {
+        plat::ForEachXmlChild(document, [&](IXMLDOMNode* node, const std::wstring& name) {
             if (found || name != L"update") return;
             found = true;
             ParseUpdateElement(node);
@@ -213,7 +177,7 @@ bool CUpdateScript::LoadBytes(std::string_view bytes) {
 }
 
 void CUpdateScript::ParseUpdateElement(IXMLDOMNode* node) {
-    ForEachChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
+    plat::ForEachXmlChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
         if (name == L"title") _title = ScriptText(child);
         else if (name == L"removetext") _removeText = ScriptText(child);
         else if (name == L"titlesize") _titleSize = FontSize(child, kDefaultTitleSize);
@@ -228,7 +192,7 @@ void CUpdateScript::ParseUpdateElement(IXMLDOMNode* node) {
 }
 
 void CUpdateScript::ParseWindowElement(IXMLDOMNode* node) {
-    ForEachChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
+    plat::ForEachXmlChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
         if (name == L"width") _windowWidth = ScriptNumber(child);
         else if (name == L"height") _windowHeight = ScriptNumber(child);
         else if (name == L"FullScreen") _fullScreen = ScriptNumber(child);
@@ -236,7 +200,7 @@ void CUpdateScript::ParseWindowElement(IXMLDOMNode* node) {
 }
 
 void CUpdateScript::ParseItemElement(IXMLDOMNode* node, CUpdateItem& item) {
-    ForEachChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
+    plat::ForEachXmlChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
         if (name == L"updatetext") item._updateText = ScriptText(child);
         else if (name == L"errortext") item._errorText = ScriptText(child);
         else if (name == L"updatefilename") item._updateFileName = ScriptText(child);
@@ -250,7 +214,7 @@ void CUpdateScript::ParseItemElement(IXMLDOMNode* node, CUpdateItem& item) {
         else if (name == L"showdialog") item._showDialog = ScriptNumber(child);
         else if (name == L"extraappname") {
             item._extraAppCount = (int)std::min<LONG>(ChildCount(child), (LONG)kMaxExtraApps);
-            ForEachChild(child, [&](IXMLDOMNode* app, const std::wstring& slot) {
+            plat::ForEachXmlChild(child, [&](IXMLDOMNode* app, const std::wstring& slot) {
                 if (slot.size() == 2 && slot[0] == L'a' && slot[1] >= L'0' && slot[1] <= L'9')
                     item._extraAppNames[slot[1] - L'0'] = ScriptText(app);
             });
@@ -259,7 +223,7 @@ void CUpdateScript::ParseItemElement(IXMLDOMNode* node, CUpdateItem& item) {
 }
 
 void CUpdateScript::ParseFileIOElement(IXMLDOMNode* node) {
-    ForEachChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
+    plat::ForEachXmlChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
         const auto attributes = Attributes(child);
         std::wstring first, second;
         if (name == L"CopyDir" && Attribute(attributes, L"src", first) && Attribute(attributes, L"dest", second))
@@ -274,7 +238,7 @@ void CUpdateScript::ParseFileIOElement(IXMLDOMNode* node) {
 }
 
 void CUpdateScript::ParseTestSuiteElement(IXMLDOMNode* node) {
-    ForEachChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
+    plat::ForEachXmlChild(node, [&](IXMLDOMNode* child, const std::wstring& name) {
         std::wstring app;
         if (name == L"TestApp" && Attribute(Attributes(child), L"app", app)) _testApps.push_back(app);
     });

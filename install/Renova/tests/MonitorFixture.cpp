@@ -59,7 +59,7 @@ void MonitorFixture::WriteCounter(const std::string& bytes, const std::string& v
 void MonitorFixture::InstallInstaller(int exitCode, int sleepSeconds) {
     const std::string path = DeviceRoot().HostPath("windows/wceload.exe");
     WriteFile("windows/wceload.exe", "#!/bin/sh\necho \"$@\" >> \"$VELMORA_DEVICE_ROOT/NAND/installer-runs\"\n" +
-                                         (sleepSeconds ? "exec sleep " + std::to_string(sleepSeconds) + "\n" : "") +
+                                         (sleepSeconds ? "exec sleep " + std::to_string(sleepSeconds) + " > /dev/null 2>&1\n" : "") +
                                          "exit " + std::to_string(exitCode) + "\n");
     chmod(path.c_str(), 0755);
 }

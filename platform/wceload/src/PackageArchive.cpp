@@ -79,6 +79,14 @@ bool PathAllowed(std::wstring_view path) {
     return true;
 }
 
+ReadAt MemoryReader(std::string_view bytes) {
+    return [bytes](uint64_t offset, void* to, size_t count) {
+        if (offset > bytes.size() || count > bytes.size() - offset) return false;
+        memcpy(to, bytes.data() + offset, count);
+        return true;
+    };
+}
+
 bool ReadTable(const ReadAt& read, uint64_t fileSize, Package& package, std::string& error) {
     package.entries.clear();
     uint8_t header[kHeaderBytes];

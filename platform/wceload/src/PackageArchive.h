@@ -58,6 +58,9 @@ struct Package {
 // Reads `count` bytes at `offset`; false when they cannot all be read.
 typedef std::function<bool(uint64_t offset, void* to, size_t count)> ReadAt;
 
+// Reads from bytes in memory (which must outlive the reader).
+ReadAt MemoryReader(std::string_view bytes);
+
 // Reads and checks the table of a package of `fileSize` bytes: every bound,
 // every path, the contents adding up to the rest of the file. False with the
 // reason in `error`; `package` is then empty.

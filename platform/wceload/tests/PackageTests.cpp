@@ -33,13 +33,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-pkg::ReadAt Reader(const std::string& bytes) {
-    return [&bytes](uint64_t offset, void* to, size_t count) {
-        if (offset > bytes.size() || count > bytes.size() - offset) return false;
-        memcpy(to, bytes.data() + offset, count);
-        return true;
-    };
-}
+pkg::ReadAt Reader(const std::string& bytes) { return pkg::MemoryReader(bytes); }
 
 // Writes a package of (path, content, flags) entries and returns its bytes.
 std::string Package(const std::string& folder, const std::vector<std::tuple<std::wstring, std::string, uint16_t>>& files) {

@@ -75,11 +75,7 @@ TEST_F(Packager, TheConsolePackageCarriesTheSoftwareStampedButNotTheMachinesData
     std::string error;
     ASSERT_TRUE(updpkg::MakePackage(options, error)) << error;
     const std::string bytes = ReadAll(options.out + "/Velmora.vpk");
-    auto read = [&](uint64_t offset, void* to, size_t count) {
-        if (offset > bytes.size() || count > bytes.size() - offset) return false;
-        memcpy(to, bytes.data() + offset, count);
-        return true;
-    };
+    const plat::pkg::ReadAt read = plat::pkg::MemoryReader(bytes);
     plat::pkg::Package package;
     ASSERT_TRUE(plat::pkg::ReadTable(read, bytes.size(), package, error)) << error;
     ASSERT_TRUE(plat::pkg::VerifyContents(read, package, error)) << error;
@@ -123,12 +119,7 @@ TEST_F(Packager, BreaksAPackageOnRequest) {
              const std::string bytes = ReadAll(out + "/Velmora.vpk");
              std::string error;
              plat::pkg::Package package;
-             auto read = [&](uint64_t o, void* to, size_t n) {
-                 if (o > bytes.size() || n > bytes.size() - o) return false;
-                 memcpy(to, bytes.data() + o, n);
-                 return true;
-             };
-             return !plat::pkg::ReadTable(read, bytes.size(), package, error);
+             return !plat::pkg::ReadTable(plat::pkg::MemoryReader(bytes), bytes.size(), package, error);
          }},
         {updpkg::Breakage::BadXml,
          [](const std::string& out) {
