@@ -324,7 +324,10 @@ void CUpdateMonitor::UpdateLoop(CUpdateScript& script) {
         if (_stopping) break;
         DWORD read = 0, flags = 0;
         if (!ReadMsgQueue(_queue, record, sizeof record, &read, INFINITE, &flags)) continue;
-        if (read > DEVDETAIL_ATTACHED_OFFSET + 3 && record[DEVDETAIL_ATTACHED_OFFSET] != 0) {
+        const bool attached = read >= DEVDETAIL_ATTACHED_OFFSET + 4 &&
+                              (record[DEVDETAIL_ATTACHED_OFFSET] | record[DEVDETAIL_ATTACHED_OFFSET + 1] |
+                               record[DEVDETAIL_ATTACHED_OFFSET + 2] | record[DEVDETAIL_ATTACHED_OFFSET + 3]) != 0;
+        if (attached) {
             NKDbgPrintfW(L"[RENOVA] Found USB Drive. Looking for update files after brief delay...\r\n");
             Pause(kDriveSettleMs);
             // Each drive brings its own script: nothing of an earlier one runs again.
