@@ -1,11 +1,17 @@
-// The program tick under load: a manual workout at the normal tick (1 s,
-// ProgramSpeed 1) runs for 60 s of real time while spin threads keep every
-// core but one busy (and once without them, for comparison). Each tick is timed on the program thread against its
-// schedule (the timer's start plus n seconds). Reported: the deviation of a
-// tick from its schedule (99th percentile, largest, mean; target under 5 ms
-// at the 99th percentile), and workout seconds lost (a schedule slot without
-// a tick) or doubled (two ticks in one slot, or a tick that did not add
-// exactly one second to the record).
+// The program tick, quiet and under outside load: a manual workout at
+// ProgramSpeed 20 (a tick every 50 ms) runs for 600 ticks. Each tick is timed
+// on the program thread against its schedule (the timer's start plus n
+// periods). Arg 0 runs on a quiet machine; arg 1 while the benchmark keeps
+// the machine busy as `stress --cpu <cores> --vm 2` would: one process per
+// core spinning on arithmetic, two more writing through freshly mapped
+// memory, all at the process's own priority.
+//
+// Reported: the deviation of a tick from its schedule (99th percentile and
+// largest, mean and median; goal under 5 ms at the 99th percentile, both
+// quiet and loaded), workout seconds lost (a schedule slot without a tick) or
+// doubled (two ticks in one slot, or a tick that did not add exactly one
+// second to the record), and whether the program thread's raised priority is
+// applied (1) or only recorded because the process may not raise it (0).
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "device/Corvix.h"
@@ -14,6 +20,11 @@
 #include "settings/SystemSettings.h"
 
 #include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSeconds = 60;
+constexpr int kProgramSpeed = 20;
+constexpr double kPeriodMs = 1000.0 / kProgramSpeed;
+constexpr int kTicks = 600;
+constexpr double kGoalP99Ms = 5.0;
+constexpr int kMemoryHogs = 2;
+constexpr size_t kMemoryHogBytes = (size_t)128 << 20;
 
 struct Tick {
     Clock::time_point at;
@@ -40,11 +56,13 @@ public:
     Clock::time_point start;
     std::vector<Tick> ticks;
     std::mutex mutex;
+    std::atomic<bool> priorityApplied{false};
 
 protected:
     void InitInstance() override {
         ProgramManual::InitInstance();  // sets the timer last but the first report
         start = Clock::now();
+        priorityApplied = PlatformThread_PriorityApplied(GetCurrentThread()) != FALSE;
     }
     int TranslateMessage(MSG* msg) override {
         const bool tick = msg->message == WM_TIMER && msg->wParam == _timer;
@@ -58,11 +76,57 @@ protected:
     }
 };
 
+// Processes that load the machine from outside the benchmark's own process.
+// The children only compute and make system calls (they were forked from a
+// process with threads), and are killed when the load goes.
+class OutsideLoad {
+public:
+    OutsideLoad(unsigned cpuHogs, unsigned memoryHogs) {
+        for (unsigned i = 0; i < cpuHogs; ++i) Spawn(SpinOnArithmetic);
+        for (unsigned i = 0; i < memoryHogs; ++i) Spawn(WriteThroughMemory);
+    }
+    ~OutsideLoad() {
+        for (pid_t pid : _children) kill(pid, SIGKILL);
+        for (pid_t pid : _children) waitpid(pid, nullptr, 0);
+    }
+    OutsideLoad(const OutsideLoad&) = delete;
+    OutsideLoad& operator=(const OutsideLoad&) = delete;
+    size_t Processes() const { return _children.size(); }
+
+private:
+    [[noreturn]] static void SpinOnArithmetic() {
+        volatile double x = 1.0;
+        for (;;) x = std::sqrt(x + 1.0);
+    }
+    [[noreturn]] static void WriteThroughMemory() {
+        for (;;) {
+            void* p = mmap(nullptr, kMemoryHogBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) continue;
+            auto* bytes = static_cast<volatile char*>(p);
+            for (size_t i = 0; i < kMemoryHogBytes; i += 4096) bytes[i] = 'Z';
+            munmap(p, kMemoryHogBytes);
+        }
+    }
+    void Spawn(void (*work)()) {
+        pid_t pid = fork();
+        if (pid == 0) work();
+        if (pid > 0) _children.push_back(pid);
+    }
+
+    std::vector<pid_t> _children;
+};
+
 LRESULT Swallow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return message >= WM_USER ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void BM_ProgramTickUnderLoad(benchmark::State& state) {
+double Percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    size_t i = (size_t)std::ceil(p * (double)sorted.size()) - 1;
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
+void BM_ProgramTick(benchmark::State& state) {
     testsupport::TempDeviceRoot root;
     std::string log, error;
     if (!devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) {
@@ -70,7 +134,7 @@ void BM_ProgramTickUnderLoad(benchmark::State& state) {
         return;
     }
     _systemSettings.Init();
-    _systemSettings.SetProgramSpeed(1);
+    _systemSettings.SetProgramSpeed(kProgramSpeed);
     PlatformDevice_Reset();
     TreadmillInterface machine(nullptr);
     PlatformDevice_Control("grips on");
@@ -81,41 +145,29 @@ void BM_ProgramTickUnderLoad(benchmark::State& state) {
     RegisterClassW(&wc);
     HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const bool loaded = state.range(0) != 0;
     for (auto _ : state) {
-        std::atomic<bool> spin{true};
-        std::vector<std::thread> spinners;
-        // One spinner fewer than the cores, placed by the scheduler. (Pinned
-        // to all cores but one they left that core to every other process of
-        // the machine as well, and the program thread fared worse.)
-        const bool busy = state.range(0) != 0;
-        for (unsigned i = 1; busy && i < cores; ++i)
-            spinners.emplace_back([&spin] {
-                volatile unsigned long n = 0;
-                while (spin.load(std::memory_order_relaxed)) n = n + 1;
-            });
-
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        OutsideLoad load(loaded ? cores : 0, loaded ? kMemoryHogs : 0);
         CTimedManual program;
         WorkoutSettings settings;
-        settings._time = 1200;
+        settings._time = kTicks * 2;  // the workout outlasts the measurement
         settings._startSpeed = 3.0;
         program.Start(&machine, &settings, window, false);
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kSeconds * 1000 + 500);
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds((int)(kTicks * kPeriodMs) + 500);
         MSG msg;
         while (Clock::now() < end) {
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         program.StopAndWait(false, false);
-        spin = false;
-        for (std::thread& t : spinners) t.join();
 
         std::vector<double> deviations;
         int lost = 0, doubled = 0, lastSlot = 0, lastSeconds = 0;
         for (const Tick& t : program.ticks) {
             const double ms = std::chrono::duration<double, std::milli>(t.at - program.start).count();
-            const int slot = (int)std::lround(ms / 1000.0);
-            deviations.push_back(std::fabs(ms - slot * 1000.0));
+            const int slot = (int)std::lround(ms / kPeriodMs);
+            deviations.push_back(std::fabs(ms - slot * kPeriodMs));
             if (slot == lastSlot) ++doubled;
             else lost += slot - lastSlot - 1;
             // Each tick must add exactly one second to the record.
@@ -126,27 +178,24 @@ void BM_ProgramTickUnderLoad(benchmark::State& state) {
         }
         std::vector<double> sorted = deviations;
         std::sort(sorted.begin(), sorted.end());
-        auto percentile = [&sorted](double p) {
-            if (sorted.empty()) return 0.0;
-            size_t i = (size_t)std::ceil(p * sorted.size()) - 1;
-            return sorted[std::min(i, sorted.size() - 1)];
-        };
         double mean = 0;
         for (double d : deviations) mean += d;
         state.counters["ticks"] = (double)program.ticks.size();
-        state.counters["p99_dev_ms"] = percentile(0.99);
-        state.counters["p50_dev_ms"] = percentile(0.50);
+        state.counters["period_ms"] = kPeriodMs;
+        state.counters["p99_dev_ms"] = Percentile(sorted, 0.99);
+        state.counters["p50_dev_ms"] = Percentile(sorted, 0.50);
         state.counters["max_dev_ms"] = sorted.empty() ? 0 : sorted.back();
-        state.counters["mean_dev_ms"] = deviations.empty() ? 0 : mean / deviations.size();
+        state.counters["mean_dev_ms"] = deviations.empty() ? 0 : mean / (double)deviations.size();
+        state.counters["goal_p99_ms"] = kGoalP99Ms;
         state.counters["lost_s"] = lost;
         state.counters["doubled_s"] = doubled;
-        state.counters["spinners"] = (double)spinners.size();
-        state.counters["over_2ms"] = (double)std::count_if(deviations.begin(), deviations.end(), [](double d) { return d > 2.0; });
+        state.counters["load_processes"] = (double)load.Processes();
+        state.counters["priority_applied"] = program.priorityApplied ? 1 : 0;
     }
     DestroyWindow(window);
     PlatformDevice_Reset();
 }
-// Argument 1: the other cores busy; 0: the same run without the spinners, for comparison.
-BENCHMARK(BM_ProgramTickUnderLoad)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// Arg 0: quiet; 1: under outside load.
+BENCHMARK(BM_ProgramTick)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The cost of the path layer on the hot road of a file open: CreateFileW +
 // WriteFile of 40 bytes + CloseHandle (one error-code record), against the
-// same open/write/close straight to POSIX on the same host file.
+// same open/write/close straight to POSIX on the same host file; and the
+// same open with the path in another case than on disk, against the exact
+// case (goal: at most 1.5 times).
 #include "TestSupport.h"
 #include "core/Files.h"
 #include "core/internal/DevicePath.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -94,5 +98,42 @@ void BM_LayerOverPosixRatio(benchmark::State& state) {
     state.counters["ratio"] = layerNs / posixNs;
 }
 BENCHMARK(BM_LayerOverPosixRatio)->Unit(benchmark::kMillisecond);
+
+// Exact case and another case, one open each in turn, each timed alone. Arg 1:
+// before every open a journal is made and removed in the file's folder, as
+// SQLite does beside a database at every transaction.
+void BM_OtherCaseOverExactRatio(benchmark::State& state) {
+    Device d;
+    using Clock = std::chrono::steady_clock;
+    const bool churn = state.range(0) != 0;
+    const std::string journal = d.host + "-journal";
+    auto churnFolder = [&] {
+        if (!churn) return;
+        close(open(journal.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+        unlink(journal.c_str());
+    };
+    auto timed = [](const wchar_t* path) {
+        auto start = Clock::now();
+        LayerOnce(path);
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
+    std::vector<double> exact, other;
+    for (auto _ : state) {
+        churnFolder();
+        exact.push_back(timed(L"\\Nand Flash\\data\\errorcode.log"));
+        churnFolder();
+        other.push_back(timed(L"\\NAND FLASH\\DATA\\ErrorCode.log"));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double exactNs = median(exact), otherNs = median(other);
+    state.counters["exact_ns"] = exactNs;
+    state.counters["other_case_ns"] = otherNs;
+    state.counters["ratio"] = otherNs / exactNs;
+    state.counters["goal_ratio"] = 1.5;
+}
+BENCHMARK(BM_OtherCaseOverExactRatio)->Arg(0)->Arg(1)->Iterations(100000);
 
 }  // namespace

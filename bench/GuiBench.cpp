@@ -1,19 +1,46 @@
-// Drawing surfaces: composing a page and copying it to the screen, against
-// a plain memcpy of the page's bytes; a transparent copy of a button-sized
-// image.
+// Drawing surfaces: composing a page of the console's shape and copying it to
+// the screen, against a plain memcpy of the page's bytes measured in the same
+// run; a transparent copy of a button-sized image; one caption line.
+//
+// The page is what the console's pages draw on every full paint, from the
+// image library and language library the build makes: the page background
+// (image 102, drawn as window backgrounds are, key colour skipped), 24 image
+// buttons (the first 24 button-sized pictures of the pack that have
+// key-colour borders, drawn with the key colour see-through) and 40 static
+// caption lines in the console's text styles, all into the back buffer, then
+// the back buffer to the screen in one copy. Goal: at most 4 times the memcpy.
+#include "TestSupport.h"
+#include "core/Process.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "gui/Gdi.h"
 #include "gui/internal/Screen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
-constexpr int kStrips = 10;
+constexpr int kButtons = 24;
+constexpr int kLines = 40;
+constexpr double kGoalTimesMemcpy = 4.0;
+// The pages' caption styles: mostly 16 to 24 pixels, a title of 32 and 42,
+// one of the home page's 74-pixel captions.
+constexpr int kCaptionStyles[10] = {3, 4, 5, 6, 8, 9, 10, 12, 20, 1};
 
 HBITMAP Dib(int width, int height, int bpp, bool topDown, BYTE** bits) {
     BITMAPINFO info{};
@@ -33,65 +60,119 @@ void FillPattern(BYTE* bits, size_t bytes, int seed) {
     for (size_t i = 0; i < bytes; ++i) bits[i] = (BYTE)(i * 31 + seed);
 }
 
-// Ten full-width strips (decoded images are top-down 24-bit DIB sections)
-// drawn one after another through a shared image DC into the back buffer,
-// then the back buffer copied to the screen in one BitBlt.
-// Arg 24: back buffer and screen as the layer makes them (24-bit).
-// Arg 32: both 32-bit DIBs instead, the other possible screen format.
-void BM_ComposePage(benchmark::State& state) {
-    bool native = state.range(0) == plat::kScreenBitsPerPixel;
-    int bpp = (int)state.range(0);
-    plat::ConfigureScreen(kWidth, kHeight);
-    HDC screen = GetDC(nullptr);
-    HDC back = CreateCompatibleDC(screen);
-    HDC target = screen;
-    HBITMAP backBitmap;
-    HBITMAP targetBitmap = nullptr;
-    BYTE* unused = nullptr;
-    if (native) {
-        backBitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    } else {
-        backBitmap = Dib(kWidth, kHeight, bpp, true, &unused);
-        target = CreateCompatibleDC(screen);
-        targetBitmap = Dib(kWidth, kHeight, bpp, true, &unused);
-        SelectObject(target, targetBitmap);
-    }
-    HGDIOBJ oldBack = SelectObject(back, backBitmap);
-
-    const int stripHeight = (kHeight + kStrips - 1) / kStrips;
-    std::vector<HBITMAP> strips;
-    for (int i = 0; i < kStrips; ++i) {
-        BYTE* bits = nullptr;
-        int h = std::min(stripHeight, kHeight - i * stripHeight);
-        strips.push_back(Dib(kWidth, h, 24, true, &bits));
-        FillPattern(bits, (size_t)((kWidth * 3 + 3) & ~3) * h, i);
-    }
-    HDC images = CreateCompatibleDC(screen);
-
-    for (auto _ : state) {
-        for (int i = 0; i < kStrips; ++i) {
-            HGDIOBJ previous = SelectObject(images, strips[(size_t)i]);
-            BitBlt(back, 0, i * stripHeight, kWidth, stripHeight, images, 0, 0, SRCCOPY);
-            SelectObject(images, previous);
-        }
-        BitBlt(target, 0, 0, kWidth, kHeight, back, 0, 0, SRCCOPY);
-    }
-    state.SetBytesProcessed((int64_t)state.iterations() * kWidth * kHeight * 3);
-
-    DeleteDC(images);
-    for (HBITMAP s : strips) DeleteObject(s);
-    SelectObject(back, oldBack);
-    DeleteDC(back);
-    DeleteObject(backBitmap);
-    if (!native) {
-        DeleteDC(target);
-        DeleteObject(targetBitmap);
-    }
-    ReleaseDC(nullptr, screen);
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
-BENCHMARK(BM_ComposePage)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// The yardstick: one memcpy of the page's 24-bit bytes.
+// The yardstick: one memcpy of the page's 24-bit bytes, timed between the
+// page's runs so that both see the same machine.
+class FrameMemcpy {
+public:
+    FrameMemcpy() : _from(kBytes), _to(kBytes) { FillPattern(_from.data(), kBytes, 1); }
+    double TimeUs() {
+        Clock::time_point start = Clock::now();
+        std::memcpy(_to.data(), _from.data(), kBytes);
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    }
+
+private:
+    static constexpr size_t kBytes = (size_t)kWidth * kHeight * 3;
+    std::vector<BYTE> _from, _to;
+};
+
+// True when the picture is button-sized and has key-colour pixels on its
+// border (its corners, as the console's rounded buttons do).
+bool IsKeyedButton(CImage& image) {
+    const int w = image.GetWidth(), h = image.GetHeight();
+    if (w < 60 || w > 400 || h < 40 || h > 200) return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, image.GetBitmap());
+    bool keyed = GetPixel(dc, 0, 0) == KEY_COLOR || GetPixel(dc, w - 1, h - 1) == KEY_COLOR;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return keyed;
+}
+
+// A device root with the built packs and the Latin font, the text styles set
+// up for the large screen and the page's parts loaded.
+struct Page {
+    testsupport::TempDeviceRoot root;
+    HMODULE images = nullptr;
+    CImage* background = nullptr;
+    std::vector<CImage*> buttons;
+    std::vector<std::unique_ptr<CTextElement>> captions;
+
+    Page() {
+        plat::ConfigureScreen(kWidth, kHeight);
+        fs::create_directories(root.HostPath("Nand Flash/fonts"));
+        for (const char* pack : {"VelmoraImages.dll", "VelmoraStrings_en.dll"})
+            fs::copy_file(fs::path(VELMORA_PACK_DIR) / pack, root.HostPath(std::string("Nand Flash/") + pack));
+        fs::copy_file(VELMORA_LATIN_FONT_FILE, root.HostPath("Nand Flash/fonts/lte50344.ttf"));
+        InstallFonts();
+        LanguageFace face = FaceForLanguage(0);
+        SetupTextStyles(face.face, face.charset);
+        SetUILanguage(0);
+        images = LoadLibraryW(L"\\Nand Flash\\VelmoraImages.dll");
+        background = GetImage(images, 102);
+        for (int id = 105; id < 1000 && (int)buttons.size() < kButtons; ++id) {
+            CImage* image = GetImage(images, id);
+            if (image->GetBitmap() && IsKeyedButton(*image)) buttons.push_back(image);
+        }
+        // Two columns of captions.
+        for (int id = 1; id < 3000 && (int)captions.size() < kLines; ++id) {
+            std::wstring text = LoadUIString(id);
+            if (text.size() < 8 || text.size() > 32 || text.find(L'\n') != std::wstring::npos) continue;
+            const int i = (int)captions.size();
+            auto caption = std::make_unique<CTextElement>(id, TextStyle(kCaptionStyles[i % 10]), 0xFFFFFFFF);
+            caption->SetPosition(40 + (i % 2) * 680, 20 + (i / 2) * 37, 9, 12);
+            captions.push_back(std::move(caption));
+        }
+    }
+    bool Complete() const {
+        return background->GetBitmap() && (int)buttons.size() == kButtons && (int)captions.size() == kLines;
+    }
+
+    void Compose(HDC back) {
+        background->DrawPart(back, 0, 0, kWidth, kHeight);
+        for (int i = 0; i < kButtons; ++i)
+            buttons[(size_t)i]->Draw(back, 30 + (i % 6) * 222, 40 + (i / 6) * 180, true);
+        RECT used;
+        for (auto& caption : captions) caption->Draw(&used, back, 0, 0);
+    }
+};
+
+void BM_ComposeConsolePage(benchmark::State& state) {
+    Page page;
+    if (!page.Complete()) {
+        state.SkipWithError("the packs lack the page's parts");
+        return;
+    }
+    CreateBackBuffer(kWidth, kHeight);
+    HDC screen = GetDC(nullptr);
+    HDC back = g_backBuffer->GetHdc();
+    FrameMemcpy yardstick;
+    std::vector<double> pageUs, memcpyUs;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        page.Compose(back);
+        BitBlt(screen, 0, 0, kWidth, kHeight, back, 0, 0, SRCCOPY);
+        pageUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        memcpyUs.push_back(yardstick.TimeUs());
+    }
+    state.counters["page_us"] = Median(pageUs);
+    state.counters["memcpy_us"] = Median(memcpyUs);
+    state.counters["x_memcpy"] = Median(pageUs) / Median(memcpyUs);
+    state.counters["goal_x"] = kGoalTimesMemcpy;
+    ReleaseDC(nullptr, screen);
+    FreeBackBuffer();
+    page.captions.clear();
+    FreeImageCache();
+}
+BENCHMARK(BM_ComposeConsolePage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The yardstick alone.
 void BM_MemcpyPage(benchmark::State& state) {
     size_t bytes = (size_t)kWidth * kHeight * 3;
     std::vector<BYTE> from(bytes), to(bytes);
@@ -104,7 +185,9 @@ void BM_MemcpyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMicrosecond);
 
-// A 300 x 100 button image, a third of it key colour, onto the back buffer.
+// A 300 x 100 button image (rounded corners and a two-pixel border of key
+// colour) onto the back buffer. Arg 0: a bitmap the program may still write;
+// 1: one marked immutable, as decoded images are.
 void BM_TransparentImage300x100(benchmark::State& state) {
     plat::ConfigureScreen(kWidth, kHeight);
     HDC screen = GetDC(nullptr);
@@ -114,15 +197,18 @@ void BM_TransparentImage300x100(benchmark::State& state) {
     BYTE* bits = nullptr;
     HBITMAP image = Dib(300, 100, 24, true, &bits);
     int stride = (300 * 3 + 3) & ~3;
+    constexpr int kRadius = 14;
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 300; ++x) {
             BYTE* p = bits + y * stride + x * 3;
-            bool key = (x + y) % 3 == 0;
+            int cx = std::clamp(x, kRadius, 299 - kRadius), cy = std::clamp(y, kRadius, 99 - kRadius);
+            bool key = (x - cx) * (x - cx) + (y - cy) * (y - cy) > (kRadius - 2) * (kRadius - 2);
             p[0] = key ? 0x11 : (BYTE)x;
             p[1] = key ? 0x00 : (BYTE)y;
             p[2] = key ? 0x11 : 0x80;
         }
     }
+    if (state.range(0)) PlatformGdi_SetBitmapImmutable(image);
     HDC images = CreateCompatibleDC(screen);
     SelectObject(images, image);
     for (auto _ : state) TransparentImage(back, 500, 300, 300, 100, images, 0, 0, 300, 100, 0x110011);
@@ -132,6 +218,6 @@ void BM_TransparentImage300x100(benchmark::State& state) {
     DeleteObject(backBitmap);
     ReleaseDC(nullptr, screen);
 }
-BENCHMARK(BM_TransparentImage300x100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransparentImage300x100)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,15 +1,23 @@
-// Rate changes while a video plays: the play rate goes through its whole
-// range (0.66 to 1.33), a new rate every second for 20 s, through
-// VIDEO_SetPlaySpeed on a 1280x720 clip with key frames 2 s apart.
+// Course video: frames reaching the video overlay while the play rate
+// changes, against steady playback, through VIDEO_PlayFile and
+// VIDEO_SetPlaySpeed on a 1280x720 clip of 25 frames a second with key
+// frames 2 s apart.
 //
-// Reported: the largest gap between frames reaching the video overlay, and
-// how far it exceeds the frame gap due at the rate in force (target: 20 ms at
-// most); frames whose stream position is behind the one before (target:
-// none); the time from VIDEO_PlayFile to the first frame, GStreamer being
-// started already. The MP4 clip takes
-// instant rate changes; the AVI clip, for comparison, needs a seek for each.
+// steady: 20 s at the rate of 1, no change (the baseline). changes: a new
+// rate every second for 20 s, through the whole range (0.66 to 1.33). For
+// each gap between two frames the excess is how far it exceeds the frame gap
+// due at the slowest rate in force; gaps that end within 50 ms of a rate
+// change count as "near", the others as "away" (goal: excess under 20 ms in
+// both). Frames whose stream position is behind the one before are counted
+// (goal: none). Each excess over 20 ms is printed with the time since the
+// last rate change, so that a stall can be placed. The first file of the
+// process is timed to its first frame (the process warms the decoder at
+// start-up: VIDEO_PlayFile's first frame is not GStreamer's first start);
+// later files are timed too. The MP4 clip takes instant rate changes; the
+// AVI clip, for comparison, needs a seek for each.
 #include "TestMedia.h"
 #include "VIDEO.h"
+#include "core/Sync.h"
 #include "gui/internal/VideoOverlay.h"
 #include "media/MediaGraph.h"
 
@@ -18,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -25,8 +34,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kChanges = 20;
+constexpr int kSeconds = 20;
 constexpr double kFrameMs = 40.0;  // 25 frames a second
+constexpr double kNearMs = 50.0;
+constexpr double kLongExcessMs = 20.0;
+constexpr std::chrono::milliseconds kStartUpMs{2000};
 
 std::string HdClip(const char* extension) {
     const std::string picture = "-f lavfi -i testsrc=size=1280x720:rate=25:duration=30 " + testmedia::Tone(30);
@@ -52,9 +64,12 @@ public:
         if (_thread.joinable()) _thread.join();
     }
     const std::vector<Delivery>& Deliveries() const { return _deliveries; }
+    bool Any() const { return _any.load(); }
 
 private:
     void Run() {
+        // The watch must not be what a loaded machine holds back.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         uint64_t seen = plat::VideoOverlayGetState().framesPushed;
         while (!_stop) {
             plat::VideoOverlayState state = plat::VideoOverlayGetState();
@@ -62,6 +77,7 @@ private:
                 seen = state.framesPushed;
                 double at = std::chrono::duration<double, std::milli>(Clock::now() - _start).count();
                 _deliveries.push_back({at, state.frame->ptsMs});
+                _any = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -69,85 +85,175 @@ private:
 
     Clock::time_point _start;
     std::atomic<bool> _stop{false};
+    std::atomic<bool> _any{false};
     std::vector<Delivery> _deliveries;
     std::thread _thread;
 };
 
+struct RateChange {
+    double atMs;
+    double rate;  // in force from then on
+};
+
 // The slowest rate in force between two times: the one set before `from`
 // and any set up to `to` (a slower rate makes a longer gap due).
-double SlowestRate(const std::vector<std::pair<double, double>>& rateAt, double from, double to) {
+double SlowestRate(const std::vector<RateChange>& changes, double from, double to) {
     double rate = 1.0;
     double during = 99.0;
-    for (const auto& [at, r] : rateAt) {
-        if (at <= from)
-            rate = r;
-        else if (at <= to)
-            during = std::min(during, r);
+    for (const RateChange& c : changes) {
+        if (c.atMs <= from)
+            rate = c.rate;
+        else if (c.atMs <= to)
+            during = std::min(during, c.rate);
     }
     return std::min(rate, during);
 }
 
-void RateChangesEverySecond(benchmark::State& state, const char* extension) {
-    testsupport::TempDeviceRoot root;
+// The time since the last change before `at`; a large number when none.
+double SinceChange(const std::vector<RateChange>& changes, double at) {
+    double since = 1e9;
+    for (const RateChange& c : changes)
+        if (c.atMs <= at) since = at - c.atMs;
+    return since;
+}
+
+struct Run {
+    std::vector<Delivery> deliveries;
+    std::vector<RateChange> changes;  // the first is the start at rate 1
+    double firstFrameMs = 0;
+};
+
+// Plays the clip for kSeconds after its first frame, changing the rate every
+// second when `rates` is not empty.
+bool PlayOnce(const std::wstring& path, const std::vector<double>& rates, Run& run) {
+    Clock::time_point start = Clock::now();
+    FrameWatch watch(start);
+    if (VIDEO_PlayFile(path.c_str(), nullptr) != 1) return false;
+    while (!watch.Any() && Clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Clock::time_point first = Clock::now();
+    run.firstFrameMs = std::chrono::duration<double, std::milli>(first - start).count();
+    run.changes.push_back({run.firstFrameMs, 1.0});
+    for (int i = 0; i < kSeconds; ++i) {
+        std::this_thread::sleep_until(first + std::chrono::seconds(i + 1));
+        if (rates.empty()) continue;
+        VIDEO_SetPlaySpeed(rates[(size_t)i]);
+        run.changes.push_back({std::chrono::duration<double, std::milli>(Clock::now() - start).count(), rates[(size_t)i]});
+    }
+    std::this_thread::sleep_until(first + std::chrono::seconds(kSeconds + 1));
+    watch.Stop();
+    VIDEO_Close();
+    run.deliveries = watch.Deliveries();
+    return true;
+}
+
+struct GapFigures {
+    double largestGapMs = 0;
+    double nearExcessMs = -1e9;
+    double awayExcessMs = -1e9;
+    int longGaps = 0;
+    int backwards = 0;
+};
+
+GapFigures Gaps(const Run& run, const char* label) {
+    GapFigures f;
+    const std::vector<Delivery>& d = run.deliveries;
+    for (size_t i = 1; i < d.size(); ++i) {
+        const double gap = d[i].atMs - d[i - 1].atMs;
+        const double excess = gap - kFrameMs / SlowestRate(run.changes, d[i - 1].atMs, d[i].atMs);
+        // Near: the gap holds a change or ends within kNearMs of one (the first
+        // entry, the start, is no change).
+        bool near = false;
+        for (size_t c = 1; c < run.changes.size(); ++c)
+            near = near || (run.changes[c].atMs >= d[i - 1].atMs && run.changes[c].atMs <= d[i].atMs + kNearMs);
+        f.largestGapMs = std::max(f.largestGapMs, gap);
+        (near ? f.nearExcessMs : f.awayExcessMs) = std::max(near ? f.nearExcessMs : f.awayExcessMs, excess);
+        if (d[i].ptsMs < d[i - 1].ptsMs) ++f.backwards;
+        if (excess > kLongExcessMs) {
+            ++f.longGaps;
+            std::printf("  %s: gap of %.1f ms (%.1f over due) ending %.0f ms after the last rate change\n", label, gap,
+                        excess, SinceChange(run.changes, d[i].atMs));
+        }
+    }
+    return f;
+}
+
+std::wstring ClipInRoot(testsupport::TempDeviceRoot& root, const char* extension) {
     const std::string name = std::string("hd.") + extension;
-    if (!testmedia::CopyInto(root, "storage card/" + name, HdClip(extension))) {
+    if (!testmedia::CopyInto(root, "storage card/" + name, HdClip(extension))) return L"";
+    return L"\\Storage Card\\" + std::wstring(name.begin(), name.end());
+}
+
+// The first file this process plays, timed to its first frame; then a second
+// one. The process opens the video library as the console does at start-up
+// (VIDEO_Open warms the decoder) and plays its first file a while later; the
+// clip is made before the clock starts.
+void BM_FirstFrame(benchmark::State& state) {
+    testsupport::TempDeviceRoot root;
+    const std::wstring path = ClipInRoot(root, "mp4");
+    if (path.empty()) {
         state.SkipWithError("the clip could not be made");
         return;
     }
-    const std::wstring path = L"\\Storage Card\\" + std::wstring(name.begin(), name.end());
+    double firstMs = 0, laterMs = 0;
+    for (auto _ : state) {
+        Clock::time_point opened = Clock::now();
+        VIDEO_Open();
+        state.counters["open_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
+        std::this_thread::sleep_for(kStartUpMs);  // the rest of the console's start-up
+        for (int file = 0; file < 2; ++file) {
+            Clock::time_point start = Clock::now();
+            FrameWatch watch(start);
+            if (VIDEO_PlayFile(path.c_str(), nullptr) != 1) {
+                state.SkipWithError("the clip did not play");
+                return;
+            }
+            while (!watch.Any() && Clock::now() - start < std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (file == 0 ? firstMs : laterMs) = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            watch.Stop();
+            VIDEO_Close();
+        }
+    }
+    state.counters["first_file_first_frame_ms"] = firstMs;
+    state.counters["later_file_first_frame_ms"] = laterMs;
+}
+// Registered first: the first file of the process is this one's.
+BENCHMARK(BM_FirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RateChanges(benchmark::State& state, const char* extension) {
+    testsupport::TempDeviceRoot root;
+    const std::wstring path = ClipInRoot(root, extension);
+    if (path.empty()) {
+        state.SkipWithError("the clip could not be made");
+        return;
+    }
     // A triangle through the range: 0.66 up to 1.33 and back down.
     std::vector<double> rates;
-    for (int i = 0; i < kChanges; ++i) {
+    for (int i = 0; i < kSeconds; ++i) {
         int step = i % 10 < 5 ? i % 10 : 10 - i % 10;
         rates.push_back(0.66 + step * (1.33 - 0.66) / 5);
     }
-    // GStreamer starts once per process (its plugin registry, the sound
-    // card probe): not part of a file's time to its first frame.
-    plat::media::CreateMediaGraph(plat::media::GraphKind::Video);
-    std::vector<std::pair<double, double>> rateAt;  // (ms, rate) in force from then on
-    std::vector<Delivery> deliveries;
-    double firstFrameMs = 0.0;
+    VIDEO_Open();
+    Run steady, changing;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        FrameWatch watch(start);
-        if (VIDEO_PlayFile(path.c_str(), nullptr) != 1) {
+        if (!PlayOnce(path, {}, steady) || !PlayOnce(path, rates, changing)) {
             state.SkipWithError("the clip did not play");
             return;
         }
-        while (watch.Deliveries().empty() && Clock::now() - start < std::chrono::seconds(5))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Clock::time_point first = Clock::now();
-        firstFrameMs = std::chrono::duration<double, std::milli>(first - start).count();
-        rateAt.push_back({firstFrameMs, 1.0});
-        for (int i = 0; i < kChanges; ++i) {
-            std::this_thread::sleep_until(first + std::chrono::seconds(i + 1));
-            VIDEO_SetPlaySpeed(rates[i]);
-            rateAt.push_back({std::chrono::duration<double, std::milli>(Clock::now() - start).count(), rates[i]});
-        }
-        std::this_thread::sleep_until(first + std::chrono::seconds(kChanges + 1));
-        watch.Stop();
-        VIDEO_Close();
-        deliveries = watch.Deliveries();
     }
-
-    double largestGap = 0.0, largestExcess = -1e9;
-    int backwards = 0;
-    for (size_t i = 1; i < deliveries.size(); ++i) {
-        const Delivery& d = deliveries[i];
-        double gap = d.atMs - deliveries[i - 1].atMs;
-        double rate = SlowestRate(rateAt, deliveries[i - 1].atMs, d.atMs);
-        largestGap = std::max(largestGap, gap);
-        largestExcess = std::max(largestExcess, gap - kFrameMs / rate);
-        if (d.ptsMs < deliveries[i - 1].ptsMs) ++backwards;
-    }
-    state.counters["frames"] = (double)deliveries.size();
-    state.counters["first_frame_ms"] = firstFrameMs;
-    state.counters["largest_gap_ms"] = largestGap;
-    state.counters["gap_over_due_ms"] = largestExcess;
-    state.counters["backward_frames"] = backwards;
+    const GapFigures s = Gaps(steady, "steady"), c = Gaps(changing, "changes");
+    state.counters["steady_excess_ms"] = s.awayExcessMs;
+    state.counters["near_change_excess_ms"] = c.nearExcessMs;
+    state.counters["away_excess_ms"] = c.awayExcessMs;
+    state.counters["largest_gap_ms"] = c.largestGapMs;
+    state.counters["long_gaps"] = s.longGaps + c.longGaps;
+    state.counters["backward_frames"] = s.backwards + c.backwards;
+    state.counters["frames"] = (double)changing.deliveries.size();
+    state.counters["goal_excess_ms"] = kLongExcessMs;
 }
 
-BENCHMARK_CAPTURE(RateChangesEverySecond, mp4, "mp4")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RateChangesEverySecond, avi, "avi")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RateChanges, mp4, "mp4")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RateChanges, avi, "avi")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,100 +1,57 @@
 // Pages: the first full paint of a page of 24 image buttons over a
-// background image, from showing it to the last button on the screen,
-// against one memcpy of the 1368 x 768 x 3 frame in the same run (the
-// counter "memcpy_ratio"; the target is at most 4).
+// background image, from showing it to the last button on the screen; one
+// frame of the message popup's zoom (the screen capture into the back
+// buffer, the box stretched over it with the key colour, the back buffer to
+// the popup's window); the switch from one menu page to another (Hide, Show
+// taking the 24 shared buttons and four value fields, the first full paint)
+// and the building of the first menu page with its paint. Each against one
+// memcpy of the 1368 x 768 x 3 frame in the same run (the counter
+// "memcpy_ratio"; the target of the page paint, the zoom frame and the menu
+// switch is at most 4).
+#include "BenchConsole.h"
 #include "ImageButton.h"
+#include "MenuScreen.h"
+#include "MessagePopup.h"
 #include "PageWnd.h"
-#include "gui/internal/Screen.h"
-#include "TestSupport.h"
-#include "core/Process.h"
-#include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
-#include "foundation/MemoryDC.h"
-#include "foundation/TextStyle.h"
-#include "foundation/layout/LayoutMetrics.h"
+#include "PopupZoom.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 
+using benchconsole::Clock;
+using benchconsole::Drain;
+
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
 constexpr int kMenuBackground = 104;
-
-using Clock = std::chrono::steady_clock;
-
-// The fastest of a few copies of the frame's bytes, in seconds.
-double FrameMemcpySeconds() {
-    const size_t bytes = (size_t)kWidth * kHeight * 3;
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+constexpr size_t kFrameBytes = (size_t)kWidth * kHeight * 3;
 
 void BM_FrameMemcpy(benchmark::State& state) {
-    const size_t bytes = (size_t)kWidth * kHeight * 3;
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    std::vector<BYTE> from(kFrameBytes, 0x5A), to(kFrameBytes);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+        std::memcpy(to.data(), from.data(), kFrameBytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kFrameBytes);
 }
 BENCHMARK(BM_FrameMemcpy);
 
-void Drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
+double FrameMemcpySeconds() { return benchconsole::MemcpySeconds(kFrameBytes); }
 
-// The console as the main window sets it up: packs, image library, texts,
-// styles, metrics, back buffer, a full-screen main window.
-class Console {
+// The console with a full-screen main window.
+class Console : public benchconsole::Console {
 public:
-    Console() {
-        namespace fs = std::filesystem;
-        plat::ConfigureScreen(kWidth, kHeight);
-        fs::create_directories(_root.HostPath("Nand Flash"));
-        for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR))
-            if (e.path().extension() == ".dll")
-                fs::copy_file(e.path(), _root.HostPath("Nand Flash/") + e.path().filename().string());
-        g_imageModule = LoadLibraryW(L"\\Nand Flash\\VelmoraImages.dll");
-        SetUILanguage(0);
-        LanguageFace face = FaceForLanguage(0);
-        SetupTextStyles(face.face, face.charset);
-        g_layoutMetrics = new CLayoutMetrics;
-        CreateBackBuffer(kWidth, kHeight);
+    Console() : benchconsole::Console(kWidth, kHeight) {
         _main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
         Drain();
     }
-    ~Console() {
-        _main.DestroyWindow();
-        FreeBackBuffer();
-        delete g_layoutMetrics;
-        g_layoutMetrics = nullptr;
-        FreeImageCache();
-        FreeLibrary(g_imageModule);
-        g_imageModule = nullptr;
-    }
+    ~Console() { _main.DestroyWindow(); }
     CWnd* Main() { return &_main; }
 
 private:
-    testsupport::TempDeviceRoot _root;
     CWnd _main;
 };
 
@@ -138,5 +95,99 @@ void BM_PageFirstPaint(benchmark::State& state) {
     page.reset();
 }
 BENCHMARK(BM_PageFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The message popup's zoom over a page of the menu background, frame by
+// frame through the seven of an opening from the bottom left; each
+// iteration draws one frame onto the shown popup's window (the display's
+// hand-over is not timed: there is none headless).
+void BM_MessagePopupZoomFrame(benchmark::State& state) {
+    Console console;
+    auto page = std::make_unique<CPageWnd>(console.Main());
+    page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    page->Show();
+    Drain();
+    CMessagePopup& popup = *g_pageShared._messagePopup;
+    popup.ShowIds(5, 93, true, false);
+    Drain();
+    CImage* boxImage = GetImage(g_imageModule, kMessageBoxImageId);
+    CMemoryDC box;
+    box.CreateForScreen(boxImage->GetWidth(), boxImage->GetHeight());
+    boxImage->Draw(box.GetHdc(), 0, 0, false);
+    const auto frames =
+        PopupZoomFrames(POINT{100, 700}, popup.GetBoxRect(), kMessagePopupStep, kMessagePopupZoom, +1);
+    HDC window = ::GetDC(popup.m_hWnd);
+    size_t i = 0;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        ComposeOverCapture(kWidth, kHeight, box, frames[i++ % frames.size()]);
+        BitBlt(window, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    ::ReleaseDC(popup.m_hWnd, window);
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    page.reset();
+}
+BENCHMARK(BM_MessagePopupZoomFrame)->Unit(benchmark::kMillisecond);
+
+// A menu page that shows four value fields, as the program set-up pages do.
+class FieldsPage : public CMenuScreen {
+public:
+    using CMenuScreen::CMenuScreen;
+    void Show() override {
+        CMenuScreen::Show();
+        SetValueRow(3, 4);
+        AttachSharedControls();
+    }
+};
+
+// Each iteration hides the page that shows and shows the other one until
+// every window has painted.
+void BM_MenuPageSwitch(benchmark::State& state) {
+    Console console;
+    auto first = std::make_unique<FieldsPage>(console.Main());
+    auto second = std::make_unique<FieldsPage>(console.Main());
+    first->Show();
+    Drain();
+    FieldsPage* pages[2] = {first.get(), second.get()};
+    int shown = 0;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        pages[shown]->Hide();
+        shown = 1 - shown;
+        pages[shown]->Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    second.reset();
+    first.reset();
+}
+BENCHMARK(BM_MenuPageSwitch)->Unit(benchmark::kMillisecond);
+
+// Each iteration builds the first menu page (and so every shared control),
+// shows it and paints it; the page goes untimed.
+void BM_MenuPageBuild(benchmark::State& state) {
+    Console console;
+    // The page base's shared objects stay, as the main window's other pages
+    // keep them.
+    auto keeper = std::make_unique<CPageWnd>(console.Main());
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto page = std::make_unique<CMenuScreen>(console.Main());
+        page->Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        page.reset();
+        Drain();
+        state.ResumeTiming();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    keeper.reset();
+}
+BENCHMARK(BM_MenuPageBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Storing a one-hour workout (360 intervals of ten seconds): CWorkout's
-// SaveWorkout against the floor, one bare SQLite transaction that inserts
-// the same rows through statements prepared once on a connection kept open.
+// SaveWorkout against the floor, one bare SQLite transaction that inserts the
+// same rows on a connection of its own (goal: at most 1.5 times the floor, in
+// wall and in CPU time, whatever the history).
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "records/TimeHelpers.h"
@@ -9,6 +10,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -53,88 +59,131 @@ CWorkout OneHour() {
     return w;
 }
 
-void BM_SaveWorkoutOneHour(benchmark::State& state) {
+// One bare SQLite transaction that inserts the same rows, through statements
+// prepared on a connection opened for it and closed after, as every database
+// operation of the console opens its own.
+class BareSave {
+public:
+    BareSave(const std::string& file, const CWorkout& workout)
+        : _file(file), _workout(workout), _start(SysTimeToSQLTime(workout._totals._start)) {}
+
+    bool Run() {
+        sqlite3* db = nullptr;
+        sqlite3_stmt *insertWorkout = nullptr, *insertInterval = nullptr;
+        bool ok = sqlite3_open_v2(_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(db,
+                                     "INSERT INTO workout (user_id, workout_start_time, workout_start_date, miles, "
+                                     "seconds, calories, watts, mets, heart_rate, incline, resistance, rpm, score, "
+                                     "score_index, program_type, level, qv_title, cooldown_included) VALUES (1, ?, ?, "
+                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 3, 5, ?, 0);",
+                                     -1, &insertWorkout, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(db,
+                                     "INSERT INTO workout_interval (workout_id, interval_start, miles, seconds, "
+                                     "calories, watts, mets, heart_rate, interval_index, rpm, target_heart_rate, "
+                                     "target_watts, level, incline) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                                     -1, &insertInterval, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            const CWorkoutInterval& t = _workout._totals;
+            sqlite3_bind_text(insertWorkout, 1, _start.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insertWorkout, 2, "2026/01/01", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insertWorkout, 3, t._miles);
+            sqlite3_bind_int(insertWorkout, 4, t._seconds);
+            sqlite3_bind_double(insertWorkout, 5, t._calories);
+            sqlite3_bind_double(insertWorkout, 6, t._averageWatts.Average());
+            sqlite3_bind_double(insertWorkout, 7, t._averageMets.Average());
+            sqlite3_bind_double(insertWorkout, 8, t._averageHeartRate.Average());
+            sqlite3_bind_double(insertWorkout, 9, t._averageIncline.Average());
+            sqlite3_bind_double(insertWorkout, 10, t._averageLevel.Average());
+            sqlite3_bind_double(insertWorkout, 11, t._averageRPM.Average());
+            sqlite3_bind_text(insertWorkout, 12, "Lakeside loop", -1, SQLITE_STATIC);
+            ok = sqlite3_step(insertWorkout) == SQLITE_DONE;
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+            for (int i = 0; ok && i < kIntervals; ++i) {
+                const CWorkoutInterval& in = _workout._intervals[(size_t)i];
+                sqlite3_reset(insertInterval);
+                sqlite3_bind_int64(insertInterval, 1, id);
+                sqlite3_bind_text(insertInterval, 2, _start.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_double(insertInterval, 3, in._miles);
+                sqlite3_bind_int(insertInterval, 4, in._seconds);
+                sqlite3_bind_double(insertInterval, 5, in._calories);
+                sqlite3_bind_double(insertInterval, 6, in._averageWatts.Average());
+                sqlite3_bind_double(insertInterval, 7, in._averageMets.Average());
+                sqlite3_bind_double(insertInterval, 8, in._averageHeartRate.Average());
+                sqlite3_bind_int(insertInterval, 9, i);
+                sqlite3_bind_double(insertInterval, 10, in._averageRPM.Average());
+                sqlite3_bind_int(insertInterval, 11, in._targetHeartRate);
+                sqlite3_bind_int(insertInterval, 12, in._targetWatts);
+                sqlite3_bind_double(insertInterval, 13, in._averageLevel.Average());
+                sqlite3_bind_double(insertInterval, 14, in._averageIncline.Average());
+                ok = sqlite3_step(insertInterval) == SQLITE_DONE;
+            }
+            ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        sqlite3_finalize(insertWorkout);
+        sqlite3_finalize(insertInterval);
+        sqlite3_close(db);
+        return ok;
+    }
+
+private:
+    std::string _file;
+    const CWorkout& _workout;
+    std::string _start;
+};
+
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <class F>
+Cost Measure(F&& save, bool& ok) {
+    using Clock = std::chrono::steady_clock;
+    const double cpu = ThreadCpuMs();
+    const auto start = Clock::now();
+    ok = save() && ok;
+    return Cost{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpu};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// CWorkout::SaveWorkout and the bare transaction in turn, as many of each, on
+// the same file, so that the history grows alike for both and drift of the
+// machine hits both alike. Arg: workouts in the history before the first
+// save (the look for workouts without intervals must not grow with it).
+void BM_SaveWorkoutBesideBareTransaction(benchmark::State& state) {
     Device device;
     CWorkout workout = OneHour();
-    for (auto _ : state)
-        if (!workout.SaveWorkout(1)) state.SkipWithError("save failed");
-    state.SetItemsProcessed(state.iterations() * kIntervals);
-}
-BENCHMARK(BM_SaveWorkoutOneHour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-void BM_BareTransactionOneHour(benchmark::State& state) {
-    Device device;
-    const CWorkout workout = OneHour();
-    const std::string start = SysTimeToSQLTime(workout._totals._start);
-    // Arg 0: one connection kept open with its statements prepared once (the
-    // floor). Arg 1: a connection opened and closed for each save, as every
-    // database operation of the console does.
-    const bool reopen = state.range(0) == 1;
-    sqlite3* db = nullptr;
-    sqlite3_stmt *insertWorkout = nullptr, *insertInterval = nullptr;
-    auto open = [&] {
-    sqlite3_open_v2(device.UserDb().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO workout (user_id, workout_start_time, workout_start_date, miles, seconds, calories, "
-                       "watts, mets, heart_rate, incline, resistance, rpm, score, score_index, program_type, level, "
-                       "qv_title, cooldown_included) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 3, 5, ?, 0);",
-                       -1, &insertWorkout, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO workout_interval (workout_id, interval_start, miles, seconds, calories, watts, mets, "
-                       "heart_rate, interval_index, rpm, target_heart_rate, target_watts, level, incline) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-                       -1, &insertInterval, nullptr);
-    };
-    auto close = [&] {
-    sqlite3_finalize(insertWorkout);
-    sqlite3_finalize(insertInterval);
-    sqlite3_close(db);
-    };
-    if (!reopen) open();
+    for (int64_t i = 0; i < state.range(0); ++i)
+        if (!workout.SaveWorkout(1)) state.SkipWithError("history not made");
+    BareSave bare(device.UserDb(), workout);
+    std::vector<double> saveWall, saveCpu, bareWall, bareCpu;
+    bool ok = true;
     for (auto _ : state) {
-        if (reopen) open();
-        sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
-        const CWorkoutInterval& t = workout._totals;
-        sqlite3_bind_text(insertWorkout, 1, start.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insertWorkout, 2, "2026/01/01", -1, SQLITE_STATIC);
-        sqlite3_bind_double(insertWorkout, 3, t._miles);
-        sqlite3_bind_int(insertWorkout, 4, t._seconds);
-        sqlite3_bind_double(insertWorkout, 5, t._calories);
-        sqlite3_bind_double(insertWorkout, 6, t._averageWatts.Average());
-        sqlite3_bind_double(insertWorkout, 7, t._averageMets.Average());
-        sqlite3_bind_double(insertWorkout, 8, t._averageHeartRate.Average());
-        sqlite3_bind_double(insertWorkout, 9, t._averageIncline.Average());
-        sqlite3_bind_double(insertWorkout, 10, t._averageLevel.Average());
-        sqlite3_bind_double(insertWorkout, 11, t._averageRPM.Average());
-        sqlite3_bind_text(insertWorkout, 12, "Lakeside loop", -1, SQLITE_STATIC);
-        sqlite3_step(insertWorkout);
-        sqlite3_reset(insertWorkout);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-        for (int i = 0; i < kIntervals; ++i) {
-            const CWorkoutInterval& in = workout._intervals[(size_t)i];
-            sqlite3_bind_int64(insertInterval, 1, id);
-            sqlite3_bind_text(insertInterval, 2, start.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_double(insertInterval, 3, in._miles);
-            sqlite3_bind_int(insertInterval, 4, in._seconds);
-            sqlite3_bind_double(insertInterval, 5, in._calories);
-            sqlite3_bind_double(insertInterval, 6, in._averageWatts.Average());
-            sqlite3_bind_double(insertInterval, 7, in._averageMets.Average());
-            sqlite3_bind_double(insertInterval, 8, in._averageHeartRate.Average());
-            sqlite3_bind_int(insertInterval, 9, i);
-            sqlite3_bind_double(insertInterval, 10, in._averageRPM.Average());
-            sqlite3_bind_int(insertInterval, 11, in._targetHeartRate);
-            sqlite3_bind_int(insertInterval, 12, in._targetWatts);
-            sqlite3_bind_double(insertInterval, 13, in._averageLevel.Average());
-            sqlite3_bind_double(insertInterval, 14, in._averageIncline.Average());
-            if (sqlite3_step(insertInterval) != SQLITE_DONE) state.SkipWithError("insert failed");
-            sqlite3_reset(insertInterval);
-        }
-        if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
-            if (reopen) close();
+        Cost a = Measure([&] { return workout.SaveWorkout(1); }, ok);
+        Cost b = Measure([&] { return bare.Run(); }, ok);
+        saveWall.push_back(a.wallMs);
+        saveCpu.push_back(a.cpuMs);
+        bareWall.push_back(b.wallMs);
+        bareCpu.push_back(b.cpuMs);
     }
-    if (!reopen) close();
-    state.SetItemsProcessed(state.iterations() * kIntervals);
+    if (!ok) state.SkipWithError("a save failed");
+    state.counters["save_ms"] = Median(saveWall);
+    state.counters["bare_ms"] = Median(bareWall);
+    state.counters["wall_ratio"] = Median(saveWall) / Median(bareWall);
+    state.counters["cpu_ratio"] = Median(saveCpu) / Median(bareCpu);
+    state.counters["goal_ratio"] = 1.5;
 }
-BENCHMARK(BM_BareTransactionOneHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SaveWorkoutBesideBareTransaction)->Arg(0)->Arg(2000)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,8 +14,10 @@ file(GLOB_RECURSE sources ${ROOT}/platform/*.cpp ${ROOT}/lib/*.cpp ${ROOT}/commo
 set(define_pattern "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
 set(constexpr_pattern "^[ \t]*((inline|static)[ \t]+)*constexpr[ \t][^=;(]*[ \t*&]([A-Za-z_][A-Za-z0-9_]*)[ \t]*(=|\\{|\\[)")
 
-# Sets <out> to the names the file defines, each once.
-function(names_of file out)
+# Sets <out> to the names the file defines, each once, and <twice> to the
+# message numbers (WM_...) it defines more than once (other names may stand in
+# both branches of an #if).
+function(names_of file out twice)
   file(STRINGS ${file} lines REGEX "(define|constexpr)")
   set(names "")
   foreach(line IN LISTS lines)
@@ -28,16 +30,32 @@ function(names_of file out)
       endif()
     endif()
   endforeach()
+  set(all ${names})
   list(REMOVE_DUPLICATES names)
+  set(repeated "")
+  foreach(name IN LISTS names)
+    list(FIND all ${name} first)
+    list(REMOVE_AT all ${first})
+    list(FIND all ${name} again)
+    if(NOT again EQUAL -1 AND name MATCHES "^WM_")
+      list(APPEND repeated ${name})
+    endif()
+  endforeach()
   set(${out} ${names} PARENT_SCOPE)
+  set(${twice} ${repeated} PARENT_SCOPE)
 endfunction()
 
 # Headers first: a header's name met again anywhere is a fault; a source's
 # own names are not recorded.
 set(faults "")
 foreach(file IN LISTS headers sources)
-  names_of(${file} names)
+  names_of(${file} names twice)
   file(RELATIVE_PATH relative ${ROOT} ${file})
+  if(file MATCHES "\\.h$")
+    foreach(name IN LISTS twice)
+      string(APPEND faults "\n  ${name}: twice in ${relative}")
+    endforeach()
+  endif()
   foreach(name IN LISTS names)
     if(DEFINED home_${name})
       string(APPEND faults "\n  ${name}: ${home_${name}} and ${relative}")

@@ -1,5 +1,7 @@
 // CriticalSection wraps one platform critical section; CriticalSectionLock
-// enters one for the extent of a scope.
+// enters one for the extent of a scope; StaticLock holds, for the extent of
+// a scope, a lock that a class takes and releases through two static calls
+// (the workout record's, the user list's).
 //
 // The lock is recursive: the thread that holds it may enter again and leaves
 // it as often as it entered. A CriticalSection is neither copied nor moved,
@@ -33,4 +35,13 @@ public:
 
 private:
     CRITICAL_SECTION* _cs;  // the critical section entered
+};
+
+template <void (*Take)(), void (*Release)()>
+class StaticLock {
+public:
+    StaticLock() { Take(); }
+    ~StaticLock() { Release(); }
+    StaticLock(const StaticLock&) = delete;
+    StaticLock& operator=(const StaticLock&) = delete;
 };

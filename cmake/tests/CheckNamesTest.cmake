@@ -11,8 +11,9 @@ endif()
 set(reported
   "WM_USER: lib/Alpha/AlphaMessages.h and platform/include/core/Base.h"  # an identical copy
   "WM_DRIFT: common/Common.h and lib/Alpha/AlphaMessages.h"              # a macro and a constexpr
-  "ERROR_ONE: platform/include/core/Base.h and lib/Alpha/Alpha.cpp")     # a source redefining a header's name
-set(not_reported WM_ALPHA kLimit NOT_REPEATED LOCAL_HELPER LOCAL_COUNT MAKE_WORD)
+  "ERROR_ONE: platform/include/core/Base.h and lib/Alpha/Alpha.cpp"      # a source redefining a header's name
+  "WM_TWICE: twice in common/Common.h")                                  # a message number twice in one header
+set(not_reported WM_ALPHA kLimit NOT_REPEATED LOCAL_HELPER LOCAL_COUNT MAKE_WORD COMMON_API)
 foreach(fault IN LISTS reported)
   string(FIND "${report}" "${fault}" at)
   if(at EQUAL -1)

@@ -66,9 +66,6 @@ CQVManager::CQVManager() {
     // The video library's player is built first so that it is destroyed
     // after the engine, whose destructor ends a playback still under way.
     VIDEO_GetPlayStatus();
-    InitializeCriticalSection(&_contentLock);
-    InitializeCriticalSection(&_playbackLock);
-    InitializeCriticalSection(&_threadLock);
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     _socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -76,9 +73,6 @@ CQVManager::CQVManager() {
 
 CQVManager::~CQVManager() {
     Uninitialize();
-    DeleteCriticalSection(&_threadLock);
-    DeleteCriticalSection(&_playbackLock);
-    DeleteCriticalSection(&_contentLock);
     if (_socket >= 0) closesocket(_socket);
 }
 
@@ -105,17 +99,18 @@ void CQVManager::Uninitialize() {
 }
 
 void CQVManager::JoinPlayback(bool stop) {
-    EnterCriticalSection(&_threadLock);
-    HANDLE thread = _thread;
-    _thread = nullptr;
-    if (thread && stop) _state = 0;
-    LeaveCriticalSection(&_threadLock);
+    HANDLE thread;
+    {
+        CriticalSectionLock lock(&_threadLock);
+        thread = _thread;
+        _thread = nullptr;
+        if (thread && stop) _state = 0;
+    }
     if (!thread) return;
     if (!stop && _state != 0) {
         // Still playing and nobody asked it to end: keep it.
-        EnterCriticalSection(&_threadLock);
+        CriticalSectionLock lock(&_threadLock);
         _thread = thread;
-        LeaveCriticalSection(&_threadLock);
         return;
     }
     WaitForSingleObject(thread, INFINITE);
@@ -123,10 +118,9 @@ void CQVManager::JoinPlayback(bool stop) {
 }
 
 void CQVManager::DestroyWorkouts(const std::wstring* root) {
-    EnterCriticalSection(&_contentLock);
+    CriticalSectionLock lock(&_contentLock);
     for (size_t i = _workouts.size(); i-- > 0;)
         if (!root || _workouts[i]->GetRoot() == *root) _workouts.erase(_workouts.begin() + (ptrdiff_t)i);
-    LeaveCriticalSection(&_contentLock);
 }
 
 CQVWorkout* CQVManager::WorkoutAt(int index) {
@@ -138,22 +132,26 @@ int CQVManager::LoadContent(const wchar_t* folderText) {
     const std::wstring folder = folderText ? folderText : L"";
     // The course being played may be one of the folder's: playback ends
     // before it goes.
-    EnterCriticalSection(&_contentLock);
-    const bool playingHere = _playing && _playing->GetRoot() == folder;
-    LeaveCriticalSection(&_contentLock);
-    if (playingHere) JoinPlayback(true);
+    if (PlayingFrom(folder)) JoinPlayback(true);
     DestroyWorkouts(&folder);
-
     std::vector<std::unique_ptr<CQVWorkout>> read;
-    EnterCriticalSection(&_playbackLock);
+    if (!ReadCourses(folder, read)) return 1;
+    AddCourses(read);
+    return 0;
+}
+
+bool CQVManager::PlayingFrom(const std::wstring& folder) {
+    CriticalSectionLock lock(&_contentLock);
+    return _playing && _playing->GetRoot() == folder;
+}
+
+bool CQVManager::ReadCourses(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>& read) {
+    CriticalSectionLock lock(&_playbackLock);
     std::vector<char> data;
     bool empty = false;
     const std::wstring infoPath = folder + L"\\INFO";
     HANDLE probe = CreateFileW(infoPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-        LeaveCriticalSection(&_playbackLock);
-        return 1;
-    }
+    if (probe == INVALID_HANDLE_VALUE) return false;
     CloseHandle(probe);
     CQVInfo* package = new CQVInfo;
     package->AddRef();  // held for the scan
@@ -188,9 +186,11 @@ int CQVManager::LoadContent(const wchar_t* folderText) {
         FindClose(find);
     }
     package->Release();
-    LeaveCriticalSection(&_playbackLock);
+    return true;
+}
 
-    EnterCriticalSection(&_contentLock);
+void CQVManager::AddCourses(std::vector<std::unique_ptr<CQVWorkout>>& read) {
+    CriticalSectionLock lock(&_contentLock);
     for (auto& workout : read) _workouts.push_back(std::move(workout));
     for (auto& workout : _workouts) {
         const std::wstring& still = workout->GetPlaylist()->_still;
@@ -202,8 +202,6 @@ int CQVManager::LoadContent(const wchar_t* folderText) {
             CKVTNATrace::ShowSoftwareMessage(L"CQVManager::LoadQVContent", L"Still [%s] refused\r\n", still.c_str());
         }
     }
-    LeaveCriticalSection(&_contentLock);
-    return 0;
 }
 
 void CQVManager::LoadVideos(CQVWorkout& workout) {
@@ -254,19 +252,20 @@ int CQVManager::SetState(int state) {
     if (state == current || state < 0 || state > 2) return 0;
     if (current == 0 && state == 1) {
         JoinPlayback(false);  // a thread that ended on its own
-        EnterCriticalSection(&_contentLock);
-        _playing = WorkoutAt(_selectedWorkout);
-        const bool selected = _playing != nullptr;
-        LeaveCriticalSection(&_contentLock);
+        bool selected;
+        {
+            CriticalSectionLock lock(&_contentLock);
+            _playing = WorkoutAt(_selectedWorkout);
+            selected = _playing != nullptr;
+        }
         if (!selected) {
             CKVTNATrace::ShowSoftwareMessage(L"CQVManager::SetState", L"No course selected; nothing to play\r\n");
             return 0;
         }
         _state = 1;
-        EnterCriticalSection(&_threadLock);
+        CriticalSectionLock lock(&_threadLock);
         _thread = CreateThread(nullptr, 0, PlaybackThread, this, 0, nullptr);
         if (!_thread) _state = 0;
-        LeaveCriticalSection(&_threadLock);
         return 0;
     }
     if (current == 2 && state == 1) _state = 1;
@@ -279,25 +278,27 @@ int CQVManager::SetState(int state) {
 }
 
 int CQVManager::EstimateEnd() {
-    EnterCriticalSection(&_playbackLock);
-    const int frame = _currentFrame, accumulated = _accumulatedFrames;
-    LeaveCriticalSection(&_playbackLock);
-    EnterCriticalSection(&_contentLock);
-    const double estimate =
-        ((double)_plannedSeconds - (double)_elapsedSeconds) * _framesPerSecond.load() + (double)frame + accumulated;
-    LeaveCriticalSection(&_contentLock);
+    int frame, accumulated;
+    {
+        CriticalSectionLock lock(&_playbackLock);
+        frame = _currentFrame;
+        accumulated = _accumulatedFrames;
+    }
+    double estimate;
+    {
+        CriticalSectionLock lock(&_contentLock);
+        estimate =
+            ((double)_plannedSeconds - (double)_elapsedSeconds) * _framesPerSecond.load() + (double)frame + accumulated;
+    }
     if (!(estimate > (double)INT_MIN && estimate < (double)INT_MAX)) return 0;
     return (int)estimate;
 }
 
 int CQVManager::GetWorkoutProfile(int which, int level, QVProfile* profile) {
     if (!profile) return 0;
-    EnterCriticalSection(&_contentLock);
+    CriticalSectionLock lock(&_contentLock);
     CQVWorkout* workout = WorkoutAt(_selectedWorkout);
-    if (!workout) {
-        LeaveCriticalSection(&_contentLock);
-        return 0;
-    }
+    if (!workout) return 0;
     profile->clear();
     long long sum = 0;
     for (int v = 0; v < workout->GetVideoCount(); ++v) {
@@ -312,14 +313,11 @@ int CQVManager::GetWorkoutProfile(int which, int level, QVProfile* profile) {
         video.SelectLevel(remembered);
         sum += video._frameCount;
     }
-    LeaveCriticalSection(&_contentLock);
     return (int)std::min<long long>(sum, INT_MAX);
 }
 
 std::wstring CQVManager::GetMessage(int video, int key) {
-    EnterCriticalSection(&_contentLock);
+    CriticalSectionLock lock(&_contentLock);
     CQVWorkout* workout = WorkoutAt(_selectedWorkout);
-    std::wstring text = workout ? workout->GetVideo(video).GetText(key, _language) : std::wstring();
-    LeaveCriticalSection(&_contentLock);
-    return text;
+    return workout ? workout->GetVideo(video).GetText(key, _language) : std::wstring();
 }

@@ -9,10 +9,10 @@
 #pragma once
 
 #include "CQVWorkout.h"
+#include "CriticalSection.h"
 #include "QVAudioLink.h"
 #include "QVPlayRate.h"
 #include "Scenara.h"
-#include "core/Sync.h"
 
 #include <atomic>
 #include <memory>
@@ -76,18 +76,24 @@ public:
     std::atomic<HWND> _playerWindows[3] = {nullptr, nullptr, nullptr};
     std::atomic<int> _portBase{kQVPlayerPortBase};  // tests move the players' ports
 
-    CRITICAL_SECTION _contentLock;
-    CRITICAL_SECTION _playbackLock;
+    CriticalSection _contentLock;
+    CriticalSection _playbackLock;
 
 private:
     friend class CQVPlayback;
     static DWORD PlaybackThread(LPVOID manager);
     void LoadVideos(CQVWorkout& workout);
     void DestroyWorkouts(const std::wstring* root);
+    // LoadContent's steps: whether the course played is one of the folder's;
+    // the folder's courses read under the playback lock (false without an
+    // INFO file); the courses read added to the list with their stills.
+    bool PlayingFrom(const std::wstring& folder);
+    bool ReadCourses(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>& read);
+    void AddCourses(std::vector<std::unique_ptr<CQVWorkout>>& read);
 
     HANDLE _thread = nullptr;       // the playback thread, until it is joined
     CQVWorkout* _playing = nullptr;  // the course the thread plays (content lock)
-    CRITICAL_SECTION _threadLock;    // guards _thread
+    CriticalSection _threadLock;     // guards _thread
 };
 
 // The engine of the library.

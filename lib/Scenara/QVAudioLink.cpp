@@ -24,6 +24,9 @@ static_assert(kHeaderSize + 522 == kQVDatagramSize);
 const wchar_t* const kPlayerClasses[3] = {L"TUNARA0", L"TUNARA1", L"TUNARA2"};
 const wchar_t* const kPlayerProgram = L"\\Nand Flash\\Tunara.exe";
 constexpr size_t kMaxPathUnits = 259;  // and the null
+// A player just started is given this long to make its window before the
+// window is looked up.
+constexpr DWORD kPlayerStartMs = 1000;
 
 void PutU32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
@@ -45,7 +48,7 @@ void CQVManager::FindOrStartPlayer(int instance) {
     if (CreateProcessW(kPlayerProgram, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
-        Sleep(1000);
+        Sleep(kPlayerStartMs);
         _playerWindows[instance] = FindWindowW(kPlayerClasses[instance], nullptr);
     }
 }

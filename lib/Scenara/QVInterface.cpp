@@ -11,10 +11,9 @@ constexpr int kNoUniqueId = 127;
 template <class F>
 CQVString CourseText(int index, F text) {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._contentLock);
+    CriticalSectionLock lock(&m._contentLock);
     CQVWorkout* w = m.WorkoutAt(index);
     const std::wstring value = w ? text(*w) : std::wstring();
-    LeaveCriticalSection(&m._contentLock);
     return CQVString(value.c_str());
 }
 
@@ -32,10 +31,8 @@ int QV_LoadQVContent(const wchar_t* folder) { return QVManager().LoadContent(fol
 
 int QV_GetWorkoutCount() {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._contentLock);
-    const int count = (int)m._workouts.size();
-    LeaveCriticalSection(&m._contentLock);
-    return count;
+    CriticalSectionLock lock(&m._contentLock);
+    return (int)m._workouts.size();
 }
 
 int QV_SelectWorkout(int index) {
@@ -77,9 +74,10 @@ void QV_SetEventSubscription(int flags) { QVManager()._subscription = flags; }
 
 void QV_EnableBackgroundMusic(int on) {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._playbackLock);
-    m._musicOn = on != 0;
-    LeaveCriticalSection(&m._playbackLock);
+    {
+        CriticalSectionLock lock(&m._playbackLock);
+        m._musicOn = on != 0;
+    }
     if (!on) {
         m.SendCommand(0, QV_PLAYER_STOP);
         m.SendCommand(1, QV_PLAYER_STOP);
@@ -88,25 +86,23 @@ void QV_EnableBackgroundMusic(int on) {
 
 void QV_EnableSoundEffects(int on) {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._playbackLock);
-    m._effectsOn = on != 0;
-    LeaveCriticalSection(&m._playbackLock);
+    {
+        CriticalSectionLock lock(&m._playbackLock);
+        m._effectsOn = on != 0;
+    }
     if (!on) m.SendCommand(1, QV_PLAYER_STOP);
 }
 
 int QV_GetCurrentFrame() {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._playbackLock);
-    const int frame = m._currentFrame;
-    LeaveCriticalSection(&m._playbackLock);
-    return frame;
+    CriticalSectionLock lock(&m._playbackLock);
+    return m._currentFrame;
 }
 
 int QV_GetCurrentFrameAccumulated() {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._playbackLock);
+    CriticalSectionLock lock(&m._playbackLock);
     const long long frame = (long long)m._currentFrame + m._accumulatedFrames;
-    LeaveCriticalSection(&m._playbackLock);
     return frame > INT32_MAX ? INT32_MAX : (int)frame;
 }
 
@@ -139,21 +135,17 @@ CQVString QV_GetWorkoutImage(int index) {
 
 int QV_GetWorkoutUniqueID(int index) {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._contentLock);
+    CriticalSectionLock lock(&m._contentLock);
     CQVWorkout* w = m.WorkoutAt(index);
-    const int id = w ? w->GetPlaylist()->_uniqueId : kNoUniqueId;
-    LeaveCriticalSection(&m._contentLock);
-    return id;
+    return w ? w->GetPlaylist()->_uniqueId : kNoUniqueId;
 }
 
 int QV_GetWorkoutIndex(CQVString name) {
     CQVManager& m = QVManager();
-    EnterCriticalSection(&m._contentLock);
-    int found = -1;
-    for (size_t i = 0; i < m._workouts.size() && found < 0; ++i)
-        if (m._workouts[i]->GetPlaylist()->_name == name.GetBuffer()) found = (int)i;
-    LeaveCriticalSection(&m._contentLock);
-    return found;
+    CriticalSectionLock lock(&m._contentLock);
+    for (size_t i = 0; i < m._workouts.size(); ++i)
+        if (m._workouts[i]->GetPlaylist()->_name == name.GetBuffer()) return (int)i;
+    return -1;
 }
 
 CQVString QV_GetMessage(int video, int key) { return CQVString(QVManager().GetMessage(video, key).c_str()); }
@@ -164,3 +156,5 @@ int QV_IsLoadingVideos() { return 0; }
 }  // extern "C"
 
 int ScenaraTest_Level() { return QVManager()._level; }
+
+HWND ScenaraTest_VideoWindow() { return QVManager()._videoWindow; }

@@ -12,6 +12,21 @@
 #include <climits>
 #include <cmath>
 
+namespace {
+
+// One pass of the loop, then this pause: the thread polls the video library,
+// whose notification call never waits, so the course's events are handled at
+// most this far apart.
+constexpr DWORD kPassMs = 100;
+// After a video is started: time for its graph to start before the next
+// pass reads its position.
+constexpr DWORD kVideoStartMs = 200;
+// A change of speed is applied this long after it was asked for, so that a
+// run of changes (a key held down) ends in one new play rate.
+constexpr DWORD kSpeedSettleMs = 500;
+
+}  // namespace
+
 class CQVPlayback {
 public:
     CQVPlayback(CQVManager& m, CQVWorkout& course) : m(m), course(course) {}
@@ -35,13 +50,15 @@ private:
     // the start of the following video.
     void PostNext(int code, int CQVEvent::*field, int index, int start, int current);
     bool Subscribed(int bits) const { return (m._subscription & bits) == bits; }
+    // `f` under the playback lock, and under the content lock.
     template <class F>
     auto Locked(F f) {
-        EnterCriticalSection(&m._playbackLock);
-        struct Leave {
-            CRITICAL_SECTION* cs;
-            ~Leave() { LeaveCriticalSection(cs); }
-        } leave{&m._playbackLock};
+        CriticalSectionLock lock(&m._playbackLock);
+        return f();
+    }
+    template <class F>
+    auto ContentLocked(F f) {
+        CriticalSectionLock lock(&m._contentLock);
         return f();
     }
 
@@ -65,9 +82,11 @@ private:
 
 DWORD CQVManager::PlaybackThread(LPVOID parameter) {
     CQVManager& m = *static_cast<CQVManager*>(parameter);
-    EnterCriticalSection(&m._contentLock);
-    CQVWorkout* course = m._playing;
-    LeaveCriticalSection(&m._contentLock);
+    CQVWorkout* course;
+    {
+        CriticalSectionLock lock(&m._contentLock);
+        course = m._playing;
+    }
     if (course) CQVPlayback(m, *course).Run();
     return 0;
 }
@@ -80,10 +99,11 @@ void CQVPlayback::Run() {
 
 void CQVPlayback::Start() {
     VIDEO_Close();
-    EnterCriticalSection(&m._contentLock);
-    m.LoadVideos(course);
-    entryCount = course.GetPlaylist() ? (int)course.GetPlaylist()->_entries.size() : 0;
-    LeaveCriticalSection(&m._contentLock);
+    {
+        CriticalSectionLock lock(&m._contentLock);
+        m.LoadVideos(course);
+        entryCount = course.GetPlaylist() ? (int)course.GetPlaylist()->_entries.size() : 0;
+    }
 
     m._startTick = GetTickCount();
     m._endEventPending = true;
@@ -114,7 +134,7 @@ void CQVPlayback::Pass() {
             pauseStart = now;
             Locked([] { return VIDEO_PausePlayingFile(), 0; });
         }
-        Sleep(100);
+        Sleep(kPassMs);
         return;
     }
     if (paused) {
@@ -151,7 +171,7 @@ void CQVPlayback::Pass() {
             VIDEO_Close();
         }
     }
-    Sleep(100);
+    Sleep(kPassMs);
 }
 
 void CQVPlayback::StartVideo() {
@@ -159,11 +179,12 @@ void CQVPlayback::StartVideo() {
     Locked([&] { return m._accumulatedFrames = (int)playedFrames; });
     currentIndex = nextIndex;
     // The videos' levels are also read by QV_GetWorkoutProfile, under the content lock.
-    EnterCriticalSection(&m._contentLock);
-    video = &course.GetVideo(currentIndex);
-    video->SelectLevel(m._level);
-    video->_language = m._language;
-    LeaveCriticalSection(&m._contentLock);
+    {
+        CriticalSectionLock lock(&m._contentLock);
+        video = &course.GetVideo(currentIndex);
+        video->SelectLevel(m._level);
+        video->_language = m._language;
+    }
     cursor = 0;
 
     const std::wstring folder = course.GetRoot() + L"\\" + video->_folder;
@@ -198,23 +219,22 @@ void CQVPlayback::StartVideo() {
     };
     nextIndex = currentIndex;
     advance();
-    EnterCriticalSection(&m._contentLock);
-    const bool splash = course.GetVideo(nextIndex)._kind == QV_VIDEO_SPLASH && nextIndex < course.GetVideoCount();
-    LeaveCriticalSection(&m._contentLock);
+    const bool splash = ContentLocked(
+        [&] { return course.GetVideo(nextIndex)._kind == QV_VIDEO_SPLASH && nextIndex < course.GetVideoCount(); });
     if (splash) advance();
 
     if (Subscribed(QV_SUBSCRIBE_LEVEL)) PostNext(QV_EVENT_NEXT_LEVEL, &CQVEvent::_level, currentIndex, 0, -1);
     if (Subscribed(QV_SUBSCRIBE_INCLINE)) PostNext(QV_EVENT_NEXT_INCLINE, &CQVEvent::_incline, currentIndex, 0, -1);
-    Sleep(200);
+    Sleep(kVideoStartMs);
 }
 
 void CQVPlayback::ChangeLevel() {
     quiet = true;
     if (video) {
-        EnterCriticalSection(&m._contentLock);
-        video->SelectLevel(m._level);
-        const int last = video->LastControlEvent(frame);
-        LeaveCriticalSection(&m._contentLock);
+        const int last = ContentLocked([&] {
+            video->SelectLevel(m._level);
+            return video->LastControlEvent(frame);
+        });
         if (last >= 0) cursor = last;
     }
     m._levelChanged = false;
@@ -224,7 +244,7 @@ void CQVPlayback::ChangeLevel() {
 }
 
 void CQVPlayback::ChangeSpeed() {
-    Sleep(500);
+    Sleep(kSpeedSettleMs);
     int rate = 0;
     if (const CQVInfo* package = course.GetPackage()) {
         int speed = m._speed;
@@ -239,10 +259,11 @@ void CQVPlayback::ChangeSpeed() {
 }
 
 void CQVPlayback::HandleEvent() {
-    EnterCriticalSection(&m._contentLock);
-    const bool due = video->IsDue(frame, cursor);
-    const CQVEvent event = video->GetEvent(cursor);
-    LeaveCriticalSection(&m._contentLock);
+    bool due = false;
+    const CQVEvent event = ContentLocked([&] {
+        due = video->IsDue(frame, cursor);
+        return video->GetEvent(cursor);
+    });
     if (!due) return;
     if (event._incline != QV_NO_VALUE && Subscribed(QV_SUBSCRIBE_INCLINE)) {
         Post(QV_EVENT_INCLINE, event._incline);
@@ -259,9 +280,7 @@ void CQVPlayback::HandleEvent() {
 }
 
 void CQVPlayback::PlaySound(int key) {
-    EnterCriticalSection(&m._contentLock);
-    const std::wstring name = video->GetText(key, 1);
-    LeaveCriticalSection(&m._contentLock);
+    const std::wstring name = ContentLocked([&] { return video->GetText(key, 1); });
     if (!IsPlainQVName(name)) {
         CKVTNATrace::ShowSoftwareMessage(L"CQVPlayback", L"Sound [%s] refused\r\n", name.c_str());
         return;
@@ -276,11 +295,11 @@ void CQVPlayback::PlaySound(int key) {
 void CQVPlayback::Cooldown() {
     if (!m._cooldownRequested || cooldownHandled) return;
     cooldownHandled = true;
-    EnterCriticalSection(&m._contentLock);
-    int found = -1;
-    for (int i = 0; i < course.GetVideoCount() && found < 0; ++i)
-        if (course.GetVideo(i)._kind == QV_VIDEO_COOLDOWN) found = i;
-    LeaveCriticalSection(&m._contentLock);
+    const int found = ContentLocked([&] {
+        for (int i = 0; i < course.GetVideoCount(); ++i)
+            if (course.GetVideo(i)._kind == QV_VIDEO_COOLDOWN) return i;
+        return -1;
+    });
     if (found < 0) return;
     startPending = true;
     Locked([] { return VIDEO_Close(), 0; });
@@ -292,11 +311,10 @@ void CQVPlayback::End() {
     Locked([] { return VIDEO_Close(), 0; });
     m.SendCommand(0, QV_PLAYER_STOP);
     m.SendCommand(1, QV_PLAYER_STOP);
-    EnterCriticalSection(&m._contentLock);
+    CriticalSectionLock lock(&m._contentLock);
     video = nullptr;
     course.DeleteVideos();
     m._playing = nullptr;
-    LeaveCriticalSection(&m._contentLock);
 }
 
 void CQVPlayback::Post(int code, LPARAM value) { PostThreadMessageW(m._parentThread, WM_QV_EVENT, (WPARAM)code, value); }
@@ -308,15 +326,14 @@ void CQVPlayback::PostName(int code, const std::wstring& name) {
 }
 
 void CQVPlayback::PostNext(int code, int CQVEvent::*field, int index, int start, int current) {
-    EnterCriticalSection(&m._contentLock);
     auto next = [&](const CQVVideo& v, int from) {
         return field == &CQVEvent::_incline ? v.NextIncline(from, current) : v.NextLevel(from, current);
     };
-    int value = next(course.GetVideo(index), start);
-    if (value == QV_NO_VALUE) {
+    const int value = ContentLocked([&] {
+        const int inThisVideo = next(course.GetVideo(index), start);
+        if (inThisVideo != QV_NO_VALUE) return inThisVideo;
         const int following = index + 1 < course.GetVideoCount() ? index + 1 : 0;
-        value = next(course.GetVideo(following), 0);
-    }
-    LeaveCriticalSection(&m._contentLock);
+        return next(course.GetVideo(following), 0);
+    });
     if (value != QV_NO_VALUE) Post(code, value);
 }

@@ -1,4 +1,5 @@
-// Test hooks of the course engine, for the engine's own tests.
+// Test hooks of the course engine, for the engine's tests and those of the
+// windows that hand it their handles.
 #pragma once
 
 #include "Scenara.h"
@@ -9,3 +10,5 @@
 SCENARA_API void ScenaraTest_SetPlayerPorts(int base);
 // The difficulty level the engine plays the selected course at (QV_SetLevel).
 SCENARA_API int ScenaraTest_Level();
+// The window QV_SetVideoHandle gave the engine to play its videos in.
+SCENARA_API HWND ScenaraTest_VideoWindow();

@@ -76,6 +76,9 @@ void VideoLibraryUnload() {
 }  // namespace video
 
 extern "C" int VIDEO_Open() {
+    // The console opens the library at start-up: its first file then finds
+    // the decoders loaded instead of waiting for them before its first frame.
+    plat::media::WarmUpMediaGraphs();
     Player& p = ThePlayer();
     std::lock_guard<std::mutex> lock(p.lock);
     HKEY key = nullptr;

@@ -99,20 +99,39 @@ WORD Crc16Ccitt(const BYTE* bytes, unsigned length, WORD initial) {
 }
 
 void FillWifiHeader(WIFI_COMMAND* message, WORD sequence, BYTE command, BYTE subCommand, WORD length) {
-    message[0] = 0x55;
-    message[1] = 0xAA;
-    cloud::PutU16(message + 2, sequence);
-    message[4] = command;
-    message[5] = subCommand;
-    cloud::PutU16(message + 6, length);
-    cloud::PutU16(message + 8, Crc16Ccitt(message + cloud::kHeaderSize, length, 0xFFFF));
+    using namespace cloud;
+    Put(message, header::kMarker, 0xAA55);
+    Put(message, header::kSequence, sequence);
+    Put(message, header::kCommand, command);
+    Put(message, header::kSubCommand, subCommand);
+    Put(message, header::kLength, length);
+    Put(message, header::kCrc, Crc16Ccitt(message + kHeaderSize, length, 0xFFFF));
 }
 
 namespace cloud {
 
+namespace {
+
+// The status byte of a message that carries one, as a field of the message.
+constexpr Field kStatusByte{kHeaderSize + ackReply::kStatus.offset, ackReply::kStatus.width};
+constexpr unsigned kWithStatus = kHeaderSize + ackReply::kSize;
+
+// The parts of a date, and of the time of day after it.
+namespace date {
+constexpr Field kYear{0, 2};
+constexpr Field kMonth{2, 1};
+constexpr Field kDay{3, 1};
+constexpr Field kHour{4, 1};
+constexpr Field kMinute{5, 1};
+constexpr Field kSecond{6, 1};
+}  // namespace date
+
+}  // namespace
+
 int StatusOfOtherReply(const HttpReply& reply) {
-    if (reply.bodyLength < 12 || reply.body.size() < 12 || reply.body[11] == kStatusSuccess) return kStatusHttpError;
-    return reply.body[11];
+    if (reply.bodyLength < kWithStatus || reply.body.size() < kWithStatus) return kStatusHttpError;
+    const int status = (int)Get(reply.Data(), kStatusByte);
+    return status == kStatusSuccess ? kStatusHttpError : status;
 }
 
 int CheckReply(const HttpReply& reply, BYTE command, BYTE subCommand, unsigned minimum) {
@@ -120,31 +139,73 @@ int CheckReply(const HttpReply& reply, BYTE command, BYTE subCommand, unsigned m
     if (reply.statusCode != 200 || reply.contentType != L"application/octet-stream" || reply.bodyLength < kHeaderSize ||
         reply.body.size() < reply.bodyLength)
         return kStatusHttpError;
-    if (reply.body[4] != command || reply.body[5] != subCommand || reply.bodyLength < minimum)
+    if (Get(reply.Data(), header::kCommand) != command || Get(reply.Data(), header::kSubCommand) != subCommand ||
+        reply.bodyLength < minimum)
         return StatusOfOtherReply(reply);
     return -1;
 }
 
 void BatchStatuses(const BYTE* body, unsigned length, std::vector<int>& statuses) {
-    for (size_t at = 0; at + 8 <= length;) {
-        if (body[at + 4] == kCmdWorkout && body[at + 5] == kSubAcknowledge && at + 12 <= length)
-            statuses.push_back(body[at + 11]);
-        at += GetU16(body + at + 6) + (size_t)kHeaderSize;
+    for (size_t at = 0; at + header::kLength.End() <= length;) {
+        const BYTE* message = body + at;
+        if (Get(message, header::kCommand) == kCmdWorkout && Get(message, header::kSubCommand) == kSubAcknowledge &&
+            at + kWithStatus <= length)
+            statuses.push_back((int)Get(message, kStatusByte));
+        at += Get(message, header::kLength) + (size_t)kHeaderSize;
     }
 }
 
 const wchar_t* StatusText(int code) { return code >= 0 && code < kStatusCount ? kStatusTexts[code] : L""; }
 
-void PutText(BYTE* p, unsigned width, const std::string& text) {
-    std::memset(p, 0, width);
-    std::memcpy(p, text.data(), text.size() < width ? text.size() : width);
+void Put(BYTE* bytes, Field f, uint32_t value) {
+    for (unsigned i = 0; i < f.width && i < 4; ++i) bytes[f.offset + i] = (BYTE)((value >> (8 * i)) & 0xFF);
 }
 
-void PutWideText(BYTE* p, unsigned width, const std::wstring& text) { PutText(p, width, WideToUtf8(text)); }
-
-std::string FieldText(const BYTE* p, unsigned width) {
-    return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), width));
+uint32_t Get(const BYTE* bytes, Field f) {
+    uint32_t value = 0;
+    for (unsigned i = 0; i < f.width && i < 4; ++i) value |= (uint32_t)bytes[f.offset + i] << (8 * i);
+    return value;
 }
+
+void PutBytes(BYTE* bytes, Field f, const BYTE* from) { std::memcpy(bytes + f.offset, from, f.width); }
+
+void PutText(BYTE* bytes, Field f, const std::string& text) {
+    std::memset(bytes + f.offset, 0, f.width);
+    std::memcpy(bytes + f.offset, text.data(), text.size() < f.width ? text.size() : f.width);
+}
+
+void PutWideText(BYTE* bytes, Field f, const std::wstring& text) { PutText(bytes, f, WideToUtf8(text)); }
+
+std::string FieldText(const BYTE* bytes, Field f) {
+    const char* text = reinterpret_cast<const char*>(bytes + f.offset);
+    return std::string(text, strnlen(text, f.width));
+}
+
+void PutDate(BYTE* bytes, Field f, const SYSTEMTIME& t) {
+    BYTE* p = bytes + f.offset;
+    Put(p, date::kYear, t.wYear);
+    Put(p, date::kMonth, t.wMonth);
+    Put(p, date::kDay, t.wDay);
+    if (f.width < date::kSecond.End()) return;
+    Put(p, date::kHour, t.wHour);
+    Put(p, date::kMinute, t.wMinute);
+    Put(p, date::kSecond, t.wSecond);
+}
+
+SYSTEMTIME GetDate(const BYTE* bytes, Field f) {
+    const BYTE* p = bytes + f.offset;
+    SYSTEMTIME t{};
+    t.wYear = (WORD)Get(p, date::kYear);
+    t.wMonth = (WORD)Get(p, date::kMonth);
+    t.wDay = (WORD)Get(p, date::kDay);
+    if (f.width < date::kSecond.End()) return t;
+    t.wHour = (WORD)Get(p, date::kHour);
+    t.wMinute = (WORD)Get(p, date::kMinute);
+    t.wSecond = (WORD)Get(p, date::kSecond);
+    return t;
+}
+
+std::string CloudUserIdText(const char (&id)[37]) { return std::string(id, strnlen(id, sizeof id - 1)); }
 
 unsigned Rounded(double value) {
     if (!std::isfinite(value) || value <= 0) return 0;

@@ -3,9 +3,10 @@
 // The endpoint itself comes from the location request. Everything here runs
 // on the client's thread.
 //
+// Payloads are written and read through the layouts of CloudMessage.h.
 // Replies are read only inside their body: every field a request takes lies
-// within the minimum length it checked first, and texts end at their first
-// zero byte or at their field's width. A reply that fails its checks changes
+// within the minimum length it checked first (the layouts assert so), and
+// texts end at their first zero byte or at their field's width. A reply that fails its checks changes
 // nothing. A reply that is not the one expected reports the status in its
 // byte 11; one too short to have it, or one whose byte 11 says success, is
 // an HTTP response error: such a reply never counts as success.
@@ -30,28 +31,17 @@ namespace {
 constexpr const wchar_t* kContentType = L"application/octet-stream";
 constexpr const wchar_t* kNoXid = L"00000000000000";
 constexpr const wchar_t* kProgramFile = L"\\nand flash\\rq773.exe";
+constexpr int kYoungestAge = 13;
 
-// Message buffer: header and payload.
-struct Message {
-    BYTE bytes[kHeaderSize + 256] = {};
-    BYTE* payload() { return bytes + kHeaderSize; }
-};
+static_assert(
+    [] {
+        for (const RequestKind& kind : kRequestKinds)
+            if (kind.size > kMaxRequestSize) return false;
+        return true;
+    }(),
+    "every request fits the buffer it is built in");
 
 std::string MachineIdText() { return WideToUtf8(_systemSettings.GetMachineId()); }
-
-void PutDate(BYTE* p, const SYSTEMTIME& t) {
-    PutU16(p, t.wYear);
-    p[2] = (BYTE)t.wMonth;
-    p[3] = (BYTE)t.wDay;
-}
-
-SYSTEMTIME GetDate(const BYTE* p) {
-    SYSTEMTIME t{};
-    t.wYear = GetU16(p);
-    t.wMonth = p[2];
-    t.wDay = p[3];
-    return t;
-}
 
 std::string FullName(const CUser& user) { return WideToUtf8(user._name) + " " + WideToUtf8(user._lastName); }
 
@@ -70,23 +60,28 @@ void SplitName(const std::string& text, CUser& user) {
     user._lastName = words.size() > 1 ? words[1] : std::wstring();
 }
 
-void SetCloudUserId(CUser& user, const BYTE* field) {
+void SetCloudUserId(CUser& user, const BYTE* payload, Field field) {
     std::memset(user._cloudUserId, 0, sizeof user._cloudUserId);
-    std::string id = FieldText(field, 36);
+    std::string id = FieldText(payload, field);
     std::memcpy(user._cloudUserId, id.data(), id.size());
 }
 
-// Sex, weight (tenths, 2 bytes), one byte, birth date: the person fields of
-// the sync and login replies, from the sex byte on.
-bool ValidPerson(const BYTE* p) {
-    const BYTE sex = p[0];
-    const BYTE* birthDate = p + 4;
-    unsigned tenths = GetU16(p + 1);
-    if ((int)tenths < _systemSettings.GetModelMinWeight(1) * 10 || (int)tenths > _systemSettings.GetModelMaxWeight(1) * 10)
+// The person of a sync or login reply: a weight within the model's limits,
+// a valid birth date of someone old enough, a sex of 0 or 1.
+bool ValidPerson(const BYTE* payload, const PersonFields& person) {
+    const int tenths = (int)Get(payload, person.weight);
+    if (tenths < _systemSettings.GetModelMinWeight(1) * 10 || tenths > _systemSettings.GetModelMaxWeight(1) * 10)
         return false;
-    SYSTEMTIME born = GetDate(birthDate);
-    if (!ValidDate(&born) || ComputeAge(&born) < 13) return false;
+    SYSTEMTIME born = GetDate(payload, person.birthDate);
+    if (!ValidDate(&born) || ComputeAge(&born) < kYoungestAge) return false;
+    const uint32_t sex = Get(payload, person.sex);
     return sex == 0 || sex == 1;
+}
+
+void ApplyPerson(CUser& user, const BYTE* payload, const PersonFields& person) {
+    user._sex = Get(payload, person.sex) != 0;
+    user._weight = Get(payload, person.weight) * 0.1;
+    user._birthDate = GetDate(payload, person.birthDate);
 }
 
 // The fields of a user that the sync and login replies set.
@@ -109,16 +104,36 @@ void CopyProfile(const CUser& from, CUser& to) {
 
 void ClearCloudUserId(CUser& user) { std::memset(user._cloudUserId, 0, sizeof user._cloudUserId); }
 
-void ApplyPerson(CUser& user, const BYTE* p) {
-    user._sex = p[0] != 0;
-    user._weight = GetU16(p + 1) * 0.1;
-    user._birthDate = GetDate(p + 4);
+bool ZeroOrDigits(const BYTE* payload, Field field) {
+    for (unsigned i = 0; i < field.width; ++i) {
+        const BYTE c = payload[field.offset + i];
+        if (c != 0 && (c < '0' || c > '9')) return false;
+    }
+    return true;
 }
 
-bool ZeroOrDigits(const BYTE* p, unsigned n) {
-    for (unsigned i = 0; i < n; ++i)
-        if (p[i] != 0 && (p[i] < '0' || p[i] > '9')) return false;
-    return true;
+void PutProfile(BYTE* payload, const ProfileFields& fields, const CUser& user) {
+    Put(payload, fields.sex, user._sex ? 1 : 0);
+    Put(payload, fields.weight, Rounded(user._weight * 10));
+    Put(payload, fields.age, (uint32_t)user.Age());
+    PutDate(payload, fields.birthDate, user._birthDate);
+    Put(payload, fields.language, (uint32_t)user._language);
+    Put(payload, fields.units, (uint32_t)user._displayUnits);
+}
+
+void PutFixedValues(BYTE* payload, const auto& fixedValues) {
+    for (const FixedValue& fixed : fixedValues) Put(payload, fixed.field, fixed.value);
+}
+
+// The network time reply, moved on by half the round trip, becomes the local
+// time (0); a time that is not valid leaves the clock alone (61).
+int SetClockFrom(const BYTE* payload, DWORD roundTripMs) {
+    SYSTEMTIME t = GetDate(payload, networkTimeReply::kTime);
+    t.wMilliseconds = (WORD)Get(payload, networkTimeReply::kMilliseconds);
+    if (!ValidTime(&t)) return kStatusInvalidTime;
+    OffsetSystemTime(&t, (int32_t)(roundTripMs / 2));
+    SetLocalTime(&t);
+    return kStatusSuccess;
 }
 
 }  // namespace
@@ -133,20 +148,50 @@ void KVTWifiInterface::PostCloud(HttpReply& reply, const BYTE* message, unsigned
     _http.Post(reply, _requestPath, kContentType, message, length, true);
 }
 
+void KVTWifiInterface::SendRequest(const RequestKind& kind, RequestBuffer& message, HttpReply& reply) {
+    InitWifiPostMessage(kind.command, kind.subCommand, (WORD)kind.size, message.bytes);
+    PostCloud(reply, message.bytes, kHeaderSize + kind.size);
+}
+
+int KVTWifiInterface::Exchange(const RequestKind& kind, RequestBuffer& message, HttpReply& reply) {
+    SendRequest(kind, message, reply);
+    return CheckReply(reply, kind);
+}
+
 void KVTWifiInterface::PostResult(int request, int status) {
     NKDbgPrintfW(L"KVTWifiInterface: request %d: %d \"%s\"\r\n", request, status, StatusText(status));
     PostToParent(WM_WIFI_REQUEST_RESULT, (WPARAM)request, (LPARAM)status);
 }
 
 void KVTWifiInterface::ChangeListedUser(int slot, const std::function<void(CUser&)>& change) {
-    CUsers::Lock();
+    CUsersLock lock;
     if (_users && slot >= 0 && slot < (int)_users->size()) change((*_users)[(size_t)slot]);
-    CUsers::Unlock();
 }
 
 void KVTWifiInterface::LastMac(BYTE mac[6]) {
     CriticalSectionLock lock(&_linkLock);
     std::memcpy(mac, _macAddress, 6);
+}
+
+void KVTWifiInterface::PutLastMac(BYTE* payload, Field field) {
+    BYTE mac[6];
+    LastMac(mac);
+    PutBytes(payload, field, mac);
+}
+
+void KVTWifiInterface::PutAccount(BYTE* payload, const AccountFields& fields, const CUser& user) {
+    Put(payload, fields.consoleId, (uint32_t)user._consoleId);
+    PutWideText(payload, fields.xid, user._xid);
+    PutWideText(payload, fields.pin, user._pin);
+    PutLastMac(payload, fields.mac);
+    PutText(payload, fields.machineId, MachineIdText());
+}
+
+// A user a sync or login reply has changed: saved, and copied into the list.
+void KVTWifiInterface::StoreProfile(UserRequest& request) {
+    CUser& user = request.user;
+    user.SaveUser();
+    ChangeListedUser(request.slot, [&](CUser& listed) { CopyProfile(user, listed); });
 }
 
 bool KVTWifiInterface::SecretsMayBeSent() {
@@ -166,46 +211,29 @@ int KVTWifiInterface::ValidateAndCorrectXid(CUser* user) {
 // ---- the requests ----
 
 void KVTWifiInterface::SendNT() {
-    Message m;
-    PutWideText(m.payload(), 64, _systemSettings.GetTimeZone());
-    InitWifiPostMessage(kCmdTime, kSubNetworkTime, 65, m.bytes);
+    RequestBuffer m;
+    PutWideText(m.Payload(), networkTimeRequest::kTimeZone, _systemSettings.GetTimeZone());
     HttpReply reply;
-    DWORD before = GetTickCount();
-    PostCloud(reply, m.bytes, kHeaderSize + 65);
-    DWORD after = GetTickCount();
-    int status = CheckReply(reply, kCmdTime, kSubNetworkTime, 19);
-    if (status < 0) {
-        const BYTE* p = reply.Data() + kHeaderSize;
-        SYSTEMTIME t{};
-        t.wYear = GetU16(p);
-        t.wMonth = p[2];
-        t.wDay = p[3];
-        t.wHour = p[4];
-        t.wMinute = p[5];
-        t.wSecond = p[6];
-        t.wMilliseconds = GetU16(p + 7);
-        if (ValidTime(&t)) {
-            OffsetSystemTime(&t, (int32_t)((after - before) / 2));
-            SetLocalTime(&t);
-            status = kStatusSuccess;
-        } else {
-            status = kStatusInvalidTime;
-        }
-    }
+    const DWORD before = GetTickCount();
+    SendRequest(kNetworkTime, m, reply);
+    const DWORD after = GetTickCount();
+    int status = CheckReply(reply, kNetworkTime);
+    if (status < 0) status = SetClockFrom(ReplyPayload(reply), after - before);
     PostResult(WIFI_REQ_SYNC_CLOCK, status);
 }
 
+// Its reply is checked without the transport step.
 void KVTWifiInterface::RestoreToFactoryDefaultsImpl() {
-    Message m;
-    LastMac(m.payload());
-    PutText(m.payload() + 6, 36, MachineIdText());
-    InitWifiPostMessage(kCmdUser, kSubRestoreDefaults, 42, m.bytes);
+    RequestBuffer m;
+    PutLastMac(m.Payload(), restoreRequest::kMac);
+    PutText(m.Payload(), restoreRequest::kMachineId, MachineIdText());
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 42);
+    SendRequest(kRestoreDefaults, m, reply);
     int status = kStatusNoResponse;
     if (reply.HasBody()) {
-        if (reply.bodyLength >= 12 && reply.body[4] == kCmdUser && reply.body[5] == kSubAcknowledge) {
-            status = reply.body[11];
+        if (reply.bodyLength >= kHeaderSize + ackReply::kSize && Get(reply.Data(), header::kCommand) == kCmdUser &&
+            Get(reply.Data(), header::kSubCommand) == kSubAcknowledge) {
+            status = (int)Get(ReplyPayload(reply), ackReply::kStatus);
             if (status == kStatusSuccess) _systemSettings.SetRestoreToFactoryFlag(0);
         } else {
             status = StatusOfOtherReply(reply);
@@ -215,188 +243,187 @@ void KVTWifiInterface::RestoreToFactoryDefaultsImpl() {
 }
 
 void KVTWifiInterface::GetMachineInfo(WIFI_COMMAND* message) {
+    namespace f = assetRequest;
     BYTE* p = message + kHeaderSize;
-    std::memset(p, 0, 215);
-    p[0] = (BYTE)_systemSettings.GetBrand();
-    p[1] = (BYTE)_systemSettings.GetMachineType();
-    p[2] = (BYTE)_systemSettings.GetModelID();
-    p[3] = (BYTE)_systemSettings.GetDriveType();
-    p[4] = (BYTE)_systemSettings.GetCSAFEManufacture();
-    p[5] = (BYTE)_systemSettings.GetCSAFEId();
-    p[6] = (BYTE)_systemSettings.GetCSAFEModelId();
-    PutWideText(p + 7, 15, _systemSettings.GetSerialNumber());
-    PutWideText(p + 22, 15, _systemSettings.GetFrameSerialNumber());
-    PutText(p + 37, 36, MachineIdText());
-    PutU16(p + 73, (unsigned)_systemSettings.GetClubId());
-    PutU16(p + 75, (unsigned)(_systemSettings.GetMinUserMPH() / 10));
-    PutU16(p + 77, (unsigned)(_systemSettings.GetMaxUserMPH() / 10));
-    PutU16(p + 79, (unsigned)(_systemSettings.GetMinUserKPH() / 10));
-    PutU16(p + 81, (unsigned)(_systemSettings.GetMaxUserKPH() / 10));
-    PutU16(p + 83, (unsigned)(_systemSettings.GetMinUserIncline() / 10));
-    PutU16(p + 85, (unsigned)(_systemSettings.GetMaxUserIncline() / 10));
-    PutU16(p + 87, (unsigned)_systemSettings.GetModelMinResistance());
-    PutU16(p + 89, (unsigned)_systemSettings.GetModelMaxResistance());
-    PutU32(p + 91, Rounded(_systemSettings.GetAccumulatedDistance() * 100));
-    PutU32(p + 95, (uint32_t)_systemSettings.GetAccumulatedTime());
+    std::memset(p, 0, f::kSize);
+    Put(p, f::kBrand, (uint32_t)_systemSettings.GetBrand());
+    Put(p, f::kMachineType, (uint32_t)_systemSettings.GetMachineType());
+    Put(p, f::kModelId, (uint32_t)_systemSettings.GetModelID());
+    Put(p, f::kDriveType, (uint32_t)_systemSettings.GetDriveType());
+    Put(p, f::kCsafeManufacturer, (uint32_t)_systemSettings.GetCSAFEManufacture());
+    Put(p, f::kCsafeId, (uint32_t)_systemSettings.GetCSAFEId());
+    Put(p, f::kCsafeModelId, (uint32_t)_systemSettings.GetCSAFEModelId());
+    PutWideText(p, f::kSerialNumber, _systemSettings.GetSerialNumber());
+    PutWideText(p, f::kFrameSerialNumber, _systemSettings.GetFrameSerialNumber());
+    PutText(p, f::kMachineId, MachineIdText());
+    Put(p, f::kClubId, (unsigned)_systemSettings.GetClubId());
+    Put(p, f::kMinUserMph, (unsigned)(_systemSettings.GetMinUserMPH() / 10));
+    Put(p, f::kMaxUserMph, (unsigned)(_systemSettings.GetMaxUserMPH() / 10));
+    Put(p, f::kMinUserKph, (unsigned)(_systemSettings.GetMinUserKPH() / 10));
+    Put(p, f::kMaxUserKph, (unsigned)(_systemSettings.GetMaxUserKPH() / 10));
+    Put(p, f::kMinUserIncline, (unsigned)(_systemSettings.GetMinUserIncline() / 10));
+    Put(p, f::kMaxUserIncline, (unsigned)(_systemSettings.GetMaxUserIncline() / 10));
+    Put(p, f::kMinResistance, (unsigned)_systemSettings.GetModelMinResistance());
+    Put(p, f::kMaxResistance, (unsigned)_systemSettings.GetModelMaxResistance());
+    Put(p, f::kAccumulatedDistance, Rounded(_systemSettings.GetAccumulatedDistance() * 100));
+    Put(p, f::kAccumulatedTime, (uint32_t)_systemSettings.GetAccumulatedTime());
+    Put(p, f::kProgramVersion, ProgramVersion());
+    PutFixedValues(p, f::kFixedValues);
+    PutBoardVersions(p);
+    Put(p, f::kOsValue, (uint32_t)ReadRegistryValue(L"System\\Version", L"OS", 1));
+    PutBytes(p, f::kMac, GetMACAddress());
+    PutIpAddress(p, f::kIpAddress);
+    PutWideText(p, f::kTimeZone, _systemSettings.GetTimeZone());
+    Put(p, f::kLubeBeltDistance, Rounded(_systemSettings.GetLubeBeltDistance() * 10));
+    Put(p, f::kAutoLogin, (uint32_t)_systemSettings.GetAutoLogin());
+}
+
+// (major << 16) + minor of the console program's file version; 0 when it cannot be read.
+uint32_t KVTWifiInterface::ProgramVersion() {
     int major = 0, minor = 0, third = 0, fourth = 0;
-    uint32_t version = 0;
-    if (GetFileVersion(kProgramFile, &major, &minor, &third, &fourth))
-        version = ((uint32_t)major << 16) + (uint32_t)minor;
-    PutU32(p + 99, version);
-    p[103] = 9;
-    p[104] = 0;
-    p[105] = 1;
+    if (!GetFileVersion(kProgramFile, &major, &minor, &third, &fourth)) return 0;
+    return ((uint32_t)major << 16) + (uint32_t)minor;
+}
+
+// The motor board's type and version (a new board, whose old version call
+// answers 255, has calls of its own) and the display board's version.
+void KVTWifiInterface::PutBoardVersions(BYTE* payload) {
+    namespace f = assetRequest;
     unsigned char mcb[2] = {}, mcbNew[2] = {}, mcbType[2] = {}, display[2] = {};
     MOTLINK_GetMCBVersion(mcb, 2);
     if (mcb[0] == 255) {
         MOTLINK_GetMCBVersionNew(mcbNew, 2);
         MOTLINK_GetMCBTypeNew(mcbType, 2);
-        p[115] = mcbType[1];
-        p[116] = mcbNew[0];
-        p[117] = mcbNew[1];
+        Put(payload, f::kMotorBoardType, mcbType[1]);
+        PutBytes(payload, f::kMotorBoardVersion, mcbNew);
     } else {
-        p[115] = mcb[1];
-        p[116] = mcb[0];
-        p[117] = mcb[1];
+        Put(payload, f::kMotorBoardType, mcb[1]);
+        PutBytes(payload, f::kMotorBoardVersion, mcb);
     }
     MOTLINK_GetDBBoardVersionNew(display, 2);
-    p[118] = display[0];
-    p[119] = display[1];
-    p[120] = (BYTE)ReadRegistryValue(L"System\\Version", L"OS", 1);
-    p[121] = 0x30;
-    p[122] = 4;
-    std::memcpy(p + 123, GetMACAddress(), 6);
+    PutBytes(payload, f::kDisplayBoardVersion, display);
+}
+
+// The four numbers of the adapter's address text; nothing when it is not one.
+void KVTWifiInterface::PutIpAddress(BYTE* payload, Field field) {
     std::string ip = WideToUtf8(GetIPAddress());
     unsigned a[4] = {};
-    if (std::sscanf(ip.c_str(), "%u.%u.%u.%u", &a[0], &a[1], &a[2], &a[3]) == 4)
-        for (int i = 0; i < 4; ++i) p[131 + i] = (BYTE)a[i];
-    PutWideText(p + 145, 65, _systemSettings.GetTimeZone());
-    PutU32(p + 210, Rounded(_systemSettings.GetLubeBeltDistance() * 10));
-    p[214] = (BYTE)_systemSettings.GetAutoLogin();
+    if (std::sscanf(ip.c_str(), "%u.%u.%u.%u", &a[0], &a[1], &a[2], &a[3]) != 4) return;
+    const BYTE numbers[4] = {(BYTE)a[0], (BYTE)a[1], (BYTE)a[2], (BYTE)a[3]};
+    PutBytes(payload, field, numbers);
 }
 
 bool KVTWifiInterface::ValidateAssetManagementResponse(WIFIAssetManagementResponse* payload) {
-    if (!payload || payload->length < 163) return false;
+    namespace f = assetReply;
+    if (!payload || payload->length < f::kSize) return false;
     const BYTE* p = payload->data;
-    return GetU16(p + 75) * 10 <= _systemSettings.GetModelMaxMPH() &&
-           GetU16(p + 73) * 10 >= _systemSettings.GetModelMinMPH() &&
-           GetU16(p + 79) * 10 <= _systemSettings.GetModelMaxKPH() &&
-           GetU16(p + 77) * 10 >= _systemSettings.GetModelMinKPH() &&
-           GetU16(p + 83) * 10 <= _systemSettings.GetModelMaxIncline() &&
-           GetU16(p + 81) * 10 >= _systemSettings.GetModelMinIncline() &&
-           CSystemSettings::CheckModelType(p[0], p[1]);
+    auto tens = [p](Field field) { return (int)Get(p, field) * 10; };
+    return tens(f::kMaxUserMph) <= _systemSettings.GetModelMaxMPH() &&
+           tens(f::kMinUserMph) >= _systemSettings.GetModelMinMPH() &&
+           tens(f::kMaxUserKph) <= _systemSettings.GetModelMaxKPH() &&
+           tens(f::kMinUserKph) >= _systemSettings.GetModelMinKPH() &&
+           tens(f::kMaxUserIncline) <= _systemSettings.GetModelMaxIncline() &&
+           tens(f::kMinUserIncline) >= _systemSettings.GetModelMinIncline() &&
+           CSystemSettings::CheckModelType((int)Get(p, f::kMachineType), (int)Get(p, f::kModel));
 }
 
 void KVTWifiInterface::SendAM() {
-    Message m;
+    RequestBuffer m;
     GetMachineInfo(m.bytes);
-    InitWifiPostMessage(kCmdMachine, kSubAssetManagement, 215, m.bytes);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 215);
-    int status = CheckReply(reply, kCmdMachine, kSubAssetManagement, 173);
+    int status = Exchange(kAssetManagement, m, reply);
     if (status < 0) {
-        WIFIAssetManagementResponse view{reply.Data() + kHeaderSize, reply.bodyLength - kHeaderSize};
-        if (!ValidateAssetManagementResponse(&view)) {
-            status = kStatusInvalidAssetReply;
-        } else {
-            const BYTE* p = view.data;
-            _systemSettings.SetCSAFEManufacture(p[2]);
-            _systemSettings.SetCSAFEId(p[3]);
-            _systemSettings.SetCSAFEModelId(p[4]);
-            _systemSettings.SetSerialNumber(Utf8ToWide(FieldText(p + 5, 15)));
-            _systemSettings.SetFrameSerialNumber(Utf8ToWide(FieldText(p + 20, 15)));
-            _systemSettings.SetMachineId(Utf8ToWide(FieldText(p + 35, 36)));
-            _systemSettings.SetClubId(GetU16(p + 71));
-            _systemSettings.SetMinUserMPH(GetU16(p + 73) * 10);
-            _systemSettings.SetMaxUserMPH(GetU16(p + 75) * 10);
-            _systemSettings.SetMinUserKPH(GetU16(p + 77) * 10);
-            _systemSettings.SetMaxUserKPH(GetU16(p + 79) * 10);
-            _systemSettings.SetMinUserIncline(GetU16(p + 81) * 10);
-            _systemSettings.SetMaxUserIncline(GetU16(p + 83) * 10);
-            _systemSettings.SetAccumulatedDistance(GetU32(p + 85) * 0.01);
-            _systemSettings.SetAccumulatedTime(GetU32(p + 89));
-            _systemSettings.SetTimeZone(Utf8ToWide(FieldText(p + 93, 65)));
-            _systemSettings.SetLubeBeltDistance(GetU32(p + 158) * 0.1);
-            _systemSettings.SetAutoLogin(1);
-            status = kStatusSuccess;
-        }
+        WIFIAssetManagementResponse view{ReplyPayload(reply), reply.bodyLength - kHeaderSize};
+        status = ValidateAssetManagementResponse(&view) ? ApplyAssetReply(view.data) : kStatusInvalidAssetReply;
     }
     PostResult(WIFI_REQ_ASSET_MANAGEMENT, status);
 }
 
+int KVTWifiInterface::ApplyAssetReply(const BYTE* p) {
+    namespace f = assetReply;
+    _systemSettings.SetCSAFEManufacture((int)Get(p, f::kCsafeManufacturer));
+    _systemSettings.SetCSAFEId((int)Get(p, f::kCsafeId));
+    _systemSettings.SetCSAFEModelId((int)Get(p, f::kCsafeModelId));
+    _systemSettings.SetSerialNumber(Utf8ToWide(FieldText(p, f::kSerialNumber)));
+    _systemSettings.SetFrameSerialNumber(Utf8ToWide(FieldText(p, f::kFrameSerialNumber)));
+    _systemSettings.SetMachineId(Utf8ToWide(FieldText(p, f::kMachineId)));
+    _systemSettings.SetClubId((int)Get(p, f::kClubId));
+    _systemSettings.SetMinUserMPH((int)Get(p, f::kMinUserMph) * 10);
+    _systemSettings.SetMaxUserMPH((int)Get(p, f::kMaxUserMph) * 10);
+    _systemSettings.SetMinUserKPH((int)Get(p, f::kMinUserKph) * 10);
+    _systemSettings.SetMaxUserKPH((int)Get(p, f::kMaxUserKph) * 10);
+    _systemSettings.SetMinUserIncline((int)Get(p, f::kMinUserIncline) * 10);
+    _systemSettings.SetMaxUserIncline((int)Get(p, f::kMaxUserIncline) * 10);
+    _systemSettings.SetAccumulatedDistance(Get(p, f::kAccumulatedDistance) * 0.01);
+    _systemSettings.SetAccumulatedTime(Get(p, f::kAccumulatedTime));
+    _systemSettings.SetTimeZone(Utf8ToWide(FieldText(p, f::kTimeZone)));
+    _systemSettings.SetLubeBeltDistance(Get(p, f::kLubeBeltDistance) * 0.1);
+    _systemSettings.SetAutoLogin(1);
+    return kStatusSuccess;
+}
+
 bool KVTWifiInterface::ValidateUserResponse(WIFIExternalUserResponseData* payload) {
-    if (!payload || payload->length < 97) return false;
+    namespace f = syncUserReply;
+    if (!payload || payload->length < f::kSize) return false;
     const BYTE* p = payload->data;
-    return ZeroOrDigits(p + 2, 14) && ZeroOrDigits(p + 16, 4) && ValidPerson(p + 20);
+    return ZeroOrDigits(p, f::kXid) && ZeroOrDigits(p, f::kPin) && ValidPerson(p, f::kPerson);
 }
 
 bool KVTWifiInterface::ValidateLoginResponse(WIFIUserLoginResponse* payload) {
-    if (!payload || payload->length < 114) return false;
-    const BYTE* p = payload->data;
-    return ValidPerson(p + 37);
+    if (!payload || payload->length < loginReply::kSize) return false;
+    return ValidPerson(payload->data, loginReply::kPerson);
 }
 
 void KVTWifiInterface::SyncUserImpl(UserRequest& request) {
+    namespace f = syncUserRequest;
     CUser& user = request.user;
     if (!SecretsMayBeSent()) {
         PostResult(WIFI_REQ_SYNC_USER, kStatusHttpError);
         return;
     }
-    Message m;
-    BYTE* p = m.payload();
-    p[0] = (BYTE)user._consoleId;
-    p[1] = (BYTE)user._setup;
-    PutWideText(p + 2, 14, user._xid);
-    PutWideText(p + 16, 4, user._pin);
-    LastMac(p + 20);
-    PutText(p + 26, 36, MachineIdText());
-    PutU16(p + 62, user._lastModified.wYear);
-    p[64] = (BYTE)user._lastModified.wMonth;
-    p[65] = (BYTE)user._lastModified.wDay;
-    p[66] = (BYTE)user._lastModified.wHour;
-    p[67] = (BYTE)user._lastModified.wMinute;
-    p[68] = (BYTE)user._lastModified.wSecond;
-    p[69] = user._sex ? 1 : 0;
-    PutU16(p + 70, Rounded(user._weight * 10));
-    p[72] = (BYTE)user.Age();
-    PutDate(p + 73, user._birthDate);
-    p[77] = (BYTE)user._language;
-    p[78] = (BYTE)user._displayUnits;
-    PutText(p + 79, 65, FullName(user));
-    p[144] = (BYTE)_systemSettings.GetAcceptedTerms();
-    p[145] = (BYTE)user._shareWorkoutData;
-    InitWifiPostMessage(kCmdUser, kSubSyncUser, 146, m.bytes);
+    RequestBuffer m;
+    BYTE* p = m.Payload();
+    PutAccount(p, f::kAccount, user);
+    Put(p, f::kSetup, (uint32_t)user._setup);
+    PutDate(p, f::kLastModified, user._lastModified);
+    PutProfile(p, f::kProfile, user);
+    PutText(p, f::kFullName, FullName(user));
+    Put(p, f::kAcceptedTerms, (uint32_t)_systemSettings.GetAcceptedTerms());
+    Put(p, f::kShareWorkoutData, (uint32_t)user._shareWorkoutData);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 146);
-    int status = CheckReply(reply, kCmdUser, kSubSyncUser, 107);
+    int status = Exchange(kSyncUser, m, reply);
     if (status < 0) {
-        WIFIExternalUserResponseData view{reply.Data() + kHeaderSize, reply.bodyLength - kHeaderSize};
-        const BYTE* r = view.data;
-        if (r[0] != (BYTE)user._consoleId || !ValidateUserResponse(&view)) {
+        WIFIExternalUserResponseData view{ReplyPayload(reply), reply.bodyLength - kHeaderSize};
+        if (Get(view.data, syncUserReply::kConsoleId) != (BYTE)user._consoleId || !ValidateUserResponse(&view)) {
             status = kStatusInvalidUserData;
         } else {
-            GetLocalTime(&user._lastModified);
-            user._xid = Utf8ToWide(FieldText(r + 2, 14));
-            user._pin = Utf8ToWide(FieldText(r + 16, 4));
-            ApplyPerson(user, r + 20);
-            user._displayUnits = r[29];
-            SplitName(FieldText(r + 30, 65), user);
-            user._acceptedTerms = r[95];
-            user._shareWorkoutData = r[96];
-            user._setup = r[1];
-            if (user._setup == 0) {
-                user._name = _systemSettings.GetDefaultFirstName(user._consoleId);
-                user._lastName = _systemSettings.GetDefaultLastName(user._consoleId);
-            }
-            user.SaveUser();
-            ChangeListedUser(request.slot, [&](CUser& listed) { CopyProfile(user, listed); });
+            ApplySyncReply(view.data, user);
+            StoreProfile(request);
             status = kStatusSuccess;
         }
     }
     PostResult(WIFI_REQ_SYNC_USER, status);
 }
 
+void KVTWifiInterface::ApplySyncReply(const BYTE* r, CUser& user) {
+    namespace f = syncUserReply;
+    GetLocalTime(&user._lastModified);
+    user._xid = Utf8ToWide(FieldText(r, f::kXid));
+    user._pin = Utf8ToWide(FieldText(r, f::kPin));
+    ApplyPerson(user, r, f::kPerson);
+    user._displayUnits = (int)Get(r, f::kUnits);
+    SplitName(FieldText(r, f::kFullName), user);
+    user._acceptedTerms = (int)Get(r, f::kAcceptedTerms);
+    user._shareWorkoutData = (int)Get(r, f::kShareWorkoutData);
+    user._setup = (int)Get(r, f::kSetup);
+    if (user._setup == 0) {
+        user._name = _systemSettings.GetDefaultFirstName(user._consoleId);
+        user._lastName = _systemSettings.GetDefaultLastName(user._consoleId);
+    }
+}
+
 void KVTWifiInterface::Login(UserRequest& request) {
+    namespace f = loginRequest;
     CUser& user = request.user;
     ClearCloudUserId(user);
     ChangeListedUser(request.slot, ClearCloudUserId);
@@ -411,39 +438,17 @@ void KVTWifiInterface::Login(UserRequest& request) {
         PostResult(WIFI_REQ_LOGIN, status);
         return;
     }
-    Message m;
-    BYTE* p = m.payload();
-    p[0] = (BYTE)user._consoleId;
-    PutWideText(p + 1, 14, user._xid);
-    PutWideText(p + 15, 4, user._pin);
-    LastMac(p + 19);
-    PutText(p + 25, 36, MachineIdText());
-    InitWifiPostMessage(kCmdUser, kSubLogin, 61, m.bytes);
+    RequestBuffer m;
+    PutAccount(m.Payload(), f::kAccount, user);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 61);
-    status = CheckReply(reply, kCmdUser, kSubLogin, 124);
+    status = Exchange(kLogin, m, reply);
     if (status < 0) {
-        WIFIUserLoginResponse view{reply.Data() + kHeaderSize, reply.bodyLength - kHeaderSize};
-        const BYTE* r = view.data;
-        if (r[0] != (BYTE)user._consoleId || !ValidateLoginResponse(&view)) {
+        WIFIUserLoginResponse view{ReplyPayload(reply), reply.bodyLength - kHeaderSize};
+        if (Get(view.data, loginReply::kConsoleId) != (BYTE)user._consoleId || !ValidateLoginResponse(&view)) {
             status = kStatusInvalidLoginReply;
         } else {
-            SetCloudUserId(user, r + 1);
-            ApplyPerson(user, r + 37);
-            // A language the console does not have is not taken.
-            if (r[45] <= LANGUAGE_CHINESE_TRADITIONAL) {
-                user._language = r[45];
-                if ((int)_systemSettings.GetLanguage() != r[45]) {
-                    _systemSettings.SetLanguage((tagLANGUAGE)r[45]);
-                    PostToParent(WM_WIFI_LANGUAGE_CHANGED, 0, 0);
-                }
-            }
-            user._displayUnits = r[46];
-            SplitName(FieldText(r + 47, 65), user);
-            user._acceptedTerms = r[112];
-            user._shareWorkoutData = r[113];
-            user.SaveUser();
-            ChangeListedUser(request.slot, [&](CUser& listed) { CopyProfile(user, listed); });
+            ApplyLoginReply(view.data, user);
+            StoreProfile(request);
             _systemSettings.SetLastLoginUser(user._consoleId);
             status = kStatusSuccess;
         }
@@ -452,7 +457,27 @@ void KVTWifiInterface::Login(UserRequest& request) {
     PostResult(WIFI_REQ_LOGIN, status);
 }
 
+void KVTWifiInterface::ApplyLoginReply(const BYTE* r, CUser& user) {
+    namespace f = loginReply;
+    SetCloudUserId(user, r, f::kCloudUserId);
+    ApplyPerson(user, r, f::kPerson);
+    // A language the console does not have is not taken.
+    const uint32_t language = Get(r, f::kLanguage);
+    if (language <= LANGUAGE_CHINESE_TRADITIONAL) {
+        user._language = (int)language;
+        if ((uint32_t)_systemSettings.GetLanguage() != language) {
+            _systemSettings.SetLanguage((tagLANGUAGE)language);
+            PostToParent(WM_WIFI_LANGUAGE_CHANGED, 0, 0);
+        }
+    }
+    user._displayUnits = (int)Get(r, f::kUnits);
+    SplitName(FieldText(r, f::kFullName), user);
+    user._acceptedTerms = (int)Get(r, f::kAcceptedTerms);
+    user._shareWorkoutData = (int)Get(r, f::kShareWorkoutData);
+}
+
 void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
+    namespace f = registerRequest;
     CUser& user = request.user;
     ClearCloudUserId(user);
     ChangeListedUser(request.slot, ClearCloudUserId);
@@ -465,34 +490,24 @@ void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
         PostResult(WIFI_REQ_REGISTER, kStatusHttpError);
         return;
     }
-    Message m;
-    BYTE* p = m.payload();
-    p[0] = (BYTE)user._consoleId;
-    LastMac(p + 1);
-    PutText(p + 7, 36, MachineIdText());
-    p[43] = user._sex ? 1 : 0;
-    PutU16(p + 44, Rounded(user._weight * 10));
-    p[46] = (BYTE)user.Age();
-    PutDate(p + 47, user._birthDate);
-    p[51] = (BYTE)user._language;
-    p[52] = (BYTE)user._displayUnits;
-    PutText(p + 53, 65, FullName(user).substr(0, 64));  // with its terminating zero
-    PutText(p + 118, 65, WideToUtf8(user._email).substr(0, 64));
-    PutWideText(p + 183, 14, user._xid);
-    PutWideText(p + 197, 4, user._pin);
-    p[201] = (BYTE)user._acceptedTerms;
-    p[202] = (BYTE)user._shareWorkoutData;
-    InitWifiPostMessage(kCmdUser, kSubRegister, 203, m.bytes);
+    RequestBuffer m;
+    BYTE* p = m.Payload();
+    PutAccount(p, f::kAccount, user);
+    PutProfile(p, f::kProfile, user);
+    PutText(p, f::kFullName, FullName(user).substr(0, f::kFullName.width - 1));
+    PutText(p, f::kEmail, WideToUtf8(user._email).substr(0, f::kEmail.width - 1));
+    Put(p, f::kAcceptedTerms, (uint32_t)user._acceptedTerms);
+    Put(p, f::kShareWorkoutData, (uint32_t)user._shareWorkoutData);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 203);
-    int status = CheckReply(reply, kCmdUser, kSubRegister, 47);
+    int status = Exchange(kRegister, m, reply);
     if (status < 0) {
-        const BYTE* r = reply.Data() + kHeaderSize;
-        if (r[0] != (BYTE)user._consoleId) {
+        const BYTE* r = ReplyPayload(reply);
+        if (Get(r, registerReply::kConsoleId) != (BYTE)user._consoleId) {
             status = kStatusInvalidRegisterReply;
         } else {
-            SetCloudUserId(user, r + 1);
-            ChangeListedUser(request.slot, [&](CUser& listed) { SetCloudUserId(listed, r + 1); });
+            SetCloudUserId(user, r, registerReply::kCloudUserId);
+            ChangeListedUser(request.slot,
+                             [&](CUser& listed) { SetCloudUserId(listed, r, registerReply::kCloudUserId); });
             status = kStatusSuccess;
         }
     }
@@ -500,21 +515,19 @@ void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
 }
 
 void KVTWifiInterface::RequestMachineIdImpl() {
-    Message m;
-    LastMac(m.payload());
-    InitWifiPostMessage(kCmdMachine, kSubMachineId, 6, m.bytes);
+    RequestBuffer m;
+    PutLastMac(m.Payload(), machineIdRequest::kMac);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 6);
-    int status = CheckReply(reply, kCmdMachine, kSubMachineId, 46);
+    int status = Exchange(kMachineId, m, reply);
     if (status < 0) {
-        _systemSettings.SetMachineId(Utf8ToWide(FieldText(reply.Data() + kHeaderSize, 36)));
+        _systemSettings.SetMachineId(Utf8ToWide(FieldText(ReplyPayload(reply), machineIdReply::kMachineId)));
         status = kStatusSuccess;
     }
     PostResult(WIFI_REQ_MACHINE_ID, status);
 }
 
 // Check xID and reset passcode: the xID alone, the reply's status byte.
-void KVTWifiInterface::SendXid(UserRequest& request, int refusedClass, BYTE subCommand, int requestId) {
+void KVTWifiInterface::SendXid(UserRequest& request, int refusedClass, const RequestKind& kind, int requestId) {
     int xidClass = ValidateAndCorrectXid(&request.user);
     if (xidClass == refusedClass || xidClass == 3) {
         PostResult(requestId, kStatusInvalidUserId);
@@ -524,52 +537,29 @@ void KVTWifiInterface::SendXid(UserRequest& request, int refusedClass, BYTE subC
         PostResult(requestId, kStatusHttpError);
         return;
     }
-    Message m;
-    PutWideText(m.payload(), 14, request.user._xid);
-    InitWifiPostMessage(kCmdUser, subCommand, 14, m.bytes);
+    RequestBuffer m;
+    PutWideText(m.Payload(), xidRequest::kXid, request.user._xid);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 14);
-    int status = CheckReply(reply, kCmdUser, kSubAcknowledge, 12);
-    if (status < 0) status = reply.body[11];
+    int status = Exchange(kind, m, reply);
+    if (status < 0) status = (int)Get(ReplyPayload(reply), ackReply::kStatus);
     PostResult(requestId, status);
 }
 
-void KVTWifiInterface::CheckXidImpl(UserRequest& request) {
-    SendXid(request, 2, kSubCheckXid, WIFI_REQ_CHECK_XID);
-}
+void KVTWifiInterface::CheckXidImpl(UserRequest& request) { SendXid(request, 2, kCheckXid, WIFI_REQ_CHECK_XID); }
 
 void KVTWifiInterface::ResetUserPasscodeImpl(UserRequest& request) {
-    SendXid(request, 1, kSubResetPasscode, WIFI_REQ_RESET_PASSCODE);
+    SendXid(request, 1, kResetPasscode, WIFI_REQ_RESET_PASSCODE);
 }
 
 void KVTWifiInterface::GetKoraLocationImpl() {
-    Message m;
-    PutText(m.payload(), 36, MachineIdText());
-    std::memcpy(m.payload() + 36, GetMACAddress(), 6);
-    PutU16(m.payload() + 42, 9);
-    InitWifiPostMessage(kCmdMachine, kSubLocation, 44, m.bytes);
+    RequestBuffer m;
+    PutText(m.Payload(), locationRequest::kMachineId, MachineIdText());
+    PutBytes(m.Payload(), locationRequest::kMac, GetMACAddress());
+    PutFixedValues(m.Payload(), locationRequest::kFixedValues);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 44);
-    int status = CheckReply(reply, kCmdMachine, kSubLocation, 525);
+    int status = Exchange(kLocation, m, reply);
     if (status < 0) {
-        const BYTE* r = reply.Data() + kHeaderSize;
-        const std::string host = FieldText(r + 1, 255);
-        const std::string path = FieldText(r + 257, 255);
-        const WORD port = GetU16(r + 513);
-        {
-            CriticalSectionLock lock(&_linkLock);
-            _endpointSecure = r[0] != 0 ? 1 : 0;
-            std::memset(_endpointHost, 0, sizeof _endpointHost);
-            std::memset(_endpointPath, 0, sizeof _endpointPath);
-            std::memcpy(_endpointHost, host.data(), host.size());
-            std::memcpy(_endpointPath, path.data(), path.size());
-            PutU16(_endpointPort, port);
-        }
-        _requestPath = Utf8ToWide(path);
-        _portText = std::to_string(port);
-        _http.SetServer(Utf8ToWide(host), port, r[0] != 0);
-        _locationKnown = true;
-        _locationRetry = false;
+        UseEndpoint(ReplyPayload(reply));
         status = kStatusSuccess;
     } else {
         _locationKnown = false;
@@ -578,28 +568,51 @@ void KVTWifiInterface::GetKoraLocationImpl() {
     PostResult(WIFI_REQ_LOCATION, status);
 }
 
+// The location reply's endpoint: kept for GetWifiEngineeringInfo, and where
+// the requests go from now on.
+void KVTWifiInterface::UseEndpoint(const BYTE* r) {
+    namespace f = locationReply;
+    const std::string host = FieldText(r, f::kHost);
+    const std::string path = FieldText(r, f::kPath);
+    const WORD port = (WORD)Get(r, f::kPort);
+    const bool secure = Get(r, f::kSecure) != 0;
+    {
+        CriticalSectionLock lock(&_linkLock);
+        _endpointSecure = secure ? 1 : 0;
+        std::memset(_endpointHost, 0, sizeof _endpointHost);
+        std::memset(_endpointPath, 0, sizeof _endpointPath);
+        std::memcpy(_endpointHost, host.data(), host.size());
+        std::memcpy(_endpointPath, path.data(), path.size());
+        Put(_endpointPort, Field{0, sizeof _endpointPort}, port);
+    }
+    _requestPath = Utf8ToWide(path);
+    _portText = std::to_string(port);
+    _http.SetServer(Utf8ToWide(host), port, secure);
+    _locationKnown = true;
+    _locationRetry = false;
+}
+
 void KVTWifiInterface::GetUserCaloriesImpl(UserRequest& request) {
+    namespace f = caloriesRequest;
     CUser& user = request.user;
-    Message m;
-    BYTE* p = m.payload();
-    p[0] = (BYTE)user._consoleId;
-    PutText(p + 1, 36, FieldText(reinterpret_cast<const BYTE*>(user._cloudUserId), 36));
-    PutText(p + 37, 36, MachineIdText());
-    PutU16(p + 73, (unsigned)user._caloriesQuery[0]);
-    p[75] = (BYTE)user._caloriesQuery[1];
-    p[76] = (BYTE)user._caloriesQuery[2];
-    PutU16(p + 77, (unsigned)user._caloriesQuery[3]);
-    p[79] = (BYTE)user._caloriesQuery[4];
-    p[80] = (BYTE)user._caloriesQuery[5];
-    InitWifiPostMessage(kCmdUser, kSubUserCalories, 81, m.bytes);
+    RequestBuffer m;
+    BYTE* p = m.Payload();
+    Put(p, f::kConsoleId, (uint32_t)user._consoleId);
+    PutText(p, f::kCloudUserId, CloudUserIdText(user._cloudUserId));
+    PutText(p, f::kMachineId, MachineIdText());
+    Put(p, f::kFirstYear, (uint32_t)user._caloriesQuery[0]);
+    Put(p, f::kFirstMonth, (uint32_t)user._caloriesQuery[1]);
+    Put(p, f::kFirstDay, (uint32_t)user._caloriesQuery[2]);
+    Put(p, f::kLastYear, (uint32_t)user._caloriesQuery[3]);
+    Put(p, f::kLastMonth, (uint32_t)user._caloriesQuery[4]);
+    Put(p, f::kLastDay, (uint32_t)user._caloriesQuery[5]);
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 81);
-    int status = CheckReply(reply, kCmdUser, kSubUserCalories, 59);
+    int status = Exchange(kUserCalories, m, reply);
     if (status < 0) {
-        const BYTE* r = reply.Data() + kHeaderSize;
-        user._consoleId = r[0];
-        SetCloudUserId(user, r + 1);
-        for (int i = 0; i < 3; ++i) user._caloriesAnswer[i] = (int32_t)GetU32(r + 37 + 4 * i);
+        const BYTE* r = ReplyPayload(reply);
+        user._consoleId = (int)Get(r, caloriesReply::kConsoleId);
+        SetCloudUserId(user, r, caloriesReply::kCloudUserId);
+        for (int i = 0; i < 3; ++i) user._caloriesAnswer[i] = (int32_t)Get(r, caloriesReply::kAnswers[i]);
         ChangeListedUser(request.slot, [&](CUser& listed) {
             listed._consoleId = user._consoleId;
             std::memcpy(listed._cloudUserId, user._cloudUserId, sizeof listed._cloudUserId);
@@ -611,33 +624,29 @@ void KVTWifiInterface::GetUserCaloriesImpl(UserRequest& request) {
 }
 
 void KVTWifiInterface::UnlinkUserImpl(UserRequest& request) {
-    Message m;
-    m.payload()[0] = (BYTE)request.user._consoleId;
-    PutText(m.payload() + 1, 36, MachineIdText());
-    InitWifiPostMessage(kCmdUser, kSubUnlinkUser, 37, m.bytes);
+    RequestBuffer m;
+    Put(m.Payload(), unlinkRequest::kConsoleId, (uint32_t)request.user._consoleId);
+    PutText(m.Payload(), unlinkRequest::kMachineId, MachineIdText());
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 37);
-    int status = CheckReply(reply, kCmdUser, kSubUnlinkUser, 12);
+    int status = Exchange(kUnlinkUser, m, reply);
     if (status < 0) {
-        status = reply.body[11];
+        status = (int)Get(ReplyPayload(reply), ackReply::kStatus);
         if (status == kStatusSuccess) _systemSettings.SetLastLoginUser(0);
     }
     PostResult(WIFI_REQ_UNLINK_USER, status);
 }
 
 void KVTWifiInterface::GetConsoleSkinRequestImpl(WifiGetConsoleSkinRequestResponse* response) {
-    Message m;
-    PutText(m.payload(), 36, MachineIdText());
-    InitWifiPostMessage(kCmdMachine, kSubConsoleSkin, 36, m.bytes);
+    RequestBuffer m;
+    PutText(m.Payload(), skinRequest::kMachineId, MachineIdText());
     HttpReply reply;
-    PostCloud(reply, m.bytes, kHeaderSize + 36);
-    int status = CheckReply(reply, kCmdMachine, kSubConsoleSkin, 1034);
+    int status = Exchange(kConsoleSkin, m, reply);
     if (status < 0) {
-        const BYTE* r = reply.Data() + kHeaderSize;
+        const BYTE* r = ReplyPayload(reply);
         if (response) {
             std::memset(response->Text1, 0, sizeof response->Text1);
             std::memset(response->Text2, 0, sizeof response->Text2);
-            std::string first = FieldText(r, 511), second = FieldText(r + 512, 511);
+            std::string first = FieldText(r, skinReply::kFirstText), second = FieldText(r, skinReply::kSecondText);
             std::memcpy(response->Text1, first.data(), first.size());
             std::memcpy(response->Text2, second.data(), second.size());
         }

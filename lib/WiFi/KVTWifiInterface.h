@@ -232,12 +232,20 @@ protected:
     void InitWifiPostMessage(BYTE command, BYTE subCommand, WORD length, WIFI_COMMAND* message);
     // One POST of `length` message bytes to the current request path.
     void PostCloud(HttpReply& reply, const BYTE* message, unsigned length);
+    // One request of `kind`, its payload in place in `message`: framed with
+    // the next sequence number and posted (SendRequest), and its reply
+    // checked (Exchange: -1 when it is the reply expected, else the status).
+    void SendRequest(const cloud::RequestKind& kind, cloud::RequestBuffer& message, HttpReply& reply);
+    int Exchange(const cloud::RequestKind& kind, cloud::RequestBuffer& message, HttpReply& reply);
     void PostResult(int request, int status);
     // Makes a reply's changes to a user in the list's record of that user
     // (slot >= 0), under the list's lock; the record's other fields stay as
     // the GUI thread left them.
     void ChangeListedUser(int slot, const std::function<void(CUser&)>& change);
     void LastMac(BYTE mac[6]);
+    void PutLastMac(BYTE* payload, cloud::Field field);
+    void PutAccount(BYTE* payload, const cloud::AccountFields& fields, const CUser& user);
+    void StoreProfile(UserRequest& request);
     // False (the request not sent) when the endpoint is not HTTPS: a user's
     // PIN and account number never travel in the clear. The request then
     // ends with status 62, not 51: the service was not unreachable, and the
@@ -250,7 +258,7 @@ protected:
     void Login(UserRequest& request);
     void RegisterUserImpl(UserRequest& request);
     void RequestMachineIdImpl();
-    void SendXid(UserRequest& request, int refusedClass, BYTE subCommand, int requestId);
+    void SendXid(UserRequest& request, int refusedClass, const cloud::RequestKind& kind, int requestId);
     void CheckXidImpl(UserRequest& request);
     void ResetUserPasscodeImpl(UserRequest& request);
     void GetKoraLocationImpl();
@@ -315,6 +323,36 @@ protected:
     int _failedOnlineCounter;
     std::atomic<bool> _standby;
     CriticalSection _linkLock;
+
+private:
+    // CheckWifiState's steps, in the order of a tick (WifiLink.cpp).
+    bool CountTick();
+    void CheckAdapterAndCloud();
+    void FindAdapter();
+    void WaitForNetworks();
+    void AimAtLocationService();
+    void WaitForAddress();
+    void WaitForCloud();
+    void SetUpOnline();
+    void GiveUpWaiting();
+    void TryNextStoredNetwork();
+    // The requests' steps (CloudRequests.cpp).
+    uint32_t ProgramVersion();
+    void PutBoardVersions(BYTE* payload);
+    void PutIpAddress(BYTE* payload, cloud::Field field);
+    int ApplyAssetReply(const BYTE* payload);
+    void ApplySyncReply(const BYTE* payload, CUser& user);
+    void ApplyLoginReply(const BYTE* payload, CUser& user);
+    void UseEndpoint(const BYTE* payload);
+    // AddPreferredNetworkImpl's steps.
+    struct AirText {
+        std::string ssid;
+        std::string key;
+    };
+    void ScanFor(const std::wstring& ssid);
+    bool ScannedRecord(const std::string& ssid, WZC_WLAN_CONFIG& record);
+    bool DescribeHidden(PreferredNetwork& network, const AirText& text, WZC_WLAN_CONFIG& record, int round,
+                        bool& replace);
 };
 
 template <class T>

@@ -14,78 +14,69 @@ using namespace cloud;
 
 namespace {
 
-constexpr unsigned kLiveDataPayload = 133;
-constexpr unsigned kCompletePayload = 99;
-constexpr unsigned kLiveDataMessage = kHeaderSize + kLiveDataPayload;  // 143
-constexpr unsigned kCompleteMessage = kHeaderSize + kCompletePayload;  // 109
+constexpr unsigned kLiveDataMessage = kHeaderSize + liveData::kSize;         // 143
+constexpr unsigned kCompleteMessage = kHeaderSize + workoutComplete::kSize;  // 109
 constexpr unsigned kAppendBelow = 3953;  // a message is added only below this
 constexpr unsigned kSendFrom = 3810;     // sending is asked for from this on
 constexpr const wchar_t* kContentType = L"application/octet-stream";
 
-void PutStart(BYTE* p, const SYSTEMTIME& t) {
-    PutU16(p, t.wYear);
-    p[2] = (BYTE)t.wMonth;
-    p[3] = (BYTE)t.wDay;
-    p[4] = (BYTE)t.wHour;
-    p[5] = (BYTE)t.wMinute;
-    p[6] = (BYTE)t.wSecond;
-}
-
 // The first 78 bytes of both payloads: MAC, machine id, cloud user id.
 void PutIdentity(BYTE* p, const BYTE mac[6], const CUser& user) {
-    std::memcpy(p, mac, 6);
-    PutText(p + 6, 36, WideToUtf8(_systemSettings.GetMachineId()));
-    PutText(p + 42, 36, FieldText(reinterpret_cast<const BYTE*>(user._cloudUserId), 36));
+    PutBytes(p, workoutIdentity::kMac, mac);
+    PutText(p, workoutIdentity::kMachineId, WideToUtf8(_systemSettings.GetMachineId()));
+    PutText(p, workoutIdentity::kCloudUserId, CloudUserIdText(user._cloudUserId));
 }
 
 }  // namespace
 
 void KVTWifiInterface::FillLiveData(BYTE* p, const CUser& user, const CWorkout& w) {
+    namespace f = liveData;
     BYTE mac[6];
     LastMac(mac);
     PutIdentity(p, mac, user);
     const CWorkoutInterval& t = w._totals;
-    PutU16(p + 78, (unsigned)(int)w._programType);
-    p[80] = (BYTE)(int)w._state;
-    p[81] = (BYTE)(int)w._segment;
-    PutU16(p + 82, (unsigned)(int)w._runTarget);
-    PutU16(p + 84, (unsigned)(int)w._workoutTime);
-    PutU16(p + 86, (unsigned)(int)w._warmupTime);
-    PutU16(p + 88, (unsigned)(int)w._cooldownTime);
-    PutU16(p + 90, (unsigned)(int)w._phaseTime);
-    PutU16(p + 92, (unsigned)(int)w._runTime);
-    PutU16(p + 94, Rounded(t._mph * 10));
-    PutU16(p + 96, Rounded(t._incline * 10));
-    PutU16(p + 98, (unsigned)t._pacePerMile);
-    PutU16(p + 100, Rounded(t._calories));
-    PutU16(p + 102, Rounded(t._caloriesPerHour));
-    PutU16(p + 104, Rounded(t._mets * 10));
-    PutU16(p + 106, Rounded(t._watts));
-    PutU16(p + 108, Rounded(t._miles * 100));
-    PutU16(p + 110, (unsigned)t._heartRate);
-    PutU16(p + 112, Rounded(t._averageHeartRate.Average()));
-    PutU16(p + 114, Rounded(t._rpm) & 0xFF);
-    PutU16(p + 116, (unsigned)(int)w._programLevel);
-    PutU16(p + 118, (unsigned)(int)w._currentLevel);
-    PutU16(p + 120, (unsigned)(int)w._targetHeartRate);
-    PutU16(p + 122, (unsigned)((int)w._targetWatts * 10));
-    PutU16(p + 124, (unsigned)(int)w._goal);
-    PutStart(p + 126, t._start);
+    Put(p, f::kProgramType, (unsigned)(int)w._programType);
+    Put(p, f::kState, (unsigned)(int)w._state);
+    Put(p, f::kSegment, (unsigned)(int)w._segment);
+    Put(p, f::kRunTarget, (unsigned)(int)w._runTarget);
+    Put(p, f::kWorkoutTime, (unsigned)(int)w._workoutTime);
+    Put(p, f::kWarmupTime, (unsigned)(int)w._warmupTime);
+    Put(p, f::kCooldownTime, (unsigned)(int)w._cooldownTime);
+    Put(p, f::kPhaseTime, (unsigned)(int)w._phaseTime);
+    Put(p, f::kRunTime, (unsigned)(int)w._runTime);
+    Put(p, f::kSpeed, Rounded(t._mph * 10));
+    Put(p, f::kIncline, Rounded(t._incline * 10));
+    Put(p, f::kPacePerMile, (unsigned)t._pacePerMile);
+    Put(p, f::kCalories, Rounded(t._calories));
+    Put(p, f::kCaloriesPerHour, Rounded(t._caloriesPerHour));
+    Put(p, f::kMets, Rounded(t._mets * 10));
+    Put(p, f::kWatts, Rounded(t._watts));
+    Put(p, f::kMiles, Rounded(t._miles * 100));
+    Put(p, f::kHeartRate, (unsigned)t._heartRate);
+    Put(p, f::kAverageHeartRate, Rounded(t._averageHeartRate.Average()));
+    Put(p, f::kRpm, Rounded(t._rpm) & 0xFF);
+    Put(p, f::kProgramLevel, (unsigned)(int)w._programLevel);
+    Put(p, f::kCurrentLevel, (unsigned)(int)w._currentLevel);
+    Put(p, f::kTargetHeartRate, (unsigned)(int)w._targetHeartRate);
+    Put(p, f::kTargetWatts, (unsigned)((int)w._targetWatts * 10));
+    Put(p, f::kGoal, (unsigned)(int)w._goal);
+    PutDate(p, f::kStart, t._start);
 }
 
 void KVTWifiInterface::FillWorkoutComplete(BYTE* p, const CUser& user, const CWorkout& w) {
+    namespace f = workoutComplete;
     BYTE mac[6];
     LastMac(mac);
     PutIdentity(p, mac, user);
     const CWorkoutInterval& t = w._totals;
-    PutU16(p + 78, (unsigned)(int)w._programType);
-    PutU16(p + 80, (unsigned)(int)w._workoutTime);
-    PutU16(p + 82, (unsigned)(int)w._warmupTime);
-    PutU16(p + 84, (unsigned)(int)w._cooldownTime);
-    PutU16(p + 86, Rounded(t._calories));
-    PutU16(p + 88, Rounded(t._miles * 100));
-    PutU16(p + 90, Rounded(t._averageHeartRate.Average()));
-    PutStart(p + 92, t._start);
+    Put(p, f::kProgramType, (unsigned)(int)w._programType);
+    Put(p, f::kWorkoutTime, (unsigned)(int)w._workoutTime);
+    Put(p, f::kWarmupTime, (unsigned)(int)w._warmupTime);
+    Put(p, f::kCooldownTime, (unsigned)(int)w._cooldownTime);
+    Put(p, f::kCalories, Rounded(t._calories));
+    Put(p, f::kMiles, Rounded(t._miles * 100));
+    Put(p, f::kAverageHeartRate, Rounded(t._averageHeartRate.Average()));
+    PutDate(p, f::kStart, t._start);
 }
 
 void KVTWifiInterface::UpdateData(CUser* user, CWorkout* workout) {
@@ -94,22 +85,23 @@ void KVTWifiInterface::UpdateData(CUser* user, CWorkout* workout) {
         return;
     CUser copy;
     CopyOfUser(user, copy);
-    BYTE payload[kLiveDataPayload];
+    BYTE payload[liveData::kSize];
     bool add = false;
-    CWorkout::Lock();
-    const int state = workout->_state;
-    if (workout->_phaseTime != 0 && state >= 0 && state <= 2) {
-        FillLiveData(payload, copy, *workout);
-        add = true;
+    {
+        CWorkoutLock lock;
+        const int state = workout->_state;
+        if (workout->_phaseTime != 0 && state >= 0 && state <= 2) {
+            FillLiveData(payload, copy, *workout);
+            add = true;
+        }
     }
-    CWorkout::Unlock();
     bool send;
     {
         CriticalSectionLock lock(&_batchLock);
         if (add && _batchLength < kAppendBelow) {
             BYTE* message = _batch + _batchLength;
-            std::memcpy(message + kHeaderSize, payload, kLiveDataPayload);
-            InitWifiPostMessage(kCmdWorkout, kSubLiveData, kLiveDataPayload, message);
+            std::memcpy(message + kHeaderSize, payload, liveData::kSize);
+            InitWifiPostMessage(kCmdWorkout, kSubLiveData, liveData::kSize, message);
             _batchLength = (WORD)(_batchLength + kLiveDataMessage);
         }
         send = _batchLength >= kSendFrom;
@@ -150,16 +142,17 @@ bool KVTWifiInterface::SendWorkoutData() {
 void KVTWifiInterface::SendWorkoutCompleteToKVT(CUser* user, CWorkout* workout) {
     UpdateData(user, workout);
     SendWorkoutData();
-    BYTE payload[kCompletePayload];
-    CWorkout::Lock();
-    FillWorkoutComplete(payload, *user, *workout);
-    CWorkout::Unlock();
+    BYTE payload[workoutComplete::kSize];
+    {
+        CWorkoutLock lock;
+        FillWorkoutComplete(payload, *user, *workout);
+    }
     {
         CriticalSectionLock lock(&_batchLock);
         if (_batchLength + kCompleteMessage <= sizeof _batch) {
             BYTE* message = _batch + _batchLength;
-            std::memcpy(message + kHeaderSize, payload, kCompletePayload);
-            InitWifiPostMessage(kCmdWorkout, kSubWorkoutComplete, kCompletePayload, message);
+            std::memcpy(message + kHeaderSize, payload, workoutComplete::kSize);
+            InitWifiPostMessage(kCmdWorkout, kSubWorkoutComplete, workoutComplete::kSize, message);
             _batchLength = (WORD)(_batchLength + kCompleteMessage);
         }
     }

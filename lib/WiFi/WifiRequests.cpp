@@ -35,20 +35,17 @@ void KVTWifiInterface::GetConsoleSkinRequest(WifiGetConsoleSkinRequestResponse* 
 // ---- requests about a user ----
 
 int KVTWifiInterface::CopyOfUser(CUser* user, CUser& copy) {
-    CUsers::Lock();
+    CUsersLock lock;
     int slot = -1;
     if (_users && !_users->empty() && user >= _users->data() && user < _users->data() + _users->size())
         slot = (int)(user - _users->data());
     if (slot < 0 || !CUsers::CopyUser(_users, slot, copy)) copy = *user;
-    CUsers::Unlock();
     return slot;
 }
 
 bool KVTWifiInterface::UserIsCloudLinked(CUser* user) {
-    CUsers::Lock();
-    bool linked = user->_cloudLinked;
-    CUsers::Unlock();
-    return linked;
+    CUsersLock lock;
+    return user->_cloudLinked;
 }
 
 void KVTWifiInterface::PostUserRequest(UINT message, CUser* user) {
@@ -75,9 +72,10 @@ void KVTWifiInterface::SendWorkout(CUser* user, CWorkout* workout) {
     if (!user || !workout || !MayPostRequest(true) || !UserIsCloudLinked(user)) return;
     auto* request = new WorkoutRequest;
     request->slot = CopyOfUser(user, request->user);
-    CWorkout::Lock();  // the program thread writes the record under it
-    request->workout = *workout;
-    CWorkout::Unlock();
+    {
+        CWorkoutLock lock;  // the program thread writes the record under it
+        request->workout = *workout;
+    }
     PostOwned(WM_WIFI_CMD_WORKOUT_COMPLETE, request);
 }
 

@@ -38,6 +38,18 @@ bool TempDeviceRoot::HostFileExists(const std::string& relative) const {
     return std::filesystem::exists(HostPath(relative));
 }
 
+SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD milliseconds) {
+    SYSTEMTIME t{};
+    t.wYear = year;
+    t.wMonth = month;
+    t.wDay = day;
+    t.wHour = hour;
+    t.wMinute = minute;
+    t.wSecond = second;
+    t.wMilliseconds = milliseconds;
+    return t;
+}
+
 void UseManualClock(DWORD tickStart) {
     SYSTEMTIME start = {2026, 1, 4, 1, 12, 0, 0, 0};
     PlatformClock_UseManual(&start, tickStart);

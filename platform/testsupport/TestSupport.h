@@ -1,4 +1,5 @@
-// Test helpers: a device root of its own for each test, and the manual clock.
+// Test helpers: a device root of its own for each test, the manual clock and
+// dates. PostedMessages.h records what a worker posts to a window.
 #pragma once
 
 #include "core/DeviceRoot.h"
@@ -32,5 +33,9 @@ private:
 
 // Switches to the manual clock at 2026-01-01 12:00:00 UTC.
 void UseManualClock(DWORD tickStart = 1000);
+
+// A date and time of day (the day of the week left 0).
+SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0,
+                WORD milliseconds = 0);
 
 }  // namespace testsupport

@@ -14,15 +14,6 @@ namespace {
 
 volatile unsigned sink;
 
-struct Kind {
-    BYTE command, subCommand;
-    unsigned minimum;
-};
-constexpr Kind kKinds[] = {
-    {0x82, 1, 19}, {0x83, 0, 12}, {0x81, 1, 173}, {0x83, 1, 107}, {0x83, 2, 124}, {0x83, 3, 47},
-    {0x81, 2, 46}, {0x81, 3, 525}, {0x83, 9, 59}, {0x83, 10, 12}, {0x81, 4, 1034},
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,13 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reply.body.assign(data + 1, data + size);
     reply.body.push_back(0);
     unsigned sum = 0;
-    for (const Kind& k : kKinds) {
-        int status = cloud::CheckReply(reply, k.command, k.subCommand, k.minimum);
-        if (status >= 0) continue;
-        const BYTE* payload = reply.Data() + cloud::kHeaderSize;
-        const unsigned fields = k.minimum - cloud::kHeaderSize;
-        for (unsigned at = 0; at + 2 <= fields; at += 2) sum += cloud::GetU16(payload + at);
-        sum += (unsigned)cloud::FieldText(payload, fields).size();
+    for (const cloud::RequestKind& kind : cloud::kRequestKinds) {
+        if (cloud::CheckReply(reply, kind) >= 0) continue;
+        const BYTE* payload = cloud::ReplyPayload(reply);
+        for (unsigned at = 0; at + 2 <= kind.replySize; at += 2) sum += cloud::Get(payload, cloud::Field{at, 2});
+        sum += (unsigned)cloud::FieldText(payload, cloud::Field{0, kind.replySize}).size();
     }
     std::vector<int> statuses;
     cloud::BatchStatuses(reply.Data(), reply.bodyLength, statuses);

@@ -30,13 +30,16 @@ SIZE ScreenSize(const SheetContext&) {
     return SIZE{CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
 }
 
+}  // namespace
+
 // What the main window sets up at start-up, the scene, and the screen as it
 // shows it.
-void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
+void DrawGalleryScene(const SheetContext& context, SheetCanvas& canvas, const GalleryScene& scene, int language) {
     const int width = canvas.Width(), height = canvas.Height();
-    PlatformDebug_BeginCapture();  // the settings have no database here, and say so
+    // The settings have no database here, and say so at every write: the
+    // language's, and those of scenes that set a machine or club mode.
+    PlatformDebug_BeginCapture();
     _systemSettings.SetLanguage((tagLANGUAGE)language);
-    PlatformDebug_EndCapture();
     SetUILanguage(language);
     LanguageFace face = FaceForLanguage(language);
     SetupTextStyles(face.face, face.charset);
@@ -59,21 +62,18 @@ void DrawScene(const SheetContext& context, SheetCanvas& canvas, const GallerySc
     FreeBackBuffer();
     g_layoutMetrics = nullptr;
     g_imageModule = nullptr;
+    PlatformDebug_EndCapture();
 }
 
-template <int SceneIndex, int LanguageIndex>
-void Draw(const SheetContext& context, SheetCanvas& canvas) {
-    DrawScene(context, canvas, WindowBaseScenes()[SceneIndex], kLanguages[LanguageIndex].number);
+std::vector<Sheet> SceneSheets(const std::vector<GalleryScene>& scenes) {
+    std::vector<Sheet> sheets;
+    for (const GalleryScene& scene : scenes)
+        for (const Language& language : kLanguages)
+            sheets.push_back(Sheet{std::string(scene.name) + "-" + language.code, &ScreenSize,
+                                   [&scene, number = language.number](const SheetContext& c, SheetCanvas& canvas) {
+                                       DrawGalleryScene(c, canvas, scene, number);
+                                   }});
+    return sheets;
 }
 
-// The scene's name and the language.
-constexpr const char* kNames[2][3] = {{"button-sheet-en", "button-sheet-de", "button-sheet-ja"},
-                                      {"safety-key-overlay-en", "safety-key-overlay-de", "safety-key-overlay-ja"}};
-
-}  // namespace
-
-std::vector<Sheet> WindowBaseSheets() {
-    return {{kNames[0][0], &ScreenSize, &Draw<0, 0>}, {kNames[0][1], &ScreenSize, &Draw<0, 1>},
-            {kNames[0][2], &ScreenSize, &Draw<0, 2>}, {kNames[1][0], &ScreenSize, &Draw<1, 0>},
-            {kNames[1][1], &ScreenSize, &Draw<1, 1>}, {kNames[1][2], &ScreenSize, &Draw<1, 2>}};
-}
+std::vector<Sheet> WindowBaseSheets() { return SceneSheets(WindowBaseScenes()); }

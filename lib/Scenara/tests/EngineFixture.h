@@ -162,7 +162,13 @@ protected:
             work();
             done = true;
         });
-        for (int i = 0; i < 3000 && !done; ++i) Run(100);
+        // Until the call returns: a fixed number of steps can all pass before
+        // a starved worker even starts waiting, which then waits for a clock
+        // that nobody moves.
+        while (!done) {
+            Run(100);
+            std::this_thread::yield();
+        }
         worker.join();
     }
     // The engine's events posted since the last call.

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <thread>
@@ -207,6 +208,21 @@ TEST_F(EngineTest, ContentTakenAwayDuringPlayback) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(QV_GetWorkoutCount(), 0);
     EXPECT_EQ(QV_GetState(), 0);
+}
+
+// Closing from a thread that gets the processor only after the clock has
+// moved on a long way (a loaded machine): the playback thread still ends,
+// since the clock keeps moving until the closing call returns.
+TEST_F(EngineTest, ClosingEndsPlaybackWhenTheClosingThreadStartsLate) {
+    LoadThreeVideoCourse();
+    QV_SetState(1);
+    Run(1500);
+    WhileAdvancing([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        QV_Uninitialize();
+    });
+    EXPECT_EQ(QV_GetState(), 0);
+    EXPECT_THAT(Codes(Events()), ::testing::Contains(QV_EVENT_FINISHED));
 }
 
 // Reading the folder of the playing course again, without stopping first:

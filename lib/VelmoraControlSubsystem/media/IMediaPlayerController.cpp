@@ -9,6 +9,17 @@ namespace {
 constexpr int kInputMode = 6;
 constexpr int kVideoChannel = 3;
 constexpr int kOtherChannel = 1;
+// Time for the running graph to bring up the AV input before its channel is
+// chosen.
+constexpr DWORD kGraphStartMs = 2000;
+// A channel that would not take is chosen again after another channel and
+// this pause.
+constexpr DWORD kChannelRetryMs = 500;
+// Time for the input to find the dock's signal before its status is read: a
+// status read sooner could say "no picture" for a video track.
+constexpr DWORD kSignalLockMs = 5000;
+// The unused check thread looks at the alive flag this often.
+constexpr DWORD kAliveCheckMs = 1000;
 }  // namespace
 
 IMediaPlayerController::IMediaPlayerController()
@@ -22,26 +33,14 @@ IMediaPlayerController::~IMediaPlayerController() {
     _alive = false;
 }
 
-bool IMediaPlayerController::Start(HWND owner) {
-    _owner = owner;
-    return CMessageThread::Start();
-}
+// ---- on the GUI thread ----
 
-void IMediaPlayerController::Stop() {
-    if (_running) PostMessage(WM_PROGRAM_STOP, 0, 0);
-}
-
+bool IMediaPlayerController::Start(HWND owner) { return StartMediaController(*this, _owner, owner); }
+void IMediaPlayerController::Stop() { StopMediaController(*this, _running); }
+void IMediaPlayerController::BreakConnection() { BreakMediaConnection(*this, _running); }
 bool IMediaPlayerController::GetUserData(tagGENDER*, double*, int*) { return false; }
 
-void IMediaPlayerController::BreakConnection() {
-    if (!_running) return;
-    PostMessage(WM_MEDIA_DISCONNECT, 0, 0);
-    Sleep(100);
-}
-
-void IMediaPlayerController::InitInstance() { _timerId = StartMediaWorker(); }
-
-void IMediaPlayerController::TermInstance() { EndMediaWorker(_timerId); }
+// ---- on the worker ----
 
 void IMediaPlayerController::CheckConnection() {
     if (_connectionState == MEDIA_NOT_CONNECTED) {
@@ -76,9 +75,7 @@ int IMediaPlayerController::TranslateMessage(MSG* msg) {
     case WM_MEDIA_SET_VIDEO_RECT:
         if (msg->wParam) SetVideoWindow(*(const RECT*)msg->wParam);
         break;
-    case WM_MEDIA_WORKOUT_VIDEO:
-        EnableVideo(msg->wParam == 1);
-        break;
+    case WM_MEDIA_WORKOUT_VIDEO: EnableVideo(msg->wParam == 1); break;
     case WM_MEDIA_DISCONNECT:
         if (DeviceIsConnected()) {
             Pause();
@@ -87,11 +84,13 @@ int IMediaPlayerController::TranslateMessage(MSG* msg) {
             PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_NOT_CONNECTED, 0);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }
+
+void IMediaPlayerController::InitInstance() { _timerId = StartMediaWorker(); }
+void IMediaPlayerController::TermInstance() { EndMediaWorker(_timerId); }
 
 // ---- the AV input's video ----
 
@@ -129,13 +128,13 @@ void IMediaPlayerController::PlayVideo() {
     if (!_videoPlayerCreated) _videoPlayerCreated = CreateVideoPlayer();
     if (!_filterControl.IsRunning()) _filterControl.RunGraph();
     _videoPlaying = true;
-    Sleep(2000);
+    Sleep(kGraphStartMs);
     if (!_filterControl.SetChannel((tag_AUDIO_CHANNEL)kVideoChannel)) {
         _filterControl.SetChannel((tag_AUDIO_CHANNEL)kOtherChannel);
-        Sleep(500);
+        Sleep(kChannelRetryMs);
         _filterControl.SetChannel((tag_AUDIO_CHANNEL)kVideoChannel);
     }
-    Sleep(5000);
+    Sleep(kSignalLockMs);
     BYTE present = 1;
     if (_filterControl.GetVideoInputStatus(&present) && present == 0) {
         StopPlayingVideo();
@@ -200,6 +199,6 @@ void IMediaPlayerController::StopPlayingFile() {
 
 DWORD IMediaPlayerController::iPodCheckThread(LPVOID object) {
     auto* self = static_cast<IMediaPlayerController*>(object);
-    while (self->_alive) Sleep(1000);
+    while (self->_alive) Sleep(kAliveCheckMs);
     return 1;
 }

@@ -20,26 +20,14 @@ IMediaPlayerController_USB::~IMediaPlayerController_USB() {
     _history.clear();
 }
 
-bool IMediaPlayerController_USB::Start(HWND owner) {
-    _owner = owner;
-    return CMessageThread::Start();
-}
+// ---- on the GUI thread ----
 
-void IMediaPlayerController_USB::Stop() {
-    if (_running) PostMessage(WM_PROGRAM_STOP, 0, 0);
-}
-
+bool IMediaPlayerController_USB::Start(HWND owner) { return StartMediaController(*this, _owner, owner); }
+void IMediaPlayerController_USB::Stop() { StopMediaController(*this, _running); }
+void IMediaPlayerController_USB::BreakConnection() { BreakMediaConnection(*this, _running); }
 bool IMediaPlayerController_USB::GetUserData(tagGENDER*, double*, int*) { return false; }
 
-void IMediaPlayerController_USB::BreakConnection() {
-    if (!_running) return;
-    PostMessage(WM_MEDIA_DISCONNECT, 0, 0);
-    Sleep(100);
-}
-
-void IMediaPlayerController_USB::InitInstance() { _timerId = StartMediaWorker(); }
-
-void IMediaPlayerController_USB::TermInstance() { EndMediaWorker(_timerId); }
+// ---- on the worker ----
 
 void IMediaPlayerController_USB::OnTimer() {
     if (_connectionState == MEDIA_NOT_CONNECTED) {
@@ -61,32 +49,26 @@ int IMediaPlayerController_USB::TranslateMessage(MSG* msg) {
     case WM_TIMER:
         if ((UINT)msg->wParam == _timerId) OnTimer();
         break;
-    case WM_MEDIA_PAUSE:
-        Pause();
-        break;
+    case WM_MEDIA_PAUSE: Pause(); break;
     case WM_MEDIA_SET_VIDEO_RECT:
         if (msg->wParam) SetVideoWindow(*(const RECT*)msg->wParam);
         break;
-    case WM_MEDIA_WORKOUT_VIDEO:
-        EnableVideo(msg->wParam == 1);
-        break;
+    case WM_MEDIA_WORKOUT_VIDEO: EnableVideo(msg->wParam == 1); break;
     case WM_MEDIA_DISCONNECT:
         if (DeviceIsConnected()) {
             OnDisconnect();
             PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_NOT_CONNECTED, 100);
         }
         break;
-    case WM_MEDIA_SEEK:
-        JumpToLocation((double)msg->wParam * 0.01);
-        break;
-    case WM_MEDIA_SHUFFLE:
-        SetShuffleState(msg->wParam != 0);
-        break;
-    default:
-        break;
+    case WM_MEDIA_SEEK: JumpToLocation((double)msg->wParam * 0.01); break;
+    case WM_MEDIA_SHUFFLE: SetShuffleState(msg->wParam != 0); break;
+    default: break;
     }
     return 1;
 }
+
+void IMediaPlayerController_USB::InitInstance() { _timerId = StartMediaWorker(); }
+void IMediaPlayerController_USB::TermInstance() { EndMediaWorker(_timerId); }
 
 // ---- playback ----
 

@@ -2,6 +2,7 @@
 
 #include "device/Dockwell.h"
 #include "media/IMediaPlayerController.h"
+#include "media/MediaListEntry.h"
 #include "media/MediaMessages.h"
 #include "settings/SystemSettings.h"
 
@@ -12,16 +13,13 @@ namespace {
 constexpr int kRecordChars = 256;
 constexpr int kSimplifiedChinese = 6;
 
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION* cs) : _cs(cs) { EnterCriticalSection(_cs); }
-    ~CLock() { LeaveCriticalSection(_cs); }
-
-private:
-    CRITICAL_SECTION* _cs;
-};
-
 bool IsCjk(wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+
+// The copy of a node that goes to the console: its category is its kind.
+MediaListEntry EntryOf(const IPodNode* node) {
+    const int length = node->_trackTime == 0xFFFFFFFFu ? -1 : (int)(node->_trackTime / 1000);
+    return MediaListEntry{node->_name, node->_index, node->_category, length};
+}
 
 }  // namespace
 
@@ -30,35 +28,31 @@ bool StartsWithCjk(const wchar_t* text) { return text && (IsCjk(text[0]) || (tex
 // ---- TreeNode ----
 
 TreeNode::TreeNode(const std::wstring& name, TreeNode* parent) : _name(name), _index(0), _parent(parent) {
-    InitializeCriticalSection(&_lock);
     if (parent) _index = (int)parent->AddChild(this);
 }
 
-TreeNode::~TreeNode() {
-    DeleteChildren();
-    DeleteCriticalSection(&_lock);
-}
+TreeNode::~TreeNode() { DeleteChildren(); }
 
 unsigned TreeNode::AddChild(TreeNode* child) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     _children.push_back(child);
     return (unsigned)_children.size() - 1;
 }
 
 unsigned TreeNode::NumChildren() {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return (unsigned)_children.size();
 }
 
 TreeNode* TreeNode::Child(unsigned position) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return position < _children.size() ? _children[position] : nullptr;
 }
 
 void TreeNode::DeleteChildren() {
     std::vector<TreeNode*> children;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         children.swap(_children);
     }
     for (TreeNode* c : children) delete static_cast<IPodNode*>(c);
@@ -95,7 +89,7 @@ void IPodNode::GetChildren(IMediaPlayerController* controller, CIpodComm* librar
     if (first == 0) PostMessageW(window, WM_MEDIA_LIST_BEGIN, (WPARAM)n, 0);
     for (int i = std::max(first, 0); i < k; ++i) {
         if (controller->SelectionStopped()) return;
-        PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)Child((unsigned)i), (LPARAM)n);
+        if (auto* child = static_cast<IPodNode*>(Child((unsigned)i))) PostListEntry(window, EntryOf(child), n);
     }
     if (!library) return;
     const bool chinese = _systemSettings.GetLanguage() == kSimplifiedChinese;
@@ -107,7 +101,7 @@ void IPodNode::GetChildren(IMediaPlayerController* controller, CIpodComm* librar
         if (controller->SelectionStopped()) return;
         if (!ok) {
             auto* unknown = new IPodNode(L"Unknown Track", childCategory, this, false);
-            PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)unknown, (LPARAM)n);
+            PostListEntry(window, EntryOf(unknown), n);
             continue;
         }
         record[kRecordChars - 1] = L'\0';
@@ -122,6 +116,6 @@ void IPodNode::GetChildren(IMediaPlayerController* controller, CIpodComm* librar
             }
         }
         if (controller->SelectionStopped()) return;
-        PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)child, (LPARAM)n);
+        PostListEntry(window, EntryOf(child), n);
     }
 }

@@ -2,11 +2,11 @@
 // "Artist" ...) and, below them, the database records the docked player
 // returns, fetched when a list is opened and kept until the next connect.
 // Each node has one parent, which owns it. The controller's worker builds
-// and changes the tree; the GUI reads the nodes it is handed by pointer
-// (WM_MEDIA_LIST_ITEM), so each child list has its own lock.
+// and changes the tree; the console gets copies of the entries
+// (WM_MEDIA_LIST_ITEM, MediaListEntry.h). Each child list has its own lock.
 #pragma once
 
-#include "core/Sync.h"
+#include "CriticalSection.h"
 #include "core/Types.h"
 
 #include <string>
@@ -34,7 +34,7 @@ public:
 protected:
     TreeNode* _parent;
     std::vector<TreeNode*> _children;
-    CRITICAL_SECTION _lock;
+    CriticalSection _lock;
 };
 
 class IPodNode : public TreeNode {

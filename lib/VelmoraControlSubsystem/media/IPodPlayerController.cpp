@@ -19,6 +19,10 @@ constexpr SIZE kVideoInput = {720, 480};
 constexpr int kVideoRate = 30;
 constexpr DWORD kNotifications = 23;
 constexpr DWORD kStaleNotificationMs = 5000;
+// Between closing the link to the player and opening it again.
+constexpr DWORD kReopenPauseMs = 100;
+// After the player has taken the identification, before the next command.
+constexpr DWORD kIdentifiedPauseMs = 100;
 constexpr int kEmptyTextRetryTicks = 8;
 constexpr int kTextChars = 256;
 const wchar_t kBrand[] = L"Orbita Fitness";
@@ -103,13 +107,13 @@ int IPodPlayerController::ConnectToIPod() {
     _trackType = 0;
     if (_library.IsOpen()) {
         _library.Close();
-        Sleep(100);
+        Sleep(kReopenPauseMs);
     }
     _library.SetIDPSEnable(1);
     _library.SetModel(g_modelNamesA[ModelSlot()]);
     if (_library.Open(false) != 0) return -1;
     if (!_library.Command_IdentifyDeviceLingos(1, nullptr, StillDocked, this)) return -2;
-    Sleep(100);
+    Sleep(kIdentifiedPauseMs);
     if (!_library.Command_EnterRemoteUIMode()) return -4;
     std::wmemset(_deviceName, 0, kTextChars);
     if (!_library.Command_RequestIpodName(_deviceName, kTextChars)) return -5;
@@ -188,9 +192,7 @@ void IPodPlayerController::SelectItem(int index) {
             node->GetChildren(this, &_library, _owner, 0);
         } else {
             StopPlayingVideo();
-            EnterCriticalSection(&_trackTextLock);
-            _trackText.clear();
-            LeaveCriticalSection(&_trackTextLock);
+            SetTrackText(L"");
             {
                 CPlayInfoLock lock(_library);
                 _library._position = 0;
@@ -252,91 +254,125 @@ void IPodPlayerController::VideoStep() {
 }
 
 void IPodPlayerController::UpdatePlayStatus(bool fromCache, bool forceTrackInfo) {
-    if (fromCache) {
-        int state, position, trackIndex;
-        DWORD last;
-        {
-            CPlayInfoLock lock(_library);
-            state = _library._playState;
-            position = _library._position;
-            trackIndex = _library._trackIndex;
-            last = _library._lastNotification;
-        }
-        PostMessageW(_owner, WM_MEDIA_PLAY_STATUS, (WPARAM)state, 0);
-        DWORD now = GetTickCount();
-        if (state == 1 && ((now < last && now > kStaleNotificationMs) || now > last + kStaleNotificationMs)) {
-            {
-                CPlayInfoLock lock(_library);
-                _library._lastNotification = now;
-            }
-            _library.SetNotification(kNotifications);
-            return;
-        }
-        if (trackIndex != _currentTrackId) {
-            _currentTrackId = trackIndex;
-            UpdatePlayStatus(false, true);
-            return;
-        }
-        EnterCriticalSection(&_trackTextLock);
-        bool empty = _trackText.empty();
-        LeaveCriticalSection(&_trackTextLock);
-        if (empty) {
-            if (++_emptyTextTicks % kEmptyTextRetryTicks == 0) {
-                _emptyTextTicks = 0;
-                UpdatePlayStatus(false, true);
-            }
-            return;
-        }
-        PostMessageW(_owner, WM_MEDIA_PLAY_FLAGS, (WPARAM)_currentTrackId, _trackType != 0 && _videoEnabled ? 1 : 0);
-        VideoStep();
-        PostMessageW(_owner, WM_MEDIA_PLAY_STATUS, (WPARAM)state, 0);
-        PostMessageW(_owner, WM_MEDIA_POSITION, (WPARAM)position, 0);
+    if (fromCache) RefreshFromCache();
+    else RefreshFromPlayer(forceTrackInfo);
+}
+
+// What the notifications left in the library, without asking the player.
+void IPodPlayerController::RefreshFromCache() {
+    const CachedPlay cached = ReadCachedPlay();
+    PostMessageW(_owner, WM_MEDIA_PLAY_STATUS, (WPARAM)cached.state, 0);
+    const DWORD now = GetTickCount();
+    if (cached.state == 1 && NotificationsStale(now, cached.lastNotification)) {
+        RenewNotifications(now);
         return;
     }
+    if (cached.trackIndex != _currentTrackId) {
+        _currentTrackId = cached.trackIndex;
+        RefreshFromPlayer(true);
+        return;
+    }
+    if (TrackTextEmpty()) {
+        RetryEmptyTrackText();
+        return;
+    }
+    PostPlayFlags();
+    VideoStep();
+    PostMessageW(_owner, WM_MEDIA_PLAY_STATUS, (WPARAM)cached.state, 0);
+    PostMessageW(_owner, WM_MEDIA_POSITION, (WPARAM)cached.position, 0);
+}
 
+// The play status asked of the player; the track's text when it is new or forced.
+void IPodPlayerController::RefreshFromPlayer(bool forceTrackInfo) {
     BYTE rawState;
     DWORD length, position;
     if (!_library.Command_GetPlayStatus(&rawState, &length, &position)) return;
-    int state = rawState <= 2 ? rawState : 1;
-    {
-        CPlayInfoLock lock(_library);
-        _library._playState = (BYTE)state;
-        _library._position = (int)(position / 1000);
-    }
+    const int state = rawState <= 2 ? rawState : 1;
+    CachePlayStatus(state, (int)(position / 1000));
     PostMessageW(_owner, WM_MEDIA_PLAY_STATUS, (WPARAM)state, 0);
     PostMessageW(_owner, WM_MEDIA_POSITION, (WPARAM)(position / 1000), (LPARAM)(length / 1000));
     if (state != 1) return;
-    int trackIndex = -1, trackType = 0;
-    if (!_library.GetPlayInfo(&trackIndex, &trackType, nullptr, 0, nullptr, 0, nullptr, 0)) return;
-    _trackType = trackType;
-    {
-        CPlayInfoLock lock(_library);
-        _library._isVideo = trackType == 1;
-    }
+    int trackIndex = -1;
+    if (!ReadTrackKind(trackIndex)) return;
     if (trackIndex == -1) {
         PostMessageW(_owner, WM_MEDIA_PLAY_FLAGS, (WPARAM)-1, 0);
         return;
     }
-    if (forceTrackInfo || trackIndex != _currentTrackId) {
-        wchar_t title[kTextChars] = {}, artist[kTextChars] = {}, album[kTextChars] = {};
-        if (_library.GetPlayInfo(nullptr, nullptr, title, kTextChars, artist, kTextChars, album, kTextChars)) {
-            title[kTextChars - 1] = artist[kTextChars - 1] = album[kTextChars - 1] = L'\0';
-            const bool chinese = _systemSettings.GetLanguage() == LANGUAGE_CHINESE_SIMPLIFIED;
-            EnterCriticalSection(&_trackTextLock);
-            _trackText = !chinese && StartsWithCjk(title) ? L"Unknown Track" : title;
-            _trackText += L"\r\n";
-            _trackText += artist;
-            _trackText += L"\r\n";
-            _trackText += album;
-            LeaveCriticalSection(&_trackTextLock);
-            PostMessageW(_owner, WM_MEDIA_TRACK_INFO, (WPARAM)&_trackText, (LPARAM)&_trackTextLock);
-        }
-        _currentTrackId = trackIndex;
-        CPlayInfoLock lock(_library);
-        _library._trackIndex = trackIndex;
-    }
-    PostMessageW(_owner, WM_MEDIA_PLAY_FLAGS, (WPARAM)_currentTrackId, _trackType != 0 && _videoEnabled ? 1 : 0);
+    if (forceTrackInfo || trackIndex != _currentTrackId) ReadTrackText(trackIndex);
+    PostPlayFlags();
     VideoStep();
+}
+
+IPodPlayerController::CachedPlay IPodPlayerController::ReadCachedPlay() {
+    CPlayInfoLock lock(_library);
+    return CachedPlay{_library._playState, _library._position, _library._trackIndex, _library._lastNotification};
+}
+
+// No notification for longer than kStaleNotificationMs (a wrap of the tick
+// count read as one too).
+bool IPodPlayerController::NotificationsStale(DWORD now, DWORD last) {
+    return (now < last && now > kStaleNotificationMs) || now > last + kStaleNotificationMs;
+}
+
+void IPodPlayerController::RenewNotifications(DWORD now) {
+    {
+        CPlayInfoLock lock(_library);
+        _library._lastNotification = now;
+    }
+    _library.SetNotification(kNotifications);
+}
+
+// An empty track text is asked for again every kEmptyTextRetryTicks refreshes.
+void IPodPlayerController::RetryEmptyTrackText() {
+    if (++_emptyTextTicks % kEmptyTextRetryTicks != 0) return;
+    _emptyTextTicks = 0;
+    RefreshFromPlayer(true);
+}
+
+void IPodPlayerController::CachePlayStatus(int state, int seconds) {
+    CPlayInfoLock lock(_library);
+    _library._playState = (BYTE)state;
+    _library._position = seconds;
+}
+
+// The track playing and whether it is a video; false when the player did not answer.
+bool IPodPlayerController::ReadTrackKind(int& trackIndex) {
+    int trackType = 0;
+    if (!_library.GetPlayInfo(&trackIndex, &trackType, nullptr, 0, nullptr, 0, nullptr, 0)) return false;
+    _trackType = trackType;
+    CPlayInfoLock lock(_library);
+    _library._isVideo = trackType == 1;
+    return true;
+}
+
+// Title, artist and album in three lines; a title in Chinese or Japanese
+// characters shows as "Unknown Track" unless the console speaks Chinese.
+void IPodPlayerController::ReadTrackText(int trackIndex) {
+    wchar_t title[kTextChars] = {}, artist[kTextChars] = {}, album[kTextChars] = {};
+    if (_library.GetPlayInfo(nullptr, nullptr, title, kTextChars, artist, kTextChars, album, kTextChars)) {
+        title[kTextChars - 1] = artist[kTextChars - 1] = album[kTextChars - 1] = L'\0';
+        const bool chinese = _systemSettings.GetLanguage() == LANGUAGE_CHINESE_SIMPLIFIED;
+        SetTrackText(std::wstring(!chinese && StartsWithCjk(title) ? L"Unknown Track" : title) + L"\r\n" + artist +
+                     L"\r\n" + album);
+        PostMessageW(_owner, WM_MEDIA_TRACK_INFO, (WPARAM)&_trackText, (LPARAM)&_trackTextLock);
+    }
+    _currentTrackId = trackIndex;
+    CPlayInfoLock lock(_library);
+    _library._trackIndex = trackIndex;
+}
+
+void IPodPlayerController::PostPlayFlags() {
+    PostMessageW(_owner, WM_MEDIA_PLAY_FLAGS, (WPARAM)_currentTrackId, _trackType != 0 && _videoEnabled ? 1 : 0);
+}
+
+void IPodPlayerController::SetTrackText(const std::wstring& text) {
+    CriticalSectionLock lock(&_trackTextLock);
+    _trackText = text;
+}
+
+bool IPodPlayerController::TrackTextEmpty() {
+    CriticalSectionLock lock(&_trackTextLock);
+    return _trackText.empty();
 }
 
 // ---- workout reports ----
@@ -355,26 +391,32 @@ void IPodPlayerController::StartWorkout(WorkoutSettings* settings) {
 
 void IPodPlayerController::RecordInterval(CWorkout* workout, int code) {
     if (!_workoutReporting || !workout) return;
-    CWorkout::Lock();
-    int seconds = workout->_phaseTime;
-    double calories = workout->_totals._calories;
-    double km = workout->_totals._kilometers;
-    double pace = workout->_totals._pacePerKilometer;
-    double incline = workout->_totals._incline;
-    int heartRate = workout->_totals._heartRate;
-    int level = workout->_totals._level;
-    CWorkout::Unlock();
+    int seconds, heartRate, level;
+    double calories, km, pace, incline;
+    {
+        CWorkoutLock lock;
+        seconds = workout->_phaseTime;
+        calories = workout->_totals._calories;
+        km = workout->_totals._kilometers;
+        pace = workout->_totals._pacePerKilometer;
+        incline = workout->_totals._incline;
+        heartRate = workout->_totals._heartRate;
+        level = workout->_totals._level;
+    }
     _library.Sports_IntervalWorkout(code, seconds, calories, km, 0, pace, 0, incline, heartRate, level);
 }
 
 void IPodPlayerController::EndWorkout(CWorkout* workout) {
     if (!_workoutReporting || !workout) return;
-    CWorkout::Lock();
-    int seconds = workout->_phaseTime;
-    double calories = workout->_totals._calories;
-    double km = workout->_totals._kilometers;
-    double pace = workout->_totals._pacePerKilometer;
-    int averageHeartRate = (int)workout->_totals._averageHeartRate.Average();
-    CWorkout::Unlock();
+    int seconds, averageHeartRate;
+    double calories, km, pace;
+    {
+        CWorkoutLock lock;
+        seconds = workout->_phaseTime;
+        calories = workout->_totals._calories;
+        km = workout->_totals._kilometers;
+        pace = workout->_totals._pacePerKilometer;
+        averageHeartRate = (int)workout->_totals._averageHeartRate.Average();
+    }
     _library.Sports_FinishWorkout(seconds, calories, km, 0, pace, 0, averageHeartRate);
 }

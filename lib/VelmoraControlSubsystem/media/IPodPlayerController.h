@@ -10,6 +10,7 @@
 // the GUI thread.
 #pragma once
 
+#include "CriticalSection.h"
 #include "device/Dockwell.h"
 #include "media/IMediaPlayerController.h"
 
@@ -68,4 +69,26 @@ protected:
     std::wstring _trackText;
     CRITICAL_SECTION _trackTextLock;
     int _emptyTextTicks;
+
+private:
+    // The play status as the library's notifications left it.
+    struct CachedPlay {
+        int state;
+        int position;
+        int trackIndex;
+        DWORD lastNotification;
+    };
+    // UpdatePlayStatus's two ways and their steps.
+    void RefreshFromCache();
+    void RefreshFromPlayer(bool forceTrackInfo);
+    CachedPlay ReadCachedPlay();
+    static bool NotificationsStale(DWORD now, DWORD last);
+    void RenewNotifications(DWORD now);
+    void RetryEmptyTrackText();
+    void CachePlayStatus(int state, int seconds);
+    bool ReadTrackKind(int& trackIndex);
+    void ReadTrackText(int trackIndex);
+    void PostPlayFlags();
+    void SetTrackText(const std::wstring& text);
+    bool TrackTextEmpty();
 };

@@ -37,7 +37,7 @@
 #define WM_MEDIA_SHUFFLE (WM_USER + 223)             // 1247: wParam 1 on, 0 off (USB)
 
 // ---- window messages from a controller ----
-#define WM_MEDIA_LIST_ITEM (WM_USER + 119)           // 1143: wParam node*, lParam items in the list
+#define WM_MEDIA_LIST_ITEM (WM_USER + 119)           // 1143: wParam MediaListEntry* (owned), lParam items in the list
 #define WM_MEDIA_DEVICE_NAME (WM_USER + 120)         // 1144: wParam name (wchar_t[256])
 #define WM_MEDIA_CONNECTION (WM_USER + 121)          // 1145: wParam state 0-3, lParam result (100 USB)
 #define WM_MEDIA_LIST_BEGIN (WM_USER + 122)          // 1146: wParam items

@@ -1,5 +1,6 @@
 #include "media/MediaWorker.h"
 
+#include "CMessageThread.h"
 #include "core/Com.h"
 #include "core/Messages.h"
 #include "core/Time.h"
@@ -7,28 +8,24 @@
 namespace {
 constexpr UINT kRequestedTimerId = 222;
 constexpr DWORD kStartPauseMs = 5000;
+// BreakConnection is called before the device goes to standby: the worker is
+// given this long to let go of the device first.
+constexpr DWORD kDisconnectGraceMs = 100;
 }  // namespace
 
-CSelectionStop::CSelectionStop() : _stopSelection(false) { InitializeCriticalSection(&_selectionLock); }
-CSelectionStop::~CSelectionStop() { DeleteCriticalSection(&_selectionLock); }
-
 void CSelectionStop::Start() {
-    EnterCriticalSection(&_selectionLock);
+    CriticalSectionLock lock(&_selectionLock);
     _stopSelection = false;
-    LeaveCriticalSection(&_selectionLock);
 }
 
 bool CSelectionStop::Stopped() {
-    EnterCriticalSection(&_selectionLock);
-    bool stopped = _stopSelection;
-    LeaveCriticalSection(&_selectionLock);
-    return stopped;
+    CriticalSectionLock lock(&_selectionLock);
+    return _stopSelection;
 }
 
 void CSelectionStop::Stop() {
-    EnterCriticalSection(&_selectionLock);
+    CriticalSectionLock lock(&_selectionLock);
     _stopSelection = true;
-    LeaveCriticalSection(&_selectionLock);
 }
 
 UINT StartMediaWorker() {
@@ -41,4 +38,19 @@ void EndMediaWorker(UINT& timerId) {
     if (timerId) KillTimer(nullptr, timerId);
     timerId = 0;
     CoUninitialize();
+}
+
+bool StartMediaController(CMessageThread& worker, HWND& owner, HWND window) {
+    owner = window;
+    return worker.CMessageThread::Start();
+}
+
+void StopMediaController(CMessageThread& worker, bool running) {
+    if (running) worker.PostMessage(WM_PROGRAM_STOP, 0, 0);
+}
+
+void BreakMediaConnection(CMessageThread& worker, bool running) {
+    if (!running) return;
+    worker.PostMessage(WM_MEDIA_DISCONNECT, 0, 0);
+    Sleep(kDisconnectGraceMs);
 }

@@ -1,12 +1,15 @@
 // What the two media controllers' workers share: the abortable list
-// selection and the start and end of the worker thread.
+// selection, the start and end of the worker thread, the bases' lifecycle
+// (start, stop, breaking the connection) and the thread messages they handle
+// alike.
 #pragma once
 
+#include "CriticalSection.h"
 #include "core/Messages.h"
-#include "core/Sync.h"
 #include "core/Types.h"
 #include "media/MediaMessages.h"
 
+class CMessageThread;
 class CWorkout;
 struct WorkoutSettings;
 
@@ -15,18 +18,13 @@ struct WorkoutSettings;
 // is cut short; the worker clears it when a list begins and polls it.
 class CSelectionStop {
 public:
-    CSelectionStop();
-    ~CSelectionStop();
-    CSelectionStop(const CSelectionStop&) = delete;
-    CSelectionStop& operator=(const CSelectionStop&) = delete;
-
     void Start();    // flag = false
     bool Stopped();  // the flag
     void Stop();     // flag = true
 
 private:
-    bool _stopSelection;
-    CRITICAL_SECTION _selectionLock;
+    bool _stopSelection = false;
+    CriticalSection _selectionLock;
 };
 
 // On the worker before its loop: 5 s for the console to come up, COM, and the
@@ -34,6 +32,15 @@ private:
 UINT StartMediaWorker();
 // On the worker after its loop: the timer goes, COM is left.
 void EndMediaWorker(UINT& timerId);
+
+// The lifecycle bodies both controller bases share, called on the GUI thread
+// with the base's own members. Start: `owner` becomes the window the worker
+// reports to and the worker starts. Stop: a running worker is asked to end
+// (WM_PROGRAM_STOP); nothing waits. BreakConnection: a running worker gets
+// WM_MEDIA_DISCONNECT and a moment to take it before the caller goes on.
+bool StartMediaController(CMessageThread& worker, HWND& owner, HWND window);
+void StopMediaController(CMessageThread& worker, bool running);
+void BreakMediaConnection(CMessageThread& worker, bool running);
 
 // The thread messages both controllers handle alike, handed to the
 // controller's operations of the same names: 1 handled, -1 the stop message

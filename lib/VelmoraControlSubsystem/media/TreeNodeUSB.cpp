@@ -1,6 +1,7 @@
 #include "media/TreeNodeUSB.h"
 
 #include "core/Messages.h"
+#include "media/MediaListEntry.h"
 #include "media/MediaMessages.h"
 
 #include <algorithm>
@@ -20,14 +21,12 @@ int Units(wchar_t c, unsigned units[2]) {
     return 2;
 }
 
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION* cs) : _cs(cs) { EnterCriticalSection(_cs); }
-    ~CLock() { LeaveCriticalSection(_cs); }
-
-private:
-    CRITICAL_SECTION* _cs;
-};
+// The copy of a listed node that goes to the console.
+MediaListEntry EntryOf(const TreeNodeUSB* node, int index) {
+    const auto* media = dynamic_cast<const MediaNodeUSB*>(node);
+    if (!media) return MediaListEntry{node->_name, index, MEDIA_ENTRY_TOP_LEVEL, -1};
+    return MediaListEntry{node->_name, index, media->_kind, media->_length};
+}
 
 }  // namespace
 
@@ -55,17 +54,13 @@ bool NameLess(const std::wstring& a, const std::wstring& b) {
 // ---- TreeNodeUSB ----
 
 TreeNodeUSB::TreeNodeUSB(const std::wstring& name, TreeNodeUSB* parent) : _name(name), _index(0), _refCount(0) {
-    InitializeCriticalSection(&_lock);
     if (parent) _index = parent->AddChild(this, -1);
 }
 
-TreeNodeUSB::~TreeNodeUSB() {
-    DeleteChildren();
-    DeleteCriticalSection(&_lock);
-}
+TreeNodeUSB::~TreeNodeUSB() { DeleteChildren(); }
 
 int TreeNodeUSB::AddChild(TreeNodeUSB* child, int position) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     int at;
     if (position >= 0 && position < (int)_children.size()) {
         _children.insert(_children.begin() + position, child);
@@ -79,17 +74,17 @@ int TreeNodeUSB::AddChild(TreeNodeUSB* child, int position) {
 }
 
 unsigned TreeNodeUSB::NumChildren() {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return (unsigned)_children.size();
 }
 
 TreeNodeUSB* TreeNodeUSB::Child(unsigned position) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     return position < _children.size() ? _children[position] : nullptr;
 }
 
 TreeNodeUSB* TreeNodeUSB::GetChild(const std::wstring& name) {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     for (TreeNodeUSB* c : _children)
         if (c->_name == name) return c;
     return nullptr;
@@ -102,7 +97,7 @@ void TreeNodeUSB::Release(TreeNodeUSB* node) {
 void TreeNodeUSB::RemoveChild(unsigned position) {
     TreeNodeUSB* child;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         if (position >= _children.size()) return;
         child = _children[position];
         _children.erase(_children.begin() + position);
@@ -113,7 +108,7 @@ void TreeNodeUSB::RemoveChild(unsigned position) {
 void TreeNodeUSB::DeleteChildren() {
     std::vector<TreeNodeUSB*> children;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         children.swap(_children);
     }
     for (TreeNodeUSB* c : children) Release(c);
@@ -132,7 +127,7 @@ MP3Node::MP3Node(const std::wstring& name, BYTE kind, TreeNodeUSB* parent, bool 
 
 int MP3Node::AddChild(TreeNodeUSB* child, int position) {
     if (!_sorted || position != -1) return TreeNodeUSB::AddChild(child, position);
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     auto it = std::upper_bound(_children.begin(), _children.end(), child,
                                [](TreeNodeUSB* a, TreeNodeUSB* b) { return NameLess(a->_name, b->_name); });
     int at = (int)(it - _children.begin());
@@ -144,7 +139,7 @@ int MP3Node::AddChild(TreeNodeUSB* child, int position) {
 void MP3Node::GetChildren(IMediaPlayerController_USB*, HWND window, int first, int) {
     std::vector<TreeNodeUSB*> children;
     {
-        CLock lock(&_lock);
+        CriticalSectionLock lock(&_lock);
         children = _children;
     }
     if (children.empty()) {
@@ -155,12 +150,12 @@ void MP3Node::GetChildren(IMediaPlayerController_USB*, HWND window, int first, i
     if (first == 0) PostMessageW(window, WM_MEDIA_LIST_BEGIN, (WPARAM)count, 0);
     for (int i = std::max(first, 0); i < (int)children.size(); ++i) {
         children[i]->_index = i;
-        PostMessageW(window, WM_MEDIA_LIST_ITEM, (WPARAM)children[i], count);
+        PostListEntry(window, EntryOf(children[i], i), (int)count);
     }
 }
 
 void MP3Node::SortChildren() {
-    CLock lock(&_lock);
+    CriticalSectionLock lock(&_lock);
     std::sort(_children.begin(), _children.end(),
               [](TreeNodeUSB* a, TreeNodeUSB* b) { return NameLess(a->_name, b->_name); });
 }

@@ -4,12 +4,11 @@
 // under "ALBUM" and in its album under its genre and artist), so it has no
 // parent pointer: its reference count says how many lists (and owners) hold
 // it, and the last one to let go deletes it. Each node guards its child list
-// with its own lock, since the GUI thread reads nodes it was handed by
-// pointer while the controller's worker changes lists; only the worker
-// changes them.
+// with its own lock; only the worker changes lists, and the console gets
+// copies of the entries it lists (WM_MEDIA_LIST_ITEM, MediaListEntry.h).
 #pragma once
 
-#include "core/Sync.h"
+#include "CriticalSection.h"
 #include "core/Types.h"
 
 #include <string>
@@ -46,7 +45,7 @@ protected:
     static void Release(TreeNodeUSB* node);
 
     std::vector<TreeNodeUSB*> _children;
-    CRITICAL_SECTION _lock;
+    CriticalSection _lock;
 };
 
 // Node kinds.

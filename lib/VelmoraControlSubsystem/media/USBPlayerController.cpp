@@ -77,78 +77,102 @@ void USBPlayerController::SelectItem(int index) {
     if (!_currentList || index < 0 || index >= (int)_currentList->NumChildren()) return;
     _history.push_back(_currentList);
     auto* child = static_cast<MP3Node*>(_currentList->Child(index));
-    const bool fromAudio = _currentList == _nodes.audio;
-
     switch (child->_kind) {
     case USB_NODE_SONG:
-    case USB_NODE_VIDEO:
-        _shuffleOn = false;
-        _position = index;
-        PostMessageW(_owner, WM_MEDIA_NAV_STATE_SHUFFLE, 0, _currentList->NumChildren() > 1 ? 1 : 0);
-        PostMessageW(_owner, WM_MEDIA_NAV_STATE, 0, child->_kind != USB_NODE_VIDEO ? 1 : 0);
-        _pausedSeconds = 0;
-        PlayMediaFile(child->_path, child->_kind == USB_NODE_VIDEO);
-        _playListValid = true;
-        _playList = _currentList;
-        UpdateMediaInfo();
-        _currentList = child;
-        return;
-    case USB_NODE_SHUFFLE: {
-        _playList = _currentList;
-        _shuffleOn = true;
-        _playListValid = true;
-        CreateShuffleOrder();
-        MP3Node* entry = EntryAt(1);
-        if (!entry) return;
-        _position = 1;
-        PostMessageW(_owner, WM_MEDIA_NAV_STATE_SHUFFLE, 1, 1);
-        PostMessageW(_owner, WM_MEDIA_NAV_STATE, 0, entry->_kind != USB_NODE_VIDEO ? 1 : 0);
-        _pausedSeconds = 0;
-        PlayMediaFile(entry->_path, entry->_kind == USB_NODE_VIDEO);
-        UpdateMediaInfo();
-        _currentList = entry;
-        return;
+    case USB_NODE_VIDEO: PlaySelected(child, index); return;
+    case USB_NODE_SHUFFLE: PlayShuffled(); return;
+    default: OpenList(child); return;
     }
-    default:
-        break;
-    }
+}
 
-    // A list. Shuffle entries met inside the lists gathered below are not songs.
-    auto gather = [](MP3Node* into, MP3Node* from, MP3Node* skip) {
-        for (unsigned i = 0; i < from->NumChildren(); ++i) {
-            auto* c = static_cast<MP3Node*>(from->Child(i));
-            if (c != skip && c->_kind != USB_NODE_SHUFFLE) into->AddChild(c, -1);
-        }
-    };
-    if (!fromAudio && child->_kind == USB_NODE_ARTIST && child->NumChildren() == 1) {
-        child = static_cast<MP3Node*>(child->Child(0));
-    } else if (!fromAudio && child->_kind == USB_NODE_ARTIST && child->NumChildren() > 1) {
-        _nodes.allAlbums->DeleteChildren();
-        for (unsigned i = 0; i < child->NumChildren(); ++i) {
-            auto* album = static_cast<MP3Node*>(child->Child(i));
-            if (album != _nodes.allAlbums) gather(_nodes.allAlbums, album, nullptr);
-        }
-        if (child->Child(0) != _nodes.allAlbums) child->AddChild(_nodes.allAlbums, 0);
-        _nodes.allAlbums->AddChild(_nodes.shuffleSongs, 0);
-    } else if (!fromAudio && child->_kind == USB_NODE_GENRE && child->NumChildren() > 1) {
-        _nodes.allSongs->DeleteChildren();
-        for (unsigned i = 0; i < child->NumChildren(); ++i) {
-            auto* artist = static_cast<MP3Node*>(child->Child(i));
-            if (artist == _nodes.allSongs) continue;
-            for (unsigned k = 0; k < artist->NumChildren(); ++k) {
-                auto* album = static_cast<MP3Node*>(artist->Child(k));
-                if (album != _nodes.allAlbums) gather(_nodes.allSongs, album, nullptr);
-            }
-        }
-        if (child->Child(0) != _nodes.allSongs) child->AddChild(_nodes.allSongs, 0);
-        _nodes.allSongs->AddChild(_nodes.shuffleSongs, 0);
-    }
+// A song or video of the current list: the list becomes the play list.
+void USBPlayerController::PlaySelected(MP3Node* child, int index) {
+    _shuffleOn = false;
+    _position = index;
+    PostMessageW(_owner, WM_MEDIA_NAV_STATE_SHUFFLE, 0, _currentList->NumChildren() > 1 ? 1 : 0);
+    PostMessageW(_owner, WM_MEDIA_NAV_STATE, 0, child->_kind != USB_NODE_VIDEO ? 1 : 0);
+    _pausedSeconds = 0;
+    PlayMediaFile(child->_path, child->_kind == USB_NODE_VIDEO);
+    _playListValid = true;
+    _playList = _currentList;
+    UpdateMediaInfo();
+    _currentList = child;
+}
+
+// The list's shuffle entry: the list plays in a new shuffle order.
+void USBPlayerController::PlayShuffled() {
+    _playList = _currentList;
+    _shuffleOn = true;
+    _playListValid = true;
+    CreateShuffleOrder();
+    MP3Node* entry = EntryAt(1);
+    if (!entry) return;
+    _position = 1;
+    PostMessageW(_owner, WM_MEDIA_NAV_STATE_SHUFFLE, 1, 1);
+    PostMessageW(_owner, WM_MEDIA_NAV_STATE, 0, entry->_kind != USB_NODE_VIDEO ? 1 : 0);
+    _pausedSeconds = 0;
+    PlayMediaFile(entry->_path, entry->_kind == USB_NODE_VIDEO);
+    UpdateMediaInfo();
+    _currentList = entry;
+}
+
+// A list: opened and sent, the lists of several artists or albums gathered
+// first, a shuffle entry put before an album's songs.
+void USBPlayerController::OpenList(MP3Node* child) {
+    const bool fromAudio = _currentList == _nodes.audio;
+    if (!fromAudio) child = GatheredList(child);
     if (fromAudio) _shuffleTracks = child->_kind != 7 && child->_kind != 8;
     if (_shuffleTracks && child->_kind == USB_NODE_ALBUM && child->NumChildren() > 1 &&
         child->Child(0) != _nodes.shuffleSongs)
         child->AddChild(_nodes.shuffleSongs, 0);
     _currentList = child;
     SendCurrentList(0);
+}
+
+namespace {
+
+// The songs of `from` appended to `into`. Shuffle entries met inside the
+// lists gathered are not songs.
+void AppendSongs(MP3Node* into, MP3Node* from) {
+    for (unsigned i = 0; i < from->NumChildren(); ++i) {
+        auto* c = static_cast<MP3Node*>(from->Child(i));
+        if (c->_kind != USB_NODE_SHUFFLE) into->AddChild(c, -1);
+    }
+}
+
+}  // namespace
+
+// An artist of one album opens that album; an artist of several albums and a
+// genre of several artists open with an "all" list of their songs first.
+MP3Node* USBPlayerController::GatheredList(MP3Node* child) {
+    if (child->_kind == USB_NODE_ARTIST && child->NumChildren() == 1) return static_cast<MP3Node*>(child->Child(0));
+    if (child->_kind == USB_NODE_ARTIST && child->NumChildren() > 1) GatherArtist(child);
+    else if (child->_kind == USB_NODE_GENRE && child->NumChildren() > 1) GatherGenre(child);
+    return child;
+}
+
+void USBPlayerController::GatherArtist(MP3Node* artist) {
+    _nodes.allAlbums->DeleteChildren();
+    for (unsigned i = 0; i < artist->NumChildren(); ++i) {
+        auto* album = static_cast<MP3Node*>(artist->Child(i));
+        if (album != _nodes.allAlbums) AppendSongs(_nodes.allAlbums, album);
+    }
+    if (artist->Child(0) != _nodes.allAlbums) artist->AddChild(_nodes.allAlbums, 0);
+    _nodes.allAlbums->AddChild(_nodes.shuffleSongs, 0);
+}
+
+void USBPlayerController::GatherGenre(MP3Node* genre) {
+    _nodes.allSongs->DeleteChildren();
+    for (unsigned i = 0; i < genre->NumChildren(); ++i) {
+        auto* artist = static_cast<MP3Node*>(genre->Child(i));
+        if (artist == _nodes.allSongs) continue;
+        for (unsigned k = 0; k < artist->NumChildren(); ++k) {
+            auto* album = static_cast<MP3Node*>(artist->Child(k));
+            if (album != _nodes.allAlbums) AppendSongs(_nodes.allSongs, album);
+        }
+    }
+    if (genre->Child(0) != _nodes.allSongs) genre->AddChild(_nodes.allSongs, 0);
+    _nodes.allSongs->AddChild(_nodes.shuffleSongs, 0);
 }
 
 void USBPlayerController::UndoSelectItem() {
@@ -244,10 +268,11 @@ void USBPlayerController::PlayMediaFile(const std::wstring& path, bool video) {
 void USBPlayerController::UpdateMediaInfo() {
     MP3Node* entry = EntryAt(_position);
     if (!entry) return;
-    EnterCriticalSection(&_trackTextLock);
-    _trackText = entry->_title;
-    if (entry->_kind == USB_NODE_SONG) _trackText += L"\n" + entry->_artist + L"\n" + entry->_album;
-    LeaveCriticalSection(&_trackTextLock);
+    {
+        CriticalSectionLock lock(&_trackTextLock);
+        _trackText = entry->_title;
+        if (entry->_kind == USB_NODE_SONG) _trackText += L"\n" + entry->_artist + L"\n" + entry->_album;
+    }
     PostMessageW(_owner, WM_MEDIA_SELECTION_DONE, 0, 0);
     PostMessageW(_owner, WM_MEDIA_TRACK_INFO, (WPARAM)&_trackText, (LPARAM)&_trackTextLock);
 }

@@ -2,7 +2,7 @@
 //
 // Owns the drive's media library (MediaLibraryUSB.h), rebuilt on its worker
 // each time a drive connects; lets the user browse it through the lists it
-// posts (the nodes it hands over stay valid until the next build); keeps the
+// posts (copies of the entries: MediaListEntry.h); keeps the
 // play list, the play position and the shuffle order; steps through the
 // tracks, fast-forwards and rewinds audio; reports play state, position and
 // track text. The console calls Init ("\hdd"), Start, and Connect and
@@ -86,4 +86,14 @@ protected:
     int _seekStepIndex;
     int _seekMode;  // 0 none, 1 rewind, 2 fast forward
     std::vector<int> _shuffleOrder;
+
+private:
+    // SelectItem's three kinds of item.
+    void PlaySelected(MP3Node* child, int index);
+    void PlayShuffled();
+    void OpenList(MP3Node* child);
+    // The list an artist or genre opens (see OpenList).
+    MP3Node* GatheredList(MP3Node* child);
+    void GatherArtist(MP3Node* artist);
+    void GatherGenre(MP3Node* genre);
 };

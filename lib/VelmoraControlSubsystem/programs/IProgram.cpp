@@ -87,6 +87,9 @@ void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND
     _speedOffset = _inclineOffset = _levelOffset = 0;
     _finishSent = false;
     CMessageThread::Start();
+    // The ticks keep workout time: the program thread runs ahead of the GUI
+    // and media threads where the process may raise it (else it is recorded).
+    if (_hThread) SetThreadPriority(_hThread, THREAD_PRIORITY_HIGHEST);
 }
 
 void IProgram::Stop(bool save, bool stopMachine) {
@@ -250,9 +253,10 @@ void IProgram::OnTick() {
 
 void IProgram::UpdateData() {
     CWorkout& w = _activeWorkout;
-    CWorkout::Lock();
-    w.Update(_machine, 1000);
-    CWorkout::Unlock();
+    {
+        CWorkoutLock lock;
+        w.Update(_machine, 1000);
+    }
     if (!_heartRateNoticeSent && w._totals._heartRate != 0) {
         _heartRateNoticeSent = true;
         PostToWindow(WM_PROGRAM_HEART_RATE_NOTICE, 0, 0);

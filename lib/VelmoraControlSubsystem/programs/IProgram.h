@@ -184,7 +184,6 @@ private:
 // value times 10 plus 0.5, truncated (0 for a value that is not finite).
 int TimesTenRounded(double value);
 
-constexpr double kKmPerMile = 1.609344;
 constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
 
 // The 32-byte status block of the Vandero link, little-endian words.

@@ -136,9 +136,10 @@ void ProgramConstantWatts::RunControl() {
     if (std::abs(best - _controlLevel) > step) _controlLevel += best > _controlLevel ? step : -step;
     else _controlLevel = best;
     const int level = _controlLevel;
-    CWorkout::Lock();
-    w._totals._level = level;
-    CWorkout::Unlock();
+    {
+        CWorkoutLock lock;
+        w._totals._level = level;
+    }
 
     // The bracket of the two levels around the target, if the target lies off this level's power.
     const double here = watts(level);

@@ -42,9 +42,11 @@ void ProgramCalorieGoal::CheckEnd() {
     CWorkout& w = _activeWorkout;
     // A treadmill's reading is steady enough by itself; a brake's follows the pedals.
     const double rate = OnTreadmill() ? _machine->GetCalories() : _rateAverage.Average();
-    CWorkout::Lock();
-    const double left = _settings._goal - w._totals._calories;
-    CWorkout::Unlock();
+    double left;
+    {
+        CWorkoutLock lock;
+        left = _settings._goal - w._totals._calories;
+    }
     if (left <= 0) {
         w._remainingTime = 0;
         w._workoutTime = (int)w._phaseTime;
@@ -119,10 +121,12 @@ void ProgramDistanceGoal::InitInstance() {
 void ProgramDistanceGoal::CheckEnd() {
     CWorkout& w = _activeWorkout;
     const bool miles = _systemSettings.GetUnits() == 1;
-    CWorkout::Lock();
-    const double done = miles ? w._totals._miles : w._totals._kilometers;
-    const double current = miles ? w._totals._mph : w._totals._kph;
-    CWorkout::Unlock();
+    double done, current;
+    {
+        CWorkoutLock lock;
+        done = miles ? w._totals._miles : w._totals._kilometers;
+        current = miles ? w._totals._mph : w._totals._kph;
+    }
     const double left = _settings._goal - done;
     const double speed = OnTreadmill() ? current : _rateAverage.Average();
     int r;
@@ -149,9 +153,11 @@ int ProgramDistanceGoal::TranslateMessage(MSG* msg) {
         if (msg->wParam != _timer) return result;
         if (w._state == PROGRAM_STATE_WORKOUT) {
             if (!OnTreadmill()) {
-                CWorkout::Lock();
-                const double speed = _systemSettings.GetUnits() == 1 ? w._totals._mph : w._totals._kph;
-                CWorkout::Unlock();
+                double speed;
+                {
+                    CWorkoutLock lock;
+                    speed = _systemSettings.GetUnits() == 1 ? w._totals._mph : w._totals._kph;
+                }
                 _rateAverage.AddValue(speed);
             }
             CheckEnd();

@@ -86,9 +86,10 @@ void ProgramQV::InitInstance() {
 
     w._programType = PROGRAM_TYPE_COURSE;
     const CQVString title = QV_GetWorkoutName(QV_GetSelectedWorkout());
-    CWorkout::Lock();
-    w._title = title.GetBuffer();
-    CWorkout::Unlock();
+    {
+        CWorkoutLock lock;
+        w._title = title.GetBuffer();
+    }
 
     w._state = PROGRAM_STATE_WORKOUT;  // no warm-up
     w._segment = 1;

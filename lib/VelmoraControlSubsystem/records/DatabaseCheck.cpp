@@ -32,16 +32,14 @@ namespace vcs {
 
 namespace {
 
-struct WorkingDatabase {
-    const wchar_t* devicePath;
-    const wchar_t* factoryPath;
-    int errorCode;
-};
+const WorkingDatabaseFile& kConfigDatabase = kWorkingDatabases[1];
+const WorkingDatabaseFile& kUserDatabase = kWorkingDatabases[4];
 
-const WorkingDatabase kUserDatabase{kUserDatabasePath, L"\\nand flash\\factory\\user_data.db",
-                                    kErrorUserDatabaseDamaged};
-const WorkingDatabase kConfigDatabase{ISystemSettings::kDatabasePath, L"\\nand flash\\factory\\velmora_config.db",
-                                      kErrorConfigDatabaseDamaged};
+// The one database that holds no table when it is sound: it keeps only its
+// format version.
+bool HoldsTables(const WorkingDatabaseFile& database) {
+    return std::wstring(database.devicePath) != L"\\nand flash\\data\\uiConfig.db";
+}
 
 // The files that travel with a database and belong to its state.
 const char* const kCompanions[] = {"-journal", "-wal"};
@@ -68,10 +66,12 @@ struct Inspection {
 
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
-Inspection Inspect(const std::string& host) {
+// Read-write unless `readOnly`: the read of a working database also rolls a
+// hot journal back.
+Inspection Inspect(const std::string& host, bool holdsTables, bool readOnly = false) {
     Inspection found;
     CSqliteDatabase database;
-    if (!database.Open(host)) {
+    if (!(readOnly ? database.OpenReadOnly(host) : database.Open(host))) {
         found.problem = database.LastErrorText();
         return found;
     }
@@ -96,7 +96,7 @@ Inspection Inspect(const std::string& host) {
     }
     // A file cut to nothing reads as a sound, empty database.
     CSqliteStatement tables;
-    if (tables.Prepare(database, "SELECT count(*) FROM sqlite_master WHERE type='table';") && tables.StepRow() &&
+    if (holdsTables && tables.Prepare(database, "SELECT count(*) FROM sqlite_master WHERE type='table';") && tables.StepRow() &&
         tables.ColumnInt(0) == 0) {
         found.verdict = Verdict::Damaged;
         found.problem = L"it holds no table";
@@ -329,7 +329,7 @@ struct Outcome {
 // The fresh copy is made and filled beside the damaged file, which is only
 // then renamed aside: a process killed half-way leaves the damaged file where
 // it was, to be checked again at the next start.
-Outcome Repair(const WorkingDatabase& database, const std::string& host, const std::wstring& problem) {
+Outcome Repair(const WorkingDatabaseFile& database, const std::string& host, const std::wstring& problem) {
     Outcome outcome{true, true, std::wstring(database.devicePath) + L" is damaged (" + problem + L")"};
     std::string factory;
     if (!PlatformFile_HostPath(database.factoryPath, factory) || !Exists(factory)) {
@@ -359,15 +359,33 @@ Outcome Repair(const WorkingDatabase& database, const std::string& host, const s
     return outcome;
 }
 
-Outcome CheckAndRepair(const WorkingDatabase& database, const std::string& host) {
+// A missing working database at the console's start: a fresh factory copy,
+// made beside it and then moved into place.
+Outcome ReplaceMissing(const WorkingDatabaseFile& database) {
+    Outcome outcome{true, true, std::wstring(database.devicePath) + L" is missing"};
+    const std::wstring tempPath = std::wstring(database.devicePath) + L".salvage";
+    std::string temp;
+    if (PlatformFile_HostPath(tempPath.c_str(), temp)) KeepLeftovers(temp);
+    if (!CopyFileW(database.factoryPath, tempPath.c_str(), FALSE) ||
+        !MoveFileW(tempPath.c_str(), database.devicePath)) {
+        outcome.report += L"; no fresh factory copy can take its place (error " + std::to_wstring(GetLastError()) + L")";
+        DeleteFileW(tempPath.c_str());
+        return outcome;
+    }
+    outcome.report += L"; a fresh factory copy took its place";
+    return outcome;
+}
+
+Outcome CheckAndRepair(const WorkingDatabaseFile& database, const std::string& host, bool replaceMissing) {
     Outcome outcome;
-    if (!Exists(host)) return outcome;  // the open reports a missing file
+    if (!Exists(host) && !replaceMissing) return outcome;  // the open reports a missing file
     CDeviceLock lock(L"VelmoraDatabaseCheck");
     if (!lock.Held()) {
         outcome.report = std::wstring(database.devicePath) + L" is not checked: another process holds the check";
         return outcome;
     }
-    Inspection found = Inspect(host);
+    if (!Exists(host)) return ReplaceMissing(database);
+    Inspection found = Inspect(host, HoldsTables(database));
     switch (found.verdict) {
     case Verdict::Sound: outcome.judged = true; return outcome;
     case Verdict::NotJudged:
@@ -388,7 +406,7 @@ CheckState& State() {
     return *state;
 }
 
-void CheckOnce(const WorkingDatabase& database) {
+void CheckOnce(const WorkingDatabaseFile& database, bool replaceMissing) {
     std::string host;
     if (!PlatformFile_HostPath(database.devicePath, host)) return;
     Outcome outcome;
@@ -396,7 +414,7 @@ void CheckOnce(const WorkingDatabase& database) {
         CheckState& state = State();
         std::lock_guard<std::mutex> guard(state.lock);
         if (state.files.count(host)) return;
-        outcome = CheckAndRepair(database, host);
+        outcome = CheckAndRepair(database, host, replaceMissing);
         if (outcome.judged) state.files.insert(host);
     }
     // Outside the lock: the error log opens the configuration database, which
@@ -407,14 +425,48 @@ void CheckOnce(const WorkingDatabase& database) {
 
 }  // namespace
 
-void CheckUserDatabaseOnce() { CheckOnce(kUserDatabase); }
+const WorkingDatabaseFile kWorkingDatabases[kWorkingDatabaseCount] = {
+    {L"\\nand flash\\data\\CustomPrograms.db", L"\\nand flash\\factory\\CustomPrograms.db",
+     kErrorCustomProgramsDatabaseDamaged},
+    {ISystemSettings::kDatabasePath, L"\\nand flash\\factory\\velmora_config.db", kErrorConfigDatabaseDamaged},
+    {L"\\nand flash\\data\\VelmoraPrograms.db", L"\\nand flash\\factory\\VelmoraPrograms.db",
+     kErrorProgramsDatabaseDamaged},
+    {L"\\nand flash\\data\\uiConfig.db", L"\\nand flash\\factory\\uiConfig.db", kErrorUiConfigDatabaseDamaged},
+    {kUserDatabasePath, L"\\nand flash\\factory\\user_data.db", kErrorUserDatabaseDamaged},
+};
 
-void CheckConfigDatabaseOnce() { CheckOnce(kConfigDatabase); }
+void CheckUserDatabaseOnce() { CheckOnce(kUserDatabase, false); }
+
+void CheckConfigDatabaseOnce() { CheckOnce(kConfigDatabase, false); }
+
+void CheckDatabaseAtStart(const wchar_t* devicePath) {
+    for (const WorkingDatabaseFile& database : kWorkingDatabases)
+        if (std::wstring(database.devicePath) == devicePath) CheckOnce(database, true);
+}
+
+bool IsSoundDatabase(const wchar_t* devicePath, std::wstring* problem) {
+    std::string host;
+    struct stat st;
+    if (!PlatformFile_HostPath(devicePath, host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (problem) *problem = L"it is missing";
+        return false;
+    }
+    bool holdsTables = true;
+    for (const WorkingDatabaseFile& database : kWorkingDatabases)
+        if (std::wstring(database.factoryPath) == devicePath || std::wstring(database.devicePath) == devicePath)
+            holdsTables = HoldsTables(database);
+    const Inspection found = Inspect(host, holdsTables, true);
+    if (found.verdict != Verdict::Sound && problem) *problem = found.problem;
+    return found.verdict == Verdict::Sound;
+}
 
 void ForgetDatabaseChecks() {
-    CheckState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.files.clear();
+    {
+        CheckState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.files.clear();
+    }
+    ForgetCheckedWorkouts();
 }
 
 }  // namespace vcs

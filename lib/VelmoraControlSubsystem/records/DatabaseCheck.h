@@ -1,6 +1,7 @@
-// The check of the working databases the console writes: the user database
-// and the configuration database (settings, service log and error log).
-// Internal to the control library.
+// The check of the working databases: the user database and the
+// configuration database (settings, service log and error log), which the
+// control library checks on a process's first open, and all five working
+// databases, which the console program checks at its start.
 //
 // The first time a process opens one of them, the file is read through with
 // "PRAGMA quick_check" on a read-write connection (a read also rolls a hot
@@ -25,14 +26,40 @@
 // at once.
 #pragma once
 
+#include <string>
+
 namespace vcs {
+
+// The five working databases and their factory copies, in the order the
+// console restores them.
+struct WorkingDatabaseFile {
+    const wchar_t* devicePath;   // "\nand flash\data\<name>"
+    const wchar_t* factoryPath;  // "\nand flash\factory\<name>"
+    int errorCode;               // what the error log records when it is replaced
+};
+constexpr int kWorkingDatabaseCount = 5;
+extern const WorkingDatabaseFile kWorkingDatabases[kWorkingDatabaseCount];
+
+// The console's start: the working database at `devicePath` (one of the
+// five) is checked as on a first open, unless this process did already; a
+// missing one is replaced by a fresh factory copy, reported and recorded in
+// the error log as a damaged one is. Paths of other files do nothing.
+void CheckDatabaseAtStart(const wchar_t* devicePath);
+
+// Whether the file at `devicePath` is a sound database as the check judges
+// it; otherwise what was found (the file is only read).
+bool IsSoundDatabase(const wchar_t* devicePath, std::wstring* problem);
 
 // Check the file on the first call in this process (per device root); later
 // calls return at once.
 void CheckUserDatabaseOnce();
 void CheckConfigDatabaseOnce();
 
-// Forgets which files were checked, as a restart does (for tests).
+// Forgets which files were checked, as a restart does (for tests), and the
+// workouts the saves of this process looked at (ForgetCheckedWorkouts).
 void ForgetDatabaseChecks();
+// Forgets which workout rows the saves of this process found to have
+// intervals, so that the next save looks at every row (WorkoutStorage.cpp).
+void ForgetCheckedWorkouts();
 
 }  // namespace vcs

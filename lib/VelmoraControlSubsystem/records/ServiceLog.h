@@ -42,11 +42,16 @@ public:
 // Codes the console records itself, in a range of their own beside the
 // machine's codes, shown in hexadecimal by the service page: a working
 // database was found damaged on its first open, kept aside and replaced by a
-// fresh factory copy with what could be read of it (records/DatabaseCheck.h);
-// the workout a program stopped could not be stored (IProgram::OnStop).
+// fresh factory copy with what could be read of it, or was missing at the
+// console's start and replaced by a fresh factory copy
+// (records/DatabaseCheck.h); the workout a program stopped could not be
+// stored (IProgram::OnStop).
 constexpr int kErrorUserDatabaseDamaged = 0xDB01;
 constexpr int kErrorConfigDatabaseDamaged = 0xDB02;
-constexpr int kErrorWorkoutNotSaved = 0xDB03;
+constexpr int kErrorProgramsDatabaseDamaged = 0xDB03;
+constexpr int kErrorCustomProgramsDatabaseDamaged = 0xDB04;
+constexpr int kErrorUiConfigDatabaseDamaged = 0xDB05;
+constexpr int kErrorWorkoutNotSaved = 0xDB06;
 
 class ErrorLog {
 public:

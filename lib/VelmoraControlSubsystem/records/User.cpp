@@ -50,6 +50,79 @@ int FreeSlot(CSqliteDatabase& database) {
     return -1;
 }
 
+// The profile's columns as SaveUser writes them. The PIN goes in its
+// protected form; when it cannot be protected its column is left out, so
+// that the stored value is kept.
+std::vector<UserColumn> ColumnsToSave(const CUser& user) {
+    std::wstring storedPin;
+    const bool pinProtected = CDataProtection::Protect(user._pin, storedPin);
+    if (!pinProtected) vcs::DebugOut(L"CUser::SaveUser: the PIN cannot be protected; its stored value is kept");
+    std::vector<UserColumn> columns = {
+        Text("name", user._name),
+        Text("lastName", user._lastName),
+        Number("setup", SqlNumber(user._setup)),
+        Number("weight", SqlNumber(user._weight)),
+        Text("birthdate", SysTimeToSQLDateW(user._birthDate)),
+        Number("sex", SqlNumber(user._sex ? 1 : 0)),
+        Number("weight_metric", SqlNumber(user._metricWeight ? 1 : 0)),
+        Number("bg_index", SqlNumber(user._bgIndex)),
+        Number("feedback_1_type", SqlNumber(user._feedbackType[0])),
+        Number("feedback_2_type", SqlNumber(user._feedbackType[1])),
+        Number("feedback_3_type", SqlNumber(user._feedbackType[2])),
+        Text("passcode", user._xid),
+    };
+    if (pinProtected) columns.push_back(Text("pin", storedPin));
+    const std::vector<UserColumn> afterPin = {
+        Number("consoleId", SqlNumber(user._consoleId)),
+        Text("LastModified", SysTimeToSQLTimeW(user._lastModified)),
+        Text("email", user._email),
+        Number("language", SqlNumber(user._language)),
+        Number("desiredDisplayUnits", SqlNumber(user._displayUnits)),
+        Number("acceptedTerms", SqlNumber(user._acceptedTerms)),
+        Number("shareWorkoutData", SqlNumber(user._shareWorkoutData)),
+    };
+    columns.insert(columns.end(), afterPin.begin(), afterPin.end());
+    return columns;
+}
+
+// A column's value in the statement: its literal, or a parameter.
+std::string ValueText(const UserColumn& column) { return column.bound ? std::string("?") : column.number; }
+
+std::string UpdateSql(const std::vector<UserColumn>& columns, int id) {
+    std::string sql = "UPDATE users SET ";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql += ", ";
+        sql += std::string(columns[i].name) + "=" + ValueText(columns[i]);
+    }
+    return sql + " WHERE id=" + SqlNumber(id) + ";";
+}
+
+std::string InsertSql(const std::vector<UserColumn>& columns, int id) {
+    std::string names = "id", values = SqlNumber(id);
+    for (const UserColumn& column : columns) {
+        names += std::string(", ") + column.name;
+        values += ", " + ValueText(column);
+    }
+    return "INSERT INTO users (" + names + ", workout_id) VALUES (" + values + ", 0);";
+}
+
+// The statement with the columns' texts bound in order; its failure goes to
+// the debug output.
+bool RunWithBoundTexts(CSqliteDatabase& database, const std::string& sql, const std::vector<UserColumn>& columns,
+                       const wchar_t* who) {
+    CSqliteStatement statement;
+    bool ok = statement.Prepare(database, sql);
+    int parameter = 0;
+    for (const UserColumn& column : columns)
+        if (ok && column.bound) ok = statement.BindText(++parameter, column.text);
+    if (!ok || statement.Step() != SQLITE_DONE) {
+        vcs::DebugOut(std::wstring(who) + L": " + database.LastErrorText());
+        return false;
+    }
+    statement.Finalize();
+    return true;
+}
+
 }  // namespace
 
 // ---- CUser ----
@@ -120,50 +193,16 @@ void CUser::LoadUser(int id) {
 bool CUser::SaveUser() {
     const wchar_t* who = L"CUser::SaveUser";
     GetLocalTime(&_lastModified);
-
-    std::wstring storedPin;
-    const bool pinProtected = CDataProtection::Protect(_pin, storedPin);
-    if (!pinProtected) vcs::DebugOut(L"CUser::SaveUser: the PIN cannot be protected; its stored value is kept");
-
-    std::vector<UserColumn> columns = {
-        Text("name", _name),
-        Text("lastName", _lastName),
-        Number("setup", SqlNumber(_setup)),
-        Number("weight", SqlNumber(_weight)),
-        Text("birthdate", SysTimeToSQLDateW(_birthDate)),
-        Number("sex", SqlNumber(_sex ? 1 : 0)),
-        Number("weight_metric", SqlNumber(_metricWeight ? 1 : 0)),
-        Number("bg_index", SqlNumber(_bgIndex)),
-        Number("feedback_1_type", SqlNumber(_feedbackType[0])),
-        Number("feedback_2_type", SqlNumber(_feedbackType[1])),
-        Number("feedback_3_type", SqlNumber(_feedbackType[2])),
-        Text("passcode", _xid),
-    };
-    if (pinProtected) columns.push_back(Text("pin", storedPin));
-    columns.insert(columns.end(), {
-        Number("consoleId", SqlNumber(_consoleId)),
-        Text("LastModified", SysTimeToSQLTimeW(_lastModified)),
-        Text("email", _email),
-        Number("language", SqlNumber(_language)),
-        Number("desiredDisplayUnits", SqlNumber(_displayUnits)),
-        Number("acceptedTerms", SqlNumber(_acceptedTerms)),
-        Number("shareWorkoutData", SqlNumber(_shareWorkoutData)),
-    });
+    const std::vector<UserColumn> columns = ColumnsToSave(*this);
 
     CSqliteDatabase database;
     if (!vcs::OpenUserDatabase(database, who)) return false;
     vcs::CTransaction transaction(database, who);
     if (!transaction.Began()) return false;
-
     int id = _id;
     std::string sql;
     if (id != -1) {
-        sql = "UPDATE users SET ";
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (i) sql += ", ";
-            sql += std::string(columns[i].name) + "=" + (columns[i].bound ? "?" : columns[i].number);
-        }
-        sql += " WHERE id=" + SqlNumber(id) + ";";
+        sql = UpdateSql(columns, id);
     } else {
         // The table holds the five slots: a profile from no row fills a free one.
         id = FreeSlot(database);
@@ -171,25 +210,9 @@ bool CUser::SaveUser() {
             vcs::DebugOut(L"CUser::SaveUser: no free user slot for a new profile");
             return false;
         }
-        std::string names = "id", values = SqlNumber(id);
-        for (const UserColumn& column : columns) {
-            names += std::string(", ") + column.name;
-            values += ", " + (column.bound ? std::string("?") : column.number);
-        }
-        sql = "INSERT INTO users (" + names + ", workout_id) VALUES (" + values + ", 0);";
+        sql = InsertSql(columns, id);
     }
-
-    CSqliteStatement statement;
-    bool ok = statement.Prepare(database, sql);
-    int parameter = 0;
-    for (const UserColumn& column : columns)
-        if (ok && column.bound) ok = statement.BindText(++parameter, column.text);
-    if (!ok || statement.Step() != SQLITE_DONE) {
-        vcs::DebugOut(std::wstring(who) + L": " + database.LastErrorText());
-        return false;
-    }
-    statement.Finalize();
-    if (!transaction.Commit()) return false;
+    if (!RunWithBoundTexts(database, sql, columns, who) || !transaction.Commit()) return false;
     _id = id;
     return true;
 }

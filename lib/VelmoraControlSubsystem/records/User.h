@@ -17,12 +17,11 @@
 // slot against the list's bounds.
 #pragma once
 
+#include "CriticalSection.h"
 #include "core/Types.h"
 
 #include <string>
 #include <vector>
-
-class CriticalSection;
 
 class CUser {
 public:
@@ -97,3 +96,6 @@ public:
 private:
     static CriticalSection _cs;
 };
+
+// Holds the lock of the console's user list for its scope.
+using CUsersLock = StaticLock<&CUsers::Lock, &CUsers::Unlock>;

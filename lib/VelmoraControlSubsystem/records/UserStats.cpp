@@ -7,12 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr double kKilometersPerMile = 1.609344;
-
-}  // namespace
-
 UserStats::UserStats() { Reset(); }
 
 void UserStats::Reset() {
@@ -84,9 +78,9 @@ void UserStats::Apply(const Readings& r, int milliseconds) {
     const int s = milliseconds / 1000;
 
     _mph = r.mph;
-    _kph = _mph * kKilometersPerMile;
+    _kph = _mph * kKmPerMile;
     _miles += s * _mph * (1.0 / 3600);
-    _kilometers = _miles * kKilometersPerMile;
+    _kilometers = _miles * kKmPerMile;
     _distance = _systemSettings.GetUnits() == 1 ? _miles : _kilometers;
 
     _watts = r.watts;

@@ -25,6 +25,7 @@
 // paces in whole seconds per mile or km; local times.
 #pragma once
 
+#include "CriticalSection.h"
 #include "core/Types.h"
 #include "records/AverageHelper.h"
 #include "records/Numbers.h"
@@ -33,7 +34,6 @@
 #include <string>
 #include <vector>
 
-class CriticalSection;
 class CSqliteDatabase;
 class CSqliteStatement;
 class IMachineInterface;
@@ -190,13 +190,7 @@ private:
 };
 
 // Holds the lock of every workout record for its scope.
-class CWorkoutLock {
-public:
-    CWorkoutLock() { CWorkout::Lock(); }
-    ~CWorkoutLock() { CWorkout::Unlock(); }
-    CWorkoutLock(const CWorkoutLock&) = delete;
-    CWorkoutLock& operator=(const CWorkoutLock&) = delete;
-};
+using CWorkoutLock = StaticLock<&CWorkout::Lock, &CWorkout::Unlock>;
 
 // Numbers read from outside (database rows, machine readings) on their way
 // into an integer: a value that is not finite gives 0, one beyond the range

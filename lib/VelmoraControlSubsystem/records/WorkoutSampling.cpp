@@ -4,20 +4,14 @@
 #include "device/Corvix.h"
 #include "settings/SystemSettings.h"
 
-namespace {
-
-constexpr double kKilometersPerMile = 1.609344;
-
-}  // namespace
-
 void CWorkoutInterval::Update(IMachineInterface* machine, int milliseconds) {
     if (!machine) return;
     const int s = milliseconds / 1000;  // every caller ticks whole seconds
 
     _mph = machine->GetMPH();
-    _kph = _mph * kKilometersPerMile;
+    _kph = _mph * kKmPerMile;
     _miles += s * _mph * (1.0 / 3600);
-    _kilometers = _miles * kKilometersPerMile;
+    _kilometers = _miles * kKmPerMile;
 
     _watts = machine->GetWatts();
     _averageWatts.AddValue(_watts);

@@ -1,21 +1,23 @@
 // Storing a workout in the user database and loading it back.
 #include "records/TimeHelpers.h"
+#include "records/DatabaseCheck.h"
 #include "records/Databases.h"
 #include "records/Workout.h"
 
+#include "device/Corvix.h"
 #include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 using vcs::CTransaction;
 
 namespace {
-
-constexpr double kKilometersPerMile = 1.609344;
 
 // One row per step: the statement is compiled once per save and reset between
 // intervals, so no interval costs a parse.
@@ -76,17 +78,65 @@ double Speed(double miles, int seconds) { return seconds != 0 ? FiniteOrZero(mil
 double Pace(int seconds, double distance) { return distance != 0.0 ? FiniteOrZero(seconds / distance) : 0.0; }
 
 
-// Removes the workout rows that no interval belongs to. The IN test runs on
-// the intervals' workout-id index, one probe per workout rather than a pass
-// over every interval of the history at every save; "IS NOT TRUE" keeps an
-// interval row whose workout id is NULL from hiding every orphan (as NOT IN
-// would).
+// What this process knows of a user database's workouts: every row up to
+// `id` has intervals, as of the save that added the row `id` (starting at
+// `start`). The console's own saves and deletions change a workout with its
+// intervals in one transaction, so a row without intervals comes from before
+// the process or from outside it after that row: each save after a process's
+// first looks at the rows after it alone. The row's id and start tell the
+// file, and that the save was not undone (an undone save leaves its id to the
+// next, which then looks at every row again).
+struct CheckedWorkouts {
+    int64_t id = 0;
+    std::wstring start;
+};
+std::mutex g_checkedMutex;
+std::map<std::string, CheckedWorkouts> g_checkedWorkouts;  // by database file
+
+// The newest workout row: the one this save has just added.
+bool NewestWorkout(CSqliteDatabase& database, CheckedWorkouts& newest) {
+    CSqliteStatement row;
+    if (!row.Prepare(database, "SELECT id, workout_start_time FROM workout ORDER BY id DESC LIMIT 1;") ||
+        row.Step() != SQLITE_ROW)
+        return false;
+    newest = CheckedWorkouts{row.ColumnInt64(0), row.ColumnText(1)};
+    return true;
+}
+
+// The rows before this save's own that an earlier save of this process
+// looked at, or 0 (look at every row).
+int64_t CheckedBefore(CSqliteDatabase& database, const std::string& file, const CheckedWorkouts& newest) {
+    CheckedWorkouts known;
+    {
+        std::lock_guard<std::mutex> lock(g_checkedMutex);
+        auto it = g_checkedWorkouts.find(file);
+        if (it == g_checkedWorkouts.end()) return 0;
+        known = it->second;
+    }
+    if (known.id >= newest.id) return 0;
+    CSqliteStatement row;
+    const bool same = row.Prepare(database, "SELECT workout_start_time FROM workout WHERE id=?;") &&
+                      row.BindInt64(1, known.id) && row.Step() == SQLITE_ROW && row.ColumnText(0) == known.start;
+    return same ? known.id : 0;
+}
+
+// Removes the workout rows that no interval belongs to (those after the rows
+// an earlier save looked at). The IN test runs on the intervals' workout-id
+// index, one probe per workout rather than a pass over every interval;
+// "IS NOT TRUE" keeps an interval row whose workout id is NULL from hiding
+// every orphan (as NOT IN would).
 bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
+    const char* fileName = sqlite3_db_filename(database.Handle(), "main");
+    const std::string file = fileName ? fileName : "";
+    CheckedWorkouts newest;
+    const bool haveNewest = NewestWorkout(database, newest);
+    const int64_t after = haveNewest ? CheckedBefore(database, file, newest) : 0;
     CSqliteStatement orphans;
     std::string ids;
     int rc = SQLITE_ERROR;
-    if (orphans.Prepare(database,
-                        "SELECT id FROM workout WHERE (id IN (SELECT workout_id FROM workout_interval)) IS NOT TRUE;")) {
+    if (orphans.Prepare(database, "SELECT id FROM workout WHERE id > ? AND "
+                                  "(id IN (SELECT workout_id FROM workout_interval)) IS NOT TRUE;") &&
+        orphans.BindInt64(1, after)) {
         while ((rc = orphans.Step()) == SQLITE_ROW) {
             if (!ids.empty()) ids += ',';
             ids += SqlNumber(orphans.ColumnInt64(0));
@@ -98,11 +148,22 @@ bool RemoveWorkoutsWithoutIntervals(CSqliteDatabase& database) {
         return false;
     }
     orphans.Finalize();
-    if (ids.empty()) return true;
-    return vcs::RunStatement(database, "DELETE FROM workout WHERE id IN (" + ids + ");", L"CWorkout::SaveWorkout");
+    if (!ids.empty() &&
+        !vcs::RunStatement(database, "DELETE FROM workout WHERE id IN (" + ids + ");", L"CWorkout::SaveWorkout"))
+        return false;
+    if (haveNewest) {
+        std::lock_guard<std::mutex> lock(g_checkedMutex);
+        g_checkedWorkouts[file] = newest;
+    }
+    return true;
 }
 
 }  // namespace
+
+void vcs::ForgetCheckedWorkouts() {
+    std::lock_guard<std::mutex> lock(g_checkedMutex);
+    g_checkedWorkouts.clear();
+}
 
 // ---- saving ----
 
@@ -223,8 +284,8 @@ void CWorkout::LoadWorkout(CSqliteStatement& row) {
 
     CWorkoutInterval& t = _totals;
     t._mph = Speed(t._miles, t._seconds);
-    t._kph = t._mph * kKilometersPerMile;
-    t._kilometers = t._miles * kKilometersPerMile;
+    t._kph = t._mph * kKmPerMile;
+    t._kilometers = t._miles * kKmPerMile;
     t._pacePerMile = WholeNumber(Pace(t._seconds, t._miles) + 0.5);
     t._pacePerKilometer = WholeNumber(Pace(t._seconds, t._kilometers) + 0.5);
 }
@@ -247,8 +308,8 @@ void CWorkoutInterval::LoadInterval(CSqliteStatement& row, int k) {
     _incline = ReadDouble(row, k + 14);
 
     _mph = Speed(_miles, _seconds);
-    _kph = _mph * kKilometersPerMile;
-    _kilometers = _miles * kKilometersPerMile;
+    _kph = _mph * kKmPerMile;
+    _kilometers = _miles * kKmPerMile;
     // The intervals' paces are truncated, the totals' rounded.
     _pacePerMile = WholeNumber(Pace(_seconds, _miles));
     _pacePerKilometer = WholeNumber(Pace(_seconds, _kilometers));

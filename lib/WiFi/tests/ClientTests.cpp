@@ -246,9 +246,10 @@ TEST_F(RequestTest, WithTheLocationKnownRequestsCarryCopiesAndWorkoutsNeedACloud
     CWorkout workout;
     workout._programType = 7;
     wifi->LoginUser(&users[1]);
-    CUsers::Lock();  // the list is shared with the client's thread
-    users[1]._name = L"Changed";
-    CUsers::Unlock();
+    {
+        CUsersLock lock;  // the list is shared with the client's thread
+        users[1]._name = L"Changed";
+    }
     wifi->SendWorkout(&users[1], &workout);
     wifi->SendAssetManagement(&users[1]);
     CUser outside;

@@ -15,6 +15,14 @@ namespace wifitest {
 
 using Result = std::pair<int, int>;  // request id, status
 
+// A field of a payload the stand-in received, read through the client's layouts.
+inline unsigned At(const std::vector<uint8_t>& payload, cloud::Field field) {
+    return cloud::Get(payload.data(), field);
+}
+inline std::string TextAt(const std::vector<uint8_t>& payload, cloud::Field field) {
+    return cloud::FieldText(payload.data(), field);
+}
+
 // The account the tests log in with.
 inline cloudtest::Account Dana() {
     cloudtest::Account a;
@@ -100,12 +108,9 @@ protected:
     // Drains the parent's queue: the request results, in order (other
     // messages counted in `other`).
     std::vector<Result> TakeResults() {
-        MSG msg;
-        while (PeekMessageW(&msg, parent, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_WIFI_REQUEST_RESULT)
-                results.push_back({(int)msg.wParam, (int)msg.lParam});
-            else
-                other.push_back(msg.message);
+        for (const testsupport::PostedMessage& m : parentWindow->Take()) {
+            if (m.message == WM_WIFI_REQUEST_RESULT) results.push_back({(int)m.wParam, (int)m.lParam});
+            else other.push_back(m.message);
         }
         std::vector<Result> taken;
         taken.swap(results);

@@ -15,13 +15,6 @@ namespace {
 using cloudtest::Account;
 using cloudtest::Fault;
 
-unsigned U16(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
-std::string Text(const std::vector<uint8_t>& p, size_t at, size_t width) {
-    std::string s;
-    for (size_t i = 0; i < width && p[at + i]; ++i) s.push_back((char)p[at + i]);
-    return s;
-}
-
 TEST_F(CloudTest, TheFirstTimeOnlineTheConsoleFindsItsServerAndSetsItselfUp) {
     server.SetTime(2031, 3, 4, 5, 6, 7);
     server.AddAccount(Dana());
@@ -77,9 +70,9 @@ TEST_F(CloudTest, TheFirstTimeOnlineTheConsoleFindsItsServerAndSetsItselfUp) {
     std::vector<cloudtest::Received> assets = server.MessagesOf(0x81, 1);
     ASSERT_EQ(assets.size(), 1u);
     EXPECT_EQ(assets[0].payload.size(), 215u);
-    EXPECT_EQ(assets[0].payload[1], (uint8_t)_systemSettings.GetMachineType());
-    EXPECT_EQ(assets[0].payload[103], 9);
-    EXPECT_EQ(assets[0].payload[121], 0x30);
+    EXPECT_EQ(At(assets[0].payload, cloud::assetRequest::kMachineType), (uint8_t)_systemSettings.GetMachineType());
+    for (const cloud::FixedValue& fixed : cloud::assetRequest::kFixedValues)
+        EXPECT_EQ(At(assets[0].payload, fixed.field), fixed.value) << "offset " << fixed.field.offset;
 }
 
 TEST_F(CloudTest, UsersRegisterLogInAndAreLookedAfter) {
@@ -153,8 +146,8 @@ TEST_F(CloudTest, UsersRegisterLogInAndAreLookedAfter) {
     EXPECT_EQ(copy._caloriesAnswer[2], 70000);
     std::vector<cloudtest::Received> asked = server.MessagesOf(0x83, 9);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(U16(asked[0].payload, 73), 2031u);
-    EXPECT_EQ(asked[0].payload[80], 31);
+    EXPECT_EQ(At(asked[0].payload, cloud::caloriesRequest::kFirstYear), 2031u);
+    EXPECT_EQ(At(asked[0].payload, cloud::caloriesRequest::kLastDay), 31u);
     wifi->UnlinkUser(&users[2]);
     ASSERT_TRUE(WaitFor(WIFI_REQ_UNLINK_USER));
     EXPECT_EQ(StatusOf(WIFI_REQ_UNLINK_USER), 0);
@@ -270,44 +263,46 @@ TEST_F(CloudTest, LiveDataGoesInBatchesAndTheFinishedWorkoutIsKeptByTheService) 
 
     // The batch as it goes: 28 messages, numbered one after the other.
     std::vector<BYTE> batch = wifi->Batch();
-    const unsigned firstSequence = batch[2] | (batch[3] << 8);
+    const unsigned firstSequence = cloud::Get(batch.data(), cloud::header::kSequence);
     for (int i = 0; i < 28; ++i) {
         const BYTE* m = batch.data() + i * 143;
-        EXPECT_EQ(m[4], 0x80);
-        EXPECT_EQ(m[5], 2);
-        EXPECT_EQ((unsigned)(m[2] | (m[3] << 8)), (firstSequence + i) & 0xFFFF);
+        EXPECT_EQ(cloud::Get(m, cloud::header::kCommand), 0x80u);
+        EXPECT_EQ(cloud::Get(m, cloud::header::kSubCommand), 2u);
+        EXPECT_EQ(cloud::Get(m, cloud::header::kSequence), (firstSequence + i) & 0xFFFF);
     }
     wifi->HoldSends(false);
     wifi->PostMessage(WM_WIFI_CMD_SEND_DATA, 0, 0);
     WaitForQuiet();
     std::vector<cloudtest::Received> live = server.MessagesOf(0x80, 2);
     ASSERT_EQ(live.size(), 28u);
+    namespace sample = cloud::liveData;
     const std::vector<uint8_t>& p = live[0].payload;
     ASSERT_EQ(p.size(), 133u);
-    EXPECT_EQ(Text(p, 6, 36), server.MachineId());
-    EXPECT_EQ(Text(p, 42, 36), cloudId);
-    EXPECT_EQ(U16(p, 78), 7u);
-    EXPECT_EQ(p[80], 1);
-    EXPECT_EQ(p[81], 2);
-    EXPECT_EQ(U16(p, 82), 600u);
-    EXPECT_EQ(U16(p, 84), 1800u);
-    EXPECT_EQ(U16(p, 90), 1u);
-    EXPECT_EQ(U16(p, 94), 35u);   // 3.46 mph
-    EXPECT_EQ(U16(p, 96), 23u);   // 2.25 %
-    EXPECT_EQ(U16(p, 98), 1040u);
-    EXPECT_EQ(U16(p, 100), 13u);  // 12.5 kcal
-    EXPECT_EQ(U16(p, 102), 430u);
-    EXPECT_EQ(U16(p, 104), 50u);
-    EXPECT_EQ(U16(p, 106), 100u);
-    EXPECT_EQ(U16(p, 108), 46u);
-    EXPECT_EQ(U16(p, 110), 131u);
-    EXPECT_EQ(U16(p, 112), 123u);  // 122.5
-    EXPECT_EQ(U16(p, 114), 44u);   // 300 rpm, low byte
-    EXPECT_EQ(U16(p, 122), 250u);
-    EXPECT_EQ(U16(p, 126), 2031u);
-    EXPECT_EQ(p[128], 3);
-    EXPECT_EQ(p[132], 7);
-    EXPECT_EQ(U16(live[27].payload, 90), 26u);
+    EXPECT_EQ(TextAt(p, cloud::workoutIdentity::kMachineId), server.MachineId());
+    EXPECT_EQ(TextAt(p, cloud::workoutIdentity::kCloudUserId), cloudId);
+    EXPECT_EQ(At(p, sample::kProgramType), 7u);
+    EXPECT_EQ(At(p, sample::kState), 1u);
+    EXPECT_EQ(At(p, sample::kSegment), 2u);
+    EXPECT_EQ(At(p, sample::kRunTarget), 600u);
+    EXPECT_EQ(At(p, sample::kWorkoutTime), 1800u);
+    EXPECT_EQ(At(p, sample::kPhaseTime), 1u);
+    EXPECT_EQ(At(p, sample::kSpeed), 35u);    // 3.46 mph
+    EXPECT_EQ(At(p, sample::kIncline), 23u);  // 2.25 %
+    EXPECT_EQ(At(p, sample::kPacePerMile), 1040u);
+    EXPECT_EQ(At(p, sample::kCalories), 13u);  // 12.5 kcal
+    EXPECT_EQ(At(p, sample::kCaloriesPerHour), 430u);
+    EXPECT_EQ(At(p, sample::kMets), 50u);
+    EXPECT_EQ(At(p, sample::kWatts), 100u);
+    EXPECT_EQ(At(p, sample::kMiles), 46u);
+    EXPECT_EQ(At(p, sample::kHeartRate), 131u);
+    EXPECT_EQ(At(p, sample::kAverageHeartRate), 123u);  // 122.5
+    EXPECT_EQ(At(p, sample::kRpm), 44u);                // 300 rpm, low byte
+    EXPECT_EQ(At(p, sample::kTargetWatts), 250u);
+    const SYSTEMTIME liveStart = cloud::GetDate(p.data(), sample::kStart);
+    EXPECT_EQ(liveStart.wYear, 2031);
+    EXPECT_EQ(liveStart.wMonth, 3);
+    EXPECT_EQ(liveStart.wSecond, 7);
+    EXPECT_EQ(At(live[27].payload, sample::kPhaseTime), 26u);
 
     // The finished workout: one more second, then the completion.
     workout._phaseTime = 30;
@@ -317,23 +312,25 @@ TEST_F(CloudTest, LiveDataGoesInBatchesAndTheFinishedWorkoutIsKeptByTheService) 
     EXPECT_EQ(server.MessagesOf(0x80, 2).size(), 29u);
     std::vector<std::vector<uint8_t>> workouts = server.Workouts();
     ASSERT_EQ(workouts.size(), 1u);
+    namespace done = cloud::workoutComplete;
     const std::vector<uint8_t>& c = workouts[0];
     ASSERT_EQ(c.size(), 99u);
-    EXPECT_EQ(Text(c, 6, 36), server.MachineId());
-    EXPECT_EQ(Text(c, 42, 36), cloudId);
-    EXPECT_EQ(U16(c, 78), 7u);
-    EXPECT_EQ(U16(c, 80), 1800u);
-    EXPECT_EQ(U16(c, 82), 120u);
-    EXPECT_EQ(U16(c, 84), 180u);
-    EXPECT_EQ(U16(c, 86), 13u);
-    EXPECT_EQ(U16(c, 88), 46u);
-    EXPECT_EQ(U16(c, 90), 123u);
-    EXPECT_EQ(U16(c, 92), 2031u);
-    EXPECT_EQ(c[94], 3);
-    EXPECT_EQ(c[95], 4);
-    EXPECT_EQ(c[96], 5);
-    EXPECT_EQ(c[97], 6);
-    EXPECT_EQ(c[98], 7);
+    EXPECT_EQ(TextAt(c, cloud::workoutIdentity::kMachineId), server.MachineId());
+    EXPECT_EQ(TextAt(c, cloud::workoutIdentity::kCloudUserId), cloudId);
+    EXPECT_EQ(At(c, done::kProgramType), 7u);
+    EXPECT_EQ(At(c, done::kWorkoutTime), 1800u);
+    EXPECT_EQ(At(c, done::kWarmupTime), 120u);
+    EXPECT_EQ(At(c, done::kCooldownTime), 180u);
+    EXPECT_EQ(At(c, done::kCalories), 13u);
+    EXPECT_EQ(At(c, done::kMiles), 46u);
+    EXPECT_EQ(At(c, done::kAverageHeartRate), 123u);
+    const SYSTEMTIME start = cloud::GetDate(c.data(), done::kStart);
+    EXPECT_EQ(start.wYear, 2031);
+    EXPECT_EQ(start.wMonth, 3);
+    EXPECT_EQ(start.wDay, 4);
+    EXPECT_EQ(start.wHour, 5);
+    EXPECT_EQ(start.wMinute, 6);
+    EXPECT_EQ(start.wSecond, 7);
 }
 
 TEST_F(CloudTest, BadRepliesGiveTheirStatusAndChangeNothing) {

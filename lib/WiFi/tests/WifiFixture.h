@@ -6,6 +6,7 @@
 
 #include "DatabaseBuilder.h"
 #include "KVTWifiInterface.h"
+#include "PostedMessages.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
@@ -167,10 +168,6 @@ private:
     std::vector<std::wstring> _carried;
 };
 
-inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 class WifiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,11 +179,8 @@ protected:
         _systemSettings.SetLocationHost(0, L"127.0.0.1");
         _systemSettings.SetLocationPort(listener.Port());
         PlatformNet_ResetRadio();
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.lpszClassName = L"WifiTestParent";
-        RegisterClassW(&wc);  // once per process; later calls fail harmlessly
-        parent = CreateWindowExW(0, L"WifiTestParent", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        parentWindow = std::make_unique<testsupport::PostedMessages<>>();
+        parent = parentWindow->Handle();
         ASSERT_NE(parent, nullptr);
     }
     void TearDown() override {
@@ -201,7 +195,7 @@ protected:
             wifi->StopAndWait();
         }
         wifi.reset();
-        DestroyWindow(parent);
+        parentWindow.reset();
     }
 
     // Makes and starts the client; its thread has set its timer on return.
@@ -243,8 +237,7 @@ protected:
     // The window messages that reached the parent since the last call.
     std::vector<UINT> Posted() {
         std::vector<UINT> messages;
-        MSG msg;
-        while (PeekMessageW(&msg, parent, 0, 0, PM_REMOVE)) messages.push_back(msg.message);
+        for (const testsupport::PostedMessage& m : parentWindow->Take()) messages.push_back(m.message);
         return messages;
     }
     static int Count(const std::vector<UINT>& messages, UINT message) {
@@ -256,6 +249,7 @@ protected:
     std::vector<CUser>* userList = nullptr;  // handed to the client before it starts
     testsupport::TempDeviceRoot root;
     Listener listener;
+    std::unique_ptr<testsupport::PostedMessages<>> parentWindow;
     HWND parent = nullptr;
     std::unique_ptr<ProbeWifi> wifi;
 };

@@ -30,8 +30,6 @@ struct ProgramWindow {
     }
 };
 
-unsigned U16(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
-
 TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished) {
     server.AddAccount(Dana());
     PlatformDevice_Reset();
@@ -80,9 +78,10 @@ TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished)
     EXPECT_GE(ProgramWindow::data, 40);
     EXPECT_GE(liveDuring, 27u);  // at least one batch went during the workout
 
-    CWorkout::Lock();
-    CWorkout record = IProgram::_activeWorkout;
-    CWorkout::Unlock();
+    const CWorkout record = [] {
+        CWorkoutLock lock;
+        return IProgram::_activeWorkout;
+    }();
     wifi->SendWorkout(&user, &IProgram::_activeWorkout);
     ASSERT_TRUE(WaitFor(WIFI_REQ_WORKOUT_COMPLETE));
     EXPECT_EQ(StatusOf(WIFI_REQ_WORKOUT_COMPLETE), 0);
@@ -100,22 +99,24 @@ TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished)
     EXPECT_GE(live.size(), (size_t)ProgramWindow::data - 2);  // the first tick of a phase has no message
     std::vector<std::vector<uint8_t>> workouts = server.Workouts();
     ASSERT_EQ(workouts.size(), 1u);
+    namespace done = cloud::workoutComplete;
     const std::vector<uint8_t>& c = workouts[0];
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.data() + 42)), std::string(user._cloudUserId));
-    EXPECT_EQ(U16(c, 78), (unsigned)(int)record._programType);
-    EXPECT_EQ(U16(c, 80), (unsigned)(int)record._workoutTime);
-    EXPECT_EQ(U16(c, 82), (unsigned)(int)record._warmupTime);
-    EXPECT_EQ(U16(c, 84), (unsigned)(int)record._cooldownTime);
-    EXPECT_EQ(U16(c, 86), (unsigned)(record._totals._calories + 0.5));
-    EXPECT_EQ(U16(c, 88), (unsigned)(record._totals._miles * 100 + 0.5));
-    EXPECT_GT(U16(c, 88), 0u);
-    EXPECT_EQ(U16(c, 90), (unsigned)(record._totals._averageHeartRate.Average() + 0.5));
-    EXPECT_EQ(U16(c, 92), record._totals._start.wYear);
-    EXPECT_EQ(c[94], record._totals._start.wMonth);
-    EXPECT_EQ(c[95], record._totals._start.wDay);
-    EXPECT_EQ(c[96], record._totals._start.wHour);
-    EXPECT_EQ(c[97], record._totals._start.wMinute);
-    EXPECT_EQ(c[98], record._totals._start.wSecond);
+    EXPECT_EQ(TextAt(c, cloud::workoutIdentity::kCloudUserId), std::string(user._cloudUserId));
+    EXPECT_EQ(At(c, done::kProgramType), (unsigned)(int)record._programType);
+    EXPECT_EQ(At(c, done::kWorkoutTime), (unsigned)(int)record._workoutTime);
+    EXPECT_EQ(At(c, done::kWarmupTime), (unsigned)(int)record._warmupTime);
+    EXPECT_EQ(At(c, done::kCooldownTime), (unsigned)(int)record._cooldownTime);
+    EXPECT_EQ(At(c, done::kCalories), (unsigned)(record._totals._calories + 0.5));
+    EXPECT_EQ(At(c, done::kMiles), (unsigned)(record._totals._miles * 100 + 0.5));
+    EXPECT_GT(At(c, done::kMiles), 0u);
+    EXPECT_EQ(At(c, done::kAverageHeartRate), (unsigned)(record._totals._averageHeartRate.Average() + 0.5));
+    const SYSTEMTIME start = cloud::GetDate(c.data(), done::kStart);
+    EXPECT_EQ(start.wYear, record._totals._start.wYear);
+    EXPECT_EQ(start.wMonth, record._totals._start.wMonth);
+    EXPECT_EQ(start.wDay, record._totals._start.wDay);
+    EXPECT_EQ(start.wHour, record._totals._start.wHour);
+    EXPECT_EQ(start.wMinute, record._totals._start.wMinute);
+    EXPECT_EQ(start.wSecond, record._totals._start.wSecond);
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 // Stat; it can be told to fail every read from a position on.
 #pragma once
 
-#include "com/Stream.h"
+#include "com/StreamBase.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 
 namespace pngtest {
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public plat::StreamBase {
 public:
     // Reference count 1: the creator releases it.
     explicit MemoryStream(std::string bytes) : _bytes(std::move(bytes)) {}
@@ -32,12 +31,9 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++_references; }
     ULONG Release() override {
         ++_releases;
-        ULONG left = --_references;
-        if (left == 0) delete this;
-        return left;
+        return StreamBase::Release();
     }
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
         size_t n = std::min<size_t>(count, _bytes.size() - _position);
@@ -50,7 +46,6 @@ public:
         if (read) *read = (ULONG)n;
         return S_OK;
     }
-    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         long long base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? (long long)_position
                                                                                  : (long long)_bytes.size();
@@ -60,27 +55,19 @@ public:
         if (newPosition) newPosition->QuadPart = _position;
         return S_OK;
     }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
     HRESULT Stat(STATSTG* stat, DWORD) override {
         *stat = STATSTG{};
         stat->type = STGTY_STREAM;
         stat->cbSize.QuadPart = _bytes.size();
         return S_OK;
     }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    ~MemoryStream() = default;
+    ~MemoryStream() override = default;
     std::string _bytes;
     size_t _position = 0;
     size_t _failAt = (size_t)-1;
     HRESULT _failure = S_OK;
-    std::atomic<ULONG> _references{1};
     int _releases = 0;
 };
 

@@ -45,6 +45,14 @@ bool ExactHostPath(std::wstring_view devicePath, std::string& hostPath);
 // resolves and checks the links (a drive's own "\hdd" link always goes there).
 bool ExactHostPathText(std::wstring_view devicePath, std::string& hostPath);
 int OpenWithoutLinks(const std::string& hostPath, int flags);
+// MapDevicePath after the quick road's open of `exact` (ExactHostPathText's
+// text) failed with ENOENT or ENOTDIR: the same answer, from the kept folder
+// listings without building or trying the text again where they are kept.
+bool MapDevicePathNotAsGiven(std::wstring_view devicePath, const std::string& exact, std::string& hostPath);
+// True when this thread's last MapDevicePathNotAsGiven of the path is
+// remembered: it is likely not to exist as given again, so the quick road can
+// be skipped (MapDevicePathNotAsGiven gives the exact path if it now exists).
+bool SeenNotAsGiven(std::wstring_view devicePath);
 
 // The case folding of the device's file system: equal after folding means the
 // same name.

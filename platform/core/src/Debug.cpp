@@ -2,6 +2,7 @@
 // by the kernel is finished before another thread's text goes out.
 #include "core/Debug.h"
 
+#include "core/internal/HostWrite.h"
 #include "core/Codec.h"
 #include "core/Text.h"
 
@@ -25,25 +26,17 @@ DebugOutput& Output() {
     return output;
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nowhere to write: the text is lost, as on a device with no debugger
-        done += (size_t)n;
-    }
-}
-
 void Print(std::wstring_view text) {
     if (text.empty()) return;
     const std::string bytes = plat::ToUtf8(text);
     DebugOutput& out = Output();
     std::lock_guard<std::mutex> guard(out.lock);
-    if (out.capturing)
+    if (out.capturing) {
         out.captured.append(text);
-    else
-        WriteAll(STDERR_FILENO, bytes);
+        return;
+    }
+    // With nowhere to write, the text is lost, as on a device with no debugger.
+    plat::WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
 }  // namespace

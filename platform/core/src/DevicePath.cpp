@@ -4,6 +4,7 @@
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
+#include "core/internal/FolderListings.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -103,6 +104,44 @@ std::string ResolveNoCase(const std::string& root, const std::string& exact) {
         out += name;
     }
     return out;
+}
+
+// ResolveNoCase through the kept folder listings (FolderListings.h): the
+// same answer without reading a folder or looking at the disk while the
+// folders on the path are unchanged. `linkBelowVolume`: a component after
+// the first may be a link (as LinkBelowVolume would find). False when a
+// folder's listing cannot be kept: the caller takes ResolveNoCase.
+bool ResolveThroughListings(const std::string& root, const std::string& exact, std::string& out,
+                            bool& linkBelowVolume) {
+    out.reserve(exact.size() + 8);
+    out = root;
+    linkBelowVolume = false;
+    bool missing = false;
+    std::string found;
+    for (size_t i = root.size() + 1; i <= exact.size();) {
+        size_t end = exact.find('/', i);
+        if (end == std::string::npos) end = exact.size();
+        std::string_view name(exact.data() + i, end - i);
+        bool link = false;
+        if (!missing) {
+            const bool atRoot = out.size() == root.size();
+            switch (FindInListing(out, name, atRoot, found, link)) {
+            case ListingAnswer::Found:
+                name = found;
+                linkBelowVolume = linkBelowVolume || (link && !atRoot);
+                break;
+            case ListingAnswer::None:
+                missing = true;  // from here on the components keep their case
+                break;
+            case ListingAnswer::Unknown:
+                return false;
+            }
+        }
+        out += '/';
+        out += name;
+        i = end + 1;
+    }
+    return true;
 }
 
 bool BuildExact(const std::string& root, std::wstring_view devicePath, std::string& hostPath) {
@@ -268,9 +307,44 @@ bool MapDevicePath(std::wstring_view devicePath, std::string& hostPath) {
     if (exact.size() == root.size() || Exists(exact)) {
         hostPath = std::move(exact);
     } else {
-        hostPath = ResolveNoCase(root, exact);
+        bool linkBelowVolume = false;
+        if (!ResolveThroughListings(root, exact, hostPath, linkBelowVolume)) {
+            hostPath = ResolveNoCase(root, exact);
+        } else if (!linkBelowVolume) {
+            return true;  // without a link below the volume the path cannot leave it
+        }
     }
     return StaysInVolume(root, hostPath);
+}
+
+namespace {
+// The device paths a thread found not to exist as given (a memo by hash:
+// one of another path with the same slot and hash only costs that path
+// the full lookup, never a wrong answer).
+constexpr size_t kNotAsGivenSlots = 64;
+thread_local uint64_t t_notAsGiven[kNotAsGivenSlots];
+
+uint64_t PathHash(std::wstring_view devicePath) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (wchar_t c : devicePath) h = (h ^ (uint64_t)c) * 1099511628211ull;
+    return h | 1;  // never the empty slot's 0
+}
+}  // namespace
+
+bool SeenNotAsGiven(std::wstring_view devicePath) {
+    const uint64_t h = PathHash(devicePath);
+    return t_notAsGiven[h % kNotAsGivenSlots] == h;
+}
+
+bool MapDevicePathNotAsGiven(std::wstring_view devicePath, const std::string& exact, std::string& hostPath) {
+    const uint64_t h = PathHash(devicePath);
+    t_notAsGiven[h % kNotAsGivenSlots] = h;
+    const std::string root = PlatformGetDeviceRoot();
+    bool linkBelowVolume = false;
+    if (exact.size() > root.size() && exact.compare(0, root.size(), root) == 0 &&
+        ResolveThroughListings(root, exact, hostPath, linkBelowVolume))
+        return !linkBelowVolume || StaysInVolume(root, hostPath);
+    return MapDevicePath(devicePath, hostPath);
 }
 
 bool MapDevicePath(const wchar_t* devicePath, std::string& hostPath) {

@@ -1,6 +1,7 @@
 // Host errors, the share table, stored attributes and the safe copy.
 #include "FilesInternal.h"
 #include "core/internal/HostError.h"
+#include "core/internal/HostWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -194,17 +195,6 @@ FILETIME FileTimeFromTimespec(const struct timespec& ts) {
 // ---- copying ----
 
 namespace {
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= (size_t)n;
-    }
-    return true;
-}
 
 bool CopyBytes(int from, int to) {
     std::vector<char> buffer(256 * 1024);

@@ -199,24 +199,29 @@ extern "C" HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
     OpenRequest req{NormalizeAccess(dwDesiredAccess), dwShareMode, dwCreationDisposition, dwFlagsAndAttributes};
     const bool create = dwCreationDisposition == CREATE_NEW || dwCreationDisposition == CREATE_ALWAYS ||
                         dwCreationDisposition == OPEN_ALWAYS;
-    std::string host;
+    std::string host, exact;
     bool created = false;
     // Quick road: the path as given exists. Creating needs the full lookup
-    // first, since another case of the name may exist.
+    // first, since another case of the name may exist. A path that was not
+    // there as given the last time goes the full lookup's way at once.
     if (dwCreationDisposition != CREATE_NEW) {
-        if (!ExactHostPathText(lpFileName, host)) return INVALID_HANDLE_VALUE;
+        if (!ExactHostPathText(lpFileName, exact)) return INVALID_HANDLE_VALUE;
+    }
+    if (dwCreationDisposition != CREATE_NEW && !SeenNotAsGiven(lpFileName)) {
         OpenRequest existing = req;
         existing.disposition = dwCreationDisposition == OPEN_ALWAYS ? OPEN_EXISTING : dwCreationDisposition;
-        int fd = OpenHost(host, existing, false, created, true);
-        if (fd >= 0) return FinishOpen(fd, host, req, false);
+        int fd = OpenHost(exact, existing, false, created, true);
+        if (fd >= 0) return FinishOpen(fd, exact, req, false);
         if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
-            SetLastErrorFromErrno(errno, host);
+            SetLastErrorFromErrno(errno, exact);
             return INVALID_HANDLE_VALUE;
         }
+        if (errno == ELOOP) exact.clear();  // a link on the path: the full lookup checks it
     }
     std::unique_lock<std::mutex> creating(NameCreationMutex(), std::defer_lock);
     if (create) creating.lock();
-    if (!MapDevicePath(lpFileName, host)) return INVALID_HANDLE_VALUE;
+    if (!(exact.empty() ? MapDevicePath(lpFileName, host) : MapDevicePathNotAsGiven(lpFileName, exact, host)))
+        return INVALID_HANDLE_VALUE;
     int fd = OpenHost(host, req, create, created);
     if (creating.owns_lock()) creating.unlock();
     if (fd < 0) {

@@ -3,6 +3,7 @@
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Process.h"
+#include "core/internal/HeapWalk.h"
 #include "core/internal/Kernel.h"
 #include "core/internal/Processes.h"
 
@@ -180,7 +181,8 @@ struct SnapshotEntry {
 
 class SnapshotObject : public KernelObject {
 public:
-    explicit SnapshotObject(std::vector<SnapshotEntry> entries) : _entries(std::move(entries)) {}
+    SnapshotObject(std::vector<SnapshotEntry> entries, std::vector<HeapListInfo> heaps)
+        : _entries(std::move(entries)), _heaps(std::move(heaps)) {}
 
     // Fills `entry` with entry `index` and makes it the current one.
     BOOL Fill(size_t index, LPPROCESSENTRY32W entry) {
@@ -213,10 +215,71 @@ public:
         return _next;
     }
 
+    // Heap list `index` (first: 0, next: the one after the last filled).
+    BOOL FillHeapList(bool first, LPHEAPLIST32 list) {
+        if (!list || list->dwSize < sizeof(HEAPLIST32)) {
+            SetLastError(ERROR_BAD_LENGTH);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        const size_t index = first ? 0 : _nextHeapList;
+        if (index >= _heaps.size()) {
+            _nextHeapList = _heaps.size();
+            SetLastError(ERROR_NO_MORE_FILES);
+            return FALSE;
+        }
+        const DWORD size = list->dwSize;
+        memset(list, 0, sizeof *list);
+        list->dwSize = size;
+        list->th32ProcessID = (DWORD)getpid();
+        list->th32HeapID = _heaps[index].id;
+        list->dwFlags = _heaps[index].flags;
+        _nextHeapList = index + 1;
+        return TRUE;
+    }
+
+    // The first block of heap `heapId`, or the next block of the heap the
+    // last first call named.
+    BOOL FillHeapBlock(bool first, ULONG_PTR heapId, LPHEAPENTRY32 entry) {
+        if (!entry || entry->dwSize < sizeof(HEAPENTRY32)) {
+            SetLastError(ERROR_BAD_LENGTH);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (first) {
+            _blockHeap = _heaps.size();
+            for (size_t i = 0; i < _heaps.size(); ++i)
+                if (_heaps[i].id == heapId) _blockHeap = i;
+            if (_blockHeap == _heaps.size()) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+            _nextBlock = 0;
+        }
+        if (_blockHeap >= _heaps.size() || _nextBlock >= _heaps[_blockHeap].blocks.size()) {
+            SetLastError(ERROR_NO_MORE_FILES);
+            return FALSE;
+        }
+        const HeapListInfo& heap = _heaps[_blockHeap];
+        const DWORD size = entry->dwSize;
+        memset(entry, 0, sizeof *entry);
+        entry->dwSize = size;
+        entry->dwBlockSize = heap.blocks[_nextBlock].size;
+        entry->dwFlags = heap.blocks[_nextBlock].flags;
+        entry->th32ProcessID = (DWORD)getpid();
+        entry->th32HeapID = heap.id;
+        ++_nextBlock;
+        return TRUE;
+    }
+
 private:
     std::mutex _mutex;
     std::vector<SnapshotEntry> _entries;
     size_t _next = 0;
+    std::vector<HeapListInfo> _heaps;
+    size_t _nextHeapList = 0;
+    size_t _blockHeap = (size_t)-1;  // none named yet
+    size_t _nextBlock = 0;
 };
 
 std::shared_ptr<SnapshotObject> GetSnapshot(HANDLE handle) {
@@ -230,19 +293,25 @@ std::shared_ptr<SnapshotObject> GetSnapshot(HANDLE handle) {
 
 using namespace plat;
 
-extern "C" HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
-    if (!(flags & TH32CS_SNAPPROCESS)) {
+extern "C" HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) {
+    const DWORD known = TH32CS_SNAPPROCESS | TH32CS_SNAPHEAPLIST | TH32CS_GETALLMODS;
+    if (!(flags & (TH32CS_SNAPPROCESS | TH32CS_SNAPHEAPLIST)) || (flags & ~known) ||
+        ((flags & TH32CS_SNAPHEAPLIST) && processId != 0 && processId != (DWORD)getpid())) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return INVALID_HANDLE_VALUE;
     }
-    ReapChildren();
     std::vector<SnapshotEntry> entries;
-    for (const DeviceProcess& p : ListDeviceProcesses(PlatformGetDeviceRoot())) {
-        std::string name = ProcessExeName(p.pid);
-        if (name.empty()) continue;  // ended meanwhile
-        entries.push_back({(DWORD)p.pid, (DWORD)p.stat.parent, p.stat.threads, FromUtf8(name)});
+    if (flags & TH32CS_SNAPPROCESS) {
+        ReapChildren();
+        for (const DeviceProcess& p : ListDeviceProcesses(PlatformGetDeviceRoot())) {
+            std::string name = ProcessExeName(p.pid);
+            if (name.empty()) continue;  // ended meanwhile
+            entries.push_back({(DWORD)p.pid, (DWORD)p.stat.parent, p.stat.threads, FromUtf8(name)});
+        }
     }
-    return HandleInsert(std::make_shared<SnapshotObject>(std::move(entries)));
+    std::vector<HeapListInfo> heaps;
+    if (flags & TH32CS_SNAPHEAPLIST) heaps = ReadProcessHeaps();
+    return HandleInsert(std::make_shared<SnapshotObject>(std::move(entries), std::move(heaps)));
 }
 
 extern "C" BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry) {
@@ -253,6 +322,31 @@ extern "C" BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry) {
 extern "C" BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry) {
     auto object = GetSnapshot(snapshot);
     return object ? object->Fill(object->Next(), entry) : FALSE;
+}
+
+extern "C" BOOL Heap32ListFirst(HANDLE snapshot, LPHEAPLIST32 list) {
+    auto object = GetSnapshot(snapshot);
+    return object ? object->FillHeapList(true, list) : FALSE;
+}
+
+extern "C" BOOL Heap32ListNext(HANDLE snapshot, LPHEAPLIST32 list) {
+    auto object = GetSnapshot(snapshot);
+    return object ? object->FillHeapList(false, list) : FALSE;
+}
+
+extern "C" BOOL Heap32First(HANDLE snapshot, LPHEAPENTRY32 entry, DWORD processId, ULONG_PTR heapId) {
+    auto object = GetSnapshot(snapshot);
+    if (!object) return FALSE;
+    if (processId != 0 && processId != (DWORD)getpid()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return object->FillHeapBlock(true, heapId, entry);
+}
+
+extern "C" BOOL Heap32Next(HANDLE snapshot, LPHEAPENTRY32 entry) {
+    auto object = GetSnapshot(snapshot);
+    return object ? object->FillHeapBlock(false, 0, entry) : FALSE;
 }
 
 extern "C" BOOL CloseToolhelp32Snapshot(HANDLE snapshot) {

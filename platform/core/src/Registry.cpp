@@ -2,6 +2,7 @@
 // processes, and the Win32 rules for sizes and errors.
 #include "core/Registry.h"
 
+#include "core/internal/HostWrite.h"
 #include "core/internal/KeepAside.h"
 #include "RegistryTree.h"
 #include "core/Debug.h"
@@ -120,17 +121,6 @@ struct Stamp {
     }
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += (size_t)n;
-    }
-    return true;
-}
-
 class Store {
 public:
     // Runs `read` on the tree as the file holds it now.
@@ -232,7 +222,7 @@ private:
         std::string tmp = path + ".tmp";
         std::string text = reg::FormatRegistry(_tree);
         int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bool ok = fd >= 0 && WriteAll(fd, text) && fsync(fd) == 0;
+        bool ok = fd >= 0 && plat::WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
         int e = errno;
         if (fd >= 0) close(fd);
         if (ok && rename(tmp.c_str(), path.c_str()) != 0) {

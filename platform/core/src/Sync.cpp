@@ -4,7 +4,14 @@
 #include "ThreadQueues.h"
 #include "core/internal/Kernel.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,6 +23,13 @@ namespace {
 
 #define PSEUDO_CURRENT_THREAD ((HANDLE)(intptr_t)-2)
 
+// A thread's priority as the layer keeps it: the value set, and whether
+// the host scheduler runs the thread at the matching nice value.
+struct PriorityRecord {
+    int priority = THREAD_PRIORITY_NORMAL;
+    bool applied = true;
+};
+
 class ThreadObject : public KernelObject {
 public:
     explicit ThreadObject(DWORD threadId) : id(threadId) {}
@@ -25,7 +39,9 @@ public:
     const DWORD id;
     bool ended = false;             // under KernelMutex()
     DWORD exitCode = STILL_ACTIVE;  // under KernelMutex()
-    std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+    std::mutex priorityMutex;
+    PriorityRecord priority;  // under priorityMutex
+    pid_t kernelTid = 0;      // under priorityMutex; 0 before the thread runs and after it ended
 };
 
 class EventObject : public KernelObject {
@@ -50,15 +66,80 @@ std::unordered_map<DWORD, std::shared_ptr<ThreadObject>>& RunningThreads() {
 std::atomic<DWORD> g_nextThreadId{0x100};
 thread_local DWORD t_threadId = 0;
 thread_local ThreadObject* t_self = nullptr;  // set on threads made by CreateThread
-thread_local int t_foreignPriority = THREAD_PRIORITY_NORMAL;
+thread_local PriorityRecord t_foreignPriority;
 
 DWORD NewThreadId() { return g_nextThreadId.fetch_add(1, std::memory_order_relaxed); }
+
+// ---- priorities on the host scheduler ----
+//
+// The console's platform schedules by strict priority. Here the two highest
+// priorities become real-time round-robin threads where the process may
+// (CAP_SYS_NICE or RLIMIT_RTPRIO): only that wakes a thread at once on a
+// loaded machine, nice values alone leave it milliseconds behind the
+// machine's other work. The others, and the two highest where real time is
+// not permitted, are nice values counted from the one the process started
+// with (its "normal"). Raising a thread above that needs the privilege to
+// (CAP_SYS_NICE, or RLIMIT_NICE); without it the priority is recorded as set
+// but not applied. A thread of the layer starts at normal, whatever its
+// creator runs at; one made otherwise (by a library) starts at its creator's.
+
+struct HostPriority {
+    int realTime;  // SCHED_RR priority, 0 for none
+    int niceStep;
+};
+// Indexed by priority, THREAD_PRIORITY_TIME_CRITICAL (0) to THREAD_PRIORITY_IDLE (7).
+constexpr HostPriority kHostPriorities[] = {{2, -20}, {1, -10}, {0, -5}, {0, 0}, {0, 5}, {0, 10}, {0, 15}, {0, 19}};
+
+const int g_normalNice = [] {
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, 0);
+    return errno == 0 ? nice : 0;
+}();
+
+pid_t KernelTid() { return (pid_t)syscall(SYS_gettid); }
+
+bool KnownPriority(int priority) {
+    return priority >= THREAD_PRIORITY_TIME_CRITICAL && priority <= THREAD_PRIORITY_IDLE;
+}
+
+bool SetNice(pid_t tid, int nice) {
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, (id_t)tid);
+    if (errno == 0 && now == nice) return true;
+    return setpriority(PRIO_PROCESS, (id_t)tid, nice) == 0;
+}
+
+// True when the kernel thread `tid` runs at the priority after this.
+bool ApplyPriority(pid_t tid, int priority) {
+    if (!KnownPriority(priority)) return false;
+    const HostPriority& host = kHostPriorities[priority];
+    sched_param param{};
+    if (host.realTime) {
+        param.sched_priority = host.realTime;
+        // Threads a library makes from it (a decoder's workers) share it.
+        if (sched_setscheduler(tid, SCHED_RR, &param) == 0) return true;
+    } else if ((sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER &&
+               sched_setscheduler(tid, SCHED_OTHER, &param) != 0) {
+        return false;
+    }
+    return SetNice(tid, std::clamp(g_normalNice + host.niceStep, -20, 19));
+}
 
 void ThreadMain(std::shared_ptr<ThreadObject> self, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
     t_threadId = self->id;
     t_self = self.get();
+    {
+        std::lock_guard<std::mutex> lock(self->priorityMutex);
+        self->kernelTid = KernelTid();
+        self->priority.applied = ApplyPriority(self->kernelTid, self->priority.priority);
+    }
     KernelThreadStarted(true);
     DWORD code = start(parameter);
+    {
+        // The kernel may give the id to another thread once this one ends.
+        std::lock_guard<std::mutex> lock(self->priorityMutex);
+        self->kernelTid = 0;
+    }
     QueueEndCurrentThread();
     {
         std::lock_guard<std::mutex> lock(KernelMutex());
@@ -152,32 +233,55 @@ extern "C" DWORD GetCurrentThreadId() {
 
 extern "C" HANDLE GetCurrentThread() { return PSEUDO_CURRENT_THREAD; }
 
+namespace {
+// Calls fn(record, kernel thread id) under the record's lock, for the calling
+// thread or the thread behind a handle; the id is 0 before that thread runs
+// and after it ended. False (ERROR_INVALID_HANDLE) for a handle that is no thread.
+template <class F>
+bool WithPriority(HANDLE thread, F&& fn) {
+    if (thread == PSEUDO_CURRENT_THREAD && !t_self) {
+        fn(t_foreignPriority, KernelTid());
+        return true;
+    }
+    std::shared_ptr<ThreadObject> object;
+    ThreadObject* target = t_self;
+    if (thread != PSEUDO_CURRENT_THREAD) {
+        object = HandleGetAs<ThreadObject>(thread);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        target = object.get();
+    }
+    std::lock_guard<std::mutex> lock(target->priorityMutex);
+    fn(target->priority, target->kernelTid);
+    return true;
+}
+}  // namespace
+
 extern "C" BOOL SetThreadPriority(HANDLE thread, int priority) {
-    if (thread == PSEUDO_CURRENT_THREAD) {
-        if (t_self)
-            t_self->priority.store(priority, std::memory_order_relaxed);
-        else
-            t_foreignPriority = priority;
-        return TRUE;
-    }
-    auto object = HandleGetAs<ThreadObject>(thread);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    object->priority.store(priority, std::memory_order_relaxed);
-    return TRUE;
+    // Before the thread runs, ThreadMain applies it; after it ended, nothing does.
+    return WithPriority(thread, [priority](PriorityRecord& record, pid_t tid) {
+               record = PriorityRecord{priority, tid != 0 && ApplyPriority(tid, priority)};
+           })
+               ? TRUE
+               : FALSE;
+}
+
+extern "C" BOOL PlatformThread_ApplyPriority(int priority) {
+    return ApplyPriority(KernelTid(), priority) ? TRUE : FALSE;
 }
 
 extern "C" int GetThreadPriority(HANDLE thread) {
-    if (thread == PSEUDO_CURRENT_THREAD)
-        return t_self ? t_self->priority.load(std::memory_order_relaxed) : t_foreignPriority;
-    auto object = HandleGetAs<ThreadObject>(thread);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return THREAD_PRIORITY_ERROR_RETURN;
-    }
-    return object->priority.load(std::memory_order_relaxed);
+    int priority = THREAD_PRIORITY_ERROR_RETURN;
+    WithPriority(thread, [&](PriorityRecord& record, pid_t) { priority = record.priority; });
+    return priority;
+}
+
+extern "C" BOOL PlatformThread_PriorityApplied(HANDLE thread) {
+    bool applied = false;
+    WithPriority(thread, [&](PriorityRecord& record, pid_t) { applied = record.applied; });
+    return applied ? TRUE : FALSE;
 }
 
 // ---- critical sections ----

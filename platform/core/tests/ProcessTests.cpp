@@ -226,7 +226,7 @@ TEST_F(ProcessTest, ToolHelpListsOnlyTheDeviceProcesses) {
     EXPECT_FALSE(Process32FirstW(snapshot, &entry));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_BAD_LENGTH);
     EXPECT_TRUE(CloseHandle(snapshot));
-    EXPECT_EQ(CreateToolhelp32Snapshot(0x1 /* heap lists */, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateToolhelp32Snapshot(0x8 /* module lists */, 0), INVALID_HANDLE_VALUE);
     EndOutsider(outsider);
 }
 

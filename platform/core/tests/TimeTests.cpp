@@ -8,28 +8,18 @@
 
 namespace {
 
-SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = y;
-    st.wMonth = mo;
-    st.wDay = d;
-    st.wHour = h;
-    st.wMinute = mi;
-    st.wSecond = s;
-    st.wMilliseconds = ms;
-    return st;
-}
+using testsupport::Date;
 
 TEST(FileTimeConversion, RoundTripsAndFillsDayOfWeek) {
     struct Case {
         SYSTEMTIME st;
         WORD dayOfWeek;
     } cases[] = {
-        {St(1601, 1, 1), 1},                 // FILETIME zero, a Monday
-        {St(1970, 1, 1), 4},                 // Thursday
-        {St(2024, 2, 29, 23, 59, 59, 999), 4},
-        {St(2026, 12, 14, 8, 55, 7, 1), 1},
-        {St(30827, 12, 31, 23, 59, 59, 999), 5},
+        {Date(1601, 1, 1), 1},  // FILETIME zero, a Monday
+        {Date(1970, 1, 1), 4},  // Thursday
+        {Date(2024, 2, 29, 23, 59, 59, 999), 4},
+        {Date(2026, 12, 14, 8, 55, 7, 1), 1},
+        {Date(30827, 12, 31, 23, 59, 59, 999), 5},
     };
     for (const Case& c : cases) {
         FILETIME ft{};
@@ -46,16 +36,17 @@ TEST(FileTimeConversion, RoundTripsAndFillsDayOfWeek) {
         EXPECT_EQ(back.wDayOfWeek, c.dayOfWeek) << c.st.wYear;
     }
     FILETIME zero{};
-    SYSTEMTIME st1601 = St(1601, 1, 1);
+    SYSTEMTIME st1601 = Date(1601, 1, 1);
     FILETIME ft{};
     SystemTimeToFileTime(&st1601, &ft);
     EXPECT_EQ(CompareFileTime(&ft, &zero), 0);
 }
 
 TEST(FileTimeConversion, RejectsFieldsOutOfRange) {
-    SYSTEMTIME bad[] = {St(2023, 2, 29), St(2024, 13, 1), St(2024, 0, 1), St(2024, 4, 31), St(2024, 1, 0),
-                        St(2024, 1, 1, 24), St(2024, 1, 1, 0, 60), St(2024, 1, 1, 0, 0, 60),
-                        St(2024, 1, 1, 0, 0, 0, 1000), St(1600, 12, 31), St(30828, 1, 1)};
+    SYSTEMTIME bad[] = {Date(2023, 2, 29),       Date(2024, 13, 1),          Date(2024, 0, 1),
+                        Date(2024, 4, 31),       Date(2024, 1, 0),           Date(2024, 1, 1, 24),
+                        Date(2024, 1, 1, 0, 60), Date(2024, 1, 1, 0, 0, 60), Date(2024, 1, 1, 0, 0, 0, 1000),
+                        Date(1600, 12, 31),      Date(30828, 1, 1)};
     for (const SYSTEMTIME& st : bad) {
         FILETIME ft{};
         SetLastError(0);
@@ -98,7 +89,7 @@ TEST(LocalTime, SetLocalTimeIsAPersistedOffsetNotTheHostClock) {
     EXPECT_EQ(utc.wYear, 2026);
     EXPECT_EQ(utc.wHour, 12);
 
-    SYSTEMTIME wanted = St(2027, 6, 30, 7, 15, 0);
+    SYSTEMTIME wanted = Date(2027, 6, 30, 7, 15, 0);
     ASSERT_TRUE(SetLocalTime(&wanted));
     PlatformClock_Advance(61000);
     SYSTEMTIME local{};
@@ -111,7 +102,7 @@ TEST(LocalTime, SetLocalTimeIsAPersistedOffsetNotTheHostClock) {
     EXPECT_EQ(local.wSecond, 1);
     EXPECT_TRUE(root.HostFileExists(".system/clock"));
 
-    SYSTEMTIME invalid = St(2027, 2, 30);
+    SYSTEMTIME invalid = Date(2027, 2, 30);
     EXPECT_FALSE(SetLocalTime(&invalid));
 }
 

@@ -12,7 +12,6 @@ using plat::sim::Num;
 
 namespace {
 
-constexpr double kKmPerMile = 1.609344;
 constexpr int kMaxVolume = 100;
 constexpr uint16_t kBoxReady = 10;
 

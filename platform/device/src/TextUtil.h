@@ -1,6 +1,9 @@
-// Small text helpers of the simulator's line protocol: tokens, numbers in the
-// "C" locale (std::to_chars / std::from_chars), hex byte strings.
+// Small text helpers of the simulator's line protocol: tokens (SplitWords,
+// from the core), numbers in the "C" locale (std::to_chars / std::from_chars),
+// hex byte strings.
 #pragma once
+
+#include "core/internal/Words.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +12,6 @@
 
 namespace plat::sim {
 
-std::vector<std::string_view> SplitWords(std::string_view line);
 // Shortest text that reads back to the same double.
 std::string Num(double value);
 std::string Num(long long value);

@@ -67,6 +67,12 @@ void DisplayIdle();
 // screen. False after timeoutMs (real time: the screen is outside the
 // layer's clock). True at once headless or without a display.
 bool DisplayFlush(DWORD timeoutMs);
+// GdiFlush: what was drawn goes to the display now and the caller waits
+// until it shows, at most one refresh (17 ms); nothing without a display.
+void DisplayHandOver();
+// Hand-overs a running display took through GdiFlush (any kind), since the
+// process started: tests count an animation's frames by it.
+uint64_t DisplayHandOverCount();
 // Writes the composed screen to hostPath, or to the snapshot path when
 // hostPath is empty. False when there is no path or the write fails.
 bool DisplaySnapshot(const std::string& hostPath = std::string());

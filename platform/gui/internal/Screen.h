@@ -15,9 +15,9 @@
 namespace plat {
 
 // 24 bits: the system's images and surfaces are 24-bit DIBs, so composing a
-// page and copying it to the screen moves bytes without conversion (measured
-// in bench/GuiBench.cpp: 2.4 to 2.8 times a memcpy of the page, against more
-// than ten times with a 32-bit screen).
+// page and copying it to the screen moves bytes without conversion (a 32-bit
+// screen measured more than ten times a memcpy of the page for two frame
+// copies; bench/GuiBench.cpp composes a page of the console's shape).
 constexpr int kScreenBitsPerPixel = 24;
 constexpr int kDefaultScreenWidth = 1368;
 constexpr int kDefaultScreenHeight = 768;

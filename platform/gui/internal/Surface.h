@@ -20,6 +20,7 @@
 namespace plat {
 
 typedef uint32_t Bgrx;
+class OpaqueRuns;
 
 inline Bgrx ColorToBgrx(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 inline COLORREF BgrxToColor(Bgrx p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
@@ -72,6 +73,13 @@ public:
     uint64_t Version() const { return _version.load(std::memory_order_acquire); }
     RECT TakeDamage();
 
+    // Immutable: the program no longer writes the pixels through a DIB
+    // section's pointer (GDI writes still bump the version), so what is
+    // derived from them may be kept with the surface (OpaqueRuns.h).
+    void SetImmutable() { _immutable = true; }
+    bool Immutable() const { return _immutable; }
+    std::unique_ptr<OpaqueRuns>& OpaqueRunsSlot() const { return _opaqueRuns; }
+
 private:
     Surface() = default;
 
@@ -85,6 +93,8 @@ private:
     std::array<RGBQUAD, 256> _palette{};
     RECT _damage{0, 0, 0, 0};
     std::atomic<uint64_t> _version{0};
+    bool _immutable = false;
+    mutable std::unique_ptr<OpaqueRuns> _opaqueRuns;
 };
 
 // Bytes per row of a DIB: width x depth rounded up to 32 bits.

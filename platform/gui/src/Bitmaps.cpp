@@ -99,6 +99,17 @@ extern "C" HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage,
     return bitmap;
 }
 
+extern "C" BOOL PlatformGdi_SetBitmapImmutable(HBITMAP bitmap) {
+    std::lock_guard<std::mutex> lock(GdiMutex());
+    std::shared_ptr<GdiBitmap> b = GdiGetAsLocked<GdiBitmap>(bitmap, GdiKind::Bitmap);
+    if (!b) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    b->_surface->SetImmutable();
+    return TRUE;
+}
+
 namespace {
 // The indexed DIB section selected into `hdc`, or null.
 Surface* SelectedTableLocked(HDC hdc) {

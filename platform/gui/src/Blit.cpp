@@ -10,6 +10,7 @@
 // text colour and its 1 bits the background colour; as a destination a
 // pixel becomes 1 where the source matches the source DC's background.
 #include "gui/internal/GdiObjects.h"
+#include "gui/internal/OpaqueRuns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,6 +132,25 @@ void WriteRow(Surface& t, int x, int y, int n, const Bgrx* in, Encoder& encode, 
     }
 }
 
+// A transparent copy between surfaces of one format from the source's opaque
+// runs: the rows under piece `p` (destination coordinates; the source pixel
+// of destination x is x - dx), one memcpy per run inside the piece.
+void CopyOpaqueRuns(Surface& t, const Surface& src, const OpaqueRuns& runs, const RECT& p, int dx, int dy) {
+    const size_t step = (size_t)t.BitsPerPixel() / 8;
+    const int from = p.left - dx, to = p.right - dx;  // source columns of the piece
+    for (int y = p.top; y < p.bottom; ++y) {
+        const int sy = y - dy;
+        const BYTE* s = src.Row(sy);
+        BYTE* d = t.Row(y);
+        for (const OpaqueRun* r = runs.RowBegin(sy); r != runs.RowEnd(sy); ++r) {
+            if (r->end <= from) continue;
+            if (r->begin >= to) break;
+            const int b = std::max(r->begin, from), e = std::min(r->end, to);
+            std::memcpy(d + (size_t)(b + dx) * step, s + (size_t)b * step, (size_t)(e - b) * step);
+        }
+    }
+}
+
 // Raw pixels of `r` (inside `s`) in a new top-down surface of the same format.
 std::shared_ptr<Surface> CopyOut(const Surface& s, const RECT& r) {
     std::shared_ptr<Surface> c =
@@ -148,85 +168,94 @@ std::shared_ptr<Surface> CopyOut(const Surface& s, const RECT& r) {
     return c;
 }
 
-void BlitLocked(BlitRequest q) {
+// Copying within one surface: the source is taken out first, so that no
+// piece reads what an earlier piece wrote. False when nothing is to be copied.
+bool DetachFromTargetLocked(BlitRequest& q, std::shared_ptr<Surface>& detached) {
     Surface& t = *q.dst->Target();
-    // Copying within one surface: take the source out first, so that no
-    // piece reads what an earlier piece wrote.
-    std::shared_ptr<Surface> detached;
-    if (q.src == &t) {
-        RECT sr = RectIntersect(ClampedRect(q.srcX, q.srcY, q.srcW, q.srcH), t.Bounds());
-        if (RectEmpty(sr)) return;
-        detached = CopyOut(t, sr);
-        if (!detached) return;
-        q.src = detached.get();
-        q.srcX -= sr.left;
-        q.srcY -= sr.top;
-    }
+    if (q.src != &t) return true;
+    RECT sr = RectIntersect(ClampedRect(q.srcX, q.srcY, q.srcW, q.srcH), t.Bounds());
+    if (RectEmpty(sr)) return false;
+    detached = CopyOut(t, sr);
+    if (!detached) return false;
+    q.src = detached.get();
+    q.srcX -= sr.left;
+    q.srcY -= sr.top;
+    return true;
+}
 
-    Source src;
+// The source's colour table: its palette, or a monochrome device bitmap's
+// two colours from the destination DC.
+void FillSourceTableLocked(const BlitRequest& q, Source& src) {
     src.s = q.src;
-    if (q.src->BitsPerPixel() <= 8) {
-        if (q.src->IsMonoDdb() && !t.IsMonoDdb()) {
-            src.table[0] = ColorToBgrx(q.dst->_textColour);
-            src.table[1] = ColorToBgrx(q.dst->_bkColour);
-        } else {
-            for (int i = 0; i < q.src->PaletteSize(); ++i) src.table[i] = QuadToBgrx(q.src->Palette()[i]);
-        }
+    if (q.src->BitsPerPixel() > 8) return;
+    if (q.src->IsMonoDdb() && !q.dst->Target()->IsMonoDdb()) {
+        src.table[0] = ColorToBgrx(q.dst->_textColour);
+        src.table[1] = ColorToBgrx(q.dst->_bkColour);
+    } else {
+        for (int i = 0; i < q.src->PaletteSize(); ++i) src.table[i] = QuadToBgrx(q.src->Palette()[i]);
     }
-    Encoder encode(t, t.IsMonoDdb() && !q.src->IsMonoDdb(), ColorToBgrx(q.srcBackground));
+}
+
+// Same size: each destination piece reads the source rows under it.
+void CopyPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) {
+    Surface& t = *q.dst->Target();
+    std::vector<Bgrx> line;
+    int dx = q.dstRect.left - q.srcX, dy = q.dstRect.top - q.srcY;
+    RECT srcOnDst = q.src->Bounds();
+    srcOnDst = RECT{srcOnDst.left + dx, srcOnDst.top + dy, srcOnDst.right + dx, srcOnDst.bottom + dy};
+    RECT area = RectIntersect(q.dstRect, srcOnDst);
+    bool sameRaw = !q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() &&
+                   (t.BitsPerPixel() > 8 || (q.src->IsMonoDdb() == t.IsMonoDdb() && q.src->SamePalette(t)));
+    const OpaqueRuns* runs =
+        q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() ? OpaqueRunsOf(*q.src, q.key) : nullptr;
+    ForEachDrawPiece(*q.dst, area, [&](const RECT& p) {
+        int n = p.right - p.left;
+        if (runs) {
+            CopyOpaqueRuns(t, *q.src, *runs, p, dx, dy);
+            return;
+        }
+        if (sameRaw && t.BitsPerPixel() >= 8) {
+            size_t bytes = (size_t)t.BitsPerPixel() / 8;
+            for (int y = p.top; y < p.bottom; ++y)
+                std::memcpy(t.Row(y) + p.left * bytes, q.src->Row(y - dy) + (p.left - dx) * bytes, n * bytes);
+            return;
+        }
+        if (sameRaw) {
+            for (int y = p.top; y < p.bottom; ++y)
+                for (int x = p.left; x < p.right; ++x) t.PutRaw(x, y, q.src->GetRaw(x - dx, y - dy));
+            return;
+        }
+        if (q.keyed && t.BitsPerPixel() == 24 && q.src->BitsPerPixel() >= 24) {
+            // The usual transparent copy (an image onto a 24-bit
+            // surface): compare and copy bytes in place.
+            size_t step = (size_t)q.src->BitsPerPixel() / 8;
+            BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
+            for (int y = p.top; y < p.bottom; ++y) {
+                const BYTE* s = q.src->Row(y - dy) + (size_t)(p.left - dx) * step;
+                BYTE* d = t.Row(y) + (size_t)p.left * 3;
+                for (int i = 0; i < n; ++i, s += step, d += 3) {
+                    if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                }
+            }
+            return;
+        }
+        line.resize((size_t)n);
+        for (int y = p.top; y < p.bottom; ++y) {
+            src.ReadRow(p.left - dx, y - dy, n, line.data());
+            WriteRow(t, p.left, y, n, line.data(), encode, q.keyed, q.key);
+        }
+    });
+}
+
+// Stretching: every destination pixel takes the source pixel under its
+// centre.
+void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) {
+    Surface& t = *q.dst->Target();
     int dstW = q.dstRect.right - q.dstRect.left;
     int dstH = q.dstRect.bottom - q.dstRect.top;
-    bool stretch = q.srcW != dstW || q.srcH != dstH;
-    std::vector<Bgrx> line;
-
-    if (!stretch) {
-        int dx = q.dstRect.left - q.srcX, dy = q.dstRect.top - q.srcY;
-        RECT srcOnDst = q.src->Bounds();
-        srcOnDst = RECT{srcOnDst.left + dx, srcOnDst.top + dy, srcOnDst.right + dx, srcOnDst.bottom + dy};
-        RECT area = RectIntersect(q.dstRect, srcOnDst);
-        bool sameRaw = !q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() &&
-                       (t.BitsPerPixel() > 8 || (q.src->IsMonoDdb() == t.IsMonoDdb() && q.src->SamePalette(t)));
-        ForEachDrawPiece(*q.dst, area, [&](const RECT& p) {
-            int n = p.right - p.left;
-            if (sameRaw && t.BitsPerPixel() >= 8) {
-                size_t bytes = (size_t)t.BitsPerPixel() / 8;
-                for (int y = p.top; y < p.bottom; ++y)
-                    std::memcpy(t.Row(y) + p.left * bytes, q.src->Row(y - dy) + (p.left - dx) * bytes, n * bytes);
-                return;
-            }
-            if (sameRaw) {
-                for (int y = p.top; y < p.bottom; ++y)
-                    for (int x = p.left; x < p.right; ++x) t.PutRaw(x, y, q.src->GetRaw(x - dx, y - dy));
-                return;
-            }
-            if (q.keyed && t.BitsPerPixel() == 24 && q.src->BitsPerPixel() >= 24) {
-                // The usual transparent copy (an image onto a 24-bit
-                // surface): compare and copy bytes in place.
-                size_t step = (size_t)q.src->BitsPerPixel() / 8;
-                BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
-                for (int y = p.top; y < p.bottom; ++y) {
-                    const BYTE* s = q.src->Row(y - dy) + (size_t)(p.left - dx) * step;
-                    BYTE* d = t.Row(y) + (size_t)p.left * 3;
-                    for (int i = 0; i < n; ++i, s += step, d += 3) {
-                        if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
-                        d[0] = s[0];
-                        d[1] = s[1];
-                        d[2] = s[2];
-                    }
-                }
-                return;
-            }
-            line.resize((size_t)n);
-            for (int y = p.top; y < p.bottom; ++y) {
-                src.ReadRow(p.left - dx, y - dy, n, line.data());
-                WriteRow(t, p.left, y, n, line.data(), encode, q.keyed, q.key);
-            }
-        });
-        return;
-    }
-
-    // Stretching: every destination pixel takes the source pixel under its
-    // centre.
     auto mapX = [&](int x) { return q.srcX + (int)(((2 * (int64_t)(x - q.dstRect.left) + 1) * q.srcW) / (2 * (int64_t)dstW)); };
     auto mapY = [&](int y) { return q.srcY + (int)(((2 * (int64_t)(y - q.dstRect.top) + 1) * q.srcH) / (2 * (int64_t)dstH)); };
     RECT visible = RectIntersect(q.dstRect, t.Bounds());
@@ -247,6 +276,18 @@ void BlitLocked(BlitRequest q) {
             }
         }
     });
+}
+
+void BlitLocked(BlitRequest q) {
+    std::shared_ptr<Surface> detached;
+    if (!DetachFromTargetLocked(q, detached)) return;
+    Source src;
+    FillSourceTableLocked(q, src);
+    Surface& t = *q.dst->Target();
+    Encoder encode(t, t.IsMonoDdb() && !q.src->IsMonoDdb(), ColorToBgrx(q.srcBackground));
+    const bool stretch = q.srcW != q.dstRect.right - q.dstRect.left || q.srcH != q.dstRect.bottom - q.dstRect.top;
+    if (stretch) StretchPiecesLocked(q, src, encode);
+    else CopyPiecesLocked(q, src, encode);
 }
 
 }  // namespace

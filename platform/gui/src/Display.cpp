@@ -5,6 +5,7 @@
 #include "core/Sync.h"
 #include "gui/internal/Compose.h"
 #include "gui/internal/DisplayBackend.h"
+#include "gui/Gdi.h"
 
 #include <atomic>
 #include <cstdio>
@@ -25,6 +26,7 @@ struct DisplayState {
     DWORD guiThread = 0;
     std::atomic<void (*)()> closeHandler{nullptr};
     std::atomic<DWORD> presenter{0};  // the GUI thread, while a display runs
+    std::atomic<uint64_t> handOvers{0};
     bool atExitRegistered = false;
 };
 
@@ -191,6 +193,20 @@ void DisplayIdle() {
     if (presenter && presenter == GetCurrentThreadId()) DisplayPresent();
 }
 
+void DisplayHandOver() {
+    // One refresh at 60 Hz: a frame that has not shown by then is not waited
+    // for longer, so an animation never holds its thread much beyond its
+    // drawing.
+    constexpr DWORD kFrameWaitMs = 17;
+    std::shared_ptr<DisplayBackend> backend = Running();
+    if (!backend) return;
+    State().handOvers.fetch_add(1, std::memory_order_relaxed);
+    backend->Present();
+    backend->Flush(kFrameWaitMs);
+}
+
+uint64_t DisplayHandOverCount() { return State().handOvers.load(std::memory_order_relaxed); }
+
 bool DisplayFlush(DWORD timeoutMs) {
     std::shared_ptr<DisplayBackend> backend = Running();
     return !backend || backend->Flush(timeoutMs);
@@ -223,3 +239,8 @@ void DisplayRequestClose() {
 }
 
 }  // namespace plat
+
+extern "C" BOOL GdiFlush() {
+    plat::DisplayHandOver();
+    return TRUE;
+}

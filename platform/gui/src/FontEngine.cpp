@@ -27,6 +27,9 @@ constexpr LONG kDefaultCellHeight = 16;
 constexpr LONG kMaxHeight = 2048;
 constexpr size_t kMaxInstances = 48;
 constexpr size_t kGlyphBudgetBytes = (size_t)2 << 20;
+// A few pages' captions in one font; the lines seen once are only names.
+constexpr size_t kLineBudgetBytes = (size_t)4 << 20;
+constexpr size_t kMaxLinesSeenOnce = 4096;
 
 // The faces the console names, and what stands in for them when no
 // installed font carries the name.
@@ -253,18 +256,16 @@ std::string InstanceKey(const LOGFONTW& lf, const std::string& face) {
            std::to_string(lf.lfCharSet) + "|" + (lf.lfQuality == NONANTIALIASED_QUALITY ? "m" : "a");
 }
 
-std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::string& face) {
-    int weight = lf.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
-    FaceKind kind = KindOf(e, lf, face);
-    Region region = RegionOf(kind, lf.lfCharSet, e.language);
+// One link of a font's chain: a list of families of which the first
+// installed one is taken.
+struct Link {
+    std::vector<std::string> families;
+    bool latin;
+};
 
-    // The chain: the face asked for (or its stand-in), then the faces that
-    // fill in what it lacks. Each entry is a list of families of which the
-    // first installed one is taken.
-    struct Link {
-        std::vector<std::string> families;
-        bool latin;
-    };
+// The chain: the face asked for (or its stand-in), then the faces that fill
+// in what it lacks, then the last resort.
+std::vector<Link> ChainOf(FaceKind kind, const std::string& face, Region region) {
     Link latin{{std::begin(kLatinFamilies), std::end(kLatinFamilies)}, true};
     Link cjk{{CjkFamily(region)}, false};
     std::vector<Link> chain;
@@ -281,10 +282,19 @@ std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::
         break;
     }
     chain.push_back(Link{{kLastResortFamily}, false});
+    return chain;
+}
 
+// The faces a chain opened, each once, with the slot of the first Latin one
+// and whether the first face is a Chinese or Japanese stand-in.
+struct OpenedChain {
     std::vector<FontInstance::Slot> slots;
     int latinSlot = -1;
     bool primaryIsCjk = false;
+};
+
+OpenedChain OpenChain(Engine& e, const std::vector<Link>& chain, FaceKind kind, int weight) {
+    OpenedChain opened;
     for (const Link& link : chain) {
         for (const std::string& family : link.families) {
             FaceFile file;
@@ -292,44 +302,51 @@ std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::
             FT_Face f = OpenFace(e, file);
             if (!f) continue;
             bool known = false;
-            for (const auto& s : slots) known = known || s.face == f;
+            for (const auto& s : opened.slots) known = known || s.face == f;
             FT_Size size = nullptr;
             if (!known && FT_New_Size(f, &size) == 0) {
-                if (slots.empty()) primaryIsCjk = &link == &chain[0] && kind != FaceKind::Named && !link.latin;
-                if (link.latin && latinSlot < 0) latinSlot = (int)slots.size();
-                slots.push_back(FontInstance::Slot{f, size, weight >= FW_SEMIBOLD && file.weight < FW_SEMIBOLD});
+                if (opened.slots.empty())
+                    opened.primaryIsCjk = &link == &chain[0] && kind != FaceKind::Named && !link.latin;
+                if (link.latin && opened.latinSlot < 0) opened.latinSlot = (int)opened.slots.size();
+                opened.slots.push_back(FontInstance::Slot{f, size, weight >= FW_SEMIBOLD && file.weight < FW_SEMIBOLD});
             }
             break;
         }
     }
-    if (slots.empty()) {
-        // Nothing we know is installed: whatever fontconfig calls sans-serif.
-        FcPattern* p = FcNameParse((const FcChar8*)"sans-serif");
-        FcConfigSubstitute(nullptr, p, FcMatchPattern);
-        FcDefaultSubstitute(p);
-        FcResult result;
-        FcPattern* m = FcFontMatch(nullptr, p, &result);
-        FcPatternDestroy(p);
-        FcChar8* file = nullptr;
-        if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-            FaceFile ff{(const char*)file, 0, 400, true};
-            FcPatternGetInteger(m, FC_INDEX, 0, &ff.index);
-            FT_Face f = OpenFace(e, ff);
-            FT_Size size = nullptr;
-            if (f && FT_New_Size(f, &size) == 0) slots.push_back(FontInstance::Slot{f, size, weight >= FW_SEMIBOLD});
-        }
-        if (m) FcPatternDestroy(m);
-    }
-    // Only Chinese and Japanese requests send Latin characters to the Latin
-    // face first; for the others it is already first.
-    if (kind != FaceKind::Chinese && kind != FaceKind::Japanese) latinSlot = -1;
-    if (latinSlot == 0) latinSlot = -1;
+    return opened;
+}
 
-    // Size: lfHeight as GDI reads it.
-    TEXTMETRICW tm{};
+// Nothing we know is installed: whatever fontconfig calls sans-serif.
+void AddSansSerif(Engine& e, int weight, std::vector<FontInstance::Slot>& slots) {
+    FcPattern* p = FcNameParse((const FcChar8*)"sans-serif");
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result;
+    FcPattern* m = FcFontMatch(nullptr, p, &result);
+    FcPatternDestroy(p);
+    FcChar8* file = nullptr;
+    if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+        FaceFile ff{(const char*)file, 0, 400, true};
+        FcPatternGetInteger(m, FC_INDEX, 0, &ff.index);
+        FT_Face f = OpenFace(e, ff);
+        FT_Size size = nullptr;
+        if (f && FT_New_Size(f, &size) == 0) slots.push_back(FontInstance::Slot{f, size, weight >= FW_SEMIBOLD});
+    }
+    if (m) FcPatternDestroy(m);
+}
+
+// Only Chinese and Japanese requests send Latin characters to the Latin face
+// first; for the others it is already first.
+int LatinSlotOf(FaceKind kind, int latinSlot) {
+    if (kind != FaceKind::Chinese && kind != FaceKind::Japanese) return -1;
+    return latinSlot == 0 ? -1 : latinSlot;
+}
+
+// The em and the cell's ascent and descent for lfHeight as GDI reads it: a
+// positive height is the cell's, a negative one the em's.
+double CellSize(const LOGFONTW& lf, const Cell& cell, TEXTMETRICW& tm) {
     double em = kDefaultCellHeight;
     LONG h = lf.lfHeight ? std::clamp(lf.lfHeight, -kMaxHeight, kMaxHeight) : kDefaultCellHeight;
-    Cell cell = slots.empty() ? Cell{0.8, 0.2, 0} : CellOf(slots[0].face, primaryIsCjk);
     double cellEms = cell.ascent + cell.descent;
     if (h > 0) {
         em = h / cellEms;
@@ -344,6 +361,12 @@ std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - (LONG)std::lround(em));
     tm.tmExternalLeading = (LONG)std::lround(em * cell.externalLeading);
+    return em;
+}
+
+// What the metrics take from the request itself, and what every realised
+// font has alike.
+void RequestMetrics(const LOGFONTW& lf, TEXTMETRICW& tm) {
     tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
     tm.tmDigitizedAspectX = 96;
     tm.tmDigitizedAspectY = 96;
@@ -356,23 +379,38 @@ std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::
     tm.tmStruckOut = lf.lfStrikeOut;
     tm.tmPitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE | FF_SWISS;
     tm.tmCharSet = lf.lfCharSet;
-    if (!slots.empty()) {
-        FT_Face p = slots[0].face;
-        double scale = em / (p->units_per_EM ? p->units_per_EM : 1000);
-        auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(p, FT_SFNT_OS2);
-        if (os2 && os2->version != 0xFFFF) tm.tmAveCharWidth = (LONG)std::lround(os2->xAvgCharWidth * scale);
-        tm.tmMaxCharWidth = (LONG)std::lround((p->bbox.xMax - p->bbox.xMin) * scale);
-        // In GDI this bit set means variable pitch.
-        if (!FT_IS_FIXED_WIDTH(p)) tm.tmPitchAndFamily |= TMPF_FIXED_PITCH;
-    }
+}
 
+// The widths and the pitch of the first face, at the em.
+void FaceMetrics(FT_Face p, double em, TEXTMETRICW& tm) {
+    double scale = em / (p->units_per_EM ? p->units_per_EM : 1000);
+    auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(p, FT_SFNT_OS2);
+    if (os2 && os2->version != 0xFFFF) tm.tmAveCharWidth = (LONG)std::lround(os2->xAvgCharWidth * scale);
+    tm.tmMaxCharWidth = (LONG)std::lround((p->bbox.xMax - p->bbox.xMin) * scale);
+    // In GDI this bit set means variable pitch.
+    if (!FT_IS_FIXED_WIDTH(p)) tm.tmPitchAndFamily |= TMPF_FIXED_PITCH;
+}
+
+void SizeSlots(std::vector<FontInstance::Slot>& slots, double em) {
     for (auto& s : slots) {
         FT_Activate_Size(s.size);
         FT_Set_Char_Size(s.face, 0, (FT_F26Dot6)std::lround(em * 64), 72, 72);
     }
-    auto instance = std::make_shared<FontInstance>(std::move(slots), latinSlot, tm, em,
-                                                   lf.lfQuality == NONANTIALIASED_QUALITY);
-    return instance;
+}
+
+std::shared_ptr<FontInstance> Realise(Engine& e, const LOGFONTW& lf, const std::string& face) {
+    const int weight = lf.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
+    const FaceKind kind = KindOf(e, lf, face);
+    OpenedChain opened = OpenChain(e, ChainOf(kind, face, RegionOf(kind, lf.lfCharSet, e.language)), kind, weight);
+    if (opened.slots.empty()) AddSansSerif(e, weight, opened.slots);
+    const Cell cell = opened.slots.empty() ? Cell{0.8, 0.2, 0} : CellOf(opened.slots[0].face, opened.primaryIsCjk);
+    TEXTMETRICW tm{};
+    const double em = CellSize(lf, cell, tm);
+    RequestMetrics(lf, tm);
+    if (!opened.slots.empty()) FaceMetrics(opened.slots[0].face, em, tm);
+    SizeSlots(opened.slots, em);
+    return std::make_shared<FontInstance>(std::move(opened.slots), LatinSlotOf(kind, opened.latinSlot), tm, em,
+                                          lf.lfQuality == NONANTIALIASED_QUALITY);
 }
 
 std::shared_ptr<FontInstance> InstanceLocked(Engine& e, const LOGFONTW& lf) {
@@ -422,9 +460,26 @@ FontInstance::~FontInstance() {
 }
 
 void FontInstance::Trim() {
+    if (_lineBytes > kLineBudgetBytes) {
+        _lines.clear();
+        _lineBytes = 0;
+    }
+    if (_linesSeenOnce.size() > kMaxLinesSeenOnce) _linesSeenOnce.clear();
     if (_glyphBytes <= kGlyphBudgetBytes) return;
     _glyphs.clear();
     _glyphBytes = 0;
+}
+
+const LineInk* FontInstance::LineInkOf(std::wstring_view chars) {
+    std::wstring key(chars);
+    auto it = _lines.find(key);
+    if (it != _lines.end()) return it->second.get();
+    if (_linesSeenOnce.insert(key).second) return nullptr;
+    _linesSeenOnce.erase(key);
+    std::unique_ptr<LineInk> ink = LineInk::Make(*this, chars);
+    if (!ink) return nullptr;
+    _lineBytes += ink->Bytes() + key.size() * sizeof(wchar_t);
+    return _lines.emplace(std::move(key), std::move(ink)).first->second.get();
 }
 
 const Glyph& FontInstance::GlyphOf(wchar_t c) {

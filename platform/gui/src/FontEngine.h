@@ -10,12 +10,16 @@
 // always destroyed under the lock.
 #pragma once
 
+#include "TextLineInk.h"
 #include "gui/GdiText.h"
 #include "gui/internal/GdiObjects.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 typedef struct FT_FaceRec_* FT_Face;
@@ -54,8 +58,14 @@ public:
     // Where the prefix underline goes: rows below the baseline and thickness.
     int UnderlineOffset() const { return _underlineOffset; }
     int UnderlineThickness() const { return _underlineThickness; }
-    // Drops the rendered glyphs when they have grown past the budget; called
-    // at the start of each text call, never while glyphs are in use.
+    // The ink of a line of this font, kept from the second time the same
+    // characters are drawn on (captions are drawn at every paint, one-off
+    // texts only once); null the first time or when the line cannot be kept.
+    // Valid until the next Trim.
+    const LineInk* LineInkOf(std::wstring_view chars);
+    // Drops the rendered glyphs and the kept lines when they have grown past
+    // their budgets; called at the start of each text call, never while
+    // glyphs or lines are in use.
     void Trim();
 
     uint64_t _lastUse = 0;  // engine's LRU stamp
@@ -72,6 +82,9 @@ private:
     int _underlineThickness = 1;
     std::unordered_map<wchar_t, Glyph> _glyphs;
     size_t _glyphBytes = 0;
+    std::unordered_map<std::wstring, std::unique_ptr<LineInk>> _lines;
+    std::unordered_set<std::wstring> _linesSeenOnce;
+    size_t _lineBytes = 0;
 };
 
 // A font made by CreateFontIndirectW. The stock SYSTEM_FONT is a plain

@@ -1,6 +1,8 @@
 // Pixel surfaces and rectangle regions.
 #include "gui/internal/Surface.h"
 
+#include "gui/internal/OpaqueRuns.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -102,6 +102,37 @@ public:
         }
     }
 
+    // A kept line's ink whose origin lands on (x, top), cut to `clip`, on a
+    // 24- or 32-bit surface: the same blends as its glyphs one by one.
+    void Line(const LineInk& ink, int x, int top, const RECT& clip) {
+        const size_t step = (size_t)_s.BitsPerPixel() / 8;
+        for (const InkRun& r : ink.Runs()) {
+            const int y = top + r.y;
+            if (y < clip.top || y >= clip.bottom) continue;
+            const int x0 = x + r.x;
+            const int from = std::max(x0, (int)clip.left), to = std::min(x0 + r.length, (int)clip.right);
+            if (from >= to) continue;
+            BYTE* p = _s.Row(y) + (size_t)from * step;
+            if (r.full) {
+                for (int i = from; i < to; ++i, p += step) {
+                    p[0] = _bytes[0];
+                    p[1] = _bytes[1];
+                    p[2] = _bytes[2];
+                }
+                continue;
+            }
+            const uint8_t* a = ink.Coverage(r) + (from - x0);
+            for (int i = from; i < to; ++i, p += step, ++a) {
+                const int c = *a, inv = 255 - c;
+                const int t0 = _bytes[0] * c + p[0] * inv + 128, t1 = _bytes[1] * c + p[1] * inv + 128,
+                          t2 = _bytes[2] * c + p[2] * inv + 128;
+                p[0] = (BYTE)((t0 + (t0 >> 8)) >> 8);
+                p[1] = (BYTE)((t1 + (t1 >> 8)) >> 8);
+                p[2] = (BYTE)((t2 + (t2 >> 8)) >> 8);
+            }
+        }
+    }
+
 private:
     Surface& _s;
     Bgrx _colour;
@@ -112,21 +143,17 @@ private:
 
 constexpr RECT kNoClip{INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
 
-// Draws chars[from, to) with the pen starting at device (x, top of cell).
-void DrawLineLocked(GdiDc& dc, FontInstance& font, const PreparedText& text, const TextLine& line, int x, int top,
-                    const RECT& clip) {
-    const TEXTMETRICW& tm = font.Metrics();
-    int baseline = top + tm.tmAscent;
-    RECT cell{x, top, x + line.width, top + tm.tmHeight};
-    RECT ink = cell;
-    int pen = x;
-    for (int i = line.start; i < line.end; ++i) {
-        const plat::Glyph& g = font.GlyphOf(text.chars[i]);
-        if (g.width > 0 && g.height > 0)
-            ink = RectUnion(ink, RECT{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height});
-        pen += g.advance;
-    }
-    RECT area = RectIntersect(ink, clip);
+bool HasUnderline(const PreparedText& text, const TextLine& line) {
+    for (int i = line.start; i < line.end; ++i)
+        if (text.underlined[i]) return true;
+    return false;
+}
+
+// What every line's drawing shares: the cell filled in opaque mode, then
+// drawInk(ink, piece) for each piece of the line's ink box inside the clip.
+template <class F>
+void DrawLinePieces(GdiDc& dc, const RECT& cell, const RECT& inkBox, const RECT& clip, F&& drawInk) {
+    RECT area = RectIntersect(inkBox, clip);
     if (RectEmpty(area)) return;
     Surface& s = *dc.Target();
     Ink text_(s, dc._textColour);
@@ -134,13 +161,43 @@ void DrawLineLocked(GdiDc& dc, FontInstance& font, const PreparedText& text, con
     Ink back(s, dc._bkColour);
     ForEachDrawPiece(dc, area, [&](const RECT& piece) {
         if (opaque) back.Fill(RectIntersect(cell, piece));
+        drawInk(text_, piece);
+    });
+}
+
+// Draws chars[from, to) with the pen starting at device (x, top of cell).
+void DrawLineLocked(GdiDc& dc, FontInstance& font, const PreparedText& text, const TextLine& line, int x, int top,
+                    const RECT& clip) {
+    const TEXTMETRICW& tm = font.Metrics();
+    RECT cell{x, top, x + line.width, top + tm.tmHeight};
+    // Kept lines are drawn on the surfaces that blend bytes in place; a
+    // prefix underline is drawn between the glyphs, so such lines are not kept.
+    if (dc.Target()->BitsPerPixel() >= 24 && !HasUnderline(text, line)) {
+        const std::wstring_view chars = std::wstring_view(text.chars).substr(line.start, line.end - line.start);
+        if (const LineInk* kept = font.LineInkOf(chars)) {
+            const RECT& box = kept->Box();
+            RECT inkBox = RectUnion(cell, RECT{x + box.left, top + box.top, x + box.right, top + box.bottom});
+            DrawLinePieces(dc, cell, inkBox, clip, [&](Ink& ink, const RECT& piece) { ink.Line(*kept, x, top, piece); });
+            return;
+        }
+    }
+    int baseline = top + tm.tmAscent;
+    RECT inkBox = cell;
+    int pen = x;
+    for (int i = line.start; i < line.end; ++i) {
+        const plat::Glyph& g = font.GlyphOf(text.chars[i]);
+        if (g.width > 0 && g.height > 0)
+            inkBox = RectUnion(inkBox, RECT{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height});
+        pen += g.advance;
+    }
+    DrawLinePieces(dc, cell, inkBox, clip, [&](Ink& ink, const RECT& piece) {
         int penX = x;
         for (int i = line.start; i < line.end; ++i) {
             const plat::Glyph& g = font.GlyphOf(text.chars[i]);
-            text_.Glyph(g, penX + g.left, baseline - g.top, piece);
+            ink.Glyph(g, penX + g.left, baseline - g.top, piece);
             if (text.underlined[i]) {
                 int uy = baseline + font.UnderlineOffset();
-                text_.Fill(RectIntersect(RECT{penX, uy, penX + g.advance, uy + font.UnderlineThickness()}, piece));
+                ink.Fill(RectIntersect(RECT{penX, uy, penX + g.advance, uy + font.UnderlineThickness()}, piece));
             }
             penX += g.advance;
         }

@@ -9,6 +9,7 @@
 // renamed into place, so no reader sees it half written or unlocked; a new
 // text gets a new file (a new serial) and the old one goes, so a name is never
 // reused and removing a dead entry by name cannot hit a live one.
+#include "core/internal/HostWrite.h"
 #include "WindowState.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
@@ -52,17 +53,6 @@ std::string Folder() {
     return dir;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += (size_t)n;
-    }
-    return true;
-}
-
 // Under the listing's mutex: writes a new entry and returns it (fd -1 on failure).
 Entry WriteEntryLocked(HWND hwnd, const std::wstring& className, const std::wstring& title) {
     Listing& l = L();
@@ -86,7 +76,8 @@ Entry WriteEntryLocked(HWND hwnd, const std::wstring& className, const std::wstr
 
     int fd = open(hidden.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Entry{-1, {}};
-    if (flock(fd, LOCK_SH) != 0 || !WriteAll(fd, content) || rename(hidden.c_str(), path.c_str()) != 0) {
+    if (flock(fd, LOCK_SH) != 0 || !plat::WriteAll(fd, content.data(), content.size()) ||
+        rename(hidden.c_str(), path.c_str()) != 0) {
         unlink(hidden.c_str());
         close(fd);
         return Entry{-1, {}};

@@ -6,6 +6,7 @@
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
 #include "gui/internal/VideoOverlay.h"
+#include "gui/Gdi.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -163,6 +164,23 @@ TEST(HeadlessDisplay, SnapshotsShowTheComposedScreenOnRequestAndAtStop) {
     plat::DisplayStop();
     plat::VideoOverlayClear();
     std::filesystem::remove_all(folder);
+}
+
+// GdiFlush hands over only to a running display; headless it counts the
+// frame and shows nothing more than the framebuffer already holds.
+TEST(HeadlessDisplay, GdiFlushHandsEachFrameOverWhileADisplayRuns) {
+    ASSERT_TRUE(plat::ConfigureScreen(40, 30));
+    const uint64_t before = plat::DisplayHandOverCount();
+    EXPECT_TRUE(GdiFlush());
+    EXPECT_EQ(plat::DisplayHandOverCount(), before);
+    plat::DisplayOptions o;
+    o.kind = DisplayKind::Headless;
+    ASSERT_TRUE(plat::DisplayStart(o));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(GdiFlush());
+    EXPECT_EQ(plat::DisplayHandOverCount(), before + 3);
+    plat::DisplayStop();
+    GdiFlush();
+    EXPECT_EQ(plat::DisplayHandOverCount(), before + 3);
 }
 
 TEST(HeadlessDisplay, CloseEndsTheLoopOfTheThreadThatStartedIt) {

@@ -5,7 +5,14 @@
 //   for code that only reads it (GetSystemMetrics) and needs no GuiTestFixture.
 // - plat::VideoOverlayGetState (gui/internal/VideoOverlay.h): what the video
 //   overlay shows, for the playback and AV input libraries that feed it.
+// - plat::DisplayStart, DisplayStop, DisplayHandOverCount
+//   (gui/internal/Display.h): a display for a test of its own, and how many
+//   times drawing was handed to it at once (GdiFlush), for the popups' frames.
+// - plat::InjectKey (gui/internal/Input.h): a console key as the keyboard
+//   gives it, for the program's message loop.
 #pragma once
 
+#include "gui/internal/Display.h"
+#include "gui/internal/Input.h"
 #include "gui/internal/Screen.h"
 #include "gui/internal/VideoOverlay.h"

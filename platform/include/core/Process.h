@@ -14,6 +14,21 @@
 // recorded with its start time under the layer's state folder, so that a
 // recycled process id is never taken for a device process.
 //
+// The tool-help heap walk (TH32CS_SNAPHEAPLIST) shows the calling process's
+// own heaps as glibc's allocator reports them (malloc_info; mallinfo2 when
+// that report cannot be read), taken when the snapshot is made:
+// - one heap list per malloc arena, the main arena first (HF32_DEFAULT),
+//   then one list for the chunks mapped on their own, when there are any;
+// - in an arena, one LF32_FIXED block holding all its bytes in use (glibc
+//   keeps no list of the chunks in use), then its free chunks as LF32_FREE
+//   blocks, each of the average size of its size group, and one LF32_FREE
+//   block for the free space outside the bins (the top of the arena);
+// - in the mapped list, one LF32_FIXED block per mapped chunk, each of the
+//   average size.
+// Sizes saturate at 0xFFFFFFFF. Blocks carry no address (0) and no handle.
+// Built with a sanitizer that replaces the allocator, the lists show only
+// what is left to glibc's.
+//
 // Modules: LoadLibraryW finds the libraries the layer provides itself
 // ("coredll.dll") by file name, whatever the folder and the case; any other
 // name is a device path (a bare name is looked for in the program's folder,
@@ -36,7 +51,14 @@
 #define PROCESS_QUERY_INFORMATION 0x0400
 #define PROCESS_ALL_ACCESS 0x001F0FFF
 
+#define TH32CS_SNAPHEAPLIST 0x00000001
 #define TH32CS_SNAPPROCESS 0x00000002
+#define TH32CS_GETALLMODS 0x80000000
+
+#define HF32_DEFAULT 1  // the process's default heap
+#define LF32_FIXED 0x00000001
+#define LF32_FREE 0x00000002
+#define LF32_MOVEABLE 0x00000004
 
 #define IOCTL_HAL_REBOOT 0x0101003C
 
@@ -86,6 +108,27 @@ struct PROCESSENTRY32W {
 };
 typedef PROCESSENTRY32W* LPPROCESSENTRY32W;
 
+struct HEAPLIST32 {
+    DWORD dwSize;  // set by the caller to sizeof(HEAPLIST32)
+    DWORD th32ProcessID;
+    ULONG_PTR th32HeapID;
+    DWORD dwFlags;
+};
+typedef HEAPLIST32* LPHEAPLIST32;
+
+struct HEAPENTRY32 {
+    DWORD dwSize;  // set by the caller to sizeof(HEAPENTRY32)
+    HANDLE hHandle;
+    ULONG_PTR dwAddress;
+    DWORD dwBlockSize;
+    DWORD dwFlags;  // LF32_FIXED, LF32_FREE
+    DWORD dwLockCount;
+    DWORD dwResvd;
+    DWORD th32ProcessID;
+    ULONG_PTR th32HeapID;
+};
+typedef HEAPENTRY32* LPHEAPENTRY32;
+
 // Cast to the function's real type before calling. GCC takes void (*)() as
 // matching every function type, so that cast draws no warning.
 typedef void (*FARPROC)();
@@ -109,10 +152,20 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
 DWORD GetCurrentProcessId();
 
-// Only TH32CS_SNAPPROCESS; the process id is ignored.
+// TH32CS_SNAPPROCESS (the process id is ignored) and TH32CS_SNAPHEAPLIST of
+// the calling process (id 0 or its own; another id fails with
+// ERROR_NOT_SUPPORTED), together or alone; TH32CS_GETALLMODS is accepted.
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
 BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);  // ERROR_NO_MORE_FILES at the end
+// The heap lists of a snapshot; ERROR_NO_MORE_FILES after the last.
+BOOL Heap32ListFirst(HANDLE snapshot, LPHEAPLIST32 list);
+BOOL Heap32ListNext(HANDLE snapshot, LPHEAPLIST32 list);
+// The blocks of one heap list of the snapshot (the list's process and heap
+// id); Heap32Next goes on in the list Heap32First named. ERROR_NO_MORE_FILES
+// after the last block; an unknown heap fails with ERROR_INVALID_PARAMETER.
+BOOL Heap32First(HANDLE snapshot, LPHEAPENTRY32 entry, DWORD processId, ULONG_PTR heapId);
+BOOL Heap32Next(HANDLE snapshot, LPHEAPENTRY32 entry);
 BOOL CloseToolhelp32Snapshot(HANDLE snapshot);
 
 // Only IOCTL_HAL_REBOOT (no buffers); other codes fail with ERROR_NOT_SUPPORTED.

@@ -11,8 +11,16 @@
 // run on the layer's clock, and a thread blocked in any of them counts as
 // settled for PlatformClock_Settle (core/TestClock.h).
 //
-// Thread priorities are recorded and read back; the host scheduler is left
-// alone, so setting one never fails for a valid thread.
+// Thread priorities are recorded and read back, and applied to the host
+// scheduler where the process may: TIME_CRITICAL and HIGHEST as real-time
+// round-robin threads (priorities 2 and 1) where real time is permitted,
+// otherwise, like the others, as the thread's nice value counted from the
+// process's own: TIME_CRITICAL -20, HIGHEST -10, ABOVE_NORMAL -5, NORMAL 0,
+// BELOW_NORMAL +5, LOWEST +10, ABOVE_IDLE +15, IDLE +19. Raising a thread
+// above the process's own nice value takes CAP_SYS_NICE or RLIMIT_NICE;
+// without it the priority is only recorded (PlatformThread_PriorityApplied
+// says which). Setting one never fails for a valid thread. A thread made by
+// CreateThread starts at normal; one a library makes starts at its creator's.
 #pragma once
 
 #include "core/Handles.h"
@@ -61,6 +69,15 @@ DWORD GetCurrentThreadId();
 HANDLE GetCurrentThread();
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
+// The layer's extension: TRUE when the thread runs at the nice value of its
+// recorded priority, FALSE when the priority is only recorded (not permitted,
+// not one of the eight, or the thread has ended) or the handle is no thread.
+BOOL PlatformThread_PriorityApplied(HANDLE thread);
+// The layer's extension for threads a library makes and owns (a media
+// framework's streaming threads): puts the calling thread at the priority on
+// the host scheduler as SetThreadPriority would, without recording it, so
+// that the layer keeps no state for the thread. TRUE when it is applied.
+BOOL PlatformThread_ApplyPriority(int priority);
 
 void InitializeCriticalSection(LPCRITICAL_SECTION cs);
 void DeleteCriticalSection(LPCRITICAL_SECTION cs);

@@ -115,6 +115,9 @@ private:
     Impl* _impl;
 };
 
+// Kilometres in a mile: speeds and distances change units by it.
+constexpr double kKmPerMile = 1.609344;
+
 class IMachineInterface {
 public:
     explicit IMachineInterface(MOTLINKThread* link);

@@ -157,6 +157,13 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours);
 UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colours);
+// The layer's extension for pictures that never change once made (decoded
+// images): the caller promises to write the bitmap's pixels through GDI
+// calls only from now on, never through a DIB section's bits pointer, so the
+// layer may keep what it derives from them (the opaque runs that make a
+// transparent copy of the picture a memcpy per run). FALSE when the handle is
+// not a bitmap.
+BOOL PlatformGdi_SetBitmapImmutable(HBITMAP bitmap);
 
 // Copies. TransparentImage takes a source DC or a source bitmap; pixels of
 // exactly `transparent` (after palette lookup, alpha ignored) are skipped.
@@ -166,6 +173,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
                 int srcHeight, DWORD rop);
 BOOL TransparentImage(HDC dest, LONG x, LONG y, LONG width, LONG height, HANDLE src, LONG srcX, LONG srcY,
                       LONG srcWidth, LONG srcHeight, COLORREF transparent);
+// Hands what has been drawn on the screen so far to the display at once, for
+// pictures that change several times inside one message (the frames of an
+// animation), which the display would otherwise show only as the last: on
+// the sdl display it presents and waits until that frame shows, at most one
+// refresh; headless there is nothing to hand. Always TRUE.
+BOOL GdiFlush();
 
 // Fills, pens, lines, pixels.
 HBRUSH CreateSolidBrush(COLORREF colour);

@@ -163,4 +163,11 @@ public:
 // installed another); null when no graph can be made.
 std::unique_ptr<IMediaGraph> CreateMediaGraph(GraphKind kind);
 
+// Starts, on a thread of its own, what the process's first graph would
+// otherwise start while its file waits for its first frame: the media
+// framework, the sound card probe, the demuxers, decoders and converters of
+// the usual files. Returns at once; a graph built meanwhile waits only for
+// what it needs. Once a process; a test backend warms nothing.
+void WarmUpMediaGraphs();
+
 }  // namespace plat::media

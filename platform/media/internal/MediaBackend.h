@@ -16,6 +16,8 @@ public:
     virtual ~IMediaBackend() = default;
     // Null when no graph can be made.
     virtual std::unique_ptr<IMediaGraph> CreateGraph(GraphKind kind) = 0;
+    // WarmUpMediaGraphs for this backend; nothing by default.
+    virtual void WarmUp() {}
 };
 
 // Installs `backend` for the process (null: GStreamer again); returns the

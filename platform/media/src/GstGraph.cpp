@@ -3,6 +3,8 @@
 
 #include "GstSupport.h"
 #include "core/Codec.h"
+#include "core/Registry.h"
+#include "core/Sync.h"
 #include "core/internal/DevicePath.h"
 #include "gui/internal/VideoOverlay.h"
 #include "media/internal/MediaBackend.h"
@@ -38,9 +40,29 @@ const DemuxerSeeking kDemuxerSeeking[] = {
     {"tsdemux", true, true},
     {"rmdemux", false, false},
 };
+// The priority of the graph's streaming threads: as DirectShow's filter
+// threads, the one the video library wrote for them (VIDEO_Open) under
+// "SOFTWARE\Microsoft\DirectShow\ThreadPriority", "Video" for a video graph
+// and "Normal" for a sound-only one: the platform's priorities 248 (time
+// critical) to 255 (idle). Normal when nothing was written.
+int StreamingThreadPriority(GraphKind kind) {
+    constexpr DWORD kTimeCritical = 248, kIdle = 255;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\DirectShow\\ThreadPriority", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return THREAD_PRIORITY_NORMAL;
+    DWORD value = 0, type = 0, size = sizeof value;
+    const LONG read = RegQueryValueExW(key, kind == GraphKind::Video ? L"Video" : L"Normal", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS || type != REG_DWORD || value < kTimeCritical || value > kIdle)
+        return THREAD_PRIORITY_NORMAL;
+    return THREAD_PRIORITY_TIME_CRITICAL + (int)(value - kTimeCritical);
+}
+
 }  // namespace
 
-GstGraph::GstGraph(GraphKind kind) : _kind(kind) {
+GstGraph::GstGraph(GraphKind kind) : _kind(kind), _streamingPriority(StreamingThreadPriority(kind)) {
     if (!EnsureGstreamer()) return;
     _playbin = gst_element_factory_make("playbin", nullptr);
     if (!_playbin) return;
@@ -164,6 +186,14 @@ void GstGraph::HandleMessage(GstMessage* message) {
             }
         }
         break;
+    case GST_MESSAGE_STREAM_STATUS: {
+        // Posted by a streaming thread as it starts: it takes the graph's
+        // priority (normal too: GStreamer's threads serve graph after graph).
+        GstStreamStatusType type;
+        gst_message_parse_stream_status(message, &type, nullptr);
+        if (type == GST_STREAM_STATUS_TYPE_ENTER) PlatformThread_ApplyPriority(_streamingPriority);
+        break;
+    }
     case GST_MESSAGE_ASYNC_DONE:
         if (fromPlaybin) {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -400,6 +430,7 @@ public:
         if (!graph->Valid()) return nullptr;
         return graph;
     }
+    void WarmUp() override { WarmUpGstreamer(); }
 };
 
 }  // namespace

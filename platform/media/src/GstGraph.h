@@ -30,6 +30,12 @@
 //                   silence. GetVolume reports the level last put, exactly.
 //   sound           the default sink when the machine has a sound card, else
 //                   a fakesink that keeps time (sync=true).
+//   threads         every streaming thread runs at the priority the video
+//                   library wrote for DirectShow's threads ("Video" for a
+//                   video graph, "Normal" for a sound graph), where the
+//                   process may raise it (PlatformThread_ApplyPriority,
+//                   core/Sync.h: the layer keeps no record of GStreamer's
+//                   threads).
 //   events          end of stream queues EC_COMPLETE (S_OK); an error while
 //                   playing queues EC_ERRORABORT and then EC_COMPLETE with
 //                   the error, so that callers waiting for the end close the
@@ -146,6 +152,7 @@ private:
     void Report(const char* what, const char* detail);
 
     GraphKind _kind;
+    int _streamingPriority;  // of every streaming thread (THREAD_PRIORITY_*)
     GstElement* _playbin = nullptr;
     bool _rendered = false;
     bool _touchedOverlay = false;

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace plat::media {
 namespace {
@@ -41,6 +43,44 @@ bool HaveSoundCard() {
     return have;
 }
 
+const char* const kWarmedFactories[] = {
+    "playbin",     "uridecodebin", "decodebin",   "typefind",     "filesrc",      "queue2",       "multiqueue",
+    "qtdemux",     "matroskademux", "avidemux",   "tsdemux",      "h264parse",    "mpeg4videoparse", "mpegvideoparse",
+    "avdec_h264",  "avdec_mpeg4",  "avdec_mpeg2video", "aacparse", "mpegaudioparse", "avdec_aac", "mpg123audiodec",
+    "videoconvert", "videoscale",  "deinterlace", "audioconvert", "audioresample", "volume",     "appsink",
+    "playsink",    "subparse",     "textoverlay",
+};
+
+// Frames handed to the overlay come back into use once nobody holds them
+// any more: a new frame of 1280 x 720 would otherwise be 3.7 MB allocated and
+// cleared for every picture, on the streaming thread that must keep time.
+constexpr size_t kKeptFrames = 4;
+
+std::shared_ptr<VideoFrame> FreeFrame(int width, int height) {
+    static std::mutex mutex;
+    static std::vector<std::shared_ptr<VideoFrame>> kept;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<VideoFrame> frame;
+    for (const std::shared_ptr<VideoFrame>& f : kept)
+        if (f.use_count() == 1 && f->width == width && f->height == height) frame = f;
+    if (!frame) {
+        frame = std::make_shared<VideoFrame>();
+        frame->width = width;
+        frame->height = height;
+        frame->stride = width * 4;
+        frame->format = VideoPixelFormat::BGRx;
+        frame->pixels.resize((size_t)frame->stride * (size_t)height);
+        std::erase_if(kept, [&](const std::shared_ptr<VideoFrame>& f) {
+            return f.use_count() == 1 && (f->width != width || f->height != height);
+        });
+        // The newest frames are kept: those held long (a paused picture) leave
+        // the list to their holders.
+        if (kept.size() >= kKeptFrames) kept.erase(kept.begin());
+        kept.push_back(frame);
+    }
+    return frame;
+}
+
 bool Installed(const char* factory) {
     GstElementFactory* f = gst_element_factory_find(factory);
     if (!f) return false;
@@ -55,6 +95,24 @@ bool EnsureGstreamer() {
     static bool started = false;
     std::call_once(once, [] { started = gst_init_check(nullptr, nullptr, nullptr); });
     return started;
+}
+
+void WarmUpGstreamer() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            if (!EnsureGstreamer()) return;
+            HaveSoundCard();
+            // What playbin builds for MP4, MPEG, AVI and MKV files with H.264,
+            // MPEG-4 or MPEG-2 video and AAC or MP3 sound, and its converters.
+            for (const char* factory : kWarmedFactories) {
+                GstElement* element = gst_element_factory_make(factory, nullptr);
+                if (!element) continue;
+                gst_object_ref_sink(element);
+                gst_object_unref(element);
+            }
+        }).detach();
+    });
 }
 
 GstElement* MakeAudioSink() {
@@ -106,12 +164,7 @@ void PushVideoSample(GstSample* sample) {
     if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) ||
         !gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ))
         return;
-    auto frame = std::make_shared<VideoFrame>();
-    frame->width = GST_VIDEO_FRAME_WIDTH(&mapped);
-    frame->height = GST_VIDEO_FRAME_HEIGHT(&mapped);
-    frame->stride = frame->width * 4;
-    frame->format = VideoPixelFormat::BGRx;
-    frame->pixels.resize((size_t)frame->stride * frame->height);
+    std::shared_ptr<VideoFrame> frame = FreeFrame(GST_VIDEO_FRAME_WIDTH(&mapped), GST_VIDEO_FRAME_HEIGHT(&mapped));
     const auto* from = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
     const int fromStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
     for (int y = 0; y < frame->height; ++y)

@@ -10,6 +10,10 @@ namespace plat::media {
 
 // gst_init once per process; false when GStreamer cannot start.
 bool EnsureGstreamer();
+// EnsureGstreamer, the sound card probe and one element of every factory a
+// playbin of the usual files makes (loading their plugins), on a detached
+// thread, once a process.
+void WarmUpGstreamer();
 // The default sound sink when the machine has a sound card, else a fakesink
 // that keeps time (a fakesink without sync runs ahead of the clock).
 GstElement* MakeAudioSink();

@@ -36,6 +36,16 @@ std::unique_ptr<IMediaGraph> CreateMediaGraph(GraphKind kind) {
     return backend ? backend->CreateGraph(kind) : nullptr;
 }
 
+void WarmUpMediaGraphs() {
+    std::shared_ptr<IMediaBackend> backend;
+    {
+        std::lock_guard<std::mutex> lock(BackendMutex());
+        backend = Installed();
+    }
+    if (!backend) backend = GStreamerBackend();
+    if (backend) backend->WarmUp();
+}
+
 void PostGraphNotify(HWND window, UINT message, LONG_PTR instance) {
     PostMessageW(window, message, 0, (LPARAM)instance);
 }

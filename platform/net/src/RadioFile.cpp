@@ -1,6 +1,8 @@
 // The radio file: parsing, writing and the control lines.
 #include "RadioFile.h"
 
+#include "core/internal/Words.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -128,18 +130,6 @@ std::string EncodeWord(const std::string& text) {
     return out;
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 // "VelmoraRadio" and what follows it as a word of its own.
 bool IsVersionLine(std::string_view line) {
     const size_t n = kHeaderWord.size();
@@ -263,7 +253,7 @@ RadioConfig ParseRadio(std::string_view text, std::vector<std::string>* errors) 
         line.remove_prefix(first);
         std::string reason;
         if (IsVersionLine(line)) {
-            const std::vector<std::string_view> words = Words(line);
+            const std::vector<std::string_view> words = SplitWords(line);
             if (words.size() == 2 && words[1] == kVersion) continue;
             reason = "unknown version '" + std::string(line) + "', read as version " + std::string(kVersion);
         } else if (line.substr(0, 8) == "adapter ") {
@@ -316,7 +306,7 @@ std::string FormatRadio(const RadioConfig& config) {
 
 std::string ApplyRadioControl(RadioConfig& config, std::string_view line, bool& changed) {
     changed = false;
-    std::vector<std::string_view> w = Words(line);
+    std::vector<std::string_view> w = SplitWords(line);
     if (w.empty() || (w.size() == 1 && w[0] == "list")) return ListReply(config);
     std::string_view command = w[0];
     if (command == "adapter" && w.size() == 2) {

@@ -6,35 +6,27 @@
 
 namespace art {
 
-Rgb Mix(Rgb a, Rgb b, double t)
-{
-    return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb Mix(Rgb a, Rgb b, double t) { return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-Rgb Shade(Rgb c, double f)
-{
-    if (f <= 1.0)
-        return Rgb{c.r * f, c.g * f, c.b * f};
+Rgb Shade(Rgb c, double f) {
+    if (f <= 1.0) return Rgb{c.r * f, c.g * f, c.b * f};
     return Mix(c, Rgb{1, 1, 1}, std::min(1.0, f - 1.0));
 }
 
 Canvas::Canvas(int width, int height, Rgb context)
     : _width(width), _height(height), _context(context),
-      _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), _cr(cairo_create(_surface))
-{
+      _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), _cr(cairo_create(_surface)) {
     if (cairo_surface_status(_surface) != CAIRO_STATUS_SUCCESS || cairo_status(_cr) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cairo: cannot create a surface");
     cairo_set_antialias(_cr, CAIRO_ANTIALIAS_BEST);
 }
 
-Canvas::~Canvas()
-{
+Canvas::~Canvas() {
     cairo_destroy(_cr);
     cairo_surface_destroy(_surface);
 }
 
-static uint8_t ToByte(double v, double offset = 0.0)
-{
+static uint8_t ToByte(double v, double offset = 0.0) {
     return uint8_t(std::clamp(int(std::floor(v * 255.0 + 0.5 + offset)), 0, 255));
 }
 
@@ -43,14 +35,12 @@ static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {
 // A pixel is at risk when its green is near zero while red and blue are
 // about equal and large enough to land on 0x10/0x11 after a scale by 0.2 to
 // 0.5: such purples never occur in the design, so lifting green is invisible.
-static bool AtRisk(const uint8_t* p)
-{
+static bool AtRisk(const uint8_t* p) {
     return p[1] < 8 && p[0] >= 0x10 && p[2] >= 0x10 && std::abs(int(p[0]) - int(p[2])) < 24 && p[0] <= 0x60 &&
            p[2] <= 0x60;
 }
 
-RgbImage Canvas::Flatten(Kind kind, bool dither) const
-{
+RgbImage Canvas::Flatten(Kind kind, bool dither) const {
     cairo_surface_flush(_surface);
     const unsigned char* data = cairo_image_surface_get_data(_surface);
     const int stride = cairo_image_surface_get_stride(_surface);
@@ -58,7 +48,7 @@ RgbImage Canvas::Flatten(Kind kind, bool dither) const
     for (int y = 0; y < _height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
         for (int x = 0; x < _width; ++x) {
-            const uint32_t px = row[x]; // premultiplied ARGB in native order
+            const uint32_t px = row[x];  // premultiplied ARGB in native order
             const double a = ((px >> 24) & 0xFF) / 255.0;
             uint8_t* o = out.At(x, y);
             if (a == 0.0 && kind != Kind::Opaque) {
@@ -70,15 +60,13 @@ RgbImage Canvas::Flatten(Kind kind, bool dither) const
             o[0] = ToByte(r + _context.r * (1 - a), offset);
             o[1] = ToByte(g + _context.g * (1 - a), offset);
             o[2] = ToByte(b + _context.b * (1 - a), offset);
-            if (AtRisk(o))
-                o[1] = 8;
+            if (AtRisk(o)) o[1] = 8;
         }
     }
     return out;
 }
 
-void PunchKey(RgbImage& image, const PixelRect& r)
-{
+void PunchKey(RgbImage& image, const PixelRect& r) {
     for (int y = std::max(0, r.top); y < std::min(image.height, r.bottom); ++y)
         for (int x = std::max(0, r.left); x < std::min(image.width, r.right); ++x) {
             uint8_t* p = image.At(x, y);
@@ -86,4 +74,4 @@ void PunchKey(RgbImage& image, const PixelRect& r)
         }
 }
 
-} // namespace art
+}  // namespace art

@@ -27,12 +27,11 @@ struct Rgb {
 };
 
 // 0xRRGGBB as written in design notes (not COLORREF order).
-constexpr Rgb Hex(uint32_t rgb)
-{
+constexpr Rgb Hex(uint32_t rgb) {
     return Rgb{((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
 }
-Rgb Mix(Rgb a, Rgb b, double t); // a..b, t in 0..1
-Rgb Shade(Rgb c, double f);      // multiply, f > 1 lightens toward white
+Rgb Mix(Rgb a, Rgb b, double t);  // a..b, t in 0..1
+Rgb Shade(Rgb c, double f);       // multiply, f > 1 lightens toward white
 
 // The transparent colour of the console's image copies and the video colour
 // key, as RGB bytes.
@@ -40,13 +39,13 @@ constexpr uint8_t kKeyR = 0x11, kKeyG = 0x00, kKeyB = 0x11;
 constexpr uint8_t kVideoR = 0x10, kVideoG = 0x00, kVideoB = 0x10;
 
 enum class Kind {
-    Opaque,  // every pixel is picture; no key colour anywhere
-    Shaped,  // a shape: key colour outside it (reachable from the border) and in declared windows
-    Overlay, // a glyph or a layer drawn over another picture: key colour wherever nothing is drawn
+    Opaque,   // every pixel is picture; no key colour anywhere
+    Shaped,   // a shape: key colour outside it (reachable from the border) and in declared windows
+    Overlay,  // a glyph or a layer drawn over another picture: key colour wherever nothing is drawn
 };
 
 struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom exclusive
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
@@ -59,13 +58,11 @@ struct RgbImage {
     RgbImage(int w, int h) : width(w), height(h), rgb(size_t(w) * h * 3, 0) {}
     const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
     uint8_t* At(int x, int y) { return &rgb[(size_t(y) * width + x) * 3]; }
-    bool IsKey(int x, int y) const
-    {
+    bool IsKey(int x, int y) const {
         const uint8_t* p = At(x, y);
         return p[0] == kKeyR && p[1] == kKeyG && p[2] == kKeyB;
     }
-    bool IsVideoKey(int x, int y) const
-    {
+    bool IsVideoKey(int x, int y) const {
         const uint8_t* p = At(x, y);
         return p[0] == kVideoR && p[1] == kVideoG && p[2] == kVideoB;
     }
@@ -98,4 +95,4 @@ private:
 // console shows what lies under the picture).
 void PunchKey(RgbImage& image, const PixelRect& r);
 
-} // namespace art
+}  // namespace art

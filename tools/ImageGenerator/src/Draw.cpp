@@ -6,13 +6,9 @@
 
 namespace art {
 
-void SetColor(cairo_t* cr, Rgb c, double alpha)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
+void SetColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
-void RoundRectPath(cairo_t* cr, const Box& b, double radius)
-{
+void RoundRectPath(cairo_t* cr, const Box& b, double radius) {
     const double r = std::min(radius, std::min(b.w, b.h) / 2);
     cairo_new_sub_path(cr);
     cairo_arc(cr, b.x + b.w - r, b.y + r, r, -M_PI / 2, 0);
@@ -22,8 +18,7 @@ void RoundRectPath(cairo_t* cr, const Box& b, double radius)
     cairo_close_path(cr);
 }
 
-void TopRoundRectPath(cairo_t* cr, const Box& b, double radius)
-{
+void TopRoundRectPath(cairo_t* cr, const Box& b, double radius) {
     const double r = std::min(radius, std::min(b.w, b.h) / 2);
     cairo_new_sub_path(cr);
     cairo_arc(cr, b.x + b.w - r, b.y + r, r, -M_PI / 2, 0);
@@ -33,8 +28,7 @@ void TopRoundRectPath(cairo_t* cr, const Box& b, double radius)
     cairo_close_path(cr);
 }
 
-void FillVertical(cairo_t* cr, const Box& b, Rgb top, Rgb bottom)
-{
+void FillVertical(cairo_t* cr, const Box& b, Rgb top, Rgb bottom) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, b.y, 0, b.y + b.h);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
@@ -43,8 +37,8 @@ void FillVertical(cairo_t* cr, const Box& b, Rgb top, Rgb bottom)
     cairo_pattern_destroy(p);
 }
 
-void FillRadial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double innerAlpha, double outerAlpha)
-{
+void FillRadial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double innerAlpha,
+                double outerAlpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, innerAlpha);
     cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outerAlpha);
@@ -53,8 +47,7 @@ void FillRadial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb oute
     cairo_pattern_destroy(p);
 }
 
-void SoftShadow(cairo_t* cr, const Box& b, double radius, double spread, double alpha, double dy)
-{
+void SoftShadow(cairo_t* cr, const Box& b, double radius, double spread, double alpha, double dy) {
     const int steps = std::max(2, int(spread));
     for (int i = steps; i >= 1; --i) {
         const double d = spread * i / steps;
@@ -65,8 +58,7 @@ void SoftShadow(cairo_t* cr, const Box& b, double radius, double spread, double 
     }
 }
 
-void Glow(cairo_t* cr, const Box& b, double radius, double spread, Rgb color, double alpha)
-{
+void Glow(cairo_t* cr, const Box& b, double radius, double spread, Rgb color, double alpha) {
     const int steps = std::max(2, int(spread));
     for (int i = steps; i >= 1; --i) {
         const double d = spread * i / steps;
@@ -76,8 +68,7 @@ void Glow(cairo_t* cr, const Box& b, double radius, double spread, Rgb color, do
     }
 }
 
-Rgb ToneColor(Tone tone)
-{
+Rgb ToneColor(Tone tone) {
     switch (tone) {
     case Tone::Accent: return pal::kAccent;
     case Tone::Warm: return pal::kWarm;
@@ -97,8 +88,7 @@ struct PlateColors {
     double edgeAlpha;
 };
 
-PlateColors Colors(Tone tone, State state)
-{
+PlateColors Colors(Tone tone, State state) {
     const bool down = state != State::Normal;
     auto tinted = [&](Rgb hi, Rgb lo) {
         return down ? PlateColors{Shade(lo, 0.78), Shade(lo, 0.9), Shade(lo, 0.6), 1.0}
@@ -119,10 +109,9 @@ PlateColors Colors(Tone tone, State state)
                 : PlateColors{pal::kPlateTop, pal::kPlateBottom, Hex(0x40536F), 0.9};
 }
 
-} // namespace
+}  // namespace
 
-void Plate(cairo_t* cr, const Box& b, double radius, Tone tone, State state, Rgb rim)
-{
+void Plate(cairo_t* cr, const Box& b, double radius, Tone tone, State state, Rgb rim) {
     const PlateColors c = Colors(tone, state);
     RoundRectPath(cr, b, radius);
     FillVertical(cr, b, c.top, c.bottom);
@@ -150,25 +139,19 @@ void Plate(cairo_t* cr, const Box& b, double radius, Tone tone, State state, Rgb
         cairo_restore(cr);
     }
     RoundRectPath(cr, b.Inset(0.5), radius - 0.5);
-    if (state == State::Selected)
-        SetColor(cr, rim, 0.95), cairo_set_line_width(cr, 2.0);
-    else
-        SetColor(cr, c.edge, c.edgeAlpha), cairo_set_line_width(cr, 1.0);
+    if (state == State::Selected) SetColor(cr, rim, 0.95), cairo_set_line_width(cr, 2.0);
+    else SetColor(cr, c.edge, c.edgeAlpha), cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 }
 
-void CirclePlate(cairo_t* cr, double cx, double cy, double r, Tone tone, State state, Rgb rim)
-{
+void CirclePlate(cairo_t* cr, double cx, double cy, double r, Tone tone, State state, Rgb rim) {
     Plate(cr, Box{cx - r, cy - r, 2 * r, 2 * r}, r, tone, state, rim);
 }
 
-void Well(cairo_t* cr, const Box& b, double radius, Rgb fill)
-{
+void Well(cairo_t* cr, const Box& b, double radius, Rgb fill) {
     RoundRectPath(cr, b, radius);
-    if (fill.r < 0)
-        FillVertical(cr, b, Hex(0x080C14), Hex(0x0F1621));
-    else
-        SetColor(cr, fill), cairo_fill(cr);
+    if (fill.r < 0) FillVertical(cr, b, Hex(0x080C14), Hex(0x0F1621));
+    else SetColor(cr, fill), cairo_fill(cr);
     cairo_save(cr);
     RoundRectPath(cr, b, radius);
     cairo_clip(cr);
@@ -190,8 +173,7 @@ void Well(cairo_t* cr, const Box& b, double radius, Rgb fill)
     cairo_pattern_destroy(lip);
 }
 
-void Panel(cairo_t* cr, const Box& b, double radius, Rgb top, Rgb bottom, double edgeAlpha)
-{
+void Panel(cairo_t* cr, const Box& b, double radius, Rgb top, Rgb bottom, double edgeAlpha) {
     RoundRectPath(cr, b, radius);
     FillVertical(cr, b, top, bottom);
     cairo_save(cr);
@@ -208,4 +190,4 @@ void Panel(cairo_t* cr, const Box& b, double radius, Rgb top, Rgb bottom, double
     cairo_stroke(cr);
 }
 
-} // namespace art
+}  // namespace art

@@ -24,7 +24,7 @@ void RoundRectPath(cairo_t* cr, const Box& b, double radius);
 void TopRoundRectPath(cairo_t* cr, const Box& b, double radius);
 void FillVertical(cairo_t* cr, const Box& b, Rgb top, Rgb bottom);  // fills the current path
 void FillRadial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double innerAlpha = 1.0,
-                double outerAlpha = 1.0);                          // fills the current path
+                double outerAlpha = 1.0);  // fills the current path
 
 // A soft shadow under a rounded box, drawn as a few widening translucent
 // outlines (cairo has no blur; the result is close enough and has no noise).
@@ -35,7 +35,7 @@ void Glow(cairo_t* cr, const Box& b, double radius, double spread, Rgb color, do
 enum class Tone { Neutral, Function, Accent, Warm, Danger, Success, Info };
 enum class State { Normal, Pressed, Selected };
 
-Rgb ToneColor(Tone tone); // the signal colour of a tone (icon tint on neutral plates)
+Rgb ToneColor(Tone tone);  // the signal colour of a tone (icon tint on neutral plates)
 
 // The plate of a button: raised with a top highlight when normal; darker and
 // inset, the same footprint, when pressed; inset with an accent rim when
@@ -48,4 +48,4 @@ void Well(cairo_t* cr, const Box& b, double radius, Rgb fill = Rgb{-1, 0, 0});
 // A panel: a slightly raised surface with a hairline edge and top highlight.
 void Panel(cairo_t* cr, const Box& b, double radius, Rgb top, Rgb bottom, double edgeAlpha = 0.9);
 
-} // namespace art
+}  // namespace art

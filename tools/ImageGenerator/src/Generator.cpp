@@ -8,8 +8,7 @@
 
 namespace art {
 
-int GenerateAll(const std::string& outputFolder)
-{
+int GenerateAll(const std::string& outputFolder) {
     namespace fs = std::filesystem;
     int written = 0;
     for (Screen screen : {Screen::Large, Screen::TenInch}) {
@@ -26,4 +25,4 @@ int GenerateAll(const std::string& outputFolder)
     return written + 1;
 }
 
-} // namespace art
+}  // namespace art

@@ -10,4 +10,4 @@ namespace art {
 
 int GenerateAll(const std::string& outputFolder);
 
-} // namespace art
+}  // namespace art

@@ -12,38 +12,31 @@ namespace {
 // Icons are drawn in a unit square centred on the origin.
 constexpr double kStroke = 0.085;
 
-void Stroke(cairo_t* cr, double width = kStroke)
-{
+void Stroke(cairo_t* cr, double width = kStroke) {
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
 }
 
-void Line(cairo_t* cr, double x0, double y0, double x1, double y1, double width = kStroke)
-{
+void Line(cairo_t* cr, double x0, double y0, double x1, double y1, double width = kStroke) {
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     Stroke(cr, width);
 }
 
-void Polyline(cairo_t* cr, std::initializer_list<double> xy, double width = kStroke, bool closed = false)
-{
+void Polyline(cairo_t* cr, std::initializer_list<double> xy, double width = kStroke, bool closed = false) {
     const double* p = xy.begin();
     cairo_move_to(cr, p[0], p[1]);
-    for (size_t i = 2; i + 1 < xy.size(); i += 2)
-        cairo_line_to(cr, p[i], p[i + 1]);
-    if (closed)
-        cairo_close_path(cr);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr, p[i], p[i + 1]);
+    if (closed) cairo_close_path(cr);
     Stroke(cr, width);
 }
 
-void FillPolygon(cairo_t* cr, std::initializer_list<double> xy)
-{
+void FillPolygon(cairo_t* cr, std::initializer_list<double> xy) {
     const double* p = xy.begin();
     cairo_move_to(cr, p[0], p[1]);
-    for (size_t i = 2; i + 1 < xy.size(); i += 2)
-        cairo_line_to(cr, p[i], p[i + 1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr, p[i], p[i + 1]);
     cairo_close_path(cr);
     // A rounded outline in the same colour softens the corners.
     cairo_fill_preserve(cr);
@@ -52,14 +45,12 @@ void FillPolygon(cairo_t* cr, std::initializer_list<double> xy)
     cairo_stroke(cr);
 }
 
-void Circle(cairo_t* cr, double x, double y, double r)
-{
+void Circle(cairo_t* cr, double x, double y, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
 }
 
-void Arrow(cairo_t* cr, double angle)
-{
+void Arrow(cairo_t* cr, double angle) {
     cairo_save(cr);
     cairo_rotate(cr, angle);
     Line(cr, -0.32, 0, 0.3, 0);
@@ -67,16 +58,14 @@ void Arrow(cairo_t* cr, double angle)
     cairo_restore(cr);
 }
 
-void Chevron(cairo_t* cr, double angle)
-{
+void Chevron(cairo_t* cr, double angle) {
     cairo_save(cr);
     cairo_rotate(cr, angle);
     Polyline(cr, {-0.1, -0.28, 0.16, 0, -0.1, 0.28}, kStroke * 1.25);
     cairo_restore(cr);
 }
 
-void HeartPath(cairo_t* cr, double s)
-{
+void HeartPath(cairo_t* cr, double s) {
     cairo_move_to(cr, 0, 0.34 * s);
     cairo_curve_to(cr, -0.12 * s, 0.24 * s, -0.44 * s, 0.04 * s, -0.42 * s, -0.14 * s);
     cairo_curve_to(cr, -0.4 * s, -0.36 * s, -0.1 * s, -0.42 * s, 0, -0.2 * s);
@@ -85,8 +74,7 @@ void HeartPath(cairo_t* cr, double s)
     cairo_close_path(cr);
 }
 
-void UserPath(cairo_t* cr, double dx, double s)
-{
+void UserPath(cairo_t* cr, double dx, double s) {
     Circle(cr, dx, -0.17 * s, 0.15 * s);
     cairo_fill(cr);
     cairo_new_sub_path(cr);
@@ -95,8 +83,7 @@ void UserPath(cairo_t* cr, double dx, double s)
     cairo_fill(cr);
 }
 
-void GearPath(cairo_t* cr, double cx, double cy, double r)
-{
+void GearPath(cairo_t* cr, double cx, double cy, double r) {
     const int teeth = 8;
     cairo_new_sub_path(cr);
     for (int i = 0; i < teeth * 2; ++i) {
@@ -111,8 +98,7 @@ void GearPath(cairo_t* cr, double cx, double cy, double r)
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-void WifiBars(cairo_t* cr, int bars, Rgb color)
-{
+void WifiBars(cairo_t* cr, int bars, Rgb color) {
     // Three arcs above a dot; the ones beyond the signal strength are dim.
     const double cy = 0.3;
     for (int i = 0; i < 4; ++i) {
@@ -130,12 +116,10 @@ void WifiBars(cairo_t* cr, int bars, Rgb color)
     }
 }
 
-} // namespace
+}  // namespace
 
-void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb color)
-{
-    if (icon == Icon::None)
-        return;
+void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb color) {
+    if (icon == Icon::None) return;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, size, size);
@@ -170,7 +154,10 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
         RoundRectPath(cr, Box{0.29, -0.25, 0.1, 0.5}, 0.03);
         cairo_fill(cr);
         break;
-    case Icon::Stop: RoundRectPath(cr, Box{-0.25, -0.25, 0.5, 0.5}, 0.07); cairo_fill(cr); break;
+    case Icon::Stop:
+        RoundRectPath(cr, Box{-0.25, -0.25, 0.5, 0.5}, 0.07);
+        cairo_fill(cr);
+        break;
     case Icon::Previous:
         RoundRectPath(cr, Box{-0.34, -0.26, 0.09, 0.52}, 0.03);
         cairo_fill(cr);
@@ -225,9 +212,7 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
         Polyline(cr, {-0.36, -0.14, -0.28, 0.02, -0.14, -0.08});
         Polyline(cr, {0.02, -0.16, 0.02, 0.02, 0.14, 0.1});
         break;
-    case Icon::Profile:
-        UserPath(cr, 0, 0.9);
-        break;
+    case Icon::Profile: UserPath(cr, 0, 0.9); break;
     case Icon::Globe:
         Circle(cr, 0, 0, 0.32);
         Stroke(cr, kStroke * 0.9);
@@ -276,7 +261,10 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
                  0.19 * std::sin(a), kStroke * 0.6);
         }
         break;
-    case Icon::Heart: HeartPath(cr, 1.0); cairo_fill(cr); break;
+    case Icon::Heart:
+        HeartPath(cr, 1.0);
+        cairo_fill(cr);
+        break;
     case Icon::HeartPulse:
         HeartPath(cr, 1.0);
         cairo_fill(cr);
@@ -299,7 +287,9 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
         cairo_curve_to(cr, 0.1, 0.32, 0.06, 0.34, 0.0, 0.34);
         cairo_fill(cr);
         break;
-    case Icon::Bolt: FillPolygon(cr, {0.06, -0.4, -0.22, 0.06, -0.02, 0.06, -0.08, 0.4, 0.22, -0.08, 0.02, -0.08}); break;
+    case Icon::Bolt:
+        FillPolygon(cr, {0.06, -0.4, -0.22, 0.06, -0.02, 0.06, -0.08, 0.4, 0.22, -0.08, 0.02, -0.08});
+        break;
     case Icon::Flag:
         Line(cr, -0.24, -0.36, -0.24, 0.38);
         cairo_move_to(cr, -0.24, -0.34);
@@ -373,8 +363,7 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
         cairo_fill(cr);
         break;
     case Icon::MusicList:
-        for (int i = 0; i < 3; ++i)
-            Line(cr, -0.36, -0.26 + i * 0.17, 0.04, -0.26 + i * 0.17, kStroke * 0.9);
+        for (int i = 0; i < 3; ++i) Line(cr, -0.36, -0.26 + i * 0.17, 0.04, -0.26 + i * 0.17, kStroke * 0.9);
         Line(cr, 0.22, -0.3, 0.22, 0.2, kStroke * 0.9);
         Polyline(cr, {0.22, -0.3, 0.38, -0.22}, kStroke * 0.9);
         Circle(cr, 0.14, 0.24, 0.1);
@@ -492,4 +481,4 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
     cairo_restore(cr);
 }
 
-} // namespace art
+}  // namespace art

@@ -34,7 +34,7 @@ struct Look {
     Icon icon = Icon::None;
     Tone tone = Tone::Neutral;
     State state = State::Normal;
-    int variant = 0; // painter-specific
+    int variant = 0;  // painter-specific
     Rgb tint = Rgb{-1, 0, 0};
     bool HasTint() const { return tint.r >= 0; }
 };
@@ -44,10 +44,10 @@ struct ImageSpec {
     Size large;
     Size tenInch;
     Kind kind;
-    Rgb context; // colour the picture sits on
+    Rgb context;  // colour the picture sits on
     Painter painter;
     Look look;
-    bool sizeChosen; // the layout does not fix this size; ours to change
+    bool sizeChosen;  // the layout does not fix this size; ours to change
     const char* what;
 
     Size SizeFor(Screen s) const { return s == Screen::Large ? large : tenInch; }
@@ -77,4 +77,4 @@ RgbImage Render(const ImageSpec& desc, Screen screen);
 // The library folder name of a screen.
 const char* LibraryName(Screen screen);
 
-} // namespace art
+}  // namespace art

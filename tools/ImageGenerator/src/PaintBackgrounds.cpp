@@ -12,8 +12,7 @@ namespace art {
 
 namespace {
 
-void Ground(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
-{
+void Ground(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
     cairo_rectangle(cr, 0, 0, w, h);
     FillVertical(cr, Box{0, 0, w, h}, top, bottom);
     // Vignette: the corners fall off a little toward ink.
@@ -26,22 +25,18 @@ void Ground(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
     cairo_pattern_destroy(p);
 }
 
-void SoftLight(cairo_t* cr, double cx, double cy, double r, Rgb color, double alpha, double w, double h)
-{
+void SoftLight(cairo_t* cr, double cx, double cy, double r, Rgb color, double alpha, double w, double h) {
     cairo_rectangle(cr, 0, 0, w, h);
     FillRadial(cr, cx, cy, r, color, color, alpha, 0.0);
 }
 
 // A band across the full width: slightly darker, with a hairline on the
 // edge that faces the page.
-void Band(cairo_t* cr, double w, double y0, double y1, bool lineAtBottom)
-{
+void Band(cairo_t* cr, double w, double y0, double y1, bool lineAtBottom) {
     Box b{0, y0, w, y1 - y0};
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
-    if (lineAtBottom)
-        FillVertical(cr, b, Hex(0x0A1019), Hex(0x0E1521));
-    else
-        FillVertical(cr, b, Hex(0x0E1521), Hex(0x080C14));
+    if (lineAtBottom) FillVertical(cr, b, Hex(0x0A1019), Hex(0x0E1521));
+    else FillVertical(cr, b, Hex(0x0E1521), Hex(0x080C14));
     const double ly = lineAtBottom ? y1 - 0.5 : y0 + 0.5;
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
     cairo_pattern_add_color_stop_rgba(p, 0.0, pal::kAccent.r, pal::kAccent.g, pal::kAccent.b, 0.0);
@@ -56,8 +51,7 @@ void Band(cairo_t* cr, double w, double y0, double y1, bool lineAtBottom)
 }
 
 // A barely raised area behind a group of controls.
-void QuietPanel(cairo_t* cr, const Box& b, double radius)
-{
+void QuietPanel(cairo_t* cr, const Box& b, double radius) {
     RoundRectPath(cr, b, radius);
     SetColor(cr, pal::kWhite, 0.025);
     cairo_fill(cr);
@@ -67,8 +61,7 @@ void QuietPanel(cairo_t* cr, const Box& b, double radius)
     cairo_stroke(cr);
 }
 
-void Rings(cairo_t* cr, double cx, double cy, std::initializer_list<double> radii, Rgb color, double alpha)
-{
+void Rings(cairo_t* cr, double cx, double cy, std::initializer_list<double> radii, Rgb color, double alpha) {
     double a = alpha;
     for (double r : radii) {
         cairo_new_sub_path(cr);
@@ -83,8 +76,7 @@ void Rings(cairo_t* cr, double cx, double cy, std::initializer_list<double> radi
 // The brand word, drawn as geometric monoline letters (no font needed, so
 // the splash looks the same on every build machine). x-height `xh`,
 // baseline at y; returns the width drawn.
-double Wordmark(cairo_t* cr, double x, double y, double xh, bool draw)
-{
+double Wordmark(cairo_t* cr, double x, double y, double xh, bool draw) {
     const double sw = xh * 0.16, gap = xh * 0.36;
     const double cap = 1.42;
     double pen = x;
@@ -92,8 +84,7 @@ double Wordmark(cairo_t* cr, double x, double y, double xh, bool draw)
     cairo_set_line_width(cr, sw);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (draw)
-        cairo_new_path(cr);
+    if (draw) cairo_new_path(cr);
     // V
     cairo_move_to(cr, pen, y - u(cap));
     cairo_line_to(cr, pen + u(0.6), y);
@@ -134,14 +125,12 @@ double Wordmark(cairo_t* cr, double x, double y, double xh, bool draw)
     cairo_move_to(cr, pen + u(1.0), y - u(1.0));
     cairo_line_to(cr, pen + u(1.0), y);
     pen += u(1.0);
-    if (!draw)
-        cairo_new_path(cr);
+    if (!draw) cairo_new_path(cr);
     return pen - x;
 }
 
 // The emblem: a lap loop with a runner's dot on it.
-void Emblem(cairo_t* cr, double cx, double cy, double rx)
-{
+void Emblem(cairo_t* cr, double cx, double cy, double rx) {
     const double ry = rx * 0.42;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -164,8 +153,7 @@ void Emblem(cairo_t* cr, double cx, double cy, double rx)
     cairo_fill(cr);
 }
 
-void Splash(cairo_t* cr, double w, double h)
-{
+void Splash(cairo_t* cr, double w, double h) {
     Ground(cr, w, h, Hex(0x101A2B), Hex(0x060A10));
     SoftLight(cr, w / 2, h * 0.46, h * 0.62, pal::kAccent, 0.16, w, h);
     SoftLight(cr, w * 0.82, h * 0.95, h * 0.5, pal::kWarm, 0.05, w, h);
@@ -196,8 +184,7 @@ void Splash(cairo_t* cr, double w, double h)
     cairo_pattern_destroy(rule);
 }
 
-void Home(cairo_t* cr, double w, double h, Screen s)
-{
+void Home(cairo_t* cr, double w, double h, Screen s) {
     Ground(cr, w, h, Hex(0x121C2D), Hex(0x080C14));
     // The quick-start button's centre: the ring motif and the light gather there.
     const double cx = w / 2, cy = Pick(s, 119 + 98, 89 + 74);
@@ -209,8 +196,7 @@ void Home(cairo_t* cr, double w, double h, Screen s)
     SoftLight(cr, w / 2, shelf.y + shelf.h, w * 0.55, pal::kAccent, 0.05, w, h);
 }
 
-void Menu(cairo_t* cr, double w, double h, Screen s)
-{
+void Menu(cairo_t* cr, double w, double h, Screen s) {
     Ground(cr, w, h, Hex(0x111A2A), Hex(0x080C14));
     SoftLight(cr, w * 0.55, h * 0.35, w * 0.5, pal::kAccent, 0.07, w, h);
     // Navigation band along the bottom (the category buttons and captions).
@@ -219,8 +205,7 @@ void Menu(cairo_t* cr, double w, double h, Screen s)
     QuietPanel(cr, IsLarge(s) ? Box{22, 204, 262, 412} : Box{8, 110, 220, 362}, Pick(s, 18, 12));
 }
 
-void Workout(cairo_t* cr, double w, double h, Screen s, bool countdown, bool plain)
-{
+void Workout(cairo_t* cr, double w, double h, Screen s, bool countdown, bool plain) {
     Ground(cr, w, h, Hex(0x111A2A), Hex(0x080C14));
     Band(cr, w, 0, Pick(s, 118, 92), true);
     Band(cr, w, Pick(s, 650, 498), h, false);
@@ -246,15 +231,13 @@ void Workout(cairo_t* cr, double w, double h, Screen s, bool countdown, bool pla
     }
 }
 
-void UserPage(cairo_t* cr, double w, double h, Screen s)
-{
+void UserPage(cairo_t* cr, double w, double h, Screen s) {
     Ground(cr, w, h, Hex(0x121B2C), Hex(0x080C14));
     SoftLight(cr, w / 2, 0, w * 0.5, pal::kAccent, 0.12, w, h);
     Band(cr, w, Pick(s, 662, 512), h, false);
 }
 
-void ListPage(cairo_t* cr, double w, double h, Screen s)
-{
+void ListPage(cairo_t* cr, double w, double h, Screen s) {
     Ground(cr, w, h, Hex(0x111A2A), Hex(0x080C14));
     SoftLight(cr, w / 2, h * 0.4, w * 0.5, pal::kAccent, 0.07, w, h);
     // The frame of the course list.
@@ -263,10 +246,9 @@ void ListPage(cairo_t* cr, double w, double h, Screen s)
     Band(cr, w, Pick(s, 662, 512), h, false);
 }
 
-} // namespace
+}  // namespace
 
-void PaintBackground(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintBackground(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     switch (desc.look.variant) {
@@ -281,4 +263,4 @@ void PaintBackground(Canvas& c, const ImageSpec& desc, Screen s)
     }
 }
 
-} // namespace art
+}  // namespace art

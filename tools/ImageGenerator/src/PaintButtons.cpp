@@ -13,8 +13,7 @@ namespace art {
 
 namespace {
 
-double Radius(ButtonShape shape, const Box& b, Screen s)
-{
+double Radius(ButtonShape shape, const Box& b, Screen s) {
     switch (shape) {
     case kPill: return b.h / 2;
     case kCircle: return b.Min() / 2;
@@ -26,25 +25,18 @@ double Radius(ButtonShape shape, const Box& b, Screen s)
     return std::min(Pick(s, 14, 11), b.Min() * 0.24);
 }
 
-Rgb IconColor(const Look& look)
-{
+Rgb IconColor(const Look& look) {
     const bool coloured = look.tone != Tone::Neutral && look.tone != Tone::Function;
-    if (coloured)
-        return look.state == State::Normal ? pal::kWhite : Shade(pal::kWhite, 0.86);
-    if (look.HasTint())
-        return look.state == State::Normal ? look.tint : Shade(look.tint, 1.15);
+    if (coloured) return look.state == State::Normal ? pal::kWhite : Shade(pal::kWhite, 0.86);
+    if (look.HasTint()) return look.state == State::Normal ? look.tint : Shade(look.tint, 1.15);
     return look.state == State::Normal ? pal::kIcon : pal::kAccent;
 }
 
-Rgb RimColor(const Look& look)
-{
-    return look.HasTint() ? look.tint : pal::kAccent;
-}
+Rgb RimColor(const Look& look) { return look.HasTint() ? look.tint : pal::kAccent; }
 
-} // namespace
+}  // namespace
 
-void PaintButton(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintButton(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Look& look = desc.look;
     const ButtonShape shape = ButtonShape(look.variant);
@@ -58,8 +50,7 @@ void PaintButton(Canvas& c, const ImageSpec& desc, Screen s)
     SoftShadow(cr, Box{b.x, b.y + 1, b.w, b.h - 1}, r, 1.0, 0.35);
     Plate(cr, Box{b.x, b.y, b.w, b.h - 1}, r, look.tone, look.state, RimColor(look));
 
-    if (look.icon == Icon::None)
-        return;
+    if (look.icon == Icon::None) return;
     const double down = look.state == State::Normal ? 0 : 1;
     if (shape == kKeyCorner) {
         const double size = b.h * 0.34;
@@ -67,13 +58,11 @@ void PaintButton(Canvas& c, const ImageSpec& desc, Screen s)
         return;
     }
     double size = std::min(b.w, b.h) * (shape == kCircle ? 0.5 : 0.56);
-    if (b.w > 1.6 * b.h)
-        size = b.h * 0.6; // wide keys: the icon keeps the height's scale
+    if (b.w > 1.6 * b.h) size = b.h * 0.6;  // wide keys: the icon keeps the height's scale
     DrawIcon(cr, look.icon, b.Cx(), b.Cy() - 0.5 + down, size, IconColor(look));
 }
 
-void PaintProgramTile(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintProgramTile(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Look& look = desc.look;
     const bool home = look.variant == 0;
@@ -105,12 +94,12 @@ void PaintProgramTile(Canvas& c, const ImageSpec& desc, Screen s)
     }
     const double down = state == State::Normal ? 0 : 1;
     const double size = b.Min() * (home ? 0.5 : 0.56);
-    const Rgb iconColor = state == State::Pressed ? Shade(tint, 0.8) : (state == State::Selected ? Shade(tint, 1.2) : tint);
+    const Rgb iconColor =
+        state == State::Pressed ? Shade(tint, 0.8) : (state == State::Selected ? Shade(tint, 1.2) : tint);
     DrawIcon(cr, look.icon, b.Cx(), b.Cy() - (home ? b.h * 0.05 : 0) + down, size, iconColor);
 }
 
-void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const bool pressed = desc.look.state != State::Normal;
     const double w = c.Width(), cx = w / 2, cy = c.Height() / 2;
@@ -124,10 +113,8 @@ void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen)
     }
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    if (pressed)
-        FillRadial(cr, cx, cy - r * 0.2, r * 1.2, Hex(0xD0601C), Hex(0xA24510));
-    else
-        FillRadial(cr, cx, cy - r * 0.35, r * 1.35, Hex(0xFFB070), Hex(0xE0621A));
+    if (pressed) FillRadial(cr, cx, cy - r * 0.2, r * 1.2, Hex(0xD0601C), Hex(0xA24510));
+    else FillRadial(cr, cx, cy - r * 0.35, r * 1.35, Hex(0xFFB070), Hex(0xE0621A));
     // Inner ring and gloss.
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r * 0.86, 0, 2 * M_PI);
@@ -154,14 +141,14 @@ void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen)
     cairo_stroke(cr);
 }
 
-void PaintViewTab(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintViewTab(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const bool selected = desc.look.state != State::Normal;
     const Box b = Box{0, 0, double(c.Width()), double(c.Height())}.Inset(1);
     const double r = Pick(s, 12, 10);
     SoftShadow(cr, b, r, 1.0, 0.3, 1);
-    Plate(cr, b, r, selected ? Tone::Neutral : Tone::Function, selected ? State::Selected : State::Normal, pal::kAccent);
+    Plate(cr, b, r, selected ? Tone::Neutral : Tone::Function, selected ? State::Selected : State::Normal,
+          pal::kAccent);
     if (selected) {
         const double inset = Pick(s, 18, 14), bh = Pick(s, 4, 3);
         RoundRectPath(cr, Box{b.x + inset, b.y + b.h - bh - Pick(s, 5, 4), b.w - 2 * inset, bh}, bh / 2);
@@ -170,13 +157,11 @@ void PaintViewTab(Canvas& c, const ImageSpec& desc, Screen s)
     }
 }
 
-void PaintIconOnly(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintIconOnly(Canvas& c, const ImageSpec& desc, Screen) {
     const double size = std::min(c.Width(), c.Height()) * 0.98;
     Rgb color = ToneColor(desc.look.tone);
-    if (desc.look.HasTint())
-        color = desc.look.tint;
+    if (desc.look.HasTint()) color = desc.look.tint;
     DrawIcon(c.Cr(), desc.look.icon, c.Width() / 2.0, c.Height() / 2.0, size, color);
 }
 
-} // namespace art
+}  // namespace art

@@ -8,23 +8,20 @@
 
 namespace art {
 
-GaugeGeometry Gauge(GaugeKind kind, Screen s)
-{
+GaugeGeometry Gauge(GaugeKind kind, Screen s) {
     const GaugeFace f = GaugeFaceOf(kind, IsLarge(s));
     auto rect = [](const GaugeRect& r) { return PixelRect{r.left, r.top, r.right, r.bottom}; };
-    return GaugeGeometry{{f.width, f.height}, rect(f.hole), rect(f.up),    rect(f.down),  rect(f.keyFace),
-                         rect(f.info),        rect(f.title), f.valueX,     f.valueY,      f.buttons};
+    return GaugeGeometry{{f.width, f.height}, rect(f.hole),  rect(f.up), rect(f.down), rect(f.keyFace),
+                         rect(f.info),        rect(f.title), f.valueX,   f.valueY,     f.buttons};
 }
 
 namespace {
 
-Box ToBox(const PixelRect& r)
-{
+Box ToBox(const PixelRect& r) {
     return Box{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
 }
 
-Box ValueWell(GaugeKind kind, const GaugeGeometry& g)
-{
+Box ValueWell(GaugeKind kind, const GaugeGeometry& g) {
     const double h = g.up.bottom - g.up.top;
     switch (kind) {
     case GaugeKind::Full: return Box{double(g.up.right + 5), double(g.up.top), g.size.w - g.up.right - 13.0, h};
@@ -35,8 +32,7 @@ Box ValueWell(GaugeKind kind, const GaugeGeometry& g)
     return Box{8, g.valueY - wh / 2, g.size.w - 16.0, wh};
 }
 
-void GaugeBody(cairo_t* cr, const GaugeGeometry& g, Screen s)
-{
+void GaugeBody(cairo_t* cr, const GaugeGeometry& g, Screen s) {
     const Box b = Box{0, 0, double(g.size.w), double(g.size.h)}.Inset(2);
     const double r = Pick(s, 18, 14);
     SoftShadow(cr, b, r, 2, 0.5, 1);
@@ -59,8 +55,7 @@ void GaugeBody(cairo_t* cr, const GaugeGeometry& g, Screen s)
     cairo_fill(cr);
 }
 
-void Ticks(cairo_t* cr, const PixelRect& hole, bool left, Screen s)
-{
+void Ticks(cairo_t* cr, const PixelRect& hole, bool left, Screen s) {
     const double len = Pick(s, 8, 6);
     for (int i = 0; i <= 10; ++i) {
         const double y = std::floor(hole.bottom - (hole.bottom - hole.top) * i / 10.0) + 0.5;
@@ -74,15 +69,11 @@ void Ticks(cairo_t* cr, const PixelRect& hole, bool left, Screen s)
     }
 }
 
-GaugeKind KindOf(int variant)
-{
-    return GaugeKind(variant / 4);
-}
+GaugeKind KindOf(int variant) { return GaugeKind(variant / 4); }
 
-} // namespace
+}  // namespace
 
-void PaintGauge(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintGauge(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const GaugeKind kind = KindOf(desc.look.variant);
     const GaugeGeometry g = Gauge(kind, s);
@@ -92,14 +83,12 @@ void PaintGauge(Canvas& c, const ImageSpec& desc, Screen s)
     Well(cr, ToBox(g.hole).Inset(-5), 10);
     Ticks(cr, g.hole, kind != GaugeKind::Speed, s);
     if (g.buttons) {
-        for (const PixelRect& r : {g.up, g.down, g.keyFace})
-            Well(cr, ToBox(r).Inset(-3), 12);
+        for (const PixelRect& r : {g.up, g.down, g.keyFace}) Well(cr, ToBox(r).Inset(-3), 12);
     }
     Well(cr, ToBox(g.info).Inset(-3), 12);
 }
 
-void PaintKeyFace(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintKeyFace(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const GaugeKind kind = KindOf(desc.look.variant);
     const GaugeGeometry g = Gauge(kind, s);
@@ -113,11 +102,10 @@ void PaintKeyFace(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_fill(cr);
 }
 
-void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const GaugeGeometry g = Gauge(KindOf(desc.look.variant), s);
-    const int held = desc.look.variant % 4; // 0 none, 1 up, 2 down
+    const int held = desc.look.variant % 4;  // 0 none, 1 up, 2 down
     // The bar's bezel line.
     RoundRectPath(cr, ToBox(g.hole).Inset(-6.5), 11);
     SetColor(cr, pal::kAccent, 0.35);
@@ -125,8 +113,7 @@ void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_stroke(cr);
     auto ring = [&](const PixelRect& r, bool lit) {
         const Box b = ToBox(r).Inset(-5);
-        if (lit)
-            Glow(cr, b, 14, 6, pal::kAccent, 0.35);
+        if (lit) Glow(cr, b, 14, 6, pal::kAccent, 0.35);
         RoundRectPath(cr, b.Inset(0.75), 13);
         SetColor(cr, lit ? pal::kAccent : pal::kEdge, lit ? 1.0 : 0.9);
         cairo_set_line_width(cr, lit ? 2.5 : 1.5);
@@ -136,19 +123,15 @@ void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s)
     ring(g.down, held == 2);
 }
 
-void PaintValueMarker(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintValueMarker(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     const int v = desc.look.variant;
     const bool toRight = v != kMarkerPrevious;
     Rgb color = pal::kWhite;
-    if (v == kMarkerPrevious)
-        color = pal::kIconDim;
-    if (v == kMarkerConfirm)
-        color = pal::kWarm;
-    if (v == kMarkerAlternate)
-        color = pal::kInfo;
+    if (v == kMarkerPrevious) color = pal::kIconDim;
+    if (v == kMarkerConfirm) color = pal::kWarm;
+    if (v == kMarkerAlternate) color = pal::kInfo;
     const double head = h * 0.95, lineH = std::max(3.0, h * 0.2), cy = h / 2;
     cairo_save(cr);
     if (!toRight) {
@@ -175,8 +158,7 @@ void PaintValueMarker(Canvas& c, const ImageSpec& desc, Screen)
     cairo_restore(cr);
 }
 
-void PaintGaugeBar(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintGaugeBar(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     cairo_rectangle(cr, 0, 0, w, h);
@@ -205,4 +187,4 @@ void PaintGaugeBar(Canvas& c, const ImageSpec& desc, Screen)
     cairo_fill(cr);
 }
 
-} // namespace art
+}  // namespace art

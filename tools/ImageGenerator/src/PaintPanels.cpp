@@ -4,8 +4,8 @@
 // raised surface with a hairline edge and a top highlight; recessed wells
 // mark where the console draws values, keys or bars.
 #include "Painters.h"
-#include "foundation/layout/TrackPath.h"
 #include "Palette.h"
+#include "foundation/layout/TrackPath.h"
 
 #include <cmath>
 
@@ -13,22 +13,17 @@ namespace art {
 
 namespace {
 
-Box Whole(const Canvas& c)
-{
-    return Box{0, 0, double(c.Width()), double(c.Height())};
-}
+Box Whole(const Canvas& c) { return Box{0, 0, double(c.Width()), double(c.Height())}; }
 
 // A floating box (popups): shadow inside the picture, then the panel.
-Box FloatingPanel(cairo_t* cr, const Box& whole, double shadow, double radius)
-{
+Box FloatingPanel(cairo_t* cr, const Box& whole, double shadow, double radius) {
     const Box b = whole.Inset(shadow, shadow).Inset(0, 0);
     SoftShadow(cr, Box{b.x, b.y + shadow * 0.3, b.w, b.h}, radius, shadow * 0.9, 0.7);
     Panel(cr, b, radius, pal::kPanelHi, pal::kPanel);
     return b;
 }
 
-void HLine(cairo_t* cr, double x0, double x1, double y, Rgb color, double alpha, double width = 1.0)
-{
+void HLine(cairo_t* cr, double x0, double x1, double y, Rgb color, double alpha, double width = 1.0) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
     cairo_pattern_add_color_stop_rgba(p, 0.0, color.r, color.g, color.b, 0.0);
     cairo_pattern_add_color_stop_rgba(p, 0.12, color.r, color.g, color.b, alpha);
@@ -42,8 +37,7 @@ void HLine(cairo_t* cr, double x0, double x1, double y, Rgb color, double alpha,
     cairo_pattern_destroy(p);
 }
 
-void SolidLine(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb color, double alpha, double width = 1.0)
-{
+void SolidLine(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb color, double alpha, double width = 1.0) {
     SetColor(cr, color, alpha);
     cairo_set_line_width(cr, width);
     cairo_move_to(cr, x0, y0);
@@ -51,8 +45,7 @@ void SolidLine(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb colo
     cairo_stroke(cr);
 }
 
-void AccentCap(cairo_t* cr, const Box& b, double inset, double thickness, double alpha = 0.9)
-{
+void AccentCap(cairo_t* cr, const Box& b, double inset, double thickness, double alpha = 0.9) {
     RoundRectPath(cr, Box{b.x + inset, b.y + 1, b.w - 2 * inset, thickness}, thickness / 2);
     SetColor(cr, pal::kAccent, alpha);
     cairo_fill(cr);
@@ -60,8 +53,7 @@ void AccentCap(cairo_t* cr, const Box& b, double inset, double thickness, double
 
 // A square window-sized panel (pictures the console may draw opaque): the
 // rectangle is filled, the rounded surface sits inside it.
-Box SquarePanel(cairo_t* cr, const Box& whole, double radius, Rgb fillTop, Rgb fillBottom)
-{
+Box SquarePanel(cairo_t* cr, const Box& whole, double radius, Rgb fillTop, Rgb fillBottom) {
     cairo_rectangle(cr, whole.x, whole.y, whole.w, whole.h);
     FillVertical(cr, whole, Shade(fillTop, 0.75), Shade(fillBottom, 0.75));
     const Box b = whole.Inset(2);
@@ -69,10 +61,9 @@ Box SquarePanel(cairo_t* cr, const Box& whole, double radius, Rgb fillTop, Rgb f
     return b;
 }
 
-} // namespace
+}  // namespace
 
-void PaintPopupBox(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintPopupBox(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const double shadow = desc.look.variant == kNarrowNotice ? 5 : Pick(s, 9, 7);
     const Box b = FloatingPanel(cr, Whole(c), shadow, Pick(s, 20, 16));
@@ -83,13 +74,12 @@ void PaintPopupBox(Canvas& c, const ImageSpec& desc, Screen s)
     HLine(cr, b.x + 20, b.x + b.w - 20, titleBottom + 1, pal::kWhite, 0.04);
 }
 
-void PaintZoomBox(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintZoomBox(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = FloatingPanel(cr, Whole(c), Pick(s, 8, 7), Pick(s, 20, 16));
     AccentCap(cr, b, b.w * 0.38, 3);
     const double cols[4] = {Pick(s, 77, 75), Pick(s, 184, 178), Pick(s, 307, 291), Pick(s, 517, 490)};
-    const double rows[6] = {Pick(s, 96, 85), Pick(s, 145, 130), Pick(s, 192, 175),
+    const double rows[6] = {Pick(s, 96, 85),   Pick(s, 145, 130), Pick(s, 192, 175),
                             Pick(s, 240, 219), Pick(s, 289, 264), Pick(s, 336, 308)};
     const double half = (rows[2] - rows[1]) / 2;
     const double left = b.x + 10, right = b.x + b.w - 10;
@@ -115,19 +105,19 @@ void PaintZoomBox(Canvas& c, const ImageSpec&, Screen s)
     }
 }
 
-void PaintValueBox(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintValueBox(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(2);
     SoftShadow(cr, b, 16, 2, 0.5, 1);
     Panel(cr, b, Pick(s, 16, 13), pal::kPanelHi, pal::kPanel);
-    const Box well = IsLarge(s) ? Box{294, 10, 154, 142} : Box{277, 6, 127, 101};
+    // The value's well: centred on the value's anchor (the box's centre),
+    // between the down and up buttons, below the instruction.
+    const Box well = IsLarge(s) ? Box{236, 62, 206, 88} : Box{225, 44, 180, 62};
     Well(cr, well, Pick(s, 12, 10));
     AccentCap(cr, Box{well.x, well.y + well.h - 6, well.w, 4}, well.w * 0.3, 3, 0.8);
 }
 
-void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     const bool usbLarge = desc.look.variant == kUsbPanel && IsLarge(s);
@@ -140,9 +130,10 @@ void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_rectangle(cr, 0, 0, whole.w, titleBottom);
     FillVertical(cr, Box{0, 0, whole.w, titleBottom}, pal::kPanelHi, pal::kPanel);
     HLine(cr, 0, whole.w, titleBottom - 1, pal::kAccent, 0.45);
-    // The now-playing pane: a flat, calm field (the progress bar's ground).
+    // The now-playing pane: a light, calm field under the lists' white rows
+    // and the dark status and track texts (the progress bar's ground).
     cairo_rectangle(cr, 0, titleBottom, whole.w, barTop - titleBottom);
-    SetColor(cr, Hex(0x111925));
+    SetColor(cr, Hex(0xF3F5F8));
     cairo_fill(cr);
     // Transport bar.
     cairo_rectangle(cr, 0, barTop, whole.w, whole.h - barTop);
@@ -155,8 +146,7 @@ void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_stroke(cr);
 }
 
-void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen)
-{
+void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     // The video window's place: 695 x 378 at the panel's corner.
@@ -174,8 +164,7 @@ void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen)
     cairo_stroke(cr);
 }
 
-void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     switch (desc.look.variant) {
@@ -222,8 +211,7 @@ void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s)
     }
 }
 
-void PaintStageBar(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintStageBar(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(2);
     SoftShadow(cr, b, 16, 2, 0.5, 1);
@@ -236,8 +224,7 @@ void PaintStageBar(Canvas& c, const ImageSpec&, Screen s)
     Well(cr, IsLarge(s) ? Box{10, 31, 176, 68} : Box{26, 36, 112, 56}, 14);
 }
 
-void PaintSetupPanel(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintSetupPanel(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
@@ -264,8 +251,7 @@ void PaintSetupPanel(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_stroke(cr);
 }
 
-void PaintCalendar(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintCalendar(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(1);
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
@@ -279,14 +265,12 @@ void PaintCalendar(Canvas& c, const ImageSpec&, Screen s)
     SetColor(cr, pal::kPanelDeep, 0.55);
     cairo_fill(cr);
     // Grid.
-    for (int r = 0; r <= 5; ++r)
-        HLine(cr, x0, x0 + 8 * cw, y0 + r * ch - 1, pal::kEdge, r == 0 ? 0.9 : 0.5);
+    for (int r = 0; r <= 5; ++r) HLine(cr, x0, x0 + 8 * cw, y0 + r * ch - 1, pal::kEdge, r == 0 ? 0.9 : 0.5);
     for (int col = 1; col < 8; ++col)
         SolidLine(cr, x0 + col * cw - 0.5, y0, x0 + col * cw - 0.5, y0 + 5 * ch - 2, pal::kEdge, col == 1 ? 0.9 : 0.4);
 }
 
-void PaintCalendarSelection(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintCalendarSelection(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
@@ -301,8 +285,7 @@ void PaintCalendarSelection(Canvas& c, const ImageSpec& desc, Screen s)
     cairo_stroke(cr);
 }
 
-void PaintStatsChart(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintStatsChart(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(1);
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
@@ -322,11 +305,10 @@ void PaintStatsChart(Canvas& c, const ImageSpec&, Screen s)
     cairo_fill(cr);
 }
 
-void PaintKeyboard(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintKeyboard(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
-    const Box b{1, 1, whole.w - 2, whole.h + 20}; // runs off the screen's bottom edge
+    const Box b{1, 1, whole.w - 2, whole.h + 20};  // runs off the screen's bottom edge
     TopRoundRectPath(cr, b, Pick(s, 20, 16));
     FillVertical(cr, b, pal::kPanelHi, pal::kPanelDeep);
     TopRoundRectPath(cr, b.Inset(0.5), Pick(s, 20, 16));
@@ -340,8 +322,7 @@ void PaintKeyboard(Canvas& c, const ImageSpec&, Screen s)
     cairo_fill(cr);
 }
 
-void PaintEntryPad(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintEntryPad(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(2);
     SoftShadow(cr, b, 16, 2, 0.5, 1);
@@ -353,8 +334,7 @@ void PaintEntryPad(Canvas& c, const ImageSpec&, Screen s)
     cairo_fill(cr);
 }
 
-void PaintKeyCell(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintKeyCell(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
@@ -370,13 +350,9 @@ namespace {
 // (foundation/layout/TrackPath.h), which the workout screen's marker walks.
 // `grow` moves the line outward (positive) or inward, for the lane's edges
 // and the infield.
-const TrackPathShape& TrackShape(Screen s)
-{
-    return IsLarge(s) ? kTrackPathLarge : kTrackPathTenInch;
-}
+const TrackPathShape& TrackShape(Screen s) { return IsLarge(s) ? kTrackPathLarge : kTrackPathTenInch; }
 
-void TrackPoint(const TrackPathShape& shape, double t, double grow, double& x, double& y)
-{
+void TrackPoint(const TrackPathShape& shape, double t, double grow, double& x, double& y) {
     TrackPathShape grown = shape;
     grown.a += grow;
     grown.bottom += grow;
@@ -384,25 +360,21 @@ void TrackPoint(const TrackPathShape& shape, double t, double grow, double& x, d
     TrackCurvePoint(grown, t, x, y);
 }
 
-void TrackPath(cairo_t* cr, const TrackPathShape& shape, double grow)
-{
+void TrackPath(cairo_t* cr, const TrackPathShape& shape, double grow) {
     cairo_new_sub_path(cr);
     for (int i = 0; i <= 1440; ++i) {
         double x, y;
         TrackPoint(shape, 2 * M_PI * i / 1440, grow, x, y);
         // Pixel centres: the path's points are whole pixels.
-        if (i == 0)
-            cairo_move_to(cr, x + 0.5, y + 0.5);
-        else
-            cairo_line_to(cr, x + 0.5, y + 0.5);
+        if (i == 0) cairo_move_to(cr, x + 0.5, y + 0.5);
+        else cairo_line_to(cr, x + 0.5, y + 0.5);
     }
     cairo_close_path(cr);
 }
 
-} // namespace
+}  // namespace
 
-void PaintTrackView(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintTrackView(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(1);
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
@@ -450,8 +422,7 @@ void PaintTrackView(Canvas& c, const ImageSpec&, Screen s)
     Well(cr, bar.Inset(-6, -5), 9);
 }
 
-void PaintGraph(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintGraph(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     Box plot;
@@ -475,8 +446,7 @@ void PaintGraph(Canvas& c, const ImageSpec& desc, Screen)
     }
 }
 
-void PaintReadoutTile(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintReadoutTile(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
     const int v = desc.look.variant;
@@ -493,25 +463,18 @@ void PaintReadoutTile(Canvas& c, const ImageSpec& desc, Screen s)
     const double r = Pick(s, 14, 11);
     SoftShadow(cr, b, r, 1.5, 0.4, 1);
     const bool large = v == kTileLarge || v == kTileLargeTime || v == kTileStep || v == kTileWide;
-    if (v == kTileOverlayEnd)
-        Panel(cr, b, r, Hex(0x162031), Hex(0x0C121C));
-    else
-        Panel(cr, b, r, large ? Hex(0x26344D) : pal::kPanelHi, large ? Hex(0x1A2436) : pal::kPanel);
-    if (large)
-        AccentCap(cr, b, b.w * 0.3, 3);
+    if (v == kTileOverlayEnd) Panel(cr, b, r, Hex(0x162031), Hex(0x0C121C));
+    else Panel(cr, b, r, large ? Hex(0x26344D) : pal::kPanelHi, large ? Hex(0x1A2436) : pal::kPanel);
+    if (large) AccentCap(cr, b, b.w * 0.3, 3);
     // A hairline between the value and the caption.
     double lineY = b.y + b.h * 0.66;
-    if (v == kTileWide)
-        lineY = b.y + b.h * 0.62;
-    if (v == kTileStep)
-        lineY = b.y + b.h * 0.66;
-    if (v == kTileOverlayEnd || v == kTileCompact)
-        lineY = b.y + b.h * 0.5;
+    if (v == kTileWide) lineY = b.y + b.h * 0.62;
+    if (v == kTileStep) lineY = b.y + b.h * 0.66;
+    if (v == kTileOverlayEnd || v == kTileCompact) lineY = b.y + b.h * 0.5;
     HLine(cr, b.x + 12, b.x + b.w - 12, std::floor(lineY), pal::kEdge, 0.7);
 }
 
-void PaintLevelSlider(Canvas& c, const ImageSpec&, Screen s)
-{
+void PaintLevelSlider(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(2);
     SoftShadow(cr, b, 16, 2, 0.5, 1);
@@ -524,4 +487,4 @@ void PaintLevelSlider(Canvas& c, const ImageSpec&, Screen s)
     Well(cr, Box{x0 - 6, y0, x1 - x0 + 10, y1 - y0}, 10);
 }
 
-} // namespace art
+}  // namespace art

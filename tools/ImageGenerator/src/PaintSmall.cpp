@@ -9,20 +9,15 @@ namespace art {
 
 namespace {
 
-Box Whole(const Canvas& c)
-{
-    return Box{0, 0, double(c.Width()), double(c.Height())};
-}
+Box Whole(const Canvas& c) { return Box{0, 0, double(c.Width()), double(c.Height())}; }
 
-void FillContext(Canvas& c, const ImageSpec& desc)
-{
+void FillContext(Canvas& c, const ImageSpec& desc) {
     cairo_rectangle(c.Cr(), 0, 0, c.Width(), c.Height());
     SetColor(c.Cr(), desc.context);
     cairo_fill(c.Cr());
 }
 
-void Gradient3(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b, Rgb cEnd)
-{
+void Gradient3(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b, Rgb cEnd) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
     cairo_pattern_add_color_stop_rgb(p, 0.5, b.r, b.g, b.b);
@@ -32,24 +27,20 @@ void Gradient3(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, R
     cairo_pattern_destroy(p);
 }
 
-} // namespace
+}  // namespace
 
-void PaintChartBar(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintChartBar(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c);
     cairo_rectangle(cr, 0, 0, b.w, b.h);
-    if (desc.look.variant == kBarSelected)
-        FillVertical(cr, b, Hex(0x5BE6D2), pal::kAccentDeep);
-    else
-        FillVertical(cr, b, Hex(0x62AEFF), Hex(0x2B64AE));
+    if (desc.look.variant == kBarSelected) FillVertical(cr, b, Hex(0x5BE6D2), pal::kAccentDeep);
+    else FillVertical(cr, b, Hex(0x62AEFF), Hex(0x2B64AE));
     cairo_rectangle(cr, 0, 0, std::max(2.0, b.w * 0.18), b.h);
     SetColor(cr, pal::kWhite, 0.18);
     cairo_fill(cr);
 }
 
-void PaintLevelCell(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintLevelCell(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     FillContext(c, desc);
     const bool chosen = desc.look.variant == kBarSelected;
@@ -65,22 +56,18 @@ void PaintLevelCell(Canvas& c, const ImageSpec& desc, Screen s)
     Well(cr, Box{b.x + b.w * 0.3, b.Cy() - b.h * 0.17, b.w * 0.64, b.h * 0.34}, b.h * 0.12);
 }
 
-void PaintLevelBar(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintLevelBar(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c);
     cairo_rectangle(cr, 0, 0, b.w, b.h);
-    if (desc.look.variant == kBarSelected)
-        FillVertical(cr, b, Hex(0x4DE0CB), pal::kAccentDeep);
-    else
-        FillVertical(cr, b, Hex(0x4A5D78), Hex(0x2C3A50));
+    if (desc.look.variant == kBarSelected) FillVertical(cr, b, Hex(0x4DE0CB), pal::kAccentDeep);
+    else FillVertical(cr, b, Hex(0x4A5D78), Hex(0x2C3A50));
     cairo_rectangle(cr, 0, 0, b.w, std::max(1.0, b.h * 0.2));
     SetColor(cr, pal::kWhite, 0.15);
     cairo_fill(cr);
 }
 
-void PaintSliderBar(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintSliderBar(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const bool fill = desc.look.variant == kBarFull;
     const double x0 = Pick(s, 115, 82), step = Pick(s, 20, 14), seg = Pick(s, 15, 10);
@@ -89,7 +76,8 @@ void PaintSliderBar(Canvas& c, const ImageSpec& desc, Screen s)
         const Box b{x0 + i * step + (step - seg) / 2, y0, seg, y1 - y0};
         RoundRectPath(cr, b, Pick(s, 4, 3));
         if (fill) {
-            const Rgb col = i < 10 ? Mix(pal::kAccentDeep, pal::kAccent, i / 9.0) : Mix(pal::kAccent, pal::kWarm, (i - 10) / 9.0);
+            const Rgb col =
+                i < 10 ? Mix(pal::kAccentDeep, pal::kAccent, i / 9.0) : Mix(pal::kAccent, pal::kWarm, (i - 10) / 9.0);
             FillVertical(cr, b, Shade(col, 1.15), col);
         } else {
             SetColor(cr, pal::kPanelHi);
@@ -98,11 +86,10 @@ void PaintSliderBar(Canvas& c, const ImageSpec& desc, Screen s)
     }
 }
 
-void PaintProgress(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintProgress(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c);
-    const int v = desc.look.variant; // 0 bed, 1 fill, 2 track frame, 3 track fill (stretched)
+    const int v = desc.look.variant;  // 0 bed, 1 fill, 2 track frame, 3 track fill (stretched)
     if (v == 3) {
         cairo_rectangle(cr, 0, 0, b.w, b.h);
         Gradient3(cr, 0, 0, b.w, 0, pal::kAccentDeep, pal::kAccent, Hex(0x7FF0DE));
@@ -116,6 +103,13 @@ void PaintProgress(Canvas& c, const ImageSpec& desc, Screen)
         RoundRectPath(cr, Box{bar.x + 2, bar.y + 1, bar.w - 4, std::max(1.0, bar.h * 0.3)}, bar.h * 0.15);
         SetColor(cr, pal::kWhite, 0.22);
         cairo_fill(cr);
+    } else if (v == 0) {
+        // An empty groove in the light now-playing pane.
+        FillVertical(cr, bar, Hex(0xC9D0DA), Hex(0xE4E8EE));
+        RoundRectPath(cr, bar, b.h / 2);
+        SetColor(cr, Hex(0x9AA5B4), 0.9);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
     } else {
         FillVertical(cr, bar, Hex(0x070B12), Hex(0x1A2435));
         RoundRectPath(cr, bar, b.h / 2);
@@ -125,8 +119,7 @@ void PaintProgress(Canvas& c, const ImageSpec& desc, Screen)
     }
 }
 
-void PaintProfileCell(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintProfileCell(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const Box b = Whole(c).Inset(0.5);
     RoundRectPath(cr, b, Pick(s, 4, 3));
@@ -137,8 +130,7 @@ void PaintProfileCell(Canvas& c, const ImageSpec& desc, Screen s)
     }
 }
 
-void PaintZoneStrip(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintZoneStrip(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     FillContext(c, desc);
     const int lit = desc.look.variant;
@@ -146,18 +138,14 @@ void PaintZoneStrip(Canvas& c, const ImageSpec& desc, Screen s)
     const double gap = Pick(s, 4, 3), segH = (b.h - 4 * gap) / 5;
     for (int z = 0; z < 5; ++z) {
         const Box seg{b.x, b.y + b.h - (z + 1) * segH - z * gap, b.w, segH};
-        if (z == lit)
-            Glow(cr, seg, 5, 2, pal::kZones[z], 0.5);
+        if (z == lit) Glow(cr, seg, 5, 2, pal::kZones[z], 0.5);
         RoundRectPath(cr, seg, Pick(s, 5, 4));
-        if (z == lit)
-            FillVertical(cr, seg, Shade(pal::kZones[z], 1.15), pal::kZones[z]);
-        else
-            SetColor(cr, Mix(desc.context, pal::kZones[z], 0.22)), cairo_fill(cr);
+        if (z == lit) FillVertical(cr, seg, Shade(pal::kZones[z], 1.15), pal::kZones[z]);
+        else SetColor(cr, Mix(desc.context, pal::kZones[z], 0.22)), cairo_fill(cr);
     }
 }
 
-void PaintTrackMarker(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintTrackMarker(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     const double r = w / 2 - 1.5, cx = w / 2, cy = r + 1.5;
@@ -184,8 +172,7 @@ void PaintTrackMarker(Canvas& c, const ImageSpec& desc, Screen)
     cairo_fill(cr);
 }
 
-void PaintGraphMarker(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintGraphMarker(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     if (desc.look.variant == 0) {
@@ -211,8 +198,7 @@ void PaintGraphMarker(Canvas& c, const ImageSpec& desc, Screen)
     cairo_fill(cr);
 }
 
-void PaintDivider(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintDivider(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     FillContext(c, desc);
     const double w = c.Width();
@@ -230,17 +216,14 @@ void PaintDivider(Canvas& c, const ImageSpec& desc, Screen)
     }
 }
 
-void PaintFieldFrame(Canvas& c, const ImageSpec& desc, Screen s)
-{
+void PaintFieldFrame(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const bool editable = desc.look.variant == 0;
     const Box b = Whole(c).Inset(1);
     const double r = Pick(s, 10, 8);
     RoundRectPath(cr, b, r);
-    if (editable)
-        FillVertical(cr, b, Hex(0x080D15), Hex(0x101826));
-    else
-        FillVertical(cr, b, Hex(0x172133), Hex(0x131B29));
+    if (editable) FillVertical(cr, b, Hex(0x080D15), Hex(0x101826));
+    else FillVertical(cr, b, Hex(0x172133), Hex(0x131B29));
     RoundRectPath(cr, b.Inset(0.75), r);
     SetColor(cr, editable ? pal::kAccent : pal::kEdge, editable ? 0.65 : 0.9);
     cairo_set_line_width(cr, editable ? 1.5 : 1.0);
@@ -249,8 +232,7 @@ void PaintFieldFrame(Canvas& c, const ImageSpec& desc, Screen s)
         DrawIcon(cr, Icon::Pencil, b.x + b.w - b.h * 0.55, b.Cy(), b.h * 0.46, Mix(pal::kAccent, pal::kIconDim, 0.4));
 }
 
-void PaintDecoration(Canvas& c, const ImageSpec&, Screen)
-{
+void PaintDecoration(Canvas& c, const ImageSpec&, Screen) {
     cairo_t* cr = c.Cr();
     const double w = c.Width(), h = c.Height();
     DrawIcon(cr, Icon::Flame, h / 2, h / 2, h * 0.95, pal::kWarm);
@@ -272,10 +254,9 @@ void PaintDecoration(Canvas& c, const ImageSpec&, Screen)
     cairo_pattern_destroy(p);
 }
 
-void PaintListArrow(Canvas& c, const ImageSpec& desc, Screen)
-{
+void PaintListArrow(Canvas& c, const ImageSpec& desc, Screen) {
     FillContext(c, desc);
     DrawIcon(c.Cr(), Icon::ChevronRight, c.Width() / 2.0, c.Height() / 2.0, c.Width() * 0.8, Hex(0x5A7587));
 }
 
-} // namespace art
+}  // namespace art

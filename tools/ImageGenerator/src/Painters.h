@@ -18,7 +18,7 @@ void PaintBackground(Canvas&, const ImageSpec&, Screen);
 // Buttons. Look::variant is a ButtonShape for PaintButton.
 enum ButtonShape { kRounded, kPill, kCircle, kKey, kKeyCorner, kSegment };
 void PaintButton(Canvas&, const ImageSpec&, Screen);
-void PaintProgramTile(Canvas&, const ImageSpec&, Screen); // home tiles (variant 0) and category tabs (1)
+void PaintProgramTile(Canvas&, const ImageSpec&, Screen);  // home tiles (variant 0) and category tabs (1)
 void PaintQuickStart(Canvas&, const ImageSpec&, Screen);
 void PaintViewTab(Canvas&, const ImageSpec&, Screen);
 void PaintIconOnly(Canvas&, const ImageSpec&, Screen);
@@ -44,8 +44,17 @@ void PaintKeyCell(Canvas&, const ImageSpec&, Screen);
 void PaintTrackView(Canvas&, const ImageSpec&, Screen);
 enum GraphVariant { kFitnessGraph, kHeartRatePlot };
 void PaintGraph(Canvas&, const ImageSpec&, Screen);
-enum TileVariant { kTileSmall, kTileTime, kTileLarge, kTileLargeTime, kTileWide, kTileStep, kTileOverlayEnd,
-                   kTileOverlayMid, kTileCompact };
+enum TileVariant {
+    kTileSmall,
+    kTileTime,
+    kTileLarge,
+    kTileLargeTime,
+    kTileWide,
+    kTileStep,
+    kTileOverlayEnd,
+    kTileOverlayMid,
+    kTileCompact
+};
 void PaintReadoutTile(Canvas&, const ImageSpec&, Screen);
 void PaintLevelSlider(Canvas&, const ImageSpec&, Screen);
 
@@ -59,19 +68,19 @@ void PaintValueMarker(Canvas&, const ImageSpec&, Screen);
 
 // Bars, cells, small parts. Variant 0 is the empty/unlit/background one.
 enum BarVariant { kBarEmpty, kBarFull, kBarSelected };
-void PaintGaugeBar(Canvas&, const ImageSpec&, Screen);    // 512, 513
-void PaintChartBar(Canvas&, const ImageSpec&, Screen);    // 181, 184
-void PaintLevelCell(Canvas&, const ImageSpec&, Screen);   // 191, 194
-void PaintLevelBar(Canvas&, const ImageSpec&, Screen);    // 197, 198
-void PaintSliderBar(Canvas&, const ImageSpec&, Screen);   // 258, 266
-void PaintProgress(Canvas&, const ImageSpec&, Screen);    // 256, 257, 655, 656
-void PaintProfileCell(Canvas&, const ImageSpec&, Screen); // 695-697
-void PaintZoneStrip(Canvas&, const ImageSpec&, Screen);   // 600-604: variant = zone 0-4
-void PaintTrackMarker(Canvas&, const ImageSpec&, Screen); // 203 (variant 0, outward), 228 (1, back)
-void PaintGraphMarker(Canvas&, const ImageSpec&, Screen); // 692 (0, target), 693 (1, trace)
+void PaintGaugeBar(Canvas&, const ImageSpec&, Screen);     // 512, 513
+void PaintChartBar(Canvas&, const ImageSpec&, Screen);     // 181, 184
+void PaintLevelCell(Canvas&, const ImageSpec&, Screen);    // 191, 194
+void PaintLevelBar(Canvas&, const ImageSpec&, Screen);     // 197, 198
+void PaintSliderBar(Canvas&, const ImageSpec&, Screen);    // 258, 266
+void PaintProgress(Canvas&, const ImageSpec&, Screen);     // 256, 257, 655, 656
+void PaintProfileCell(Canvas&, const ImageSpec&, Screen);  // 695-697
+void PaintZoneStrip(Canvas&, const ImageSpec&, Screen);    // 600-604: variant = zone 0-4
+void PaintTrackMarker(Canvas&, const ImageSpec&, Screen);  // 203 (variant 0, outward), 228 (1, back)
+void PaintGraphMarker(Canvas&, const ImageSpec&, Screen);  // 692 (0, target), 693 (1, trace)
 void PaintDivider(Canvas&, const ImageSpec&, Screen);
 void PaintFieldFrame(Canvas&, const ImageSpec&, Screen);  // 642 (0, editable), 716 (1, read-only)
 void PaintDecoration(Canvas&, const ImageSpec&, Screen);
 void PaintListArrow(Canvas&, const ImageSpec&, Screen);
 
-} // namespace art
+}  // namespace art

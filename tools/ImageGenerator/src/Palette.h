@@ -46,4 +46,4 @@ inline constexpr Rgb kYellow = Hex(0xF2C94C);
 // Heart-rate zones, lowest first.
 inline constexpr Rgb kZones[5] = {Hex(0x4EA1FF), Hex(0x35C47A), Hex(0xF2C94C), Hex(0xFF8A3D), Hex(0xE5484D)};
 
-} // namespace art::pal
+}  // namespace art::pal

@@ -17,4 +17,4 @@ void WriteRgbPng(const std::string& path, const RgbImage& image);
 // false when the file is missing or not a decodable PNG; `error` says why.
 bool ReadRgbPng(const std::string& path, RgbImage& image, std::string* error = nullptr);
 
-} // namespace art
+}  // namespace art

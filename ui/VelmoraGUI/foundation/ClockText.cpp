@@ -38,7 +38,7 @@ int NumberAt(const std::wstring& text, size_t* at) {
     return *at > start ? n : -1;
 }
 
-void SetLocal(SYSTEMTIME time) { SetLocalTime(&time); }
+bool SetLocal(SYSTEMTIME time) { return SetLocalTime(&time) != FALSE; }
 
 }  // namespace
 
@@ -68,12 +68,12 @@ std::wstring GetCurrentDateText() {
     return buffer;
 }
 
-void SetLocalTimeFromText(const std::wstring& text) {
+bool SetLocalTimeFromText(const std::wstring& text) {
     SYSTEMTIME time;
     GetLocalTime(&time);
     int hour = DigitsAt(text, 0, 2);
     int minute = DigitsAt(text, 3, 2);
-    if (hour < 0 || minute < 0) return;
+    if (hour < 0 || minute < 0) return false;
     if (text.size() != 5) {
         std::wstring am = LoadUIString(kAmString);
         bool morning = !am.empty() && text.compare(6, am.size(), am) == 0;
@@ -81,10 +81,10 @@ void SetLocalTimeFromText(const std::wstring& text) {
     }
     time.wHour = (WORD)hour;
     time.wMinute = (WORD)minute;
-    SetLocal(time);
+    return SetLocal(time);
 }
 
-void SetLocalDateFromText(const std::wstring& text) {
+bool SetLocalDateFromText(const std::wstring& text) {
     SYSTEMTIME time;
     GetLocalTime(&time);
     size_t at = 0;
@@ -93,9 +93,9 @@ void SetLocalDateFromText(const std::wstring& text) {
     int day = NumberAt(text, &at);
     ++at;
     int year = NumberAt(text, &at);
-    if (month < 0 || day < 0 || year < 0 || year > 0xFFFF) return;
+    if (month < 0 || day < 0 || year < 0 || year > 0xFFFF) return false;
     time.wMonth = (WORD)month;
     time.wDay = (WORD)day;
     time.wYear = (WORD)year;
-    SetLocal(time);
+    return SetLocal(time);
 }

@@ -18,20 +18,6 @@ namespace {
 constexpr int kSurfaceWidth = 1368;
 constexpr int kSurfaceHeight = 768;
 const wchar_t kImageType[] = L"PNG_IMAGES";
-// True when the 24- or 32-bit pixels hold no KEY_COLOR (alpha not looked
-// at); false for other depths, which are not looked at.
-bool KeyFree(const BITMAP& header) {
-    if (!header.bmBits || (header.bmBitsPixel != 24 && header.bmBitsPixel != 32)) return false;
-    const size_t step = header.bmBitsPixel / 8;
-    const BYTE blue = GetBValue(KEY_COLOR), green = GetGValue(KEY_COLOR), red = GetRValue(KEY_COLOR);
-    for (LONG y = 0; y < header.bmHeight; ++y) {
-        const BYTE* p = static_cast<const BYTE*>(header.bmBits) + (size_t)y * (size_t)header.bmWidthBytes;
-        for (LONG x = 0; x < header.bmWidth; ++x, p += step)
-            if (p[0] == blue && p[1] == green && p[2] == red) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CImage::CImage() : _bitmap(nullptr), _header{} {
@@ -55,14 +41,17 @@ void CImage::Unload() {
     DeleteObject(_bitmap);
     _bitmap = nullptr;
     _header = BITMAP{};
-    _keyFree = false;
 }
 
 void CImage::SetBitmap(HBITMAP bitmap) {
     _bitmap = bitmap;
     _header = BITMAP{};
-    if (_bitmap) GetObjectW(_bitmap, sizeof _header, &_header);
-    _keyFree = _bitmap && KeyFree(_header);
+    if (!_bitmap) return;
+    GetObjectW(_bitmap, sizeof _header, &_header);
+    // A decoded picture is never written again: the layer may keep its
+    // opaque runs, which makes every transparent copy of it a memcpy per run
+    // (one a row for a picture without key colour, such as a background).
+    PlatformGdi_SetBitmapImmutable(_bitmap);
 }
 
 bool CImage::EnsureLoaded() {
@@ -89,21 +78,19 @@ RECT* CImage::GetRect(RECT* out) {
 void CImage::Draw(HDC dc, int x, int y, bool transparent) {
     if (!EnsureLoaded()) return;
     int w = _header.bmWidth, h = _header.bmHeight;
-    if (transparent && !_keyFree) s_surface->DrawBitmapTransparent(dc, x, y, x + w, y + h, _bitmap, 0, 0, w, h);
+    if (transparent) s_surface->DrawBitmapTransparent(dc, x, y, x + w, y + h, _bitmap, 0, 0, w, h);
     else s_surface->DrawBitmap(dc, x, y, x + w, y + h, _bitmap, 0, 0);
 }
 
 void CImage::DrawPart(HDC dc, int left, int top, int right, int bottom) {
     if (!EnsureLoaded()) return;
-    if (_keyFree) s_surface->DrawBitmap(dc, 0, 0, right - left, bottom - top, _bitmap, left, top);
-    else s_surface->DrawBitmapTransparent(dc, 0, 0, right - left, bottom - top, _bitmap, left, top, right, bottom);
+    s_surface->DrawBitmapTransparent(dc, 0, 0, right - left, bottom - top, _bitmap, left, top, right, bottom);
 }
 
 void CImage::DrawStretched(HDC dc, int dstLeft, int dstTop, int dstRight, int dstBottom, int srcLeft, int srcTop,
                            int srcRight, int srcBottom, bool transparent) {
     if (!EnsureLoaded()) return;
-    const bool sameSize = dstRight - dstLeft == srcRight - srcLeft && dstBottom - dstTop == srcBottom - srcTop;
-    if (transparent && !(_keyFree && sameSize))
+    if (transparent)
         s_surface->DrawBitmapTransparent(dc, dstLeft, dstTop, dstRight, dstBottom, _bitmap, srcLeft, srcTop, srcRight,
                                          srcBottom);
     else

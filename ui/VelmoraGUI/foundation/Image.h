@@ -2,11 +2,12 @@
 //
 // A CImage is a decoded picture in a DIB section (top-down; 1, 4 or 8 bits
 // with a colour table, 24 bits, or 32 bits ARGB whose alpha is never
-// blended) that draws itself opaque or with KEY_COLOR see-through (a 24- or
-// 32-bit picture without a key pixel looks the same either way, so its
-// unstretched transparent draws take the plain copy: page backgrounds). It loads
+// blended) that draws itself opaque or with KEY_COLOR see-through. It loads
 // on first use; a picture that cannot be loaded stays empty (no bitmap,
-// 0 x 0, draws nothing) and the failure goes to the trace log.
+// 0 x 0, draws nothing) and the failure goes to the trace log. A decoded
+// bitmap is never written again: it is marked immutable, so that the layer
+// keeps its opaque runs and a transparent copy moves them a memcpy each (a
+// picture without key colour, such as a page background, a memcpy a row).
 // CPngResourceImage decodes resource `id` of type "PNG_IMAGES" of an image
 // library; CFileImage a PNG file (the course list's pictures, owned by the
 // widget that makes them).
@@ -70,8 +71,6 @@ protected:
     HBITMAP _bitmap;
     BITMAP _header;
     bool _loadTried = false;
-    // Known to hold no KEY_COLOR pixel.
-    bool _keyFree = false;
 
 private:
     bool EnsureLoaded();

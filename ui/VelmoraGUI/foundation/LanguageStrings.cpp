@@ -1,6 +1,7 @@
 // Loading the language library and its texts.
 #include "LanguageStrings.h"
 
+#include "TextUtilities.h"
 #include "core/Process.h"
 #include "core/Resources.h"
 #include "core/Text.h"
@@ -56,14 +57,7 @@ bool LoadTermsText(int id, std::wstring* out) {
     HGLOBAL loaded = found ? LoadResource(g_languageModule, found) : nullptr;
     const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
     if (!bytes) return false;
-    int size = (int)SizeofResource(g_languageModule, found);
-    std::wstring text;
-    if (size > 0) {
-        int length = MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0);
-        text.resize((size_t)std::max(length, 0));
-        if (length > 0) MultiByteToWideChar(CP_UTF8, 0, bytes, size, text.data(), length);
-    }
-    *out = text.substr(0, text.find(L'\0'));
+    *out = Utf8ToWide(bytes, (int)SizeofResource(g_languageModule, found));
     return true;
 }
 

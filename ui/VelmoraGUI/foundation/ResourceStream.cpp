@@ -10,19 +10,6 @@
 
 // ---- IResourceStream ----
 
-HRESULT IResourceStream::QueryInterface(REFIID, void** object) {
-    if (object) *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG IResourceStream::AddRef() { return ++_references; }
-
-ULONG IResourceStream::Release() {
-    ULONG left = --_references;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT IResourceStream::Read(void* buffer, ULONG count, ULONG* read) {
     ULONG n = 0;
     if (_position < _size) {
@@ -69,32 +56,9 @@ HRESULT IResourceStream::Load(HMODULE module, int id, const wchar_t* type) {
     return 0;
 }
 
-HRESULT IResourceStream::Write(const void*, ULONG, ULONG*) { return E_NOTIMPL; }
-HRESULT IResourceStream::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
-HRESULT IResourceStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) { return E_NOTIMPL; }
-HRESULT IResourceStream::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT IResourceStream::Revert() { return E_NOTIMPL; }
-HRESULT IResourceStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT IResourceStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT IResourceStream::Stat(STATSTG*, DWORD) { return E_NOTIMPL; }
-HRESULT IResourceStream::Clone(IStream**) { return E_NOTIMPL; }
-
 // ---- IFileStream ----
 
 IFileStream::~IFileStream() { Close(); }
-
-HRESULT IFileStream::QueryInterface(REFIID, void** object) {
-    if (object) *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG IFileStream::AddRef() { return ++_references; }
-
-ULONG IFileStream::Release() {
-    ULONG left = --_references;
-    if (left == 0) delete this;
-    return left;
-}
 
 DWORD IFileStream::Open(const wchar_t* path) {
     _size = 0;
@@ -146,13 +110,3 @@ HRESULT IFileStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newP
     if (newPosition) newPosition->u.LowPart = position;
     return S_OK;
 }
-
-HRESULT IFileStream::Write(const void*, ULONG, ULONG*) { return E_NOTIMPL; }
-HRESULT IFileStream::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
-HRESULT IFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) { return E_NOTIMPL; }
-HRESULT IFileStream::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT IFileStream::Revert() { return E_NOTIMPL; }
-HRESULT IFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT IFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT IFileStream::Stat(STATSTG*, DWORD) { return E_NOTIMPL; }
-HRESULT IFileStream::Clone(IStream**) { return E_NOTIMPL; }

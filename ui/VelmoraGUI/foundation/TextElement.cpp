@@ -140,6 +140,11 @@ void ReloadAllTexts() {
     for (size_t i = 0; i < g_textElements.size(); ++i) g_textElements[i]->ReloadText();
 }
 
+void SetStringIdOrEmpty(CTextElement& text, int id) {
+    if (id == 0) text.SetText(std::wstring());
+    else text.SetStringId(id);
+}
+
 // ---- setters ----
 
 void CTextElement::SetStringId(int id) {
@@ -279,7 +284,8 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
     if (_textStyle) _textStyle->Select(dc);
     Offset(out, dx, dy);
     std::wstring text = _text;
-    if (BreaksByCharacters()) {
+    // A single line is clipped, never broken.
+    if (BreaksByCharacters() && !_singleLine) {
         text = BreakByCharacters(dc, _text, out->right - out->left);
         format &= ~DT_WORDBREAK;
     }

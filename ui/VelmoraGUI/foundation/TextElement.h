@@ -96,6 +96,9 @@ private:
 extern std::vector<CTextElement*> g_textElements;
 // ReloadText on every living element.
 void ReloadAllTexts();
+// String id `id`, or for id 0 an empty literal text (SetStringId (0) would
+// keep whatever literal the element held).
+void SetStringIdOrEmpty(CTextElement& text, int id);
 
 // Chinese and Japanese texts are broken between characters before drawing:
 // each line holds one character fewer than fit into `width` (at least one),

@@ -1,6 +1,7 @@
 // Small helpers the pages share: lines and placeholders in texts, clock and
 // date texts in the configured 12- or 24-hour form and setting the clock from
-// them, the e-mail address check of the cloud login, and the restart.
+// them, the e-mail address check of the cloud login, narrow and wide text,
+// the update card, and the restart.
 // GUI thread (the clock texts read the settings and the language library).
 #pragma once
 
@@ -27,13 +28,27 @@ std::wstring GetCurrentDateText();
 // Sets the local hour and minute from a time text: exactly 5 characters is
 // "HH:MM" on the 24-hour clock; anything else "HH:MM marker", AM when UI
 // string 270 stands at index 6. Text that does not hold digits where they
-// belong leaves the clock as it is.
-void SetLocalTimeFromText(const std::wstring& text);
-// Sets the local date from "MM/DD/YYYY" (any one separator character).
-void SetLocalDateFromText(const std::wstring& text);
+// belong, or a time the clock refuses, leaves the clock as it is. True when
+// the clock was set.
+bool SetLocalTimeFromText(const std::wstring& text);
+// Sets the local date from "MM/DD/YYYY" (any one separator character); true
+// when the clock took it (a day the month lacks is refused).
+bool SetLocalDateFromText(const std::wstring& text);
 
 // The cloud login's address check (quoted local parts allowed).
 bool IsValidEmailAddress(const char* address);
+
+// As many characters, each the low 8 bits of the wide character (no code
+// page): what the address check reads of an entered address.
+std::string NarrowString(const std::wstring& text);
+// The first `length` bytes of `text` as UTF-8 (a broken sequence becomes
+// U+FFFD), up to the first zero character; empty for a null text or a
+// length of 0 or less.
+std::wstring Utf8ToWide(const char* text, int length);
+
+// True when "\Storage Card\version.xml" exists: an update package waits on
+// the storage card.
+bool IsUpdateCardPresent();
 
 // Asks the platform to restart the device (KernelIoControl, looked up in
 // "coredll.dll"); does nothing when it cannot be found.

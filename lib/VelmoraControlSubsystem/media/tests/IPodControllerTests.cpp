@@ -61,17 +61,17 @@ protected:
         ipod->PostMessage(message, wParam, lParam);
         Settle();
     }
-    std::vector<IPodNode*> LastList() {
-        std::vector<IPodNode*> nodes;
+    std::vector<const MediaListEntry*> LastList() {
+        std::vector<const MediaListEntry*> nodes;
         for (const Report& r : window.Take()) {
             if (r.message == WM_MEDIA_LIST_BEGIN) nodes.clear();
-            if (r.message == WM_MEDIA_LIST_ITEM) nodes.push_back((IPodNode*)r.wParam);
+            if (r.message == WM_MEDIA_LIST_ITEM) nodes.push_back(Entry(r));
         }
         return nodes;
     }
-    static std::vector<std::wstring> Names(const std::vector<IPodNode*>& nodes) {
+    static std::vector<std::wstring> Names(const std::vector<const MediaListEntry*>& nodes) {
         std::vector<std::wstring> names;
-        for (IPodNode* n : nodes) names.push_back(n->_name);
+        for (const MediaListEntry* n : nodes) names.push_back(n->_name);
         return names;
     }
     static std::string Reports() {
@@ -110,8 +110,9 @@ TEST_F(IPodControllerTest, ConnectsBrowsesPlaysAndReportsAWorkout) {
     auto tracks = LastList();
     ASSERT_EQ(tracks.size(), 4u);
     EXPECT_EQ(tracks[1]->_name, L"Paper Lanterns");
-    EXPECT_EQ(tracks[1]->_trackTime, 198000u);
+    EXPECT_EQ(tracks[1]->_length, 198);
     EXPECT_EQ(tracks[1]->_index, 1);
+    EXPECT_EQ(tracks[1]->_kind, MEDIA_ENTRY_TRACK);
 
     Post(WM_MEDIA_SELECT_ITEM, 1);
     auto played = window.Take();
@@ -249,10 +250,13 @@ TEST_F(IPodControllerTest, AnAlbumOfTwelveIsFetchedOnce) {
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(reports[i].lParam, 12);
     Post(WM_MEDIA_UNDO_SELECT);
     window.Clear();
-    Post(WM_MEDIA_SELECT_ITEM, 2);  // the same 12 nodes again
+    Post(WM_MEDIA_SELECT_ITEM, 2);  // the same 12 nodes again: nothing appended behind them
     auto again = window.Take();
     ASSERT_EQ(again.size(), 13u);
-    for (int i = 1; i <= 12; ++i) EXPECT_EQ(again[i].wParam, reports[i].wParam);
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(Entry(again[i])->_index, i - 1);
+        EXPECT_EQ(Entry(again[i])->_name, Entry(reports[i])->_name);
+    }
 }
 
 TEST_F(IPodControllerTest, UnreadableRecordsAndTrackTimes) {
@@ -264,7 +268,7 @@ TEST_F(IPodControllerTest, UnreadableRecordsAndTrackTimes) {
     Post(WM_MEDIA_SELECT_ITEM, 0);
     auto tracks = LastList();
     ASSERT_EQ(tracks.size(), 3u);
-    for (IPodNode* t : tracks) EXPECT_EQ(t->_trackTime, 0xFFFFFFFFu);
+    for (const MediaListEntry* t : tracks) EXPECT_EQ(t->_length, -1);
 
     tagGENDER gender;
     double weight = 0;

@@ -20,13 +20,17 @@ ReportWindow::ReportWindow() {
 }
 
 ReportWindow::~ReportWindow() {
-    if (_window) DestroyWindow(_window);
+    if (_window) {
+        DrainListEntries(_window);
+        DestroyWindow(_window);
+    }
 }
 
 LRESULT ReportWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = (ReportWindow*)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
     if (self && message >= WM_USER) {
         self->_reports.push_back({message, wParam, lParam});
+        if (message == WM_MEDIA_LIST_ITEM) self->_entries.push_back(TakeListEntry(wParam));
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

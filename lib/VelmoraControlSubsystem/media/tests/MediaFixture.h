@@ -5,10 +5,12 @@
 
 #include "TestSupport.h"
 #include "core/Messages.h"
+#include "media/MediaListEntry.h"
 #include "media/MediaMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace mediatest {
@@ -20,6 +22,8 @@ struct Report {
     bool operator==(const Report&) const = default;
 };
 
+// The list entries of WM_MEDIA_LIST_ITEM reports are kept as long as the
+// window: a report's wParam stays readable as a MediaListEntry*.
 class ReportWindow {
 public:
     ReportWindow();
@@ -39,7 +43,10 @@ private:
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND _window = nullptr;
     std::vector<Report> _reports;
+    std::vector<std::unique_ptr<MediaListEntry>> _entries;
 };
+
+inline const MediaListEntry* Entry(const Report& report) { return (const MediaListEntry*)report.wParam; }
 
 // The factory databases in the current device root, and settings read from them.
 void FreshSettings();

@@ -66,7 +66,7 @@ protected:
         std::vector<std::wstring> names;
         for (const Report& r : window.Take()) {
             if (r.message == WM_MEDIA_LIST_BEGIN) names.clear();
-            if (r.message == WM_MEDIA_LIST_ITEM) names.push_back(((TreeNodeUSB*)r.wParam)->_name);
+            if (r.message == WM_MEDIA_LIST_ITEM) names.push_back(Entry(r)->_name);
         }
         return names;
     }
@@ -80,9 +80,8 @@ protected:
     std::wstring TrackText() {
         std::wstring text;
         for (const Report& r : window.Of(WM_MEDIA_TRACK_INFO)) {
-            EnterCriticalSection((CRITICAL_SECTION*)r.lParam);
+            CriticalSectionLock lock((CRITICAL_SECTION*)r.lParam);
             text = *(const std::wstring*)r.wParam;
-            LeaveCriticalSection((CRITICAL_SECTION*)r.lParam);
         }
         return text;
     }
@@ -109,13 +108,19 @@ TEST_F(UsbControllerTest, ConnectScansAndBrowsesAndPlays) {
     EXPECT_EQ(reports[0], (Report{WM_MEDIA_CONNECTION, 1, 100}));
     EXPECT_EQ(reports[1], (Report{WM_MEDIA_CONNECTION, 2, 100}));
     EXPECT_EQ(reports[2], (Report{WM_MEDIA_LIST_BEGIN, 2, 0}));
-    EXPECT_EQ(((TreeNodeUSB*)reports[3].wParam)->_name, L"AUDIO");
-    EXPECT_EQ(((TreeNodeUSB*)reports[4].wParam)->_name, L"VIDEO");
+    EXPECT_EQ(Entry(reports[3])->_name, L"AUDIO");
+    EXPECT_EQ(Entry(reports[3])->_kind, MEDIA_ENTRY_TOP_LEVEL);
+    EXPECT_EQ(Entry(reports[4])->_name, L"VIDEO");
 
     Post(WM_MEDIA_SELECT_ITEM, 0);
     EXPECT_EQ(LastList(), (std::vector<std::wstring>{L"SONGS", L"ARTIST", L"ALBUM", L"GENRE"}));
     Post(WM_MEDIA_SELECT_ITEM, 0);
+    auto songs = window.Of(WM_MEDIA_LIST_ITEM);
     EXPECT_EQ(LastList(), (std::vector<std::wstring>{L"SHUFFLE SONGS", L"Alpha", L"Beta", L"Gamma"}));
+    ASSERT_EQ(songs.size(), 4u);
+    EXPECT_EQ(Entry(songs[2])->_index, 2);
+    EXPECT_EQ(Entry(songs[2])->_kind, MEDIA_ENTRY_TRACK);
+    EXPECT_EQ(Entry(songs[2])->_length, 3);
     Post(WM_MEDIA_SELECT_ITEM, 1);
     EXPECT_EQ(window.Of(WM_MEDIA_NAV_STATE_SHUFFLE), (std::vector<Report>{{WM_MEDIA_NAV_STATE_SHUFFLE, 0, 1}}));
     EXPECT_EQ(window.Of(WM_MEDIA_NAV_STATE), (std::vector<Report>{{WM_MEDIA_NAV_STATE, 0, 1}}));

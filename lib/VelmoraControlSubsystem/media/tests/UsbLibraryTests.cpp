@@ -188,7 +188,7 @@ TEST_F(UsbLibraryTest, ListsAreSentFromThePositionAsked) {
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].message, (UINT)WM_MEDIA_LIST_ITEM);
         EXPECT_EQ(got[i].lParam, 6);
-        EXPECT_EQ(((TreeNodeUSB*)got[i].wParam)->_index, (int)i + 3);
+        EXPECT_EQ(mediatest::Entry(got[i])->_index, (int)i + 3);
     }
     nodes.video->GetChildren(nullptr, window.Handle(), 0, 30);
     EXPECT_EQ(window.Take(), (std::vector<mediatest::Report>{{WM_MEDIA_UNDO_SELECT, 0, 0}}));

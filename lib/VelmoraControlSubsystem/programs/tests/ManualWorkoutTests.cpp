@@ -1,7 +1,7 @@
 // Whole manual workouts: the finish, the saved row, the same course at any
 // program speed, a resumed record.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "records/ServiceLog.h"
 
 #include <fstream>

@@ -1,9 +1,10 @@
 // The interval profile programs: starting in each mode, the running
 // interval on the machine, level changes, "Burst 8" and the chart.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "core/Codec.h"
 #include "programs/ProgramProfile.h"
+#include "testsupport/SettingsFixture.h"
 
 using settingstest::QueryInt;
 using settingstest::RunSql;

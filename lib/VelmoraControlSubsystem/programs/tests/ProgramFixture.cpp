@@ -1,9 +1,9 @@
 #include "ProgramFixture.h"
 
-#include "../../settings/tests/SettingsFixture.h"
 #include "DatabaseBuilder.h"
 #include "audio/SoundTest.h"
 #include "device/Simulator.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -11,7 +11,6 @@
 namespace programtest {
 namespace {
 
-constexpr const wchar_t* kReportClass = L"PROGRAM_TEST_REPORTS";
 const char* const kMachineNames[] = {"treadmill", "elliptical", "bike", "vertan"};
 
 // A valid short beep, so that the sounds recorded are the file's.
@@ -47,31 +46,22 @@ void ProgramTest::SetUp() {
     PlatformDevice_Reset();
     PlatformSound_BeginRecording();
 
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ReportProc;
-    wc.lpszClassName = kReportClass;
-    RegisterClassW(&wc);  // once per process; a second registration fails harmlessly
-    window = CreateWindowExW(0, kReportClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    // Each report with the record's clock at the moment it arrived.
+    _reports = std::make_unique<testsupport::PostedMessages<Report>>([](const testsupport::PostedMessage& m) {
+        return Report{m.message, m.wParam, m.lParam, Record()._phaseTime, Record()._state};
+    });
+    window = _reports->Handle();
     ASSERT_NE(window, nullptr);
-    SetWindowLongPtrW(window, GWLP_USERDATA, (LONG_PTR)this);
     UseMachine(0, 0);
     SetProgramSpeed(10);
 }
 
 void ProgramTest::TearDown() {
-    if (window) DestroyWindow(window);
+    _reports.reset();
+    window = nullptr;
     PlatformSound_EndRecording();
     machine.reset();
     PlatformDevice_Reset();
-}
-
-LRESULT ProgramTest::ReportProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = (ProgramTest*)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
-    if (self && message >= WM_USER) {
-        self->_reports.push_back({message, wParam, lParam, Record()._phaseTime, Record()._state});
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 void ProgramTest::UseMachine(int type, int model) {
@@ -171,19 +161,6 @@ void ProgramTest::Stop(IProgram& program, bool save, bool stopMachine) {
     if (stopMachine) PlatformClock_AdvanceBy(1000, 1000);  // the second the Vandero box is given
     program.WaitUntilEnded();
     Pump();
-}
-
-int ProgramTest::Count(UINT message) const {
-    int n = 0;
-    for (const Report& r : _reports) n += r.message == message;
-    return n;
-}
-
-std::vector<Report> ProgramTest::Of(UINT message) const {
-    std::vector<Report> out;
-    for (const Report& r : _reports)
-        if (r.message == message) out.push_back(r);
-    return out;
 }
 
 void ProgramTest::RunSqlOnUserDb(const std::string& sql) { settingstest::RunSql(UserDb(), sql); }

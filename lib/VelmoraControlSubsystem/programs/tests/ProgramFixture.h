@@ -5,6 +5,7 @@
 // the real stand-in wrapped so that the test also sees each command.
 #pragma once
 
+#include "PostedMessages.h"
 #include "TestSupport.h"
 #include "device/Corvix.h"
 #include "programs/ProgramManual.h"
@@ -140,9 +141,9 @@ protected:
     void Stop(IProgram& program, bool save, bool stopMachine);
     void Settle();
 
-    int Count(UINT message) const;
-    std::vector<Report> Of(UINT message) const;
-    void ClearReports() { _reports.clear(); }
+    int Count(UINT message) { return _reports->Count(message); }
+    std::vector<Report> Of(UINT message) { return _reports->Of(message); }
+    void ClearReports() { _reports->Clear(); }
     std::vector<Command> Commands() { return _log->Commands(); }
     void ClearCommands() { _log->ClearCommands(); }
 
@@ -159,11 +160,10 @@ protected:
     HWND window = nullptr;
 
 private:
-    static LRESULT ReportProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Pump();
 
     CCommandLog* _log = nullptr;
-    std::vector<Report> _reports;
+    std::unique_ptr<testsupport::PostedMessages<Report>> _reports;  // the window's
 };
 
 // Words of a little-endian hex record from the simulator's status.

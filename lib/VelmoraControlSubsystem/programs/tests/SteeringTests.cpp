@@ -1,9 +1,9 @@
 // What the programs command and report: cool-down, pause, volume, stop,
 // resumed start, the manual program's steering and the setters.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <atomic>
 #include <memory>

@@ -1,10 +1,11 @@
 // StoredProgram over the program databases, and the factory programs
 // checked against the limits of every model they can run on.
 #include "ProgramFixture.h"
-#include "../../settings/tests/SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "programs/StoredProgram.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <functional>
 

@@ -112,18 +112,18 @@ TEST_F(DamagedDatabase, AUserDatabaseWithADamagedPageIsKeptAsideAndItsReadableWo
     const std::set<int> lost = EightWorkoutsWithDamagedPages({4});
     ASSERT_FALSE(lost.empty());
     ASSERT_LT(lost.size(), 8u);
-    const std::string damaged = Bytes(UserDb());
 
     // While it runs, the process has checked the file already: a save either
-    // lands or fails, never quietly.
+    // lands or fails, never quietly. After a process's first save a save reads
+    // only the rows after the last one (besides what it writes), so this one,
+    // which meets no damaged page, lands.
     {
         DebugCapture debug;
-        CWorkout w = MakeWorkout(3, Date(2016, 3, 10, 9, 0), 9);
+        CWorkout w = MakeWorkout(3, Date(2016, 3, 10, 8, 0), 9);
         w._title = Title(9);
-        EXPECT_FALSE(w.SaveWorkout(1));
-        EXPECT_TRUE(debug.Has(L"CWorkout::SaveWorkout: database disk image is malformed")) << debug.Text();
-        EXPECT_EQ(Bytes(UserDb()), damaged);  // the failed save is undone
+        EXPECT_TRUE(w.SaveWorkout(1)) << debug.Text();
     }
+    const std::string damaged = Bytes(UserDb());
 
     // The next start checks it on its first open, and the save lands.
     vcs::ForgetDatabaseChecks();

@@ -6,17 +6,6 @@
 
 namespace recordstest {
 
-SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME t{};
-    t.wYear = year;
-    t.wMonth = month;
-    t.wDay = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    t.wSecond = second;
-    return t;
-}
-
 void SetNow(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
     SYSTEMTIME t = Date(year, month, day, hour, minute, second);
     PlatformClock_UseManual(&t, 1000);

@@ -3,10 +3,10 @@
 // in-process machine simulator.
 #pragma once
 
-#include "../../settings/tests/SettingsFixture.h"
 #include "TestSupport.h"
 #include "device/Corvix.h"
 #include "records/Workout.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,7 +19,7 @@ using settingstest::RunSql;
 
 // Sets the manual clock (local time = UTC in a fresh device root).
 void SetNow(WORD year, WORD month, WORD day, WORD hour = 10, WORD minute = 0, WORD second = 0);
-SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0);
+using testsupport::Date;
 
 class RecordsTest : public ::testing::Test {
 protected:

@@ -119,10 +119,7 @@ TEST_F(StorageTest, WithoutIntervalsNothingIsStoredAndTheLockIsFree) {
     empty.Reset();
     EXPECT_FALSE(empty.SaveWorkout(1));
     EXPECT_EQ(Count("workout"), 0);
-    std::thread other([] {  // hangs here if the save kept the lock
-        CWorkout::Lock();
-        CWorkout::Unlock();
-    });
+    std::thread other([] { CWorkoutLock lock; });  // hangs here if the save kept the lock
     other.join();
 }
 

@@ -212,9 +212,10 @@ TEST_F(WorkoutRecordTest, SampledByOneThreadReadByAnother) {
 
     std::thread program([&] {
         for (int tick = 1; tick <= kTicks; ++tick) {
-            CWorkout::Lock();
-            active.Update(&treadmill, 1000);
-            CWorkout::Unlock();
+            {
+                CWorkoutLock lock;
+                active.Update(&treadmill, 1000);
+            }
             ++active._totals._seconds;
             ++active._currentInterval->_seconds;
             ++active._phaseTime;
@@ -227,9 +228,10 @@ TEST_F(WorkoutRecordTest, SampledByOneThreadReadByAnother) {
     double lastMiles = 0;
     size_t lastIntervals = 0;
     while (!done || copies == 0) {
-        CWorkout::Lock();
-        CWorkout copy = active;
-        CWorkout::Unlock();
+        const CWorkout copy = [&] {
+            CWorkoutLock lock;
+            return active;
+        }();
         ++copies;
         ASSERT_FALSE(copy._intervals.empty());
         ASSERT_EQ(copy._currentInterval, &copy._intervals.back());

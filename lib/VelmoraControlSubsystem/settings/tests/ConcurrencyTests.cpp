@@ -1,5 +1,5 @@
 // Several threads reading and writing settings at once.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 // The cache of system_config and its write-through.
-#include "SettingsFixture.h"
 #include "settings/Sqlite.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // Protected secrets under the device key.
-#include "SettingsFixture.h"
 #include "settings/DataProtection.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // The factory databases and their working copies.
 #include "DatabaseBuilder.h"
-#include "SettingsFixture.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Sqlite.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <filesystem>
 #include <map>

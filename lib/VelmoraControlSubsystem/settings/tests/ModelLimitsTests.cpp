@@ -1,8 +1,8 @@
 // Values derived from the machine model, and the setters that rewrite the
 // stored limits.
 #include "GuiTestHooks.h"
-#include "SettingsFixture.h"
 #include "settings/ModelTables.h"
+#include "testsupport/SettingsFixture.h"
 
 using namespace settingstest;
 

@@ -1,7 +1,7 @@
 // Preferred networks, the serial number and the time zone.
-#include "SettingsFixture.h"
 #include "settings/DataProtection.h"
 #include "settings/ModelTables.h"
+#include "testsupport/SettingsFixture.h"
 
 using namespace settingstest;
 

@@ -1,5 +1,5 @@
 // Every accessor reads and writes its own key text with its own default.
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 // The SQLite access layer.
-#include "SettingsFixture.h"
 #include "settings/Sqlite.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The workout parameter block and its defaults from the global settings.
-#include "SettingsFixture.h"
 #include "settings/WorkoutSettings.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <cstring>
 

@@ -97,13 +97,14 @@ public:
     bool HasBackground() const { return _hasBackground; }
     CImage* GetBackgroundImage() const { return _backgroundImage; }
 
+    // The cursor 445, made current, and the pointer moved off screen; the
+    // windows that do not derive from CBaseWnd park it this way too.
+    static void ParkPointer();
+
     DECLARE_MESSAGE_MAP()
 
 protected:
     using ReloadEntry = std::variant<CTextElement*, CImage*>;
-
-    // The cursor 445, made current, and the pointer moved off screen.
-    static void ParkPointer();
 
     CImage* _backgroundImage;
     COLORREF _backgroundColor;

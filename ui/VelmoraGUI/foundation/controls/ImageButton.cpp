@@ -267,16 +267,21 @@ void CImageButton::DrawButton(HDC dc, int ox, int oy) {
 }
 
 void CImageButton::DrawFaded(CImage* image, HDC dc, int ox, int oy, int left, int top) {
-    // Nothing of an image faded to nothing shows.
-    if (!(_alpha > 0.0)) return;
     RECT button = GetButtonRect();
-    const int w = button.right, h = button.bottom;
+    DrawImageFaded(image, dc, RECT{ox, oy, ox + button.right, oy + button.bottom}, left - ox, top - oy, _alpha);
+}
+
+void DrawImageFaded(CImage* image, HDC dc, RECT area, int imageX, int imageY, double alpha) {
+    // Nothing of an image faded to nothing shows.
+    if (!(alpha > 0.0)) return;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0) return;
     CMemoryDC surface(dc, w, h);
-    const int level = FadeFillLevel(_alpha);
-    FillRectColor(surface.GetHdc(), button, RGB(level, 0, level));
-    image->Draw(surface.GetHdc(), left - ox, top - oy, true);
-    surface.ScaleColors(_alpha, w, h);
-    TransparentImage(dc, ox, oy, w, h, surface.GetHdc(), 0, 0, w, h, KEY_COLOR);
+    const int level = FadeFillLevel(alpha);
+    FillRectColor(surface.GetHdc(), RECT{0, 0, w, h}, RGB(level, 0, level));
+    image->Draw(surface.GetHdc(), imageX, imageY, true);
+    surface.ScaleColors(alpha, w, h);
+    TransparentImage(dc, area.left, area.top, w, h, surface.GetHdc(), 0, 0, w, h, KEY_COLOR);
 }
 
 // ---- touch ----

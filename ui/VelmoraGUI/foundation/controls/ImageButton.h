@@ -36,6 +36,11 @@ class CTextStyle;
 constexpr int kNoImageButtonWidth = 50;
 constexpr int kNoImageButtonHeight = 20;
 
+// `area` of dc faded: the image drawn at (imageX, imageY) inside it, every
+// colour scaled by alpha (0.4: an unavailable control), KEY_COLOR
+// see-through; nothing at alpha 0 or below.
+void DrawImageFaded(CImage* image, HDC dc, RECT area, int imageX, int imageY, double alpha);
+
 class CImageButton : public CBaseWnd {
 public:
     CImageButton();

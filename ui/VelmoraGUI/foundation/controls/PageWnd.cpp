@@ -2,6 +2,7 @@
 #include "PageWnd.h"
 
 #include "MemoryOverlay.h"
+#include "MessagePopup.h"
 #include "PageOverlay.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
@@ -20,7 +21,7 @@ void SetPageMediaHooks(const PageMediaHooks& hooks) { s_mediaHooks = hooks; }
 CPageWnd::CPageWnd(CWnd* parent) : _overlay(nullptr) {
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
     Create(parent, 0, 0, width, height);
-    if (g_pageShared._pageCount == 0) CreateSharedObjects();
+    if (g_pageShared._pageCount == 0) CreateSharedObjects(parent);
     _overlay = new CPageOverlay;
     _overlay->Create(this, 0, 0, width, height);
     ++g_pageShared._pageCount;
@@ -31,7 +32,10 @@ CPageWnd::~CPageWnd() {
     delete _overlay;
 }
 
-void CPageWnd::CreateSharedObjects() {
+void CPageWnd::CreateSharedObjects(CWnd* mainWindow) {
+    g_pageShared._messagePopup = new CMessagePopup;
+    g_pageShared._messagePopup->Create(this);
+    CMessagePopup::SetBackWindow(mainWindow);
     g_pageShared._memoryOverlay = new CMemoryOverlay;
     g_pageShared._memoryOverlay->Create(this, kMemoryOverlayRect.left, kMemoryOverlayRect.top,
                                         kMemoryOverlayRect.right, kMemoryOverlayRect.bottom);
@@ -41,12 +45,15 @@ void CPageWnd::CreateSharedObjects() {
 }
 
 void CPageWnd::DeleteSharedObjects() {
+    delete g_pageShared._messagePopup;
+    g_pageShared._messagePopup = nullptr;
     delete g_pageShared._memoryOverlay;
     g_pageShared._memoryOverlay = nullptr;
     if (s_mediaHooks.deleteWindows) s_mediaHooks.deleteWindows();
 }
 
 void CPageWnd::Show() {
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
     if (g_pageShared._memoryOverlay) g_pageShared._memoryOverlay->SetParent(this);
     CBaseWnd::Show();
 }

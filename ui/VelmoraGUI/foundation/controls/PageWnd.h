@@ -4,9 +4,10 @@
 // made in its constructor, of which one is shown at a time. The first page
 // made builds the shared objects of g_pageShared, the last one to go deletes
 // them; each shared window is the child of the page that last took it (a
-// page takes the memory overlay when it shows itself, and the workout page
-// the media windows). Each page owns a CPageOverlay for the safety-key notice
-// and for messages that block the page.
+// page takes the message popup and the memory overlay when it shows itself,
+// and the workout page the media windows). The message popup sends its back
+// requests to the first page's parent, the main window. Each page owns a
+// CPageOverlay for the safety-key notice and for messages that block the page.
 //
 // The two media windows are the media screens' classes, which build on this
 // library: the media screens give the page base what it does with them
@@ -72,7 +73,8 @@ public:
     // The last page deletes the shared windows; every page its overlay.
     ~CPageWnd() override;
 
-    // Takes the memory overlay into this page, then shows it.
+    // Takes the message popup and the memory overlay into this page, then
+    // shows it.
     void Show() override;
     // The overlay over this page with a title (style 5) and a message
     // (style 74), brought to the top; hidden when `show` is false.
@@ -88,7 +90,7 @@ public:
     CPageOverlay* GetOverlay() const { return _overlay; }
 
 private:
-    void CreateSharedObjects();
+    void CreateSharedObjects(CWnd* mainWindow);
     static void DeleteSharedObjects();
 
     CPageOverlay* _overlay;

@@ -68,6 +68,8 @@ struct CalendarMetrics {
     SIZE cellTouch;                    // touch area from the selection position
     RECT previousArrow;                // drawn stretched and hit-tested
     RECT nextArrow;
+    LONG splitOffset;   // a split cell's second day below its first
+    LONG arrowSlack;    // a held arrow repeats while the touch stays this near
 };
 
 struct UserPageMetrics {
@@ -98,6 +100,44 @@ struct StatsChartMetrics {
     RECT forwardArrowTouch;
     LONG maxBars;    // 8 on both screens
     LONG barHeight;  // 100 on both screens
+    LONG barGap;     // between two bars
+    LONG barTouchSlack;  // a bar takes touches this far beside it
+    LONG barNumberGap;   // the interval number below its bar
+};
+
+// The entry lines of CKeyboard and CEntryPad: cells cellWidth wide from the
+// display origin, keyboardDisplayHeight high. The keyboard's line moves right
+// by its prompt's width and promptGap; the prompt stands promptInset right of
+// the origin, centred on the line's height.
+struct EntryLineMetrics {
+    LONG cellWidth;
+    LONG promptGap;
+    LONG promptInset;
+    RECT padValueDisplay;  // CEntryPad's number display
+    POINT padAmPmOffset;   // CEntryPad's AM/PM label from the display origin
+};
+
+// CInfoPopup, over its box (image 487) centred on the screen and moved left.
+struct InfoPopupMetrics {
+    LONG shiftLeft;
+    LONG titleY;              // centred on the box
+    std::array<LONG, 4> rowY;  // captions end at the centre, values start valueGap right of it
+    LONG valueGap;
+    POINT closeButton;
+    POINT decoration;  // image 718
+};
+
+// CTextViewer (its page buttons from its right edge) and CTextViewerPopup.
+struct TextViewerMetrics {
+    LONG textRightMargin;   // the text area ends this far from the right edge
+    LONG buttonsFromRight;  // page buttons at x = width - buttonsFromRight
+    LONG upButtonY;
+    LONG downButtonY;
+    LONG popupTop;  // the box centred horizontally
+    LONG titleY;
+    RECT viewer;    // right: the distance from the box's right edge
+    POINT closeButton;
+    POINT acceptButton;
 };
 
 // CLevelScreen, and the custom-program page's button handler.
@@ -221,6 +261,9 @@ struct MenuScreenMetrics {
     FirstBootMetrics firstBoot;
     UserPageListMetrics userPageLists;
     TimeZoneSelectorMetrics timeZoneSelector;
+    EntryLineMetrics entryLine;
+    InfoPopupMetrics infoPopup;
+    TextViewerMetrics textViewer;
 };
 
 // ---- the workout and media screens ----------------------------------------

@@ -56,7 +56,8 @@ MenuScreenMetrics::MenuScreenMetrics()
       courseItemButtons{}, keyboardKeys{}, entryPadKeys{}, calendar{}, entryWidgetOrigins{}, userPage{},
       summaryPanel{}, userChildRects{}, statsChart{}, levelPage{}, userProfileTexts{}, buttonClusters{},
       customProgram{}, settingsColumns{}, regionButtons{}, regionTexts{}, regionLists{}, wifiPanel{},
-      settingsPage{}, courseList{}, settingsButtons{}, firstBoot{}, userPageLists{}, timeZoneSelector{}
+      settingsPage{}, courseList{}, settingsButtons{}, firstBoot{}, userPageLists{}, timeZoneSelector{},
+      entryLine{}, infoPopup{}, textViewer{}
 {
     const bool large = CSystemSettings::IsLargeScreen();
     const LONG screenWidth = CSystemSettings::GetScreenWidth();
@@ -120,6 +121,8 @@ MenuScreenMetrics::MenuScreenMetrics()
     calendar.cellTouch = SIZE{89, 60};
     calendar.previousArrow = PickRect(large, {105, 15, 157, 67}, {75, 10, 119, 54});
     calendar.nextArrow = PickRect(large, {562, 15, 614, 67}, {456, 10, 500, 54});
+    calendar.splitOffset = 20;
+    calendar.arrowSlack = 5;
 
     entryWidgetOrigins[0] = Pick(large, {180, 447}, {130, 366});
     entryWidgetOrigins[1] = Pick(large, {496, 447}, {378, 366});
@@ -148,6 +151,9 @@ MenuScreenMetrics::MenuScreenMetrics()
     statsChart.forwardArrowTouch = PickRect(large, {607, 510, 659, 562}, {529, 441, 574, 486});
     statsChart.maxBars = 8;
     statsChart.barHeight = 100;
+    statsChart.barGap = 22;
+    statsChart.barTouchSlack = 7;
+    statsChart.barNumberGap = 5;
     summaryFrame = {545, 440, 621, 520};
 
     levelPage.origin = Pick(large, {1156, 246}, {850, 215});
@@ -235,4 +241,25 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPageLists.firstRow = Pick(large, {524, 140}, {380, 100});
     userPageLists.textX = 539;
     timeZoneSelector.button = Pick(large, {95, 45}, {110, 20});
+
+    entryLine.cellWidth = 20;
+    entryLine.promptGap = 15;
+    entryLine.promptInset = 10;
+    entryLine.padValueDisplay = PickRect(large, {26, 27, 348, 63}, {22, 12, 255, 52});
+    entryLine.padAmPmOffset = {105, 15};
+    infoPopup.shiftLeft = Pick(large, 76, 31);
+    infoPopup.titleY = 10;
+    infoPopup.rowY = {110, 155, 200, 245};
+    infoPopup.valueGap = 20;
+    infoPopup.closeButton = Pick(large, {570, 13}, {578, 13});
+    infoPopup.decoration = Pick(large, {430, 300}, {380, 260});
+    textViewer.textRightMargin = Pick(large, 61, 69);
+    textViewer.buttonsFromRight = Pick(large, 56, 64);
+    textViewer.upButtonY = Pick(large, 90, 48);
+    textViewer.downButtonY = Pick(large, 160, 126);
+    textViewer.popupTop = Pick(large, 198, 130);
+    textViewer.titleY = 10;
+    textViewer.viewer = {18, 46, 1, 312};
+    textViewer.closeButton = Pick(large, {622, 13}, {570, 13});
+    textViewer.acceptButton = Pick(large, {621, 293}, {569, 284});
 }

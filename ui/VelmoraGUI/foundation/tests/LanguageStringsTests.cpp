@@ -154,12 +154,12 @@ TEST_F(LanguageTest, ClockIsSetFromTimeAndDateTexts) {
         EXPECT_EQ(t.wDay, before.wDay);
     }
 
-    SetLocalDateFromText(L"03/07/2015");
+    EXPECT_TRUE(SetLocalDateFromText(L"03/07/2015"));
     SYSTEMTIME t = now();
     EXPECT_EQ(GetCurrentDateText(), L"03/07/2015");
     EXPECT_EQ(t.wHour, 5);
-    SetLocalDateFromText(L"02/30/2015");  // no such day: unchanged
-    SetLocalDateFromText(L"garbage");
+    EXPECT_FALSE(SetLocalDateFromText(L"02/30/2015"));  // no such day: unchanged
+    EXPECT_FALSE(SetLocalDateFromText(L"garbage"));
     EXPECT_EQ(GetCurrentDateText(), L"03/07/2015");
     _systemSettings.SetTimeFormat(1);
     EXPECT_EQ(GetCurrentTimeText(), L"05:07");

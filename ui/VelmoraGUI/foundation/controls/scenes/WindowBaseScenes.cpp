@@ -3,51 +3,18 @@
 
 #include "ImageButton.h"
 #include "PageWnd.h"
+#include "SceneSupport.h"
 #include "foundation/Image.h"
-#include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
-#include "settings/SystemSettings.h"
-
-#include "gui/CPaintDC.h"
 
 namespace {
 
+using scenes::At;
+using scenes::Windows;
+
 constexpr int kMenuBackground = 104;
 
-// Places are chosen on the large screen and scaled to the screen in use.
-POINT At(int x, int y) {
-    return POINT{x * CSystemSettings::GetScreenWidth() / 1368, y * CSystemSettings::GetScreenHeight() / 768};
-}
-
-// A page as the console's pages paint: the background into the back buffer,
-// then the outside captions of its buttons, then one copy to the window.
-class SheetPage : public CBaseWnd {
-public:
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        for (CImageButton* button : _buttons) button->DrawOutsideCaption(back, 0, 0);
-        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
-    }
-};
-
-// The scene's windows, destroyed newest first.
-class Windows : public SceneWindows {
-public:
-    ~Windows() override {
-        while (!_windows.empty()) _windows.pop_back();
-    }
-    template <class T>
-    T* Keep(std::unique_ptr<T> window) {
-        T* raw = window.get();
-        _windows.push_back(std::move(window));
-        return raw;
-    }
-
-private:
-    std::vector<std::unique_ptr<CWnd>> _windows;
-};
+using SheetPage = scenes::CaptionedPage<CBaseWnd>;
 
 enum class Look { Plain, Toggle, Selected, Pressed, Faded, Dimmed };
 
@@ -92,29 +59,30 @@ constexpr SheetButton kSheet[] = {
 constexpr double kUnavailableAlpha = 0.4;
 constexpr double kLockedDim = 0.4;
 
-void AddSheetButton(Windows& windows, CBaseWnd* page, const SheetButton& spec, int index) {
-    const bool toggle = spec.look == Look::Toggle || spec.look == Look::Selected;
+void AddSheetButton(Windows& windows, CBaseWnd* page, const SheetButton& sheetButton, int index) {
+    const bool toggle = sheetButton.look == Look::Toggle || sheetButton.look == Look::Selected;
     std::unique_ptr<CImageButton> made(toggle ? new CToggleButton : new CImageButton);
     CImageButton* button = windows.Keep(std::move(made));
-    const POINT at = At(spec.x, spec.y);
-    button->Create(page, g_imageModule, spec.normalId, spec.pressedId, at.x, at.y, index);
-    button->SetCaptionSingleLine(spec.singleLine);
-    button->SetCaptionRightMargin(spec.rightMargin);
-    if (spec.stringId) button->CreateCaption((UINT)spec.stringId, TextStyle(spec.style), spec.placement, 0, 0);
-    else button->CreateCaptionText(spec.text, TextStyle(spec.style), spec.placement, 0, 0);
+    const POINT at = At(sheetButton.x, sheetButton.y);
+    button->Create(page, g_imageModule, sheetButton.normalId, sheetButton.pressedId, at.x, at.y, index);
+    button->SetCaptionSingleLine(sheetButton.singleLine);
+    button->SetCaptionRightMargin(sheetButton.rightMargin);
+    if (sheetButton.stringId)
+        button->CreateCaption((UINT)sheetButton.stringId, TextStyle(sheetButton.style), sheetButton.placement, 0, 0);
+    else button->CreateCaptionText(sheetButton.text, TextStyle(sheetButton.style), sheetButton.placement, 0, 0);
     if (toggle) {
         auto* tab = static_cast<CToggleButton*>(button);
-        tab->SetCaptionStyles(TextStyle(spec.style), TextStyle(spec.selectedStyle));
-        tab->SetSelected(spec.look == Look::Selected);
+        tab->SetCaptionStyles(TextStyle(sheetButton.style), TextStyle(sheetButton.selectedStyle));
+        tab->SetSelected(sheetButton.look == Look::Selected);
     }
-    if (spec.look == Look::Faded) {
+    if (sheetButton.look == Look::Faded) {
         button->SetAlpha(kUnavailableAlpha);
         button->SetLocked(true);
     }
-    if (spec.look == Look::Dimmed) button->SetBackgroundDim(kLockedDim);
+    if (sheetButton.look == Look::Dimmed) button->SetBackgroundDim(kLockedDim);
     page->AddButton(button);
     button->Show();
-    if (spec.look == Look::Pressed) {
+    if (sheetButton.look == Look::Pressed) {
         // Held down: pressed until the finger goes (the press the page gets
         // is not looked at).
         button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
@@ -131,7 +99,7 @@ std::unique_ptr<SceneWindows> BuildButtonSheet(CWnd* parent, const std::function
     page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
     page->Show();
     int index = 0;
-    for (const SheetButton& spec : kSheet) AddSheetButton(*windows, page, spec, index++);
+    for (const SheetButton& sheetButton : kSheet) AddSheetButton(*windows, page, sheetButton, index++);
     pump();
     return windows;
 }

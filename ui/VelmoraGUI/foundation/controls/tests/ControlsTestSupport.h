@@ -97,6 +97,41 @@ protected:
         SetupTextStyles(face.face, face.charset);
     }
 
+    // Messages the pump dispatched to `hwnd`.
+    int Count(UINT message, HWND hwnd) const {
+        int n = 0;
+        for (const guitest::Dispatched& d : LogOf(message)) n += d.hwnd == hwnd;
+        return n;
+    }
+
+    static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    static POINT Centre(CWnd& window) {
+        RECT r;
+        window.GetWindowRect(&r);
+        return Centre(r);
+    }
+    void Tap(POINT at) { GuiTestFixture::Tap(at.x, at.y); }
+    using GuiTestFixture::Tap;
+
+    // The screen shows `part` of the image (all of it by default) with its
+    // top-left corner at `origin`, KEY_COLOR pixels aside; says where not.
+    ::testing::AssertionResult ScreenShows(CImage* image, POINT origin, RECT part = RECT{}) const {
+        CMemoryDC surface;
+        surface.CreateForScreen(image->GetWidth(), image->GetHeight());
+        image->Draw(surface.GetHdc(), 0, 0, false);
+        if (part.right == 0) part = RECT{0, 0, image->GetWidth(), image->GetHeight()};
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x) {
+                const COLORREF want = GetPixel(surface.GetHdc(), x, y);
+                if (want == KEY_COLOR) continue;
+                const COLORREF got = Pixel(origin.x + x, origin.y + y);
+                if (got != want)
+                    return ::testing::AssertionFailure() << "image pixel (" << x << ", " << y << ") is " << std::hex
+                                                         << want << ", the screen shows " << got;
+            }
+        return ::testing::AssertionSuccess();
+    }
+
     // The back buffer's pixel (the surface the controls compose in).
     static COLORREF BackPixel(int x, int y) { return GetPixel(g_backBuffer->GetHdc(), x, y); }
 

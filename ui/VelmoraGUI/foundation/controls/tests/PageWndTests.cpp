@@ -3,6 +3,7 @@
 // dimmed capture; the media hooks; the memory overlay's figures.
 #include "ControlsTestSupport.h"
 #include "MemoryOverlay.h"
+#include "MessagePopup.h"
 #include "PageOverlay.h"
 #include "PageWnd.h"
 #include "core/Time.h"
@@ -55,6 +56,8 @@ TEST_F(PageTest, TheFirstPageBuildsTheSharedObjectsAndTheLastDeletesThem) {
     auto first = std::make_unique<CPageWnd>(Main());
     CMemoryOverlay* overlay = g_pageShared._memoryOverlay;
     ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(g_pageShared._messagePopup, nullptr);
+    EXPECT_EQ(ParentOf(g_pageShared._messagePopup), first->m_hWnd);
     EXPECT_EQ(ParentOf(overlay), first->m_hWnd);
     EXPECT_TRUE(SameRect(overlay->GetRect(), kMemoryOverlayRect));
     EXPECT_EQ(g_pageShared._signalImages[0], GetImage(g_imageModule, 665));
@@ -87,6 +90,7 @@ TEST_F(PageTest, TheFirstPageBuildsTheSharedObjectsAndTheLastDeletesThem) {
     second.reset();
     EXPECT_EQ(g_pageShared._pageCount, 0);
     EXPECT_EQ(g_pageShared._memoryOverlay, nullptr);
+    EXPECT_EQ(g_pageShared._messagePopup, nullptr);
     EXPECT_EQ(g_hooks.deleted, 1);
     EXPECT_EQ(g_pageShared._mediaSourceWindow, nullptr);
 

@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <filesystem>
 
@@ -39,10 +39,12 @@ long long QueryInt(const std::string& hostPath, const std::string& sql) {
 void SettingsTest::SetUp() {}
 
 std::string SettingsTest::Row(const std::string& key) {
-    return QueryText(ConfigPath(),
-                     "SELECT ifnull(int_val,'NULL')||'|'||ifnull(big_int_val,'NULL')||'|'||ifnull(double_val,'NULL')||'|'||"
-                     "ifnull(str_val,'NULL')||'|'||CASE WHEN bin_val IS NULL THEN 'NULL' ELSE hex(bin_val) END FROM system_config WHERE name='" +
-                         key + "'");
+    return QueryText(
+        ConfigPath(),
+        "SELECT ifnull(int_val,'NULL')||'|'||ifnull(big_int_val,'NULL')||'|'||ifnull(double_val,'NULL')||'|'||"
+        "ifnull(str_val,'NULL')||'|'||CASE WHEN bin_val IS NULL THEN 'NULL' ELSE hex(bin_val) END FROM system_config "
+        "WHERE name='" +
+            key + "'");
 }
 
 }  // namespace settingstest

@@ -1,5 +1,6 @@
-// Shared set-up of the settings tests: a temporary device root holding a
-// configuration database, and direct SQL access to check what reached it.
+// Test support of the control library, shared by its test programs: a
+// temporary device root holding a configuration database, and direct SQL
+// access to set up a database or check what reached it.
 #pragma once
 
 #include "TestSupport.h"

@@ -1,0 +1,81 @@
+// What the console's GUI benchmarks share: the console set up as the main
+// window sets it up at start-up (the built packs in a device root of its
+// own, the image library of the screen, the English texts and styles, the
+// layout metrics, the back buffer), the message pump run dry, and the
+// fastest memcpy of a number of bytes, the yardstick of their ratios.
+#pragma once
+
+#include "TestSupport.h"
+#include "core/Messages.h"
+#include "core/Process.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "gui/internal/Screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace benchconsole {
+
+using Clock = std::chrono::steady_clock;
+
+inline void Drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// The fastest of a few copies of `bytes`, in seconds.
+inline double MemcpySeconds(size_t bytes) {
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    double best = 1e9;
+    for (int i = 0; i < 50; ++i) {
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+class Console {
+public:
+    Console(int width, int height) {
+        namespace fs = std::filesystem;
+        plat::ConfigureScreen(width, height);
+        fs::create_directories(_root.HostPath("Nand Flash"));
+        for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR))
+            if (e.path().extension() == ".dll")
+                fs::copy_file(e.path(), _root.HostPath("Nand Flash/") + e.path().filename().string());
+        g_imageModule = LoadLibraryW(width == 1368 ? L"\\Nand Flash\\VelmoraImages.dll"
+                                                   : L"\\Nand Flash\\VelmoraImages10Inch.dll");
+        SetUILanguage(0);
+        LanguageFace face = FaceForLanguage(0);
+        SetupTextStyles(face.face, face.charset);
+        g_layoutMetrics = new CLayoutMetrics;
+        CreateBackBuffer(width, height);
+    }
+    ~Console() {
+        FreeBackBuffer();
+        delete g_layoutMetrics;
+        g_layoutMetrics = nullptr;
+        FreeImageCache();
+        FreeLibrary(g_imageModule);
+        g_imageModule = nullptr;
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+private:
+    testsupport::TempDeviceRoot _root;
+};
+
+}  // namespace benchconsole

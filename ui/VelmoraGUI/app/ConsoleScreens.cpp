@@ -1,0 +1,89 @@
+// The page factory: the thirteen pages from one table, in the order they
+// are made (the home page first: the first page made builds the objects all
+// pages share), and the first page shown.
+#include "ConsoleWnd.h"
+#include "MediaScreenHooks.h"
+
+#include "PageWnd.h"
+#include "SplashWnd.h"
+#include "placeholders/PlaceholderPages.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+template <class Page>
+CPageWnd* Make(CWnd* parent) {
+    return new Page(parent);
+}
+
+struct PageEntry {
+    ConsolePage page;
+    CPageWnd* (*make)(CWnd* parent);
+};
+
+const PageEntry kPageFactory[kPageCount] = {
+    {kHomePage, &Make<CHomeScreen>},
+    {kCustomProgramsPage, &Make<CCustomProgramScreen>},
+    {kLevelPage, &Make<CLevelScreen>},
+    {kTreadmillUserDataPage, &Make<CTreadmillUserDataScreen>},
+    {kUserDataPage, &Make<CUserDataScreen>},
+    {kProgramSetupPage, &Make<CProgramSetupScreen>},
+    {kTargetHeartRatePage, &Make<CTargetHeartRateScreen>},
+    {kCoursePage, &Make<CScenaraCourseScreen>},
+    {kUserPage, &Make<CUserScreen>},
+    {kWorkoutPage, &Make<CWorkoutScreen>},
+    {kSettingsPage, &Make<CSettingsScreen>},
+    {kRegionSetupPage, &Make<CRegionSetupScreen>},
+    {kFirstBootPage, &Make<CFirstBootSetupScreen>},
+};
+
+// The course video's place: an 848 x 480 area on the large screen, 512 x 300
+// on the 10-inch screen.
+constexpr RECT kLargeCourseVideo = {259, 119, 1107, 599};
+constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
+
+}  // namespace
+
+void CConsoleWnd::CreateScreens() {
+    SetPageMediaHooks(MediaScreenHooks());
+    for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
+    _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
+    _splash->Hide();
+    _systemSettings.SetFirstBootFlagChanged(false);
+    KillTimer(TIMER_NIGHTLY);
+    SetTimer(TIMER_NIGHTLY, kNightlyMs, nullptr);
+    if (_systemSettings.GetFirstBootFlag()) {
+        ShowSafetyOverlay(false);
+        SwitchScreen(_pages[kFirstBootPage], kModeMenu);
+    } else {
+        SwitchScreen(_pages[kHomePage], kModeHome);
+    }
+    _iPodController.Start(m_hWnd);
+    SetHardwareVolume();
+}
+
+CHomeScreen* CConsoleWnd::HomeScreen() const { return static_cast<CHomeScreen*>(_pages[kHomePage]); }
+CCustomProgramScreen* CConsoleWnd::CustomProgramScreen() const {
+    return static_cast<CCustomProgramScreen*>(_pages[kCustomProgramsPage]);
+}
+CLevelScreen* CConsoleWnd::LevelScreen() const { return static_cast<CLevelScreen*>(_pages[kLevelPage]); }
+CTreadmillUserDataScreen* CConsoleWnd::TreadmillUserDataScreen() const {
+    return static_cast<CTreadmillUserDataScreen*>(_pages[kTreadmillUserDataPage]);
+}
+CProgramSetupScreen* CConsoleWnd::ProgramSetupScreen() const {
+    return static_cast<CProgramSetupScreen*>(_pages[kProgramSetupPage]);
+}
+CTargetHeartRateScreen* CConsoleWnd::TargetHeartRateScreen() const {
+    return static_cast<CTargetHeartRateScreen*>(_pages[kTargetHeartRatePage]);
+}
+CScenaraCourseScreen* CConsoleWnd::CourseScreen() const { return static_cast<CScenaraCourseScreen*>(_pages[kCoursePage]); }
+CUserScreen* CConsoleWnd::UserScreen() const { return static_cast<CUserScreen*>(_pages[kUserPage]); }
+CWorkoutScreen* CConsoleWnd::WorkoutScreen() const { return static_cast<CWorkoutScreen*>(_pages[kWorkoutPage]); }
+CSettingsScreen* CConsoleWnd::SettingsScreen() const { return static_cast<CSettingsScreen*>(_pages[kSettingsPage]); }
+CRegionSetupScreen* CConsoleWnd::RegionSetupScreen() const {
+    return static_cast<CRegionSetupScreen*>(_pages[kRegionSetupPage]);
+}
+CFirstBootSetupScreen* CConsoleWnd::FirstBootScreen() const {
+    return static_cast<CFirstBootSetupScreen*>(_pages[kFirstBootPage]);
+}
+CUserDataScreen* CConsoleWnd::UserDataScreen() const { return static_cast<CUserDataScreen*>(_pages[kUserDataPage]); }

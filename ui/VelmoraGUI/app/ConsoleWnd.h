@@ -1,0 +1,214 @@
+// CConsoleWnd: the console's one top-level window, full screen and top-most,
+// titled "KVT_GUI_CONSOLE" (the name by which the update manager finds the
+// running console, in this process or another).
+//
+// It owns every worker of the console as a member (one object of each
+// workout program, the media controllers, the USB drive monitor, the
+// hardware objects, the Wi-Fi and cloud client), the four machine
+// interfaces and the thirteen pages, which it creates. The constructor does
+// the start-up (ConsoleWndConstruction.cpp: settings that follow from the
+// board and the screen, the start-up resources, the window, the workers'
+// threads); CreateScreens makes the pages from one table and shows the
+// first (ConsoleScreens.cpp). The destructor stops and joins every worker it
+// owns before anything it holds goes.
+//
+// Everything runs on the GUI thread. Workers reach the window only through
+// posted messages; its message map is one table (ConsoleMessageMap.cpp),
+// and its handlers live in files by concern under this header: pages and
+// routing, timers, the safety key, machine limits, the Vandero link, media.
+#pragma once
+
+#include "media/IPodPlayerController.h"
+#include "KVTWifiInterface.h"
+#include "media/USBMonitor.h"
+#include "media/USBPlayerController.h"
+#include "device/Corvix.h"
+#include "gui/CWnd.h"
+#include "programs/ProgramConstantWatts.h"
+#include "programs/ProgramGerkin.h"
+#include "programs/ProgramGoal.h"
+#include "programs/ProgramManual.h"
+#include "programs/ProgramProfile.h"
+#include "programs/ProgramQV.h"
+#include "programs/ProgramTargetHR.h"
+#include "settings/WorkoutSettings.h"
+
+class CPageWnd;
+class CSplashWnd;
+class CHomeScreen;
+class CCustomProgramScreen;
+class CLevelScreen;
+class CTreadmillUserDataScreen;
+class CProgramSetupScreen;
+class CTargetHeartRateScreen;
+class CScenaraCourseScreen;
+class CUserScreen;
+class CWorkoutScreen;
+class CSettingsScreen;
+class CRegionSetupScreen;
+class CFirstBootSetupScreen;
+class CUserDataScreen;
+
+// The main window's timers.
+constexpr UINT_PTR TIMER_IDLE_RETURN = 209;     // back home after 120 s without activity
+constexpr UINT_PTR TIMER_STANDBY = 210;         // standby after 900 s on the home page
+constexpr UINT_PTR TIMER_VANDERO_POLL = 220;    // the Vandero link, once a second while it is switched on
+constexpr UINT_PTR TIMER_SAFETY_HOLDOFF = 234;  // 10 s after the safety key came back
+constexpr UINT_PTR TIMER_HW_STATUS = 236;       // hardware status and media connections, every second
+constexpr UINT_PTR TIMER_NIGHTLY = 247;         // Wi-Fi standby's end and the nightly restart, every 5 s
+constexpr UINT kIdleReturnMs = 120000;
+constexpr UINT kStandbyMs = 900000;
+constexpr UINT kHardwareStatusMs = 1000;
+constexpr UINT kNightlyMs = 5000;
+
+// The main window's modes, set with each page switch.
+enum ConsoleMode {
+    kModeNone = 0,     // before the first switch
+    kModeHome = 1,
+    kModeMenu = 2,     // menu, set-up, user, settings and region pages
+    kModeWorkout = 3,
+    kModeResult = 4,   // the user page showing a workout's result
+};
+
+// The thirteen pages, in the order of the window's page pointers.
+enum ConsolePage {
+    kHomePage,
+    kCustomProgramsPage,
+    kLevelPage,
+    kTreadmillUserDataPage,
+    kProgramSetupPage,
+    kTargetHeartRatePage,
+    kCoursePage,
+    kUserPage,
+    kWorkoutPage,
+    kSettingsPage,
+    kRegionSetupPage,
+    kFirstBootPage,
+    kUserDataPage,
+    kPageCount
+};
+
+// The window title by which other processes find the console.
+constexpr const wchar_t* kConsoleWindowTitle = L"KVT_GUI_CONSOLE";
+
+class CConsoleWnd : public CWnd {
+public:
+    // The start-up: members, board probe, the settings that follow from the
+    // board and the screen, the start-up resources, the window, the splash,
+    // texts, the workers' threads. Nothing here waits for a worker.
+    CConsoleWnd();
+    // Stops and joins every worker, then deletes the pages, the splash
+    // window, the start-up resources and the machine interfaces.
+    ~CConsoleWnd() override;
+
+    // Makes the thirteen pages, hides the splash window, shows the first page.
+    void CreateScreens();
+
+    // ---- operations the handlers share ----
+    // The one way to change pages: hides the current page, shows `page`,
+    // restarts the idle and standby timers.
+    void SwitchScreen(CPageWnd* page, int mode);
+    // Timer 210 again: armed only on the home page with EUP on.
+    void UpdateStandbyTimer();
+    // The safety-key notice on the ten pages that show it.
+    void ShowSafetyOverlay(bool show);
+    // The current model's limits to the interface of the machine type, which
+    // becomes g_machineInterface.
+    void ApplyMachineLimits();
+    // The Vandero status record (code 1 at start-up, 170 when the link is
+    // switched on) to the linked player, while the link is active.
+    void SendVanderoStatus(int code);
+    // The AV volume setting as the hardware volume, through the treadmill interface.
+    void SetHardwareVolume();
+
+    // ---- pages ----
+    CPageWnd* Page(ConsolePage page) const { return _pages[page]; }
+    CPageWnd* CurrentPage() const { return _currentPage; }
+    int Mode() const { return _mode; }
+    CHomeScreen* HomeScreen() const;
+    CCustomProgramScreen* CustomProgramScreen() const;
+    CLevelScreen* LevelScreen() const;
+    CTreadmillUserDataScreen* TreadmillUserDataScreen() const;
+    CProgramSetupScreen* ProgramSetupScreen() const;
+    CTargetHeartRateScreen* TargetHeartRateScreen() const;
+    CScenaraCourseScreen* CourseScreen() const;
+    CUserScreen* UserScreen() const;
+    CWorkoutScreen* WorkoutScreen() const;
+    CSettingsScreen* SettingsScreen() const;
+    CRegionSetupScreen* RegionSetupScreen() const;
+    CFirstBootSetupScreen* FirstBootScreen() const;
+    CUserDataScreen* UserDataScreen() const;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend struct ConsoleWndTestAccess;
+
+    // ---- the start-up's steps (ConsoleWndConstruction.cpp) ----
+    void SettleMachineAndUser();
+    void CreateMachineInterfaces();
+    void InitGpio();
+    void LoadStartupResources();
+    void FreeStartupResources();
+    void CreateMainWindow();
+    void ShowSplash();
+    void SetUpLanguage();
+    void StartHardware();
+    void SetupWifi();
+    void SetupUsbPlayer();
+    void StopWorkers();
+
+    // A member whose destructor frees the image cache, last of all.
+    struct ImageCacheGuard {
+        ~ImageCacheGuard();
+    };
+
+    CPageWnd* _currentPage;
+    int _mode;
+    CSplashWnd* _splash;
+    CPageWnd* _pages[kPageCount];
+    ImageCacheGuard _imageCacheGuard;
+    WorkoutSettings _workoutSettings;
+    int _returnPage;
+    IProgram* _currentProgram;
+
+    ProgramManual _manualProgram;
+    ProgramCalorieGoal _calorieGoalProgram;
+    ProgramDistanceGoal _distanceGoalProgram;
+    ProgramProfile _program5K;
+    ProgramProfile _program10K;
+    ProgramProfile _program20K;
+    ProgramProfile _program30K;
+    ProgramProfile _intervalsTreadmillProgram;
+    ProgramProfile _intervalsProgram;
+    ProgramProfile _fatBurnTreadmillProgram;
+    ProgramProfile _fatBurnProgram;
+    ProgramProfile _custom1Program;
+    ProgramProfile _custom2Program;
+    ProgramProfile _custom3Program;
+    ProgramProfile _burst8Program;
+    ProgramProfile _burst8VertanProgram;
+    ProgramTargetHR _targetHRProgram;
+    SavedTargetHR _savedTargetHRProgram;
+    ProgramConstantWatts _constantWattsProgram;
+    SavedProgramWatts _savedWattsProgram;
+    ProgramGerkin _fitnessTestProgram;
+    SavedProgramProfile _savedProfileProgram;
+
+    CGPIO _gpio;
+    IPodPlayerController _iPodController;
+    ProgramQV _courseProgram;
+    USBMonitor _usbMonitor;
+    USBPlayerController _usbController;
+    bool _startBlocked;
+    CWorkout* _lastWorkout;
+    MOTLINKThread _linkThread;
+    TreadmillInterface* _treadmillInterface;
+    BikeInterface* _bikeInterface;
+    EPInterface* _ellipticalInterface;
+    VertanInterface* _vertanInterface;
+    bool _safetyKeyOut;
+    bool _vanderoWorkout;
+    bool _startHoldOff;
+    KVTWifiInterface _wifiClient;
+};

@@ -1,0 +1,44 @@
+// The console program's entry and message loop.
+#include "ProcessEntry.h"
+
+#include "CKVTNATrace.h"
+#include "ConsoleMessages.h"
+#include "ConsoleWnd.h"
+#include "StartupDatabases.h"
+#include "core/Com.h"
+#include "gui/Afx.h"
+#include "settings/SystemSettings.h"
+
+int g_cloudNoResponseCount = 0;
+
+void DispatchConsoleMessage(const MSG& msg, HWND mainWindow) {
+    if (msg.message == WM_KEYDOWN)
+        PostMessageW(mainWindow, WM_CONSOLE_KEY, msg.wParam, msg.lParam);
+    else
+        DispatchMessageW(&msg);
+}
+
+WPARAM RunMessageLoop(HWND mainWindow) {
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchConsoleMessage(msg, mainWindow);
+    return msg.wParam;
+}
+
+int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand) {
+    if (!AfxWinInit(instance, previousInstance, commandLine, showCommand)) {
+        CKVTNATrace::LogSoftwareError(L"wWinMain", L"Failed to initialize MFC!");
+        return 0;
+    }
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    RestoreFactoryDatabases();
+    CheckWorkingDatabases();
+    _systemSettings.Init();
+    WPARAM exitCode;
+    {
+        CConsoleWnd window;
+        window.CreateScreens();
+        exitCode = RunMessageLoop(window.m_hWnd);
+        CoUninitialize();
+    }
+    return (int)exitCode;
+}

@@ -1,0 +1,25 @@
+// The console program's entry and its message loop.
+//
+// wWinMain prepares the databases (StartupDatabases.h), loads the settings
+// cache, builds the main window on its own stack and runs the GUI thread's
+// message loop until WM_QUIT: a console key (WM_KEYDOWN) is never dispatched
+// but posted to the main window as WM_CONSOLE_KEY with the same parameters;
+// everything else is dispatched as it is (no TranslateMessage, so there are
+// no WM_CHAR messages). After the loop the main window goes (its workers
+// stopped and joined) and the quit message's wParam is the exit code. No
+// code of the console posts WM_QUIT; the program's main does, on SIGTERM or
+// SIGINT, and the display does when its window is closed.
+#pragma once
+
+#include "core/Messages.h"
+
+// Count of cloud replies "No response from KORA" while no cloud host is
+// known; 0 at start-up. GUI thread.
+extern int g_cloudNoResponseCount;
+
+int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
+
+// One message of the loop: a key-down goes to `mainWindow` as WM_CONSOLE_KEY.
+void DispatchConsoleMessage(const MSG& msg, HWND mainWindow);
+// The loop until WM_QUIT; its wParam.
+WPARAM RunMessageLoop(HWND mainWindow);

@@ -1,0 +1,23 @@
+// The databases at the console's start, before anything reads a setting.
+//
+// Factory restore: when the marker "\NAND\RestoreFactory.txt" exists, each
+// working database is replaced by its factory copy (in the order
+// CustomPrograms.db, velmora_config.db, VelmoraPrograms.db, uiConfig.db,
+// user_data.db), and the marker is deleted last. The replaced database's
+// journal goes first: a stale journal would be rolled back into the fresh
+// copy. A factory copy that is missing or no sound database is not used (the
+// working database stays, a debug line says so), and the marker still goes,
+// so the restore is not tried again at every start.
+//
+// Then each working database is read through and checked
+// (records/DatabaseCheck.h): the read rolls a hot journal back, so a write
+// cut off by a crash or a power loss is undone; no journal is ever deleted
+// here. A damaged one is kept aside and replaced by a fresh factory copy
+// holding what could be read of it, a missing one by a fresh factory copy;
+// both leave a debug line and an error-log record. GUI thread.
+#pragma once
+
+constexpr const wchar_t* kRestoreFactoryMarker = L"\\NAND\\RestoreFactory.txt";
+
+void RestoreFactoryDatabases();
+void CheckWorkingDatabases();

@@ -1,0 +1,118 @@
+// What the console program's tests share: a device root laid out as the
+// install step lays it out (resource packs, factory databases and their
+// working copies), the settings loaded from it, a fresh in-process machine
+// simulator, a headless screen of a chosen size and the manual clock; and
+// the main window built in it as wWinMain builds it.
+#pragma once
+
+#include "ConsoleMessages.h"
+#include "ConsoleWnd.h"
+#include "DatabaseBuilder.h"
+#include "GuiTestFixture.h"
+#include "MemoryOverlay.h"
+#include "PageOverlay.h"
+#include "PageWnd.h"
+#include "testsupport/SettingsFixture.h"
+#include "core/Process.h"
+#include "core/Debug.h"
+#include "core/TestClock.h"
+#include "device/Simulator.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "records/DatabaseCheck.h"
+#include "settings/SystemSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace consoletest {
+
+// The console's packs, from the build, into "\Nand Flash"; the image packs
+// also at the root, where a bare library name is found when the program
+// does not lie in the device root (a test program, or the built program run
+// from the build folder).
+inline void InstallPacks(const testsupport::TempDeviceRoot& root) {
+    namespace fs = std::filesystem;
+    fs::create_directories(root.HostPath("Nand Flash"));
+    for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR)) {
+        if (e.path().extension() != ".dll") continue;
+        const std::string name = e.path().filename().string();
+        fs::copy_file(e.path(), root.HostPath("Nand Flash/" + name), fs::copy_options::overwrite_existing);
+        if (name.rfind("VelmoraImages", 0) == 0)
+            fs::copy_file(e.path(), root.HostPath(name), fs::copy_options::overwrite_existing);
+    }
+}
+
+// The factory databases and their working copies.
+inline void InstallDatabases() {
+    std::string log, error;
+    ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
+}
+
+using settingstest::DebugCapture;
+using settingstest::QueryText;
+using settingstest::RunSql;
+
+// The settings object as a new process starts it: loaded from the database.
+inline void ReloadSettings() {
+    _systemSettings = CSystemSettings();
+    _systemSettings.Init();
+}
+
+class ConsoleTest : public guitest::GuiTestFixture {
+protected:
+    explicit ConsoleTest(int width = kDefaultWidth, int height = kDefaultHeight) : GuiTestFixture(width, height) {
+        PlatformDevice_Reset();
+        InstallPacks(DeviceRoot());
+        InstallDatabases();
+        vcs::ForgetDatabaseChecks();
+        ReloadSettings();
+    }
+    ~ConsoleTest() override {
+        EndConsole();
+        if (g_languageModule) FreeLibrary(g_languageModule);
+        g_languageModule = nullptr;
+        PlatformDevice_Reset();
+    }
+
+    // The main window as wWinMain builds it: constructed, pages made, then
+    // the queue run.
+    CConsoleWnd& StartConsole() {
+        _console = std::make_unique<CConsoleWnd>();
+        _console->CreateScreens();
+        Pump();
+        return *_console;
+    }
+    CConsoleWnd& Console() { return *_console; }
+    // The window goes while a helper moves the manual clock on: the workers'
+    // own waits (a media controller's start-up pause ...) run on that clock,
+    // and the window joins them.
+    void EndConsole() {
+        if (!_console) return;
+        std::atomic<bool> ended{false};
+        std::thread clock([&ended] {
+            while (!ended) {
+                PlatformClock_Advance(50);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        _console.reset();
+        ended = true;
+        clock.join();
+        Pump();
+    }
+
+    std::string ConfigPath() const { return DeviceRoot().HostPath("Nand Flash/data/velmora_config.db"); }
+    std::string UserDataPath() const { return DeviceRoot().HostPath("Nand Flash/data/user_data.db"); }
+
+private:
+    std::unique_ptr<CConsoleWnd> _console;
+};
+
+}  // namespace consoletest

@@ -1,0 +1,150 @@
+// The databases at start-up: the factory restore and the check that rolls a
+// hot journal back.
+#include "ConsoleTestSupport.h"
+#include "StartupDatabases.h"
+#include "records/ServiceLog.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kNames[] = {"CustomPrograms.db", "velmora_config.db", "VelmoraPrograms.db", "uiConfig.db",
+                              "user_data.db"};
+
+class StartupDatabases : public ::testing::Test {
+protected:
+    StartupDatabases() {
+        consoletest::InstallDatabases();
+        vcs::ForgetDatabaseChecks();
+    }
+    std::string Working(const std::string& name) const { return root.HostPath("nand flash/data/" + name); }
+    std::string Factory(const std::string& name) const { return root.HostPath("nand flash/factory/" + name); }
+    std::string Bytes(const std::string& host) const {
+        return root.ReadHostFile(host.substr(root.Path().size() + 1));
+    }
+    void Marker() { root.WriteHostFile("NAND/RestoreFactory.txt", "restore"); }
+    bool MarkerThere() const { return root.HostFileExists("NAND/RestoreFactory.txt"); }
+    // Makes every working database differ from its factory copy.
+    void ChangeWorkingCopies() {
+        for (const char* name : kNames)
+            consoletest::RunSql(Working(name), "CREATE TABLE changed (x); INSERT INTO changed VALUES (1);");
+    }
+    long long ErrorCount(int code) {
+        const std::string count = consoletest::QueryText(
+            Working("velmora_config.db"), "SELECT count FROM error_log WHERE code = " + std::to_string(code));
+        return count.empty() ? 0 : std::stoll(count);
+    }
+
+    testsupport::TempDeviceRoot root;
+};
+
+TEST_F(StartupDatabases, TheMarkerRestoresTheFiveDatabasesByteForByteAndGoes) {
+    ChangeWorkingCopies();
+    // A stale journal of the database it replaces would be rolled into the copy.
+    root.WriteHostFile("nand flash/data/user_data.db-journal", std::string(2048, '\x5a'));
+    Marker();
+    RestoreFactoryDatabases();
+    for (const char* name : kNames) EXPECT_TRUE(Bytes(Working(name)) == Bytes(Factory(name))) << name;
+    EXPECT_FALSE(fs::exists(Working("user_data.db-journal")));
+    EXPECT_FALSE(MarkerThere());
+    // And the start goes on: the check keeps them as they are.
+    CheckWorkingDatabases();
+    for (const char* name : kNames) EXPECT_TRUE(Bytes(Working(name)) == Bytes(Factory(name))) << name;
+}
+
+TEST_F(StartupDatabases, WithoutTheMarkerTheWorkingDatabasesStay) {
+    ChangeWorkingCopies();
+    std::vector<std::string> before;
+    for (const char* name : kNames) before.push_back(Bytes(Working(name)));
+    RestoreFactoryDatabases();
+    for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(Bytes(Working(kNames[i])) == before[i]) << kNames[i];
+}
+
+TEST_F(StartupDatabases, AFactoryCopyMissingOrDamagedLeavesItsDatabaseTheMarkerStillGoes) {
+    ChangeWorkingCopies();
+    const std::string configBefore = Bytes(Working("velmora_config.db"));
+    const std::string usersBefore = Bytes(Working("user_data.db"));
+    fs::remove(Factory("user_data.db"));
+    root.WriteHostFile("nand flash/factory/velmora_config.db", "not a database at all, but long enough to be read");
+    Marker();
+    consoletest::DebugCapture debug;
+    RestoreFactoryDatabases();
+    EXPECT_TRUE(Bytes(Working("velmora_config.db")) == configBefore);
+    EXPECT_TRUE(Bytes(Working("user_data.db")) == usersBefore);
+    EXPECT_TRUE(Bytes(Working("VelmoraPrograms.db")) == Bytes(Factory("VelmoraPrograms.db")));
+    EXPECT_FALSE(MarkerThere());
+    EXPECT_TRUE(debug.Has(L"\\nand flash\\factory\\user_data.db is not used"));
+    EXPECT_TRUE(debug.Has(L"\\nand flash\\factory\\velmora_config.db is not used"));
+}
+
+TEST_F(StartupDatabases, AMissingOrForeignWorkingDatabaseIsReplacedByAFreshCopy) {
+    fs::remove(Working("CustomPrograms.db"));
+    root.WriteHostFile("nand flash/data/VelmoraPrograms.db", std::string(4096, 'x'));
+    consoletest::DebugCapture debug;
+    CheckWorkingDatabases();
+    EXPECT_TRUE(Bytes(Working("CustomPrograms.db")) == Bytes(Factory("CustomPrograms.db")));
+    EXPECT_EQ(consoletest::QueryText(Working("VelmoraPrograms.db"), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(consoletest::QueryText(Working("VelmoraPrograms.db"), "SELECT count(*) > 0 FROM workout"), "1");
+    int kept = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(root.HostPath("nand flash/data")))
+        kept += e.path().filename().string().rfind("VelmoraPrograms.db.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1);
+    EXPECT_TRUE(debug.Has(L"CustomPrograms.db is missing"));
+    EXPECT_TRUE(debug.Has(L"VelmoraPrograms.db is damaged"));
+    EXPECT_EQ(ErrorCount(kErrorCustomProgramsDatabaseDamaged), 1);
+    EXPECT_EQ(ErrorCount(kErrorProgramsDatabaseDamaged), 1);
+    EXPECT_EQ(ErrorCount(kErrorUserDatabaseDamaged), 0);
+}
+
+TEST_F(StartupDatabases, TheEmptyUiDatabaseIsSound) {
+    const std::string before = Bytes(Working("uiConfig.db"));
+    consoletest::DebugCapture debug;
+    CheckWorkingDatabases();
+    EXPECT_TRUE(Bytes(Working("uiConfig.db")) == before);
+    EXPECT_FALSE(debug.Has(L"uiConfig.db"));
+}
+
+// A child writes in a transaction, large enough to spill into the file, and
+// is killed before it commits: the journal it leaves is hot.
+void KillWriterMidTransaction(const std::string& database) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = 10; BEGIN; UPDATE users SET name = 'Killed';", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE padding (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 3000) INSERT INTO padding SELECT randomblob(300) FROM n;",
+                     nullptr, nullptr, nullptr);
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(StartupDatabases, AWriteCutOffByACrashIsUndoneAtTheNextStart) {
+    const std::string users = Working("user_data.db");
+    const std::string namesBefore = consoletest::QueryText(users, "SELECT group_concat(name) FROM users");
+    KillWriterMidTransaction(users);
+    ASSERT_TRUE(fs::exists(users + "-journal"));
+    ASSERT_GT(fs::file_size(users + "-journal"), 0u);
+    consoletest::DebugCapture debug;
+    CheckWorkingDatabases();
+    EXPECT_EQ(consoletest::QueryText(users, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(consoletest::QueryText(users, "SELECT group_concat(name) FROM users"), namesBefore);
+    EXPECT_EQ(consoletest::QueryText(users, "SELECT count(*) FROM sqlite_master WHERE name = 'padding'"), "0");
+    EXPECT_TRUE(!fs::exists(users + "-journal") || fs::file_size(users + "-journal") == 0);
+    EXPECT_FALSE(debug.Has(L"damaged"));
+}
+
+}  // namespace

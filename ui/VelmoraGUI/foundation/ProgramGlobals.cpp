@@ -1,0 +1,8 @@
+// The console program's globals that the pages share.
+#include "ProgramGlobals.h"
+
+std::vector<CUser> g_users;
+int g_currentUserSlot = 0;
+int g_selectedUserSlot = 0;
+USBPlayerController* g_usbController = nullptr;
+IMachineInterface* g_machineInterface = nullptr;

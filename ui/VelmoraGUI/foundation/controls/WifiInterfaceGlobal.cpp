@@ -1,0 +1,4 @@
+// The Wi-Fi client the pages read.
+#include "WifiInterfaceGlobal.h"
+
+KVTWifiInterface* g_wifiInterface = nullptr;

@@ -1,0 +1,116 @@
+// CZoomPopup.
+#include "ZoomPopup.h"
+
+#include "PopupZoom.h"
+#include "foundation/Image.h"
+#include "foundation/TextStyle.h"
+#include "settings/SystemSettings.h"
+
+#include "gui/CPaintDC.h"
+
+namespace {
+
+// The box's top edge and the title's centre line, large and 10-inch screen.
+constexpr int kBoxTopLarge = 200, kBoxTopSmall = 129;
+constexpr int kTitleYLarge = 38, kTitleYSmall = 31;
+constexpr int kCentredOnPoint = 18;
+constexpr int kFirstStringId = 130;
+constexpr int kRows = 6;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZoomPopup, CTimerWnd)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+int CZoomPopup::ItemStringId(int k) {
+    const int column = k / kRows, row = k % kRows;
+    return kFirstStringId + kRows * column + (row == 0 ? 0 : kRows - row);
+}
+
+CZoomPopup::CZoomPopup()
+    : _boxImage(GetImage(g_imageModule, kZoomBoxImageId)), _start{}, _boxRect{}, _animStep(0), _direction(0),
+      _closing(0) {
+    AddReloadable(_boxImage);
+    const int boxWidth = _boxImage->GetWidth(), boxHeight = _boxImage->GetHeight();
+    const bool large = CSystemSettings::IsLargeScreen();
+    const int left = CSystemSettings::GetScreenWidth() / 2 - boxWidth / 2;
+    const int top = large ? kBoxTopLarge : kBoxTopSmall;
+    _boxRect = RECT{left, top, left + boxWidth, top + boxHeight};
+    _boxSurface.CreateForScreen(boxWidth, boxHeight);
+    for (int k = 0; k < kZoomItemCount; ++k) {
+        const POINT at = g_layoutMetrics->zoomPopup.itemAnchors[k];
+        _items[k].SetTextStyle(TextStyle(40));
+        _items[k].SetStringId(ItemStringId(k));
+        _items[k].SetPosition(at.x, at.y, kCentredOnPoint, kCentredOnPoint);
+    }
+    _titleText.SetTextStyle(TextStyle(39));
+    _titleText.SetStringId(kZoomTitleId);
+    _titleText.SetPosition(boxWidth / 2, large ? kTitleYLarge : kTitleYSmall, kCentredOnPoint, kCentredOnPoint);
+}
+
+BOOL CZoomPopup::Create(CWnd* parent) {
+    return CTimerWnd::Create(parent, 0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight());
+}
+
+void CZoomPopup::Open(int x, int y) {
+    BringWindowToTop();
+    _boxImage->Load();
+    _start = POINT{x, y};
+    _direction = +1;
+    _animStep = 0;
+    // While the chart shows, the screen holds it: what lies under it is
+    // the screen taken when it showed.
+    if (!_shown) CaptureScreen(CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight());
+    ComposeBox();
+    Show();
+    Invalidate();
+    SetTimer(TIMER_POPUP_AUTOCLOSE, kPopupAutoCloseMs, nullptr);
+}
+
+void CZoomPopup::ComposeBox() {
+    HDC box = _boxSurface.GetHdc();
+    _boxImage->Draw(box, 0, 0, false);
+    RECT drawn;
+    _titleText.Draw(&drawn, box, 0, 0);
+    for (CTextElement& item : _items) item.Draw(&drawn, box, 0, 0);
+}
+
+void CZoomPopup::Close() {
+    if (_closing) return;
+    _closing = 1;
+    KillTimer(TIMER_POPUP_AUTOCLOSE);
+    _animStep = kPopupFrameCount - 1;
+    _direction = -1;
+    Invalidate();
+}
+
+void CZoomPopup::OnPaint() {
+    CPaintDC paint(this);
+    if (!g_backBuffer) return;
+    const int width = GetWidth(), height = GetHeight();
+    if (_direction != 0) {
+        PlayPopupZoom(paint.m_hDC, width, height, _boxSurface,
+                      PopupZoomFrames(_start, _boxRect, kZoomPopupStep, kZoomPopupZoom, _direction));
+        _animStep += kPopupFrameCount * _direction;
+        _direction = 0;
+    } else {
+        ComposeOverCapture(width, height, _boxSurface, _boxRect);
+        BitBlt(paint.m_hDC, 0, 0, width, height, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+    }
+    _closing = 0;
+    if (_animStep <= 0) Hide();
+}
+
+void CZoomPopup::OnLButtonUp(UINT, CPoint) { Close(); }
+
+void CZoomPopup::OnTimer(UINT_PTR id) {
+    if (id == TIMER_POPUP_AUTOCLOSE) Close();
+    Default();
+}
+
+void CZoomPopup::RedrawButtons() {
+    CTimerWnd::RedrawButtons();
+    _titleText.ReloadText();
+    Invalidate();
+}

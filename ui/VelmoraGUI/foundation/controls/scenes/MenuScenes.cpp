@@ -1,0 +1,171 @@
+// The menu-screen base's and the Wi-Fi panel's scenes.
+#include "MenuScenes.h"
+
+#include "ConsoleMessages.h"
+#include "FieldControls.h"
+#include "ImageButton.h"
+#include "KVTWifiInterface.h"
+#include "MenuScreen.h"
+#include "NumericKeypad.h"
+#include "SceneSupport.h"
+#include "WifiInterfaceGlobal.h"
+#include "WifiNetworks.h"
+#include "WifiPanel.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/TextStyle.h"
+#include "net/Radio.h"
+
+#include <iterator>
+
+namespace {
+
+// The classic-programs page's tab and program buttons.
+constexpr int kSelectedTabStyle = 9;
+constexpr UINT kProgramCaptions[7] = {87, 14, 463, 8, 8, 8, 187};
+constexpr UINT kProgramHelp[7] = {90, 89, 163, 21, 21, 21, 293};
+constexpr UINT kCustomCaption = 8;
+// Manual on a treadmill: weight, incline, speed and time in value row 3.
+constexpr int kManualRow = 3;
+constexpr int kManualKinds[4] = {0, 11, 4, 10};
+
+// The shared status a scene changes, put back when it goes.
+class StatusKeeper : public scenes::Windows {
+public:
+    StatusKeeper()
+        : _connected(g_wifiConnected),
+          _connecting(g_wifiConnecting),
+          _animStep(g_wifiAnimStep),
+          _state(g_menuLastWifiState),
+          _signal(g_menuLastSignal),
+          _chosen(g_wifiChosenNetwork),
+          _wifi(g_wifiInterface) {}
+    ~StatusKeeper() override {
+        g_wifiConnected = _connected;
+        g_wifiConnecting = _connecting;
+        g_wifiAnimStep = _animStep;
+        g_menuLastWifiState = _state;
+        g_menuLastSignal = _signal;
+        g_wifiChosenNetwork = _chosen;
+        g_wifiInterface = _wifi;
+    }
+
+private:
+    bool _connected, _connecting;
+    int _animStep, _state, _signal;
+    std::wstring _chosen;
+    KVTWifiInterface* _wifi;
+};
+
+// A client that is never started: it finds the adapter and says which
+// network it is on, as a running one would.
+class SceneWifiClient : public KVTWifiInterface {
+public:
+    void Pretend(const std::wstring& currentSsid, WIFI_STATE state) {
+        GetFirstWirelessCard();
+        {
+            CriticalSectionLock lock(&_linkLock);
+            _currentSSID = currentSsid;
+        }
+        SetState(state);
+    }
+};
+
+// The scene's own menu page, kept by its keeper.
+class WifiKeeper : public StatusKeeper {
+public:
+    SceneWifiClient client;
+};
+
+CMenuScreen* ShowMenuPage(scenes::Windows& keeper, CWnd* parent) {
+    auto* page = keeper.Keep(std::make_unique<CMenuScreen>(parent));
+    page->Show();
+    return page;
+}
+
+std::unique_ptr<SceneWindows> BuildMenuPage(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<StatusKeeper>();
+    g_wifiConnected = true;
+    g_wifiConnecting = false;
+    g_menuLastWifiState = KVTWifiInterface::WIFI_ONLINE;
+    g_menuLastSignal = 2;
+    struct FieldPage : CMenuScreen {
+        using CMenuScreen::CMenuScreen;
+        using CMenuScreen::SetValueRow;
+    };
+    auto* page = keeper->Keep(std::make_unique<FieldPage>(parent));
+    page->Show();
+    auto* tab = dynamic_cast<CToggleButton*>(g_menuButtons[MENU_FIRST_CATEGORY]);
+    tab->SetSelected(true);
+    tab->SetCaptionStyle(TextStyle(kSelectedTabStyle));
+    for (int i = 0; i < 7; ++i) {
+        CImageButton* program = g_menuButtons[(size_t)(MENU_FIRST_PROGRAM + i)];
+        if (kProgramCaptions[i] == kCustomCaption)
+            program->SetCaption(LoadUIString((int)kCustomCaption) + L" " + std::to_wstring(i - 2));
+        else
+            program->SetCaptionId(kProgramCaptions[i]);
+        program->Show();
+        g_menuShared._infoTitleIds[i] = kProgramCaptions[i];
+        g_menuShared._infoBodyIds[i] = kProgramHelp[i];
+        g_menuButtons[(size_t)(MENU_FIRST_INFO + i)]->Show();
+    }
+    dynamic_cast<CToggleButton*>(g_menuButtons[MENU_FIRST_PROGRAM])->SetSelected(true);
+    page->SetValueRow(kManualRow, 4);
+    for (int i = 0; i < 4; ++i) SetFieldRange(g_menuShared._valueRows[kManualRow][i], kManualKinds[i], false);
+    page->AttachSharedControls();
+    page->Invalidate();
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildWifiPanel(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<WifiKeeper>();
+    PlatformNet_RadioControl("clear");
+    PlatformNet_RadioControl("adapter on");
+    for (const std::string& line : MenuSceneRadio()) PlatformNet_RadioControl(line);
+    keeper->client.Pretend(L"Office & Lab", KVTWifiInterface::WIFI_CONNECTED);
+    g_wifiInterface = &keeper->client;
+    CMenuScreen* page = ShowMenuPage(*keeper, parent);
+    pump();
+    CWifiPanel& panel = *g_wifiPanel;
+    panel.SetParent(page);
+    panel.Show();
+    panel.BringWindowToTop();
+    panel.KillTimer(TIMER_WIFI_PANEL);
+    panel.SendMessage(WM_BUTTON_CLICK, 0, WIFI_PANEL_NEXT);
+    // Joining one network while another is still in use, as the region
+    // page's connection tab shows it.
+    g_wifiChosenNetwork = L"Studio";
+    g_wifiConnecting = true;
+    g_wifiConnected = true;
+    g_wifiAnimStep = 3;
+    panel.Invalidate();
+    pump();
+    return keeper;
+}
+
+}  // namespace
+
+const std::vector<std::string>& MenuSceneRadio() {
+    static const std::vector<std::string> lines = {
+        "add Home-5G rssi=-50 security=wpa2 pass=home-network-key",
+        "add Caf%C3%A9%20%26%20Bar rssi=-72",
+        "add Attic rssi=-93 security=wep pass=abcde",
+        "add Guest rssi=-88",
+        "add Velmora-Fitness-Club-Members-5GH rssi=-58 security=wpa2 pass=members-only",
+        "add Office%20%26%20Lab rssi=-65 security=wpa2 pass=office-lab-key",
+        "add Studio rssi=-75",
+        "add %E3%82%B8%E3%83%A0%E3%81%AEWi-Fi rssi=-80 security=wpa pass=gym-member",
+        "add Garden rssi=-60",
+    };
+    return lines;
+}
+
+const std::vector<GalleryScene>& MenuScenes() {
+    static constexpr GalleryScene kScenes[] = {
+        {"menu-page", &BuildMenuPage},
+        {"wifi-panel", &BuildWifiPanel},
+    };
+    static_assert(std::size(kScenes) == kMenuSceneCount);
+    static const std::vector<GalleryScene> scenes(std::begin(kScenes), std::end(kScenes));
+    return scenes;
+}

@@ -1,0 +1,54 @@
+// What the scenes share: the windows a scene keeps, places chosen on the
+// large screen, and a page that paints as the console's pages do.
+#pragma once
+
+#include "ImageButton.h"
+#include "WindowBaseScenes.h"
+#include "foundation/MemoryDC.h"
+#include "settings/SystemSettings.h"
+
+#include "gui/CPaintDC.h"
+
+#include <memory>
+#include <vector>
+
+namespace scenes {
+
+// A place chosen on the large screen, scaled to the screen in use.
+inline POINT At(int x, int y) {
+    return POINT{x * CSystemSettings::GetScreenWidth() / 1368, y * CSystemSettings::GetScreenHeight() / 768};
+}
+
+// The scene's windows, destroyed newest first.
+class Windows : public SceneWindows {
+public:
+    ~Windows() override {
+        while (!_windows.empty()) _windows.pop_back();
+    }
+    template <class T>
+    T* Keep(std::unique_ptr<T> window) {
+        T* raw = window.get();
+        _windows.push_back(std::move(window));
+        return raw;
+    }
+
+private:
+    std::vector<std::unique_ptr<CWnd>> _windows;
+};
+
+// A page as the console's pages paint: the background into the back buffer,
+// then the outside captions of its buttons, then one copy to the window.
+template <class Base>
+class CaptionedPage : public Base {
+public:
+    using Base::Base;
+    void OnPaint() override {
+        CPaintDC paint(this);
+        HDC back = g_backBuffer->GetHdc();
+        this->PaintBackground(0, 0, this->GetWidth(), this->GetHeight(), back);
+        for (CImageButton* button : this->_buttons) button->DrawOutsideCaption(back, 0, 0);
+        BitBlt(paint.m_hDC, 0, 0, this->GetWidth(), this->GetHeight(), back, 0, 0, SRCCOPY);
+    }
+};
+
+}  // namespace scenes

@@ -1,0 +1,417 @@
+// The numeric keypad with the console's pictures and layout: what may be
+// typed at each step, Enter and the keys around it, the up and down buttons
+// on the manual clock, the burst bound of maxJump, drags and their
+// confirmation, recall, the info area, and keypads that do not share an
+// entry.
+#include "ConsoleMessages.h"
+#include "ControlsTestSupport.h"
+#include "NumericKeypad.h"
+
+#include "foundation/TextElement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace controlstest;
+
+namespace {
+
+// Where the keypads stand on the page.
+constexpr int kX = 100, kY = 100, kSecondX = 400;
+
+class KeypadTest : public WindowTest {
+protected:
+    CBaseWnd page;
+    std::unique_ptr<CNumericKeypad> keypad;
+
+    KeypadTest() {
+        UseConsolePacks(0);
+        page.Create(Main(), 0, 0, ScreenWidth(), ScreenHeight());
+        page.SetBackgroundColor(kBlue);
+        page.Show();
+        keypad = Make(kX);
+        Pump();
+    }
+    ~KeypadTest() override { keypad.reset(); }
+
+    // The incline keypad of the workout page: layout 0, with frames.
+    std::unique_ptr<CNumericKeypad> Make(int x) {
+        auto made = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, 605, 218, 220, 219, true);
+        made->CreateControls(&page, g_imageModule, x, kY);
+        made->SetLayoutIndex(0);
+        made->Show();
+        return made;
+    }
+
+    void Setup(double step, double minimum, double maximum, double value, bool halfMinute = false) {
+        keypad->SetRange(minimum, maximum);
+        keypad->SetStep(step);
+        keypad->SetHalfMinuteFormat(halfMinute);
+        keypad->SetValue(value, true);
+        Pump();
+    }
+
+    static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    void TapAt(CNumericKeypad& k, const RECT& r) {
+        const POINT c = Centre(r);
+        Tap(k.GetRect().left + c.x, k.GetRect().top + c.y);
+    }
+    void OpenKeyFace(CNumericKeypad& k) {
+        TapAt(k, k.GetKeyFaceButtonRect());
+        ASSERT_EQ(k.GetFace(), 1);
+    }
+    // Keys by caption: digits and ".", '<' backspace, 'R' recall, 'E' Enter,
+    // 'C' Clear.
+    void Type(CNumericKeypad& k, const std::string& keys) {
+        for (char c : keys) {
+            int index = c >= '1' && c <= '9' ? c - '1' : c == '0' ? 10 : c == '.' ? KEYPAD_POINT : c == '<' ? KEYPAD_BACKSPACE
+                        : c == 'R' ? KEYPAD_RECALL : c == 'E' ? KEYPAD_ENTER : KEYPAD_CLEAR;
+            TapAt(k, k.GetButton(index)->GetRect());
+        }
+    }
+    int Posted(UINT message, const CNumericKeypad& k) {
+        int n = 0;
+        for (const guitest::Dispatched& d : LogOf(message))
+            if (d.hwnd == page.m_hWnd && d.wParam == (WPARAM)&k) ++n;
+        return n;
+    }
+    int Changes(const CNumericKeypad& k) { return Posted(WM_VALUE_CHANGED, k); }
+    // Screen point of a keypad point.
+    POINT On(const CNumericKeypad& k, POINT p) { return POINT{k.GetRect().left + p.x, k.GetRect().top + p.y}; }
+    // The bar's y of value v (layout 0's bar).
+    int YOf(double v) {
+        const RECT& bar = keypad->GetBarRect();
+        return bar.bottom - (int)((bar.bottom - bar.top) * (v - keypad->GetMinimum()) /
+                                  (keypad->GetMaximum() - keypad->GetMinimum()));
+    }
+};
+
+struct EntryCase {
+    const char* name;
+    double step, minimum, maximum, start;
+    bool halfMinute;
+    const char* keys;
+    const char* entry;  // the typed text afterwards (before any Enter); null: not checked
+    double value;
+    int changes;
+};
+
+TEST_F(KeypadTest, KeySequencesFollowTheRulesOfTheStep) {
+    const EntryCase cases[] = {
+        // Quarters: ".2" and ".7" stand for .25 and .75.
+        {"0.25: 1 . 2 Enter", 0.25, 0, 15, 3, false, "1.2E", nullptr, 1.25, 1},
+        {"0.25: 1 . 7 5 Enter", 0.25, 0, 15, 3, false, "1.75E", nullptr, 1.75, 1},
+        {"0.25: 1 . 3 is refused at the 3", 0.25, 0, 15, 3, false, "1.3", "1.", 3, 0},
+        {"0.25: 1 . 2 6 is refused at the 6", 0.25, 0, 15, 3, false, "1.26", "1.2", 3, 0},
+        {"0.25: a third fraction digit empties the entry", 0.25, 0, 15, 3, false, "1.250", "", 3, 0},
+        {"0.25: three whole digits below a maximum of 250", 0.25, 0, 250, 3, false, "249.5E", nullptr, 249.5, 1},
+        {"0.25: a third whole digit below 99 empties", 0.25, 0, 99, 3, false, "123", "", 3, 0},
+        // Whole steps.
+        {"5: 23 gives 25", 5, 0, 200, 50, false, "23E", nullptr, 25, 1},
+        {"5: 999 above the maximum 200 leaves the value", 5, 0, 200, 50, false, "999E", nullptr, 50, 0},
+        {"1: a fourth digit empties the entry below 1000", 1, 0, 999, 50, false, "1234", "", 50, 0},
+        {"1: and Enter then changes nothing", 1, 0, 999, 50, false, "1234E", nullptr, 50, 0},
+        {"1: 1500 into 100..3000", 1, 100, 3000, 500, false, "1500E", nullptr, 1500, 1},
+        {"1: '.' is refused", 1, 0, 999, 50, false, "12.3E", nullptr, 123, 1},
+        // Tenths.
+        {"0.5: backspace drops the 5", 0.5, 0, 20, 3, false, "12.5<", "12.", 3, 0},
+        {"0.5: then the point", 0.5, 0, 20, 3, false, "12.5<<", "12", 3, 0},
+        {"0.5: and a new fraction may follow", 0.5, 0, 20, 3, false, "12.5<<.0E", nullptr, 12, 1},
+        {"0.5: only 0 or 5 after the point", 0.5, 0, 20, 3, false, "12.7", "12.", 3, 0},
+        {"0.5: a second fraction digit empties", 0.5, 0, 20, 3, false, "12.55", "", 3, 0},
+        {"0.1: any fraction digit", 0.1, 0, 20, 3, false, "7.3E", nullptr, 7.3, 1},
+        {"half minutes: three whole digits", 0.5, 0, 999, 3, true, "120.5E", nullptr, 120.5, 1},
+        // Nothing to apply.
+        {"Enter above the range", 0.5, 0, 20, 3, false, "25E", nullptr, 3, 0},
+        {"Enter with nothing typed", 0.5, 0, 20, 3, false, "E", nullptr, 3, 0},
+        {"backspace on an empty entry", 0.5, 0, 20, 3, false, "<<", "", 3, 0},
+        {"Clear forgets the entry", 0.5, 0, 20, 3, false, "12C", "", 3, 0},
+        {"other steps take no digits", 2, 0, 20, 4, false, "12E", nullptr, 4, 0},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        keypad.reset();
+        keypad = Make(kX);
+        Setup(c.step, c.minimum, c.maximum, c.start, c.halfMinute);
+        OpenKeyFace(*keypad);
+        ClearLog();
+        Type(*keypad, c.keys);
+        if (c.entry) {
+            EXPECT_EQ(keypad->GetEntryText(), std::wstring(c.entry, c.entry + strlen(c.entry)));
+        }
+        EXPECT_DOUBLE_EQ(keypad->GetValue(), c.value);
+        EXPECT_EQ(Changes(*keypad), c.changes);
+    }
+}
+
+TEST_F(KeypadTest, TheValueTextShowsTheEntryWhileTypedAndTheValueOtherwise) {
+    Setup(0.5, 0, 30, 20.5, true);
+    EXPECT_EQ(keypad->GetShownText(), L"20:30");
+    keypad->SetValue(7, false);
+    EXPECT_EQ(keypad->GetShownText(), L"7:00");
+    keypad->SetHalfMinuteFormat(false);
+    EXPECT_EQ(keypad->GetShownText(), L"7.0");
+    OpenKeyFace(*keypad);
+    Type(*keypad, "12.");
+    EXPECT_EQ(keypad->GetShownText(), L"12.");
+    // Entered above the range: discarded, the value shows again at once.
+    Type(*keypad, "5");
+    keypad->SetRange(0, 10);
+    Type(*keypad, "E");
+    EXPECT_EQ(keypad->GetShownText(), L"7.0");
+    EXPECT_EQ(keypad->GetFace(), 1);
+    EXPECT_EQ(FormatKeypadValue(1.5, 0.25, false), L"1.50");
+    EXPECT_EQ(FormatKeypadValue(12.0, 5, false), L"12");
+    EXPECT_EQ(FormatKeypadValue(20.25, 0.25, true), L"20");
+}
+
+TEST_F(KeypadTest, TheEntryTimesOutButEnterStillAppliesIt) {
+    Setup(1, 0, 100, 5);
+    OpenKeyFace(*keypad);
+    Type(*keypad, "12");
+    Advance(9990);
+    EXPECT_TRUE(keypad->IsEntryBusy());
+    Advance(20);
+    EXPECT_FALSE(keypad->IsEntryBusy());
+    EXPECT_EQ(keypad->GetShownText(), L"5");
+    Type(*keypad, "E");
+    EXPECT_EQ(keypad->GetValue(), 12);
+    // After a time-out the next digit starts a new entry.
+    Type(*keypad, "34");
+    Advance(10010);
+    Type(*keypad, "7E");
+    EXPECT_EQ(keypad->GetValue(), 7);
+}
+
+TEST_F(KeypadTest, EnterOnASecondKeypadDoesNotReadTheFirstOnesEntry) {
+    auto second = Make(kSecondX);
+    keypad->SetRange(0, 20);
+    second->SetRange(0, 20);
+    second->SetValue(9, true);
+    Pump();
+    OpenKeyFace(*keypad);
+    OpenKeyFace(*second);
+    ClearLog();
+    Type(*keypad, "12");
+    Type(*second, "E");
+    EXPECT_EQ(second->GetValue(), 9);
+    EXPECT_EQ(Changes(*second), 0);
+    Type(*keypad, "E");
+    EXPECT_EQ(keypad->GetValue(), 12);
+    EXPECT_EQ(Changes(*keypad), 1);
+}
+
+TEST_F(KeypadTest, RecallSwapsTheValueWithThePreviousOne) {
+    Setup(1, 0, 50, 10);
+    keypad->SetPreviousValue(25);
+    OpenKeyFace(*keypad);
+    EXPECT_EQ(keypad->GetButton(KEYPAD_RECALL)->GetCaption()->GetText(), L"25");
+    ClearLog();
+    Type(*keypad, "R");
+    EXPECT_EQ(keypad->GetValue(), 25);
+    EXPECT_EQ(keypad->GetPreviousValue(), 10);
+    EXPECT_EQ(keypad->GetButton(KEYPAD_RECALL)->GetCaption()->GetText(), L"10");
+    EXPECT_EQ(Changes(*keypad), 1);
+    // A previous value outside the range (-1: none) becomes the minimum when
+    // the key face opens.
+    Type(*keypad, "C");
+    keypad->SetPreviousValue(-1);
+    OpenKeyFace(*keypad);
+    EXPECT_EQ(keypad->GetPreviousValue(), 0);
+}
+
+TEST_F(KeypadTest, HeldUpStepsAtThePressThenFasterAndReportsOnceAtRelease) {
+    Setup(1, 0, 100, 10);
+    ClearLog();
+    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    TouchDown(up.x, up.y);
+    // (time after the press, value then)
+    const std::vector<std::pair<DWORD, double>> expected = {
+        {0, 11}, {990, 11}, {1000, 12}, {1490, 12}, {1500, 13}, {1990, 13},
+        {2000, 14}, {2090, 14}, {2100, 15}, {2200, 16}, {2500, 19}};
+    DWORD now = 0;
+    for (const auto& [at, value] : expected) {
+        Advance(at - now);
+        now = at;
+        EXPECT_EQ(keypad->GetValue(), value) << at << " ms after the press";
+        EXPECT_EQ(Changes(*keypad), 0) << at;
+    }
+    EXPECT_TRUE(keypad->IsUpHeld());
+    TouchUp(up.x, up.y);
+    EXPECT_EQ(Changes(*keypad), 1);
+    EXPECT_EQ(Posted(WM_VALUE_CHANGED, *keypad), 1);
+    Advance(1000);
+    EXPECT_EQ(keypad->GetValue(), 19) << "the repeat ended with the release";
+    EXPECT_TRUE(keypad->IsSeriesActive());
+    Advance(4100);
+    EXPECT_FALSE(keypad->IsSeriesActive()) << "5 s after the release the series ends";
+
+    // Down, to the minimum: the repeat stops before it would leave the range.
+    keypad->SetValue(3, true);
+    const POINT down = On(*keypad, Centre(keypad->GetDownRect()));
+    TouchDown(down.x, down.y);
+    Advance(5000);
+    EXPECT_EQ(keypad->GetValue(), 0);
+    TouchUp(down.x, down.y);
+}
+
+TEST_F(KeypadTest, MaxJumpBoundsABurstOfUpPresses) {
+    Setup(0.5, 0, 20, 5.0);
+    keypad->SetMaxJump(2.0);
+    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    TouchDown(up.x, up.y);
+    Advance(2200);
+    EXPECT_EQ(keypad->GetValue(), 7.0);
+    TouchUp(up.x, up.y);
+    // A new press within 1100 ms of the last step cannot pass it either.
+    Advance(500);
+    TouchDown(up.x, up.y);
+    Advance(3000);
+    EXPECT_EQ(keypad->GetValue(), 7.0);
+    TouchUp(up.x, up.y);
+    // After a pause the next burst starts from here.
+    Advance(1200);
+    TouchDown(up.x, up.y);
+    EXPECT_EQ(keypad->GetValue(), 7.5);
+    Advance(5000);
+    EXPECT_EQ(keypad->GetValue(), 9.0);
+    TouchUp(up.x, up.y);
+}
+
+TEST_F(KeypadTest, ABigDragBlinksAndGoesBackAfterFiveSecondsUnlessTheMarkerIsTouched) {
+    for (bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "left alone");
+        Setup(0.5, 0, 20, 5.0);
+        keypad->SetMaxJump(2.0);
+        ClearLog();
+        const int x = On(*keypad, Centre(keypad->GetBarRect())).x;
+        Drag(x, kY + YOf(5.0), x, kY + YOf(9.0));
+        EXPECT_EQ(keypad->GetValue(), 9.0);
+        EXPECT_TRUE(keypad->IsConfirming());
+        EXPECT_EQ(Changes(*keypad), 0);
+        EXPECT_FALSE(keypad->IsBlinkOn());
+        Advance(300);
+        EXPECT_TRUE(keypad->IsBlinkOn());
+        Advance(300);
+        EXPECT_FALSE(keypad->IsBlinkOn());
+        if (confirmed) {
+            const POINT marker = On(*keypad, Centre(keypad->GetCurrentMarkerRect()));
+            Tap(marker.x, marker.y);
+            EXPECT_FALSE(keypad->IsConfirming());
+            EXPECT_EQ(Changes(*keypad), 1);
+            Advance(5000);
+            EXPECT_EQ(keypad->GetValue(), 9.0);
+        } else {
+            // Other touches are ignored while it waits.
+            const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+            Tap(up.x, up.y);
+            EXPECT_EQ(keypad->GetValue(), 9.0);
+            Advance(4390);
+            EXPECT_TRUE(keypad->IsConfirming());
+            Advance(20);
+            EXPECT_FALSE(keypad->IsConfirming());
+            EXPECT_EQ(keypad->GetValue(), 5.0);
+            EXPECT_EQ(keypad->GetPreviousValue(), 9.0);
+            EXPECT_EQ(Changes(*keypad), 0);
+        }
+    }
+    // A small drag is reported at once.
+    Setup(0.5, 0, 20, 5.0);
+    ClearLog();
+    const int x = On(*keypad, Centre(keypad->GetBarRect())).x;
+    Drag(x, kY + YOf(5.0), x, kY + YOf(6.5));
+    EXPECT_EQ(keypad->GetValue(), 6.5);
+    EXPECT_EQ(Changes(*keypad), 1);
+}
+
+TEST_F(KeypadTest, TouchingThePreviousMarkerRecalls) {
+    Setup(1, 0, 20, 4);
+    keypad->SetValue(12, true);  // previous 4
+    Pump();
+    const RECT marker = keypad->GetPreviousMarkerRect();
+    ASSERT_GT(marker.right, marker.left);
+    ClearLog();
+    // The marker's part right of the bar, where no drag starts.
+    const int x = keypad->GetBarRect().right + 15;
+    ASSERT_LT(x, keypad->GetWidth());
+    POINT p = On(*keypad, POINT{x, (marker.top + marker.bottom) / 2});
+    Tap(p.x, p.y);
+    EXPECT_EQ(keypad->GetValue(), 4);
+    EXPECT_EQ(keypad->GetPreviousValue(), 12);
+    EXPECT_EQ(Changes(*keypad), 1);
+    // With a target shown the second marker is the target's: it recalls nothing.
+    const RECT moved = keypad->GetPreviousMarkerRect();
+    keypad->SetTargetValue(15);
+    Pump();
+    EXPECT_EQ(keypad->GetPreviousMarkerRect().right, 0);
+    p = On(*keypad, POINT{x, (moved.top + moved.bottom) / 2});
+    Tap(p.x, p.y);
+    EXPECT_EQ(keypad->GetValue(), 4);
+    EXPECT_EQ(Changes(*keypad), 1);
+}
+
+TEST_F(KeypadTest, TheInfoAreaReportsAReleaseInsideIt) {
+    ClearLog();
+    const RECT& info = keypad->GetInfoRect();
+    const POINT in = On(*keypad, Centre(info));
+    Tap(in.x, in.y);
+    std::vector<guitest::Dispatched> infos = LogOf(WM_VALUE_INFO);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].wParam, (WPARAM)keypad.get());
+    EXPECT_TRUE(SameRect(*(const RECT*)infos[0].lParam, info));
+    EXPECT_GE(LogOf(WM_CONSOLE_ACTIVITY).size(), 1u);
+    // Pressed inside, released outside: nothing.
+    ClearLog();
+    TouchDown(in.x, in.y);
+    TouchMove(in.x, in.y - 200);
+    TouchUp(in.x, in.y - 200);
+    EXPECT_TRUE(LogOf(WM_VALUE_INFO).empty());
+    // A read-only keypad still reports the info area, and nothing else.
+    keypad->SetFlag(true);
+    Setup(1, 0, 20, 4);
+    ClearLog();
+    Tap(in.x, in.y);
+    EXPECT_EQ(LogOf(WM_VALUE_INFO).size(), 1u);
+    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    Tap(up.x, up.y);
+    EXPECT_EQ(keypad->GetValue(), 4);
+    EXPECT_TRUE(LogOf(WM_CONSOLE_ACTIVITY).empty());
+}
+
+TEST_F(KeypadTest, ResetKeysStopsAHeldButtonFromRepeating) {
+    Setup(1, 0, 100, 10);
+    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    TouchDown(up.x, up.y);
+    EXPECT_FALSE(keypad->IsIdle());
+    keypad->ResetKeys();
+    EXPECT_TRUE(keypad->IsIdle());
+    EXPECT_FALSE(keypad->IsSeriesActive());
+    Advance(3000);
+    EXPECT_EQ(keypad->GetValue(), 11);
+    TouchUp(up.x, up.y);
+    // Typing makes it busy too.
+    OpenKeyFace(*keypad);
+    Type(*keypad, "4");
+    EXPECT_FALSE(keypad->IsIdle());
+}
+
+TEST_F(KeypadTest, ADisabledKeypadIgnoresTouchesAndFadesItsKeys) {
+    Setup(1, 0, 100, 10);
+    OpenKeyFace(*keypad);
+    keypad->Disable();
+    for (int i = 0; i < kKeypadButtonCount; ++i) {
+        EXPECT_EQ(keypad->GetButton(i)->GetAlpha(), 0.4) << i;
+        EXPECT_TRUE(keypad->GetButton(i)->IsLocked()) << i;
+    }
+    Type(*keypad, "4E");
+    EXPECT_EQ(keypad->GetValue(), 10);
+    keypad->Enable();
+    Type(*keypad, "4E");
+    EXPECT_EQ(keypad->GetValue(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The terms viewer and its popup over a language library of the test's own,
+// and the calorie info popup over a user list.
+#include "ConsoleMessages.h"
+#include "ControlsTestSupport.h"
+#include "InfoPopup.h"
+#include "TextViewer.h"
+#include "records/User.h"
+
+namespace {
+
+using controlstest::WindowTest;
+
+class TextViewerTest : public WindowTest {
+protected:
+    TextViewerTest() { UseConsolePacks(0); }
+
+    // A language library holding only the terms `utf8` (none when null).
+    void UseTerms(const char* utf8) {
+        plat::PackWriter pack;
+        pack.AddStrings({{522, L"Terms"}});
+        if (utf8) pack.Add("TERMS", 521, utf8);
+        DeviceRoot().WriteHostFile("Nand Flash/TermsTest.dll", pack.Build());
+        FreeLibrary(g_languageModule);
+        g_languageModule = LoadLibraryW(L"\\Nand Flash\\TermsTest.dll");
+        ASSERT_NE(g_languageModule, nullptr);
+    }
+    // A viewer `lines` lines of its style high (and a half, so no rounding
+    // decides).
+    void CreateViewer(int lines) {
+        CTextElement probe(L"Ag", TextStyle(10));
+        const int height = probe.GetLineHeight() * lines + probe.GetLineHeight() / 2;
+        _viewer.Create(Main(), 100, 100, 700, 100 + height);
+    }
+    static std::string Lines(int count, bool lastFeed) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + (i + 1 < count || lastFeed ? "\n" : "");
+        return text;
+    }
+    CTextViewer _viewer;
+};
+
+TEST_F(TextViewerTest, PagesOfTenLines) {
+    UseTerms(Lines(25, true).c_str());
+    CreateViewer(10);
+    _viewer.Show();
+    Pump();
+    EXPECT_EQ(_viewer.TotalLines(), 25);
+    EXPECT_EQ(_viewer.LinesPerPage(), 10);
+    EXPECT_FALSE(_viewer.UpButton().IsShown());
+    EXPECT_TRUE(_viewer.DownButton().IsShown());
+    const int firsts[] = {10, 20, 20};
+    for (int first : firsts) {
+        ::SendMessageW(_viewer.m_hWnd, WM_BUTTON_CLICK, 0, 1);
+        EXPECT_EQ(_viewer.FirstLine(), first);
+    }
+    EXPECT_FALSE(_viewer.DownButton().IsShown());
+    EXPECT_TRUE(_viewer.UpButton().IsShown());
+    EXPECT_EQ(_viewer.Area().GetText(), L"line 20\nline 21\nline 22\nline 23\nline 24\n");
+    for (int i = 0; i < 3; ++i) ::SendMessageW(_viewer.m_hWnd, WM_BUTTON_CLICK, 0, 0);
+    EXPECT_EQ(_viewer.FirstLine(), 0);
+    EXPECT_FALSE(_viewer.UpButton().IsShown());
+}
+
+TEST_F(TextViewerTest, ALastLineWithoutLineFeedIsShown) {
+    UseTerms(Lines(12, false).c_str());
+    CreateViewer(10);
+    _viewer.Show();
+    EXPECT_EQ(_viewer.TotalLines(), 12);
+    _viewer.PageDown();
+    EXPECT_EQ(_viewer.Area().GetText(), L"line 10\nline 11");
+    UseTerms("one line, no feed, broken \xff bytes");
+    _viewer.Show();
+    EXPECT_EQ(_viewer.TotalLines(), 1);
+    EXPECT_EQ(_viewer.Area().GetText(), L"one line, no feed, broken \uFFFD bytes");
+    EXPECT_FALSE(_viewer.DownButton().IsShown());
+}
+
+TEST_F(TextViewerTest, MissingEmptyOrTinyIsSafe) {
+    for (const char* terms : {(const char*)nullptr, ""}) {
+        UseTerms(terms);
+        CTextViewer viewer;
+        viewer.Create(Main(), 0, 0, 100, 3);  // lower than a line
+        viewer.Show();
+        EXPECT_EQ(viewer.TotalLines(), 0);
+        EXPECT_EQ(viewer.LinesPerPage(), 1);
+        EXPECT_EQ(viewer.Area().GetText(), L"");
+        EXPECT_FALSE(viewer.UpButton().IsShown());
+        EXPECT_FALSE(viewer.DownButton().IsShown());
+        viewer.PageDown();
+        viewer.PageUp();
+        EXPECT_EQ(viewer.FirstLine(), 0);
+    }
+    UseTerms(Lines(3, true).c_str());
+    CTextViewer tiny;
+    tiny.Create(Main(), 0, 0, 100, 3);
+    tiny.Show();
+    EXPECT_EQ(tiny.LinesPerPage(), 1);
+    tiny.PageDown();
+    tiny.PageDown();
+    tiny.PageDown();
+    EXPECT_EQ(tiny.FirstLine(), 2);
+}
+
+TEST_F(TextViewerTest, AcceptAndClosePostAndHide) {
+    UseTerms(Lines(3, true).c_str());
+    CTextViewerPopup popup;
+    popup.Create(Main());
+    for (const auto& [button, message] : {std::pair{TERMS_ACCEPT, WM_TERMS_ACCEPTED}, {TERMS_CLOSE, WM_TERMS_DECLINED}}) {
+        popup.Show();
+        Pump();
+        EXPECT_TRUE(popup.IsShown());
+        EXPECT_FALSE(popup.Button(TERMS_PAGE_A).IsShown());
+        EXPECT_TRUE(popup.Button(TERMS_ACCEPT).IsShown());
+        ClearLog();
+        ::SendMessageW(popup.m_hWnd, WM_BUTTON_CLICK, 0, button);
+        Pump();
+        EXPECT_FALSE(popup.IsShown());
+        ASSERT_EQ(LogOf(message).size(), 1u);
+        EXPECT_EQ(LogOf(message)[0].hwnd, MainHwnd());
+    }
+}
+
+class InfoPopupTest : public WindowTest {
+protected:
+    InfoPopupTest() { UseConsolePacks(0); }
+};
+
+TEST_F(InfoPopupTest, FourthFigureIsSecondLessThirdPlusFirst) {
+    std::vector<CUser> users(5);
+    const struct {
+        int a, b, c;
+        const wchar_t* fourth;
+    } cases[] = {{500, 2000, 800, L"1700"},
+                 {0, 0, 0, L"0"},
+                 {100, 200, 900, L"-600"},
+                 {2147483647, 2147483647, -2147483647 - 1, L"6442450942"}};
+    CInfoPopup popup;
+    popup.SetUserList(&users);
+    popup.Create(Main());
+    for (const auto& c : cases) {
+        CUser& user = users[(size_t)_systemSettings.GetCurrentUser()];
+        user._caloriesAnswer[0] = c.a;
+        user._caloriesAnswer[1] = c.b;
+        user._caloriesAnswer[2] = c.c;
+        popup.Show();
+        Pump();
+        EXPECT_EQ(popup.Value(0).GetText(), std::to_wstring(c.a));
+        EXPECT_EQ(popup.Value(3).GetText(), c.fourth);
+    }
+    ::SendMessageW(popup.m_hWnd, WM_BUTTON_CLICK, 0, 0);
+    EXPECT_FALSE(popup.IsShown());
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The texts the summary panel and the statistics chart write for a workout's
+// figures, in the units of the units setting (1 miles, 0 kilometres).
+#pragma once
+
+#include "core/Types.h"
+
+#include <string>
+
+class CWorkoutInterval;
+
+// Month name (strings 42 to 53), day, ", ", year: "December 24, 2018".
+std::wstring WorkoutDateText(const SYSTEMTIME& date);
+// "59:59", "1:00:00", "1:02:05": hours only from one hour on.
+std::wstring DurationText(int seconds);
+// Whole seconds per mile or kilometre as "mm:ss " ("00:00 " for a distance
+// below 0.001), then the unit's pace string (176 or 274).
+std::wstring PaceText(double distance, int seconds);
+// `value` with `decimals` decimals in the "C" locale.
+std::wstring Fixed(double value, int decimals);
+bool UnitsAreMiles();
+// Miles or kilometres of a record, by the units setting.
+double Distance(const CWorkoutInterval& figures);
+// "2.50 " + string 26 (miles) or 82 (kilometres).
+std::wstring DistanceText(const CWorkoutInterval& figures);
+// Average speed in the unit: "0.0 " for no seconds, else one decimal and a
+// blank; then string 24 or 25.
+std::wstring SpeedText(const CWorkoutInterval& figures);
+// Calories truncated + " " + string 31.
+std::wstring CaloriesText(double calories);

@@ -1,0 +1,199 @@
+// CMediaPane: the content pane of a media window, what the iPod window's
+// CNowPlayingWnd and the USB window's CUsbTrackPanel share.
+//
+// The pane shows one of three views: 0 a status line (the connection state,
+// or a loading notice while a list is requested), 1 the scrolling list of the
+// current library level, 2 now playing (the track text, its position and a
+// progress bar) or, for a video, the video colour key through which the
+// controller's video shows. It learns everything from the reports its media
+// window re-posts to it (controller -> main window -> page -> window -> pane)
+// and answers by posting to that window: WM_MEDIA_SELECT_ITEM for a tapped
+// row, WM_MEDIA_SHOW_BACK to choose between back and close, and
+// WM_MEDIA_SET_VIDEO_RECT with the address of a layout-metrics rectangle
+// (never a local: the controller reads it on its own thread).
+//
+// A WM_MEDIA_LIST_ITEM carries a heap copy of the entry (MediaListEntry.h),
+// which the pane frees once read; entries still queued when the pane goes
+// are drained. A list of any length is drawn through a CRowCanvas a few
+// panes high, rows drawn as they scroll in. Touch: a tap on a row selects it,
+// a move turns a press into a drag, the release clamps the scroll; a tap on
+// a video toggles full screen. TIMER_MEDIA_RETURN takes the pane back to the
+// now-playing view 30 s after the user went back from it and let go.
+//
+// The derived panes give the differences: the status texts, when video
+// shows, the z-order of full screen and what a tap on the now-playing view
+// or on a row may do. GUI thread only.
+#pragma once
+
+#include "BaseWnd.h"
+#include "MediaPlaces.h"
+#include "RowCanvas.h"
+#include "foundation/TextElement.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class CImage;
+struct MediaListEntry;
+
+constexpr UINT_PTR TIMER_MEDIA_RETURN = 203;
+constexpr UINT kMediaReturnMs = 30000;
+
+class CMediaPane : public CTimerWnd {
+public:
+    enum View { kStatusView = 0, kListView = 1, kNowPlayingView = 2 };
+    enum Drag { kIdle = 0, kRowPressed = 1, kDragging = 2 };
+
+    ~CMediaPane() override;
+
+    // fullScreen false; the window, and the text element's bounding
+    // rectangle (20, 20, width - 20, height).
+    virtual void CreatePane(CWnd* parent, int left, int top, int right, int bottom);
+    // Shown back in its own place at the bottom of the z-order.
+    void Show() override;
+    // Leaves full screen: the video rectangle posted to the window, the pane
+    // back in its place. Nothing when not in full screen.
+    void RestorePosition();
+    // Back was pressed: the loading notice while the upper list comes; from
+    // the now-playing view the return timer runs. Nothing in the status view.
+    void ShowLoading();
+    // Drops a press or ends a drag (a press elsewhere on the window).
+    void CancelPress();
+
+    std::wstring GetFirstEntryName() const;
+    std::wstring GetStatusText() const { return _text.GetText(); }
+    void SetRestoreScroll(bool restore) { _restoreScroll = restore; }
+    void SetEnabled(bool enabled) { _enabled = enabled; }
+
+    int GetView() const { return _view; }
+    bool HasVideo() const { return _video; }
+    bool IsVideoShown() const { return _videoShown; }
+    bool IsFullScreen() const { return _fullScreen; }
+    bool IsEnabled() const { return _enabled; }
+    int GetScroll() const { return _scroll; }
+    int GetConnection() const { return _connection; }
+    int GetPressedRow() const { return _pressedRow; }
+    int GetExpectedCount() const { return _expectedCount; }
+    const std::vector<std::wstring>& GetEntries() const { return _entries; }
+    const std::vector<std::wstring>& GetLengths() const { return _lengths; }
+    const std::wstring& GetTimeText() const { return _timeText; }
+    const std::wstring& GetTrackText() const { return _trackText; }
+    double GetProgress() const { return _progress; }
+    const std::deque<int>& GetScrollStack() const { return _scrollStack; }
+    const CRowCanvas& GetCanvas() const { return _canvas; }
+    const MediaPlaces& GetPlaces() const { return _places; }
+    // The progress bar's fill rectangle at its place: a tap inside it seeks
+    // (left and top edges inside, right and bottom outside).
+    RECT GetProgressRect() const;
+
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    // The pane's picture (the part of it under the pane is its background)
+    // and its first status line: a string id, or a literal when the id is 0.
+    CMediaPane(int paneImageId, int initialStringId, const std::wstring& initialText);
+
+    // ---- what the two panes do differently ----
+    virtual MediaPlaces PlacesOfScreen() const = 0;
+    // The loading notice of a list request.
+    virtual void SetLoadingStatus() = 0;
+    // The status line of connection state 0-3.
+    virtual void SetConnectionStatus(int state) = 0;
+    // No status line (nothing selected, or a selection done).
+    virtual void ClearStatus() = 0;
+    // The text element shows the status line. Called as the status changes
+    // and by the status view's paint, so that the back-or-close rules read
+    // the line the user sees or is about to see.
+    virtual void ShowStatusLine() = 0;
+    // The video area, not the track text, shows in the now-playing view.
+    virtual bool VideoShows() const = 0;
+    // Where in the z-order the full-screen pane goes.
+    virtual HWND FullScreenOrder() const = 0;
+    // A release on the now-playing view without video.
+    virtual void OnNowPlayingTap(CPoint) {}
+    // Whether a tapped row may be selected.
+    virtual bool MayOpenRow(int) const { return true; }
+    virtual void OnEntryArrived(const MediaListEntry&) {}
+
+    // Posted to the window that is the pane's parent now.
+    void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
+    void RestartReturnTimer();
+
+    LRESULT OnTimerMessage(WPARAM id, LPARAM);
+    LRESULT OnListBegin(WPARAM count, LPARAM);
+    LRESULT OnListItem(WPARAM entry, LPARAM count);
+    LRESULT OnConnection(WPARAM state, LPARAM);
+    LRESULT OnTrackInfo(WPARAM text, LPARAM lock);
+    LRESULT OnPlayFlags(WPARAM trackIndex, LPARAM video);
+    LRESULT OnPosition(WPARAM elapsed, LPARAM total);
+    LRESULT OnSelectionDone(WPARAM, LPARAM);
+    LRESULT OnIgnored(WPARAM, LPARAM) { return 0; }
+
+    // Text style 38: the status line, or the track text with its times.
+    CTextElement _text;
+    std::wstring _timeText;
+    std::wstring _trackText;
+    int _view = kStatusView;
+    bool _video = false;
+    bool _videoShown = false;  // the video area showed at the last paint
+    bool _fullScreen = false;
+    bool _enabled = true;
+
+private:
+    void ReceiveEntry(const MediaListEntry& entry, int count);
+    void RepaintIfInView(int index, int count);
+    void ClearEntries();
+    void MoveTo(const RECT& rect, HWND order);
+    void ToggleFullScreen();
+    void ReleaseOnList();
+    void EndDrag();
+    // The row under pane point y; it may lie past the entries.
+    int RowAt(int y) const;
+    void DrawRow(HDC dc, int row, int y);
+
+    void PaintPicture(HDC dc, int top, int width, int height);
+    void PaintList(HDC dc, int width, int height);
+    void PaintNowPlaying(HDC dc, int width, int height);
+    void PaintTrackText(HDC dc, int width);
+    void PaintProgress(HDC dc);
+
+    MediaPlaces _places{};
+    bool _restoreScroll = false;
+    struct RowState {
+        bool arrived;  // gaps stay blank until their entry comes
+        bool withLength;  // came in a track list: the length, not the arrow
+    };
+
+    std::vector<std::wstring> _entries;  // gaps are empty
+    std::vector<std::wstring> _lengths;
+    std::vector<RowState> _rows;
+    int _expectedCount = 0;
+    CImage* _arrowImage;
+    CImage* _progressImage;
+    CImage* _progressFill;
+    CImage* _paneImage = nullptr;
+    int _pressedRow = -1;
+    std::deque<int> _scrollStack;  // newest at the back
+    int _lastX = 0, _lastY = 0;
+    int _drag = kIdle;
+    int _total = 0, _elapsed = 0;
+    int _connection = 0;
+    bool _returnArmed = false;
+    int _scroll = 0;
+    int _scrollAtPress = 0;
+    CRowCanvas _canvas;
+    bool _showLengths = false;
+    double _progress = 0;
+    CMemoryDC _textClip;  // the now-playing text is drawn through it, clipped to its rectangle
+};
+
+// "mm:ss", each part at least two digits; empty for an unknown length.
+std::wstring MediaLengthText(int seconds);
+// "mm:ss - mm:ss " of the position and the length.
+std::wstring MediaTimeText(int elapsed, int total);

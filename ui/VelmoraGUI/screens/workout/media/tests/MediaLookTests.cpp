@@ -1,0 +1,25 @@
+// The look of the media windows' scenes on both screens, against the
+// references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them): every scene in
+// English, the iPod's status lines in German and Japanese too.
+#include "MediaScenes.h"
+#include "SceneLook.h"
+
+namespace {
+
+class MediaLook : public controlstest::SceneLookTest {
+protected:
+    MediaLook() : SceneLookTest(VELMORA_MEDIA_TEST_DIR) {}
+};
+
+TEST_P(MediaLook, EveryViewOfBothWindows) {
+    for (const GalleryScene& scene : MediaScenes()) {
+        if (GetParam().language != 0 && !IsMediaStatusScene(scene)) continue;
+        SCOPED_TRACE(scene.name);
+        Check(scene);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, MediaLook, controlstest::ScreensAndLanguages(),
+                         controlstest::LookCaseName);
+
+}  // namespace

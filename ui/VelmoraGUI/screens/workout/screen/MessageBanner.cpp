@@ -1,0 +1,145 @@
+// CMessageBanner.
+#include "MessageBanner.h"
+
+#include "ChildPaint.h"
+#include "CourseVideoWnd.h"
+#include "WorkoutStyles.h"
+#include "core/Debug.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+
+#include "gui/CPaintDC.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPageBackground = 579;
+constexpr int kInset = 5;
+// Left and top anchored; the lines centred and from the top.
+constexpr int kAnchorLeftTop = 9, kTextCentreTop = 17;
+constexpr COLORREF kTextBoxColour = 0x0F000F;
+// The dark box reaches this far beyond the text on each side and below it.
+constexpr int kBoxMargin = 10;
+constexpr int kNormal = 0, kOverlay = 1;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMessageBanner, CTimerWnd)
+ON_WM_PAINT()
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CMessageBanner::CMessageBanner() : _pageBackground(nullptr), _busy(false), _mode(kNormal) {}
+
+CMessageBanner::~CMessageBanner() {
+    if (m_hWnd) KillTimer(TIMER_BANNER);
+}
+
+BOOL CMessageBanner::Create(CWnd* parent, int left, int top, int right, int bottom) {
+    const BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
+    _busy = false;
+    _mode = kNormal;
+    _pageBackground = GetImage(g_imageModule, kPageBackground);
+    _text.SetTextStyle(TextStyle(workoutstyles::kBanner));
+    LayoutText();
+    return created;
+}
+
+void CMessageBanner::LayoutText() {
+    _text.SetBoundingRect(kInset, kInset, GetWidth() - kInset, GetHeight() - kInset, kAnchorLeftTop, kTextCentreTop);
+}
+
+void CMessageBanner::SetWindowRect(const RECT* rect, BOOL repaint) {
+    CBaseWnd::SetWindowRect(rect, repaint);
+    LayoutText();
+}
+
+void CMessageBanner::ShowText(const std::wstring& text, int milliseconds, bool flush) {
+    if (_busy && !flush) {
+        if (_queue.size() >= kBannerQueueLimit) {
+            OutputDebugStringW(L"Banner: queue full, a course message is dropped\n");
+            return;
+        }
+        _queue.push_back(Entry{text, milliseconds});
+        return;
+    }
+    if (flush) _queue.clear();
+    _text.SetText(text);
+    SetTimer(TIMER_BANNER, (UINT)std::max(milliseconds, 0), nullptr);
+    Show();
+    Restack();
+    _busy = true;
+    Redraw();
+}
+
+void CMessageBanner::Restack() {
+    const RECT& r = GetRect();
+    ::SetWindowPos(m_hWnd, _mode == kNormal ? HWND_BOTTOM : HWND_TOP, r.left, r.top, r.right - r.left,
+                   r.bottom - r.top, 0);
+}
+
+void CMessageBanner::OnTimer(UINT_PTR id) {
+    if (id != TIMER_BANNER) return;
+    KillTimer(TIMER_BANNER);
+    if (!_queue.empty()) {
+        const Entry next = _queue.front();
+        _queue.pop_front();
+        _text.SetText(next.text);
+        SetTimer(TIMER_BANNER, (UINT)std::max(next.milliseconds, 0), nullptr);
+    } else {
+        _text.SetText(std::wstring());
+        Hide();
+        _busy = false;
+    }
+    Redraw();
+}
+
+void CMessageBanner::Clear() {
+    _queue.clear();
+    _text.SetText(std::wstring());
+    if (m_hWnd) KillTimer(TIMER_BANNER);
+    _busy = false;
+    Hide();
+}
+
+void CMessageBanner::SetOverlayMode(int mode) {
+    _mode = mode;
+    if (_busy) Restack();
+    Redraw();
+}
+
+RECT CMessageBanner::TextBox() {
+    const std::wstring text = _text.GetText();
+    if (_mode == kNormal || text.empty()) return RECT{};
+    const int width = GetWidth();
+    const int height = std::min(_text.MeasureWrapped(width) + kBoxMargin, GetHeight());
+    const int textWidth = _text.GetTextWidth();
+    if (textWidth >= width) return RECT{0, 0, width, height};
+    return RECT{(width - textWidth) / 2 - kBoxMargin, 0, width - (width - textWidth) / 2 + kBoxMargin, height};
+}
+
+void CMessageBanner::Redraw() {
+    if (m_hWnd) Invalidate(FALSE);
+}
+
+void CMessageBanner::OnPaint() {
+    CPaintDC paint(this);
+    if (!g_backBuffer) return;
+    HDC back = g_backBuffer->GetHdc();
+    const RECT& place = GetRect();
+    if (_mode == kOverlay) {
+        FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, kVideoKeyColour);
+    } else {
+        FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, KEY_COLOR);
+        DrawParentPart(this, this, 0, 0, GetWidth(), GetHeight(), back);
+        if (_pageBackground) _pageBackground->DrawPart(back, place.left, place.top, place.right, place.bottom);
+    }
+    if (!_text.GetText().empty()) {
+        if (_mode != kNormal) FillRectColor(back, TextBox(), kTextBoxColour);
+        RECT drawn;
+        _text.Draw(&drawn, back, 0, 0);
+    }
+    EndComposedPaint(this, paint.m_hDC);
+}

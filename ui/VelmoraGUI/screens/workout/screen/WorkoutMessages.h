@@ -1,0 +1,18 @@
+// The workout page's widgets' reports to the page (posted window messages)
+// and the ticker thread's own thread messages.
+#pragma once
+
+#include "ConsoleMessages.h"
+
+// ---- window messages to the page ----
+#define WM_WORKOUT_VALUE_ACCEPT (WM_USER + 72)  // 1096: the value box's OK; wParam the value x 100, rounded
+#define WM_WORKOUT_VALUE_CANCEL (WM_USER + 73)  // 1097: the value box's cancel
+#define WM_SIDE_PANEL_CLOSED (WM_USER + 143)    // 1167: the side panel's tab was tapped; it hid itself
+#define WM_SIDE_PANEL_BUTTON2 (WM_USER + 148)   // 1172: the side panel's button 2; the page takes no action
+#define WM_SIDE_PANEL_BUTTON1 (WM_USER + 149)   // 1173: the side panel's button 1; the page takes no action
+
+// ---- thread messages of the ticker's thread ----
+// The number is WM_WORKOUT_FINISH's too: a thread message to the ticker
+// thread, never a window message, so the two never meet.
+constexpr UINT WM_TICKER_END = WM_USER + 61;      // 1085: end the thread
+constexpr UINT WM_TICKER_SCROLL = WM_USER + 183;  // 1207: scroll the next queued text
