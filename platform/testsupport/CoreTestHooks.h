@@ -7,7 +7,11 @@
 // - plat::NamedMutexLockPath (core/internal/NamedMutex.h): the lock file that
 //   stands for a named mutex, for a ForeignLockHolder (ForeignLock.h) that
 //   holds the mutex from another process.
+// - plat::SetDiskSpaceOverride (core/internal/DiskSpace.h): a full or nearly
+//   full volume, which the host's one file system cannot stand for.
 #pragma once
+
+#include "core/internal/DiskSpace.h"
 
 #include "core/internal/NamedMutex.h"
 #include "core/internal/ResourcePack.h"

@@ -4,10 +4,13 @@
 #include "FilesInternal.h"
 #include "core/DeviceRoot.h"
 #include "core/internal/DevicePath.h"
+#include "core/internal/DiskSpace.h"
 #include "core/internal/HostError.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -199,10 +202,82 @@ extern "C" BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
     return TRUE;
 }
 
+BOOL PlatformFile_ExchangeFolders(LPCWSTR first, LPCWSTR second) {
+    std::lock_guard<std::mutex> creating(NameCreationMutex());
+    std::string a, b;
+    if (!MapBelowRoot(first, a) || !MapBelowRoot(second, b)) return FALSE;
+    struct stat sa, sb;
+    if (lstat(a.c_str(), &sa) != 0) return Fail(ERROR_PATH_NOT_FOUND);
+    if (lstat(b.c_str(), &sb) != 0) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!S_ISDIR(sa.st_mode) || !S_ISDIR(sb.st_mode)) return Fail(ERROR_DIRECTORY);
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return TRUE;
+    if (errno == EXDEV) return Fail(ERROR_NOT_SAME_DEVICE);
+    if (errno == EINVAL || errno == ENOSYS) return Fail(ERROR_NOT_SUPPORTED);
+    return FailErrno(errno, a);
+}
+
+namespace {
+
+struct SpaceOverride {
+    uint64_t freeBytes, totalBytes;
+};
+struct SpaceOverrides {
+    std::mutex mutex;
+    std::map<std::wstring, SpaceOverride> byVolume;  // folded names
+};
+SpaceOverrides& Overrides() {
+    static auto* overrides = new SpaceOverrides;
+    return *overrides;
+}
+
+std::wstring FoldedName(std::wstring_view name) {
+    std::wstring folded(name);
+    for (wchar_t& c : folded) c = FoldCase(c);
+    return folded;
+}
+
+// The override of the path's volume, when a test set one.
+bool OverrideFor(LPCWSTR path, SpaceOverride& space) {
+    std::wstring_view p(path);
+    while (!p.empty() && (p.front() == L'\\' || p.front() == L'/')) p.remove_prefix(1);
+    const std::wstring volume = FoldedName(p.substr(0, p.find_first_of(L"\\/")));
+    SpaceOverrides& o = Overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    auto it = o.byVolume.find(volume);
+    if (it == o.byVolume.end()) return false;
+    space = it->second;
+    return true;
+}
+
+}  // namespace
+
+namespace plat {
+
+void SetDiskSpaceOverride(const std::wstring& volume, uint64_t freeBytes, uint64_t totalBytes) {
+    SpaceOverrides& o = Overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.byVolume[FoldedName(volume)] = SpaceOverride{freeBytes, totalBytes};
+}
+
+void ClearDiskSpaceOverrides() {
+    SpaceOverrides& o = Overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.byVolume.clear();
+}
+
+}  // namespace plat
+
 extern "C" BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                                     PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes) {
     std::string host;
     if (!MapDevicePath(lpDirectoryName ? lpDirectoryName : L"\\", host)) return FALSE;
+    SpaceOverride space;
+    if (OverrideFor(lpDirectoryName ? lpDirectoryName : L"\\", space)) {
+        if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = space.freeBytes;
+        if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = space.totalBytes;
+        if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = space.freeBytes;
+        return TRUE;
+    }
     struct statvfs vfs;
     if (statvfs(host.c_str(), &vfs) != 0) {
         // Space is asked of folders: a missing one is a missing path.

@@ -593,6 +593,9 @@ LONG_PTR WindowDatum(HWND hwnd, int index, bool pointerSized, const LONG_PTR* va
         old = w->userData;
         if (value) w->userData = *value;
         return old;
+    case GWL_ID:
+        if (value) break;  // fixed at creation
+        return (LONG_PTR)w->id;
     case GWLP_WNDPROC:
         if (!pointerSized) break;
         old = (LONG_PTR)w->proc;

@@ -1,5 +1,6 @@
 // The reboot request: recorded in the device root, then the device's
 // processes are ended, the caller last. The device runner boots again.
+// A power-off ends them without the record.
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Process.h"
@@ -75,6 +76,8 @@ BuiltinModuleRegistration g_coreLibrary(L"coredll.dll", {{"KernelIoControl", (vo
 }  // namespace plat
 
 using namespace plat;
+
+extern "C" void PlatformPowerOff() { EndDeviceProcesses(); }
 
 extern "C" void PlatformReboot_SetHook(PlatformRebootHook hook, void* context) {
     RebootHook& h = Hook();

@@ -29,7 +29,8 @@ namespace plat::dev {
 namespace {
 
 constexpr int kPollMs = 200;
-const wchar_t kDriveName[] = L"DSK1:";
+// "DSK1:" is the flash disk that holds the system image (device/FlashDisk.h).
+const wchar_t kDriveName[] = L"DSK2:";
 
 bool DrivePresent() {
     std::string host;

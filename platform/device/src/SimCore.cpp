@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +113,7 @@ const CSimCore::Command CSimCore::kBoardCommands[] = {
     {"safety-status", &CSimCore::BoardSafetyStatus, true},
     {"note", &CSimCore::BoardNote, true},
     {"dock-workout", &CSimCore::BoardDockWorkout, true},
+    {"firmware", &CSimCore::BoardFirmware},
 };
 
 CSimCore::CSimCore(int type, int model) : _massKg(Physiology().massKg) {
@@ -428,6 +430,7 @@ std::string CSimCore::CmdStatus(const Args& a) {
     std::string reports;
     for (const std::string& r : _dockReports) reports += (reports.empty() ? "" : ";") + r;
     out += " dock_reports=" + (reports.empty() ? "-" : reports);
+    out += " firmware=" + (_firmware.empty() ? "-" : _firmware);
     return Ok(out);
 }
 
@@ -877,6 +880,19 @@ std::string CSimCore::BoardDockWorkout(const Args& a) {
         if ((unsigned char)c <= ' ' || c == ';') return Error("bad report");
     _dockReports.emplace_back(a[1]);
     if (_dockReports.size() > 32) _dockReports.pop_front();
+    return Ok();
+}
+
+// The microcontroller's bootstrap loader (msp430_bsl.dll) hands over the
+// image it loaded: the port, its byte count and its CRC-32.
+std::string CSimCore::BoardFirmware(const Args& a) {
+    long long port = 0, bytes = 0, crc = 0;
+    if (a.size() != 4 || !ParseIntIn(a[1], 1, 255, port) || !ParseIntIn(a[2], 1, 1 << 20, bytes) ||
+        !ParseIntIn(a[3], 0, 0xFFFFFFFFll, crc))
+        return Error("usage: board firmware <port 1-255> <bytes> <crc-32>");
+    char text[64];
+    snprintf(text, sizeof text, "%lld:%lld:%08llx", port, bytes, crc);
+    _firmware = text;
     return Ok();
 }
 

@@ -173,6 +173,7 @@ private:
     std::string BoardSafetyStatus(const Args&);
     std::string BoardNote(const Args&);
     std::string BoardDockWorkout(const Args&);
+    std::string BoardFirmware(const Args&);
 
     void SetMachineLocked(int type, int model);
     void SyncClockLocked(uint64_t now);
@@ -231,6 +232,7 @@ private:
     std::map<std::string, int, std::less<>> _gpio;
     int _audioChannel = 0;
     std::deque<std::string> _dockReports;  // the workout reports the docked player received
+    std::string _firmware;  // the last firmware loaded: "<port>:<bytes>:<crc-32 hex>"
     bool _consoleSafetyOut = false;
     // faults, notes, events
     CReadFaults _faults;

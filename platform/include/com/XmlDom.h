@@ -17,6 +17,10 @@
 #include "com/Bstr.h"
 #include "com/Unknown.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #define CLSCTX_REMOTE_SERVER 0x10
 #define CLSCTX_SERVER (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 
@@ -60,3 +64,14 @@ struct IXMLDOMDocument : IXMLDOMNode {
 inline constexpr CLSID CLSID_DOMDocument = {0x5645D001, 0x4C58, 0x4D4C, {0x86, 0x01, 0x56, 0x45, 0x4C, 0x4D, 0x4F, 0x52}};
 inline constexpr IID IID_IXMLDOMDocument = {0x5645D002, 0x4C58, 0x4D4C, {0x86, 0x02, 0x56, 0x45, 0x4C, 0x4D, 0x4F, 0x52}};
 inline constexpr IID IID_IXMLDOMNode = {0x5645D003, 0x4C58, 0x4D4C, {0x86, 0x03, 0x56, 0x45, 0x4C, 0x4D, 0x4F, 0x52}};
+
+// Walking a loaded document, as the readers of the system's documents do.
+namespace plat {
+// Calls `each` with every child node of `node` and its name, in order.
+void ForEachXmlChild(IXMLDOMNode* node, const std::function<void(IXMLDOMNode*, const std::wstring&)>& each);
+// The node's whole text ("" for none).
+std::wstring XmlText(IXMLDOMNode* node);
+// The leading decimal integer of a text: blanks and a sign first, then
+// digits, saturating at the int range; 0 when there are no digits.
+int XmlNumber(std::wstring_view text);
+}  // namespace plat

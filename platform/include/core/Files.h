@@ -148,3 +148,12 @@ BOOL PlatformFile_KeepAside(const std::string& hostPath, std::string& aside);
 
 // Renames one host file to another unless the target exists (errno EEXIST).
 BOOL PlatformFile_RenameNoReplace(const std::string& from, const std::string& to);
+
+// Swaps two folders in one step (renameat2 with RENAME_EXCHANGE): afterwards
+// each device path names what the other named, and no moment exists at which
+// either path is missing or half of one, whatever ends the process. Both must
+// be existing folders below the device root on one host file system. FALSE
+// with ERROR_PATH_NOT_FOUND when one is missing, ERROR_DIRECTORY when one is
+// no folder, ERROR_NOT_SAME_DEVICE across file systems, ERROR_NOT_SUPPORTED
+// when the file system cannot exchange; nothing has moved then.
+BOOL PlatformFile_ExchangeFolders(LPCWSTR first, LPCWSTR second);

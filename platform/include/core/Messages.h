@@ -72,6 +72,7 @@ typedef HMENU__* HMENU;
 #define GWL_USERDATA (-21)
 #define GWLP_USERDATA (-21)
 #define GWLP_WNDPROC (-4)
+#define GWL_ID (-12)  // a child window's control id (the hMenu of CreateWindowExW); read only
 
 #define USER_TIMER_MINIMUM 0x0000000Au
 #define USER_TIMER_MAXIMUM 0x7FFFFFFFu

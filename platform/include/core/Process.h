@@ -38,7 +38,8 @@
 // Reboot: KernelIoControl(IOCTL_HAL_REBOOT) records the request in the device
 // root (".system/reboot-request": time, program, process id) and ends the
 // device's processes, the caller last; the device runner then boots again.
-// Tests replace the ending of processes with a hook.
+// Tests replace the ending of processes with a hook. A power-off ends them
+// the same way without the request.
 #pragma once
 
 #include "core/Handles.h"
@@ -188,4 +189,10 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 // device's processes. A null hook restores the real reboot.
 typedef void (*PlatformRebootHook)(void* context);
 void PlatformReboot_SetHook(PlatformRebootHook hook, void* context);
+
+// The device is switched off: its processes are ended, the caller last, and
+// no reboot is requested, so the device runner stops. Programs that stand for
+// what a person sees (the console, the shell) call it when their window is
+// closed.
+[[noreturn]] void PlatformPowerOff();
 }

@@ -50,6 +50,11 @@
 // as a handle that only says it exists: IsWindow is FALSE for it and nothing
 // can be sent to it.
 //
+// Built-in classes, there from the start as on the device: "button", a push
+// button that shows its window text as a caption; a touch released over it
+// sends its parent WM_COMMAND (wParam: the control id, BN_CLICKED in the high
+// word; lParam: the button).
+//
 // Every call may be made from any thread. Window procedures are never called
 // with a lock of the layer held.
 #pragma once
@@ -68,6 +73,8 @@
 // WM_KEYDOWN and WM_KEYUP: core/Messages.h (the console's keys post them too)
 #define WM_CHAR 0x0102
 #define WM_COMMAND 0x0111
+#define BN_CLICKED 0
+#define BS_PUSHBUTTON 0x00000000u
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202

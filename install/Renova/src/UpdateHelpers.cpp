@@ -1,0 +1,270 @@
+// The file and process helpers of the update manager.
+#include "UpdateHelpers.h"
+
+#include "core/Debug.h"
+#include "core/Files.h"
+#include "core/Process.h"
+#include "core/Text.h"
+#include "core/Version.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kConfinedVolumes[] = {L"Nand Flash", L"NAND", L"Storage Card"};
+const wchar_t* const kReplacedFolders[] = {L"\\Nand Flash", L"\\NAND\\Backup", L"\\Storage Card\\Backup"};
+const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+constexpr int kDatabaseBusyMs = 5000;  // a write of the console's finishes well within this
+
+bool SameNameNoCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (towlower((wint_t)a[i]) != towlower((wint_t)b[i])) return false;
+    return true;
+}
+
+std::wstring WithSlash(const wchar_t* folder) {
+    std::wstring path = folder;
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return path;
+}
+
+// The path's parts, skipping empty and "." ones; false for a "..".
+bool SplitPath(std::wstring_view path, std::vector<std::wstring_view>& parts) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of(L"\\/", start);
+        if (end == std::wstring_view::npos) end = path.size();
+        std::wstring_view part = path.substr(start, end - start);
+        if (part == L"..") return false;
+        if (!part.empty() && part != L".") parts.push_back(part);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsSqliteDatabase(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char header[sizeof kSqliteHeader];
+    DWORD read = 0;
+    bool database = ReadFile(file, header, sizeof header, &read, nullptr) && read == sizeof header &&
+                    memcmp(header, kSqliteHeader, sizeof header) == 0;
+    CloseHandle(file);
+    return database;
+}
+
+// Copies a database while holding a read transaction on it: no writer can
+// change the file meanwhile, and a journal left by a write that was cut off
+// is rolled back first, as any reader would.
+bool CopyDatabase(const std::wstring& from, const std::wstring& to) {
+    std::string host;
+    if (!PlatformFile_HostPath(from, host)) return false;
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_busy_timeout(db, kDatabaseBusyMs);
+    ok = ok && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && CopyFileW(from.c_str(), to.c_str(), FALSE);
+    if (db) {
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    return ok;
+}
+
+bool EndsWith(std::wstring_view text, std::wstring_view end) {
+    return text.size() >= end.size() && SameNameNoCase(text.substr(text.size() - end.size()), end);
+}
+
+bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
+    const DWORD target = GetFileAttributesW(to.c_str());
+    if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (IsSqliteDatabase(from)) return CopyDatabase(from, to);
+    return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+}  // namespace
+
+bool KillProcessByPath(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    const std::wstring_view name = slash ? slash + 1 : path;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return true;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool result = true;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (!SameNameNoCase(entry.szExeFile, name)) continue;
+        NKDbgPrintfW(L"[RENOVA] Found running UI application, killing...\r\n");
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+        if (!process) break;
+        if (!TerminateProcess(process, 0)) {
+            NKDbgPrintfW(L"Failed to terminate process %s! Error = 0x%08X\r\n", path, GetLastError());
+            result = false;
+        }
+        CloseHandle(process);
+        break;
+    }
+    CloseToolhelp32Snapshot(snapshot);
+    return result;
+}
+
+bool CopyFolderTree(const wchar_t* source, const wchar_t* destination) {
+    const std::wstring from = WithSlash(source), to = WithSlash(destination);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((from + L"*.*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        // An empty folder has nothing to copy; a missing one fails.
+        return GetLastError() == ERROR_FILE_NOT_FOUND && GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::vector<std::wstring> names;
+    std::vector<bool> folders;
+    do {
+        names.push_back(found.cFileName);
+        folders.push_back((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    bool ok = true;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::wstring& name = names[i];
+        if (folders[i]) {
+            CreateDirectoryW((to + name).c_str(), nullptr);
+            ok = CopyFolderTree((from + name).c_str(), (to + name).c_str()) && ok;
+        } else if (EndsWith(name, L"-journal") &&
+                   IsSqliteDatabase(from + name.substr(0, name.size() - wcslen(L"-journal")))) {
+            continue;  // the database beside it was copied whole
+        } else if (!CopyOneFile(from + name, to + name)) {
+            NKDbgPrintfW(L"[RENOVA] Failed to copy %s! Error = 0x%08X\r\n", (from + name).c_str(), GetLastError());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool DeleteFolderTree(const wchar_t* folder) {
+    const std::wstring path = WithSlash(folder);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((path + L"*.*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring full = path + found.cFileName;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                DeleteFolderTree(full.c_str());
+            else
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    SetFileAttributesW(folder, FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(folder);
+    return GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES;
+}
+
+uint64_t GetFolderSize(const wchar_t* folder) {
+    const std::wstring path = WithSlash(folder);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((path + L"*.*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    uint64_t size = 0;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            size += GetFolderSize((path + found.cFileName).c_str());
+        else
+            size += ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return size;
+}
+
+int GetVolumeSpaceMiB(const wchar_t* path, bool free) {
+    ULARGE_INTEGER available{}, total{}, totalFree{};
+    if (!GetDiskFreeSpaceExW(path, &available, &total, &totalFree)) return 0;
+    const uint64_t bytes = free ? available.QuadPart : total.QuadPart - available.QuadPart;
+    const uint64_t mib = bytes >> 20;
+    return mib > (uint64_t)INT32_MAX ? INT32_MAX : (int)mib;
+}
+
+bool GetFileVersion(const wchar_t* path, int& major, int& minor) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+    std::vector<BYTE> block(size);
+    LPVOID value = nullptr;
+    UINT length = 0;
+    if (size == 0 || !GetFileVersionInfoW(path, handle, size, block.data()) ||
+        !VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", &value, &length) || !value) {
+        NKDbgPrintfW(L"Failed to extract file version from %s!\r\n", path);
+        return false;
+    }
+    int build = 0, revision = 0;
+    swscanf((const wchar_t*)value, L"%d,%d,%d,%d", &major, &minor, &build, &revision);
+    return true;
+}
+
+bool IsDriveRelativeName(std::wstring_view name) {
+    if (name.empty() || name.size() > 259 || name.front() == L'\\' || name.front() == L'/' ||
+        name.find(L':') != std::wstring_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of(L"\\/", start);
+        if (end == std::wstring_view::npos) end = name.size();
+        const std::wstring_view part = name.substr(start, end - start);
+        if (part.empty() || part == L"." || part == L"..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool UpdateFileExists(const wchar_t* name) {
+    if (!IsDriveRelativeName(name)) {
+        NKDbgPrintfW(L"[RENOVA] Refused update file name %s: not a file on the drive.\r\n", name);
+        return false;
+    }
+    wchar_t path[MAX_PATH * 2];
+    wsprintfW(path, L"%s%s", L"\\hdd\\", name);
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFileIOTarget(std::wstring_view path) {
+    std::vector<std::wstring_view> parts;
+    if (!SplitPath(path, parts) || parts.size() < 2) return false;
+    for (const wchar_t* volume : kConfinedVolumes)
+        if (SameNameNoCase(parts[0], volume)) return true;
+    return false;
+}
+
+std::wstring StagingPathOf(const std::wstring& folder) { return folder + L".staging"; }
+
+bool ReplaceFolder(const std::wstring& folder, const std::function<bool(const std::wstring& staging)>& fill) {
+    const std::wstring staging = StagingPathOf(folder);
+    if (GetFileAttributesW(staging.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(staging.c_str());
+    if (!CreateDirectoryW(staging.c_str(), nullptr)) return false;
+    bool ok = fill(staging);
+    if (ok && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (MoveFileW(staging.c_str(), folder.c_str())) return true;
+        ok = false;
+    }
+    ok = ok && PlatformFile_ExchangeFolders(staging.c_str(), folder.c_str());
+    DeleteFolderTree(staging.c_str());  // the old tree, or the new one that failed
+    return ok;
+}
+
+void RemoveLeftoverStaging() {
+    for (const wchar_t* folder : kReplacedFolders) {
+        const std::wstring staging = StagingPathOf(folder);
+        if (GetFileAttributesW(staging.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        NKDbgPrintfW(L"[RENOVA] Removing %s left by an update that was cut off.\r\n", staging.c_str());
+        DeleteFolderTree(staging.c_str());
+    }
+}

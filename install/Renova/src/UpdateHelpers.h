@@ -1,0 +1,50 @@
+// The file and process helpers that the update steps and the backup share,
+// and the rules that keep the update script's paths where they belong.
+//
+// Folders that must change as a whole (the flash folder "\Nand Flash", a
+// backup "Backup") are replaced through a staging folder beside them
+// ("<folder>.staging"): the new tree is built there and exchanged with the
+// folder in one step (PlatformFile_ExchangeFolders), then the old tree, now
+// under the staging name, is removed. Whatever ends the process, the folder
+// holds the old tree or the new one; a staging folder left behind is removed
+// when the update manager starts (RemoveLeftoverStaging).
+#pragma once
+
+#include "core/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Ends the first running process whose file name is the path's last part
+// (without regard to case). True when it was ended or nothing matched.
+bool KillProcessByPath(const wchar_t* path);
+// Copies the tree below `source` into the existing folder `destination`,
+// overwriting (a read-only target too). SQLite databases are copied under a
+// read lock, so a copy made while the console writes is whole; their
+// journals stay behind. False when anything could not be copied.
+bool CopyFolderTree(const wchar_t* source, const wchar_t* destination);
+// Removes a folder and everything below it; true when it is gone.
+bool DeleteFolderTree(const wchar_t* folder);
+// The bytes of all files below the folder.
+uint64_t GetFolderSize(const wchar_t* folder);
+// Free MiB available to the caller (free) or used MiB of the path's volume; 0 on failure.
+int GetVolumeSpaceMiB(const wchar_t* path, bool free);
+// Major and minor of the file's version resource ("2,1,0,0" gives 2 and 1);
+// numbers the text does not reach keep the caller's values.
+bool GetFileVersion(const wchar_t* path, int& major, int& minor);
+// Whether "\hdd\" + name is a file; a name that is not relative is refused.
+bool UpdateFileExists(const wchar_t* name);
+
+// A file name relative to the drive: no root, drive or "..", no empty part.
+bool IsDriveRelativeName(std::wstring_view name);
+// A path below "\Nand Flash", "\NAND" or "\Storage Card" (not the volume itself).
+bool IsFileIOTarget(std::wstring_view path);
+
+std::wstring StagingPathOf(const std::wstring& folder);
+// Builds the folder's new tree in its staging folder with `fill` and swaps it
+// in; the folder is made when it did not exist. False (and nothing changed)
+// when `fill` or the swap fails.
+bool ReplaceFolder(const std::wstring& folder, const std::function<bool(const std::wstring& staging)>& fill);
+void RemoveLeftoverStaging();

@@ -1,0 +1,318 @@
+// Drives and update passes: which steps a script chooses, what each step
+// does, and how failures and refused paths end.
+#include "MonitorFixture.h"
+#include "UpdateSteps.h"
+
+#include "CoreTestHooks.h"
+#include "DeviceTestHooks.h"
+#include "UpdatePackaging.h"
+#include "device/Simulator.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace renovatest {
+namespace {
+
+const char kUiItem[] =
+    "<ui><updatetext>Installing</updatetext><errortext>Install failed</errortext>"
+    "<updatefilename>Velmora.vpk</updatefilename><existingfilename>\\Nand Flash\\RQ773.exe</existingfilename>"
+    "<major>%d</major><minor>%d</minor><forceupdate>%d</forceupdate></ui>";
+
+std::string UiItem(int major, int minor, int force) {
+    char text[512];
+    snprintf(text, sizeof text, kUiItem, major, minor, force);
+    return text;
+}
+
+// A monitor past its start with the console up and a backup in place,
+// waiting for drives.
+class Drives : public MonitorFixture {
+protected:
+    explicit Drives(int width = 1368, int height = 768) : MonitorFixture(width, height) {}
+    void StartWaiting() {
+        WriteFile("Nand Flash/RQ773.exe", "console");
+        WriteFile("NAND/Backup/RQ773.exe", "console");
+        WriteCounter(Counter(0));
+        ConsoleUp();
+        Start();
+        PastStartWait();
+    }
+    bool PassEnds() {
+        return RunUntil([&] { return monitor->_passRan.load(); });
+    }
+};
+
+TEST_F(Drives, ADriveWithNothingToDoShowsNothingAndItsRemovalRestartsNothing) {
+    StartWaiting();
+    const std::string scripts[] = {
+        "",  // no update.config at all
+        "<ui><updatefilename>missing.vpk</updatefilename><forceupdate>1</forceupdate></ui>"
+        "<io><updatefilename>missing.txt</updatefilename></io><os><updatefilename>missing.bin</updatefilename></os>",
+        "<FileIO></FileIO><TestSuite></TestSuite>",
+    };
+    for (const std::string& script : scripts) {
+        fs::remove(DeviceRoot().HostPath("hdd/update.config"));
+        if (!script.empty()) WriteScript(script);
+        DriveArrives();
+        EXPECT_EQ(monitor->_lastSteps.load(), 0);
+        EXPECT_TRUE(Printed(L"No update files founded\r\n"));
+        EXPECT_FALSE(monitor->_statusWindow.Hwnd());
+        DriveGoes();
+        EXPECT_EQ(Reboots(), 0);
+    }
+}
+
+TEST_F(Drives, RemovingADriveAfterAPassRestartsAndAScriptThatDoesNotLoadRunsNothing) {
+    InstallInstaller(0);
+    WriteFile("hdd/Velmora.vpk", "package");
+    WriteScript(UiItem(1, 0, 1));
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_EQ(InstallerRuns(), 1);
+    DriveGoes();
+    EXPECT_EQ(Reboots(), 1);
+
+    // The next drive's script is broken: nothing of the last pass runs again.
+    WriteFile("hdd/update.config", "<update><ui>");
+    DriveArrives();
+    EXPECT_EQ(monitor->_lastSteps.load(), 0);
+    EXPECT_EQ(InstallerRuns(), 1);
+    DriveGoes();
+    EXPECT_EQ(Reboots(), 1);
+}
+
+TEST_F(Drives, TheUiStepIsChosenByVersionOrByForce) {
+    struct Case {
+        const char* what;
+        int installedMajor, installedMinor;  // -1: no readable version
+        int major, minor, force;
+        bool updateFile, chosen;
+    } cases[] = {
+        {"1.9 before 2.0", 1, 9, 2, 0, 0, true, true},
+        {"equal versions", 2, 0, 2, 0, 0, true, false},
+        {"newer installed", 2, 1, 2, 0, 0, true, false},
+        {"minor compared when majors are equal", 2, 3, 2, 10, 0, true, true},
+        {"lower but no update file", 1, 9, 2, 0, 0, false, false},
+        {"forced though equal", 2, 0, 2, 0, 1, true, true},
+        {"forced without the update file", 2, 0, 2, 0, 1, false, false},
+        {"unreadable version", -1, 0, 2, 0, 0, true, false},
+        {"unreadable version, forced", -1, 0, 2, 0, 1, true, true},
+    };
+    InstallInstaller(0);
+    StartWaiting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.installedMajor >= 0)
+            InstallConsoleProgram(c.installedMajor, c.installedMinor);
+        else
+            fs::remove(DeviceRoot().HostPath("Nand Flash/RQ773.exe"));
+        fs::remove(DeviceRoot().HostPath("hdd/Velmora.vpk"));
+        if (c.updateFile) WriteFile("hdd/Velmora.vpk", "package");
+        WriteScript(UiItem(c.major, c.minor, c.force));
+        const int runs = InstallerRuns();
+        monitor->_passRan = false;
+        DriveArrives();
+        EXPECT_EQ((monitor->_lastSteps & kStepUi) != 0, c.chosen);
+        if (c.chosen) {
+            ASSERT_TRUE(PassEnds());
+            EXPECT_EQ(InstallerRuns(), runs + 1);
+        }
+        DriveGoes();
+    }
+}
+
+TEST_F(Drives, TheInstallerMustEndWellWithinItsTimeLimit) {
+    struct Case {
+        int exitCode;
+        bool passes;
+    } cases[] = {{0, true}, {1, false}, {3, false}, {255, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        InstallInstaller(c.exitCode);
+        WriteFile("hdd/Velmora.vpk", "package");
+        WriteScript(UiItem(9, 0, 1) + "<removetext>Remove the drive</removetext>");
+        StartWaiting();
+        DriveArrives();
+        EXPECT_TRUE(RunUntil([&] { return monitor->_passRan || ShowsRedText(); }));
+        EXPECT_EQ(monitor->_passRan.load(), c.passes);
+        EXPECT_EQ(ShowsRedText(), !c.passes);  // the item's error text, and the monitor stops there
+        EXPECT_EQ(ReadFile("NAND/installer-runs"), "/noaskdest /delete 0 /noui /nouninstall \\hdd\\Velmora.vpk\n");
+        StopMonitor();
+        fs::remove(DeviceRoot().HostPath("NAND/installer-runs"));
+    }
+
+    // One that is still running after 600 seconds fails the step.
+    InstallInstaller(0, 10);
+    WriteScript(UiItem(9, 0, 1));
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(RunUntil([&] { return InstallerRuns() == 1; }, 1000, 1));
+    PlatformClock_Advance(kInstallerTimeoutMs - 1000);
+    Settle();
+    EXPECT_FALSE(ShowsRedText());
+    PlatformClock_Advance(1000);
+    ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }, 1000, 10));
+    EXPECT_TRUE(Printed(L"Failed to wait for install process!\r\n"));
+    EXPECT_FALSE(monitor->_passRan.load());
+}
+
+class FileIO : public Drives {
+protected:
+    void Music() {
+        WriteFile("hdd/Music/Rock/a.mp3", std::string(1000, 'a'));
+        WriteFile("hdd/Music/b.mp3", "b");
+    }
+};
+
+TEST_F(FileIO, CopyDirGoesToTheCardOrTheFlashWhereTheFolderFits) {
+    struct Case {
+        uint64_t cardFree, nandFree;  // bytes
+        const char* destination;
+        const char* copiedTo;  // "" not copied
+    } cases[] = {
+        {100ull << 20, 100ull << 20, "\\hdd\\Music", "Storage Card/Music"},
+        {0, 100ull << 20, "\\hdd\\Music", "NAND/Music"},
+        {1ull << 20, 1ull << 20, "\\hdd\\Music", ""},  // needs 1 MiB: as much as there is is not enough
+        {2ull << 20, 0, "\\x\\Songs\\Rock", "Storage Card/Songs/Rock"},
+        {100ull << 20, 100ull << 20, "\\Music", ""},  // would be the volume's root
+    };
+    StartWaiting();
+    Music();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        plat::SetDiskSpaceOverride(L"Storage Card", c.cardFree, 1ull << 30);
+        plat::SetDiskSpaceOverride(L"NAND", c.nandFree, 1ull << 30);
+        WriteScript(std::string("<FileIO><CopyDir src=\"\\hdd\\Music\" dest=\"") + c.destination +
+                    "\"/><CopyFile src=\"\\hdd\\Music\\b.mp3\" dest=\"\\NAND\\after.mp3\"/></FileIO>");
+        monitor->_passRan = false;
+        DriveArrives();
+        ASSERT_TRUE(PassEnds());
+        if (*c.copiedTo) {
+            EXPECT_EQ(ReadFile(std::string(c.copiedTo) + "/Rock/a.mp3"), std::string(1000, 'a'));
+            fs::remove_all(DeviceRoot().HostPath(c.copiedTo));
+        } else {
+            EXPECT_FALSE(FileExists("Storage Card/Music") || FileExists("NAND/Music"));
+            EXPECT_FALSE(FileExists("Storage Card/Rock") || FileExists("NAND/Rock"));
+        }
+        EXPECT_EQ(ReadFile("NAND/after.mp3"), "b");  // the next entry runs all the same
+        fs::remove(DeviceRoot().HostPath("NAND/after.mp3"));
+        DriveGoes();
+    }
+}
+
+TEST_F(FileIO, PathsOutsideTheUpdateFoldersAreRefused) {
+    StartWaiting();
+    WriteFile("windows/wceload.exe", "installer");
+    WriteFile("NAND/keep.txt", "keep");
+    WriteFile("NAND/old.txt", "old");
+    WriteFile("hdd/new.txt", "new");
+    WriteScript(R"(<FileIO>
+        <DeleteFile name="\windows\wceload.exe"/><DeleteFile name="\NAND\..\windows\wceload.exe"/>
+        <DeleteDir name="\Nand Flash"/><DeleteDir name="\NAND"/><DeleteDir name="\"/>
+        <CopyFile src="\hdd\new.txt" dest="\windows\new.txt"/><CopyFile src="\hdd\new.txt" dest="\hdd\copy.txt"/>
+        <DeleteFile name="\NAND\old.txt"/><CopyFile src="\hdd\new.txt" dest="\Storage Card\new.txt"/>
+        </FileIO>)");
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_EQ(ReadFile("windows/wceload.exe"), "installer");
+    EXPECT_EQ(ReadFile("Nand Flash/RQ773.exe"), "console");
+    EXPECT_EQ(ReadFile("NAND/keep.txt"), "keep");
+    EXPECT_FALSE(FileExists("windows/new.txt"));
+    EXPECT_FALSE(FileExists("hdd/copy.txt"));
+    EXPECT_FALSE(FileExists("NAND/old.txt"));  // the allowed entries ran
+    EXPECT_EQ(ReadFile("Storage Card/new.txt"), "new");
+    EXPECT_TRUE(Printed(L"[RENOVA] Refused file operation on \\Nand Flash"));
+}
+
+TEST_F(Drives, UpdateFileNamesMustBeRelativeNamesOnTheDrive) {
+    InstallInstaller(0);
+    WriteFile("Storage Card/Velmora.vpk", "package");
+    WriteFile("hdd/os/NK.bin", updpkg::MakeSystemImage(200000, 1));
+    WriteScript("<ui><updatefilename>\\Storage Card\\Velmora.vpk</updatefilename><forceupdate>1</forceupdate></ui>"
+                "<os><updatefilename>os\\..\\..\\hdd\\os\\NK.bin</updatefilename></os>");
+    StartWaiting();
+    DriveArrives();
+    EXPECT_EQ(monitor->_lastSteps.load(), 0);
+    EXPECT_TRUE(Printed(L"Refused update file name \\Storage Card\\Velmora.vpk"));
+    EXPECT_EQ(InstallerRuns(), 0);
+}
+
+TEST_F(Drives, TheOsStepWritesAGoodImageAndStopsAtABadOne) {
+    plat::ResetFlashDiskCounts();
+    WriteFile("hdd/os/NK.bin", updpkg::MakeSystemImage(200000, 1));
+    WriteScript("<os><updatefilename>os\\NK.bin</updatefilename><errortext>Image failed</errortext></os>");
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_EQ(plat::FlashDiskRequestCounts().writes, 7u);  // 200000 bytes in blocks of 32 KiB
+    EXPECT_TRUE(FileExists(".system/flash-disk.complete"));
+    DriveGoes();
+    StopMonitor();
+
+    std::string bad = updpkg::MakeSystemImage(200000, 1);
+    bad[5000] ^= 1;
+    WriteFile("hdd/os/NK.bin", bad);
+    plat::ResetFlashDiskCounts();
+    Start();
+    PastStartWait();
+    DriveArrives();
+    ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }));
+    EXPECT_EQ(plat::FlashDiskRequestCounts().writes, 0u);
+    EXPECT_TRUE(Printed(L"NK Rom CRC Check Failed"));
+}
+
+TEST_F(Drives, TheIoStepLoadsTheFirmwareThroughTheBootstrapLoader) {
+    fs::copy_file(RENOVA_BSL_LIBRARY, DeviceRoot().HostPath("Nand Flash/msp430_bsl.dll"));
+    WriteFile("hdd/fw/MCB.txt", updpkg::MakeFirmwareText(3));
+    WriteScript("<io><updatefilename>fw\\MCB.txt</updatefilename><port>2</port><errortext>No firmware</errortext></io>");
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_NE(PlatformDevice_Control("status").find(" firmware=2:2080:"), std::string::npos);
+    // The progress line ends at 100 %.
+    RECT progress{ScreenWidth() - 60, ScreenHeight() - 14, ScreenWidth(), ScreenHeight()};
+    EXPECT_GT(CountPixels(progress, [](COLORREF c) { return GetRValue(c) > 100; }), 0);
+    DriveGoes();
+    StopMonitor();
+
+    // A malformed image: the loader's error number and the item's error text.
+    WriteFile("hdd/fw/MCB.txt", "@C000\n12 34 5\nq\n");
+    Start();
+    PastStartWait();
+    DriveArrives();
+    ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }));
+    EXPECT_TRUE(Printed(L"MSP430 update error! Error = 2\r\n"));
+    StopMonitor();
+
+    // Without the loader library the step fails too.
+    fs::remove(DeviceRoot().HostPath("Nand Flash/msp430_bsl.dll"));
+    WriteFile("hdd/fw/MCB.txt", updpkg::MakeFirmwareText(3));
+    Start();
+    PastStartWait();
+    DriveArrives();
+    EXPECT_TRUE(RunUntil([&] { return ShowsRedText(); }));
+}
+
+TEST_F(Drives, TestProgramsRunOneAfterTheOtherUntilEachEnds) {
+    for (const char* name : {"first", "second"}) {
+        const std::string path = std::string("hdd/") + name + ".sh";
+        WriteFile(path, std::string("#!/bin/sh\nsleep 0.2\necho ") + name +
+                            " >> \"$VELMORA_DEVICE_ROOT/NAND/ran.txt\"\n");
+        chmod(DeviceRoot().HostPath(path).c_str(), 0755);
+    }
+    WriteScript("<TestSuite><TestApp app=\"\\hdd\\first.sh\"/><TestApp app=\"\\hdd\\missing.exe\"/>"
+                "<TestApp app=\"\\hdd\\second.sh\"/></TestSuite>");
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_EQ(ReadFile("NAND/ran.txt"), "first\nsecond\n");
+    EXPECT_TRUE(IsWindowVisible(monitor->_statusWindow.Hwnd()));
+}
+
+}  // namespace
+}  // namespace renovatest

@@ -1,0 +1,260 @@
+#include "DeviceRunner.h"
+
+#include "PackageArchive.h"
+#include "core/DeviceRoot.h"
+#include "gui/Windows.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+std::string MakeTemporaryFolder(const char* tag) {
+    std::string pattern = (fs::temp_directory_path() / (std::string("velmora-e2e-") + tag + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+int Run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    std::vector<std::string> args = command;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string LayOut(bool withFonts) {
+    const std::string root = MakeTemporaryFolder(withFonts ? "template" : "small");
+    const std::string log = root + ".install.log";
+    std::string command = std::string("'") + VELMORA_CMAKE + "' --install '" + VELMORA_BUILD_DIR + "' --prefix '" + root +
+                          "' > '" + log + "' 2>&1";
+    if (system(command.c_str()) != 0) return std::string();
+    fs::copy_file(VELMORA_CONSOLE_STAND_IN, root + "/Nand Flash/RQ773.exe", fs::copy_options::overwrite_existing);
+    fs::create_directories(root + "/Storage Card");
+    if (!withFonts) fs::remove_all(root + "/Nand Flash/fonts");
+    return root;
+}
+
+std::string Hex(const plat::pkg::Sha256& digest) {
+    std::string text;
+    char byte[3];
+    for (uint8_t b : digest) {
+        snprintf(byte, sizeof byte, "%02x", b);
+        text += byte;
+    }
+    return text;
+}
+
+}  // namespace
+
+const std::string& TemplateRoot(bool withFonts) {
+    static std::mutex mutex;
+    static std::map<bool, std::string> roots;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = roots.find(withFonts);
+    if (it == roots.end()) {
+        it = roots.emplace(withFonts, LayOut(withFonts)).first;
+        static struct Cleanup {
+            ~Cleanup() {
+                for (auto& [fonts, root] : roots) {
+                    std::error_code ec;
+                    fs::remove_all(root, ec);
+                    fs::remove(root + ".install.log", ec);
+                }
+            }
+        } cleanup;
+    }
+    return it->second;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+Device::Device(bool withFonts) {
+    _scratch = MakeTemporaryFolder("device");
+    _root = _scratch + "/device";
+    const std::string& from = TemplateRoot(withFonts);
+    if (!from.empty()) Run({"/bin/cp", "-a", from, _root});
+    PlatformSetDeviceRoot(_root);
+}
+
+Device::~Device() {
+    PowerOff();
+    if (_simulator > 0) {
+        kill(_simulator, SIGTERM);
+        waitpid(_simulator, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(_scratch, ec);
+}
+
+std::string Device::BinFolder() const { return fs::path(VELMORA_CONSOLE_STAND_IN).parent_path().string(); }
+
+bool Device::Exists(const std::string& relative) const {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(Host(relative), ec));
+}
+
+std::string Device::Read(const std::string& relative) const {
+    std::ifstream in(Host(relative), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Device::Write(const std::string& relative, const std::string& bytes) const {
+    fs::create_directories(fs::path(Host(relative)).parent_path());
+    std::ofstream(Host(relative), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+pid_t Device::Start(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& extra) {
+    std::vector<std::string> env{"VELMORA_DEVICE_ROOT=" + _root, "VELMORA_DISPLAY=headless"};
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "VELMORA_", 8) != 0) env.push_back(*e);
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<char*> envp, argv;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = _scratch + "/device.log";
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid > 0) _children.push_back(pid);
+    return pid;
+}
+
+void Device::Boot(const std::vector<std::string>& extra) {
+    pid_t pid = Start(Host("Nand Flash/Ostrel.exe"), {}, extra);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+}
+
+void Device::StartSimulator() {
+    std::vector<std::string> args{VELMORA_SIMD, "--device-root", _root};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "VELMORA_DEVICE_ROOT=", 20) != 0) envp.push_back(*e);
+    envp.push_back(nullptr);
+    posix_spawn(&_simulator, VELMORA_SIMD, nullptr, nullptr, argv.data(), envp.data());
+    WaitUntil([&] { return Sim("help").rfind("ok", 0) == 0; }, std::chrono::seconds(10));
+}
+
+std::string Device::Sim(const std::string& line) const {
+    const std::string out = _scratch + "/sim.out";
+    const std::string command = std::string("'") + VELMORA_SIM + "' --device-root '" + _root + "' " + line + " > '" + out +
+                                "' 2>&1";
+    const int rc = system(command.c_str());
+    std::ifstream in(out);
+    std::string reply;
+    std::getline(in, reply);
+    return rc == 0 ? "ok " + reply : "error " + reply;
+}
+
+// The records name each process with its start time; a pid that another
+// process has taken since is left alone.
+void Device::PowerOff() {
+    for (int round = 0; round < 3; ++round) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(_root + "/.system/pids", ec)) {
+            const pid_t pid = (pid_t)atoi(entry.path().filename().c_str());
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            if (text.rfind(')') == std::string::npos) continue;
+            std::ifstream record(entry.path());
+            std::string start;
+            record >> start;
+            std::istringstream fields(text.substr(text.rfind(')') + 2));
+            std::string field;
+            for (int i = 0; i < 20 && fields >> field; ++i) {
+            }
+            if (!start.empty() && field == start) kill(pid, SIGKILL);
+        }
+        for (pid_t child : _children) waitpid(child, nullptr, WNOHANG);
+        if (!AnyProcessAlive()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (pid_t child : _children) waitpid(child, nullptr, WNOHANG);
+}
+
+bool Device::AnyProcessAlive() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(_root + "/.system/pids", ec)) {
+        const std::string pid = entry.path().filename();
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        if (text.rfind(')') == std::string::npos) continue;
+        const char state = text[text.rfind(')') + 2];
+        if (state != 'Z') return true;
+    }
+    return false;
+}
+
+bool Device::ConsoleUp() const { return FindWindowW(nullptr, L"KVT_GUI_CONSOLE") != nullptr; }
+
+std::string Device::Log() const {
+    std::ifstream in(_scratch + "/device.log");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+Tree TreeOf(const std::string& hostFolder) {
+    Tree tree;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(hostFolder, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        tree[fs::relative(it->path(), hostFolder).string()] = Hex(plat::pkg::Sha256Of(bytes.data(), bytes.size()));
+    }
+    return tree;
+}
+
+std::string Describe(const Tree& a, const Tree& b) {
+    std::string text;
+    for (const auto& [path, hash] : a) {
+        auto it = b.find(path);
+        if (it == b.end()) text += "only first: " + path + "\n";
+        else if (it->second != hash) text += "differs: " + path + "\n";
+    }
+    for (const auto& [path, hash] : b)
+        if (!a.count(path)) text += "only second: " + path + "\n";
+    return text.substr(0, 2000);
+}
+
+}  // namespace e2e
