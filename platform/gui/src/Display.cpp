@@ -208,20 +208,30 @@ void DisplayIdle() {
     s.idleChanged.notify_all();
 }
 
+// How often a GUI thread without a message queue yet is asked again.
+constexpr std::chrono::milliseconds kQueueRetry{10};
+
 bool DisplayWaitIdle(DWORD timeoutMs) {
     DisplayState& s = State();
     const DWORD presenter = s.presenter.load();
     if (!presenter || presenter == GetCurrentThreadId()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(s.idleMutex);
     const uint64_t before = s.idlePasses;
     // A thread message wakes a GUI thread that waits in GetMessageW; it
-    // reaches its idle point again only once everything queued before is done.
-    lock.unlock();
-    if (!PostThreadMessageW(presenter, WM_NULL, 0, 0)) return false;
-    lock.lock();
-    return s.idleChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return s.idlePasses != before || !s.presenter.load();
-    }) && s.idlePasses != before;
+    // reaches its idle point again only once everything queued before is
+    // done. A thread still starting has no queue yet: it is asked again until
+    // it has one, and its first idle point comes after what it is doing.
+    bool posted = false;
+    while (s.idlePasses == before && s.presenter.load() && std::chrono::steady_clock::now() < deadline) {
+        if (!posted) {
+            lock.unlock();
+            posted = PostThreadMessageW(presenter, WM_NULL, 0, 0);
+            lock.lock();
+        }
+        s.idleChanged.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kQueueRetry));
+    }
+    return s.idlePasses != before;
 }
 
 void DisplayHandOver() {

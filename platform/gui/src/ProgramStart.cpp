@@ -60,8 +60,8 @@ std::mutex g_linkMutex;
 plat::dev::CDisplayLink* g_link = nullptr;
 
 // How long a snapshot waits for the GUI thread to settle: a thread busy for
-// longer is taken as it stands.
-constexpr DWORD kSettleMs = 2000;
+// longer is taken as it stands (the simulator waits 5 s for the answer).
+constexpr DWORD kSettleMs = 4000;
 
 bool Touch(plat::dev::PanelTouch phase, int x, int y) {
     using plat::TouchPhase;
