@@ -139,10 +139,18 @@ void Device::Write(const std::string& relative, const std::string& bytes) const 
 
 pid_t Device::Start(const std::string& program, const std::vector<std::string>& arguments,
                     const std::vector<std::string>& extra) {
-    std::vector<std::string> env{"VELMORA_DEVICE_ROOT=" + _root, "VELMORA_DISPLAY=headless"};
+    // `extra` first: an entry there wins over the same name below.
+    std::vector<std::string> env = extra;
+    auto named = [&env](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string& e : env)
+            if (e.compare(0, name.size(), name) == 0) return true;
+        return false;
+    };
+    for (const std::string& entry : {"VELMORA_DEVICE_ROOT=" + _root, std::string("VELMORA_DISPLAY=headless")})
+        if (!named(entry)) env.push_back(entry);
     for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "VELMORA_", 8) != 0) env.push_back(*e);
-    env.insert(env.end(), extra.begin(), extra.end());
+        if (strncmp(*e, "VELMORA_", 8) != 0 && !named(*e)) env.push_back(*e);
     std::vector<char*> envp, argv;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -38,8 +38,9 @@ public:
     std::string Read(const std::string& relative) const;
     void Write(const std::string& relative, const std::string& bytes) const;
 
-    // A program of the device, with the device's environment and `extra`
-    // variables ("NAME=value"); its output goes to the device's log.
+    // A program of the device, with the device's environment (headless) and
+    // `extra` variables ("NAME=value", winning over the others); its output
+    // goes to the device's log.
     pid_t Start(const std::string& program, const std::vector<std::string>& arguments = {},
                 const std::vector<std::string>& extra = {});
     // Boots through the launcher and waits for it to end.

@@ -9,10 +9,12 @@
 //   velmora-sim --device-root /tmp/dev touch up 57 109
 //   velmora-sim --device-root /tmp/dev screen snapshot /tmp/shots
 #include "Session.h"
+#include "Xvfb.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -49,6 +51,37 @@ TEST(ConsoleSession, ANewTreadmillConsoleOpensOnTheFirstBootPageAndTakesTheTouch
     EXPECT_TRUE(s.device().ConsoleUp());
     EXPECT_TRUE(fs::exists(s.ArtifactsFolder() + "/01-first-boot/RQ773.png"));
     EXPECT_TRUE(fs::exists(s.ArtifactsFolder() + "/03-back-released/RQ773.png"));
+}
+
+// The same on the SDL display of a private X server: the panel's touches
+// reach the console as the mouse's do, and the window shows what the
+// snapshots show.
+TEST(ConsoleSession, OnTheSdlDisplayTheWindowShowsWhatTheSnapshotsShow) {
+    for (const char* tool : {"Xvfb", "xwd"})
+        if (!testsupport::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+    testsupport::XvfbServer x;
+    std::string error;
+    ASSERT_TRUE(x.Start(1368, 768, &error)) << error;
+    e2e::SessionOptions options;
+    // SDL's system libraries keep blocks to the end (see the display tests).
+    options.environment = {kQuietUpdateManager, "VELMORA_DISPLAY=sdl", "DISPLAY=" + x.Display(),
+                           "LSAN_OPTIONS=detect_leaks=0"};
+    e2e::Session s("new-treadmill-sdl", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("first-boot", "first-boot"));
+    EXPECT_EQ(s.Sim("touch down " + At(BackButton(s))), "ok RQ773");
+    ASSERT_TRUE(s.WaitForLook("back-pressed", "first-boot-back-pressed"));
+    const plat::PngImage snapshot = s.Snapshot("back-pressed-again");
+    plat::PngImage shown;
+    bool same = false;
+    for (int attempt = 0; attempt < 50 && !same; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(testsupport::CaptureRoot(x.Display(), &shown));
+        same = shown.width == snapshot.width && shown.height == snapshot.height && shown.pixels == snapshot.pixels;
+    }
+    EXPECT_TRUE(same);
+    EXPECT_EQ(s.Sim("touch up " + At(BackButton(s))), "ok RQ773");
+    EXPECT_TRUE(s.WaitForLook("back-released", "first-boot"));
 }
 
 TEST(ConsoleSession, ASetUpBikeConsoleOpensOnTheHomePage) {
