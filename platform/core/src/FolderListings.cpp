@@ -181,11 +181,20 @@ private:
             }
             Listing& listing = it->second;
             if (listing.atRoot && name == kSystemFolder) continue;
-            if (!(e.mask & kEntryAdded)) listing.Remove(name);
+            // An exchange of two names reports each as moved away last, though
+            // both are still there: a name moved away is looked at once more.
+            const bool gone = (e.mask & IN_DELETE) || ((e.mask & IN_MOVED_FROM) && !Exists(folder + "/" + name));
+            if (!(e.mask & kEntryAdded) && gone) listing.Remove(name);
+            else if (!(e.mask & kEntryAdded)) listing.Add(name, EntryType::Unknown);
             else if (listing.names.size() < kMaxNamesKept)
                 listing.Add(name, (e.mask & IN_ISDIR) ? EntryType::Folder : EntryType::Unknown);
             else Drop(it);
         }
+    }
+
+    static bool Exists(const std::string& path) {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0;
     }
 
     // Drops the listing of `folder` (with `self`) and every listing below it.
