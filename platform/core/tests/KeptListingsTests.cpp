@@ -65,14 +65,16 @@ TEST_F(KeptListings, EveryChangeOnDiskIsSeenAtTheNextLookup) {
         {"renamed by another process", [&] { Shell("mv 'Nand Flash/DATA' 'Nand Flash/Files'"); },
          L"\\NAND FLASH\\FILES\\A.DB", "Nand Flash/Files/A.db"},
         {"the old name is gone", [] {}, L"\\nand flash\\data\\a.db", "Nand Flash/data/a.db"},
-        {"replaced by another process", [&] { Shell("rm -r 'Nand Flash' && mkdir -p NAND/files && touch NAND/files/A.Db"); },
-         L"\\nand\\FILES\\a.db", "NAND/files/A.Db"},
+        {"replaced by another process",
+         [&] { Shell("rm -r 'Nand Flash' && mkdir -p NAND/files && touch NAND/files/A.Db"); }, L"\\nand\\FILES\\a.db",
+         "NAND/files/A.Db"},
         {"a whole volume gone", [] {}, L"\\nand flash\\files\\a.db", "nand flash/files/a.db"},
         {"two folders exchanged by another process",
          [&] {
              Make("NAND/staging/New.db");
-             Shell("python3 -c \"import ctypes; l = ctypes.CDLL(None); "
-                   "assert l.renameat2(-100, b'NAND/staging', -100, b'NAND/files', 2) == 0\"");
+             Shell(
+                 "python3 -c \"import ctypes; l = ctypes.CDLL(None); "
+                 "assert l.renameat2(-100, b'NAND/staging', -100, b'NAND/files', 2) == 0\"");
          },
          L"\\nand\\FILES\\new.db", "NAND/files/New.db"},
         {"the other one removed", [&] { fs::remove_all(host / "NAND/staging"); }, L"\\NAND\\files\\NEW.DB",
