@@ -24,8 +24,7 @@ namespace {
 constexpr int kBackground = 104;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 3;
 constexpr UINT kTitleText = 302;
-constexpr int kTitleStyle = 15, kValueStyle = 16, kTenInchAsianValueStyle = 55;
-constexpr int kFirstAsianLanguage = 6;
+constexpr int kTitleStyle = 15, kValueStyle = 16, kTenInchValueStyle = 55;
 constexpr int kCentre = 18;
 constexpr int kPanelImage = 650, kSecondPanelImage = 602;
 constexpr int kFirstRace = 10, kSecondRace = 11, kCalorieGoal = 12, kDistanceGoal = 13;
@@ -145,8 +144,9 @@ void CProgramSetupScreen::Show() {
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     _title.SetStringId((int)kTitleText);
-    if (!CSystemSettings::IsLargeScreen())
-        _value.SetTextStyle(TextStyle(g_languageId >= kFirstAsianLanguage ? kTenInchAsianValueStyle : kValueStyle));
+    // On the 10-inch screen "HH:MM" in the large digits runs into the
+    // panel's zone strip: it takes the smaller ones in every language.
+    if (!CSystemSettings::IsLargeScreen()) _value.SetTextStyle(TextStyle(kTenInchValueStyle));
     SetUpRaceFields();
     AttachSharedControls();
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();

@@ -196,3 +196,10 @@ void CTargetHeartRateScreen::PaintPage() {
     _value.Draw(&drawn, dc, 0, 0);
     _unit.Draw(&drawn, dc, 0, 0);
 }
+
+BOOL CTargetHeartRateScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    CSetupScreen::DrawTo(requester, left, top, right, bottom, dc);
+    const POINT at = g_layoutMetrics->menu.setupPanelImages[0];
+    if (requester) _panel->Draw(dc, at.x - left, at.y - top, false);
+    return TRUE;
+}

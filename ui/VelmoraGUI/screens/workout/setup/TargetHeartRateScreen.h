@@ -33,6 +33,8 @@ public:
     LRESULT OnValueInfo(WPARAM control, LPARAM titleRect) override;
     void PrepareWorkoutSettings() override;
     void PaintPage() override;
+    // The panel is part of what lies behind the info button.
+    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     afx_msg LRESULT OnValueChanged(WPARAM control, LPARAM);
 
     int GetShownTarget() const { return _shownTarget; }
