@@ -37,7 +37,7 @@ constexpr double kMphToKph = 1.609344;
 
 // clang-format off
 const LevelPageLayout kLargeLayout = {
-    {440, 92}, {790, 160}, {790, 206}, 34,
+    {440, 92}, {765, 160}, {765, 206}, 34,
     {300, 130}, 88, {280, 72}, {40, 36}, {80, 23, 116, 45}, 36,
     {950, 130}, {1021, 260}, {950, 130, 1142, 470}};
 const LevelPageLayout kTenInchLayout = {
