@@ -152,10 +152,9 @@ void CScenaraCourseScreen::Show() {
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
     SelectCategory(kOwnTab);
     for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
-    for (CourseEntry& entry : _courses) {
-        entry.picture->Unload();
-        entry.picture->Load();
-    }
+    // Each picture is read again (the content may have changed on its
+    // files); the one on show loads as it is painted.
+    for (CourseEntry& entry : _courses) entry.picture->Unload();
     if (CImageButton* go = GoButton()) go->Hide();
     _detail = false;
     _currentIndex = 0;
