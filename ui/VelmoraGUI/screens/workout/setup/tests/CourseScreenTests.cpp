@@ -63,7 +63,11 @@ TEST_P(CourseArrowTest, ArrowsShowWhereThereIsACourseToGoTo) {
 INSTANTIATE_TEST_SUITE_P(Counts, CourseArrowTest,
                          ::testing::Values(ArrowCase{0, 0, false, false}, ArrowCase{1, 0, false, false},
                                            ArrowCase{3, 0, false, true}, ArrowCase{3, 1, true, true},
-                                           ArrowCase{3, 2, true, false}, ArrowCase{3, 5, true, false}));
+                                           ArrowCase{3, 2, true, false}, ArrowCase{3, 5, true, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.courses) + "CoursesAfter" +
+                                    std::to_string(info.param.steps);
+                         });
 
 TEST_F(CourseTest, TheStartKeyChoosesAndThenStartsTheCourse) {
     Open({"Lakes", "Hills", "Coast"});

@@ -121,7 +121,8 @@ TEST_P(CustomLevelTest, EachUserEditsTheLevelOfItsSlot) {
     EXPECT_EQ(CustomInterval("Custom 1", GetParam().level, 2, "speed"), "6.0");
     EXPECT_NE(CustomInterval("Custom 1", GetParam().level == 1 ? 3 : 1, 2, "speed"), "6.0");
 }
-INSTANTIATE_TEST_SUITE_P(Slots, CustomLevelTest, ::testing::Values(SlotCase{0, 1}, SlotCase{2, 3}));
+INSTANTIATE_TEST_SUITE_P(Slots, CustomLevelTest, ::testing::Values(SlotCase{0, 1}, SlotCase{2, 3}),
+                         [](const auto& info) { return "Slot" + std::to_string(info.param.slot); });
 
 TEST_F(CustomProgramTest, ChoosingAnotherCustomProgramStoresTheShownStageFirst) {
     Open();
@@ -170,7 +171,11 @@ TEST_P(CoolDownSpeedTest, TheLastStageSlowedToAWalk) {
 INSTANTIATE_TEST_SUITE_P(Speeds, CoolDownSpeedTest,
                          ::testing::Values(CoolDownCase{kTreadmillMiles, 10.0, 4.0},
                                            CoolDownCase{kTreadmillKilometres, 10.0, 6.437376},
-                                           CoolDownCase{kTreadmillMiles, 0.5, 0.5}));
+                                           CoolDownCase{kTreadmillMiles, 0.5, 0.5}),
+                         [](const auto& info) {
+                             return std::string(info.param.machine.units == 1 ? "Mph" : "Kph") +
+                                    std::to_string((int)(info.param.lastMph * 10));
+                         });
 
 struct RemoveCase {
     int selected;  // stage button, 0-based
@@ -193,7 +198,8 @@ TEST_P(RemoveStageTest, RemovingTakesTheLastStage) {
     EXPECT_EQ(CustomInterval("Custom 1", 1, GetParam().selected + 1, "incline") == "7.5", GetParam().editKept);
 }
 INSTANTIATE_TEST_SUITE_P(Selections, RemoveStageTest,
-                         ::testing::Values(RemoveCase{1, 1, true}, RemoveCase{4, 3, false}));
+                         ::testing::Values(RemoveCase{1, 1, true}, RemoveCase{4, 3, false}),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param.selected + 1) + "Of5"; });
 
 TEST_F(CustomProgramTest, AnAddedStageCopiesTheLast) {
     Open();
@@ -295,6 +301,25 @@ TEST_F(CustomProgramTest, SavedWorkoutsAsksTheMainWindowForTheUserPage) {
     Open();
     Click(16);
     EXPECT_EQ(Count(WM_CONSOLE_SHOW_RESULT), 1);
+}
+
+}  // namespace
+}  // namespace setuptest
+
+namespace setuptest {
+namespace {
+
+// Every user of the factory database finds a warm-up and no more stages than
+// the 10-inch stage bar shows, each with its time.
+TEST_F(CustomProgramTest, TheFactoryListsFitTheStageBar) {
+    for (const char* name : {"Custom 1", "Custom 2", "Custom 3"})
+        for (int level = 1; level <= 5; ++level) {
+            const int count = CustomCount(name, level);
+            EXPECT_GE(count, 2) << name << " level " << level;
+            EXPECT_LE(count, 9) << name << " level " << level;
+            for (int i = 0; i < count; ++i)
+                EXPECT_GT(std::stoi(CustomInterval(name, level, i, "change_time")), 0) << name << " " << i;
+        }
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST_P(ConstantWattsTest, WattsStartByMachineAndStepByFive) {
     EXPECT_EQ(w._time, 1200);
 }
 INSTANTIATE_TEST_SUITE_P(Machines, ConstantWattsTest,
-                         ::testing::Values(WattsCase{MACHINE_BIKE, 100}, WattsCase{MACHINE_ELLIPTICAL, 125}));
+                         ::testing::Values(WattsCase{MACHINE_BIKE, 100}, WattsCase{MACHINE_ELLIPTICAL, 125}),
+                         [](const auto& info) { return info.param.machine == MACHINE_BIKE ? "Bike" : "Elliptical"; });
 
 // ---- goals ----
 
@@ -180,7 +181,8 @@ TEST_P(GoalEstimateTest, RacesTakeTheirDistanceAtTheSpeed) {
 INSTANTIATE_TEST_SUITE_P(Speeds, GoalEstimateTest,
                          ::testing::Values(EstimateCase{kTreadmillMiles, 10, 3.0, 3728, L"01:02"},
                                            EstimateCase{kTreadmillKilometres, 11, 10.0, 3600, L"01:00"},
-                                           EstimateCase{kTreadmillKilometres, 11, 12.0, 3000, L"00:50"}));
+                                           EstimateCase{kTreadmillKilometres, 11, 12.0, 3000, L"00:50"}),
+                         [](const auto& info) { return "Seconds" + std::to_string(info.param.seconds); });
 
 // A machine interface whose estimates a test sets.
 class FixedMachine : public IMachineInterface {
@@ -271,7 +273,11 @@ TEST_P(HeartRateTargetTest, TargetAndZone) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, HeartRateTargetTest,
                          ::testing::Values(HeartCase{false, 85, 30, 161, 600}, HeartCase{true, 150, 40, 150, 600},
-                                           HeartCase{true, 130, 100, 130, 604}, HeartCase{false, 50, 30, 95, 603}));
+                                           HeartCase{true, 130, 100, 130, 604}, HeartCase{false, 50, 30, 95, 603}),
+                         [](const auto& info) {
+                             return std::string(info.param.beats ? "Beats" : "Percent") +
+                                    std::to_string((int)info.param.field) + "Age" + std::to_string((int)info.param.age);
+                         });
 
 class HeartRatePageTest : public SetupPageTest {};
 
