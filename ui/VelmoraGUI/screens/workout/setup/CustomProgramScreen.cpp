@@ -189,6 +189,8 @@ void CCustomProgramScreen::LockFields(bool locked) {
 // ---- showing ----
 
 void CCustomProgramScreen::Show() {
+    // Shown again without being left: the stage on show is kept first.
+    SaveShownInterval();
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     SetUpManualFields();

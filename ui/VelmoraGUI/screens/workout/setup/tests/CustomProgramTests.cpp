@@ -232,6 +232,11 @@ TEST_F(CustomProgramTest, KeysAndLeavingStoreTheShownStage) {
     Click(kCustom1);
     Stage(1);
     EXPECT_DOUBLE_EQ(page->FieldValue(1), 6.0);
+
+    // Shown again without being left (a category tab of its own).
+    Set(1, 4.5);
+    page->Show();
+    EXPECT_EQ(CustomInterval("Custom 1", 1, 2, "speed"), "4.5");
 }
 
 TEST_F(CustomProgramTest, AUserListWithoutStagesIsCompletedBeforeItIsShown) {
