@@ -7,6 +7,7 @@
 #include "SprintTable.h"
 #include "TargetHeartRateScreen.h"
 #include "UserDataScreens.h"
+#include "ZoomPopup.h"
 #include "device/Corvix.h"
 
 #include <cstdio>
@@ -306,6 +307,20 @@ TEST_F(HeartRatePageTest, ABikeOffersTwoProgramsAndBeatsGiveTheirPercentage) {
     Click(MENU_GO);
     EXPECT_EQ(Begun()._programNumber, 15);
     EXPECT_EQ(Begun()._targetHRPercent, 83);
+}
+
+TEST_F(HeartRatePageTest, TheTargetsTitleZoomsAndTheAgesExplains) {
+    auto* page = ShowPage<CTargetHeartRateScreen>(kTreadmillMiles);
+    RECT title{10, 5, 60, 25};
+    page->SendMessage(WM_VALUE_INFO, (WPARAM)page->Field(1), (LPARAM)&title);
+    Pump();
+    EXPECT_TRUE(Visible(g_pageShared._messagePopup));
+    EXPECT_FALSE(g_menuShared._zoomPopup->IsShown());
+    g_pageShared._messagePopup->Hide();
+    page->SendMessage(WM_VALUE_INFO, (WPARAM)page->Field(2), (LPARAM)&title);
+    Pump();
+    EXPECT_TRUE(g_menuShared._zoomPopup->IsShown());
+    EXPECT_GT(Count(WM_CONSOLE_ACTIVITY), 0);
 }
 
 }  // namespace
