@@ -107,3 +107,8 @@ std::vector<Sheet> MenuSheets();
 // network); "report done",
 // "report need-key" or "report manual" for each report of the panel.
 int RunMenuPlayground(int argc, char** argv);
+
+// The program set-up pages' scenes (SetupScenes.h) in English, German and
+// Japanese: the classic programs and the custom editor, the sprint levels,
+// the fitness-test, constant-watts, goal and heart-rate pages, the courses.
+std::vector<Sheet> SetupSheets();

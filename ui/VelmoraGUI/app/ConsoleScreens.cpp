@@ -2,10 +2,16 @@
 // are made (the home page first: the first page made builds the objects all
 // pages share), and the first page shown.
 #include "ConsoleWnd.h"
+#include "CourseScreen.h"
+#include "CustomProgramScreen.h"
+#include "LevelScreen.h"
 #include "MediaScreenHooks.h"
 
 #include "PageWnd.h"
+#include "ProgramSetupScreen.h"
 #include "SplashWnd.h"
+#include "TargetHeartRateScreen.h"
+#include "UserDataScreens.h"
 #include "placeholders/PlaceholderPages.h"
 #include "settings/SystemSettings.h"
 

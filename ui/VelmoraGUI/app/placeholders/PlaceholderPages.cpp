@@ -8,13 +8,6 @@
 #include "core/Text.h"
 #include "settings/SystemSettings.h"
 
-CScenaraCourseScreen::CScenaraCourseScreen(CWnd* parent)
-    : CPlaceholderPage(parent, L"CScenaraCourseScreen", kCourseListBackground) {
-    BuildCourseList();
-}
-
-void CScenaraCourseScreen::BuildCourseList() { SetStatusText(std::to_wstring(QV_GetWorkoutCount()) + L" courses"); }
-
 void CUserScreen::SetEntryMode(int mode) { _entryMode = mode; }
 
 void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {

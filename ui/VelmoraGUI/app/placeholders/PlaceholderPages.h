@@ -21,45 +21,6 @@ public:
     explicit CHomeScreen(CWnd* parent) : CPlaceholderPage(parent, L"CHomeScreen", kHomeBackground) {}
 };
 
-class CCustomProgramScreen : public CPlaceholderPage {
-public:
-    explicit CCustomProgramScreen(CWnd* parent) : CPlaceholderPage(parent, L"CCustomProgramScreen", kMenuBackground) {}
-};
-
-class CLevelScreen : public CPlaceholderPage {
-public:
-    explicit CLevelScreen(CWnd* parent) : CPlaceholderPage(parent, L"CLevelScreen", kMenuBackground) {}
-};
-
-class CTreadmillUserDataScreen : public CPlaceholderPage {
-public:
-    explicit CTreadmillUserDataScreen(CWnd* parent)
-        : CPlaceholderPage(parent, L"CTreadmillUserDataScreen", kMenuBackground) {}
-};
-
-class CUserDataScreen : public CPlaceholderPage {
-public:
-    explicit CUserDataScreen(CWnd* parent) : CPlaceholderPage(parent, L"CUserDataScreen", kMenuBackground) {}
-};
-
-class CProgramSetupScreen : public CPlaceholderPage {
-public:
-    explicit CProgramSetupScreen(CWnd* parent) : CPlaceholderPage(parent, L"CProgramSetupScreen", kMenuBackground) {}
-};
-
-class CTargetHeartRateScreen : public CPlaceholderPage {
-public:
-    explicit CTargetHeartRateScreen(CWnd* parent)
-        : CPlaceholderPage(parent, L"CTargetHeartRateScreen", kMenuBackground) {}
-};
-
-class CScenaraCourseScreen : public CPlaceholderPage {
-public:
-    explicit CScenaraCourseScreen(CWnd* parent);
-    // The courses the engine holds now (shown as their number).
-    void BuildCourseList();
-};
-
 class CUserScreen : public CPlaceholderPage {
 public:
     explicit CUserScreen(CWnd* parent) : CPlaceholderPage(parent, L"CUserScreen", kUserBackground) {}

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
 #include <string>
 #include <vector>
 
@@ -29,7 +33,15 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
-std::wstring ClassName(CPageWnd* page) { return static_cast<CPlaceholderPage*>(page)->ClassName(); }
+std::wstring ClassName(CPageWnd* page) {
+    if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(page)) return placeholder->ClassName();
+    // A page that is built: the name of its class.
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*page).name(), nullptr, nullptr, &status);
+    const std::string text = status == 0 && name ? name : "";
+    std::free(name);
+    return std::wstring(text.begin(), text.end());
+}
 
 TEST_F(ConsoleTest, TheWindowIsTheTopMostFullScreenConsoleWindowFoundByItsTitle) {
     CConsoleWnd& console = StartConsole();

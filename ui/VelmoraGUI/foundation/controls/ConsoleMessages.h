@@ -46,6 +46,7 @@
 // ---- requests to the main window ----
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
+#define WM_CONSOLE_SHOW_RESULT (WM_USER + 142)  // 1166: Saved workouts on the classic-programs page: the user page
 
 // ---- from the main window to the page that shows ----
 #define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
