@@ -2,9 +2,11 @@
 // are made (the home page first: the first page made builds the objects all
 // pages share), and the first page shown.
 #include "ConsoleWnd.h"
+#include "FirstBootSetupScreen.h"
 #include "MediaScreenHooks.h"
 
 #include "PageWnd.h"
+#include "RegionSetupScreen.h"
 #include "SplashWnd.h"
 #include "placeholders/PlaceholderPages.h"
 #include "settings/SystemSettings.h"

@@ -46,9 +46,14 @@
 // ---- requests to the main window ----
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
+#define WM_CONSOLE_GOTO_USER (WM_USER + 52)     // 1076: the user page; wParam 1 for a cloud login, 0 plain
+#define WM_CONSOLE_SET_LANGUAGE (WM_USER + 53)  // 1077: sent; wParam the language 0 to 8: stored, fonts, texts, redraw
+#define WM_VANDERO_ENABLE (WM_USER + 163)       // 1187: the region page asks for the Vandero link
+#define WM_CONSOLE_APPLY_LIMITS (WM_USER + 175)  // 1199: the model changed: its limits to the machine interface
 
 // ---- from the main window to the page that shows ----
 #define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
+#define WM_CLOCK_SYNCED (WM_USER + 205)         // 1229: the network time was set; wParam 1, lParam 0
 
 // ---- the media windows (screens/workout/media) ----
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
