@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kFirstLateStep = 10;
+constexpr int kModelStyle = 12, kModelSelectedStyle = 56;
 
 }  // namespace
 
@@ -255,7 +255,7 @@ void CFirstBootSetupScreen::OpenModelList() {
             button.Hide();
             continue;
         }
-        button.SetCaptionStyles(TextStyle(12), TextStyle(11));
+        button.SetCaptionStyles(TextStyle(kModelStyle), TextStyle(kModelSelectedStyle));
         button.SetCaption(name);
         button.SetSelected(m == model);
         button.Show();

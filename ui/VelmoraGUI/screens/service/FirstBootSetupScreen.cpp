@@ -37,8 +37,9 @@ constexpr int k12HourCaption = 509, k24HourCaption = 510;
 constexpr int kHiddenNetworkCaption = 514, kRefreshCaption = 515;
 
 constexpr int kTitleStyle = 5, kSubtitleStyle = 56, kLineStyle = 56;
-constexpr int kButtonStyle = 12, kButtonSelectedStyle = 11;
-constexpr int kWideButtonStyle = 10, kWideButtonSelectedStyle = 18;
+// A chosen button's caption in bold white on its darker picture.
+constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
+constexpr int kWideButtonStyle = 10, kWideButtonSelectedStyle = 56;
 constexpr int kCaptionInside = 5;
 constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
 constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;

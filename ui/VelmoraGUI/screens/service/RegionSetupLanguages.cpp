@@ -8,8 +8,9 @@
 namespace {
 
 constexpr int kFirstLanguageName = 437;
-constexpr int kLatinStyle = 86, kLatinSelectedStyle = 87;
-constexpr int kChineseStyle = 84, kChineseSelectedStyle = 85;
+// The chosen language stays white on the darker chosen picture.
+constexpr int kLatinStyle = 86, kLatinSelectedStyle = 86;
+constexpr int kChineseStyle = 84, kChineseSelectedStyle = 84;
 constexpr int kFirstChinese = 6;
 
 int Known(int language) { return language >= 0 && language < kLanguageCount ? language : 0; }

@@ -31,7 +31,10 @@ constexpr int k12HourCaption = 509, k24HourCaption = 510;
 constexpr int kConnectCaption = 549, kConnectedCaption = 550, kPairCaption = 551;
 
 constexpr int kLabelStyle = 56, kValueStyle = 56;
-constexpr int kButtonStyle = 12, kButtonSelectedStyle = 11;
+// The shared program buttons' styles, as the menu pages give them.
+constexpr int kProgramStyle = 12, kProgramSelectedStyle = 11;
+// A chosen button's caption in bold white on its darker picture.
+constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
 constexpr int kCaptionInside = 5;
 constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
 constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
@@ -41,6 +44,8 @@ constexpr int kValueInsetLarge = 50, kValueInsetTenInch = 45;
 // left of them.
 constexpr int kTenInchLabelRight = 395, kTenInchValueLeft = 410;
 constexpr int kLabelGap = 15;
+// Columns of the marker's left edge kept on the 10-inch screen's short lines.
+constexpr int kMarkerEdge = 8;
 constexpr int kValuePad = 12;
 
 // The line hit rectangles: time zone, time, date, language.
@@ -154,6 +159,7 @@ void CRegionSetupScreen::Show() {
     for (int i = 0; i < 3; ++i) {
         auto* tab = dynamic_cast<CToggleButton*>(g_menuButtons[(size_t)(REGION_FIRST_TAB + i)]);
         tab->SetCaptionId(kTabCaptions[i]);
+        tab->SetCaptionStyles(TextStyle(kButtonStyle), TextStyle(kButtonSelectedStyle));
         tab->SetSelected(i == 0);
         tab->Show();
     }
@@ -168,6 +174,10 @@ void CRegionSetupScreen::Show() {
 }
 
 void CRegionSetupScreen::Hide() {
+    // The program pages' own styles back on the shared buttons.
+    for (int i = 0; i < 3; ++i)
+        if (auto* tab = dynamic_cast<CToggleButton*>(g_menuButtons[(size_t)(REGION_FIRST_TAB + i)]))
+            tab->SetCaptionStyles(TextStyle(kProgramStyle), TextStyle(kProgramSelectedStyle));
     StopTimer();
     if (g_wifiPanel) g_wifiPanel->Hide();
     CMenuScreen::Hide();
@@ -315,9 +325,17 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
     const int middle = (r.top + r.bottom) / 2;
     // The marker frames the line on the large screen and is the line's touch
     // target on the 10-inch screen.
-    if (CImage* marker = GetImage(g_imageModule, kMarkerImage))
-        marker->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, marker->GetWidth(), marker->GetHeight(),
-                              true);
+    if (CImage* marker = GetImage(g_imageModule, kMarkerImage)) {
+        const int w = marker->GetWidth(), h = marker->GetHeight();
+        if (large) {
+            marker->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, w, h, true);
+        } else {
+            // The frame's left edge, then its right end with the pencil.
+            const int rest = (int)(r.right - r.left) - kMarkerEdge;
+            marker->DrawStretched(dc, r.left, r.top, r.left + kMarkerEdge, r.bottom, 0, 0, kMarkerEdge, h, true);
+            marker->DrawStretched(dc, r.left + kMarkerEdge, r.top, r.right, r.bottom, w - rest, 0, w, h, true);
+        }
+    }
     label.SetPosition(large ? r.left - kLabelGap : kTenInchLabelRight, middle, kAnchorRightMiddle, kTextRightMiddle);
     RECT drawn;
     label.Draw(&drawn, dc, 0, 0);

@@ -7,7 +7,6 @@
 #include "WifiInterfaceGlobal.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
-#include "foundation/layout/LayoutMetrics.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"
 
@@ -32,8 +31,11 @@ constexpr int kCloseY = 10;
 constexpr int kCaptionXLarge = 339, kCaptionXTenInch = 317, kCaptionY = 10;
 constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
-constexpr int kRowStyle = 12, kRowSelectedStyle = 11;
-// The paging buttons' column, right of the rows, in the box.
+// The chosen zone in bold white: the row picture is the same for both.
+constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
+// The rows start under the box's title band; the paging buttons stand in a
+// column right of them.
+constexpr POINT kRowsLarge = {110, 38}, kRowsTenInch = {110, 38};
 constexpr POINT kUpLarge = {622, 110}, kUpTenInch = {572, 90};
 
 // The first zone of the page that holds `zone`: pages start every six zones,
@@ -107,7 +109,7 @@ BOOL CTimeZoneSelector::Create(CWnd* parent) {
 
     _caption.SetTextStyle(TextStyle(kRowStyle));
     _caption.SetPosition(large ? kCaptionXLarge : kCaptionXTenInch, kCaptionY, 9, 12);
-    const POINT rows = g_layoutMetrics->menu.timeZoneSelector.button;
+    const POINT rows = large ? kRowsLarge : kRowsTenInch;
     for (int r = 0; r < kTimeZoneRows; ++r) {
         CToggleButton& row = _rows[(size_t)r];
         row.Create(this, g_imageModule, kRowImage, kRowImage, rows.x, rows.y + kRowPitch * r, TIME_ZONE_FIRST_ROW + r);
