@@ -142,7 +142,7 @@ TEST_F(WifiJoinTest, WhileTheClientWaitsForAnAddressTheChosenRowFillsUpOneFrameP
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cycle[(first + i) % 4]) << i;
 }
 
-TEST_F(WifiJoinTest, AnEmptyRowHidesTheKeyboardAndJoinsNothing) {
+TEST_F(WifiJoinTest, AnEmptyRowOrATapBesideHidesTheKeyboardAndJoinsNothing) {
     Pretend(L"", W::WIFI_ADAPTER_FOUND, {"add Office security=wpa2 pass=battery-staple"});
     CFirstBootSetupScreen& page = WifiStep();
     TapRow(RowOf(L"Office"));
@@ -153,6 +153,15 @@ TEST_F(WifiJoinTest, AnEmptyRowHidesTheKeyboardAndJoinsNothing) {
     EXPECT_FALSE(page.Keyboard().IsWindowVisible());
     EXPECT_TRUE(g_wifiChosenNetwork.empty());
     EXPECT_FALSE(page.NetworkList().busy);
+    // A tap beside the rows closes the keyboard a row opened.
+    TapRow(RowOf(L"Office"));
+    Pump();
+    ASSERT_TRUE(page.Keyboard().IsWindowVisible());
+    TapAt(POINT{40, 60});
+    Pump();
+    EXPECT_FALSE(page.Keyboard().IsWindowVisible());
+    EXPECT_EQ(page.GetStep(), FIRST_BOOT_WIFI);
+    EXPECT_TRUE(g_wifiChosenNetwork.empty());
 }
 
 // ---- with the real client ----
