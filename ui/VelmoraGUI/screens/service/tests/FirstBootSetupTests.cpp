@@ -298,6 +298,10 @@ TEST_F(FirstBootTest, TheClockStepTakesTheEntryPadsDateAndTheClockFormat) {
     Pump();
     EXPECT_EQ(page.ValueText(SUMMARY_DATE), L"03/04/2027");
     EXPECT_EQ(page.GetStep(), FIRST_BOOT_CLOCK);
+    ASSERT_TRUE(SetLocalDateFromText(L"02/03/2028"));
+    page.SendMessage(WM_CLOCK_SYNCED, 1, 0);
+    Pump();
+    EXPECT_EQ(page.ValueText(SUMMARY_DATE), L"02/03/2028");
 }
 
 }  // namespace

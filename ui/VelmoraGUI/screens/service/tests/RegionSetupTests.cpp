@@ -4,6 +4,7 @@
 #include "SetupTestSupport.h"
 
 #include "MessagePopup.h"
+#include "WifiNetworks.h"
 #include "WifiPanel.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
@@ -74,7 +75,7 @@ TEST_P(RegionTabTest, EachTabShowsItsOwnControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RegionTabs, RegionTabTest,
+    RegionSetupTabs, RegionTabTest,
     ::testing::Values(TabCase{"Display", REGION_FIRST_TAB, {REGION_OPTION_A, REGION_OPTION_B}, true},
                       TabCase{"Region",
                               REGION_FIRST_TAB + 1,
@@ -255,6 +256,69 @@ TEST_F(RegionSetupTest, TheLinesOpenTheirPickersAndATapBesideClosesThem) {
     Pump();
     EXPECT_FALSE(page.EntryPad().IsWindowVisible());
     EXPECT_EQ(ToParent(WM_ENTRY_DONE), 0);
+    // The network time reached the clock: all three values are read again.
+    ASSERT_TRUE(SetLocalDateFromText(L"02/03/2028"));
+    page.SendMessage(WM_CLOCK_SYNCED, 1, 0);
+    Pump();
+    EXPECT_EQ(page.ValueText(REGION_LINE_DATE), L"02/03/2028");
+}
+
+// ---- the connection tab with the real client ----
+
+class RegionSetupWifiTest : public RegionSetupTest {
+protected:
+    void TypeAndDone(const std::wstring& text) {
+        CKeyboard& keyboard = _page->Keyboard();
+        keyboard.SetText(text);
+        keyboard.SendMessage(WM_BUTTON_CLICK, 0, KEY_DONE);
+        Advance(600, 100);
+        Pump();
+    }
+    POINT PanelRow(int row) {
+        const RECT& place = g_wifiPanel->GetRect();
+        const RECT& r = g_wifiPanel->GetRowRect(row);
+        return POINT{place.left + (r.left + r.right) / 2, place.top + (r.top + r.bottom) / 2};
+    }
+};
+
+TEST_F(RegionSetupTest, TheListTheMainWindowForwardsReachesTheShownPanelOnly) {
+    Pretend(L"", W::WIFI_ADAPTER_FOUND, {"add Cafe"});
+    CRegionSetupScreen& page = ShowPage();
+    Press(REGION_FIRST_TAB + 2);
+    page.SendMessage(WM_WIFI_LIST_UPDATED, 0, 0);
+    Pump();
+    EXPECT_TRUE(g_networkList.empty()) << "no panel shows: nothing is scanned";
+    Press(REGION_WIFI);
+    ASSERT_TRUE(g_wifiPanel->IsWindowVisible());
+    EXPECT_EQ(g_networkList.size(), 1u);
+    PlatformNet_RadioControl("add Gym");
+    page.SendMessage(WM_WIFI_LIST_UPDATED, 0, 0);
+    Pump();
+    EXPECT_EQ(g_networkList.size(), 2u);
+}
+
+TEST_F(RegionSetupWifiTest, APanelsSecuredNetworkIsJoinedWithTheKeyTyped) {
+    StartWifi();
+    Radio("add Gym security=wpa2 pass=tread&mill42");
+    Seconds(10);
+    CRegionSetupScreen& page = ShowPage();
+    Press(REGION_FIRST_TAB + 2);
+    Press(REGION_WIFI);
+    ASSERT_TRUE(g_wifiPanel->IsWindowVisible());
+    TapAt(PanelRow(0));
+    Pump();
+    CKeyboard& keyboard = page.Keyboard();
+    ASSERT_TRUE(keyboard.IsWindowVisible());
+    EXPECT_TRUE(keyboard.IsMasked());
+    EXPECT_EQ(keyboard._prompt.GetText(), LoadUIString(513) + L" \"Gym\":");
+    TypeAndDone(L"tread&mill42");
+    EXPECT_EQ(g_wifiChosenNetwork, L"Gym");
+    for (int i = 0; i < 30 && Wifi().GetWifiState() < W::WIFI_CONNECTED; ++i) Seconds(1);
+    EXPECT_EQ(Wifi().GetCurrentSSID(), L"Gym");
+    EXPECT_GE(Wifi().GetWifiState(), W::WIFI_CONNECTED);
+    Seconds(1);
+    EXPECT_TRUE(g_wifiConnected);
+    EXPECT_EQ(_systemSettings.GetPreferredNetwork(0).Key, L"tread&mill42");
 }
 
 }  // namespace
