@@ -95,6 +95,10 @@ std::vector<Sheet> MediaSheets();
 // The menu screens' scenes (MenuScenes.h) in English, German and Japanese:
 // a menu page with its fields and programs, the Wi-Fi panel joining.
 std::vector<Sheet> MenuSheets();
+// The region and first-boot set-up pages' scenes (FirstBootScenes.h) in
+// English, German and Japanese: the five steps, the key keyboard, the three
+// tabs and the club page.
+std::vector<Sheet> FirstBootSheets();
 
 // PageGallery --interactive-menu [--device-root DIR] [--size WxH] [--language
 // en|de|ja] [--display KIND]: a menu page with the Wi-Fi panel on the display

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MenuSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : SetupSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : FirstBootSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

@@ -4,11 +4,13 @@
 #include "ConsoleWnd.h"
 #include "CourseScreen.h"
 #include "CustomProgramScreen.h"
+#include "FirstBootSetupScreen.h"
 #include "LevelScreen.h"
 #include "MediaScreenHooks.h"
 
 #include "PageWnd.h"
 #include "ProgramSetupScreen.h"
+#include "RegionSetupScreen.h"
 #include "SplashWnd.h"
 #include "TargetHeartRateScreen.h"
 #include "UserDataScreens.h"

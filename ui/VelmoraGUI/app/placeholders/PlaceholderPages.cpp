@@ -70,8 +70,3 @@ void CSettingsScreen::Open(bool fromServiceKeys) {
     SetStatusText(fromServiceKeys ? L"Service" : L"Settings");
     Show();
 }
-
-void CRegionSetupScreen::SetVanderoState(int state) {
-    _vanderoState = state;
-    SetStatusText(L"Vandero " + std::to_wstring(state));
-}

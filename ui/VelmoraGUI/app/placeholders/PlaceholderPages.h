@@ -78,21 +78,3 @@ public:
 private:
     bool _fromServiceKeys = false;
 };
-
-class CRegionSetupScreen : public CPlaceholderPage {
-public:
-    explicit CRegionSetupScreen(CWnd* parent) : CPlaceholderPage(parent, L"CRegionSetupScreen", kUserBackground) {}
-    // The Vandero link's state: 5 switching on, 7 or 100 linked, 8 failed.
-    void SetVanderoState(int state);
-
-    int VanderoState() const { return _vanderoState; }
-
-private:
-    int _vanderoState = 0;
-};
-
-class CFirstBootSetupScreen : public CPlaceholderPage {
-public:
-    explicit CFirstBootSetupScreen(CWnd* parent)
-        : CPlaceholderPage(parent, L"CFirstBootSetupScreen", kUserBackground) {}
-};

@@ -12,9 +12,10 @@
 
 #include <cxxabi.h>
 #include <cstdlib>
-#include <typeinfo>
-
+#include <cstring>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 // What the tests read of the window's members.
@@ -33,14 +34,13 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
+// A placeholder's own name, or the class of a page that is built.
 std::wstring ClassName(CPageWnd* page) {
     if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(page)) return placeholder->ClassName();
-    // A page that is built: the name of its class.
     int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*page).name(), nullptr, nullptr, &status);
-    const std::string text = status == 0 && name ? name : "";
-    std::free(name);
-    return std::wstring(text.begin(), text.end());
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*page).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 ? std::wstring(name.get(), name.get() + std::strlen(name.get())) : std::wstring();
 }
 
 TEST_F(ConsoleTest, TheWindowIsTheTopMostFullScreenConsoleWindowFoundByItsTitle) {
@@ -164,6 +164,13 @@ TEST_F(ConsoleTest, TheMissingCertificatesAreDebugLines) {
 
 TEST_F(ConsoleTest, APlaceholderPagesBackButtonAsksTheMainWindowToLeaveIt) {
     CConsoleWnd& console = StartConsole();
+    CPageWnd* placeholder = nullptr;
+    for (int page = 0; page < kPageCount && !placeholder; ++page)
+        if (dynamic_cast<CPlaceholderPage*>(console.Page((ConsolePage)page)))
+            placeholder = console.Page((ConsolePage)page);
+    if (!placeholder) GTEST_SKIP() << "every page is built";
+    console.SwitchScreen(placeholder, kModeMenu);
+    Pump();
     ClearLog();
     const POINT back = g_layoutMetrics->menu.navButtons[kPlaceholderBackIndex];
     Tap(back.x + 5, back.y + 5);
