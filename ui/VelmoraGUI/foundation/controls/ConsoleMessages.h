@@ -46,7 +46,6 @@
 // ---- requests to the main window ----
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
-#define WM_CONSOLE_SHOW_RESULT (WM_USER + 142)  // 1166: Saved workouts on the classic-programs page: the user page
 #define WM_CONSOLE_GOTO_USER (WM_USER + 52)     // 1076: wParam 0 the user page plain, 1 logging the chosen user in
 #define WM_CONSOLE_GOTO_SETTINGS (WM_USER + 147)  // 1171: the home page's corner gesture
 #define WM_CONSOLE_GOTO_SETUP (WM_USER + 187)     // 1211: the home page's region button

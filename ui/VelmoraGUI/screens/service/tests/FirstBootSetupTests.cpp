@@ -2,7 +2,7 @@
 // model choices, finishing, and the pickers closed by a tap beside them.
 #include "FirstBootSetupScreen.h"
 #include "RegionSetupLanguages.h"
-#include "SetupTestSupport.h"
+#include "FirstBootTestSupport.h"
 
 #include "MessagePopup.h"
 #include "WifiPanel.h"

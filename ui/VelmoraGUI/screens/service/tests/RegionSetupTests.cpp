@@ -1,7 +1,7 @@
 // The region page on a test parent: its tabs and club page, the units, the
 // language, the Vandero link's popups, the sliders and the pickers.
 #include "RegionSetupScreen.h"
-#include "SetupTestSupport.h"
+#include "FirstBootTestSupport.h"
 
 #include "MessagePopup.h"
 #include "WifiNetworks.h"

@@ -1,6 +1,6 @@
 // The time-zone selector on a test parent: the page it opens on, paging,
 // and what a choice stores, moves and posts.
-#include "SetupTestSupport.h"
+#include "FirstBootTestSupport.h"
 #include "TimeZoneSelector.h"
 
 #include "core/Time.h"

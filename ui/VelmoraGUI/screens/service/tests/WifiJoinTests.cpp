@@ -2,7 +2,7 @@
 // the network in use, the rows' pictures, and joining open, secured and
 // hidden networks with the real client on the simulated radio.
 #include "FirstBootSetupScreen.h"
-#include "SetupTestSupport.h"
+#include "FirstBootTestSupport.h"
 
 #include "WifiNetworks.h"
 #include "foundation/Image.h"
