@@ -73,6 +73,9 @@ public:
     int EntryMode() const { return _entryMode; }
     const CWorkout& Result() const { return _result; }
 
+    // Set by the main window before it relays a cloud result.
+    bool _workoutPageCurrent = false;
+
 private:
     int _entryMode = 0;
     CWorkout _result;
