@@ -246,14 +246,16 @@ BOOL TouchCalibrate() {
     CalibrationTargets(width, height, session.targets);
     RegisterScreenClass();
     g_session = &session;
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kScreenClass, L"Touch calibration", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                height, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kScreenClass, L"Touch calibration", WS_POPUP, 0, 0, width, height,
+                                nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) {
         g_session = nullptr;
         return FALSE;
     }
+    // Raw touches, all to the screen, from the moment it can be seen.
     g_calibrating = true;
     SetCapture(hwnd);
+    ShowWindow(hwnd, SW_SHOW);
     const bool finished = RunScreen(hwnd, session);
     ReleaseCapture();
     g_calibrating = false;

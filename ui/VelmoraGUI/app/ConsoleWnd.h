@@ -150,6 +150,7 @@ public:
 
 private:
     friend struct ConsoleWndTestAccess;
+    friend struct RoutingTestAccess;
 
     // ---- the start-up's steps (ConsoleWndConstruction.cpp) ----
     void SettleMachineAndUser();
