@@ -5,6 +5,7 @@
 #include "foundation/ProgramGlobals.h"
 #include "records/ServiceLog.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -357,6 +358,65 @@ TEST_F(RoutingTest, AnUnlinkResetsTheUserItWasForButNeverTheGuest) {
     CUsersLock lock;
     EXPECT_EQ(g_users[2]._setup, 0);
     EXPECT_EQ(g_users[1]._name, L"Current");
+}
+
+// The GPIO line of the audio line-in as the simulator shows it: "1", "0".
+std::string LineIn() {
+    const std::string lines = SimulatorState("gpio");
+    const size_t at = lines.find("audio-line-in:");
+    return at == std::string::npos ? "" : lines.substr(at + 14, 1);
+}
+
+TEST_F(RoutingTest, InClubModeTheEarphoneSwitchesTheLineInAndOutsideItNothing) {
+    struct Case {
+        bool club;
+        const char* earphone;
+        WPARAM pluggedIn;
+        const char* lineIn;
+    };
+    for (Case c :
+         {Case{true, "out", 0, "0"}, Case{true, "in", 1, "1"}, Case{false, "out", 0, "x"}, Case{false, "in", 1, "x"}}) {
+        CConsoleWnd& console = Start();
+        _systemSettings.SetIsInClub(c.club);
+        PlatformDevice_Control("board gpio audio-line-in 1");
+        if (c.pluggedIn) PlatformDevice_Control("board gpio audio-line-in 0");
+        const std::string before = LineIn();
+        PlatformDevice_Control(std::string("earphone ") + c.earphone);
+        Send(WM_EARPHONE, c.pluggedIn);
+        EXPECT_EQ(LineIn(), std::string(c.lineIn) == "x" ? before : c.lineIn) << c.club << " " << c.earphone;
+        (void)console;
+        EndConsole();
+    }
+}
+
+TEST_F(RoutingTest, TheUsbDriveConnectsWhenItIsMountedAndDisconnectsWhenRemoved) {
+    CConsoleWnd& console = Start();
+    USBPlayerController& usb = Access::Usb(console);
+    Send(WM_USB_DRIVE_CHANGED, 1);
+    EXPECT_FALSE(usb.DeviceIsConnected());  // reported, but no drive to read
+    std::filesystem::create_directories(DeviceRoot().HostPath("usbstick"));
+    PlatformDevice_Control("usb insert " + DeviceRoot().HostPath("usbstick"));
+    Send(WM_USB_DRIVE_CHANGED, 1);
+    EXPECT_TRUE(usb.DeviceIsConnected());
+    PlatformDevice_Control("usb remove");
+    Send(WM_USB_DRIVE_CHANGED, 0);
+    EXPECT_FALSE(usb.DeviceIsConnected());
+    EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+}
+
+TEST_F(RoutingTest, TheMediaSourceSwitchesTheActiveControllerAndUnknownSourcesNothing) {
+    CConsoleWnd& console = Start();
+    IPodPlayerController& iPod = Access::IPod(console);
+    USBPlayerController& usb = Access::Usb(console);
+    struct Case {
+        LPARAM source;
+        bool usbActive;
+    };
+    for (Case c : {Case{0, true}, Case{2, true}, Case{1, false}, Case{-1, false}}) {
+        Send(WM_MEDIA_SOURCE, 0, c.source);
+        EXPECT_EQ((bool)usb._active, c.usbActive) << c.source;
+        EXPECT_EQ((bool)iPod._active, !c.usbActive) << c.source;
+    }
 }
 
 }  // namespace
