@@ -12,6 +12,9 @@
 #include "media/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // A key-down's virtual-key code is 96 more than the console's key code.

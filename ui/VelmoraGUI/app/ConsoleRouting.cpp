@@ -7,6 +7,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "media/MediaListEntry.h"
 #include "records/ServiceLog.h"
 #include "settings/SystemSettings.h"
 
@@ -114,8 +115,12 @@ LRESULT CConsoleWnd::ForwardToCurrentScreen(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// A list entry is owned by the message that carries it: one that cannot be
+// posted on is freed here.
 LRESULT CConsoleWnd::ForwardToWorkoutScreen(WPARAM wParam, LPARAM lParam) {
-    Repost(_pages[kWorkoutPage] ? _pages[kWorkoutPage]->m_hWnd : nullptr, wParam, lParam);
+    const HWND page = _pages[kWorkoutPage] ? _pages[kWorkoutPage]->m_hWnd : nullptr;
+    if (GetCurrentMessage()->message == WM_MEDIA_LIST_ITEM) ForwardListEntry(page, wParam, lParam);
+    else Repost(page, wParam, lParam);
     return 0;
 }
 

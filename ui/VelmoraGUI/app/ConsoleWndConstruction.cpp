@@ -17,6 +17,7 @@
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "media/MediaListEntry.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
@@ -62,6 +63,8 @@ CConsoleWnd::CConsoleWnd()
 
 CConsoleWnd::~CConsoleWnd() {
     StopWorkers();
+    // List entries the media controllers posted and nobody took.
+    DrainListEntries(m_hWnd);
     for (CPageWnd*& page : _pages) {
         delete page;
         page = nullptr;

@@ -3,6 +3,7 @@
 #include "RoutingTestSupport.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
+#include "media/MediaListEntry.h"
 #include "records/ServiceLog.h"
 
 #include <filesystem>
@@ -96,7 +97,8 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
         Pump();
         ClearLog();
         // Parameters the handlers that act themselves understand; marked ones elsewhere.
-        const WPARAM w = row.message == WM_CONSOLE_GOTO_MENU || row.message == WM_CONSOLE_GOTO_USER ? 0 : kMarkW;
+        WPARAM w = row.message == WM_CONSOLE_GOTO_MENU || row.message == WM_CONSOLE_GOTO_USER ? 0 : kMarkW;
+        if (row.message == WM_MEDIA_LIST_ITEM) w = (WPARAM) new MediaListEntry();  // the page takes it
         const LPARAM l = row.message == WM_MEDIA_SOURCE ? 0 : kMarkL;
         PostMessageW(console.m_hWnd, row.message, w, l);
         Pump();
