@@ -15,7 +15,11 @@
 // Everything runs on the GUI thread. Workers reach the window only through
 // posted messages; its message map is one table (ConsoleMessageMap.cpp),
 // and its handlers live in files by concern under this header: pages and
-// routing, timers, the safety key, machine limits, the Vandero link, media.
+// forwarding (ConsoleRouting.cpp), media, Wi-Fi and cloud results, the
+// Vandero link, the console's keys and the touch calibration, the safety key,
+// timers, machine limits, the workout road (ConsoleWorkout.cpp). Pages are
+// reached through messages and CPageWnd, and through the few operations of
+// their classes the Parts name (ConsolePages.h).
 #pragma once
 
 #include "media/IPodPlayerController.h"
