@@ -1,12 +1,15 @@
 // The main window's message map: where each message goes, the pages it
 // opens, the media routing and the Wi-Fi results.
 #include "RoutingTestSupport.h"
+#include "audio/Sound.h"
+#include "audio/SoundTest.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "media/MediaListEntry.h"
 #include "records/ServiceLog.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -419,6 +422,38 @@ TEST_F(RoutingTest, TheMediaSourceSwitchesTheActiveControllerAndUnknownSourcesNo
         EXPECT_EQ((bool)usb._active, c.usbActive) << c.source;
         EXPECT_EQ((bool)iPod._active, !c.usbActive) << c.source;
     }
+}
+
+// A short 8 kHz mono 16-bit WAV file of silence.
+void WriteBeep(const std::string& hostPath) {
+    const uint32_t samples = 80, dataBytes = samples * 2;
+    std::string wav = "RIFF";
+    const auto put = [&wav](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav += (char)((value >> (8 * i)) & 0xFF);
+    };
+    put(36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    put(16, 4), put(1, 2), put(1, 2), put(8000, 4), put(16000, 4), put(2, 2), put(16, 2);
+    wav += "data";
+    put(dataBytes, 4);
+    wav += std::string(dataBytes, '\0');
+    std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
+    std::ofstream(hostPath, std::ios::binary) << wav;
+}
+
+TEST_F(RoutingTest, TheKeyBeepSoundsOnlyWithTheBeeperOn) {
+    Start();
+    WriteBeep(DeviceRoot().HostPath("Nand Flash/sounds/beep.wav"));
+    PlatformSound_BeginRecording();
+    _systemSettings.SetBeeper(false);
+    Send(WM_KEY_BEEP);
+    _systemSettings.SetBeeper(true);
+    Send(WM_KEY_BEEP);
+    const std::vector<PlatformSoundRecord> played = PlatformSound_Recorded();
+    PlatformSound_EndRecording();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].flags, (DWORD)(SND_FILENAME | SND_ASYNC));
+    EXPECT_EQ(played[0].hostPath, DeviceRoot().HostPath("Nand Flash/sounds/beep.wav"));
 }
 
 }  // namespace
