@@ -633,6 +633,7 @@ void KVTWifiInterface::UnlinkUserImpl(UserRequest& request) {
         status = (int)Get(ReplyPayload(reply), ackReply::kStatus);
         if (status == kStatusSuccess) _systemSettings.SetLastLoginUser(0);
     }
+    _lastUnlinkSlot = request.slot;
     PostResult(WIFI_REQ_UNLINK_USER, status);
 }
 

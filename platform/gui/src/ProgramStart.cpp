@@ -1,9 +1,10 @@
 // A program's start: the layer's options, the screen's size, the display.
 #include "gui/ProgramStart.h"
 
+#include "core/DeviceRoot.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/Screen.h"
-#include "core/DeviceRoot.h"
+#include "gui/internal/TouchCalibration.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,7 @@ bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string
         PlatformParseDeviceRootOption(argc, argv);
         if (!plat::ConfigureScreen(width, height)) message = "the screen cannot be made";
     }
+    if (message.empty()) plat::LoadTouchCalibration();
     if (message.empty() && !plat::DisplayStart(options, &message) && message.empty())
         message = "the display cannot start";
     if (message.empty()) return true;

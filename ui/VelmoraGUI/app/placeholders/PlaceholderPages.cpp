@@ -6,6 +6,7 @@
 #include "ConsoleMessages.h"
 #include "Scenara.h"
 #include "core/Text.h"
+#include "media/MediaListEntry.h"
 #include "settings/SystemSettings.h"
 
 void CUserScreen::SetEntryMode(int mode) { _entryMode = mode; }
@@ -22,7 +23,15 @@ void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
 
 BEGIN_MESSAGE_MAP(CWorkoutScreen, CPlaceholderPage)
 ON_WM_TIMER()
+ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaListItem)
 END_MESSAGE_MAP()
+
+CWorkoutScreen::~CWorkoutScreen() { DrainListEntries(m_hWnd); }
+
+LRESULT CWorkoutScreen::OnMediaListItem(WPARAM entry, LPARAM) {
+    TakeListEntry(entry);
+    return 0;
+}
 
 void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     if (settings) _settings = *settings;

@@ -34,6 +34,9 @@ public:
     int EntryMode() const { return _entryMode; }
     const CWorkout& Result() const { return _result; }
 
+    // Set by the main window before it relays a cloud result.
+    bool _workoutPageCurrent = false;
+
 private:
     int _entryMode = 0;
     CWorkout _result;
@@ -47,6 +50,7 @@ constexpr int kCountdownSteps = 3;
 class CWorkoutScreen : public CPlaceholderPage {
 public:
     explicit CWorkoutScreen(CWnd* parent) : CPlaceholderPage(parent, L"CWorkoutScreen", kWorkoutBackground) {}
+    ~CWorkoutScreen() override;
 
     // Copies the settings and counts 3, 2, 1 a second apart; then posts
     // WM_WORKOUT_START_PROGRAM to the main window, unless the page was left or
@@ -65,6 +69,8 @@ public:
 
     DECLARE_MESSAGE_MAP()
     afx_msg void OnTimer(UINT_PTR id);
+    // The media lists' entries come to the page, which owns them.
+    afx_msg LRESULT OnMediaListItem(WPARAM entry, LPARAM);
 };
 
 class CSettingsScreen : public CPlaceholderPage {
