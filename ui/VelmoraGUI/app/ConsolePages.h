@@ -2,4 +2,12 @@
 // not built yet are their placeholders.
 #pragma once
 
+#include "CourseScreen.h"
+#include "CustomProgramScreen.h"
+#include "FirstBootSetupScreen.h"
+#include "LevelScreen.h"
+#include "ProgramSetupScreen.h"
+#include "RegionSetupScreen.h"
+#include "TargetHeartRateScreen.h"
+#include "UserDataScreens.h"
 #include "placeholders/PlaceholderPages.h"

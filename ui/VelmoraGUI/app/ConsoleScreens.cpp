@@ -1,20 +1,11 @@
 // The page factory: the thirteen pages from one table, in the order they
 // are made (the home page first: the first page made builds the objects all
 // pages share), and the first page shown.
+#include "ConsolePages.h"
 #include "ConsoleWnd.h"
-#include "CourseScreen.h"
-#include "CustomProgramScreen.h"
-#include "FirstBootSetupScreen.h"
-#include "LevelScreen.h"
 #include "MediaScreenHooks.h"
-
 #include "PageWnd.h"
-#include "ProgramSetupScreen.h"
-#include "RegionSetupScreen.h"
 #include "SplashWnd.h"
-#include "TargetHeartRateScreen.h"
-#include "UserDataScreens.h"
-#include "placeholders/PlaceholderPages.h"
 #include "settings/SystemSettings.h"
 
 namespace {
