@@ -15,18 +15,6 @@ CScenaraCourseScreen::CScenaraCourseScreen(CWnd* parent)
 
 void CScenaraCourseScreen::BuildCourseList() { SetStatusText(std::to_wstring(QV_GetWorkoutCount()) + L" courses"); }
 
-void CUserScreen::SetEntryMode(int mode) { _entryMode = mode; }
-
-void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
-    CWorkout::Lock();
-    _result = workout;
-    CWorkout::Unlock();
-    _entryMode = 3;
-    SetStatusText(L"Result: " + std::to_wstring(_result._intervals.size()) + L" intervals, " +
-                  std::to_wstring((int)_result._runTime) + L" s");
-    if (CWnd* parent = GetParent()) parent->PostMessage(WM_CONSOLE_ACTIVITY, 0, 0);
-}
-
 BEGIN_MESSAGE_MAP(CWorkoutScreen, CPlaceholderPage)
 ON_WM_TIMER()
 END_MESSAGE_MAP()

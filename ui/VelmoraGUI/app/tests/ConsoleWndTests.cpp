@@ -2,6 +2,7 @@
 #include "ConsoleTestSupport.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
+#include "UserScreen.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
@@ -29,7 +30,11 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
-std::wstring ClassName(CPageWnd* page) { return static_cast<CPlaceholderPage*>(page)->ClassName(); }
+std::wstring ClassName(CPageWnd* page) {
+    if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(page)) return placeholder->ClassName();
+    if (dynamic_cast<CUserScreen*>(page)) return L"CUserScreen";
+    return L"?";
+}
 
 TEST_F(ConsoleTest, TheWindowIsTheTopMostFullScreenConsoleWindowFoundByItsTitle) {
     CConsoleWnd& console = StartConsole();
