@@ -180,6 +180,9 @@ public:
     void GetKoraLocation();
     void GetUserCalories(CUser* user);
     void UnlinkUser(CUser* user);
+    // The slot of the user list the last finished unlink was sent for (-1:
+    // none yet, or a record outside the list); its result acts on that user.
+    int GetLastUnlinkedUser() const { return _lastUnlinkedSlot; }
     void GetConsoleSkinRequest(WifiGetConsoleSkinRequestResponse* response);
     void SendWorkout(CUser* user, CWorkout* workout);
     // GUI thread, once per program tick: one live-data message into the
@@ -322,6 +325,7 @@ protected:
     int _tickCounter;
     int _failedOnlineCounter;
     std::atomic<bool> _standby;
+    std::atomic<int> _lastUnlinkedSlot{-1};  // written by the client's thread before it posts the result
     CriticalSection _linkLock;
 
 private:
