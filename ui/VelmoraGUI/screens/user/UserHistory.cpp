@@ -207,7 +207,9 @@ void CUserScreen::ShowResultView() {
         RequestTodayCalories();
         _infoButton.Show();
     }
+    // The chart holds the result too, but the view shows the summary only.
     _chart.ShowWorkout(&_result);
+    _chart.Hide();
     _chart._programName.SetText(ProgramName(_result));
     _summary.SetWorkout(&_result);
     _summary.Show();
