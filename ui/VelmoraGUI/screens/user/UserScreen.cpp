@@ -163,8 +163,8 @@ void CUserScreen::CreateButtons() {
     const POINT places[] = {
         {summary.right - (large ? 52 : 44), summary.bottom + (large ? 14 : 6)},  // next
         {summary.left, summary.bottom + (large ? 14 : 6)},                       // previous
-        m.userPage.buttons[0],                                                   // history tab
-        m.userPage.buttons[1],                                                   // profile tab
+        Pick({1220, 470}, {880, 376}),                                           // history tab, under the toggles
+        m.userPage.buttons[0],                                                   // profile tab, over the summary
         Pick({1250, 560}, {930, 446}),                                           // delete
         {summary.left - (large ? 70 : 56), summary.top},                         // calories info
         m.firstBoot.buttons[0],                                                  // back to the selection
@@ -173,13 +173,13 @@ void CUserScreen::CreateButtons() {
         {toggleX1, genderY},
         {toggleX0, unitsY},
         {toggleX1, unitsY},
-        {w / 2 - (large ? 190 : 150), large ? 260 : 200},                // create
-        {w / 2 + (large ? 70 : 50), large ? 260 : 200},                  // log in
-        {w / 2 - (large ? 260 : 210), large ? 260 : 200},                // create info
-        {w / 2 + (large ? 200 : 160), large ? 260 : 200},                // log-in info
-        {shareX, (large ? 314 : 238) - (large ? 24 : 20)},               // share
-        {shareX, (large ? 374 : 288) - (large ? 24 : 20)},               // terms
-        {frameRight + 10, _formAnchors[ROW_PIN].y - (large ? 27 : 22)},  // reset passcode
+        {w / 2 - (large ? 190 : 150), large ? 260 : 200},                               // create
+        {w / 2 + (large ? 70 : 50), large ? 260 : 200},                                 // log in
+        {w / 2 - (large ? 260 : 210), large ? 260 : 200},                               // create info
+        {w / 2 + (large ? 200 : 160), large ? 260 : 200},                               // log-in info
+        {shareX, (large ? 314 : 238) - (large ? 24 : 20)},                              // share
+        {shareX, (large ? 374 : 288) - (large ? 24 : 20)},                              // terms
+        {frameRight - (large ? 58 : 48), _formAnchors[ROW_PIN].y - (large ? 27 : 22)},  // reset passcode, in its row
     };
     static_assert(std::size(places) == std::size(kButtons));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
@@ -195,7 +195,7 @@ void CUserScreen::CreateButtons() {
 void CUserScreen::CreateWidgets() {
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     CImage* grid = GetImage(g_imageModule, kCalendarGrid);
-    const POINT at{m.userChildRects[0].x, m.userChildRects[0].y + 60};
+    const POINT at = m.userChildRects[0];
     _calendar.Create(this, at.x, at.y, at.x + (grid ? grid->GetWidth() : 720), at.y + (grid ? grid->GetHeight() : 366));
     _calendar._user = UserAt(g_currentUserSlot);
     const RECT summary = m.userPage.childRect;

@@ -148,6 +148,9 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The gallery's scenes put the page into its views without a cloud.
+    friend class UserPageSceneAccess;
+
     // ---- frame (UserScreen.cpp) ----
     void CreateButtons();
     void CreateWidgets();
