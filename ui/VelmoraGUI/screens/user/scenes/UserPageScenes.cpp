@@ -121,6 +121,7 @@ public:
         g_users = SceneUsers();
         g_currentUserSlot = g_selectedUserSlot = slot;
         _systemSettings.SetCurrentUser(slot);
+        _systemSettings.SetUnits(0);  // kilometres and kilograms unless a scene says otherwise
         page = std::make_unique<CUserScreen>(parent);
     }
     ~PageScene() override {
