@@ -153,6 +153,8 @@ TEST_F(CloudPageTest, ALoginWhileTheWorkoutPageIsCurrentAsksForTheNoticeAndTheCl
     EXPECT_EQ(g_currentUserSlot, 3);
     EXPECT_TRUE(Record(3)._cloudLinked);
     EXPECT_EQ(Record(3)._name, L"Dana");
+    EXPECT_EQ(_systemSettings.GetLanguage(), 1);  // the account's, a console language number
+    EXPECT_EQ(parent.Count(WM_CONSOLE_SET_LANGUAGE), 1);
     EXPECT_EQ(Stored(2)._weight, 123);
     EXPECT_EQ(Record(2)._weight, 123);
 }

@@ -132,6 +132,35 @@ TEST_F(ProfileTest, TheGuestIsNeverSavedAndACancelledEntryChangesNothing) {
     EXPECT_NE(page->LocalValue(LOCAL_FIRST_NAME).GetText(), L"Nobody");
 }
 
+TEST_F(ProfileTest, TheLanguageSettingIsStoredAsItIs) {
+    _systemSettings.SetLanguage((tagLANGUAGE)1);
+    OpenLocal(1);
+    EnterLocal(LOCAL_WEIGHT, L"150");
+    Press(MENU_BACK);
+    EXPECT_EQ(Stored(2)._language, 1);
+}
+
+TEST_F(ProfileTest, ThePadTakesAccountNumbersAndPinsOfTheirLengthsOnly) {
+    struct Case {
+        int form;
+        int row;
+        int minimum, bound;  // the pad takes minimum to bound + 1 digits
+    } cases[] = {{FORM_CREATE, ROW_XID, 9, 13},
+                 {FORM_CREATE, ROW_PIN, 3, 3},
+                 {FORM_CREATE, ROW_WEIGHT, 1, 2},
+                 {FORM_LOGIN, ROW_XID, 3, 13},
+                 {FORM_LOGIN, ROW_PIN, 3, 3}};
+    for (const Case& c : cases) {
+        Open(USER_SELECT);
+        Press(c.form == FORM_CREATE ? USER_CREATE : USER_LOGIN);
+        TouchFormRow(c.row);
+        ASSERT_TRUE(Visible(&page->Pad())) << c.form << "/" << c.row;
+        EXPECT_EQ(page->Pad().GetMode(), ENTRY_NUMBER);
+        EXPECT_EQ(page->Pad()._minimumLength, c.minimum) << c.form << "/" << c.row;
+        EXPECT_EQ(page->Pad()._lengthBound, c.bound) << c.form << "/" << c.row;
+    }
+}
+
 TEST_F(ProfileTest, AMetricWeightOverTheLimitsShowsTheLimitInBothUnits) {
     OpenCreateForm(1);
     EXPECT_TRUE(page->Button(USER_METRIC) && static_cast<CToggleButton*>(page->Button(USER_METRIC))->IsSelected());
