@@ -308,9 +308,14 @@ void CUserScreen::OnResetPasscode() {
 }
 
 void CUserScreen::RequestTodayCalories() {
+    // "mm/dd/yyyy", read back as three numbers.
     const std::wstring today = GetCurrentDateText();
-    int month = 0, day = 0, year = 0;
-    if (swscanf(today.c_str(), L"%d/%d/%d", &month, &day, &year) != 3) return;
+    wchar_t* end = nullptr;
+    const int month = (int)std::wcstol(today.c_str(), &end, 10);
+    if (*end != L'/') return;
+    const int day = (int)std::wcstol(end + 1, &end, 10);
+    if (*end != L'/') return;
+    const int year = (int)std::wcstol(end + 1, &end, 10);
     const bool changed = ChangeUser(g_currentUserSlot, [&](CUser& user) {
         // First and last day asked: year, month, day each.
         const int date[6] = {year, month, day, year, month, day};

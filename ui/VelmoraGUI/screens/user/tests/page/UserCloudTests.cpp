@@ -1,6 +1,7 @@
 // The cloud account on the user page: the forms against the in-process
 // cloud test server through the real client, and the outcomes the main
 // window relays.
+#include "CloudFixture.h"
 #include "UserPageTestSupport.h"
 
 #include "foundation/LanguageStrings.h"
@@ -22,6 +23,7 @@ cloudtest::Account Dana() {
     a.language = 1;
     a.units = 1;
     a.acceptedTerms = 1;
+    a.calories[0] = 1200;
     return a;
 }
 
@@ -198,6 +200,25 @@ TEST_F(CloudPageTest, DeletingSlotTwoUnlinksItWhileSlotThreeStaysLoggedIn) {
     EXPECT_TRUE(Record(3)._cloudLinked);
     EXPECT_EQ(Record(3)._xid, L"12345678901234");
     EXPECT_EQ(g_currentUserSlot, 2);
+}
+
+TEST_F(CloudPageTest, TheResultOfALoggedInUserAsksForTodaysCalories) {
+    Online();
+    server.AddAccount(Dana());
+    OpenPinForm(3);
+    Enter(L"4321");
+    ASSERT_EQ(WaitFor(WIFI_REQ_LOGIN), 0);
+    CWorkout finished;
+    finished._programType = 0;
+    page->ShowWorkoutResult(finished);
+    Pump();
+    EXPECT_TRUE(Shows(USER_INFO));
+    ASSERT_EQ(WaitFor(WIFI_REQ_USER_CALORIES), 0);
+    const std::vector<cloudtest::Received> asked = server.MessagesOf(0x83, 9);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(wifitest::At(asked[0].payload, cloud::caloriesRequest::kFirstYear), 2026u);
+    EXPECT_EQ(wifitest::At(asked[0].payload, cloud::caloriesRequest::kLastDay), 14u);
+    EXPECT_EQ(Record(3)._caloriesAnswer[0], 1200);
 }
 
 // ---- outcomes relayed without a server ----
