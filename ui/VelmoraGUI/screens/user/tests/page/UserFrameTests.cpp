@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"selection", USER_SELECT, 2, 0, false, {77, 82, 83, 84, 85}, false, false, false},
         ShowCase{"pin_form", USER_SELECT, 2, 1, false, {MENU_BACK, 43}, true, false, false},
         ShowCase{"guest_profile", USER_PROFILE, 0, 0, false, {MENU_BACK, 31, 43, 78, 79}, false, false, false},
+        ShowCase{
+            "guest_online", USER_PROFILE, 0, 0, true, {MENU_BACK, 31, 43, 78, 79, 80, 81, 86, 88}, false, false, false},
         ShowCase{"local_profile", USER_PROFILE, 2, 0, false, {MENU_BACK, 31, 43, 78, 79}, false, false, false},
         ShowCase{"cloud_profile",
                  USER_PROFILE,
