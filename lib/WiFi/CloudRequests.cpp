@@ -635,7 +635,7 @@ void KVTWifiInterface::UnlinkUserImpl(UserRequest& request) {
         if (status == kStatusSuccess && _systemSettings.GetLastLoginUser() == request.user._consoleId)
             _systemSettings.SetLastLoginUser(0);
     }
-    _lastUnlinkedSlot = request.slot;
+    _lastUnlinkSlot = request.slot;
     PostResult(WIFI_REQ_UNLINK_USER, status);
 }
 

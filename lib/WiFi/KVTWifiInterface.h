@@ -180,9 +180,12 @@ public:
     void GetKoraLocation();
     void GetUserCalories(CUser* user);
     void UnlinkUser(CUser* user);
-    // The slot of the user list the last finished unlink was sent for (-1:
-    // none yet, or a record outside the list); its result acts on that user.
-    int GetLastUnlinkedUser() const { return _lastUnlinkedSlot; }
+    // The slot in the user list of the last unlink that ended (-1 before
+    // any): its result acts on the user the request was for, who may no
+    // longer be the current one. Written by the client's thread before it
+    // posts the result.
+    int LastUnlinkSlot() const { return _lastUnlinkSlot; }
+    std::atomic<int> _lastUnlinkSlot{-1};
     void GetConsoleSkinRequest(WifiGetConsoleSkinRequestResponse* response);
     void SendWorkout(CUser* user, CWorkout* workout);
     // GUI thread, once per program tick: one live-data message into the
@@ -325,7 +328,6 @@ protected:
     int _tickCounter;
     int _failedOnlineCounter;
     std::atomic<bool> _standby;
-    std::atomic<int> _lastUnlinkedSlot{-1};  // written by the client's thread before it posts the result
     CriticalSection _linkLock;
 
 private:

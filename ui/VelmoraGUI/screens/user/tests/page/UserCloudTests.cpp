@@ -194,7 +194,7 @@ TEST_F(CloudPageTest, DeletingSlotTwoUnlinksItWhileSlotThreeStaysLoggedIn) {
     const std::vector<cloudtest::Received> unlinks = server.MessagesOf(0x83, 10);
     ASSERT_EQ(unlinks.size(), 1u);
     EXPECT_EQ(unlinks[0].payload[0], 2);
-    EXPECT_EQ(wifi->GetLastUnlinkedUser(), 2);
+    EXPECT_EQ(wifi->LastUnlinkSlot(), 2);
     EXPECT_EQ(_systemSettings.GetLastLoginUser(), 3);
     EXPECT_EQ(Record(2)._name, L"User B");
     EXPECT_TRUE(Record(3)._cloudLinked);
