@@ -44,9 +44,9 @@
 #define WM_POPUP_CLOSE (WM_USER + 94)           // 1118: to the message popup: its closing zoom
 
 // ---- requests to the main window ----
-#define WM_CONSOLE_SET_LANGUAGE (WM_USER + 53)  // 1077: sent; wParam the language (0 to 8)
-#define WM_WORKOUT_REPEAT (WM_USER + 150)       // 1174: wParam the stored CWorkout*, lParam the CUser*
-#define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)  // 1256: sent by the user page: a login succeeded meanwhile
+#define WM_CONSOLE_SET_LANGUAGE (WM_USER + 53)  // 1077: wParam the language 0-8; sent, the texts are new on return
+#define WM_WORKOUT_REPEAT (WM_USER + 150)       // 1174: wParam the stored CWorkout*, lParam its CUser*
+#define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)  // 1256: the workout page shows the cloud notice
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
 
