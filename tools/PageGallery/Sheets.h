@@ -43,6 +43,8 @@ std::vector<Sheet> SceneSheets(const std::vector<GalleryScene>& scenes);
 // The user page's widgets and the text-entry controls in English, German and
 // Japanese (UserWidgetScenes.h).
 std::vector<Sheet> UserWidgetSheets();
+// The user page in its views (UserPageScenes.h), in the same languages.
+std::vector<Sheet> UserPageSheets();
 
 // The popups' scenes (PopupScenes.h) in English, German and Japanese: the
 // message popup, the zoom popup and the question popup's modes.

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     std::vector<Sheet> sheets = LayoutSheets();
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : UserWidgetSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : UserPageSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : PopupSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);

@@ -562,4 +562,22 @@ TEST_F(CloudTest, RequestsNameNoAcceptTypes) {
 }
 
 }  // namespace
+TEST_F(CloudTest, AnUnlinkActsOnTheUserItWasSentForNotOnOneLoggedInMeanwhile) {
+    Ready();
+    server.AddAccount(Dana());
+    EXPECT_EQ(wifi->LastUnlinkSlot(), -1);
+    LogInDana(3);
+    ASSERT_EQ(_systemSettings.GetLastLoginUser(), 3);
+    wifi->UnlinkUser(&users[2]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_UNLINK_USER));
+    EXPECT_EQ(StatusOf(WIFI_REQ_UNLINK_USER), 0);
+    EXPECT_EQ(wifi->LastUnlinkSlot(), 2);
+    EXPECT_EQ(_systemSettings.GetLastLoginUser(), 3);
+    // Unlinking the user who logged in last forgets the login.
+    wifi->UnlinkUser(&users[3]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_UNLINK_USER));
+    EXPECT_EQ(wifi->LastUnlinkSlot(), 3);
+    EXPECT_EQ(_systemSettings.GetLastLoginUser(), 0);
+}
+
 }  // namespace wifitest

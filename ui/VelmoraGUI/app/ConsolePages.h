@@ -10,4 +10,5 @@
 #include "RegionSetupScreen.h"
 #include "TargetHeartRateScreen.h"
 #include "UserDataScreens.h"
+#include "UserScreen.h"
 #include "placeholders/PlaceholderPages.h"

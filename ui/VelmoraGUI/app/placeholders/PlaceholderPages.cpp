@@ -9,18 +9,6 @@
 #include "media/MediaListEntry.h"
 #include "settings/SystemSettings.h"
 
-void CUserScreen::SetEntryMode(int mode) { _entryMode = mode; }
-
-void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
-    CWorkout::Lock();
-    _result = workout;
-    CWorkout::Unlock();
-    _entryMode = 3;
-    SetStatusText(L"Result: " + std::to_wstring(_result._intervals.size()) + L" intervals, " +
-                  std::to_wstring((int)_result._runTime) + L" s");
-    if (CWnd* parent = GetParent()) parent->PostMessage(WM_CONSOLE_ACTIVITY, 0, 0);
-}
-
 BEGIN_MESSAGE_MAP(CWorkoutScreen, CPlaceholderPage)
 ON_WM_TIMER()
 ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaListItem)

@@ -21,27 +21,6 @@ public:
     explicit CHomeScreen(CWnd* parent) : CPlaceholderPage(parent, L"CHomeScreen", kHomeBackground) {}
 };
 
-class CUserScreen : public CPlaceholderPage {
-public:
-    explicit CUserScreen(CWnd* parent) : CPlaceholderPage(parent, L"CUserScreen", kUserBackground) {}
-    // The mode the page opens in next: 0 plain, 1 cloud login, 2 login for
-    // the custom-program page.
-    void SetEntryMode(int mode);
-    // A copy of the finished record, shown as a result; then the page reports
-    // activity to the main window.
-    void ShowWorkoutResult(const CWorkout& workout);
-
-    int EntryMode() const { return _entryMode; }
-    const CWorkout& Result() const { return _result; }
-
-    // Set by the main window before it relays a cloud result.
-    bool _workoutPageCurrent = false;
-
-private:
-    int _entryMode = 0;
-    CWorkout _result;
-};
-
 // The workout page's countdown before the program starts.
 constexpr UINT_PTR TIMER_COUNTDOWN = 217;
 constexpr UINT kCountdownStepMs = 1000;

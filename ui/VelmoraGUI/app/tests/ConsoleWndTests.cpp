@@ -2,6 +2,7 @@
 #include "ConsoleTestSupport.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
+#include "UserScreen.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"

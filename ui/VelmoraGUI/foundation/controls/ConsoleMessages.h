@@ -44,6 +44,7 @@
 #define WM_POPUP_CLOSE (WM_USER + 94)           // 1118: to the message popup: its closing zoom
 
 // ---- requests to the main window ----
+#define WM_WORKOUT_REPEAT (WM_USER + 150)       // 1174: wParam the stored CWorkout*, lParam its CUser*
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
 #define WM_CONSOLE_GOTO_USER (WM_USER + 52)     // 1076: wParam 0 the user page plain, 1 logging the chosen user in

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "SetupScreen.h"
+#include "foundation/ProgramGlobals.h"
 
-constexpr int kFitnessTestProgram = 8;
 constexpr int kConstantWattsProgram = 20;
 
 class CTreadmillUserDataScreen : public CSetupScreen {
