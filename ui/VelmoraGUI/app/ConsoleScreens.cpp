@@ -5,6 +5,7 @@
 #include "MediaScreenHooks.h"
 
 #include "PageWnd.h"
+#include "SettingsScreen.h"
 #include "SplashWnd.h"
 #include "placeholders/PlaceholderPages.h"
 #include "settings/SystemSettings.h"

@@ -72,12 +72,6 @@ void CWorkoutScreen::ShowNotice(int notice) { SetStatusText(L"Notice " + std::to
 
 void CWorkoutScreen::RelayoutPanels() { Invalidate(FALSE); }
 
-void CSettingsScreen::Open(bool fromServiceKeys) {
-    _fromServiceKeys = fromServiceKeys;
-    SetStatusText(fromServiceKeys ? L"Service" : L"Settings");
-    Show();
-}
-
 void CRegionSetupScreen::SetVanderoState(int state) {
     _vanderoState = state;
     SetStatusText(L"Vandero " + std::to_wstring(state));

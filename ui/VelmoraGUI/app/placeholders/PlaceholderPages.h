@@ -106,18 +106,6 @@ public:
     afx_msg void OnTimer(UINT_PTR id);
 };
 
-class CSettingsScreen : public CPlaceholderPage {
-public:
-    explicit CSettingsScreen(CWnd* parent) : CPlaceholderPage(parent, L"CSettingsScreen", kUserBackground) {}
-    // Shows the page; `fromServiceKeys` when the console's service keys opened it.
-    void Open(bool fromServiceKeys);
-
-    bool OpenedFromServiceKeys() const { return _fromServiceKeys; }
-
-private:
-    bool _fromServiceKeys = false;
-};
-
 class CRegionSetupScreen : public CPlaceholderPage {
 public:
     explicit CRegionSetupScreen(CWnd* parent) : CPlaceholderPage(parent, L"CRegionSetupScreen", kUserBackground) {}

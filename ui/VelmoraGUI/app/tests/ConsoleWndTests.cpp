@@ -1,6 +1,7 @@
 // The main window's construction and page creation.
 #include "ConsoleTestSupport.h"
 #include "ProcessEntry.h"
+#include "SettingsScreen.h"
 #include "SplashWnd.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/ProgramGlobals.h"
@@ -29,7 +30,11 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
-std::wstring ClassName(CPageWnd* page) { return static_cast<CPlaceholderPage*>(page)->ClassName(); }
+std::wstring ClassName(CPageWnd* page) {
+    if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(page)) return placeholder->ClassName();
+    if (dynamic_cast<CSettingsScreen*>(page)) return L"CSettingsScreen";
+    return L"?";
+}
 
 TEST_F(ConsoleTest, TheWindowIsTheTopMostFullScreenConsoleWindowFoundByItsTitle) {
     CConsoleWnd& console = StartConsole();
