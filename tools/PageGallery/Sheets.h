@@ -107,3 +107,8 @@ std::vector<Sheet> MenuSheets();
 // network); "report done",
 // "report need-key" or "report manual" for each report of the panel.
 int RunMenuPlayground(int argc, char** argv);
+
+// The settings and service page (SettingsScenes.h) in English, German and
+// Japanese: About, Defaults with the pad, Region with the languages, both
+// logs, the factory-reset question.
+std::vector<Sheet> SettingsSheets();

@@ -88,13 +88,12 @@ const DefaultsRowSpec kDefaultsRows[kDefaultsRowCount] = {
 };
 
 // Labels that get the narrower style where a language's texts are long: on
-// the 10-inch screen in every language but English, on the large one in
-// German, French, Italian and Spanish.
+// the 10-inch screen in French, Italian and Spanish.
 constexpr int kNarrowLabelRows[] = {ROW_MAX_TIME, ROW_TIME, ROW_GENDER, ROW_TARGET_HR, ROW_COURSE_MESSAGES};
 
 bool NarrowLabels() {
     const int language = (int)_systemSettings.GetLanguage();
-    return CSystemSettings::IsLargeScreen() ? language >= 1 && language <= 4 : language != 0;
+    return !CSystemSettings::IsLargeScreen() && language >= 2 && language <= 4;
 }
 
 std::wstring Minutes(int minutes) { return std::to_wstring(minutes) + L" " + LoadUIString(kMinutesUnit); }

@@ -12,6 +12,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/TextUtilities.h"
 #include "settings/SystemSettings.h"
 
 #include "device/MOTLINK.h"
@@ -28,6 +29,8 @@ constexpr UINT kFirstSideCaption = 188;
 constexpr int kSideButtonCount = 7;
 constexpr int kCaptionLeft = 2, kCaptionInside = 5;
 constexpr int kActionCaptionGap = 12;
+// What a tab of the About text is drawn as.
+constexpr const wchar_t* kTabIndent = L"    ";
 // Dividers start this far left of a row's value.
 constexpr int kDividerLeft = 18;
 
@@ -391,6 +394,12 @@ void CSettingsScreen::PaintPage() {
     if (_showErrorLog) DrawErrorLog(dc);
     if (_section == SECTION_ABOUT) {
         DrawElement(_title, dc);
-        DrawElement(_infoText, dc);
+        // The drawing expands no tabs: the value lines' two tabs become an
+        // indent here, the text keeps them.
+        CTextElement shown(_infoText);
+        std::wstring text = shown.GetText();
+        ReplaceAll(&text, L"\t", kTabIndent);
+        shown.SetText(text);
+        DrawElement(shown, dc);
     }
 }

@@ -11,7 +11,7 @@ constexpr int kSettingsTitleStyle = 50;
 constexpr int kSettingsInfoStyle = 71;
 constexpr int kSettingsActionStyle = 70;
 constexpr int kSettingsChoiceStyle = 71;
-constexpr int kSettingsChoiceSelectedStyle = 36;
+constexpr int kSettingsChoiceSelectedStyle = 56;
 // Choice captions too long for the normal style.
 constexpr int kSettingsNarrowChoiceStyle = 9;
 // The Asian languages' choices (Chinese face).
@@ -21,7 +21,7 @@ constexpr int kSettingsListStyle = 71;
 // The error log on the 10-inch screen in Italian, whose headings are long.
 constexpr int kSettingsNarrowListStyle = 14;
 // Narrower labels of the Defaults section where a language's texts are long.
-constexpr int kSettingsNarrowLabelStyle = 71;
+constexpr int kSettingsNarrowLabelStyle = 14;
 
 // Text element alignments: anchor 1 left, 2 centre, 4 right | 8 top,
 // 16 middle; text 8 left, 16 centre, 32 right | 1 top, 2 middle.
