@@ -31,7 +31,7 @@ TEST_P(SettingsLook, ServiceLog) { Check(SettingsScenes()[3]); }
 TEST_P(SettingsLook, ErrorLog) { Check(SettingsScenes()[4]); }
 TEST_P(SettingsLook, FactoryResetQuestion) { Check(SettingsScenes()[5]); }
 
-INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SettingsLook, controlstest::ScreensAndLanguages(),
+INSTANTIATE_TEST_SUITE_P(SettingsScreens, SettingsLook, controlstest::ScreensAndLanguages(),
                          controlstest::LookCaseName);
 
 }  // namespace
