@@ -5,6 +5,7 @@
 #include "MediaScreenHooks.h"
 
 #include "PageWnd.h"
+#include "ProcessEntry.h"
 #include "SettingsScreen.h"
 #include "SplashWnd.h"
 #include "placeholders/PlaceholderPages.h"
@@ -47,6 +48,7 @@ constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
 
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
+    g_settingsPageHooks.resetCloudFailures = [] { g_cloudNoResponseCount = 0; };
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
     _splash->Hide();

@@ -35,6 +35,7 @@
 #include "records/ServiceLog.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,18 @@ enum SettingsButton : int {
 
 // The side button of a section.
 constexpr int SideButtonOf(int section) { return (int)SETTINGS_FIRST_SIDE + section; }
+
+// What the page asks of the main window by call, set by it when it makes the
+// pages (the page family does not know the main window): the platform's
+// touch calibration and saving it to the files that survive a restart, and
+// the count of cloud requests without an answer put back to 0. Null members
+// do nothing; a null touchCalibrate calibrates nothing.
+struct SettingsPageHooks {
+    BOOL (*touchCalibrate)();
+    void (*saveTouchCalibration)();
+    void (*resetCloudFailures)();
+};
+extern SettingsPageHooks g_settingsPageHooks;
 
 // What a yes answer of the question popup does: 0 the counter reset, 1 the
 // factory reset, 2 to 11 a replaced part (service events 2 to 11).
@@ -128,6 +141,10 @@ public:
     CImageButton& ResetCountersButton() { return _resetCountersButton; }
     CImageButton& FactoryResetButton() { return _factoryResetButton; }
     CEntryPad& EntryPad() { return _entryPad; }
+    // 0 to minimum, 1 to maximum, 2 stop.
+    CToggleButton& InclineButton(int i) {
+        return i == 0 ? _inclineMinButton : i == 1 ? _inclineMaxButton : _inclineStopButton;
+    }
     CQuestionPopup& Question() { return _question; }
     const CTextElement& Title() const { return _title; }
     const CTextElement& InfoText() const { return _infoText; }
@@ -184,11 +201,26 @@ private:
     void CycleEnvironment();
 
     // ---- Settings (machine configuration) and the tests ----
+    // What a row's touch opened.
+    static constexpr int kOpenedChoices = 1, kOpenedPad = 2, kOpenedKeypad = 3;
+    int MachineRowAt(int row) const;
+    int MachineRowCount() const;
+    void FillMachineRows();
+    void ReadBrakePoints();
+    void SetMachineValue(int row, int kind);
     void OnSettingsTouch(CPoint point);
+    int OpenMachineRow(int row);
+    int OfferModels(int row);
+    void OpenCalibrationEntry(const std::wstring& text, int lengthBound);
+    int OpenKeypad(const std::function<void()>& setUp);
     void OnSettingsChoice(int index);
+    void ApplyMachineChoice(int index);
     void ApplySettingsEntry(const std::wstring& text);
+    void ApplyCalibrationEntry();
+    void LogAccumulatedEditOnce();
     void OnInclineButton(int id);
     void OfferQuickStandby();
+    void QuickStandby();
     void ForwardKeyToTestPage(WPARAM key, LPARAM lParam);
     int SettingsDividerCount() const;
     // Whether the engineering test page exists (the Test section offers its
