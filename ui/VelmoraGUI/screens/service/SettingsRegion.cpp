@@ -124,12 +124,8 @@ void CSettingsScreen::ShowTestSection() {
     BeginSection(false);
     ShowRows(0);
     StyleChoices();
-    if (HasTestPage()) {
-        std::vector<int> captions(kTestCaptions.begin(), kTestCaptions.end());
-        OfferChoices(captions, -1);
-    } else {
-        HideChoices();
-    }
+    std::vector<int> captions(kTestCaptions.begin(), kTestCaptions.end());
+    OfferChoices(captions, -1);
     EndSection(SECTION_TEST, false);
 }
 

@@ -59,6 +59,7 @@ CSettingsScreen::CSettingsScreen(CWnd* parent)
     PlaceTexts();
     _entryPad.Create(this, Places().entryPad.left, Places().entryPad.top, Places().entryPad.right,
                      Places().entryPad.bottom);
+    _testScreen.Create(this);
 }
 
 CSettingsScreen::~CSettingsScreen() = default;

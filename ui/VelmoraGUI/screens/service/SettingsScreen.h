@@ -26,6 +26,7 @@
 // SettingsRegion, SettingsLogs, SettingsMachine).
 #pragma once
 
+#include "EngineeringTestScreen.h"
 #include "EntryPad.h"
 #include "ImageButton.h"
 #include "MenuScreen.h"
@@ -40,7 +41,6 @@
 #include <vector>
 
 class CImage;
-class CEngineeringTestScreen;
 struct IXMLDOMNode;
 
 // The two timers of the page (241 is the menu pages' refresh timer).
@@ -146,6 +146,7 @@ public:
         return i == 0 ? _inclineMinButton : i == 1 ? _inclineMaxButton : _inclineStopButton;
     }
     CQuestionPopup& Question() { return _question; }
+    CEngineeringTestScreen& TestScreen() { return _testScreen; }
     const CTextElement& Title() const { return _title; }
     const CTextElement& InfoText() const { return _infoText; }
     const std::wstring& VersionText() const { return _versionText; }
@@ -223,9 +224,6 @@ private:
     void QuickStandby();
     void ForwardKeyToTestPage(WPARAM key, LPARAM lParam);
     int SettingsDividerCount() const;
-    // Whether the engineering test page exists (the Test section offers its
-    // choices only then).
-    bool HasTestPage() const;
 
     // ---- Defaults ----
     void FillDefaultsRows();
@@ -283,6 +281,7 @@ private:
     CToggleButton _inclineMinButton;
     CToggleButton _inclineMaxButton;
     CToggleButton _inclineStopButton;
+    CEngineeringTestScreen _testScreen;
     CTextElement _title;
     CTextElement _infoText;
     std::wstring _versionText;

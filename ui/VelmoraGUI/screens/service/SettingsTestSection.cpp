@@ -2,8 +2,28 @@
 // engineering test page lists.
 #include "SettingsScreen.h"
 
-bool CSettingsScreen::HasTestPage() const { return false; }
+#include "ConsoleMessages.h"
 
-void CSettingsScreen::ApplyTestChoice(int) {}
+#include "audio/Sound.h"
 
-void CSettingsScreen::ForwardKeyToTestPage(WPARAM, LPARAM) {}
+namespace {
+
+constexpr const wchar_t* kBeepFile = L"\\Nand Flash\\sounds\\beep.wav";
+
+enum TestChoice : int { TEST_DISPLAY = 0, TEST_KEYS = 1, TEST_SOUND = 2, TEST_HARDWARE = 3 };
+
+}  // namespace
+
+void CSettingsScreen::ApplyTestChoice(int index) {
+    switch (index) {
+    case TEST_DISPLAY: _testScreen.SetMode(ENGINEERING_COLOURS); break;
+    case TEST_KEYS: _testScreen.SetMode(ENGINEERING_KEYS); break;
+    case TEST_SOUND: PlaySoundW(kBeepFile, nullptr, SND_FILENAME | SND_ASYNC); break;
+    case TEST_HARDWARE: _testScreen.SetMode(ENGINEERING_HARDWARE); break;
+    default: break;
+    }
+}
+
+void CSettingsScreen::ForwardKeyToTestPage(WPARAM key, LPARAM lParam) {
+    if (_testScreen.m_hWnd && _testScreen.IsWindowVisible()) _testScreen.PostMessage(WM_CONSOLE_KEY, key, lParam);
+}
