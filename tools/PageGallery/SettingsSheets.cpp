@@ -3,4 +3,8 @@
 #include "SettingsScenes.h"
 #include "Sheets.h"
 
-std::vector<Sheet> SettingsSheets() { return SceneSheets(SettingsScenes()); }
+std::vector<Sheet> SettingsSheets() {
+    std::vector<Sheet> sheets = SceneSheets(SettingsScenes());
+    for (const Sheet& sheet : SceneSheets(ServiceScenes())) sheets.push_back(sheet);
+    return sheets;
+}

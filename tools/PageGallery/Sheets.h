@@ -110,5 +110,6 @@ int RunMenuPlayground(int argc, char** argv);
 
 // The settings and service page (SettingsScenes.h) in English, German and
 // Japanese: About, Defaults with the pad, Region with the languages, both
-// logs, the factory-reset question.
+// logs, the factory-reset question; the Settings section and the engineering
+// test page's modes.
 std::vector<Sheet> SettingsSheets();

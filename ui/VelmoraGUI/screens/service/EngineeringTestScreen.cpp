@@ -40,6 +40,7 @@ constexpr int kHeartRateText = 6;
 
 constexpr int kStatusStyle = 41, kHeadingStyle = 70, kColumnStyle = 71, kHeartRateStyle = 43;
 constexpr int kCaptionInside = 5;
+constexpr int kStatusMargin = 40, kStatusGap = 5;
 constexpr COLORREF kColours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 constexpr COLORREF kGuideColour = RGB(255, 255, 255), kTraceColour = RGB(255, 0, 0);
 constexpr unsigned short kInclineFlag = 0x8000;
@@ -71,7 +72,8 @@ const KeyFunction* FindKey(int code) {
 }
 
 EngineeringLayout g_engineeringLayout;
-bool g_engineeringLayoutMade = false;
+// The screen width the table was made for (the tests change screens).
+LONG g_engineeringLayoutWidth = 0;
 
 bool Treadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
 bool BigTreadmill() { return Treadmill() && (_systemSettings.GetModel() == 3 || _systemSettings.GetModel() == 4); }
@@ -97,9 +99,9 @@ CEngineeringTestScreen::CEngineeringTestScreen()
 CEngineeringTestScreen::~CEngineeringTestScreen() = default;
 
 void CEngineeringTestScreen::InitLayout() {
-    if (g_engineeringLayoutMade) return;
-    const bool large = CSystemSettings::IsLargeScreen();
     const LONG w = CSystemSettings::GetScreenWidth();
+    if (g_engineeringLayoutWidth == w) return;
+    const bool large = CSystemSettings::IsLargeScreen();
     EngineeringLayout& l = g_engineeringLayout;
     l.status = {w / 2, 15};
     l.button = {w / 2 - (large ? 64 : 58), 100};
@@ -111,7 +113,7 @@ void CEngineeringTestScreen::InitLayout() {
     l.lineAEnd = large ? POINT{1328, 768} : POINT{984, 600};
     l.lineBStart = {40, 0};
     l.lineBEnd = large ? POINT{1368, 738} : POINT{1024, 560};
-    g_engineeringLayoutMade = true;
+    g_engineeringLayoutWidth = w;
 }
 
 const EngineeringLayout& CEngineeringTestScreen::Layout() {
@@ -145,7 +147,9 @@ BOOL CEngineeringTestScreen::Create(CWnd* settingsPage) {
     _first->Hide();
     _second->Hide();
     _status.SetTextStyle(TextStyle(kStatusStyle));
-    _status.SetPosition(l.status.x, l.status.y, kAnchorCentreTop, kTextCentreTop);
+    // Wrapped above the button: some languages' instructions are long.
+    _status.SetBoundingRect(kStatusMargin, l.status.y, 2 * l.status.x - kStatusMargin, l.button.y - kStatusGap,
+                            kAnchorCentreTop, kTextCentreTop);
     for (size_t i = 0; i < 4; ++i) {
         _headings[i].SetTextStyle(TextStyle(kHeadingStyle));
         _headings[i].SetPosition(l.columnX[i], l.headingY, kAnchorCentreTop, kTextCentreTop);

@@ -10,3 +10,9 @@
 // settings-about, settings-defaults-pad, settings-region-languages,
 // settings-service-log, settings-error-log, settings-factory-question.
 const std::vector<GalleryScene>& SettingsScenes();
+
+// The Settings section and the engineering test page: settings-club-treadmill,
+// settings-induction-bike, engineering-trace, engineering-keys,
+// engineering-hardware-treadmill, engineering-hardware-bike. Each puts the
+// machine it shows in the settings and the simulator, and back when it goes.
+const std::vector<GalleryScene>& ServiceScenes();

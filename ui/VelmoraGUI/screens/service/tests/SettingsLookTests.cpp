@@ -35,3 +35,20 @@ INSTANTIATE_TEST_SUITE_P(SettingsScreens, SettingsLook, controlstest::ScreensAnd
                          controlstest::LookCaseName);
 
 }  // namespace
+
+namespace {
+
+// The Settings section and the engineering test page.
+class EngineeringLook : public SettingsLook {};
+
+TEST_P(EngineeringLook, SettingsOfAClubTreadmill) { Check(ServiceScenes()[0]); }
+TEST_P(EngineeringLook, SettingsOfAnInductionBike) { Check(ServiceScenes()[1]); }
+TEST_P(EngineeringLook, TouchTrace) { Check(ServiceScenes()[2]); }
+TEST_P(EngineeringLook, KeyTest) { Check(ServiceScenes()[3]); }
+TEST_P(EngineeringLook, HardwareTestOnATreadmill) { Check(ServiceScenes()[4]); }
+TEST_P(EngineeringLook, HardwareTestOnABike) { Check(ServiceScenes()[5]); }
+
+INSTANTIATE_TEST_SUITE_P(ServiceScreens, EngineeringLook, controlstest::ScreensAndLanguages(),
+                         controlstest::LookCaseName);
+
+}  // namespace
