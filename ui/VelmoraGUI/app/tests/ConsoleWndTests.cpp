@@ -1,7 +1,6 @@
 // The main window's construction and page creation.
 #include "ConsoleTestSupport.h"
 #include "ProcessEntry.h"
-#include "SettingsScreen.h"
 #include "SplashWnd.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/ProgramGlobals.h"
@@ -11,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 // What the tests read of the window's members.
@@ -30,10 +35,13 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
+// A placeholder's own name, or the class of a page that is built.
 std::wstring ClassName(CPageWnd* page) {
     if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(page)) return placeholder->ClassName();
-    if (dynamic_cast<CSettingsScreen*>(page)) return L"CSettingsScreen";
-    return L"?";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*page).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 ? std::wstring(name.get(), name.get() + std::strlen(name.get())) : std::wstring();
 }
 
 TEST_F(ConsoleTest, TheWindowIsTheTopMostFullScreenConsoleWindowFoundByItsTitle) {

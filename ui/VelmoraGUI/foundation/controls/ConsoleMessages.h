@@ -52,6 +52,15 @@
 
 // ---- from the main window to the page that shows ----
 #define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
+#define WM_CONSOLE_SPEED_UP (WM_USER + 98)      // 1122: the console's steering keys, wParam 0, lParam 0
+#define WM_CONSOLE_SPEED_DOWN (WM_USER + 99)    // 1123
+#define WM_CONSOLE_INCLINE_UP (WM_USER + 100)   // 1124
+#define WM_CONSOLE_INCLINE_DOWN (WM_USER + 101)  // 1125
+#define WM_CONSOLE_LEVEL_UP (WM_USER + 102)      // 1126
+#define WM_CONSOLE_LEVEL_DOWN (WM_USER + 103)    // 1127
+#define WM_MACHINE_ID_RESULT (WM_USER + 201)     // 1225: to the settings page: wParam 8, lParam the status
+#define WM_CLOCK_SYNCED (WM_USER + 205)          // 1229: network time received: wParam 1, lParam the status
+#define WM_CLOUD_USER_RESULT (WM_USER + 212)     // 1236: to the user page: wParam the request id, lParam the status
 
 // ---- the media windows (screens/workout/media) ----
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
@@ -68,14 +77,3 @@
 #define WM_LOG_ERROR_CODE (WM_USER + 177)        // 1201: wParam an error code for the error log, 0 none
 #define WM_WIFI_ADD_NETWORK (WM_USER + 208)      // 1232: lParam the index of a stored network
 #define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)   // 1256: the workout page shows the cloud notice
-
-// ---- from the main window to the page that shows ----
-#define WM_CONSOLE_SPEED_UP (WM_USER + 98)       // 1122: the console's steering keys, wParam 0, lParam 0
-#define WM_CONSOLE_SPEED_DOWN (WM_USER + 99)     // 1123
-#define WM_CONSOLE_INCLINE_UP (WM_USER + 100)    // 1124
-#define WM_CONSOLE_INCLINE_DOWN (WM_USER + 101)  // 1125
-#define WM_CONSOLE_LEVEL_UP (WM_USER + 102)      // 1126
-#define WM_CONSOLE_LEVEL_DOWN (WM_USER + 103)    // 1127
-#define WM_MACHINE_ID_RESULT (WM_USER + 201)     // 1225: to the settings page: wParam 8, lParam the status
-#define WM_CLOCK_SYNCED (WM_USER + 205)          // 1229: network time received: wParam 1, lParam the status
-#define WM_CLOUD_USER_RESULT (WM_USER + 212)     // 1236: to the user page: wParam the request id, lParam the status
