@@ -107,7 +107,10 @@ void CSettingsScreen::ResetCounters() {
 void CSettingsScreen::FactoryReset() {
     ServiceLog::LogServiceEvent(kFactoryResetEvent, 0, 0);
     ResetSettingsToFactory();
+    // The cloud is told at the next online set-up; the flag is set even
+    // when the console has no client now.
     if (g_wifiInterface) g_wifiInterface->RestoreToFactoryDefaults();
+    else _systemSettings.SetRestoreToFactoryFlag(1);
     ShowDefaultsSection();
     UpdateWindow();
     // Without the marker a restart would restore nothing: the console stays

@@ -29,6 +29,8 @@ constexpr UINT kFirstSideCaption = 188;
 constexpr int kSideButtonCount = 7;
 constexpr int kCaptionLeft = 2, kCaptionInside = 5;
 constexpr int kActionCaptionGap = 12;
+// WM_ENTRY_DONE's wParam for an entered text.
+constexpr WPARAM kEntryText = 0;
 // What a tab of the About text is drawn as.
 constexpr const wchar_t* kTabIndent = L"    ";
 // Dividers start this far left of a row's value.
@@ -317,9 +319,10 @@ LRESULT CSettingsScreen::OnQuestionNo(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CSettingsScreen::OnEntryDone(WPARAM, LPARAM text) {
+LRESULT CSettingsScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     const auto* entered = reinterpret_cast<const std::wstring*>(text);
-    if (!entered) return 0;
+    // Only an entered text is applied; a pad closed without one changes nothing.
+    if (!entered || kind != kEntryText) return 0;
     if (_section == SECTION_SETTINGS) ApplySettingsEntry(*entered);
     else if (_section == SECTION_DEFAULTS) ApplyDefaultsEntry(*entered);
     else if (_section == SECTION_REGION) ApplyRegionEntry();

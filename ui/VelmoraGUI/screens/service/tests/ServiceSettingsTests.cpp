@@ -272,6 +272,11 @@ TEST_F(ServiceSettings, AdcCountsAbove15BitsAreRefused) {
     EXPECT_EQ(_systemSettings.GetMinInclineADC(), before);
     EXPECT_TRUE(Visible(page->EntryPad()));
     EXPECT_EQ(page->EntryPad().GetText(), L"40000");
+    // A pad closed without a text changes nothing and stays closed.
+    page->EntryPad().Hide();
+    std::wstring none;
+    page->SendMessage(WM_ENTRY_DONE, 2, (LPARAM)&none);
+    EXPECT_FALSE(Visible(page->EntryPad()));
     // RPM rows: the minimum may lie above the maximum.
     TouchRow(5);
     Enter(std::to_wstring(_systemSettings.GetHighSpeedRPM() + 100));

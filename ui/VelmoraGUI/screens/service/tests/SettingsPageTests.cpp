@@ -473,6 +473,7 @@ TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts
     Answer(false);
     EXPECT_EQ(reboots, 0);
     EXPECT_EQ(_systemSettings.GetAge(), 44);
+    EXPECT_EQ(_systemSettings.GetRestoreToFactoryFlag(), 0);
     Press(SETTINGS_FACTORY_RESET);
     Answer(true);
     EXPECT_EQ(reboots, 1);
@@ -486,6 +487,7 @@ TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts
     EXPECT_EQ(_systemSettings.GetBrightness(), 75);
     EXPECT_TRUE(_systemSettings.GetShowQVMessage());
     EXPECT_FALSE(_systemSettings.GetEUP());
+    EXPECT_EQ(_systemSettings.GetRestoreToFactoryFlag(), 1);
     EXPECT_EQ(SimStatus("earphone_volume"), "100");
     std::vector<ServiceEvent> events;
     ServiceLog::LoadEvents(&events);
