@@ -3,6 +3,7 @@
 // confirmed actions.
 #include "SettingsTestSupport.h"
 
+#include "KVTWifiInterface.h"
 #include "MenuScreen.h"
 #include "MessagePopup.h"
 #include "NumericKeypad.h"
@@ -19,6 +20,7 @@
 #include "core/Files.h"
 #include "core/Process.h"
 #include "core/Registry.h"
+#include "net/Radio.h"
 
 #include <filesystem>
 #include <fstream>
@@ -213,15 +215,33 @@ TEST_F(SettingsAbout, TheEnvironmentChoiceCyclesOnlyWhenSet) {
     EXPECT_TRUE(Has(L"\t\tMAC: \n\t\tIP: \n\t\tUUID: \n\t\tKORA: \n"));
 }
 
+// A client that is not started but has found the radio's adapter, so it
+// knows the console's MAC address.
+class AdapterClient : public KVTWifiInterface {
+public:
+    AdapterClient() { GetFirstWirelessCard(); }
+};
+
 TEST_F(SettingsAbout, TheMachineIdResultRewritesTheNetworkLinesInAboutOnly) {
+    ASSERT_EQ(PlatformNet_RadioControl("adapter on"), "ok");
+    AdapterClient client;
+    const std::wstring mac = client.GetWifiEngineeringInfo(2);
+    ASSERT_FALSE(mac.empty());
+    // Built without a client, the lines are empty; the result rewrites them.
     Open();
-    const std::wstring before = Info();
+    EXPECT_TRUE(Has(L"\t\tMAC: \n"));
+    g_wifiInterface = &client;
     page->SendMessage(WM_MACHINE_ID_RESULT, 8, 0);
-    EXPECT_EQ(Info(), before);  // no client: the same empty values
+    EXPECT_TRUE(Has(L"\t\tMAC: " + mac + L"\n"));
+    EXPECT_TRUE(Has(page->VersionText()));
+    // In another section nothing changes.
+    g_wifiInterface = nullptr;
+    Open();
     ShowSection(SECTION_REGION);
+    g_wifiInterface = &client;
     page->SendMessage(WM_MACHINE_ID_RESULT, 8, 0);
-    EXPECT_EQ(page->Section(), SECTION_REGION);
-    EXPECT_EQ(Info(), before);
+    EXPECT_TRUE(Has(L"\t\tMAC: \n"));
+    g_wifiInterface = nullptr;
 }
 
 // ---- Defaults ----
