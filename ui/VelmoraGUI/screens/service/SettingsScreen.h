@@ -132,6 +132,8 @@ public:
     // ---- what tests and the page gallery read ----
     int Section() const { return _section; }
     int Access() const { return _access; }
+    // The console's service keys open the page in settings access.
+    bool OpenedFromServiceKeys() const { return _access == ACCESS_SETTINGS; }
     int Item() const { return _item; }
     int PendingQuestion() const { return _pendingQuestion; }
     const CTextElement& Label(int row) const { return _labels[(size_t)row]; }

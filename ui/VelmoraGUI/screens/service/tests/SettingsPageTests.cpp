@@ -46,6 +46,7 @@ TEST_F(SettingsOpen, ServiceAccessOffersTheCounterResetSettingsAccessDoesNot) {
     Open(ACCESS_SETTINGS);
     EXPECT_FALSE(Visible(page->ResetCountersButton()));
     EXPECT_EQ(page->Access(), ACCESS_SETTINGS);
+    EXPECT_TRUE(page->OpenedFromServiceKeys());
 }
 
 TEST_F(SettingsOpen, EveryOpenStartsInAboutWithTheFirstSideButtonSelected) {
