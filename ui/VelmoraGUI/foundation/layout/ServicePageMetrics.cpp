@@ -19,7 +19,7 @@ struct RowTable {
 };
 
 constexpr RowTable kWideLarge{610, 635, 62, 36, 300, 1175};
-constexpr RowTable kWideTen{440, 460, 48, 29, 215, 866};
+constexpr RowTable kWideTen{440, 460, 40, 28, 215, 866};
 constexpr RowTable kListLarge{610, 635, 100, 44, 300, 1175};
 constexpr RowTable kListTen{440, 460, 70, 34, 215, 866};
 
