@@ -18,6 +18,7 @@ bool Visible(CWnd& window) { return window.m_hWnd && window.IsWindowVisible(); }
 
 class ServiceSettings : public SettingsPageTest {
 protected:
+    using SettingsPageTest::SettingsPageTest;
     // The machine in the simulator and in the settings, then the section.
     void Machine(int type, int model, int access = ACCESS_SERVICE) {
         static const char* const kTypes[] = {"treadmill", "elliptical", "bike", "vertan"};
@@ -189,6 +190,22 @@ TEST_F(ServiceSettings, TheMachineTypeChoiceActsOnlyOnTheTenInchScreen) {
     ASSERT_TRUE(Visible(page->Choice(1)));
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_EQ((int)_systemSettings.GetMachineType(), 1);
+}
+
+class ServiceSettingsTenInch : public ServiceSettings {
+protected:
+    ServiceSettingsTenInch() : ServiceSettings(1024, 600) {}
+};
+
+TEST_F(ServiceSettingsTenInch, TheMachineTypeChoiceSwitchesTheMachine) {
+    Machine(1, 2);
+    TouchRow(0);
+    EXPECT_TRUE(page->Choice(0).IsSelected());
+    Press(SETTINGS_FIRST_CHOICE + 1);
+    EXPECT_EQ((int)_systemSettings.GetMachineType(), 2);
+    EXPECT_EQ(_systemSettings.GetModel(), 0);
+    EXPECT_EQ(Posted(WM_CONSOLE_APPLY_LIMITS), 1);
+    EXPECT_EQ(page->Value(0).GetStringId(), 81);
 }
 
 TEST_F(ServiceSettings, ClubOnAndOffShowAndHideItsRows) {
