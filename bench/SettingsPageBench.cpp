@@ -6,99 +6,54 @@
 // - the Service log section's paint with 5,000 events, which reloads the log
 //   at every paint, against the bare ServiceLog::LoadEvents of those rows in
 //   the same run (the counter "load_ratio").
+#include "BenchConsole.h"
 #include "ConsoleMessages.h"
 #include "DatabaseBuilder.h"
 #include "SettingsScreen.h"
-#include "TestSupport.h"
-#include "core/Process.h"
-#include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
-#include "foundation/MemoryDC.h"
-#include "foundation/TextStyle.h"
-#include "foundation/layout/LayoutMetrics.h"
-#include "gui/internal/Screen.h"
+#include "core/DeviceRoot.h"
 #include "records/ServiceLog.h"
+#include "settings/Sqlite.h"
 #include "settings/SystemSettings.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using benchconsole::Clock;
+using benchconsole::Drain;
+using benchconsole::MemcpySeconds;
+
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
 constexpr int kServiceEvents = 5000;
-using Clock = std::chrono::steady_clock;
 
-void Drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-// The console as the main window sets it up, in a device root with the
-// factory databases, the program file and an update card.
-class Console {
+// The console with the factory databases, the program file and an update
+// card, and a main window for the page.
+class Console : public benchconsole::Console {
 public:
-    Console() {
+    Console() : benchconsole::Console(kWidth, kHeight) {
         namespace fs = std::filesystem;
-        plat::ConfigureScreen(kWidth, kHeight);
-        fs::create_directories(_root.HostPath("Nand Flash"));
-        for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR))
-            if (e.path().extension() == ".dll")
-                fs::copy_file(e.path(), _root.HostPath("Nand Flash/") + e.path().filename().string());
-        fs::create_directories(_root.HostPath("windows"));
-        fs::copy_file("/proc/self/exe", _root.HostPath("windows/rq773.exe"));
-        _root.WriteHostFile("Storage Card/version.xml",
-                            "<mediaVersion><Demo>2.1</Demo><QV>4.0</QV></mediaVersion>");
+        const std::string root = PlatformGetDeviceRoot();
+        fs::create_directories(root + "/windows");
+        fs::copy_file("/proc/self/exe", root + "/windows/rq773.exe");
+        fs::create_directories(root + "/Storage Card");
+        std::ofstream(root + "/Storage Card/version.xml")
+            << "<mediaVersion><Demo>2.1</Demo><QV>4.0</QV></mediaVersion>";
         std::string log, error;
         devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error);
         _systemSettings.Init();
-        g_imageModule = LoadLibraryW(L"\\Nand Flash\\VelmoraImages.dll");
-        SetUILanguage(0);
-        LanguageFace face = FaceForLanguage(0);
-        SetupTextStyles(face.face, face.charset);
-        g_layoutMetrics = new CLayoutMetrics;
-        CreateBackBuffer(kWidth, kHeight);
         _main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
         Drain();
     }
-    ~Console() {
-        _main.DestroyWindow();
-        FreeBackBuffer();
-        delete g_layoutMetrics;
-        g_layoutMetrics = nullptr;
-        FreeImageCache();
-        FreeLibrary(g_imageModule);
-        g_imageModule = nullptr;
-    }
+    ~Console() { _main.DestroyWindow(); }
     CWnd* Main() { return &_main; }
-    std::string ConfigDb() const { return _root.HostPath("Nand Flash/data/velmora_config.db"); }
 
 private:
-    testsupport::TempDeviceRoot _root;
     CWnd _main;
 };
-
-// The fastest of a few copies of `bytes`, in seconds.
-double MemcpySeconds(size_t bytes) {
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < 200; ++i) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
     Console console;
@@ -117,20 +72,19 @@ void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsOpenInServiceAccess)->Unit(benchmark::kMillisecond);
 
-void FillServiceLog(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+void FillServiceLog() {
+    CSqliteDatabase db;
+    db.OpenDevicePath(ISystemSettings::kDatabasePath);
+    std::string sql = "BEGIN;";
     for (int i = 0; i < kServiceEvents; ++i) {
-        char sql[200];
-        std::snprintf(sql, sizeof sql,
+        char row[200];
+        std::snprintf(row, sizeof row,
                       "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) VALUES "
                       "('20%02d-%02d-%02d 10:00:00', %d, 0, 0);",
                       10 + i / 336, 1 + i / 28 % 12, 1 + i % 28, 2 + i % 10);
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sql += row;
     }
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db.Exec(sql + "COMMIT;");
 }
 
 double BareLoadSeconds() {
@@ -148,7 +102,7 @@ double BareLoadSeconds() {
 
 void BM_ServiceLogPaint(benchmark::State& state) {
     Console console;
-    FillServiceLog(console.ConfigDb());
+    FillServiceLog();
     CSettingsScreen page(console.Main());
     page.Open(ACCESS_SERVICE);
     page.PostMessage(WM_BUTTON_CLICK, 0, SideButtonOf(SECTION_SERVICE_LOG));
