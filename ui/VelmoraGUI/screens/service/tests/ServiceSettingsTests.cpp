@@ -308,6 +308,12 @@ TEST_F(ServiceSettings, APwmPointSendsAllFiveAndTheRowsShowWhatTheBrakeKeeps) {
     Enter(L"120");
     EXPECT_EQ(SimStatus("calibration"), "110,250,120,560,740");
     EXPECT_EQ(Row(5), L"120");
+    // A brake that takes nothing: the rows show what it answers, not the text.
+    ASSERT_EQ(Sim("fault board silent"), "ok");
+    TouchRow(7);
+    Enter(L"300");
+    EXPECT_EQ(Row(7), L"0");
+    EXPECT_EQ(Row(5), L"0");
 }
 
 TEST_F(ServiceSettings, SettingsAccessLeavesTheServiceRowsInert) {
