@@ -67,8 +67,7 @@ void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] =
-        total / (double)state.iterations() / MemcpySeconds((size_t)kWidth * kHeight * 4);
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)kWidth * kHeight * 4);
 }
 BENCHMARK(BM_SettingsOpenInServiceAccess)->Unit(benchmark::kMillisecond);
 
