@@ -118,3 +118,8 @@ int RunMenuPlayground(int argc, char** argv);
 // Japanese: the classic programs and the custom editor, the sprint levels,
 // the fitness-test, constant-watts, goal and heart-rate pages, the courses.
 std::vector<Sheet> SetupSheets();
+// The settings and service page (SettingsScenes.h) in English, German and
+// Japanese: About, Defaults with the pad, Region with the languages, both
+// logs, the factory-reset question; the Settings section and the engineering
+// test page's modes.
+std::vector<Sheet> SettingsSheets();

@@ -8,6 +8,7 @@
 #include "LevelScreen.h"
 #include "ProgramSetupScreen.h"
 #include "RegionSetupScreen.h"
+#include "SettingsScreen.h"
 #include "TargetHeartRateScreen.h"
 #include "UserDataScreens.h"
 #include "UserScreen.h"

@@ -5,7 +5,9 @@
 #include "ConsoleWnd.h"
 #include "MediaScreenHooks.h"
 #include "PageWnd.h"
+#include "ProcessEntry.h"
 #include "SplashWnd.h"
+#include "gui/Touch.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -45,6 +47,9 @@ constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
 
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
+    g_settingsPageHooks.resetCloudFailures = [] { g_cloudNoResponseCount = 0; };
+    g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
+    g_settingsPageHooks.saveTouchCalibration = &CConsoleWnd::SaveTouchCalibration;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
     _splash->Hide();

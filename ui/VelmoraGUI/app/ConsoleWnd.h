@@ -130,7 +130,7 @@ public:
     void StartProgram(bool resume);
     // The stored touch calibration copied to the two calibration files, each
     // cut to what was written.
-    void SaveTouchCalibration();
+    static void SaveTouchCalibration();
 
     // ---- pages ----
     CPageWnd* Page(ConsolePage page) const { return _pages[page]; }

@@ -61,9 +61,3 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
 void CWorkoutScreen::ShowNotice(int notice) { SetStatusText(L"Notice " + std::to_wstring(notice)); }
 
 void CWorkoutScreen::RelayoutPanels() { Invalidate(FALSE); }
-
-void CSettingsScreen::Open(bool fromServiceKeys) {
-    _fromServiceKeys = fromServiceKeys;
-    SetStatusText(fromServiceKeys ? L"Service" : L"Settings");
-    Show();
-}

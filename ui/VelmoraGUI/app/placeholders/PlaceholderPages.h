@@ -51,15 +51,3 @@ public:
     // The media lists' entries come to the page, which owns them.
     afx_msg LRESULT OnMediaListItem(WPARAM entry, LPARAM);
 };
-
-class CSettingsScreen : public CPlaceholderPage {
-public:
-    explicit CSettingsScreen(CWnd* parent) : CPlaceholderPage(parent, L"CSettingsScreen", kUserBackground) {}
-    // Shows the page; `fromServiceKeys` when the console's service keys opened it.
-    void Open(bool fromServiceKeys);
-
-    bool OpenedFromServiceKeys() const { return _fromServiceKeys; }
-
-private:
-    bool _fromServiceKeys = false;
-};
