@@ -2,6 +2,7 @@
 // are made (the home page first: the first page made builds the objects all
 // pages share), and the first page shown.
 #include "ConsoleWnd.h"
+#include "HomeScreen.h"
 #include "MediaScreenHooks.h"
 
 #include "PageWnd.h"

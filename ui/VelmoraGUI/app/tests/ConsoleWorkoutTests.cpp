@@ -175,9 +175,13 @@ TEST_F(WorkoutRoad, TheVanderoRecordReplacesTheSettingsOnlyWhenItHoldsTogether) 
         EXPECT_EQ(Access::VanderoWorkout(console), c.accepted) << c.what;
         EXPECT_EQ(s._time, c.accepted ? c.time : 600) << c.what;
         EXPECT_EQ(s._programNumber, c.expectedNumber) << c.what;
-        if (c.accepted) EXPECT_DOUBLE_EQ(s._startIncline, 2.0) << c.what;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(s._startIncline, 2.0) << c.what;
+        }
         // 5K's own object gives way to the distance goal's.
-        if (c.number == 11) EXPECT_EQ(Access::Current(console), Access::Distance(console));
+        if (c.number == 11) {
+            EXPECT_EQ(Access::Current(console), Access::Distance(console));
+        }
     }
 }
 
@@ -325,8 +329,12 @@ TEST_F(WorkoutRoad, AStoredWorkoutRepeatsByItsProgramType) {
         EXPECT_EQ(Access::Settings(console)._weight, 172);
         EXPECT_EQ(Access::Settings(console)._sex, 1);
         EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
-        if (c.programType == PROGRAM_TYPE_INTERVALS) EXPECT_EQ(Access::Settings(console)._time, 300);
-        if (c.programType == PROGRAM_TYPE_CUSTOM2) EXPECT_EQ(Access::Settings(console)._time, 300);
+        if (c.programType == PROGRAM_TYPE_INTERVALS) {
+            EXPECT_EQ(Access::Settings(console)._time, 300);
+        }
+        if (c.programType == PROGRAM_TYPE_CUSTOM2) {
+            EXPECT_EQ(Access::Settings(console)._time, 300);
+        }
     }
 }
 
