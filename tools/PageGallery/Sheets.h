@@ -44,6 +44,10 @@ std::vector<Sheet> SceneSheets(const std::vector<GalleryScene>& scenes);
 // Japanese (UserWidgetScenes.h).
 std::vector<Sheet> UserWidgetSheets();
 
+// The home page (HomeSheets.cpp): the page, its user list, locked and out of
+// order, in English, German and Japanese.
+std::vector<Sheet> HomeSheets();
+
 // The popups' scenes (PopupScenes.h) in English, German and Japanese: the
 // message popup, the zoom popup and the question popup's modes.
 std::vector<Sheet> PopupSheets();

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MenuSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : HomeSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);
