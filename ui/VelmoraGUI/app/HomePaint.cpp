@@ -90,7 +90,8 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
 void CHomeScreen::DarkenScreen(double factor) {
     const int w = GetWidth(), h = GetHeight();
     _capture.CaptureScreen(w, h);
-    _capture.ScaleColors(factor, w, h);
+    // The capture is a DIB of its own: its pixels are scaled where they lie.
+    ScalePixels(_capture.GetBits(), &_capture.GetBitmapInfo().bmiHeader, factor);
     HDC screen = ::GetDC(nullptr);
     BitBlt(screen, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
     ::ReleaseDC(nullptr, screen);
