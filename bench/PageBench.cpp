@@ -59,6 +59,23 @@ private:
     CWnd _main;
 };
 
+// Each iteration shows the hidden page and runs the loop until every window
+// has painted; hiding it again is not timed.
+void TimeFirstPaints(benchmark::State& state, CPageWnd& page) {
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.Hide();
+        Drain();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        page.Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+}
+
 // Twelve program tiles and twelve choice buttons with captions inside, on the
 // menu pages' background; each iteration shows the hidden page and runs the
 // loop until every window has painted.
@@ -83,18 +100,7 @@ void BM_PageFirstPaint(benchmark::State& state) {
         button->Show();
         buttons.push_back(std::move(button));
     }
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        page->Hide();
-        Drain();
-        state.ResumeTiming();
-        auto start = Clock::now();
-        page->Show();
-        Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    TimeFirstPaints(state, *page);
     buttons.clear();
     page.reset();
 }
@@ -199,18 +205,7 @@ BENCHMARK(BM_MenuPageBuild)->Unit(benchmark::kMillisecond);
 void BM_HomeFirstPaint(benchmark::State& state) {
     Console console;
     auto page = std::make_unique<CHomeScreen>(console.Main());
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        page->Hide();
-        Drain();
-        state.ResumeTiming();
-        auto start = Clock::now();
-        page->Show();
-        Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    TimeFirstPaints(state, *page);
     page.reset();
 }
 BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond);
