@@ -192,7 +192,7 @@ private:
     void EndRunningProgram();
     void CorrectPhaseTimes();
     void ShowResultOrGoBack();
-    bool RepeatStoredWorkout(CWorkout& stored, const CUser& user);
+    void RepeatStoredWorkout(CWorkout& stored, const CUser& user);
 
     // A member whose destructor frees the image cache, last of all.
     struct ImageCacheGuard {

@@ -517,6 +517,8 @@ LRESULT CConsoleWnd::OnRepeatWorkout(WPARAM workout, LPARAM user) {
     const CWorkout* stored = reinterpret_cast<const CWorkout*>(workout);
     const CUser* owner = reinterpret_cast<const CUser*>(user);
     if (!stored || !owner) return 0;
+    // A course no longer installed: nothing at all happens.
+    if (stored->_programType == PROGRAM_TYPE_COURSE && QV_GetWorkoutIndex(stored->_title.c_str()) == -1) return 0;
     CUser profile;
     {
         CUsersLock lock;
@@ -527,7 +529,7 @@ LRESULT CConsoleWnd::OnRepeatWorkout(WPARAM workout, LPARAM user) {
         _repeatedWorkout = *stored;
     }
     _startBlocked = false;
-    if (!RepeatStoredWorkout(_repeatedWorkout, profile)) return 0;
+    RepeatStoredWorkout(_repeatedWorkout, profile);
     AnnounceWorkoutVideo();
     IProgram::_activeWorkout.Reset();
     EnterWorkoutPage();
@@ -538,9 +540,8 @@ LRESULT CConsoleWnd::OnRepeatWorkout(WPARAM workout, LPARAM user) {
     return 0;
 }
 
-// The settings and program object of a repeat; false when the workout cannot
-// be repeated (its course is gone).
-bool CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
+// The settings and program object of a repeat.
+void CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
     WorkoutSettings& s = _workoutSettings;
     s._age = user.Age();
     s._weight = (int)user._weight;
@@ -554,7 +555,7 @@ bool CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
         return seconds;
     };
     const int type = stored._programType;
-    if (type < 0 || type >= (int)std::size(kRepeatByType)) return true;
+    if (type < 0 || type >= (int)std::size(kRepeatByType)) return;
     switch (kRepeatByType[type]) {
     case RepeatKind::Profile:
         _savedProfileProgram.InitWorkout(&stored);
@@ -583,17 +584,14 @@ bool CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
         s._programNumber = kRepeatedTargetHR;
         _savedTargetHRProgram.InitWorkout(&stored);
         break;
-    case RepeatKind::Course: {
-        const int index = QV_GetWorkoutIndex(stored._title.c_str());
-        if (index == -1) return false;
-        QV_SelectWorkout(index);
+    case RepeatKind::Course:
+        QV_SelectWorkout(QV_GetWorkoutIndex(stored._title.c_str()));
         _currentProgram = &_courseProgram;
         ApplyCourseAudioRule(false);
         s._programNumber = kCourseProgram;
         s._programLevel = stored._programLevel;
         s._time = timeWithoutCooldown();
         break;
-    }
     case RepeatKind::Watts:
         _currentProgram = &_savedWattsProgram;
         s._programNumber = kRepeatedWatts;
@@ -601,5 +599,4 @@ bool CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
         s._time = timeWithoutCooldown();
         break;
     }
-    return true;
 }

@@ -16,6 +16,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
+#include "media/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <iterator>
@@ -109,7 +110,10 @@ CHomeScreen::CHomeScreen(CWnd* parent)
                                 GetHeight() - kOutOfOrderMargin, 9, 16 | 2);
 }
 
-CHomeScreen::~CHomeScreen() = default;
+// A demo still playing ends with the page: its thread reports to this window.
+CHomeScreen::~CHomeScreen() {
+    if (_demoPanel.IsShown()) DemoPlayer::Stop();
+}
 
 void CHomeScreen::CreateButtons() {
     const auto& at = g_layoutMetrics->home.buttons;

@@ -2,9 +2,11 @@
 // user slots, the screen lock, the four-corner gesture, the attract mode and
 // its look on both screens.
 #include "ConsoleTestSupport.h"
+#include "GuiTestHooks.h"
 #include "HomeScreen.h"
 #include "LookCheck.h"
 #include "MessagePopup.h"
+#include "TestMedia.h"
 #include "TestSupport.h"
 #include "core/Time.h"
 #include "device/Simulator.h"
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -264,6 +268,28 @@ TEST_F(HomeScreenTest, TheAttractModePlaysTheDemosInTurnAndATouchOrAKeyStopsIt) 
     EXPECT_TRUE(home.IsDemoShowing());
     home.SendMessage(WM_CONSOLE_KEY, 40, 0);
     EXPECT_FALSE(home.IsDemoShowing());
+}
+
+TEST_F(HomeScreenTest, ARealClipAfterAnUnplayableOneReachesTheVideoOverlayUntilAKey) {
+    PutDemoFiles("Nand/Demo", {"a-broken.mp4"});
+    ASSERT_TRUE(testmedia::CopyInto(DeviceRoot(), "Nand/Demo/b-clip.mp4", testmedia::Mp4()));
+    CHomeScreen& home = Home();
+    const uint64_t before = plat::VideoOverlayGetState().framesPushed;
+    Advance(kAttractMs, 1000);
+    ASSERT_TRUE(home.IsDemoShowing());
+    // The decoder runs in real time; the page's poll on the manual clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (plat::VideoOverlayGetState().framesPushed == before && std::chrono::steady_clock::now() < deadline) {
+        Advance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(plat::VideoOverlayGetState().framesPushed, before);
+    EXPECT_EQ(home.DemoIndex(), 1) << "the broken first file was passed over";
+    home.SendMessage(WM_CONSOLE_KEY, 37, 0);
+    EXPECT_FALSE(home.IsDemoShowing());
+    // The player's thread ends at its next poll.
+    for (int i = 0; i < 50 && DemoPlayer::IsVideoPlaying(); ++i) Advance(100);
+    EXPECT_FALSE(DemoPlayer::IsVideoPlaying());
 }
 
 TEST_F(HomeScreenTest, TheSafetyNoticeStartsTheDemoAtOnceAndItsEndStopsIt) {
