@@ -192,7 +192,10 @@ TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
     RunWorkout(console, 0, 10);
     EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 8u);
     EXPECT_EQ(LogOf(WM_WORKOUT_START_PROGRAM).size(), 1u);
+    // The console keys repeat as a treadmill in miles wants them.
+    EXPECT_NE(PlatformDevice_Control("status").find(" key_repeat=30:50,31:30,38:10,39:30 "), std::string::npos);
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+    EXPECT_NE(PlatformDevice_Control("status").find(" key_repeat=- "), std::string::npos);
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.Mode(), kModeResult);
     EXPECT_TRUE(console.Page(kUserPage)->IsWindowVisible());
