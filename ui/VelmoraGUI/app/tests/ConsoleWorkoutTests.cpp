@@ -3,10 +3,13 @@
 // run to its end on the in-process simulator, pause, change of program, the
 // repeat of a stored workout and the notice of a workout not saved.
 #include "ConsoleTestSupport.h"
+#include "KVTWifiInterface.h"
 #include "MessagePopup.h"
+#include "WifiInterfaceGlobal.h"
 #include "audio/SoundTest.h"
 #include "device/Simulator.h"
 #include "foundation/ProgramGlobals.h"
+#include "net/Radio.h"
 #include "placeholders/PlaceholderPages.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +256,32 @@ TEST_F(WorkoutRoad, APauseEndsTheFitnessTestButPausesAnyOtherProgram) {
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_PAUSE, 0, 0); });
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.Mode(), kModeResult);
+}
+
+TEST_F(WorkoutRoad, TheCloudClientHearsTheMachineStateOfEachTick) {
+    // An adapter with a network in range counts as present.
+    ASSERT_EQ(PlatformNet_RadioControl("adapter on"), "ok");
+    ASSERT_EQ(PlatformNet_RadioControl("add Cafe"), "ok");
+    CConsoleWnd& console = Start();
+    // The client looks for its adapter every ten seconds.
+    for (int i = 0; i < 30 && !g_wifiInterface->IsHardwarePresent(); ++i) Advance(1000, 100);
+    ASSERT_TRUE(g_wifiInterface->IsHardwarePresent());
+    Begin(console, 0);
+    EXPECT_EQ(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_IDLE) << "counting down";
+    Advance(6000, 50);
+    int state;
+    {
+        CWorkoutLock lock;
+        state = IProgram::_activeWorkout._state;
+    }
+    EXPECT_EQ(g_wifiInterface->GetMachineState(),
+              state == PROGRAM_STATE_WORKOUT ? KVTWifiInterface::MACHINE_IN_WORKOUT : KVTWifiInterface::MACHINE_IDLE);
+    console.SendMessage(WM_WORKOUT_PAUSE, 0, 0);
+    Advance(2000, 50);
+    EXPECT_EQ(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_PAUSED);
+    console.SendMessage(WM_WORKOUT_RESUME, 0, 0);
+    Advance(2000, 50);
+    EXPECT_NE(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_PAUSED);
 }
 
 struct ChangeCase {
