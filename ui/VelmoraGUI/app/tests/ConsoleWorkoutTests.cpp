@@ -9,6 +9,7 @@
 #include "audio/SoundTest.h"
 #include "device/Simulator.h"
 #include "foundation/ProgramGlobals.h"
+#include "media/MediaListEntry.h"
 #include "net/Radio.h"
 #include "placeholders/PlaceholderPages.h"
 
@@ -40,6 +41,7 @@ struct ConsoleWorkoutTestAccess {
     static IProgram* SavedTargetHR(CConsoleWnd& w) { return &w._savedTargetHRProgram; }
     static IProgram* SavedProfile(CConsoleWnd& w) { return &w._savedProfileProgram; }
     static IProgram* SavedWatts(CConsoleWnd& w) { return &w._savedWattsProgram; }
+    static IPodPlayerController& IPod(CConsoleWnd& w) { return w._iPodController; }
 };
 
 namespace {
@@ -282,6 +284,50 @@ TEST_F(WorkoutRoad, TheCloudClientHearsTheMachineStateOfEachTick) {
     console.SendMessage(WM_WORKOUT_RESUME, 0, 0);
     Advance(2000, 50);
     EXPECT_NE(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_PAUSED);
+}
+
+// The docked player's workout report shows what the iPod controller was sent.
+int DockIntervals() {
+    const std::string status = PlatformDevice_Control("status");
+    int count = 0;
+    for (size_t at = status.find("interval:"); at != std::string::npos; at = status.find("interval:", at + 1)) ++count;
+    return count;
+}
+
+TEST_F(WorkoutRoad, TheMediaControllerHearsEveryTenSecondsOfAPhaseButNotWhilePaused) {
+    CConsoleWnd& console = Start();
+    // The player's lists are the workout page's, which the test has not:
+    // their entries are taken here.
+    beforeDispatch = [](const MSG& msg) {
+        if (msg.message != WM_MEDIA_LIST_ITEM) return false;
+        TakeListEntry(msg.wParam);
+        return true;
+    };
+    Advance(5000, 100);  // the controller's start-up pause
+    ASSERT_EQ(PlatformDevice_Control("dock insert sports"), "ok");
+    Advance(1500, 50);
+    Access::IPod(console).SetDeviceConnectionStatus(MEDIA_CONNECTED);
+    WorkoutSettings settings;
+    Access::IPod(console).PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)&settings, 0);
+    Advance(300, 50);
+    struct Case {
+        int state, phase;
+        int sent;
+    } cases[] = {{PROGRAM_STATE_WORKOUT, 20, 1},
+                 {PROGRAM_STATE_WORKOUT, 25, 0},
+                 {PROGRAM_STATE_PAUSED, 20, 0},
+                 {PROGRAM_STATE_WARMUP, 0, 0},
+                 {PROGRAM_STATE_COOLDOWN, 10, 1}};
+    std::vector<CWorkout> records(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        records[i].Reset();
+        records[i]._state = cases[i].state;
+        records[i]._phaseTime = cases[i].phase;
+        const int before = DockIntervals();
+        console.SendMessage(WM_PROGRAM_DATA, (WPARAM)&records[i], 0);
+        Advance(300, 50);
+        EXPECT_EQ(DockIntervals() - before, cases[i].sent) << cases[i].state << " " << cases[i].phase;
+    }
 }
 
 struct ChangeCase {
