@@ -46,6 +46,10 @@ std::vector<Sheet> UserWidgetSheets();
 // The user page in its views (UserPageScenes.h), in the same languages.
 std::vector<Sheet> UserPageSheets();
 
+// The home page (HomeSheets.cpp): the page, its user list, locked and out of
+// order, in English, German and Japanese.
+std::vector<Sheet> HomeSheets();
+
 // The popups' scenes (PopupScenes.h) in English, German and Japanese: the
 // message popup, the zoom popup and the question popup's modes.
 std::vector<Sheet> PopupSheets();

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : SetupSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : FirstBootSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : SettingsSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : HomeSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

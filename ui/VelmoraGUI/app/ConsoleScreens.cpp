@@ -3,6 +3,7 @@
 // pages share), and the first page shown.
 #include "ConsolePages.h"
 #include "ConsoleWnd.h"
+#include "HomeScreen.h"
 #include "MediaScreenHooks.h"
 #include "PageWnd.h"
 #include "ProcessEntry.h"

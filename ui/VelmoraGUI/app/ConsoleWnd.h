@@ -155,6 +155,7 @@ public:
 private:
     friend struct ConsoleWndTestAccess;
     friend struct RoutingTestAccess;
+    friend struct ConsoleWorkoutTestAccess;
 
     // ---- the start-up's steps (ConsoleWndConstruction.cpp) ----
     void SettleMachineAndUser();
@@ -249,6 +250,36 @@ private:
     void ReturnHomeWhenIdle();
     void EnterStandby();
     void NightlyTick();
+    // ---- the workout road (ConsoleWorkout.cpp) ----
+    afx_msg LRESULT OnWorkoutBegin(WPARAM settings, LPARAM);
+    afx_msg LRESULT OnStartProgram(WPARAM, LPARAM);
+    afx_msg LRESULT OnProgramData(WPARAM workout, LPARAM);
+    afx_msg LRESULT OnActiveWorkoutData(WPARAM, LPARAM);
+    afx_msg LRESULT OnPause(WPARAM, LPARAM);
+    afx_msg LRESULT OnProgramRestart(WPARAM, LPARAM);
+    afx_msg LRESULT OnChangeProgram(WPARAM number, LPARAM value);
+    afx_msg LRESULT OnWorkoutFinish(WPARAM returnPage, LPARAM);
+    afx_msg LRESULT OnBack(WPARAM, LPARAM);
+    afx_msg LRESULT OnRepeatWorkout(WPARAM workout, LPARAM user);
+    afx_msg LRESULT OnProgramSaveFailed(WPARAM, LPARAM);
+    // The program object of a program number, as a workout begins.
+    IProgram* ProgramForNumber(int number);
+    IProgram* ProgramObject(int id);
+    bool TreadmillRefusesStart();
+    void EnterWorkoutPage();
+    void TakeVanderoRecord();
+    void UseVanderoLink(bool on);
+    // The course program's music and sound effects; `anyEarphone`: in club
+    // mode any earphone status but 0 switches the effects on, else only 1.
+    void ApplyCourseAudioRule(bool anyEarphone);
+    void AnnounceWorkoutVideo();
+    CMessageThread& ActiveMediaController();
+    // The program stopped (saving, the machine brought to rest) and its
+    // thread ended; then the media controller hears the workout's end.
+    void EndRunningProgram();
+    void CorrectPhaseTimes();
+    void ShowResultOrGoBack();
+    void RepeatStoredWorkout(CWorkout& stored, const CUser& user);
 
     // A member whose destructor frees the image cache, last of all.
     struct ImageCacheGuard {
@@ -304,4 +335,7 @@ private:
     bool _vanderoWorkout;
     bool _startHoldOff;
     KVTWifiInterface _wifiClient;
+    // A copy of the stored workout being repeated: the saved programs read
+    // it on their thread while the user page may load another.
+    CWorkout _repeatedWorkout;
 };

@@ -26,6 +26,7 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     _countdown = kCountdownSteps;
     SetBackground(kCountdownBackground);
     SetStatusText(std::to_wstring(_countdown));
+    Show();
     KillTimer(TIMER_COUNTDOWN);
     SetTimer(TIMER_COUNTDOWN, kCountdownStepMs, nullptr);
 }

@@ -9,17 +9,11 @@
 #include "settings/WorkoutSettings.h"
 
 // Backgrounds of the pages.
-constexpr int kHomeBackground = 102;
 constexpr int kMenuBackground = 104;
 constexpr int kWorkoutBackground = 579;
 constexpr int kCountdownBackground = 640;
 constexpr int kCourseListBackground = 638;
 constexpr int kUserBackground = 619;
-
-class CHomeScreen : public CPlaceholderPage {
-public:
-    explicit CHomeScreen(CWnd* parent) : CPlaceholderPage(parent, L"CHomeScreen", kHomeBackground) {}
-};
 
 // The workout page's countdown before the program starts.
 constexpr UINT_PTR TIMER_COUNTDOWN = 217;

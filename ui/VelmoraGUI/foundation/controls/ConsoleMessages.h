@@ -44,12 +44,18 @@
 #define WM_POPUP_CLOSE (WM_USER + 94)           // 1118: to the message popup: its closing zoom
 
 // ---- requests to the main window ----
-#define WM_WORKOUT_REPEAT (WM_USER + 150)       // 1174: wParam the stored CWorkout*, lParam its CUser*
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
 #define WM_CONSOLE_GOTO_USER (WM_USER + 52)     // 1076: wParam 0 the user page plain, 1 logging the chosen user in
 #define WM_CONSOLE_GOTO_SETTINGS (WM_USER + 147)  // 1171: the home page's corner gesture
 #define WM_CONSOLE_GOTO_SETUP (WM_USER + 187)     // 1211: the home page's region button
+
+// ---- the workout road: the workout page and the user page to the main window ----
+#define WM_WORKOUT_PAUSE (WM_USER + 60)            // 1084
+#define WM_WORKOUT_RESUME (WM_USER + 62)           // 1086
+#define WM_WORKOUT_REFRESH (WM_USER + 104)         // 1128: the active record's data again
+#define WM_WORKOUT_REPEAT (WM_USER + 150)          // 1174: wParam the stored CWorkout*, lParam its CUser*
+#define WM_WORKOUT_CHANGE_PROGRAM (WM_USER + 153)  // 1177: wParam the new program number, lParam its value
 
 // ---- from the main window to the page that shows ----
 #define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
