@@ -7,8 +7,12 @@
 // and the building of the first menu page with its paint. Each against one
 // memcpy of the 1368 x 768 x 3 frame in the same run (the counter
 // "memcpy_ratio"; the target of the page paint, the zoom frame and the menu
-// switch is at most 4).
+// switch is at most 4). The home page: its first full paint, and the screen
+// lock's darkening (the screen captured, scaled by 0.4 and copied back);
+// the target of both is at most 4.
 #include "BenchConsole.h"
+#include "ConsoleMessages.h"
+#include "HomeScreen.h"
 #include "ImageButton.h"
 #include "MenuScreen.h"
 #include "MessagePopup.h"
@@ -55,6 +59,23 @@ private:
     CWnd _main;
 };
 
+// Each iteration shows the hidden page and runs the loop until every window
+// has painted; hiding it again is not timed.
+void TimeFirstPaints(benchmark::State& state, CPageWnd& page) {
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.Hide();
+        Drain();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        page.Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+}
+
 // Twelve program tiles and twelve choice buttons with captions inside, on the
 // menu pages' background; each iteration shows the hidden page and runs the
 // loop until every window has painted.
@@ -79,18 +100,7 @@ void BM_PageFirstPaint(benchmark::State& state) {
         button->Show();
         buttons.push_back(std::move(button));
     }
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        page->Hide();
-        Drain();
-        state.ResumeTiming();
-        auto start = Clock::now();
-        page->Show();
-        Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    TimeFirstPaints(state, *page);
     buttons.clear();
     page.reset();
 }
@@ -189,5 +199,42 @@ void BM_MenuPageBuild(benchmark::State& state) {
     keeper.reset();
 }
 BENCHMARK(BM_MenuPageBuild)->Unit(benchmark::kMillisecond);
+
+// The home page (the console's first), shown from hidden until every window
+// has painted.
+void BM_HomeFirstPaint(benchmark::State& state) {
+    Console console;
+    auto page = std::make_unique<CHomeScreen>(console.Main());
+    TimeFirstPaints(state, *page);
+    page.reset();
+}
+BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond);
+
+// Each iteration presses the lock on the shown page until the darkened
+// screen and the lock button have painted; unlocking is not timed.
+void BM_HomeLockDarkening(benchmark::State& state) {
+    Console console;
+    auto page = std::make_unique<CHomeScreen>(console.Main());
+    page->Show();
+    Drain();
+    CImageButton& lock = page->Button(kHomeLock);
+    auto press = [&] {
+        page->SendMessage(WM_BUTTON_CLICK, (WPARAM)&lock, kHomeLock);
+        page->OnHomeTimer(TIMER_LOCK_DEBOUNCE);  // the debounce is not what is measured
+        Drain();
+    };
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        press();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        press();
+        state.ResumeTiming();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    page.reset();
+}
+BENCHMARK(BM_HomeLockDarkening)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,9 +15,12 @@ stays inside the narrowest model it can run on (treadmills 0.5-12 mph and
 0-15 %, levels 1-20, the Vertan's axis 0-100).
 """
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = range(1, 21)
+# The sprint table the level page shows; "Burst 8" runs exactly what it shows.
+SPRINT_TABLE = os.path.join(HERE, "..", "..", "ui", "VelmoraGUI", "screens", "workout", "setup", "SprintLevels.inc")
 
 
 def clamp(v, lo, hi):
@@ -32,6 +35,7 @@ class Effort:
     """What one level asks of the user on each machine type."""
 
     def __init__(self, level):
+        self.number = level
         t = (level - 1) / 19.0
         self.run = 2.5 + 5.5 * t          # steady treadmill speed, mph
         self.walk = 2.8 + 1.4 * t         # brisk walking speed, mph
@@ -106,14 +110,37 @@ def fat_burn(axis):
     return make
 
 
+def read_sprint_table():
+    """Level 1 to 20: (recovery mph, sprint mph 1-3, recovery level, sprint levels 1-3)."""
+    rows = []
+    with open(SPRINT_TABLE) as f:
+        for line in f:
+            m = re.match(r"\s*\{([^}]*)\}", line)
+            if m:
+                v = [x.strip() for x in m.group(1).split(",")]
+                rows.append(([float(x) for x in v[:4]], [int(x) for x in v[4:]]))
+    assert len(rows) == 20, "the sprint table has 20 levels"
+    return rows
+
+
+SPRINT = read_sprint_table()
+SPRINT_OF_SEGMENT = [1, 1, 2, 2, 3, 3, 3, 3]
+
+
 def burst(axis):
-    """Eight 30-second bursts two minutes apart after a 3-minute warm-up; interval 16 is the cool-down."""
+    """A 3-minute warm-up, eight 30-second sprints 90 seconds apart, the sprint and recovery values of
+    the sprint table; interval 16 is the cool-down."""
     def make(e):
-        warm = row(e.speed(-1.0), e.level(-1), 1.0 if not axis else e.axis_at(-5), 180)
-        hard = row(e.speed(2.0), e.level(7), 1.0 if not axis else e.axis_at(35), 30)
-        rest = row(e.speed(-0.5), e.level(0), 1.0 if not axis else e.axis_at(0), 90)
-        cool = row(e.speed(-1.5), e.level(-3), 0.0 if not axis else e.axis_at(-10), 180)
-        return [warm] + [hard, rest] * 7 + [hard, cool]
+        speeds, levels = SPRINT[e.number - 1]
+        recovery, recovery_level = speeds[0], levels[0]
+        warm = row(recovery, recovery_level, 1.0 if not axis else e.axis_at(-5), 180)
+        rest = row(recovery, recovery_level, 1.0 if not axis else e.axis_at(0), 90)
+        cool = row(r1(max(recovery - 0.5, 0.5)), max(recovery_level - 1, 1), 0.0 if not axis else e.axis_at(-10), 180)
+        out = [warm]
+        for k, value in enumerate(SPRINT_OF_SEGMENT):
+            out.append(row(speeds[value], levels[value], 1.0 if not axis else e.axis_at(35), 30))
+            out.append(rest if k < 7 else cool)
+        return out
     return make
 
 
@@ -139,13 +166,13 @@ def custom_hill(e):
 
 
 def custom_intervals(e):
-    return [row(3.0, 3, 1.0, 300)] + [row(5.0, 8, 2.0, 60), row(3.2, 4, 1.0, 120)] * 5 + [row(3.0, 3, 1.0, 180)]
+    # A warm-up and eight stages: as many as the stage bar shows on either screen.
+    return [row(3.0, 3, 1.0, 300)] + [row(5.0, 8, 2.0, 60), row(3.2, 4, 1.0, 120)] * 4
 
 
 def custom_spread(e):
-    # No stored times: the workout time the user picks is shared out evenly.
-    return [row(3.0, 3, 1.0), row(3.3, 4, 2.0), row(3.6, 5, 3.0), row(3.6, 6, 4.0), row(3.3, 5, 3.0),
-            row(3.0, 4, 2.0), row(2.8, 3, 1.0)]
+    return [row(3.0, 3, 1.0, 300), row(3.3, 4, 2.0, 240), row(3.6, 5, 3.0, 240), row(3.6, 6, 4.0, 240),
+            row(3.3, 5, 3.0, 240), row(3.0, 4, 2.0, 240), row(2.8, 3, 1.0, 240)]
 
 
 CUSTOM = [("Custom 1", custom_hill), ("Custom 2", custom_intervals), ("Custom 3", custom_spread)]

@@ -169,9 +169,18 @@ uint32_t Get(const BYTE* bytes, Field f) {
 
 void PutBytes(BYTE* bytes, Field f, const BYTE* from) { std::memcpy(bytes + f.offset, from, f.width); }
 
+std::string CutUtf8(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t n = maxBytes;
+    // A continuation byte (10xxxxxx) at the cut means a character split in two.
+    while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
 void PutText(BYTE* bytes, Field f, const std::string& text) {
     std::memset(bytes + f.offset, 0, f.width);
-    std::memcpy(bytes + f.offset, text.data(), text.size() < f.width ? text.size() : f.width);
+    const std::string fitting = CutUtf8(text, f.width);
+    std::memcpy(bytes + f.offset, fitting.data(), fitting.size());
 }
 
 void PutWideText(BYTE* bytes, Field f, const std::wstring& text) { PutText(bytes, f, WideToUtf8(text)); }

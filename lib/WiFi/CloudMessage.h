@@ -470,9 +470,14 @@ void Put(BYTE* bytes, Field f, uint32_t value);
 uint32_t Get(const BYTE* bytes, Field f);
 // The field's width of bytes.
 void PutBytes(BYTE* bytes, Field f, const BYTE* from);
-// `text` zero-filled to the width and cut at it; wide text as UTF-8.
+// The text's bytes (wide text as UTF-8), zero-filled to the field's width; a
+// text longer than the field is cut before the first character that does not
+// fit whole.
 void PutText(BYTE* bytes, Field f, const std::string& text);
 void PutWideText(BYTE* bytes, Field f, const std::wstring& text);
+// The longest start of UTF-8 `text` of at most `maxBytes` bytes that ends on
+// a character boundary.
+std::string CutUtf8(const std::string& text, size_t maxBytes);
 // The field's bytes up to its first zero, never beyond its width.
 std::string FieldText(const BYTE* bytes, Field f);
 // A date (width 4), or a date with the time of day (width 7).

@@ -494,8 +494,8 @@ void KVTWifiInterface::RegisterUserImpl(UserRequest& request) {
     BYTE* p = m.Payload();
     PutAccount(p, f::kAccount, user);
     PutProfile(p, f::kProfile, user);
-    PutText(p, f::kFullName, FullName(user).substr(0, f::kFullName.width - 1));
-    PutText(p, f::kEmail, WideToUtf8(user._email).substr(0, f::kEmail.width - 1));
+    PutText(p, f::kFullName, CutUtf8(FullName(user), f::kFullName.width - 1));
+    PutText(p, f::kEmail, CutUtf8(WideToUtf8(user._email), f::kEmail.width - 1));
     Put(p, f::kAcceptedTerms, (uint32_t)user._acceptedTerms);
     Put(p, f::kShareWorkoutData, (uint32_t)user._shareWorkoutData);
     HttpReply reply;
@@ -631,8 +631,11 @@ void KVTWifiInterface::UnlinkUserImpl(UserRequest& request) {
     int status = Exchange(kUnlinkUser, m, reply);
     if (status < 0) {
         status = (int)Get(ReplyPayload(reply), ackReply::kStatus);
-        if (status == kStatusSuccess) _systemSettings.SetLastLoginUser(0);
+        // Another user may have logged in since the request was posted.
+        if (status == kStatusSuccess && _systemSettings.GetLastLoginUser() == request.user._consoleId)
+            _systemSettings.SetLastLoginUser(0);
     }
+    _lastUnlinkSlot = request.slot;
     PostResult(WIFI_REQ_UNLINK_USER, status);
 }
 

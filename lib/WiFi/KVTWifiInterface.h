@@ -180,6 +180,12 @@ public:
     void GetKoraLocation();
     void GetUserCalories(CUser* user);
     void UnlinkUser(CUser* user);
+    // The slot in the user list of the last unlink that ended (-1 before
+    // any): its result acts on the user the request was for, who may no
+    // longer be the current one. Written by the client's thread before it
+    // posts the result.
+    int LastUnlinkSlot() const { return _lastUnlinkSlot; }
+    std::atomic<int> _lastUnlinkSlot{-1};
     void GetConsoleSkinRequest(WifiGetConsoleSkinRequestResponse* response);
     void SendWorkout(CUser* user, CWorkout* workout);
     // GUI thread, once per program tick: one live-data message into the

@@ -43,6 +43,12 @@ std::vector<Sheet> SceneSheets(const std::vector<GalleryScene>& scenes);
 // The user page's widgets and the text-entry controls in English, German and
 // Japanese (UserWidgetScenes.h).
 std::vector<Sheet> UserWidgetSheets();
+// The user page in its views (UserPageScenes.h), in the same languages.
+std::vector<Sheet> UserPageSheets();
+
+// The home page (HomeSheets.cpp): the page, its user list, locked and out of
+// order, in English, German and Japanese.
+std::vector<Sheet> HomeSheets();
 
 // The popups' scenes (PopupScenes.h) in English, German and Japanese: the
 // message popup, the zoom popup and the question popup's modes.
@@ -95,6 +101,10 @@ std::vector<Sheet> MediaSheets();
 // The menu screens' scenes (MenuScenes.h) in English, German and Japanese:
 // a menu page with its fields and programs, the Wi-Fi panel joining.
 std::vector<Sheet> MenuSheets();
+// The region and first-boot set-up pages' scenes (FirstBootScenes.h) in
+// English, German and Japanese: the five steps, the key keyboard, the three
+// tabs and the club page.
+std::vector<Sheet> FirstBootSheets();
 
 // PageGallery --interactive-menu [--device-root DIR] [--size WxH] [--language
 // en|de|ja] [--display KIND]: a menu page with the Wi-Fi panel on the display
@@ -107,3 +117,13 @@ std::vector<Sheet> MenuSheets();
 // network); "report done",
 // "report need-key" or "report manual" for each report of the panel.
 int RunMenuPlayground(int argc, char** argv);
+
+// The program set-up pages' scenes (SetupScenes.h) in English, German and
+// Japanese: the classic programs and the custom editor, the sprint levels,
+// the fitness-test, constant-watts, goal and heart-rate pages, the courses.
+std::vector<Sheet> SetupSheets();
+// The settings and service page (SettingsScenes.h) in English, German and
+// Japanese: About, Defaults with the pad, Region with the languages, both
+// logs, the factory-reset question; the Settings section and the engineering
+// test page's modes.
+std::vector<Sheet> SettingsSheets();

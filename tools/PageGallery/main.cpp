@@ -118,11 +118,16 @@ int main(int argc, char** argv) {
     std::vector<Sheet> sheets = LayoutSheets();
     for (const Sheet& sheet : WindowBaseSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : UserWidgetSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : UserPageSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : PopupSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MenuSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : SetupSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : FirstBootSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : SettingsSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : HomeSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {
         plat::ConfigureScreen(screen.width, screen.height);

@@ -271,7 +271,12 @@ void IProgram::OnStop(bool save, bool stopMachine) {
         _machine->SetSpeed(0.0, units);
         _machine->SetLevel(_systemSettings.IsInductionBrake() ? 0 : 1);
         if (_systemSettings.IsVERTAN()) _machine->SetVertanIncline(0.0);
-        _systemSettings.SetAccumulatedDistance(_systemSettings.GetAccumulatedDistance() + w._totals._miles);
+        double miles;
+        {
+            CWorkoutLock lock;  // the main window may be finalising the totals
+            miles = w._totals._miles;
+        }
+        _systemSettings.SetAccumulatedDistance(_systemSettings.GetAccumulatedDistance() + miles);
         // The phase in which the workout stops, not the whole workout.
         _systemSettings.SetAccumulatedTime(_systemSettings.GetAccumulatedTime() + (int)w._phaseTime);
         UpdateVanderoStatus(4);

@@ -38,6 +38,12 @@ std::wstring InsertStatement(const StoredProgram::Interval& i, int level, int wo
 
 bool Editable(int level) { return level >= 0 && level <= 19; }
 
+// The edits write through at once and go on in memory when the file cannot
+// take them (missing, read-only): the debug output says so.
+void ReportUnwritten(const wchar_t* what, const CSqliteDatabase& db) {
+    vcs::DebugOut(std::wstring(L"StoredProgram::") + what + L": not written: " + db.LastErrorText());
+}
+
 }  // namespace
 
 StoredProgram::StoredProgram() : _highestLevel(0), _totalTime(0), _totalDistance(0.0), _workoutId(0) {}
@@ -140,10 +146,10 @@ void StoredProgram::Save(std::wstring name) {
 void StoredProgram::AddInterval(int level, Interval interval) {
     if (!Editable(level)) return;
     CSqliteDatabase db;
-    if (Open(db, _database)) {
-        Run(db, InsertStatement(interval, level, _workoutId));
+    if (Open(db, _database) && Run(db, InsertStatement(interval, level, _workoutId))) {
         interval.id = (int)db.LastInsertRowId();
     } else {
+        ReportUnwritten(L"AddInterval", db);
         interval.id = 0;
     }
     _levels[level].push_back(interval);
@@ -153,7 +159,8 @@ void StoredProgram::AddInterval(int level, Interval interval) {
 void StoredProgram::RemoveInterval(int level) {
     if (!Editable(level) || _levels[level].empty()) return;
     CSqliteDatabase db;
-    if (Open(db, _database)) Run(db, L"DELETE FROM interval WHERE id = " + SqlNumberW(_levels[level].back().id));
+    if (!Open(db, _database) || !Run(db, L"DELETE FROM interval WHERE id = " + SqlNumberW(_levels[level].back().id)))
+        ReportUnwritten(L"RemoveInterval", db);
     _levels[level].pop_back();
     ComputeTotals();
 }
@@ -167,9 +174,11 @@ void StoredProgram::UpdateInterval(int level, int index, Interval interval) {
     stored.resistance = interval.resistance;
     stored.incline = interval.incline;
     CSqliteDatabase db;
-    if (!Open(db, _database)) return;
-    Run(db, L"UPDATE interval SET speed=" + SqlNumberW(stored.speed) + L", resistance=" + SqlNumberW(stored.resistance) +
-                L", incline=" + SqlNumberW(stored.incline) + L", change_time=" + SqlNumberW(stored.change_time) +
-                L", change_distance=" + SqlNumberW(stored.change_distance) + L" WHERE id=" + SqlNumberW(stored.id));
+    const bool written =
+        Open(db, _database) && Run(db, L"UPDATE interval SET speed=" + SqlNumberW(stored.speed) + L", resistance=" +
+                                           SqlNumberW(stored.resistance) + L", incline=" + SqlNumberW(stored.incline) +
+                                           L", change_time=" + SqlNumberW(stored.change_time) + L", change_distance=" +
+                                           SqlNumberW(stored.change_distance) + L" WHERE id=" + SqlNumberW(stored.id));
+    if (!written) ReportUnwritten(L"UpdateInterval", db);
     ComputeTotals();
 }

@@ -9,8 +9,10 @@
 // Every operation opens the file, runs its statements and closes it; no
 // connection stays open, so two objects may use one file. Load tells a name
 // without a program row from a file or table it cannot read (both leave
-// every list empty, with a line on the debug output); the other operations
-// report nothing. The program's name reaches SQL only as a bound parameter; numbers are written
+// every list empty, with a line on the debug output); an edit the file
+// does not take (missing, read-only) still changes the list in memory and
+// says so on the debug output; the other operations report nothing. The
+// program's name reaches SQL only as a bound parameter; numbers are written
 // into the statement text in the "C" locale (six significant digits).
 // Not locked: each object belongs to one thread at a time.
 #pragma once

@@ -60,6 +60,12 @@ void IProgram::InitVandero(unsigned short status) {
 
 void IProgram::UpdateVanderoStatus(unsigned short status) {
     const CWorkout& w = _activeWorkout;
+    // The main window finalises the totals while a stopping program reports them.
+    CWorkoutInterval totals;
+    {
+        CWorkoutLock lock;
+        totals = w._totals;
+    }
     const bool miles = _systemSettings.GetUnits() == 1;
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -72,17 +78,17 @@ void IProgram::UpdateVanderoStatus(unsigned short status) {
     v.month = now.wMonth;
     v.year = now.wYear;
     v.seconds = Word(status == 4 ? (int)w._phaseTime : (int)w._remainingTime);
-    v.distance = Word((miles ? w._totals._miles : w._totals._kilometers) * 100);
+    v.distance = Word((miles ? totals._miles : totals._kilometers) * 100);
     v.level = Word((int)_level);
-    v.cadence = Word(w._totals._rpm);
-    v.watts = Word(w._totals._watts * 100);
-    v.calories = Word(w._totals._calories + 0.5);
-    v.heartRate = Word(w._totals._heartRate);
+    v.cadence = Word(totals._rpm);
+    v.watts = Word(totals._watts * 100);
+    v.calories = Word(totals._calories + 0.5);
+    v.heartRate = Word(totals._heartRate);
     v.maxHeartRate = Word((int)w._maxHeartRate);
     v.incline = Word(_incline * 2);
     v.speed = Word(_speed * 10);
     // Seconds per mile or km, in hundredths of a minute.
-    v.pace = Word((miles ? w._totals._pacePerMile : w._totals._pacePerKilometer) * 5 / 3);
+    v.pace = Word((miles ? totals._pacePerMile : totals._pacePerKilometer) * 5 / 3);
     v.workoutTime = Word((int)w._workoutTime);
     if (_systemSettings.GetVanderoActive() != 0) _machine->SendVanderoData(v);
 }

@@ -148,9 +148,11 @@ TEST_F(CloudTest, UsersRegisterLogInAndAreLookedAfter) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(At(asked[0].payload, cloud::caloriesRequest::kFirstYear), 2031u);
     EXPECT_EQ(At(asked[0].payload, cloud::caloriesRequest::kLastDay), 31u);
+    EXPECT_EQ(wifi->LastUnlinkSlot(), -1);
     wifi->UnlinkUser(&users[2]);
     ASSERT_TRUE(WaitFor(WIFI_REQ_UNLINK_USER));
     EXPECT_EQ(StatusOf(WIFI_REQ_UNLINK_USER), 0);
+    EXPECT_EQ(wifi->LastUnlinkSlot(), 2);  // the result's user, whoever is current by then
     EXPECT_EQ(_systemSettings.GetLastLoginUser(), 0);
 
     // The skin texts.
@@ -560,4 +562,22 @@ TEST_F(CloudTest, RequestsNameNoAcceptTypes) {
 }
 
 }  // namespace
+TEST_F(CloudTest, AnUnlinkActsOnTheUserItWasSentForNotOnOneLoggedInMeanwhile) {
+    Ready();
+    server.AddAccount(Dana());
+    EXPECT_EQ(wifi->LastUnlinkSlot(), -1);
+    LogInDana(3);
+    ASSERT_EQ(_systemSettings.GetLastLoginUser(), 3);
+    wifi->UnlinkUser(&users[2]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_UNLINK_USER));
+    EXPECT_EQ(StatusOf(WIFI_REQ_UNLINK_USER), 0);
+    EXPECT_EQ(wifi->LastUnlinkSlot(), 2);
+    EXPECT_EQ(_systemSettings.GetLastLoginUser(), 3);
+    // Unlinking the user who logged in last forgets the login.
+    wifi->UnlinkUser(&users[3]);
+    ASSERT_TRUE(WaitFor(WIFI_REQ_UNLINK_USER));
+    EXPECT_EQ(wifi->LastUnlinkSlot(), 3);
+    EXPECT_EQ(_systemSettings.GetLastLoginUser(), 0);
+}
+
 }  // namespace wifitest

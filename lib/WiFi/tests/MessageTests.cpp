@@ -117,3 +117,31 @@ TEST_F(WifiTest, SequenceNumbersRiseByOneAndWrap) {
 
 }  // namespace
 }  // namespace wifitest
+
+namespace {
+
+TEST(CloudMessage, TextsLongerThanTheirFieldAreCutBetweenCharacters) {
+    struct Case {
+        std::string text;
+        unsigned width;
+        std::string stored;
+    } cases[] = {
+        {"Dana", 8, "Dana"},
+        {"Dana", 4, "Dana"},
+        {"Dana", 3, "Dan"},
+        {"Ren\xC3\xA9", 4, "Ren"},  // é (2 bytes) does not fit whole
+        {"Ren\xC3\xA9", 5, "Ren\xC3\xA9"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 5, "\xE6\x97\xA5"},  // 日本: the second is cut out whole
+        {"\xF0\x9F\x98\x80", 3, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> bytes(c.width + 2, 0xEE);
+        cloud::PutText(bytes.data(), cloud::Field{1, c.width}, c.text);
+        EXPECT_EQ(bytes[0], 0xEE);
+        EXPECT_EQ(bytes[c.width + 1], 0xEE) << c.text;
+        EXPECT_EQ(cloud::FieldText(bytes.data(), cloud::Field{1, c.width}), c.stored) << c.text << " in " << c.width;
+        EXPECT_EQ(cloud::CutUtf8(c.text, c.width), c.stored);
+    }
+}
+
+}  // namespace

@@ -82,12 +82,25 @@ bool DriveInserted() {
 }  // namespace
 
 const CSimCore::Command CSimCore::kCommands[] = {
-    {"help", &CSimCore::CmdHelp},         {"status", &CSimCore::CmdStatus},   {"notes", &CSimCore::CmdNotes},
-    {"machine", &CSimCore::CmdMachine},   {"safety", &CSimCore::CmdSafety},   {"grips", &CSimCore::CmdGrips},
-    {"hr", &CSimCore::CmdHr},             {"user", &CSimCore::CmdUser},       {"cadence", &CSimCore::CmdCadence},
-    {"key", &CSimCore::CmdKey},           {"earphone", &CSimCore::CmdEarphone}, {"usb", &CSimCore::CmdUsb},
-    {"vandero", &CSimCore::CmdVandero},   {"fault", &CSimCore::CmdFault},     {"board", &CSimCore::CmdBoard},
-    {"advance", &CSimCore::CmdAdvance},   {"radio", &CSimCore::CmdRadio},     {"dock", &CSimCore::CmdDock},
+    {"help", &CSimCore::CmdHelp},
+    {"status", &CSimCore::CmdStatus},
+    {"notes", &CSimCore::CmdNotes},
+    {"machine", &CSimCore::CmdMachine},
+    {"safety", &CSimCore::CmdSafety},
+    {"grips", &CSimCore::CmdGrips},
+    {"hr", &CSimCore::CmdHr},
+    {"user", &CSimCore::CmdUser},
+    {"cadence", &CSimCore::CmdCadence},
+    {"key", &CSimCore::CmdKey},
+    {"earphone", &CSimCore::CmdEarphone},
+    {"usb", &CSimCore::CmdUsb},
+    {"vandero", &CSimCore::CmdVandero},
+    {"fault", &CSimCore::CmdFault},
+    {"board", &CSimCore::CmdBoard},
+    {"advance", &CSimCore::CmdAdvance},
+    {"radio", &CSimCore::CmdRadio},
+    {"dock", &CSimCore::CmdDock},
+    {"versions", &CSimCore::CmdVersions},
 };
 
 const CSimCore::Command CSimCore::kBoardCommands[] = {
@@ -452,6 +465,42 @@ std::string CSimCore::CmdMachine(const Args& a) {
         return Error("usage: machine treadmill|elliptical|bike|vertan <model>");
     if (!FindBoard(type, (int)model)) return Error("no such model");
     SetMachineLocked(type, (int)model);
+    return Ok();
+}
+
+// The boards' answers to the version queries, set apart from the machine
+// (a service test of the console's About text).
+std::string CSimCore::CmdVersions(const Args& a) {
+    const char* usage =
+        "usage: versions old <version> <type> | new <major> <minor> <type> | display <major> "
+        "<minor> | display-old <version>";
+    std::vector<long long> v;
+    for (size_t i = 1; i < a.size(); ++i) {
+        long long n = 0;
+        if (!ParseIntIn(a[i], 0, 255, n)) return Error(usage);
+        v.push_back(n);
+    }
+    const std::string kind = a.empty() ? std::string() : std::string(a[0]);
+    if (kind == "old" && v.size() == 2) {
+        _state.newMcb = false;
+        _state.mcbVersion[0] = (uint8_t)v[0];
+        _state.mcbVersion[1] = (uint8_t)v[1];
+    } else if (kind == "new" && v.size() == 3) {
+        _state.newMcb = true;
+        _state.mcbVersion[0] = 255;
+        _state.mcbVersion[1] = 0;
+        _state.mcbVersionNew[1] = (uint8_t)v[0];
+        _state.mcbVersionNew[0] = (uint8_t)v[1];
+        _state.mcbTypeNew[1] = (uint8_t)v[2];
+    } else if (kind == "display" && v.size() == 2) {
+        _state.dbVersionNew[1] = (uint8_t)v[0];
+        _state.dbVersionNew[0] = (uint8_t)v[1];
+    } else if (kind == "display-old" && v.size() == 1 && v[0] < 128) {
+        _state.dbVersionNew[0] = 0;
+        _state.dbVersion = (uint8_t)(0x80 | v[0]);
+    } else {
+        return Error(usage);
+    }
     return Ok();
 }
 

@@ -137,6 +137,7 @@ private:
     std::string CmdStatus(const Args&);
     std::string CmdNotes(const Args&);
     std::string CmdMachine(const Args&);
+    std::string CmdVersions(const Args&);
     std::string CmdSafety(const Args&);
     std::string CmdGrips(const Args&);
     std::string CmdHr(const Args&);

@@ -12,27 +12,17 @@ namespace {
 // Newer boards (255 in the version byte) on the big treadmills and the induction-brake machines.
 const BoardSpec kBoards[] = {
     // type model  new    ver  code  major minor  db.major db.minor  db.old
-    {kTreadmill, 0, false, 23, 11, 0, 0, 0, 0, 0x80 | 12},
-    {kTreadmill, 1, false, 23, 12, 0, 0, 0, 0, 0x80 | 12},
-    {kTreadmill, 2, false, 24, 13, 0, 0, 0, 0, 0x80 | 14},
-    {kTreadmill, 3, true, 255, 193, 2, 5, 1, 3, 0x80 | 20},
-    {kTreadmill, 4, true, 255, 195, 2, 7, 1, 3, 0x80 | 20},
-    {kElliptical, 0, false, 31, 41, 0, 0, 0, 0, 0x80 | 12},
-    {kElliptical, 1, false, 31, 42, 0, 0, 0, 0, 0x80 | 12},
-    {kElliptical, 2, false, 31, 43, 0, 0, 0, 0, 0x80 | 12},
-    {kElliptical, 3, true, 255, 44, 1, 10, 1, 3, 0x80 | 20},
-    {kBike, 0, false, 32, 61, 0, 0, 0, 0, 0x80 | 12},
-    {kBike, 1, false, 32, 62, 0, 0, 0, 0, 0x80 | 12},
-    {kBike, 2, false, 32, 63, 0, 0, 0, 0, 0x80 | 12},
-    {kBike, 3, false, 32, 64, 0, 0, 0, 0, 0x80 | 12},
-    {kBike, 4, true, 255, 65, 1, 10, 1, 3, 0x80 | 20},
-    {kBike, 5, true, 255, 66, 1, 10, 1, 3, 0x80 | 20},
-    {kBike, 6, false, 33, 67, 0, 0, 0, 0, 0x80 | 14},
-    {kBike, 7, false, 33, 68, 0, 0, 0, 0, 0x80 | 14},
-    {kBike, 8, true, 255, 69, 1, 12, 1, 4, 0x80 | 20},
-    {kBike, 9, true, 255, 70, 1, 12, 1, 4, 0x80 | 20},
-    {kVertan, 0, false, 35, 91, 0, 0, 0, 0, 0x80 | 12},
-    {kVertan, 1, true, 255, 92, 1, 2, 1, 3, 0x80 | 20},
+    {kTreadmill, 0, false, 23, 1, 0, 0, 0, 0, 0x80 | 12},    {kTreadmill, 1, false, 23, 10, 0, 0, 0, 0, 0x80 | 12},
+    {kTreadmill, 2, false, 24, 4, 0, 0, 0, 0, 0x80 | 14},    {kTreadmill, 3, true, 255, 193, 2, 5, 1, 3, 0x80 | 20},
+    {kTreadmill, 4, true, 255, 195, 2, 7, 1, 3, 0x80 | 20},  {kElliptical, 0, false, 31, 11, 0, 0, 0, 0, 0x80 | 12},
+    {kElliptical, 1, false, 31, 11, 0, 0, 0, 0, 0x80 | 12},  {kElliptical, 2, false, 31, 11, 0, 0, 0, 0, 0x80 | 12},
+    {kElliptical, 3, true, 255, 12, 1, 10, 1, 3, 0x80 | 20}, {kBike, 0, false, 32, 18, 0, 0, 0, 0, 0x80 | 12},
+    {kBike, 1, false, 32, 18, 0, 0, 0, 0, 0x80 | 12},        {kBike, 2, false, 32, 18, 0, 0, 0, 0, 0x80 | 12},
+    {kBike, 3, false, 32, 18, 0, 0, 0, 0, 0x80 | 12},        {kBike, 4, true, 255, 12, 1, 10, 1, 3, 0x80 | 20},
+    {kBike, 5, true, 255, 12, 1, 10, 1, 3, 0x80 | 20},       {kBike, 6, false, 33, 17, 0, 0, 0, 0, 0x80 | 14},
+    {kBike, 7, false, 33, 17, 0, 0, 0, 0, 0x80 | 14},        {kBike, 8, true, 255, 12, 1, 12, 1, 4, 0x80 | 20},
+    {kBike, 9, true, 255, 12, 1, 12, 1, 4, 0x80 | 20},       {kVertan, 0, false, 35, 11, 0, 0, 0, 0, 0x80 | 12},
+    {kVertan, 1, true, 255, 21, 1, 2, 1, 3, 0x80 | 20},
 };
 
 const TreadmillSpec kTreadmills[] = {

@@ -16,11 +16,11 @@ TEST_F(MotlinkTest, BoardsAnswerTheVersionQueriesTheProbeReads) {
         unsigned char display[2];     // GetDBBoardVersionNew: minor, major
         unsigned char oldDisplay;     // GetDBBoardVersion
     } cases[] = {
-        {"treadmill 0", {23, 11}, MOTLINK_ERR_BAD_REPLY, {}, {}, {0, 0}, 0x80 | 12},
+        {"treadmill 0", {23, 1}, MOTLINK_ERR_BAD_REPLY, {}, {}, {0, 0}, 0x80 | 12},
         {"treadmill 3", {255, 0}, MOTLINK_OK, {0, 193}, {5, 2}, {3, 1}, 0x80 | 20},
         {"treadmill 4", {255, 0}, MOTLINK_OK, {0, 195}, {7, 2}, {3, 1}, 0x80 | 20},
-        {"bike 2", {32, 63}, MOTLINK_ERR_BAD_REPLY, {}, {}, {0, 0}, 0x80 | 12},
-        {"elliptical 3", {255, 0}, MOTLINK_OK, {0, 44}, {10, 1}, {3, 1}, 0x80 | 20},
+        {"bike 2", {32, 18}, MOTLINK_ERR_BAD_REPLY, {}, {}, {0, 0}, 0x80 | 12},
+        {"elliptical 3", {255, 0}, MOTLINK_OK, {0, 12}, {10, 1}, {3, 1}, 0x80 | 20},
     };
     for (const Case& c : cases) {
         Machine(c.machine);
@@ -45,6 +45,34 @@ TEST_F(MotlinkTest, BoardsAnswerTheVersionQueriesTheProbeReads) {
         EXPECT_EQ(d[1], c.display[1]) << c.machine;
         EXPECT_EQ(old, c.oldDisplay) << c.machine;
     }
+}
+
+TEST_F(MotlinkTest, TheVersionsLineSetsWhatTheBoardsAnswer) {
+    unsigned char b[2] = {}, t[2] = {}, v[2] = {}, d[2] = {}, old = 0;
+    ASSERT_EQ(Control("versions old 12 5"), "ok");
+    ASSERT_EQ(MOTLINK_GetMCBVersion(b, 2), MOTLINK_OK);
+    EXPECT_EQ(b[0], 12);
+    EXPECT_EQ(b[1], 5);
+    EXPECT_EQ(MOTLINK_GetMCBTypeNew(t, 2), MOTLINK_ERR_BAD_REPLY);
+    ASSERT_EQ(Control("versions new 2 7 195"), "ok");
+    ASSERT_EQ(MOTLINK_GetMCBVersion(b, 2), MOTLINK_OK);
+    EXPECT_EQ(b[0], 255);
+    ASSERT_EQ(MOTLINK_GetMCBTypeNew(t, 2), MOTLINK_OK);
+    ASSERT_EQ(MOTLINK_GetMCBVersionNew(v, 2), MOTLINK_OK);
+    EXPECT_EQ(t[1], 195);
+    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(v[0], 7);
+    ASSERT_EQ(Control("versions display-old 9"), "ok");
+    ASSERT_EQ(MOTLINK_GetDBBoardVersionNew(d, 2), MOTLINK_OK);
+    ASSERT_EQ(MOTLINK_GetDBBoardVersion(&old), MOTLINK_OK);
+    EXPECT_EQ(d[0], 0);
+    EXPECT_EQ(old, 0x89);
+    ASSERT_EQ(Control("versions display 1 4"), "ok");
+    ASSERT_EQ(MOTLINK_GetDBBoardVersionNew(d, 2), MOTLINK_OK);
+    EXPECT_EQ(d[1], 1);
+    EXPECT_EQ(d[0], 4);
+    for (const char* bad : {"versions old 300 1", "versions new 1 2", "versions display-old 200", "versions"})
+        EXPECT_EQ(Control(bad).rfind("error", 0), 0u) << bad;
 }
 
 TEST_F(MotlinkTest, InjectedFaultsFailTheNamedReadsAsOftenAsAsked) {

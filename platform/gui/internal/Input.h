@@ -11,7 +11,8 @@ namespace plat {
 
 enum class TouchPhase { Down, Move, Up };
 
-// A touch at (x, y) on the screen: Down and Up post WM_LBUTTONDOWN and
+// A touch at (x, y) on the screen, as the touch panel reports it: the
+// calibration in force maps it first (gui/Touch.h). Down and Up post WM_LBUTTONDOWN and
 // WM_LBUTTONUP, Move posts WM_MOUSEMOVE, but only between a Down and its Up
 // (a Move without a press is dropped). The message goes to the capture window,
 // else to the deepest visible, enabled window under the point, in that

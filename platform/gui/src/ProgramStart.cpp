@@ -9,6 +9,7 @@
 #include "gui/internal/Input.h"
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
+#include "gui/internal/TouchCalibration.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,7 @@ bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string
         PlatformParseDeviceRootOption(argc, argv);
         if (!plat::ConfigureScreen(width, height)) message = "the screen cannot be made";
     }
+    if (message.empty()) plat::LoadTouchCalibration();
     if (message.empty() && !plat::DisplayStart(options, &message) && message.empty())
         message = "the display cannot start";
     if (message.empty()) {

@@ -1,10 +1,13 @@
 // Touch and key input, the capture and the cursor.
 #include "WindowState.h"
 #include "gui/internal/Input.h"
+#include "gui/internal/TouchCalibration.h"
 
 namespace plat {
 
-HWND InjectTouch(TouchPhase phase, int x, int y) {
+HWND InjectTouch(TouchPhase phase, int rawX, int rawY) {
+    const POINT screen = CalibratedTouch(POINT{rawX, rawY});
+    const int x = screen.x, y = screen.y;
     HWND target;
     POINT client;
     {

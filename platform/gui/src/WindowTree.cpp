@@ -3,6 +3,7 @@
 // when the GUI library loads.
 #include "WindowState.h"
 #include "gui/internal/Display.h"
+#include "gui/internal/TouchCalibration.h"
 #include "gui/internal/WindowSystem.h"
 
 #include <algorithm>
@@ -302,9 +303,12 @@ std::vector<HWND> WindowsOwnedBy(DWORD threadId) {
 }
 
 void ResetInput() {
-    std::lock_guard<std::mutex> lock(KernelMutex());
-    Tree().capture = nullptr;
-    Tree().pressed = false;
+    {
+        std::lock_guard<std::mutex> lock(KernelMutex());
+        Tree().capture = nullptr;
+        Tree().pressed = false;
+    }
+    ResetTouchCalibration();
 }
 
 namespace {

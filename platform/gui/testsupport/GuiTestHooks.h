@@ -10,9 +10,12 @@
 //   times drawing was handed to it at once (GdiFlush), for the popups' frames.
 // - plat::InjectKey (gui/internal/Input.h): a console key as the keyboard
 //   gives it, for the program's message loop.
+// - plat::CalibrationTargets (gui/internal/TouchCalibration.h): where the
+//   touch calibration screen's targets are, for tests that touch them.
 #pragma once
 
 #include "gui/internal/Display.h"
 #include "gui/internal/Input.h"
 #include "gui/internal/Screen.h"
+#include "gui/internal/TouchCalibration.h"
 #include "gui/internal/VideoOverlay.h"

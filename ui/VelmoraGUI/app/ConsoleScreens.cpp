@@ -1,12 +1,14 @@
 // The page factory: the thirteen pages from one table, in the order they
 // are made (the home page first: the first page made builds the objects all
 // pages share), and the first page shown.
+#include "ConsolePages.h"
 #include "ConsoleWnd.h"
+#include "HomeScreen.h"
 #include "MediaScreenHooks.h"
-
 #include "PageWnd.h"
+#include "ProcessEntry.h"
 #include "SplashWnd.h"
-#include "placeholders/PlaceholderPages.h"
+#include "gui/Touch.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -46,6 +48,9 @@ constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
 
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
+    g_settingsPageHooks.resetCloudFailures = [] { g_cloudNoResponseCount = 0; };
+    g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
+    g_settingsPageHooks.saveTouchCalibration = &CConsoleWnd::SaveTouchCalibration;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
     _splash->Hide();

@@ -15,7 +15,11 @@
 // Everything runs on the GUI thread. Workers reach the window only through
 // posted messages; its message map is one table (ConsoleMessageMap.cpp),
 // and its handlers live in files by concern under this header: pages and
-// routing, timers, the safety key, machine limits, the Vandero link, media.
+// forwarding (ConsoleRouting.cpp), media, Wi-Fi and cloud results, the
+// Vandero link, the console's keys and the touch calibration, the safety key,
+// timers, machine limits, the workout road (ConsoleWorkout.cpp). Pages are
+// reached through messages and CPageWnd, and through the few operations of
+// their classes the Parts name (ConsolePages.h).
 #pragma once
 
 #include "media/IPodPlayerController.h"
@@ -120,6 +124,13 @@ public:
     void SendVanderoStatus(int code);
     // The AV volume setting as the hardware volume, through the treadmill interface.
     void SetHardwareVolume();
+    // The current program started on the machine interface of the machine
+    // type (resumed: it continues the workout record), unless a stop came
+    // after the countdown began (ConsoleWorkout.cpp).
+    void StartProgram(bool resume);
+    // The stored touch calibration copied to the two calibration files, each
+    // cut to what was written.
+    static void SaveTouchCalibration();
 
     // ---- pages ----
     CPageWnd* Page(ConsolePage page) const { return _pages[page]; }
@@ -143,6 +154,8 @@ public:
 
 private:
     friend struct ConsoleWndTestAccess;
+    friend struct RoutingTestAccess;
+    friend struct ConsoleWorkoutTestAccess;
 
     // ---- the start-up's steps (ConsoleWndConstruction.cpp) ----
     void SettleMachineAndUser();
@@ -158,6 +171,116 @@ private:
     void SetupUsbPlayer();
     void StopWorkers();
 
+    // ---- pages and forwarding (ConsoleRouting.cpp) ----
+    afx_msg LRESULT OnShowSettings(WPARAM, LPARAM);
+    afx_msg LRESULT OnShowRegionSetup(WPARAM, LPARAM);
+    afx_msg LRESULT OnLanguageChange(WPARAM language, LPARAM);
+    afx_msg LRESULT OnShowSetupStep(WPARAM step, LPARAM);
+    afx_msg LRESULT OnShowUserScreen(WPARAM entry, LPARAM);
+    afx_msg LRESULT OnShowCustomForLogin(WPARAM, LPARAM);
+    afx_msg LRESULT ForwardToProgram(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT ForwardToCurrentScreen(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT ForwardToWorkoutScreen(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT ForwardToHomeScreen(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT ForwardToUserScreen(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT ForwardToSetupScreens(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWorkoutNotice(WPARAM, LPARAM);
+    afx_msg LRESULT OnLogError(WPARAM code, LPARAM);
+    // A page that never shows the safety notice and never returns home by
+    // itself (settings, region set-up) takes the place of the current page;
+    // the settings page opens as the service keys or the home page ask.
+    void EnterServicePage(ConsolePage page, bool fromServiceKeys);
+    // Timer 209 again: armed in modes 2 and 4 away from the settings page.
+    void RestartIdleTimer();
+
+    // ---- media (ConsoleMedia.cpp) ----
+    afx_msg LRESULT ForwardToMedia(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQueryMediaConnection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectMediaSource(WPARAM, LPARAM source);
+    afx_msg LRESULT OnMediaConnection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEarphone(WPARAM pluggedIn, LPARAM);
+    afx_msg LRESULT OnUsbDriveChanged(WPARAM arrived, LPARAM);
+    // The workout page's media source is the USB drive: the USB controller
+    // takes media commands, else the iPod and AV controller.
+    bool UsbMediaSelected() const;
+    void PostToActiveMedia(UINT message, WPARAM wParam, LPARAM lParam);
+    // The course program's music and sound effects; `anyEarphone`: in club
+    // mode any earphone status but 0 switches the effects on, else only 1.
+    void ApplyCourseAudio(bool anyEarphone);
+    void ContinueCourseAsManual();
+
+    // ---- Wi-Fi and the cloud (ConsoleWifi.cpp) ----
+    afx_msg LRESULT OnAddPreferredNetwork(WPARAM, LPARAM index);
+    afx_msg LRESULT OnWifiRequestResult(WPARAM request, LPARAM status);
+    afx_msg LRESULT OnWifiOnline(WPARAM, LPARAM);
+    void CountCloudNoResponse(int request);
+    void ResetUnlinkedUser();
+
+    // ---- the Vandero link (ConsoleVandero.cpp) ----
+    afx_msg LRESULT OnVanderoOn(WPARAM, LPARAM);
+    afx_msg LRESULT OnVanderoOff(WPARAM, LPARAM);
+    void PollVandero();
+    void SetVanderoOnInterfaces(bool on);
+
+    // ---- keys (ConsoleKeys.cpp) ----
+    afx_msg LRESULT OnHardwareKey(WPARAM virtualKey, LPARAM);
+    afx_msg LRESULT OnUserActivity(WPARAM, LPARAM);
+    afx_msg LRESULT OnBeep(WPARAM, LPARAM);
+    void ActOnKey(int key);
+    bool KeyAllowed();
+    void StopKey();
+    void CalibrateTouch();
+    // The workout page gives way to the user page, in mode 4.
+    void LeaveWorkoutPage();
+    // The finished workout's result when its record has an interval; back to
+    // the menu otherwise (nothing was recorded).
+    void ShowResultOrMenu();
+    // The record the media controllers hear of: the last one the program
+    // reported, the active record before its first report.
+    CWorkout* WorkoutForMedia() const;
+
+    // ---- the safety key (ConsoleSafety.cpp) ----
+    afx_msg LRESULT OnSafetyKey(WPARAM status, LPARAM);
+    void SafetyKeyRemoved();
+    void SafetyKeyBack();
+
+    // ---- timers (ConsoleTimers.cpp) ----
+    afx_msg void OnTimer(UINT_PTR id);
+    void PollHardwareStatus();
+    void ReturnHomeWhenIdle();
+    void EnterStandby();
+    void NightlyTick();
+    // ---- the workout road (ConsoleWorkout.cpp) ----
+    afx_msg LRESULT OnWorkoutBegin(WPARAM settings, LPARAM);
+    afx_msg LRESULT OnStartProgram(WPARAM, LPARAM);
+    afx_msg LRESULT OnProgramData(WPARAM workout, LPARAM);
+    afx_msg LRESULT OnActiveWorkoutData(WPARAM, LPARAM);
+    afx_msg LRESULT OnPause(WPARAM, LPARAM);
+    afx_msg LRESULT OnProgramRestart(WPARAM, LPARAM);
+    afx_msg LRESULT OnChangeProgram(WPARAM number, LPARAM value);
+    afx_msg LRESULT OnWorkoutFinish(WPARAM returnPage, LPARAM);
+    afx_msg LRESULT OnBack(WPARAM, LPARAM);
+    afx_msg LRESULT OnRepeatWorkout(WPARAM workout, LPARAM user);
+    afx_msg LRESULT OnProgramSaveFailed(WPARAM, LPARAM);
+    // The program object of a program number, as a workout begins.
+    IProgram* ProgramForNumber(int number);
+    IProgram* ProgramObject(int id);
+    bool TreadmillRefusesStart();
+    void EnterWorkoutPage();
+    void TakeVanderoRecord();
+    void UseVanderoLink(bool on);
+    // The course program's music and sound effects; `anyEarphone`: in club
+    // mode any earphone status but 0 switches the effects on, else only 1.
+    void ApplyCourseAudioRule(bool anyEarphone);
+    void AnnounceWorkoutVideo();
+    CMessageThread& ActiveMediaController();
+    // The program stopped (saving, the machine brought to rest) and its
+    // thread ended; then the media controller hears the workout's end.
+    void EndRunningProgram();
+    void CorrectPhaseTimes();
+    void ShowResultOrGoBack();
+    void RepeatStoredWorkout(CWorkout& stored, const CUser& user);
+
     // A member whose destructor frees the image cache, last of all.
     struct ImageCacheGuard {
         ~ImageCacheGuard();
@@ -170,6 +293,7 @@ private:
     ImageCacheGuard _imageCacheGuard;
     WorkoutSettings _workoutSettings;
     int _returnPage;
+    DWORD _startTick;  // when the console started, on the one clock
     IProgram* _currentProgram;
 
     ProgramManual _manualProgram;
@@ -211,4 +335,7 @@ private:
     bool _vanderoWorkout;
     bool _startHoldOff;
     KVTWifiInterface _wifiClient;
+    // A copy of the stored workout being repeated: the saved programs read
+    // it on their thread while the user page may load another.
+    CWorkout _repeatedWorkout;
 };

@@ -8,6 +8,7 @@
 #include "WifiInterfaceGlobal.h"
 #include "core/Files.h"
 #include "core/Process.h"
+#include "core/Time.h"
 #include "device/MOTLINK.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -16,6 +17,7 @@
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "media/MediaListEntry.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
@@ -34,34 +36,14 @@ const wchar_t* const kUsbDriveRoot = L"\\hdd";
 CConsoleWnd::ImageCacheGuard::~ImageCacheGuard() { FreeImageCache(); }
 
 CConsoleWnd::CConsoleWnd()
-    : _currentPage(nullptr),
-      _mode(kModeNone),
-      _splash(nullptr),
-      _pages{},
-      _returnPage(0),
-      _currentProgram(nullptr),
-      _program5K(L"5K"),
-      _program10K(L"10K"),
-      _program20K(L"20K"),
-      _program30K(L"30K"),
-      _intervalsTreadmillProgram(L"Intervals Treadmill"),
-      _intervalsProgram(L"Intervals"),
-      _fatBurnTreadmillProgram(L"Fat Burn Treadmill"),
-      _fatBurnProgram(L"Fat Burn"),
-      _custom1Program(L"Custom 1"),
-      _custom2Program(L"Custom 2"),
-      _custom3Program(L"Custom 3"),
-      _burst8Program(L"Burst 8"),
-      _burst8VertanProgram(L"Burst8 Vertan"),
-      _startBlocked(false),
-      _lastWorkout(nullptr),
-      _treadmillInterface(nullptr),
-      _bikeInterface(nullptr),
-      _ellipticalInterface(nullptr),
-      _vertanInterface(nullptr),
-      _safetyKeyOut(false),
-      _vanderoWorkout(false),
-      _startHoldOff(false) {
+    : _currentPage(nullptr), _mode(kModeNone), _splash(nullptr), _pages{}, _returnPage(0), _startTick(GetTickCount()),
+      _currentProgram(nullptr), _program5K(L"5K"), _program10K(L"10K"), _program20K(L"20K"), _program30K(L"30K"),
+      _intervalsTreadmillProgram(L"Intervals Treadmill"), _intervalsProgram(L"Intervals"),
+      _fatBurnTreadmillProgram(L"Fat Burn Treadmill"), _fatBurnProgram(L"Fat Burn"), _custom1Program(L"Custom 1"),
+      _custom2Program(L"Custom 2"), _custom3Program(L"Custom 3"), _burst8Program(L"Burst 8"),
+      _burst8VertanProgram(L"Burst8 Vertan"), _startBlocked(false), _lastWorkout(nullptr), _treadmillInterface(nullptr),
+      _bikeInterface(nullptr), _ellipticalInterface(nullptr), _vertanInterface(nullptr), _safetyKeyOut(false),
+      _vanderoWorkout(false), _startHoldOff(false) {
     _gpio.BslRstSetHigh();  // before any board call
     ProbeMotorBoard(MotlinkBoard());
     SettleMachineAndUser();
@@ -81,6 +63,8 @@ CConsoleWnd::CConsoleWnd()
 
 CConsoleWnd::~CConsoleWnd() {
     StopWorkers();
+    // List entries the media controllers posted and nobody took.
+    DrainListEntries(m_hWnd);
     for (CPageWnd*& page : _pages) {
         delete page;
         page = nullptr;
@@ -206,9 +190,7 @@ void CConsoleWnd::StartHardware() {
     SendVanderoStatus(1);
     const bool active = _systemSettings.GetVanderoActive() == 1;
     _linkThread.SetVanderoState(active);
-    for (IMachineInterface* machine : std::initializer_list<IMachineInterface*>{
-             _treadmillInterface, _bikeInterface, _ellipticalInterface, _vertanInterface})
-        machine->UseVandero(active);
+    SetVanderoOnInterfaces(active);
     _gpio.Start(m_hWnd);
 }
 

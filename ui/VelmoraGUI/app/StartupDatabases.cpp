@@ -4,12 +4,59 @@
 #include "core/Files.h"
 #include "records/DatabaseCheck.h"
 #include "settings/DebugOut.h"
+#include "settings/Sqlite.h"
+#include "settings/SystemSettings.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The one setting a factory restore keeps: the cloud is told of the reset at
+// its next online set-up, and the flag that says so lies in the database
+// being replaced.
+constexpr const wchar_t* kKeptSetting = L"RestoreToFactory";
+
+bool IsConfigDatabase(const vcs::WorkingDatabaseFile& database) {
+    return std::wstring(database.devicePath) == ISystemSettings::kDatabasePath;
+}
+
+// The kept setting's row of the working configuration database, as
+// (found, int value).
+std::pair<bool, int> ReadKeptSetting(const wchar_t* devicePath) {
+    CSqliteDatabase db;
+    CSqliteStatement row;
+    if (!db.OpenDevicePath(devicePath) || !row.Prepare16(db, L"SELECT int_val FROM system_config WHERE name = ?;") ||
+        !row.BindText(1, kKeptSetting) || !row.StepRow())
+        return {false, 0};
+    return {true, row.ColumnInt(0)};
+}
+
+// The factory copy with the kept setting, built beside the working database
+// and then put in its place in one step: a restore cut off before that step
+// leaves the old database whole, and the marker makes the next start do it
+// again.
+bool BuildConfigCopy(const vcs::WorkingDatabaseFile& database, std::pair<bool, int> kept, const std::wstring& built) {
+    if (!CopyFileW(database.factoryPath, built.c_str(), FALSE)) return false;
+    if (!kept.first) return true;
+    CSqliteDatabase db;
+    CSqliteStatement write;
+    return db.OpenDevicePath(built) &&
+           write.Prepare16(db, L"INSERT OR REPLACE INTO system_config (name, int_val) VALUES (?, ?);") &&
+           write.BindText(1, kKeptSetting) && write.BindInt(2, kept.second) && write.Step() == 101;
+}
+
+bool ReplaceWithFactoryCopy(const vcs::WorkingDatabaseFile& database, std::pair<bool, int> kept) {
+    if (!IsConfigDatabase(database)) return CopyFileW(database.factoryPath, database.devicePath, FALSE);
+    const std::wstring built = std::wstring(database.devicePath) + L".restore";
+    const bool replaced =
+        BuildConfigCopy(database, kept, built) && CopyFileW(built.c_str(), database.devicePath, FALSE);
+    DeleteFileW(built.c_str());
+    DeleteFileW((built + L"-journal").c_str());
+    return replaced;
+}
 
 void RestoreOne(const vcs::WorkingDatabaseFile& database) {
     std::wstring problem;
@@ -18,6 +65,9 @@ void RestoreOne(const vcs::WorkingDatabaseFile& database) {
                       L"); " + database.devicePath + L" stays as it was");
         return;
     }
+    // Read before the journal goes: the read rolls a cut-off write back.
+    const std::pair<bool, int> kept =
+        IsConfigDatabase(database) ? ReadKeptSetting(database.devicePath) : std::pair<bool, int>{false, 0};
     const std::wstring journal = std::wstring(database.devicePath) + L"-journal";
     DeleteFileW(journal.c_str());
     if (Exists(journal)) {
@@ -25,7 +75,7 @@ void RestoreOne(const vcs::WorkingDatabaseFile& database) {
                       L"); " + database.devicePath + L" stays as it was");
         return;
     }
-    if (!CopyFileW(database.factoryPath, database.devicePath, FALSE))
+    if (!ReplaceWithFactoryCopy(database, kept))
         vcs::DebugOut(std::wstring(L"Factory restore: ") + database.devicePath + L" cannot be replaced (error " +
                       std::to_wstring(GetLastError()) + L")");
 }

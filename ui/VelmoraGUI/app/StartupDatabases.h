@@ -3,7 +3,13 @@
 // Factory restore: when the marker "\NAND\RestoreFactory.txt" exists, each
 // working database is replaced by its factory copy (in the order
 // CustomPrograms.db, velmora_config.db, VelmoraPrograms.db, uiConfig.db,
-// user_data.db), and the marker is deleted last. The replaced database's
+// user_data.db), and the marker is deleted last. The configuration database
+// keeps one setting, RestoreToFactory, which tells the cloud of the reset at
+// its next online set-up: its new file is built beside it from the factory
+// copy and the kept value, then put in its place in one step, so a restore
+// cut off half-way leaves a whole database and the marker makes the next
+// start finish it. Everything else goes back to factory values (the logs
+// and the accumulated use too). The replaced database's
 // journal goes first: a stale journal would be rolled back into the fresh
 // copy. A factory copy that is missing or no sound database is not used (the
 // working database stays, a debug line says so), and the marker still goes,

@@ -139,6 +139,17 @@ void FillRectColor(HDC dc, RECT rect, COLORREF colour) {
     DeleteObject(brush);
 }
 
+namespace {
+
+// Vectorised whatever the build's level: this loop is the whole of a dimming.
+// Its arithmetic stays within 16 bits, so a vector holds sixteen pixels' bytes.
+__attribute__((optimize("tree-vectorize"))) void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k, uint16_t round,
+                                                                 int shift) {
+    for (size_t i = 0; i < count; ++i) p[i] = (BYTE)((uint16_t)(p[i] * k + round) >> shift);
+}
+
+}  // namespace
+
 void ScalePixels(void* pixels, const BITMAPINFOHEADER* header, double factor) {
     if (!pixels || !header || header->biWidth <= 0) return;
     size_t width = (size_t)header->biWidth;
@@ -152,6 +163,18 @@ void ScalePixels(void* pixels, const BITMAPINFOHEADER* header, double factor) {
     BYTE table[256];
     for (int b = 0; b < 256; ++b) table[b] = (BYTE)Truncate(b * factor + 0.5);
     BYTE* p = static_cast<BYTE*>(pixels);
+    // A dimming factor in 16-bit fixed point gives the table's every value
+    // for the factors the console uses; then the loop is plain arithmetic the
+    // compiler runs on whole vectors.
+    for (int shift = 15; shift >= 8 && factor >= 0 && factor <= 1; --shift) {
+        const uint32_t k = (uint32_t)(factor * (1 << shift) + 0.5), round = 1u << (shift - 1);
+        if (255 * k + round > 0xFFFF) continue;
+        bool exact = true;
+        for (uint32_t b = 0; b < 256 && exact; ++b) exact = ((b * k + round) >> shift) == table[b];
+        if (!exact) continue;
+        ScaleBytesFixed(p, count, (uint16_t)k, (uint16_t)round, shift);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) p[i] = table[p[i]];
 }
 

@@ -6,36 +6,27 @@
 #include "ConsoleMessages.h"
 #include "Scenara.h"
 #include "core/Text.h"
+#include "media/MediaListEntry.h"
 #include "settings/SystemSettings.h"
-
-CScenaraCourseScreen::CScenaraCourseScreen(CWnd* parent)
-    : CPlaceholderPage(parent, L"CScenaraCourseScreen", kCourseListBackground) {
-    BuildCourseList();
-}
-
-void CScenaraCourseScreen::BuildCourseList() { SetStatusText(std::to_wstring(QV_GetWorkoutCount()) + L" courses"); }
-
-void CUserScreen::SetEntryMode(int mode) { _entryMode = mode; }
-
-void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
-    CWorkout::Lock();
-    _result = workout;
-    CWorkout::Unlock();
-    _entryMode = 3;
-    SetStatusText(L"Result: " + std::to_wstring(_result._intervals.size()) + L" intervals, " +
-                  std::to_wstring((int)_result._runTime) + L" s");
-    if (CWnd* parent = GetParent()) parent->PostMessage(WM_CONSOLE_ACTIVITY, 0, 0);
-}
 
 BEGIN_MESSAGE_MAP(CWorkoutScreen, CPlaceholderPage)
 ON_WM_TIMER()
+ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaListItem)
 END_MESSAGE_MAP()
+
+CWorkoutScreen::~CWorkoutScreen() { DrainListEntries(m_hWnd); }
+
+LRESULT CWorkoutScreen::OnMediaListItem(WPARAM entry, LPARAM) {
+    TakeListEntry(entry);
+    return 0;
+}
 
 void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     if (settings) _settings = *settings;
     _countdown = kCountdownSteps;
     SetBackground(kCountdownBackground);
     SetStatusText(std::to_wstring(_countdown));
+    Show();
     KillTimer(TIMER_COUNTDOWN);
     SetTimer(TIMER_COUNTDOWN, kCountdownStepMs, nullptr);
 }
@@ -71,14 +62,3 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
 void CWorkoutScreen::ShowNotice(int notice) { SetStatusText(L"Notice " + std::to_wstring(notice)); }
 
 void CWorkoutScreen::RelayoutPanels() { Invalidate(FALSE); }
-
-void CSettingsScreen::Open(bool fromServiceKeys) {
-    _fromServiceKeys = fromServiceKeys;
-    SetStatusText(fromServiceKeys ? L"Service" : L"Settings");
-    Show();
-}
-
-void CRegionSetupScreen::SetVanderoState(int state) {
-    _vanderoState = state;
-    SetStatusText(L"Vandero " + std::to_wstring(state));
-}

@@ -6,7 +6,10 @@
 // monitor and runs the entry point on this thread, the GUI thread. SIGTERM
 // and SIGINT end the program as a closed display window does: WM_QUIT to the
 // GUI thread, so that the main window stops and joins every worker. A reboot
-// ends the device's processes at once, as a power cut does.
+// ends the device's processes at once, as a power cut does. Closing the
+// display's window is the device switched off: once the workers are joined,
+// the device's other processes end too (the update manager, the course
+// engine's audio players), as they would without power.
 #include "MemoryMonitor.h"
 #include "ProcessEntry.h"
 #include "core/Process.h"
@@ -20,6 +23,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -35,6 +39,8 @@ public:
     explicit CStopSignals(const sigset_t& signals)
         : _signals(signalfd(-1, &signals, SFD_CLOEXEC)), _end(eventfd(0, EFD_CLOEXEC)),
           _guiThread(GetCurrentThreadId()), _thread([this] { Watch(); }) {}
+    // True once SIGTERM or SIGINT asked the program to end.
+    bool Signalled() const { return _signalled.load(); }
     ~CStopSignals() {
         const uint64_t one = 1;
         if (write(_end, &one, sizeof one) < 0) perror("Velmora: signal watcher");
@@ -50,14 +56,17 @@ private:
             if (fds[1].revents) return;
             if (!(fds[0].revents & POLLIN)) continue;
             signalfd_siginfo info;
-            if (read(_signals, &info, sizeof info) == (ssize_t)sizeof info)
+            if (read(_signals, &info, sizeof info) == (ssize_t)sizeof info) {
+                _signalled = true;
                 PostThreadMessageW(_guiThread, WM_QUIT, 0, 0);
+            }
         }
     }
 
     int _signals;
     int _end;
     DWORD _guiThread;
+    std::atomic<bool> _signalled{false};
     std::thread _thread;
 };
 
@@ -87,6 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int exitCode;
+    bool signalled;
     {
         CStopSignals stop(stopSignals);
         CMemoryMonitor monitor;
@@ -94,7 +104,9 @@ int main(int argc, char** argv) {
         std::wstring commandLine = CommandLine(argc, argv);
         exitCode = wWinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
         monitor.StopAndWait();
+        signalled = stop.Signalled();
     }
     PlatformProgramEnd();
+    if (!signalled && exitCode == 0) PlatformPowerOff();
     return exitCode;
 }

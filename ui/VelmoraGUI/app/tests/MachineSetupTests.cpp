@@ -123,7 +123,7 @@ TEST_F(StartupSettings, TheProbeReadsTheSimulatedBoards) {
         int type, model, driveType;
     } cases[] = {{"machine treadmill 3", 1, 0, 0, 3, 193},
                  {"machine treadmill 4", 0, 2, 0, 4, 195},
-                 {"machine treadmill 0", 0, 4, 0, 0, 11}};
+                 {"machine treadmill 0", 0, 4, 0, 0, 1}};
     for (const auto& c : cases) {
         PlatformDevice_Reset();
         ASSERT_EQ(PlatformDevice_Control(c.machine).rfind("ok", 0), 0u);

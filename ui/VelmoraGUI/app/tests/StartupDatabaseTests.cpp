@@ -46,18 +46,69 @@ protected:
     testsupport::TempDeviceRoot root;
 };
 
-TEST_F(StartupDatabases, TheMarkerRestoresTheFiveDatabasesByteForByteAndGoes) {
+// Every row of the configuration database but the kept setting, as text.
+std::string ConfigRowsBut(const std::string& database, const char* kept) {
+    return consoletest::QueryText(database,
+                                  std::string("SELECT group_concat(r, '|') FROM (SELECT quote(name) || ',' || "
+                                              "quote(int_val) || ',' || quote(str_val) AS r FROM system_config "
+                                              "WHERE name <> '") +
+                                      kept + "' ORDER BY name)") +
+           consoletest::QueryText(database, "SELECT count(*) FROM system_log") +
+           consoletest::QueryText(database, "SELECT count(*) FROM error_log");
+}
+
+TEST_F(StartupDatabases, TheMarkerRestoresTheFactoryDatabasesKeepingOnlyTheCloudResetFlag) {
     ChangeWorkingCopies();
+    const std::string config = Working("velmora_config.db");
+    consoletest::RunSql(
+        config,
+        "UPDATE system_config SET int_val = 1 WHERE name = 'RestoreToFactory';"
+        "UPDATE system_config SET int_val = 4 WHERE name = 'units';"
+        "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) VALUES ('2026-01-01 10:00:00', 2, 0, 0);");
+    ASSERT_EQ(consoletest::QueryText(config, "SELECT int_val FROM system_config WHERE name = 'RestoreToFactory'"), "1");
     // A stale journal of the database it replaces would be rolled into the copy.
     root.WriteHostFile("nand flash/data/user_data.db-journal", std::string(2048, '\x5a'));
     Marker();
     RestoreFactoryDatabases();
-    for (const char* name : kNames) EXPECT_TRUE(Bytes(Working(name)) == Bytes(Factory(name))) << name;
+    for (const char* name : kNames) {
+        if (std::string(name) == "velmora_config.db") continue;
+        EXPECT_TRUE(Bytes(Working(name)) == Bytes(Factory(name))) << name;
+    }
+    EXPECT_EQ(consoletest::QueryText(config, "SELECT int_val FROM system_config WHERE name = 'RestoreToFactory'"), "1");
+    EXPECT_EQ(ConfigRowsBut(config, "RestoreToFactory"),
+              ConfigRowsBut(Factory("velmora_config.db"), "RestoreToFactory"));
+    EXPECT_EQ(consoletest::QueryText(config, "SELECT count(*) FROM changed"), "");
     EXPECT_FALSE(fs::exists(Working("user_data.db-journal")));
+    EXPECT_FALSE(fs::exists(Working("velmora_config.db.restore")));
     EXPECT_FALSE(MarkerThere());
     // And the start goes on: the check keeps them as they are.
+    const std::string restored = Bytes(config);
     CheckWorkingDatabases();
-    for (const char* name : kNames) EXPECT_TRUE(Bytes(Working(name)) == Bytes(Factory(name))) << name;
+    for (const char* name : kNames) {
+        if (std::string(name) == "velmora_config.db") continue;
+        EXPECT_TRUE(Bytes(Working(name)) == Bytes(Factory(name))) << name;
+    }
+    EXPECT_TRUE(Bytes(config) == restored);
+}
+
+TEST_F(StartupDatabases, ARestoreCutOffBeforeTheConfigurationIsPutInPlaceIsFinishedAtTheNextStart) {
+    const std::string config = Working("velmora_config.db");
+    consoletest::RunSql(config,
+                        "UPDATE system_config SET int_val = 1 WHERE name = 'RestoreToFactory';"
+                        "UPDATE system_config SET int_val = 0 WHERE name = 'units';");
+    // What a kill between building the new file and putting it in place
+    // leaves: the old database whole, a half-built file beside it, the marker.
+    root.WriteHostFile("nand flash/data/velmora_config.db.restore", std::string(3000, 'h'));
+    Marker();
+    EXPECT_EQ(consoletest::QueryText(config, "PRAGMA integrity_check"), "ok");
+    RestoreFactoryDatabases();
+    EXPECT_EQ(consoletest::QueryText(config, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(consoletest::QueryText(config, "SELECT int_val FROM system_config WHERE name = 'RestoreToFactory'"), "1");
+    EXPECT_EQ(
+        consoletest::QueryText(config, "SELECT int_val FROM system_config WHERE name = 'units'"),
+        consoletest::QueryText(Factory("velmora_config.db"), "SELECT int_val FROM system_config WHERE name = 'units'"));
+    EXPECT_FALSE(fs::exists(Working("velmora_config.db.restore")));
+    EXPECT_FALSE(MarkerThere());
 }
 
 TEST_F(StartupDatabases, WithoutTheMarkerTheWorkingDatabasesStay) {

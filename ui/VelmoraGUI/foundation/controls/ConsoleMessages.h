@@ -46,11 +46,41 @@
 // ---- requests to the main window ----
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)     // 1075: wParam the set-up step (0 to 5) a category button opens
 #define WM_WORKOUT_BEGIN (WM_USER + 55)         // 1079: wParam WorkoutSettings* of the page, valid until copied
+#define WM_CONSOLE_GOTO_USER (WM_USER + 52)     // 1076: wParam 0 the user page plain, 1 logging the chosen user in
+#define WM_CONSOLE_GOTO_SETTINGS (WM_USER + 147)  // 1171: the home page's corner gesture
+#define WM_CONSOLE_GOTO_SETUP (WM_USER + 187)     // 1211: the home page's region button
+
+// ---- the workout road: the workout page and the user page to the main window ----
+#define WM_WORKOUT_PAUSE (WM_USER + 60)            // 1084
+#define WM_WORKOUT_RESUME (WM_USER + 62)           // 1086
+#define WM_WORKOUT_REFRESH (WM_USER + 104)         // 1128: the active record's data again
+#define WM_WORKOUT_REPEAT (WM_USER + 150)          // 1174: wParam the stored CWorkout*, lParam its CUser*
+#define WM_WORKOUT_CHANGE_PROGRAM (WM_USER + 153)  // 1177: wParam the new program number, lParam its value
 
 // ---- from the main window to the page that shows ----
 #define WM_CLOUD_NO_RESPONSE (WM_USER + 213)    // 1237: the cloud service did not answer three times
+#define WM_CONSOLE_SPEED_UP (WM_USER + 98)      // 1122: the console's steering keys, wParam 0, lParam 0
+#define WM_CONSOLE_SPEED_DOWN (WM_USER + 99)    // 1123
+#define WM_CONSOLE_INCLINE_UP (WM_USER + 100)   // 1124
+#define WM_CONSOLE_INCLINE_DOWN (WM_USER + 101)  // 1125
+#define WM_CONSOLE_LEVEL_UP (WM_USER + 102)      // 1126
+#define WM_CONSOLE_LEVEL_DOWN (WM_USER + 103)    // 1127
+#define WM_MACHINE_ID_RESULT (WM_USER + 201)     // 1225: to the settings page: wParam 8, lParam the status
+#define WM_CLOCK_SYNCED (WM_USER + 205)          // 1229: network time received: wParam 1, lParam the status
+#define WM_CLOUD_USER_RESULT (WM_USER + 212)     // 1236: to the user page: wParam the request id, lParam the status
 
 // ---- the media windows (screens/workout/media) ----
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
 #define WM_MEDIA_PANEL_CLOSED (WM_USER + 224)   // 1248: a media window closed itself; to its page
 #define WM_MEDIA_VIDEO_CHANGED (WM_USER + 231)  // 1255: the USB pane's video flag changed; to its window
+
+// ---- to the main window: its routing, the keys, the hardware's reports ----
+#define WM_CONSOLE_SET_LANGUAGE (WM_USER + 53)   // 1077: wParam the language 0-8; sent, the texts are new on return
+#define WM_CONSOLE_SHOW_RESULT (WM_USER + 142)   // 1166: the user page for a login, then back to the custom programs
+#define WM_MEDIA_SOURCE (WM_USER + 133)          // 1157: lParam the new source, 0 USB, 1 iPod
+#define WM_SAFETY_KEY_NOTICE (WM_USER + 161)     // 1185: forwarded to the page that shows (no sender)
+#define WM_VANDERO_ENABLE (WM_USER + 163)        // 1187: the region page switches the Vandero link on
+#define WM_CONSOLE_APPLY_LIMITS (WM_USER + 175)  // 1199: the model's limits to the machine interface again
+#define WM_LOG_ERROR_CODE (WM_USER + 177)        // 1201: wParam an error code for the error log, 0 none
+#define WM_WIFI_ADD_NETWORK (WM_USER + 208)      // 1232: lParam the index of a stored network
+#define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)   // 1256: the workout page shows the cloud notice

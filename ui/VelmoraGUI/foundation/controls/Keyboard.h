@@ -70,6 +70,7 @@ public:
     int GetCursor() const { return _cursor; }
     int GetLayout() const { return _layout; }
     bool IsCaps() const { return _caps; }
+    bool IsMasked() const { return _masked; }
     // The first cell inside the window.
     int GetFirstShownCell() const { return _firstShownCell; }
     CKeyCell& Cell(int i) { return _cells[(size_t)i]; }

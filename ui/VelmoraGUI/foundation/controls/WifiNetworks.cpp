@@ -35,3 +35,9 @@ void AddHiddenNetwork(std::wstring ssid, std::wstring key) {
     g_wifiInterface->AddPreferredNetwork(&network, true);
     g_wifiInterface->UpdatePreferredList();
 }
+
+bool IsCurrentNetworkKnown() {
+    const std::wstring current = g_wifiInterface ? g_wifiInterface->GetCurrentSSID() : std::wstring();
+    return current.empty() || std::any_of(g_networkList.begin(), g_networkList.end(),
+                                          [&](const KVTWifiInterface::Network& n) { return n.SSID == current; });
+}

@@ -27,3 +27,7 @@ void RefreshNetworkList(CWifiPanel* panel);
 // go as given: text typed on the on-screen keyboard is undoubled by its page
 // first. Nothing without a client.
 void AddHiddenNetwork(std::wstring ssid, std::wstring key);
+
+// True when the client is joined to no network, or to one of g_networkList's
+// (SSIDs compared case-sensitively); without a client, true.
+bool IsCurrentNetworkKnown();

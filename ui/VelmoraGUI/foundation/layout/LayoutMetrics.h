@@ -266,6 +266,42 @@ struct MenuScreenMetrics {
     TextViewerMetrics textViewer;
 };
 
+// ---- the settings and service page (screens/service) -----------------------
+
+constexpr int kServiceRowCount = 19;       // rows of a section
+constexpr int kServiceListTouchRows = 13;  // touch rows of the Defaults and Region sections
+constexpr int kServiceChoiceCount = 10;
+
+// CSettingsScreen. Labels are anchored by their right edge, values by their
+// left edge, both at the row's middle; a row's touch rectangle spans label and
+// value but not the choices' column.
+struct ServicePageMetrics {
+    ServicePageMetrics();
+
+    // The About and Settings sections' table, and the one of the Defaults,
+    // Region, Test and log sections.
+    std::array<POINT, kServiceRowCount> wideLabels;
+    std::array<POINT, kServiceRowCount> wideValues;
+    std::array<POINT, kServiceRowCount> listLabels;
+    std::array<POINT, kServiceRowCount> listValues;
+    std::array<RECT, kServiceRowCount> wideRowTouch;
+    std::array<RECT, kServiceListTouchRows> listRowTouch;
+    std::array<POINT, kServiceChoiceCount> choices;
+    POINT resetCountersButton;
+    POINT factoryResetButton;
+    std::array<POINT, 3> inclineButtons;
+    POINT title;     // centred
+    POINT infoText;  // top left
+    RECT entryPad;
+    RECT questionPopup;
+    POINT keypad;  // the shared keypad's point
+    std::array<POINT, 2> serviceHeads;
+    std::array<POINT, 2> serviceRows;
+    std::array<POINT, 4> errorColumns;
+    LONG listBottom;
+    LONG rowStep;  // of the log lists
+};
+
 // ---- the workout and media screens ----------------------------------------
 
 constexpr int kReadoutSlotCount = 32;
@@ -431,6 +467,7 @@ struct CLayoutMetrics {
     NumericKeypadMetrics numericKeypad;
     ZoomPopupMetrics zoomPopup;
     OverlayMetrics overlay;
+    ServicePageMetrics service;
     RECT screenRect;
 };
 

@@ -227,7 +227,8 @@ MenuScreenMetrics::MenuScreenMetrics()
     settingsPage.headY = Pick(large, 42, 35);
     settingsPage.cornerButton = Pick(large, {1268, 676}, {960, 524});
     courseList.frame = PickRect(large, {257, 33, 1110, 514}, {245, 49, 778, 349});
-    courseList.listRect = PickRect(large, {267, 43, 1100, 504}, {253, 57, 770, 341});
+    // The name strip (image 651) across the foot of the picture.
+    courseList.listRect = PickRect(large, {257, 414, 1110, 514}, {245, 269, 778, 349});
     statsChartTitle = Pick(large, {330, 28}, {300, 32});
 
     settingsButtons.buttons[0] = Pick(large, {1175, 536}, {190, 510});

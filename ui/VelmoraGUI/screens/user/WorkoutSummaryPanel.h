@@ -8,6 +8,7 @@
 
 #include "BaseWnd.h"
 #include "foundation/TextElement.h"
+#include "foundation/ProgramGlobals.h"
 
 #include <array>
 
@@ -15,7 +16,6 @@ class CImage;
 class CWorkout;
 
 constexpr int kSummaryValueCount = 5;
-constexpr int kFitnessTestProgram = 8;
 
 class CWorkoutSummaryPanel : public CTimerWnd {
 public:

@@ -1,0 +1,74 @@
+// The first-boot page: switching from its machine step to its Wi-Fi step
+// with 20 networks in range (the step shown, the networks listed from a
+// fresh scan of the radio, the rows filled and the first full paint), against
+// one memcpy of the 1368 x 768 x 3 frame in the same run (the counter
+// "memcpy_ratio").
+#include "BenchConsole.h"
+#include "ConsoleMessages.h"
+#include "FirstBootSetupScreen.h"
+#include "KVTWifiInterface.h"
+#include "WifiInterfaceGlobal.h"
+#include "net/Radio.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using benchconsole::Clock;
+using benchconsole::Drain;
+
+constexpr int kWidth = 1368;
+constexpr int kHeight = 768;
+constexpr size_t kFrameBytes = (size_t)kWidth * kHeight * 3;
+constexpr int kNetworks = 20;
+
+// A client that is never started: it finds the adapter and scans the radio
+// when asked, as a running one does.
+class ScanningClient : public KVTWifiInterface {
+public:
+    void FindAdapter() {
+        GetFirstWirelessCard();
+        SetState(WIFI_ADAPTER_FOUND);
+    }
+};
+
+void BM_FirstBootWifiStep(benchmark::State& state) {
+    benchconsole::Console console(kWidth, kHeight);
+    PlatformNet_RadioControl("clear");
+    PlatformNet_RadioControl("adapter on");
+    for (int i = 0; i < kNetworks; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "add Network-%02d rssi=%d%s", i, -45 - 2 * i,
+                      i % 3 ? " security=wpa2 pass=12345678" : "");
+        PlatformNet_RadioControl(line);
+    }
+    ScanningClient client;
+    client.FindAdapter();
+    g_wifiInterface = &client;
+    CWnd main;
+    main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+    auto page = std::make_unique<CFirstBootSetupScreen>(&main);
+    page->Show();
+    page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
+    Drain();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_BACK);
+        Drain();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    page.reset();
+    main.DestroyWindow();
+    g_wifiInterface = nullptr;
+}
+BENCHMARK(BM_FirstBootWifiStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace

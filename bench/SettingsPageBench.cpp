@@ -1,0 +1,120 @@
+// The settings and service page:
+// - Open in service access (the About text with the program's file version,
+//   the update card's version.xml, the board queries and the network lines,
+//   then the first full paint), against one memcpy of the frame in the same
+//   run (the counter "memcpy_ratio");
+// - the Service log section's paint with 5,000 events, which reloads the log
+//   at every paint, against the bare ServiceLog::LoadEvents of those rows in
+//   the same run (the counter "load_ratio").
+#include "BenchConsole.h"
+#include "ConsoleMessages.h"
+#include "DatabaseBuilder.h"
+#include "SettingsScreen.h"
+#include "core/DeviceRoot.h"
+#include "records/ServiceLog.h"
+#include "settings/Sqlite.h"
+#include "settings/SystemSettings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using benchconsole::Clock;
+using benchconsole::Drain;
+using benchconsole::MemcpySeconds;
+
+constexpr int kWidth = 1368;
+constexpr int kHeight = 768;
+constexpr int kServiceEvents = 5000;
+
+// The console with the factory databases, the program file and an update
+// card, and a main window for the page.
+class Console : public benchconsole::Console {
+public:
+    Console() : benchconsole::Console(kWidth, kHeight) {
+        namespace fs = std::filesystem;
+        const std::string root = PlatformGetDeviceRoot();
+        fs::create_directories(root + "/windows");
+        fs::copy_file("/proc/self/exe", root + "/windows/rq773.exe");
+        fs::create_directories(root + "/Storage Card");
+        std::ofstream(root + "/Storage Card/version.xml")
+            << "<mediaVersion><Demo>2.1</Demo><QV>4.0</QV></mediaVersion>";
+        std::string log, error;
+        devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error);
+        _systemSettings.Init();
+        _main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+        Drain();
+    }
+    ~Console() { _main.DestroyWindow(); }
+    CWnd* Main() { return &_main; }
+
+private:
+    CWnd _main;
+};
+
+void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
+    Console console;
+    CSettingsScreen page(console.Main());
+    Drain();
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        page.Open(ACCESS_SERVICE);
+        page.UpdateWindow();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)kWidth * kHeight * 4);
+}
+BENCHMARK(BM_SettingsOpenInServiceAccess)->Unit(benchmark::kMillisecond);
+
+void FillServiceLog() {
+    CSqliteDatabase db;
+    db.OpenDevicePath(ISystemSettings::kDatabasePath);
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < kServiceEvents; ++i) {
+        char row[200];
+        std::snprintf(row, sizeof row,
+                      "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) VALUES "
+                      "('20%02d-%02d-%02d 10:00:00', %d, 0, 0);",
+                      10 + i / 336, 1 + i / 28 % 12, 1 + i % 28, 2 + i % 10);
+        sql += row;
+    }
+    db.Exec(sql + "COMMIT;");
+}
+
+double BareLoadSeconds() {
+    double best = 1e9;
+    std::vector<ServiceEvent> events;
+    for (int i = 0; i < 10; ++i) {
+        auto start = Clock::now();
+        ServiceLog::LoadEvents(&events);
+        benchmark::DoNotOptimize(events.data());
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (events.size() != (size_t)kServiceEvents) std::fprintf(stderr, "SettingsPageBench: the log is not full\n");
+    return best;
+}
+
+void BM_ServiceLogPaint(benchmark::State& state) {
+    Console console;
+    FillServiceLog();
+    CSettingsScreen page(console.Main());
+    page.Open(ACCESS_SERVICE);
+    page.PostMessage(WM_BUTTON_CLICK, 0, SideButtonOf(SECTION_SERVICE_LOG));
+    Drain();
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        page.Invalidate();
+        page.UpdateWindow();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["load_ratio"] = total / (double)state.iterations() / BareLoadSeconds();
+}
+BENCHMARK(BM_ServiceLogPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The program set-up pages: a page switch to each of them, once the shared
+// controls exist (another menu page keeps them, as the main window's pages
+// do): the page made, shown and painted in full until every window has
+// painted, the page it replaces destroyed first. The course page shows the
+// first of three courses, each with its picture. Each against one memcpy of
+// the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio"; the
+// target is at most 4).
+#include "BenchConsole.h"
+#include "CourseScreen.h"
+#include "CustomProgramScreen.h"
+#include "DatabaseBuilder.h"
+#include "LevelScreen.h"
+#include "MenuScreen.h"
+#include "PngSamples.h"
+#include "ProgramSetupScreen.h"
+#include "Scenara.h"
+#include "TargetHeartRateScreen.h"
+#include "UserDataScreens.h"
+#include "core/Files.h"
+#include "foundation/ProgramGlobals.h"
+#include "settings/SystemSettings.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using benchconsole::Clock;
+using benchconsole::Drain;
+
+constexpr int kWidth = 1368;
+constexpr int kHeight = 768;
+constexpr size_t kFrameBytes = (size_t)kWidth * kHeight * 3;
+
+void BM_FrameMemcpy(benchmark::State& state) {
+    std::vector<BYTE> from(kFrameBytes, 0x5A), to(kFrameBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kFrameBytes);
+}
+BENCHMARK(BM_FrameMemcpy);
+
+void WriteDeviceFile(const std::wstring& devicePath, const std::string& bytes) {
+    std::string host;
+    if (PlatformFile_HostPath(devicePath, host)) std::ofstream(host, std::ios::binary) << bytes;
+}
+
+// The console with its factory databases, a guest, three courses and a
+// full-screen main window.
+class Console : public benchconsole::Console {
+public:
+    Console() : benchconsole::Console(kWidth, kHeight) {
+        std::string log, error;
+        devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error);
+        _systemSettings = CSystemSettings();
+        _systemSettings.Init();
+        CUsers::LoadUsers(&g_users);
+        g_currentUserSlot = 0;
+        CreateDirectoryW(L"\\Nand", nullptr);
+        CreateDirectoryW(L"\\Nand\\Qv", nullptr);
+        WriteDeviceFile(L"\\Nand\\Qv\\INFO", "<package/>");
+        for (int i = 0; i < 3; ++i) {
+            std::vector<uint32_t> pixels((size_t)(320 * 180), RGB(60 + 40 * i, 140, 200));
+            const std::wstring n = std::to_wstring(i);
+            WriteDeviceFile(L"\\Nand\\Qv\\c" + n + L".png", pngtest::MakeRgbPng(320, 180, pixels));
+            WriteDeviceFile(L"\\Nand\\Qv\\c" + n + L".ply", "<playlist><name>Course " + std::to_string(i + 1) +
+                                                                "</name><still>c" + std::to_string(i) +
+                                                                ".png</still></playlist>");
+        }
+        QV_LoadQVContent(L"\\Nand\\Qv");
+        _main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+        Drain();
+    }
+    ~Console() {
+        _main.DestroyWindow();
+        g_users.clear();
+    }
+    CWnd* Main() { return &_main; }
+
+private:
+    CWnd _main;
+};
+
+template <class Page>
+void BM_SwitchTo(benchmark::State& state) {
+    Console console;
+    auto keeper = std::make_unique<CMenuScreen>(console.Main());
+    keeper->Show();
+    Drain();
+    keeper->Hide();
+    std::unique_ptr<Page> page = std::make_unique<Page>(console.Main());
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        page.reset();
+        page = std::make_unique<Page>(console.Main());
+        page->Show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    page.reset();
+    keeper.reset();
+}
+BENCHMARK_TEMPLATE(BM_SwitchTo, CCustomProgramScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SwitchTo, CLevelScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SwitchTo, CTreadmillUserDataScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SwitchTo, CUserDataScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SwitchTo, CProgramSetupScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SwitchTo, CTargetHeartRateScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SwitchTo, CScenaraCourseScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

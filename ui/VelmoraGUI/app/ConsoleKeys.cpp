@@ -1,0 +1,197 @@
+// The console's keys: translated for the machine, handed to the page that
+// shows, and acted on; the stop key; the touch calibration; the key beep.
+#include "ConsoleWnd.h"
+
+#include "ConsoleMessages.h"
+#include "ConsolePages.h"
+#include "audio/Sound.h"
+#include "core/Files.h"
+#include "core/Registry.h"
+#include "device/MOTLINK.h"
+#include "gui/Touch.h"
+#include "media/DemoPlayer.h"
+#include "settings/SystemSettings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// A key-down's virtual-key code is 96 more than the console's key code.
+constexpr WPARAM kKeyCodeBase = 96;
+constexpr int kFirstKey = 1;
+constexpr int kLastKey = 127;
+// Enter and back change places off treadmills.
+constexpr int kEnterKey = 29;
+constexpr int kBackKey = 32;
+constexpr int kStopKey = 37;
+constexpr int kCalibrationKey = 56;
+constexpr int kServiceKeys[] = {57, 58};
+
+enum class Machine { kAny, kTreadmill, kNotTreadmill, kVertan };
+
+// The keys that ask the page that shows to act; "allowed" keys need the
+// safety key in and the machine in order.
+struct KeyAction {
+    int key;
+    Machine machine;
+    bool onlyAllowed;
+    UINT message;
+};
+constexpr KeyAction kKeyActions[] = {
+    {38, Machine::kTreadmill, true, WM_CONSOLE_SPEED_UP},
+    {38, Machine::kNotTreadmill, true, WM_CONSOLE_LEVEL_UP},
+    {30, Machine::kTreadmill, true, WM_CONSOLE_SPEED_DOWN},
+    {30, Machine::kNotTreadmill, true, WM_CONSOLE_LEVEL_DOWN},
+    {39, Machine::kVertan, false, WM_CONSOLE_SPEED_UP},
+    {39, Machine::kTreadmill, true, WM_CONSOLE_INCLINE_UP},
+    {31, Machine::kVertan, false, WM_CONSOLE_SPEED_DOWN},
+    {31, Machine::kTreadmill, true, WM_CONSOLE_INCLINE_DOWN},
+    {40, Machine::kAny, true, WM_WORKOUT_BEGIN},
+};
+
+bool MachineIs(Machine machine, tagMACHINE_TYPE type) {
+    switch (machine) {
+    case Machine::kAny: return true;
+    case Machine::kTreadmill: return type == MACHINE_TREADMILL;
+    case Machine::kNotTreadmill: return type != MACHINE_TREADMILL;
+    case Machine::kVertan: return type == MACHINE_VERTAN;
+    }
+    return false;
+}
+
+// The touch calibration, where the touch driver keeps it and where it is
+// restored from at the device's start.
+const wchar_t* const kTouchKey = L"HARDWARE\\DEVICEMAP\\TOUCH";
+const wchar_t* const kCalibrationValue = L"CalibrationData";
+constexpr REGSAM kTouchKeyAccess = 0xF003F;
+constexpr DWORD kCalibrationBytes = 256;
+const wchar_t* const kCalibrationFiles[] = {L"\\nand flash\\RegCalibrate.dat", L"\\nand\\RegCalibrate.dat"};
+
+bool ReadCalibration(BYTE* data, DWORD& size) {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTouchKey, 0, kTouchKeyAccess, &key) != ERROR_SUCCESS) return false;
+    const bool exists = RegQueryValueExW(key, kCalibrationValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (!exists || RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTouchKey, 0, kTouchKeyAccess, &key) != ERROR_SUCCESS)
+        return false;
+    size = kCalibrationBytes;
+    const bool read = RegQueryValueExW(key, kCalibrationValue, nullptr, nullptr, data, &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return read;
+}
+
+// The file is cut to what was written: a shorter calibration leaves no old
+// tail behind.
+void WriteCalibrationFile(const wchar_t* path, const BYTE* data, DWORD size) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    DWORD written = 0;
+    WriteFile(file, data, size, &written, nullptr);
+    SetEndOfFile(file);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+LRESULT CConsoleWnd::OnHardwareKey(WPARAM virtualKey, LPARAM) {
+    if (virtualKey < kKeyCodeBase + kFirstKey || virtualKey > kKeyCodeBase + kLastKey) return 0;
+    UpdateStandbyTimer();
+    KillTimer(TIMER_IDLE_RETURN);
+    // The first key only ends the demo (the home page does that).
+    if (DemoPlayer::IsVideoPlaying()) {
+        if (_currentPage) PostMessageW(_currentPage->m_hWnd, WM_CONSOLE_KEY, 0, 0);
+        return 0;
+    }
+    int key = (int)(virtualKey - kKeyCodeBase);
+    if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) {
+        if (key == kEnterKey) key = kBackKey;
+        else if (key == kBackKey) key = kEnterKey;
+    }
+    RestartIdleTimer();
+    if (!_safetyKeyOut && _currentPage) PostMessageW(_currentPage->m_hWnd, WM_CONSOLE_KEY, (WPARAM)key, 0);
+    ActOnKey(key);
+    return 0;
+}
+
+bool CConsoleWnd::KeyAllowed() { return !_safetyKeyOut && !_systemSettings.GetOutOfOrder(); }
+
+void CConsoleWnd::ActOnKey(int key) {
+    const tagMACHINE_TYPE type = _systemSettings.GetMachineType();
+    for (const KeyAction& action : kKeyActions)
+        if (action.key == key && MachineIs(action.machine, type)) {
+            if ((!action.onlyAllowed || KeyAllowed()) && _currentPage)
+                PostMessageW(_currentPage->m_hWnd, action.message, 0, 0);
+            return;
+        }
+    if (key == kStopKey) {
+        if (KeyAllowed() && _mode == kModeWorkout) StopKey();
+    } else if (key == kCalibrationKey) {
+        CalibrateTouch();
+    } else if (std::find(std::begin(kServiceKeys), std::end(kServiceKeys), key) != std::end(kServiceKeys)) {
+        if (_currentPage && _currentPage == _pages[kHomePage]) EnterServicePage(kSettingsPage, true);
+    }
+}
+
+CWorkout* CConsoleWnd::WorkoutForMedia() const { return _lastWorkout ? _lastWorkout : &IProgram::_activeWorkout; }
+
+// A countdown still running will not start the program after this.
+void CConsoleWnd::StopKey() {
+    _startBlocked = true;
+    _currentProgram->Stop(true, true);
+    if (UsbMediaSelected()) _usbController.PostMessage(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
+    else _iPodController.PostMessage(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
+    LeaveWorkoutPage();
+    {
+        CWorkoutLock lock;  // the program thread may still be ending the workout
+        IProgram::_activeWorkout.FinalizeWorkout();
+    }
+    MOTLINK_ClearKeyRepeat();
+    _returnPage = 0;
+    ShowResultOrMenu();
+}
+
+void CConsoleWnd::LeaveWorkoutPage() {
+    if (_pages[kWorkoutPage]) _pages[kWorkoutPage]->Hide();
+    _currentPage = _pages[kUserPage];
+    _mode = kModeResult;
+}
+
+void CConsoleWnd::ShowResultOrMenu() {
+    bool recorded;
+    {
+        CWorkoutLock lock;
+        recorded = !IProgram::_activeWorkout._intervals.empty();
+    }
+    if (!recorded) {
+        SendMessageW(m_hWnd, WM_CONSOLE_BACK, 0, 0);
+        return;
+    }
+    UserScreen()->ShowWorkoutResult(IProgram::_activeWorkout);
+    KillTimer(TIMER_STANDBY);
+    KillTimer(TIMER_IDLE_RETURN);
+    SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
+}
+
+void CConsoleWnd::CalibrateTouch() {
+    if (TouchCalibrate()) SaveTouchCalibration();
+}
+
+void CConsoleWnd::SaveTouchCalibration() {
+    BYTE data[kCalibrationBytes];
+    DWORD size = 0;
+    if (!ReadCalibration(data, size)) return;
+    for (const wchar_t* path : kCalibrationFiles) WriteCalibrationFile(path, data, size);
+}
+
+LRESULT CConsoleWnd::OnUserActivity(WPARAM, LPARAM) {
+    UpdateStandbyTimer();
+    RestartIdleTimer();
+    return 0;
+}
+
+LRESULT CConsoleWnd::OnBeep(WPARAM, LPARAM) {
+    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The page classes whose operations the main window's handlers call; pages
+// not built yet are their placeholders.
+#pragma once
+
+#include "CourseScreen.h"
+#include "CustomProgramScreen.h"
+#include "FirstBootSetupScreen.h"
+#include "LevelScreen.h"
+#include "ProgramSetupScreen.h"
+#include "RegionSetupScreen.h"
+#include "SettingsScreen.h"
+#include "TargetHeartRateScreen.h"
+#include "UserDataScreens.h"
+#include "UserScreen.h"
+#include "placeholders/PlaceholderPages.h"

@@ -1,0 +1,104 @@
+// The home page's paint: composed in the back buffer (background, caption
+// styles by language and screen, the Wi-Fi icon, the outside captions) and
+// copied to the screen in one blit; out of order, the dimmed notice alone;
+// locked, the darkened capture again, so that nothing a closed popup left
+// shows through.
+#include "HomeScreen.h"
+
+#include "KVTWifiInterface.h"
+#include "WifiInterfaceGlobal.h"
+#include "foundation/Image.h"
+#include "foundation/TextStyle.h"
+#include "gui/CPaintDC.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+constexpr double kOutOfOrderDim = 0.5;
+constexpr int kJapanese = 7;
+// Caption styles: button 0, then buttons 1-6 on the 10-inch screen.
+constexpr int kQuickStartStyle = 1, kProgramStyle = 3;
+constexpr int kJapaneseLargeQuickStartStyle = 27;
+constexpr int kJapaneseTenInchQuickStartStyle = 79, kJapaneseTenInchProgramStyle = 14;
+// Online with b bars shows image 668 − b; any other count the full bars.
+constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
+constexpr int kIconFrames = 5;
+
+}  // namespace
+
+void CHomeScreen::OnPaint() {
+    CPaintDC dc(this);
+    const int w = GetWidth(), h = GetHeight();
+    if (_systemSettings.GetOutOfOrder()) {
+        PaintOutOfOrder(dc.m_hDC);
+        return;
+    }
+    if (_systemSettings.ScreenIsLocked()) {
+        BitBlt(dc.m_hDC, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
+        return;
+    }
+    if (!g_backBuffer) return;
+    HDC back = g_backBuffer->GetHdc();
+    if (!PaintBackground(0, 0, w, h, back)) FillRectColor(back, RECT{0, 0, w, h}, 0);
+    ApplyCaptionStyles();
+    DrawWifiIcon(back);
+    for (CImageButton* b : _buttons) b->DrawOutsideCaption(back, 0, 0);
+    if (_systemSettings.GetIsInClub()) _currentUserButton.Hide();
+    BitBlt(dc.m_hDC, 0, 0, w, h, back, 0, 0, SRCCOPY);
+}
+
+void CHomeScreen::PaintOutOfOrder(HDC screen) {
+    const int w = GetWidth(), h = GetHeight();
+    HDC surface = _capture.GetHdc();
+    if (!PaintBackground(0, 0, w, h, surface)) FillRectColor(surface, RECT{0, 0, w, h}, 0);
+    RECT used;
+    _outOfOrder.Draw(&used, surface, 0, 0);
+    _capture.ScaleColors(kOutOfOrderDim, w, h);
+    BitBlt(screen, 0, 0, w, h, surface, 0, 0, SRCCOPY);
+}
+
+void CHomeScreen::ApplyCaptionStyles() {
+    const bool japanese = _systemSettings.GetLanguage() == kJapanese;
+    const bool large = CSystemSettings::IsLargeScreen();
+    int quickStart = kQuickStartStyle, programs = kProgramStyle;
+    if (japanese) {
+        quickStart = large ? kJapaneseLargeQuickStartStyle : kJapaneseTenInchQuickStartStyle;
+        if (!large) programs = kJapaneseTenInchProgramStyle;
+    }
+    _homeButtons[kHomeQuickStart].SetCaptionStyle(TextStyle(quickStart));
+    if (!large)
+        for (int i = kHomeFirstProgram; i <= kHomeLastProgram; ++i)
+            _homeButtons[i].SetCaptionStyle(TextStyle(programs));
+}
+
+void CHomeScreen::DrawWifiIcon(HDC dc) {
+    CImage* icon = nullptr;
+    if (g_wifiConnected) {
+        if (_lastWifiState == KVTWifiInterface::WIFI_ONLINE)
+            icon = GetImage(g_imageModule,
+                            _lastSignal >= 0 && _lastSignal <= 3 ? kNoBarsImage - _lastSignal : kFullBarsImage);
+        else icon = g_pageShared._pendingImage;
+    } else if (g_wifiConnecting) {
+        _iconFrame = (_iconFrame + 1) % kIconFrames;
+        icon = g_pageShared._signalImages[_iconFrame];
+    }
+    if (!icon) return;
+    const POINT at = g_layoutMetrics->workout.statusItem;
+    icon->Draw(dc, at.x, at.y, true);
+}
+
+void CHomeScreen::DarkenScreen(double factor) {
+    const int w = GetWidth(), h = GetHeight();
+    _capture.CaptureScreen(w, h);
+    // The capture is a DIB of its own: its pixels are scaled where they lie.
+    ScalePixels(_capture.GetBits(), &_capture.GetBitmapInfo().bmiHeader, factor);
+    HDC screen = ::GetDC(nullptr);
+    BitBlt(screen, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+}
+
+void CHomeScreen::RedrawButtons() {
+    _homeButtons[kHomeQuickStart].Redraw();
+    _slotButtons[4].Redraw();
+    Invalidate(FALSE);
+}

@@ -1,0 +1,472 @@
+// The home page: construction, its buttons and what they ask of the main
+// window, the quick start, the information popups, the user-slot selector,
+// showing and hiding, and the one-second refresh of the user buttons and the
+// Wi-Fi icon.
+#include "HomeScreen.h"
+
+#include "ConsoleMessages.h"
+#include "KVTWifiInterface.h"
+#include "MachineSetup.h"
+#include "MemoryOverlay.h"
+#include "MessagePopup.h"
+#include "PageOverlay.h"
+#include "WifiInterfaceGlobal.h"
+#include "core/Time.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/TextStyle.h"
+#include "media/DemoPlayer.h"
+#include "settings/SystemSettings.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int kHomeBackground = 102;
+
+// The buttons made from a table: index, normal and pressed image, caption
+// (0 none), caption style and placement (5 inside, 4 below).
+struct ButtonRow {
+    int index;
+    int normal, pressed;
+    int caption, style, placement;
+};
+
+constexpr int kInfoImage = 483;
+constexpr ButtonRow kButtonTable[] = {
+    {kHomeQuickStart, 486, 489, 100, 1, 5},
+    {1, 482, 506, 5, 3, 4},
+    {2, 481, 503, 12, 3, 4},
+    {3, 480, 493, 15, 3, 4},
+    {4, 479, 496, 7, 3, 4},
+    {5, 478, 504, 99, 3, 4},
+    {6, 477, 505, 92, 3, 4},
+    {8, kInfoImage, 0, 0, 0, 0},
+    {9, kInfoImage, 0, 0, 0, 0},
+    {10, kInfoImage, 0, 0, 0, 0},
+    {11, kInfoImage, 0, 0, 0, 0},
+    {12, kInfoImage, 0, 0, 0, 0},
+    {13, kInfoImage, 0, 0, 0, 0},
+    {kHomeUserSettings, 208, 207, 0, 0, 0},
+    {kHomeUserSettingsInfo, kInfoImage, 0, 0, 0, 0},
+    {kHomeLock, 270, 269, 0, 0, 0},
+    {kHomeRegion, 659, 660, 0, 0, 0},
+};
+constexpr int kCaptionGap = 6;
+
+constexpr int kSlotImage = 536, kSlotPressedImage = 537;
+constexpr int kSlotStyle = 10, kSlotSelectedStyle = 7;
+constexpr int kGuestName = 1;
+
+// Information popups by button: title and body.
+struct InfoRow {
+    int button;
+    int title, body;
+};
+constexpr InfoRow kInfoTable[] = {
+    {8, 5, 93}, {9, 12, 19}, {11, 7, 74}, {12, 99, 88}, {13, 92, 103}, {kHomeUserSettingsInfo, 265, 266},
+};
+constexpr int kFitnessTestTitle = 15, kFitnessTestBody = 20;
+constexpr int kConstantWattsTitle = 269, kConstantWattsBody = 292;
+
+constexpr int kOutOfOrderText = 479, kOutOfOrderStyle = 73, kOutOfOrderMargin = 18;
+constexpr int kMediaSupportedStyle = 47, kMediaOtherStyle = 48;
+constexpr int kMediaConnected = 2;
+
+// The repaint that the refresh counts up to.
+constexpr int kRepaintEvery = 3;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CHomeScreen, CPageWnd)
+ON_MESSAGE(WM_BUTTON_CLICK, &CHomeScreen::OnButtonClick)
+ON_MESSAGE(WM_POPUP_CONFIRM, &CHomeScreen::OnPopupConfirm)
+ON_MESSAGE(WM_WORKOUT_BEGIN, &CHomeScreen::OnStartKey)
+ON_MESSAGE(WM_MEDIA_SPORTS_SUPPORTED, &CHomeScreen::OnSportsSupported)
+ON_MESSAGE(WM_MEDIA_CONNECTION, &CHomeScreen::OnMediaConnection)
+ON_MESSAGE(WM_CONSOLE_KEY, &CHomeScreen::OnConsoleKey)
+ON_MESSAGE(WM_DEMO_PANEL_TOUCHED, &CHomeScreen::OnDemoPanelTouched)
+ON_MESSAGE(WM_CLOUD_NO_RESPONSE, &CHomeScreen::OnCloudNoResponse)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CHomeScreen::CHomeScreen(CWnd* parent)
+    : CPageWnd(parent), _mediaStatus(std::wstring(), TextStyle(kMediaOtherStyle)),
+      _outOfOrder(kOutOfOrderText, TextStyle(kOutOfOrderStyle)), _infoTopic(0), _corners{},
+      _lastCornerTick(GetTickCount()), _demoIndex(0), _lockAllowed(true), _mediaConnection(0), _slotListOpen(false),
+      _repaintCounter(0), _lastWifiState(0), _lastSignal(-1), _iconFrame(0) {
+    // The capture keeps the large screen's size on both screens.
+    _capture.CreateDIB(1376, 768);
+    SetBackgroundImage(GetImage(g_imageModule, kHomeBackground));
+    AddReloadable(&_outOfOrder);
+    AddReloadable(&_mediaStatus);
+    CreateButtons();
+    _demoPanel.Create(this, 0, 0, GetWidth(), GetHeight());
+    _demoPanel.Hide();
+    for (const wchar_t* root : {L"\\Nand\\Demo", L"\\Storage Card\\Demo"}) ScanVideoFolder(root, _demoList);
+    for (const wchar_t* root : {L"\\Nand\\Qv", L"\\Storage Card\\Qv"}) ScanVideoFolder(root, _courseVideoList);
+    _outOfOrder.SetBoundingRect(kOutOfOrderMargin, kOutOfOrderMargin, GetWidth() - kOutOfOrderMargin,
+                                GetHeight() - kOutOfOrderMargin, 9, 16 | 2);
+}
+
+// A demo still playing ends with the page: its thread reports to this window.
+CHomeScreen::~CHomeScreen() {
+    if (_demoPanel.IsShown()) DemoPlayer::Stop();
+}
+
+void CHomeScreen::CreateButtons() {
+    const auto& at = g_layoutMetrics->home.buttons;
+    for (const ButtonRow& row : kButtonTable) {
+        CImageButton& b = _homeButtons[row.index];
+        b.Create(this, g_imageModule, row.normal, row.pressed, at[row.index].x, at[row.index].y, row.index);
+        if (row.caption)
+            b.CreateCaption(row.caption, TextStyle(row.style), row.placement, 0, row.placement == 4 ? kCaptionGap : 0);
+        AddButton(&b);
+        b.Show();
+    }
+    for (int slot = 0; slot < 5; ++slot) {
+        CToggleButton& b = _slotButtons[slot];
+        const int index = kHomeFirstSlot + slot;
+        b.Create(this, g_imageModule, kSlotImage, kSlotPressedImage, at[index].x, at[index].y, index);
+        b.CreateCaptionText(L"", TextStyle(kSlotStyle), 5, 0, 0);
+        b.SetCaptionStyles(TextStyle(kSlotStyle), TextStyle(kSlotSelectedStyle));
+        AddButton(&b);
+    }
+    _currentUserButton.Create(this, g_imageModule, kSlotImage, kSlotPressedImage, at[kHomeCurrentUser].x,
+                              at[kHomeCurrentUser].y, kHomeCurrentUser);
+    _currentUserButton.CreateCaptionText(L"", TextStyle(kSlotStyle), 5, 0, 0);
+    _currentUserButton.SetCaptionStyles(TextStyle(kSlotStyle), TextStyle(kSlotSelectedStyle));
+    AddButton(&_currentUserButton);
+}
+
+CImageButton& CHomeScreen::Button(int index) {
+    if (index >= kHomeFirstSlot && index <= kHomeLastSlot) return _slotButtons[index - kHomeFirstSlot];
+    if (index == kHomeCurrentUser) return _currentUserButton;
+    return _homeButtons[index];
+}
+
+void CHomeScreen::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CWnd* parent = GetParent()) parent->PostMessage(message, wParam, lParam);
+}
+
+void CHomeScreen::NoteActivity() {
+    PostToMain(WM_CONSOLE_ACTIVITY);
+    RestartAttractTimer();
+}
+
+bool CHomeScreen::IsClubMode() const { return _systemSettings.GetIsInClub(); }
+
+bool CHomeScreen::IsOnline() const {
+    return g_wifiInterface && g_wifiInterface->GetWifiState() == KVTWifiInterface::WIFI_ONLINE;
+}
+
+// ---- show and hide ----
+
+void CHomeScreen::Show() {
+    if (_systemSettings.ScreenIsLocked()) Unlock();
+    if (_systemSettings.GetOutOfOrder()) {
+        for (CImageButton* b : _buttons) b->Hide();
+        CPageWnd::Show();
+        return;
+    }
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    for (int i = kHomeFirstProgram; i <= kHomeLastInfo; ++i)
+        if (_homeButtons[i].m_hWnd) _homeButtons[i].Show();
+    _homeButtons[kHomeQuickStart].Show();
+    _homeButtons[kHomeLock].Show();
+    _homeButtons[kHomeRegion].Show();
+    CPageWnd::Show();
+    if (g_pageShared._memoryOverlay) g_pageShared._memoryOverlay->Hide();
+    ApplyClubRule();
+    ShowUserButtons();
+    const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
+    _homeButtons[3].SetCaptionId(treadmill ? kFitnessTestTitle : kConstantWattsTitle);
+    if (AttractAllowed()) {
+        if (treadmill && GetOverlay() && GetOverlay()->IsShown()) StartDemo();
+        else RestartAttractTimer();
+    }
+    StartTimer();
+    Invalidate(FALSE);
+}
+
+void CHomeScreen::ShowUserButtons() {
+    for (CToggleButton& b : _slotButtons) b.Hide();
+    _slotListOpen = false;
+    if (IsClubMode()) {
+        _currentUserButton.Hide();
+        _homeButtons[kHomeUserSettings].Hide();
+        _homeButtons[kHomeUserSettingsInfo].Hide();
+        _systemSettings.SetCurrentUser(0);
+        g_currentUserSlot = 0;
+        g_selectedUserSlot = 0;
+        return;
+    }
+    if (g_currentUserSlot > 0) _homeButtons[kHomeUserSettings].Show();
+    else _homeButtons[kHomeUserSettings].Hide();
+    _homeButtons[kHomeUserSettingsInfo].Hide();
+    _currentUserButton.SetSelected(IsCloudLoggedIn(g_currentUserSlot));
+    for (int slot = 1; slot < 5; ++slot) _slotButtons[slot].SetCaption(SlotName(slot));
+    _slotButtons[0].SetCaption(LoadUIString(kGuestName));
+    _currentUserButton.SetCaption(SlotName(g_currentUserSlot));
+    _currentUserButton.Show();
+    g_selectedUserSlot = g_currentUserSlot;
+}
+
+void CHomeScreen::Hide() {
+    KillTimer(TIMER_ATTRACT);
+    KillTimer(TIMER_DEMO_NEXT);
+    StopTimer();
+    CBaseWnd::Hide();
+}
+
+// ---- messages ----
+
+LRESULT CHomeScreen::OnButtonClick(WPARAM, LPARAM index) {
+    NoteActivity();
+    const int i = (int)index;
+    if (i == kHomeQuickStart) {
+        FillQuickStart();
+        PostToMain(WM_WORKOUT_BEGIN, (WPARAM)&_quickStart);
+    } else if (i >= kHomeFirstProgram && i <= kHomeLastProgram) {
+        PostToMain(WM_CONSOLE_GOTO_MENU, (WPARAM)(i - kHomeFirstProgram));
+    } else if ((i >= kHomeFirstInfo && i <= kHomeLastInfo) || i == kHomeUserSettingsInfo) {
+        ShowInfo(i);
+    } else if (i == kHomeUserSettings) {
+        PostToMain(WM_CONSOLE_GOTO_USER);
+    } else if (i >= kHomeFirstSlot && i <= kHomeLastSlot) {
+        ChooseSlot(i - kHomeFirstSlot);
+    } else if (i == kHomeCurrentUser) {
+        OpenSlotList();
+    } else if (i == kHomeLock) {
+        ToggleLock();
+    } else if (i == kHomeRegion) {
+        PostToMain(WM_CONSOLE_GOTO_SETUP);
+    }
+    return 0;
+}
+
+// The action button of an information popup opens that program's menu; of
+// the quick start (topic 0), it starts the workout.
+LRESULT CHomeScreen::OnPopupConfirm(WPARAM, LPARAM) {
+    if (_infoTopic > 0) {
+        PostToMain(WM_CONSOLE_GOTO_MENU, (WPARAM)(_infoTopic - 1));
+        return 0;
+    }
+    FillQuickStart();
+    PostToMain(WM_WORKOUT_BEGIN, (WPARAM)&_quickStart);
+    return 0;
+}
+
+// The console's start key: the quick start, filled for the current user as
+// the button fills it, not with an earlier user's age and weight.
+LRESULT CHomeScreen::OnStartKey(WPARAM, LPARAM) {
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    FillQuickStart();
+    PostToMain(WM_WORKOUT_BEGIN, (WPARAM)&_quickStart);
+    return 0;
+}
+
+LRESULT CHomeScreen::OnSportsSupported(WPARAM, LPARAM) {
+    _mediaStatus.SetTextStyle(TextStyle(kMediaSupportedStyle));
+    Invalidate(FALSE);
+    return 0;
+}
+
+LRESULT CHomeScreen::OnMediaConnection(WPARAM state, LPARAM) {
+    _mediaConnection = (int)state;
+    if (_mediaConnection != kMediaConnected) {
+        _mediaStatus.SetTextStyle(TextStyle(kMediaOtherStyle));
+        Invalidate(FALSE);
+    }
+    return 0;
+}
+
+LRESULT CHomeScreen::OnCloudNoResponse(WPARAM, LPARAM) {
+    ShowDefaultNotice();
+    return 0;
+}
+
+void CHomeScreen::OnTimer(UINT_PTR id) { OnHomeTimer(id); }
+
+void CHomeScreen::OnHomeTimer(UINT_PTR id) {
+    switch (id) {
+    case TIMER_ATTRACT: StartDemo(); break;
+    case TIMER_DEMO_NEXT: NextDemo(); break;
+    case TIMER_LOCK_DEBOUNCE:
+        KillTimer(TIMER_LOCK_DEBOUNCE);
+        _lockAllowed = true;
+        break;
+    case TIMER_REFRESH: RefreshTick(); break;
+    default: break;
+    }
+}
+
+// ---- quick start and information ----
+
+void CHomeScreen::FillQuickStart() {
+    CSystemSettings& s = _systemSettings;
+    CUser user;
+    if (g_currentUserSlot > 0 && CUsers::CopyUser(&g_users, g_currentUserSlot, user)) {
+        _quickStart._age = user.Age();
+        _quickStart._weight = (int)user._weight;
+    } else {
+        _quickStart._age = s.GetAge();
+        _quickStart._weight = s.GetWeight();
+    }
+    _quickStart._programNumber = 0;
+    _quickStart._time = s.GetTime();
+    _quickStart._startSpeed = s.GetClubMinSpeed() * 0.01;
+    _quickStart._startIncline = 0;
+    _quickStart._startLevel = 1;
+    _quickStart._programLevel = 1;
+}
+
+void CHomeScreen::ShowInfo(int index) {
+    if (!IsWindowVisible() || !g_pageShared._messagePopup) return;
+    int title = 0, body = 0;
+    if (index == kHomeFitnessInfo) {
+        const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
+        title = treadmill ? kFitnessTestTitle : kConstantWattsTitle;
+        body = treadmill ? kFitnessTestBody : kConstantWattsBody;
+    } else {
+        for (const InfoRow& row : kInfoTable)
+            if (row.button == index) title = row.title, body = row.body;
+    }
+    // The action button opens the program's menu: button i informs on topic i − 7.
+    const bool action = index != kHomeUserSettingsInfo;
+    if (action) _infoTopic = index - (kHomeFirstInfo - 1);
+    const RECT& r = _homeButtons[index].GetRect();
+    g_pageShared._messagePopup->Show(title, body, (r.left + r.right) / 2, (r.top + r.bottom) / 2, action, false);
+}
+
+// ---- user slots ----
+
+std::wstring CHomeScreen::SlotName(int slot) const {
+    if (slot <= 0) return LoadUIString(kGuestName);
+    CUser user;
+    return CUsers::CopyUser(&g_users, slot, user) ? user._name : std::wstring();
+}
+
+bool CHomeScreen::IsCloudLoggedIn(int slot) const {
+    CUser user;
+    return CUsers::CopyUser(&g_users, slot, user) && user._cloudLinked;
+}
+
+void CHomeScreen::SetCloudLoggedIn(int slot, bool on) {
+    CUsersLock lock;
+    if (slot >= 0 && slot < (int)g_users.size()) g_users[slot]._cloudLinked = on;
+}
+
+void CHomeScreen::OpenSlotList() {
+    for (int slot = 0; slot < 4; ++slot) _slotButtons[slot].SetCaption(SlotName(slot));
+    for (int slot = 0; slot < 5; ++slot) {
+        _slotButtons[slot].SetSelected(slot == g_currentUserSlot && IsCloudLoggedIn(slot));
+        _slotButtons[slot].Show();
+    }
+    _homeButtons[kHomeUserSettings].Hide();
+    _currentUserButton.Hide();
+    _slotListOpen = true;
+    Invalidate(FALSE);
+}
+
+void CHomeScreen::ChooseSlot(int slot) {
+    g_selectedUserSlot = slot;
+    for (CToggleButton& b : _slotButtons) b.Hide();
+    _slotListOpen = false;
+    if (slot == 0) {
+        ChooseGuest();
+        return;
+    }
+    _homeButtons[kHomeUserSettings].Show();
+    // The Wi-Fi state is read once: the rest of the choice follows from it.
+    const bool online = IsOnline();
+    CUser chosen;
+    const bool linked = CUsers::CopyUser(&g_users, slot, chosen) && chosen._setup != 0;
+    if (!(online && linked)) {
+        SetCloudLoggedIn(g_currentUserSlot, false);
+        if (slot != g_currentUserSlot) {
+            g_currentUserSlot = slot;
+            _systemSettings.SetCurrentUser(slot);
+            _currentUserButton.SetCaption(SlotName(slot));
+            SetCloudLoggedIn(slot, false);
+        }
+    }
+    if (IsCloudLoggedIn(g_currentUserSlot) && slot == g_currentUserSlot) {
+        _currentUserButton.SetSelected(true);
+        _currentUserButton.Show();
+        return;
+    }
+    SetCloudLoggedIn(slot, false);
+    PostToMain(WM_CONSOLE_GOTO_USER, online ? 1 : 0);
+}
+
+void CHomeScreen::ChooseGuest() {
+    SetCloudLoggedIn(g_currentUserSlot, false);
+    _homeButtons[kHomeUserSettings].Hide();
+    const bool changed = g_currentUserSlot != 0;
+    if (changed) {
+        _systemSettings.SetCurrentUser(0);
+        g_currentUserSlot = 0;
+        _currentUserButton.SetCaption(LoadUIString(kGuestName));
+        SetCloudLoggedIn(0, false);
+    }
+    // The guest keeps the weight of the settings.
+    CUser guest;
+    const int weight = _systemSettings.GetWeight();
+    if (CUsers::CopyUser(&g_users, 0, guest) && (int)guest._weight != weight) {
+        guest._weight = weight;
+        guest.SaveUser();
+        CUsers::StoreUser(&g_users, 0, guest);
+    }
+    _currentUserButton.SetSelected(IsCloudLoggedIn(0));
+    _currentUserButton.Show();
+    if (changed) Invalidate(FALSE);
+}
+
+// ---- the one-second refresh ----
+
+void CHomeScreen::RefreshTick() {
+    if (!IsOnline()) SetCloudLoggedIn(g_currentUserSlot, false);
+    if (!_systemSettings.ScreenIsLocked()) {
+        if (_slotListOpen) {
+            for (int slot = 1; slot < 5; ++slot) {
+                _slotButtons[slot].SetCaption(SlotName(slot));
+                _slotButtons[slot].SetSelected(slot == g_currentUserSlot && IsCloudLoggedIn(slot));
+            }
+            ++_repaintCounter;
+        } else if (g_currentUserSlot > 0 && _currentUserButton.IsShown()) {
+            _currentUserButton.SetCaption(SlotName(g_currentUserSlot));
+            _currentUserButton.SetSelected(IsCloudLoggedIn(g_currentUserSlot));
+            ++_repaintCounter;
+        }
+    }
+    RefreshWifiIcon();
+    if (_repaintCounter >= kRepaintEvery) {
+        _repaintCounter = 0;
+        Invalidate(FALSE);
+    }
+}
+
+void CHomeScreen::RefreshWifiIcon() {
+    const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
+    if (state != KVTWifiInterface::WIFI_CONNECTED && state != KVTWifiInterface::WIFI_ONLINE) {
+        g_wifiConnected = false;
+        g_wifiConnecting = false;
+        if (_lastWifiState != 0) {
+            _lastWifiState = 0;
+            _repaintCounter = 0;
+            Invalidate(FALSE);
+        }
+        return;
+    }
+    g_wifiConnected = true;
+    g_wifiConnecting = false;
+    const int signal = g_wifiInterface->GetSignalStrength();
+    if (signal != _lastSignal || state != _lastWifiState) {
+        _lastSignal = signal;
+        _lastWifiState = state;
+        _repaintCounter = 0;
+        Invalidate(FALSE);
+    }
+}

@@ -1,0 +1,160 @@
+// CHomeScreen: the console's first page (mode 1). The quick-start button, six
+// program buttons with their information buttons, the user-slot selector,
+// the user-settings and region buttons, a screen lock, the Wi-Fi icon and,
+// while the console stands idle, an attract mode that plays the demo videos
+// full screen behind a demo panel.
+//
+// The main window makes it first among the pages and owns it. It talks to
+// the main window only by posted messages (the button table's requests,
+// WM_CONSOLE_ACTIVITY for every touch, WM_WORKOUT_BEGIN with its quick-start
+// settings, WM_CONSOLE_GOTO_SETTINGS for the four-corner gesture); the main
+// window forwards it the start key, media reports and the cloud's silence.
+// Files by concern: buttons and user slots (HomeScreen.cpp), attract mode
+// (HomeAttract.cpp), lock and corner gesture (HomeLock.cpp), paint
+// (HomePaint.cpp). GUI thread only; the demo plays on the demo player's
+// thread, which the page polls once a second.
+#pragma once
+
+#include "ImageButton.h"
+#include "PageWnd.h"
+#include "PanelWnd.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextElement.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/WorkoutSettings.h"
+
+#include <string>
+#include <vector>
+
+// The home page's timers (the refresh, 241, is the window base's).
+constexpr UINT_PTR TIMER_ATTRACT = 238;
+constexpr UINT_PTR TIMER_DEMO_NEXT = 239;
+constexpr UINT_PTR TIMER_LOCK_DEBOUNCE = 248;
+constexpr UINT kAttractMs = 900000;  // 15 minutes without a touch
+constexpr UINT kDemoPollMs = 1000;
+constexpr UINT kLockDebounceMs = 1400;
+constexpr UINT kUnlockDebounceMs = 700;
+
+// Button indices of the home page.
+enum HomeButton {
+    kHomeQuickStart = 0,
+    kHomeFirstProgram = 1,  // 1-6: the program categories
+    kHomeLastProgram = 6,
+    kHomeFirstInfo = 8,  // 8-13: information on the program above
+    kHomeFitnessInfo = 10,
+    kHomeLastInfo = 13,
+    kHomeUserSettings = 14,
+    kHomeUserSettingsInfo = 15,
+    kHomeFirstSlot = 16,  // 16-20: user slots 0-4
+    kHomeLastSlot = 20,
+    kHomeCurrentUser = 21,
+    kHomeLock = 22,
+    kHomeRegion = 24,
+};
+
+// Adds every mp4 and mov file under `root` to `list`, breadth first, each
+// folder's entries in the order the file system gives them. A missing root
+// adds nothing.
+void ScanVideoFolder(const std::wstring& root, std::vector<std::wstring>& list);
+
+class CHomeScreen : public CPageWnd {
+public:
+    explicit CHomeScreen(CWnd* parent);
+    ~CHomeScreen() override;
+
+    void RedrawButtons() override;
+    void Show() override;
+    void Hide() override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void ShowOverlayMessage(bool show, const std::wstring& title, const std::wstring& message) override;
+    void ShowOverlayIds(bool show) override;
+    virtual void OnHomeTimer(UINT_PTR id);
+
+    // What tests and the gallery read.
+    bool IsDemoShowing() const { return _demoPanel.IsShown(); }
+    int DemoIndex() const { return _demoIndex; }
+    const std::vector<std::wstring>& DemoList() const { return _demoList; }
+    const std::vector<std::wstring>& CourseVideoList() const { return _courseVideoList; }
+    const WorkoutSettings& QuickStartSettings() const { return _quickStart; }
+    int InfoTopic() const { return _infoTopic; }
+    bool IsLockAllowed() const { return _lockAllowed; }
+    CImageButton& Button(int index);
+    CToggleButton& SlotButton(int slot) { return _slotButtons[slot]; }
+    CToggleButton& CurrentUserButton() { return _currentUserButton; }
+
+    DECLARE_MESSAGE_MAP()
+    afx_msg LRESULT OnButtonClick(WPARAM button, LPARAM index);
+    afx_msg LRESULT OnPopupConfirm(WPARAM, LPARAM);
+    afx_msg LRESULT OnStartKey(WPARAM, LPARAM);
+    afx_msg LRESULT OnSportsSupported(WPARAM, LPARAM);
+    afx_msg LRESULT OnMediaConnection(WPARAM state, LPARAM);
+    afx_msg LRESULT OnConsoleKey(WPARAM, LPARAM);
+    afx_msg LRESULT OnDemoPanelTouched(WPARAM, LPARAM);
+    afx_msg LRESULT OnCloudNoResponse(WPARAM, LPARAM);
+    afx_msg void OnTimer(UINT_PTR id);
+
+private:
+    // ---- buttons and user slots (HomeScreen.cpp) ----
+    void CreateButtons();
+    void PostToMain(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // WM_CONSOLE_ACTIVITY and the attract timer again: someone uses the console.
+    void NoteActivity();
+    void FillQuickStart();
+    void ShowInfo(int index);
+    void OpenSlotList();
+    void ChooseSlot(int slot);
+    void ChooseGuest();
+    void ShowUserButtons();
+    void RefreshTick();
+    void RefreshWifiIcon();
+    std::wstring SlotName(int slot) const;
+    bool IsCloudLoggedIn(int slot) const;
+    void SetCloudLoggedIn(int slot, bool on);
+    bool IsOnline() const;
+    bool IsClubMode() const;
+
+    // ---- attract mode (HomeAttract.cpp) ----
+    void RestartAttractTimer();
+    bool AttractAllowed() const;
+    void StartDemo();
+    void NextDemo();
+    void StopDemo();
+    bool PlayDemoAt(int index);
+
+    // ---- lock and corner gesture (HomeLock.cpp) ----
+    void ToggleLock();
+    void Lock();
+    void Unlock();
+    void CornerTap(CPoint point);
+
+    // ---- paint (HomePaint.cpp) ----
+    void PaintOutOfOrder(HDC screen);
+    void ApplyCaptionStyles();
+    void DrawWifiIcon(HDC dc);
+    void DarkenScreen(double factor);
+
+    CMemoryDC _capture;
+    CTextElement _mediaStatus;
+    CTextElement _outOfOrder;
+    CImageButton _homeButtons[kHomeButtonCount];  // 7, 16-21 and 23 stay unmade
+    CPanelWnd _demoPanel;
+    CToggleButton _slotButtons[5];
+    CToggleButton _currentUserButton;
+    WorkoutSettings _quickStart;
+    int _infoTopic;
+    bool _corners[4];
+    DWORD _lastCornerTick;
+    std::vector<std::wstring> _demoList;
+    std::vector<std::wstring> _courseVideoList;
+    int _demoIndex;
+    bool _lockAllowed;
+    int _mediaConnection;
+    bool _slotListOpen;
+    int _repaintCounter;
+    int _lastWifiState;
+    int _lastSignal;
+    int _iconFrame;
+};

@@ -1,0 +1,443 @@
+// The workout road in the main window: the start and its refusals, the
+// program object by number and machine, the Vandero box's record, a workout
+// run to its end on the in-process simulator, pause, change of program, the
+// repeat of a stored workout and the notice of a workout not saved.
+#include "ConsoleTestSupport.h"
+#include "KVTWifiInterface.h"
+#include "MessagePopup.h"
+#include "WifiInterfaceGlobal.h"
+#include "audio/SoundTest.h"
+#include "device/Simulator.h"
+#include "foundation/ProgramGlobals.h"
+#include "media/MediaListEntry.h"
+#include "net/Radio.h"
+#include "ConsolePages.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+struct ConsoleWorkoutTestAccess {
+    static IProgram* Current(CConsoleWnd& w) { return w._currentProgram; }
+    static const WorkoutSettings& Settings(CConsoleWnd& w) { return w._workoutSettings; }
+    static bool VanderoWorkout(CConsoleWnd& w) { return w._vanderoWorkout; }
+    static void SetStartBlocked(CConsoleWnd& w, bool blocked) { w._startBlocked = blocked; }
+    static void SetHoldOff(CConsoleWnd& w, bool on) { w._startHoldOff = on; }
+    // The program object the test expects, by the member's name.
+    static IProgram* Manual(CConsoleWnd& w) { return &w._manualProgram; }
+    static IProgram* Intervals(CConsoleWnd& w) { return &w._intervalsProgram; }
+    static IProgram* IntervalsTreadmill(CConsoleWnd& w) { return &w._intervalsTreadmillProgram; }
+    static IProgram* Custom2(CConsoleWnd& w) { return &w._custom2Program; }
+    static IProgram* Burst8(CConsoleWnd& w) { return &w._burst8Program; }
+    static IProgram* Burst8Vertan(CConsoleWnd& w) { return &w._burst8VertanProgram; }
+    static IProgram* FitnessTest(CConsoleWnd& w) { return &w._fitnessTestProgram; }
+    static IProgram* Distance(CConsoleWnd& w) { return &w._distanceGoalProgram; }
+    static IProgram* TenK(CConsoleWnd& w) { return &w._program10K; }
+    static IProgram* TargetHR(CConsoleWnd& w) { return &w._targetHRProgram; }
+    static IProgram* Course(CConsoleWnd& w) { return &w._courseProgram; }
+    static IProgram* SavedTargetHR(CConsoleWnd& w) { return &w._savedTargetHRProgram; }
+    static IProgram* SavedProfile(CConsoleWnd& w) { return &w._savedProfileProgram; }
+    static IProgram* SavedWatts(CConsoleWnd& w) { return &w._savedWattsProgram; }
+    static IPodPlayerController& IPod(CConsoleWnd& w) { return w._iPodController; }
+};
+
+namespace {
+
+using Access = ConsoleWorkoutTestAccess;
+using ProgramOf = IProgram* (*)(CConsoleWnd&);
+
+class WorkoutRoad : public consoletest::ConsoleTest {
+protected:
+    WorkoutRoad() { _systemSettings.SetFirstBootFlag(false); }
+
+    CConsoleWnd& Start(int machine = MACHINE_TREADMILL) {
+        CConsoleWnd& console = StartConsole();
+        _systemSettings.SetMachineType((tagMACHINE_TYPE)machine);
+        return console;
+    }
+
+    void Begin(CConsoleWnd& console, int number, int time = 1200) {
+        WorkoutSettings settings;
+        settings._programNumber = number;
+        settings._time = time;
+        console.SendMessage(WM_WORKOUT_BEGIN, (WPARAM)&settings, 0);
+        Pump();
+    }
+
+    // The countdown of the workout page, then the program's first ticks.
+    void RunWorkout(CConsoleWnd& console, int number, int seconds) {
+        Begin(console, number);
+        Advance(3000 + seconds * 1000, 50);
+    }
+
+    // A handler that waits for the program thread, whose stop sleeps on the
+    // manual clock: a helper moves the clock on meanwhile.
+    void WithClockRunning(const std::function<void()>& act) {
+        std::atomic<bool> done{false};
+        std::thread clock([&done] {
+            while (!done) {
+                PlatformClock_Advance(20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        act();
+        done = true;
+        clock.join();
+        Pump();
+    }
+
+    int StoredWorkouts(int user) {
+        return std::stoi(consoletest::QueryText(
+            UserDataPath(), "SELECT COUNT(*) FROM workout WHERE user_id = " + std::to_string(user)));
+    }
+};
+
+struct ProgramCase {
+    int machine;
+    int number;
+    ProgramOf expected;
+};
+
+TEST_F(WorkoutRoad, TheProgramNumberChoosesTheProgramObjectByMachine) {
+    const ProgramCase cases[] = {
+        {MACHINE_BIKE, 1, &Access::Intervals},        {MACHINE_TREADMILL, 1, &Access::IntervalsTreadmill},
+        {MACHINE_TREADMILL, 0, &Access::Manual},      {MACHINE_TREADMILL, 6, &Access::Manual},
+        {MACHINE_BIKE, 42, &Access::Manual},          {MACHINE_ELLIPTICAL, 4, &Access::Custom2},
+        {MACHINE_VERTAN, 7, &Access::Burst8Vertan},   {MACHINE_BIKE, 7, &Access::Burst8},
+        {MACHINE_TREADMILL, 8, &Access::FitnessTest}, {MACHINE_TREADMILL, 12, &Access::TenK},
+        {MACHINE_BIKE, 17, &Access::TargetHR},        {MACHINE_TREADMILL, 19, &Access::Course},
+    };
+    CConsoleWnd& console = Start();
+    for (const ProgramCase& c : cases) {
+        _systemSettings.SetMachineType((tagMACHINE_TYPE)c.machine);
+        Begin(console, c.number);
+        EXPECT_EQ(Access::Current(console), c.expected(console)) << c.machine << " " << c.number;
+        EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+        EXPECT_EQ(console.Mode(), kModeWorkout);
+    }
+    // The custom programs take the user as their level.
+    _systemSettings.SetCurrentUser(3);
+    Begin(console, 5);
+    EXPECT_EQ(Access::Settings(console)._programLevel, 3);
+    EXPECT_EQ(console.WorkoutScreen()->_settings._programLevel, 3);
+}
+
+TEST_F(WorkoutRoad, ATreadmillRefusesTheStartWithABeepWhileHeldOffOrItsSpeedCannotBeRead) {
+    CConsoleWnd& console = Start();
+    PlatformSound_BeginRecording();
+    Access::SetHoldOff(console, true);
+    Begin(console, 0);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+    Access::SetHoldOff(console, false);
+    PlatformDevice_Control("fault read GetSpeed 1");
+    Begin(console, 0);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+    EXPECT_EQ(PlatformSound_Recorded().size(), 2u);
+    // The beeper off: refused without a sound.
+    _systemSettings.SetBeeper(false);
+    Access::SetHoldOff(console, true);
+    Begin(console, 0);
+    EXPECT_EQ(PlatformSound_Recorded().size(), 2u);
+    PlatformSound_EndRecording();
+    // Another machine has no belt to wait for.
+    _systemSettings.SetMachineType(MACHINE_BIKE);
+    Begin(console, 0);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+}
+
+struct VanderoCase {
+    const char* what;
+    int state, time, age, weight;
+    int number;
+    bool accepted;
+    int expectedNumber;
+};
+
+TEST_F(WorkoutRoad, TheVanderoRecordReplacesTheSettingsOnlyWhenItHoldsTogether) {
+    const VanderoCase cases[] = {
+        {"ready", 10, 1800, 40, 180, 0, true, 0},
+        {"state 9", 9, 1800, 40, 180, 0, false, 0},
+        {"119 s", 10, 119, 40, 180, 0, false, 0},
+        {"120 s", 10, 120, 40, 180, 0, true, 0},
+        {"5K runs as a distance goal", 10, 1800, 40, 180, 11, true, 10},
+        {"age 12", 10, 1800, 12, 180, 0, false, 0},
+        {"weight 0", 10, 1800, 40, 0, 0, false, 0},
+    };
+    CConsoleWnd& console = Start();
+    PlatformDevice_Control("vandero box on");
+    for (const VanderoCase& c : cases) {
+        _systemSettings.SetVanderoActive(1);
+        for (const std::string& line :
+             {"vandero set state " + std::to_string(c.state), "vandero set time " + std::to_string(c.time),
+              "vandero set age " + std::to_string(c.age), "vandero set weight " + std::to_string(c.weight),
+              std::string("vandero set speed 30"), std::string("vandero set incline 4")})
+            PlatformDevice_Control(line);
+        Begin(console, c.number, 600);
+        const WorkoutSettings& s = Access::Settings(console);
+        EXPECT_EQ(Access::VanderoWorkout(console), c.accepted) << c.what;
+        EXPECT_EQ(s._time, c.accepted ? c.time : 600) << c.what;
+        EXPECT_EQ(s._programNumber, c.expectedNumber) << c.what;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(s._startIncline, 2.0) << c.what;
+        }
+        // 5K's own object gives way to the distance goal's.
+        if (c.number == 11) {
+            EXPECT_EQ(Access::Current(console), Access::Distance(console));
+        }
+    }
+}
+
+TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
+    CConsoleWnd& console = Start();
+    _systemSettings.SetCurrentUser(1);
+    ClearLog();
+    RunWorkout(console, 0, 10);
+    EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 8u);
+    EXPECT_EQ(LogOf(WM_WORKOUT_START_PROGRAM).size(), 1u);
+    // The console keys repeat as a treadmill in miles wants them.
+    EXPECT_NE(PlatformDevice_Control("status").find(" key_repeat=30:50,31:30,38:10,39:30 "), std::string::npos);
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+    EXPECT_NE(PlatformDevice_Control("status").find(" key_repeat=- "), std::string::npos);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(console.Mode(), kModeResult);
+    EXPECT_TRUE(console.Page(kUserPage)->IsWindowVisible());
+    EXPECT_FALSE(console.UserScreen()->Result()._intervals.empty());
+    EXPECT_EQ(StoredWorkouts(1), 1);
+    // The program's own end racing the stop: nothing more happens.
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 3, 0); });
+    EXPECT_EQ(StoredWorkouts(1), 1);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    // Back from the result: the return page of the finish, here home.
+    console.SendMessage(WM_CONSOLE_BACK, 0, 0);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+}
+
+TEST_F(WorkoutRoad, TheGuestsWorkoutIsNotStored) {
+    CConsoleWnd& console = Start();
+    _systemSettings.SetCurrentUser(0);
+    RunWorkout(console, 0, 8);
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(StoredWorkouts(0), 0);
+}
+
+TEST_F(WorkoutRoad, NothingStartsAfterAStopCameDuringTheCountdown) {
+    CConsoleWnd& console = Start();
+    Begin(console, 0);
+    Access::SetStartBlocked(console, true);
+    ClearLog();
+    Advance(6000, 50);
+    EXPECT_EQ(LogOf(WM_WORKOUT_START_PROGRAM).size(), 1u);
+    EXPECT_TRUE(LogOf(WM_PROGRAM_DATA).empty());
+}
+
+TEST_F(WorkoutRoad, APauseEndsTheFitnessTestButPausesAnyOtherProgram) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, 0, 6);
+    console.SendMessage(WM_WORKOUT_PAUSE, 0, 0);
+    Advance(2000, 50);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+    {
+        CWorkoutLock lock;
+        EXPECT_EQ((int)IProgram::_activeWorkout._state, PROGRAM_STATE_PAUSED);
+    }
+    console.SendMessage(WM_WORKOUT_RESUME, 0, 0);
+    Advance(2000, 50);
+    {
+        CWorkoutLock lock;
+        EXPECT_NE((int)IProgram::_activeWorkout._state, PROGRAM_STATE_PAUSED);
+    }
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+    Advance(10000, 100);  // the belt runs down before the next start
+
+    RunWorkout(console, 8, 6);
+    ASSERT_EQ(Access::Current(console), Access::FitnessTest(console));
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_PAUSE, 0, 0); });
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(console.Mode(), kModeResult);
+}
+
+TEST_F(WorkoutRoad, TheCloudClientHearsTheMachineStateOfEachTick) {
+    // An adapter with a network in range counts as present.
+    ASSERT_EQ(PlatformNet_RadioControl("adapter on"), "ok");
+    ASSERT_EQ(PlatformNet_RadioControl("add Cafe"), "ok");
+    CConsoleWnd& console = Start();
+    // The client looks for its adapter every ten seconds.
+    for (int i = 0; i < 30 && !g_wifiInterface->IsHardwarePresent(); ++i) Advance(1000, 100);
+    ASSERT_TRUE(g_wifiInterface->IsHardwarePresent());
+    Begin(console, 0);
+    EXPECT_EQ(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_IDLE) << "counting down";
+    Advance(6000, 50);
+    int state;
+    {
+        CWorkoutLock lock;
+        state = IProgram::_activeWorkout._state;
+    }
+    EXPECT_EQ(g_wifiInterface->GetMachineState(),
+              state == PROGRAM_STATE_WORKOUT ? KVTWifiInterface::MACHINE_IN_WORKOUT : KVTWifiInterface::MACHINE_IDLE);
+    console.SendMessage(WM_WORKOUT_PAUSE, 0, 0);
+    Advance(2000, 50);
+    EXPECT_EQ(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_PAUSED);
+    console.SendMessage(WM_WORKOUT_RESUME, 0, 0);
+    Advance(2000, 50);
+    EXPECT_NE(g_wifiInterface->GetMachineState(), KVTWifiInterface::MACHINE_PAUSED);
+}
+
+// The docked player's workout report shows what the iPod controller was sent.
+int DockIntervals() {
+    const std::string status = PlatformDevice_Control("status");
+    int count = 0;
+    for (size_t at = status.find("interval:"); at != std::string::npos; at = status.find("interval:", at + 1)) ++count;
+    return count;
+}
+
+TEST_F(WorkoutRoad, TheMediaControllerHearsEveryTenSecondsOfAPhaseButNotWhilePaused) {
+    CConsoleWnd& console = Start();
+    // The player's lists are the workout page's, which the test has not:
+    // their entries are taken here.
+    beforeDispatch = [](const MSG& msg) {
+        if (msg.message != WM_MEDIA_LIST_ITEM) return false;
+        TakeListEntry(msg.wParam);
+        return true;
+    };
+    Advance(5000, 100);  // the controller's start-up pause
+    ASSERT_EQ(PlatformDevice_Control("dock insert sports"), "ok");
+    Advance(1500, 50);
+    Access::IPod(console).SetDeviceConnectionStatus(MEDIA_CONNECTED);
+    WorkoutSettings settings;
+    Access::IPod(console).PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)&settings, 0);
+    Advance(300, 50);
+    struct Case {
+        int state, phase;
+        int sent;
+    } cases[] = {{PROGRAM_STATE_WORKOUT, 20, 1},
+                 {PROGRAM_STATE_WORKOUT, 25, 0},
+                 {PROGRAM_STATE_PAUSED, 20, 0},
+                 {PROGRAM_STATE_WARMUP, 0, 0},
+                 {PROGRAM_STATE_COOLDOWN, 10, 1}};
+    std::vector<CWorkout> records(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        records[i].Reset();
+        records[i]._state = cases[i].state;
+        records[i]._phaseTime = cases[i].phase;
+        const int before = DockIntervals();
+        console.SendMessage(WM_PROGRAM_DATA, (WPARAM)&records[i], 0);
+        Advance(300, 50);
+        EXPECT_EQ(DockIntervals() - before, cases[i].sent) << cases[i].state << " " << cases[i].phase;
+    }
+}
+
+struct ChangeCase {
+    int units;
+    double goal;
+};
+
+TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRunsOn) {
+    for (ChangeCase c : {ChangeCase{0, 10.0}, ChangeCase{1, 6.21371}}) {
+        _systemSettings.SetUnits(c.units);
+        CConsoleWnd& console = Start();
+        RunWorkout(console, 0, 6);
+        ClearLog();
+        console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 12, 4);
+        Advance(3000, 50);
+        EXPECT_EQ(Access::Current(console), Access::TenK(console));
+        EXPECT_DOUBLE_EQ(Access::Settings(console)._goal, c.goal) << c.units;
+        EXPECT_EQ(Access::Settings(console)._programLevel, 4);
+        EXPECT_EQ(console.WorkoutScreen()->_settings._programNumber, 12);
+        EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u) << "the new program continues the workout";
+        EndConsole();
+    }
+}
+
+TEST_F(WorkoutRoad, AChangeToAnOtherNumberRestartsTheSameObjectAndTheSameNumberDoesNothing) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, 0, 6);
+    int before;
+    {
+        CWorkoutLock lock;
+        before = IProgram::_activeWorkout._totals._seconds;
+    }
+    console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 0, 0);
+    ClearLog();
+    console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 6, 0);
+    Advance(3000, 50);
+    EXPECT_EQ(Access::Current(console), Access::Manual(console));
+    EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u);
+    CWorkoutLock lock;
+    EXPECT_GT((int)IProgram::_activeWorkout._totals._seconds, before) << "the record goes on";
+}
+
+struct RepeatCase {
+    int machine;
+    int programType;
+    ProgramOf expected;
+    int number;
+};
+
+TEST_F(WorkoutRoad, AStoredWorkoutRepeatsByItsProgramType) {
+    const RepeatCase cases[] = {
+        {MACHINE_TREADMILL, PROGRAM_TYPE_TARGET_HR_3, &Access::SavedTargetHR, 21},
+        {MACHINE_VERTAN, PROGRAM_TYPE_BURST8, &Access::Burst8Vertan, 7},
+        {MACHINE_BIKE, PROGRAM_TYPE_BURST8, &Access::Burst8, 7},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_CUSTOM2, &Access::SavedProfile, 23},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_INTERVALS, &Access::SavedProfile, 6},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_CONSTANT_WATTS, &Access::SavedWatts, 22},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_FITNESS_TEST, &Access::FitnessTest, 8},
+    };
+    CConsoleWnd& console = Start();
+    CUser user;
+    user._sex = true;
+    user._weight = 172.6;
+    for (const RepeatCase& c : cases) {
+        _systemSettings.SetMachineType((tagMACHINE_TYPE)c.machine);
+        console.SwitchScreen(console.Page(kUserPage), kModeMenu);
+        CWorkout stored;
+        stored._programType = c.programType;
+        stored._intervals.resize(2);
+        stored._intervals[0]._seconds = 300;
+        stored._intervals[1]._seconds = 120;
+        stored._totals._seconds = 420;
+        stored._cooldownIncluded = 1;
+        console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, (LPARAM)&user);
+        EXPECT_EQ(Access::Current(console), c.expected(console)) << c.programType;
+        EXPECT_EQ(Access::Settings(console)._programNumber, c.number) << c.programType;
+        EXPECT_EQ(Access::Settings(console)._weight, 172);
+        EXPECT_EQ(Access::Settings(console)._sex, 1);
+        EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+        if (c.programType == PROGRAM_TYPE_INTERVALS) {
+            EXPECT_EQ(Access::Settings(console)._time, 300);
+        }
+        if (c.programType == PROGRAM_TYPE_CUSTOM2) {
+            EXPECT_EQ(Access::Settings(console)._time, 300);
+        }
+    }
+}
+
+TEST_F(WorkoutRoad, ARepeatOfACourseNoLongerThereOrWithoutItsRecordsDoesNothing) {
+    CConsoleWnd& console = Start();
+    console.SwitchScreen(console.Page(kUserPage), kModeMenu);
+    CWorkout stored;
+    stored._programType = PROGRAM_TYPE_COURSE;
+    stored._title = L"A course that is gone";
+    CUser user;
+    console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, (LPARAM)&user);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    console.SendMessage(WM_WORKOUT_REPEAT, 0, (LPARAM)&user);
+    console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, 0);
+    console.SendMessage(WM_WORKOUT_BEGIN, 0, 0);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+}
+
+TEST_F(WorkoutRoad, AWorkoutNotSavedIsToldOverTheResult) {
+    CConsoleWnd& console = Start();
+    console.SendMessage(WM_PROGRAM_SAVE_FAILED, 1, 0);
+    Pump();
+    ASSERT_NE(g_pageShared._messagePopup, nullptr);
+    EXPECT_TRUE(g_pageShared._messagePopup->IsWindowVisible());
+    EXPECT_EQ(g_pageShared._messagePopup->GetBody().GetText(), LoadUIString(573));
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The console's keys and the treadmill's safety key, as the main window
+// hands them on and acts on them.
+#include "CalibrationToucher.h"
+#include "RoutingTestSupport.h"
+#include "media/DemoPlayer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace routingtest;
+using Access = RoutingTestAccess;
+
+// What a page gets from the keys, in order.
+constexpr UINT kKeyMessages[] = {WM_CONSOLE_KEY,        WM_CONSOLE_SPEED_UP,     WM_CONSOLE_SPEED_DOWN,
+                                 WM_CONSOLE_INCLINE_UP, WM_CONSOLE_INCLINE_DOWN, WM_CONSOLE_LEVEL_UP,
+                                 WM_CONSOLE_LEVEL_DOWN, WM_WORKOUT_BEGIN};
+
+class KeysTest : public RoutingTest {
+protected:
+    // The key messages the page got, as (message, wParam); lParam must be 0.
+    std::vector<std::pair<UINT, WPARAM>> KeyMessagesTo(ConsolePage page) {
+        std::vector<std::pair<UINT, WPARAM>> got;
+        for (const guitest::Dispatched& d : Log())
+            if (d.hwnd == PageWindow(page) &&
+                std::find(std::begin(kKeyMessages), std::end(kKeyMessages), d.message) != std::end(kKeyMessages)) {
+                EXPECT_EQ(d.lParam, 0);
+                got.emplace_back(d.message, d.wParam);
+            }
+        return got;
+    }
+    std::vector<std::pair<UINT, WPARAM>> Press(int code, ConsolePage page) {
+        ClearLog();
+        ConsoleKey(code);
+        return KeyMessagesTo(page);
+    }
+};
+
+using Got = std::vector<std::pair<UINT, WPARAM>>;
+
+struct KeyCase {
+    tagMACHINE_TYPE machine;
+    bool outOfOrder;
+    int code;
+    Got got;
+};
+
+TEST_F(KeysTest, EachKeyReachesThePageTranslatedForTheMachineWithItsSteeringMessage) {
+    CConsoleWnd& console = Start();
+    const KeyCase cases[] = {
+        {MACHINE_TREADMILL, false, 29, {{WM_CONSOLE_KEY, 29}}},
+        {MACHINE_TREADMILL, false, 32, {{WM_CONSOLE_KEY, 32}}},
+        {MACHINE_BIKE, false, 29, {{WM_CONSOLE_KEY, 32}}},
+        {MACHINE_BIKE, false, 32, {{WM_CONSOLE_KEY, 29}}},
+        {MACHINE_ELLIPTICAL, false, 32, {{WM_CONSOLE_KEY, 29}}},
+        {MACHINE_TREADMILL, false, 38, {{WM_CONSOLE_KEY, 38}, {WM_CONSOLE_SPEED_UP, 0}}},
+        {MACHINE_TREADMILL, false, 30, {{WM_CONSOLE_KEY, 30}, {WM_CONSOLE_SPEED_DOWN, 0}}},
+        {MACHINE_TREADMILL, false, 39, {{WM_CONSOLE_KEY, 39}, {WM_CONSOLE_INCLINE_UP, 0}}},
+        {MACHINE_TREADMILL, false, 31, {{WM_CONSOLE_KEY, 31}, {WM_CONSOLE_INCLINE_DOWN, 0}}},
+        {MACHINE_TREADMILL, false, 40, {{WM_CONSOLE_KEY, 40}, {WM_WORKOUT_BEGIN, 0}}},
+        {MACHINE_ELLIPTICAL, false, 38, {{WM_CONSOLE_KEY, 38}, {WM_CONSOLE_LEVEL_UP, 0}}},
+        {MACHINE_BIKE, false, 30, {{WM_CONSOLE_KEY, 30}, {WM_CONSOLE_LEVEL_DOWN, 0}}},
+        {MACHINE_ELLIPTICAL, false, 39, {{WM_CONSOLE_KEY, 39}}},
+        {MACHINE_BIKE, false, 31, {{WM_CONSOLE_KEY, 31}}},
+        {MACHINE_VERTAN, false, 39, {{WM_CONSOLE_KEY, 39}, {WM_CONSOLE_SPEED_UP, 0}}},
+        {MACHINE_VERTAN, false, 31, {{WM_CONSOLE_KEY, 31}, {WM_CONSOLE_SPEED_DOWN, 0}}},
+        {MACHINE_VERTAN, false, 38, {{WM_CONSOLE_KEY, 38}, {WM_CONSOLE_LEVEL_UP, 0}}},
+        // Out of order: only the Vertan's second axis still steers.
+        {MACHINE_VERTAN, true, 39, {{WM_CONSOLE_KEY, 39}, {WM_CONSOLE_SPEED_UP, 0}}},
+        {MACHINE_VERTAN, true, 38, {{WM_CONSOLE_KEY, 38}}},
+        {MACHINE_TREADMILL, true, 38, {{WM_CONSOLE_KEY, 38}}},
+        {MACHINE_TREADMILL, true, 40, {{WM_CONSOLE_KEY, 40}}},
+        // Codes outside the console's keys are dropped.
+        {MACHINE_TREADMILL, false, 0, {}},
+        {MACHINE_TREADMILL, false, 128, {}},
+        {MACHINE_TREADMILL, false, -96, {}},
+    };
+    for (const KeyCase& c : cases) {
+        _systemSettings.SetMachineType(c.machine);
+        _systemSettings.SetOutOfOrder(c.outOfOrder);
+        console.SwitchScreen(console.Page(kLevelPage), kModeMenu);
+        EXPECT_EQ(Press(c.code, kLevelPage), c.got) << c.machine << " " << c.outOfOrder << " " << c.code;
+    }
+}
+
+TEST_F(KeysTest, APlayingDemoTakesTheFirstKeyWhole) {
+    CConsoleWnd& console = Start();
+    DemoPlayer::_isVideoPlaying = true;
+    const Got got = Press(40, kHomePage);
+    DemoPlayer::_isVideoPlaying = false;
+    EXPECT_EQ(got, (Got{{WM_CONSOLE_KEY, 0}}));
+    EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+}
+
+TEST_F(KeysTest, TheServiceKeysOpenTheSettingsPageOnlyFromHome) {
+    CConsoleWnd& console = Start();
+    for (int code : {57, 58}) {
+        console.SwitchScreen(console.Page(kLevelPage), kModeMenu);
+        ConsoleKey(code);
+        EXPECT_EQ(console.CurrentPage(), console.Page(kLevelPage)) << code;
+        console.SwitchScreen(console.Page(kHomePage), kModeHome);
+        ConsoleKey(code);
+        EXPECT_EQ(console.CurrentPage(), console.Page(kSettingsPage)) << code;
+        EXPECT_TRUE(console.Page(kSettingsPage)->IsWindowVisible());
+        EXPECT_FALSE(console.Page(kHomePage)->IsWindowVisible());
+        EXPECT_TRUE(console.SettingsScreen()->OpenedFromServiceKeys());
+        EXPECT_EQ(console.Mode(), kModeMenu);
+    }
+}
+
+TEST_F(KeysTest, WithTheSafetyKeyOutNoKeyReachesAPageButServiceAndCalibrationKeysWork) {
+    CConsoleWnd& console = Start();
+    Send(WM_HW_STATUS, 0xAA00);
+    ASSERT_TRUE(Access::SafetyKeyOut(console));
+    for (int code : {38, 40, 29}) EXPECT_EQ(Press(code, kHomePage), Got{}) << code;
+    ConsoleKey(57);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kSettingsPage));
+    BOOL calibrated;
+    {
+        guitest::CalibrationToucher finger(guitest::RawTargets([](POINT p) { return p; }));
+        ConsoleKey(56);
+        calibrated = FindWindowW(L"PlatformTouchCalibration", nullptr) == nullptr;
+    }
+    EXPECT_TRUE(calibrated);
+    EXPECT_TRUE(std::filesystem::exists(DeviceRoot().HostPath("Nand Flash/RegCalibrate.dat")));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(KeysTest, EachCalibrationIsSavedWholeToBothFiles) {
+    Start();
+    std::filesystem::create_directories(DeviceRoot().HostPath("Nand"));
+    const auto calibrate = [&](std::function<POINT(POINT)> rawOf) {
+        guitest::CalibrationToucher finger(guitest::RawTargets(rawOf));
+        ConsoleKey(56);
+    };
+    calibrate([](POINT p) { return POINT{p.x + 50, p.y + 50}; });
+    const std::string first = FileText(DeviceRoot().HostPath("Nand Flash/RegCalibrate.dat"));
+    EXPECT_EQ(first, "734,434 221,146 1247,146 1247,722 221,722");
+    calibrate([](POINT p) { return POINT{p.x / 2, p.y / 2}; });
+    const std::string second = "342,192 85,48 598,48 598,336 85,336";
+    EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand Flash/RegCalibrate.dat")), second);
+    EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand/RegCalibrate.dat")), second);
+    // A cancelled calibration saves nothing.
+    {
+        guitest::CalibrationToucher finger({}, 0x60 + 37);
+        ConsoleKey(56);
+    }
+    EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand/RegCalibrate.dat")), second);
+}
+
+// ---- the stop key and the safety key on the workout page ----
+
+class WorkoutKeysTest : public KeysTest {
+protected:
+    // A manual workout running on the workout page (the workout road's own
+    // begin is the workout page's business), for user 1.
+    void RunWorkout(CConsoleWnd& console, bool withInterval) {
+        _systemSettings.SetCurrentUser(1);
+        console.SwitchScreen(console.Page(kWorkoutPage), kModeWorkout);
+        console.StartProgram(false);
+        Advance(3000, 500);
+        CWorkoutLock lock;
+        if (withInterval && IProgram::_activeWorkout._intervals.empty())
+            IProgram::_activeWorkout._intervals.emplace_back();
+        if (!withInterval) IProgram::_activeWorkout._intervals.clear();
+    }
+    int SavedWorkouts() { return std::stoi(consoletest::QueryText(UserDataPath(), "SELECT COUNT(*) FROM workout")); }
+};
+
+TEST_F(WorkoutKeysTest, TheStopKeyEndsTheWorkoutWithItsResultOrGoesBackWithoutOne) {
+    for (bool withInterval : {true, false}) {
+        CConsoleWnd& console = Start();
+        console.SwitchScreen(console.Page(kLevelPage), kModeMenu);
+        ConsoleKey(37);  // not on the workout page: nothing
+        EXPECT_EQ(console.CurrentPage(), console.Page(kLevelPage));
+        RunWorkout(console, withInterval);
+        ConsoleKey(37);
+        EXPECT_TRUE(Access::StartBlocked(console));
+        EXPECT_FALSE(console.Page(kWorkoutPage)->IsWindowVisible());
+        EXPECT_NE(console.CurrentPage(), console.Page(kWorkoutPage));
+        EXPECT_EQ(console.UserScreen()->EntryMode() == 3, withInterval) << withInterval;
+        if (withInterval) {
+            EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+            EXPECT_EQ(console.Mode(), kModeResult);
+        }
+        EndConsole();
+    }
+}
+
+TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsTheResult) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, true);
+    const int saved = SavedWorkouts();
+    Send(WM_HW_STATUS, 0x5508);  // not a word of the safety key
+    EXPECT_FALSE(Access::SafetyKeyOut(console));
+    // The board's status word, read every second, tells of the key; the
+    // program's stop gives the Vandero box a second before it saves.
+    PlatformDevice_Control("safety out");
+    Advance(2100, 100);
+    EXPECT_TRUE(Access::SafetyKeyOut(console));
+    EXPECT_TRUE(Access::StartBlocked(console));
+    EXPECT_TRUE(g_safetyKeyOut);
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
+    EXPECT_EQ(SimulatorState("console_safety_out"), "1");
+    for (int page = 0; page < kPageCount; ++page) {
+        const bool notice = page != kSettingsPage && page != kRegionSetupPage && page != kFirstBootPage;
+        EXPECT_EQ(OverlayShown((ConsolePage)page), notice) << page;
+    }
+    EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));  // until the key is back
+    Send(WM_HW_STATUS, 0x5508);
+    EXPECT_TRUE(Access::SafetyKeyOut(console));
+    PlatformDevice_Control("safety in");
+    Advance(1000, 100);
+    EXPECT_FALSE(Access::SafetyKeyOut(console));
+    EXPECT_FALSE(g_safetyKeyOut);
+    for (int page = 0; page < kPageCount; ++page) EXPECT_FALSE(OverlayShown((ConsolePage)page)) << page;
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(console.Mode(), kModeResult);
+    EXPECT_EQ(console.UserScreen()->EntryMode(), 3);  // the result
+    EXPECT_FALSE(console.UserScreen()->Result()._intervals.empty());
+    EXPECT_TRUE(Access::StartHoldOff(console));
+    Advance(8800, 100);
+    EXPECT_TRUE(Access::StartHoldOff(console));
+    Advance(1300, 100);
+    EXPECT_FALSE(Access::StartHoldOff(console));
+}
+
+TEST_F(WorkoutKeysTest, TheSafetyKeyBackWithoutARecordedIntervalShowsNoResult) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, false);
+    Send(WM_HW_STATUS, 0xAA00);
+    Send(WM_HW_STATUS, 0xAA08);
+    Pump();
+    EXPECT_NE(console.UserScreen()->EntryMode(), 3);
+    EXPECT_FALSE(console.Page(kWorkoutPage)->IsWindowVisible());
+}
+
+TEST_F(KeysTest, OnlyTreadmillsReadTheSafetyKeyAndTheSettingsPageShowsNoNotice) {
+    CConsoleWnd& console = Start();
+    _systemSettings.SetMachineType(MACHINE_BIKE);
+    Send(WM_HW_STATUS, 0xAA00);
+    EXPECT_FALSE(Access::SafetyKeyOut(console));
+    _systemSettings.SetMachineType(MACHINE_TREADMILL);
+    Send(WM_CONSOLE_GOTO_SETTINGS);
+    Send(WM_HW_STATUS, 0xAA00);
+    EXPECT_TRUE(Access::SafetyKeyOut(console));
+    EXPECT_FALSE(OverlayShown(kHomePage));
+}
+
+TEST_F(KeysTest, ThePulledSafetyKeyShowsTheNoticeWithinASecondAndItsReturnRemovesIt) {
+    CConsoleWnd& console = Start();
+    PlatformDevice_Control("safety out");
+    Advance(1100, 100);
+    EXPECT_TRUE(OverlayShown(kHomePage));
+    EXPECT_TRUE(Access::SafetyKeyOut(console));
+    PlatformDevice_Control("safety in");
+    Advance(1100, 100);
+    EXPECT_FALSE(OverlayShown(kHomePage));
+    EXPECT_FALSE(Access::SafetyKeyOut(console));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The main window's timers on the manual clock: idle return, standby, the
+// nightly restart and the Vandero link's poll.
+#include "RoutingTestSupport.h"
+#include "core/Time.h"
+#include "foundation/ProgramGlobals.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace routingtest;
+using Access = RoutingTestAccess;
+
+class TimersTest : public RoutingTest {
+protected:
+    ~TimersTest() override { PlatformReboot_SetHook(nullptr, nullptr); }
+
+    // Runs the window's messages, timers included, while a helper moves the
+    // clock on: the standby waits on it inside the handler (the Wi-Fi
+    // client's 4 s, the media links' 100 ms). Ends when `done` holds or after
+    // `ms` of the clock.
+    void RunWithClockHelper(DWORD ms, const std::function<bool()>& done) {
+        std::atomic<bool> ended{false};
+        std::atomic<DWORD> moved{0};
+        std::thread clock([&] {
+            while (!ended && moved < ms) {
+                PlatformClock_Advance(50);
+                moved += 50;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        while (!done() && moved < ms) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ended = true;
+        clock.join();
+        Pump();
+    }
+    static void CountReboot(void* count) { ++*static_cast<int*>(count); }
+
+    int reboots = 0;
+};
+
+TEST_F(TimersTest, MenuAndResultPagesReturnHomeAfterTwoIdleMinutesThatTouchesAndKeysRestart) {
+    CConsoleWnd& console = Start();
+    for (int mode : {kModeMenu, kModeResult}) {
+        console.SwitchScreen(console.Page(mode == kModeMenu ? kLevelPage : kUserPage), mode);
+        Advance(100000, 1000);
+        PostMessageW(console.m_hWnd, WM_CONSOLE_ACTIVITY, 0, 0);  // a touch
+        Advance(100000, 1000);
+        ConsoleKey(38);
+        Advance(110000, 1000);
+        EXPECT_NE(console.CurrentPage(), console.Page(kHomePage)) << mode;
+        Advance(11000, 1000);
+        EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage)) << mode;
+        EXPECT_EQ(console.Mode(), kModeHome);
+    }
+}
+
+TEST_F(TimersTest, TheFirstBootPageOnlyStopsTheIdleTimer) {
+    CConsoleWnd& console = Start();
+    console.SwitchScreen(console.Page(kFirstBootPage), kModeMenu);
+    Advance(125000, 1000);
+    EXPECT_EQ(console.CurrentPage(), console.Page(kFirstBootPage));
+    ClearLog();
+    Advance(125000, 1000);
+    for (const guitest::Dispatched& d : LogOf(WM_TIMER))
+        EXPECT_NE(d.wParam, TIMER_IDLE_RETURN) << "the idle timer fired again";
+}
+
+TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
+    struct Case {
+        bool eup;
+        ConsolePage page;
+        bool standby;
+    };
+    for (Case c : {Case{true, kHomePage, true}, Case{false, kHomePage, false}, Case{true, kFirstBootPage, false}}) {
+        _systemSettings.SetEUP(c.eup);
+        CConsoleWnd& console = Start();
+        console.SwitchScreen(console.Page(c.page), c.page == kHomePage ? kModeHome : kModeMenu);
+        {
+            CUsersLock lock;
+            g_users[(size_t)g_currentUserSlot]._cloudLinked = true;
+        }
+        g_cloudNoResponseCount = 2;
+        Advance(899000, 1000);
+        EXPECT_EQ(SimulatorState("suspended"), "0");
+        RunWithClockHelper(8000, [] { return SimulatorState("suspended") != "0"; });
+        // The board suspends on mode 50 alone.
+        EXPECT_EQ(SimulatorState("suspended"), c.standby ? "1" : "0") << c.eup << " " << c.page;
+        CUsersLock lock;
+        EXPECT_EQ(g_users[(size_t)g_currentUserSlot]._cloudLinked, !c.standby);
+        EXPECT_EQ(g_cloudNoResponseCount, c.standby ? 0 : 2);
+        EndConsole();
+    }
+}
+
+TEST_F(TimersTest, TheDeviceRestartsInTheFirstSecondsAfterThreeUnlessAWorkoutRuns) {
+    PlatformReboot_SetHook(&CountReboot, &reboots);
+    SYSTEMTIME start = testsupport::Date(2026, 3, 10, 2, 59, 38);
+    SetLocalTime(&start);
+    CConsoleWnd& console = Start();
+    // The nightly tick comes every 5 s from the start: 02:59:58, then 03:00:03.
+    Advance(20000, 500);
+    EXPECT_EQ(reboots, 0);
+    Advance(5000, 500);
+    EXPECT_EQ(reboots, 1);
+
+    struct Case {
+        bool keyOut;
+        int reboots;
+    };
+    for (Case c : {Case{false, 0}, Case{true, 1}}) {
+        reboots = 0;
+        SetLocalTime(&start);
+        console.SwitchScreen(console.Page(kWorkoutPage), kModeWorkout);
+        if (c.keyOut) PlatformDevice_Control("safety out");
+        Advance(25000, 500);
+        EXPECT_EQ(reboots, c.reboots) << c.keyOut;
+        PlatformDevice_Control("safety in");
+        Advance(1000, 500);
+    }
+}
+
+TEST_F(TimersTest, AConsoleThatJustStartedDoesNotRestartAgain) {
+    PlatformReboot_SetHook(&CountReboot, &reboots);
+    SYSTEMTIME start = testsupport::Date(2026, 3, 10, 3, 0, 0);
+    SetLocalTime(&start);
+    Start();
+    Advance(16000, 500);
+    EXPECT_EQ(reboots, 0);
+}
+
+TEST_F(TimersTest, TheVanderoPollGoesOnWhileSearchingAndEndsOnALinkOrAFailure) {
+    CConsoleWnd& console = Start();
+    PlatformDevice_Control("vandero box on");
+    Send(WM_VANDERO_ENABLE);
+    EXPECT_EQ(console.RegionSetupScreen()->VanderoState(), 5);
+    Advance(2000, 100);
+    EXPECT_EQ(console.RegionSetupScreen()->VanderoState(), 5);
+    EXPECT_FALSE(Access::VanderoWorkout(console));
+    Advance(2000, 100);
+    EXPECT_EQ(console.RegionSetupScreen()->VanderoState(), 100);
+    EXPECT_TRUE(Access::VanderoWorkout(console));
+    EXPECT_TRUE(Access::Treadmill(console)->UseVandero());
+    PlatformDevice_Control("vandero box off");  // the link fails now, but nobody polls
+    Advance(3000, 100);
+    EXPECT_EQ(console.RegionSetupScreen()->VanderoState(), 100);
+
+    Send(WM_VANDERO_LOST);
+    EXPECT_FALSE(Access::VanderoWorkout(console));
+    EXPECT_FALSE(Access::Treadmill(console)->UseVandero());
+    Send(WM_VANDERO_ENABLE);
+    Advance(11000, 500);
+    EXPECT_EQ(console.RegionSetupScreen()->VanderoState(), 8);
+    EXPECT_FALSE(Access::VanderoWorkout(console));
+    Advance(3000, 500);
+    EXPECT_EQ(console.RegionSetupScreen()->VanderoState(), 8);
+}
+
+std::string Words(std::initializer_list<int> words) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (int w : words)
+        for (int byte : {w & 0xFF, (w >> 8) & 0xFF}) {
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 15];
+        }
+    return hex;
+}
+
+TEST_F(TimersTest, TheVanderoRecordTellsTheBoxTheMachineAndItsLimits) {
+    CConsoleWnd& console = Start();
+    CSystemSettings& s = _systemSettings;
+    s.SetMaxWorkoutTime(45);
+    s.SetCurrentUser(2);
+    struct Case {
+        tagMACHINE_TYPE machine;
+        int units;
+        int unitsWord;
+        int kind;
+    };
+    for (Case c : {Case{MACHINE_TREADMILL, 1, 0, 0}, Case{MACHINE_BIKE, 0, 1, 1}, Case{MACHINE_ELLIPTICAL, 0, 1, 2}}) {
+        s.SetMachineType(c.machine);
+        s.SetUnits(c.units);
+        Send(WM_VANDERO_ENABLE);
+        EXPECT_EQ(SimulatorState("vandero_status_block"),
+                  Words({170, c.unitsWord, c.kind, 2700, 300, 0, (int)(s.GetModelMaxIncline() * 0.02),
+                         s.GetClubMaxSpeed() / 10, s.GetClubMinSpeed() / 10, s.GetMaxLevels(), s.GetMinLevels(),
+                         s.GetModelMaxWeight(), s.GetModelMinWeight(), 2 * 16 + 4, 7, 424}))
+            << c.machine;
+    }
+    EXPECT_EQ(s.GetVanderoActive(), 1);
+    (void)console;
+}
+
+}  // namespace

@@ -1,0 +1,474 @@
+// CFirstBootSetupScreen: construction, the steps and the drawing; its input
+// in FirstBootInput.cpp.
+#include "FirstBootSetupScreen.h"
+
+#include "ConsoleMessages.h"
+#include "RegionSetupLanguages.h"
+#include "WifiInterfaceGlobal.h"
+#include "WifiNetworks.h"
+#include "WifiPanel.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextEscape.h"
+#include "foundation/TextStyle.h"
+#include "foundation/TextUtilities.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "foundation/layout/StaticTables.h"
+#include "settings/SystemSettings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPageBackground = 619;
+constexpr int kMarkerImage = 642;
+constexpr int kK75MarkerImage = 716;
+constexpr int kToggleImage = 536, kTogglePressedImage = 537;
+constexpr int kBackImage = 634, kBackPressedImage = 635;
+constexpr int kNextImage = 636, kNextPressedImage = 637;
+constexpr int kUpImage = 599, kUpPressedImage = 588;
+constexpr int kDownImage = 597, kDownPressedImage = 598;
+
+constexpr int kLanguageTitle = 554, kMachineTitle = 556, kWifiTitle = 541, kWifiSubtitle = 542;
+constexpr int kClockTitle = 555, kSummaryTitle = 548;
+constexpr int kTimeZoneString = 536, kDateString = 217, kTimeString = 56, kLanguageString = 435, kModelString = 204;
+constexpr int k12HourCaption = 509, k24HourCaption = 510;
+constexpr int kHiddenNetworkCaption = 514, kRefreshCaption = 515;
+
+constexpr int kTitleStyle = 5, kSubtitleStyle = 56, kLineStyle = 56;
+// A chosen button's caption in bold white on its darker picture.
+constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
+constexpr int kWideButtonStyle = 10, kWideButtonSelectedStyle = 56;
+constexpr int kCaptionInside = 5;
+constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
+constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
+constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
+// The marker stands this far right of and above a line's label position:
+// it frames the line.
+constexpr POINT kMarkerOffset = {15, -20};
+// The summary's last three lines stand three lines lower than the clock's.
+constexpr int kSummaryShift = 144;
+constexpr int kValueInsetLarge = 50, kValueInsetTenInch = 45;
+constexpr int kValueLeftPad = 12;
+
+// Where the page's own controls stand on each screen.
+struct FirstBootPlaces {
+    POINT subtitle;
+    // Step buttons: one column of four and one of ten (large), or columns
+    // of four, eight and two (10-inch), `stepPitch` apart.
+    std::array<LONG, 3> stepColumns;
+    std::array<int, 3> stepColumnSizes;
+    LONG stepTop, stepPitch;
+    POINT summaryList;
+    LONG summaryPitch;
+    std::array<POINT, 2> clockFormat;
+    std::array<POINT, 2> wifiButtons;  // hidden network, refresh
+    std::array<POINT, 2> pageButtons;  // previous, next
+    POINT keyboardRight;               // the keyboard's right edge (x)
+};
+
+const FirstBootPlaces& Places() {
+    static const FirstBootPlaces large = {{683, 114},
+                                          {{400, 792, 0}},
+                                          {{4, 10, 0}},
+                                          130,
+                                          62,
+                                          {990, 130},
+                                          62,
+                                          {{{538, 340}, {764, 340}}},
+                                          {{{485, 450}, {709, 450}}},
+                                          {{{905, 160}, {905, 230}}},
+                                          {1175, 0}};
+    static const FirstBootPlaces tenInch = {{517, 94},
+                                            {{190, 437, 684}},
+                                            {{4, 8, 2}},
+                                            110,
+                                            54,
+                                            {40, 60},
+                                            54,
+                                            {{{395, 262}, {595, 262}}},
+                                            {{{324, 420}, {524, 420}}},
+                                            {{{690, 129}, {690, 190}}},
+                                            {893, 0}};
+    return CSystemSettings::IsLargeScreen() ? large : tenInch;
+}
+
+RECT ClockLineRect(bool large, int i) {
+    return large ? RECT{538, 178 + 48 * i, 940, 220 + 48 * i} : RECT{395, 128 + 49 * i, 745, 166 + 49 * i};
+}
+
+RECT SummaryLineRect(bool large, int i) {
+    return large ? RECT{538, 178 + 48 * i, 940, 220 + 48 * i} : RECT{395, 129 + 49 * i, 745, 167 + 49 * i};
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CFirstBootSetupScreen, CMenuScreen)
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_BUTTON_CLICK, &CFirstBootSetupScreen::OnButton)
+ON_WM_TIMER()
+ON_MESSAGE(WM_CONSOLE_KEY, &CFirstBootSetupScreen::OnConsoleKey)
+ON_MESSAGE(WM_WIFI_PANEL_NEED_KEY, &CFirstBootSetupScreen::OnWifiAskKey)
+ON_MESSAGE(WM_WIFI_PANEL_DONE, &CFirstBootSetupScreen::OnWifiCloseKeyboard)
+ON_MESSAGE(WM_WIFI_PANEL_MANUAL, &CFirstBootSetupScreen::OnHiddenNetworkEntry)
+ON_MESSAGE(WM_WIFI_LIST_UPDATED, &CFirstBootSetupScreen::OnWifiListUpdated)
+ON_MESSAGE(WM_CLOCK_SYNCED, &CFirstBootSetupScreen::OnClockSynced)
+ON_MESSAGE(WM_ENTRY_DONE, &CFirstBootSetupScreen::OnEntryDone)
+END_MESSAGE_MAP()
+
+CFirstBootSetupScreen::CFirstBootSetupScreen(CWnd* parent)
+    : CMenuScreen(parent), _step(FIRST_BOOT_LANGUAGE), _clockLines{},
+      _valueInset(CSystemSettings::IsLargeScreen() ? kValueInsetLarge : kValueInsetTenInch),
+      _subMode(0), _summaryLines{}, _join(_keyboard) {
+    const bool large = CSystemSettings::IsLargeScreen();
+    for (int i = 0; i < kFirstBootClockLines; ++i) _clockLines[(size_t)i] = ClockLineRect(large, i);
+    for (int i = 0; i < kFirstBootSummaryLines; ++i) _summaryLines[(size_t)i] = SummaryLineRect(large, i);
+    SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+    AddReloadable(GetBackgroundImage());
+    CreateChildren();
+    PlaceTexts();
+    _networkList.tappedRow = -1;
+    g_wifiChosenNetwork.clear();
+}
+
+CFirstBootSetupScreen::~CFirstBootSetupScreen() { ReturnWifiPanel(this); }
+
+void CFirstBootSetupScreen::CreateChildren() {
+    const bool large = CSystemSettings::IsLargeScreen();
+    const FirstBootPlaces& p = Places();
+    const FirstBootMetrics& m = g_layoutMetrics->menu.firstBoot;
+    auto make = [&](CImageButton& button, int normal, int pressed, POINT at, int index) {
+        button.Create(this, g_imageModule, normal, pressed, at.x, at.y, index);
+        AddButton(&button);
+    };
+    make(_backButton, kBackImage, kBackPressedImage, m.buttons[0], FIRST_BOOT_BACK);
+    make(_nextButton, kNextImage, kNextPressedImage, m.buttons[1], FIRST_BOOT_NEXT);
+    _timeZoneSelector.Create(this);
+    make(_12HourButton, kToggleImage, kTogglePressedImage, p.clockFormat[0], FIRST_BOOT_12_HOUR);
+    make(_24HourButton, kToggleImage, kTogglePressedImage, p.clockFormat[1], FIRST_BOOT_24_HOUR);
+    for (auto [button, caption] :
+         {std::pair{&_12HourButton, k12HourCaption}, std::pair{&_24HourButton, k24HourCaption}}) {
+        button->CreateCaption((UINT)caption, TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+        button->SetCaptionStyles(TextStyle(kButtonStyle), TextStyle(kButtonSelectedStyle));
+    }
+    make(_hiddenNetworkButton, kToggleImage, kTogglePressedImage, p.wifiButtons[0], FIRST_BOOT_HIDDEN_NETWORK);
+    _hiddenNetworkButton.CreateCaption(kHiddenNetworkCaption, TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+    make(_refreshButton, kToggleImage, kTogglePressedImage, p.wifiButtons[1], FIRST_BOOT_REFRESH);
+    _refreshButton.CreateCaption(kRefreshCaption, TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+    make(_previousPageButton, kUpImage, kUpPressedImage, p.pageButtons[0], FIRST_BOOT_PREVIOUS_PAGE);
+    make(_nextPageButton, kDownImage, kDownPressedImage, p.pageButtons[1], FIRST_BOOT_NEXT_PAGE);
+    CreateStepButtons();
+
+    const POINT padAt = g_layoutMetrics->menu.entryWidgetOrigins[1];
+    const SIZE pad = large ? SIZE{376, 321} : SIZE{269, 234};
+    _entryPad.Create(this, padAt.x, padAt.y, padAt.x + pad.cx, padAt.y + pad.cy);
+    const POINT keyboardAt = g_layoutMetrics->menu.entryWidgetOrigins[0];
+    _keyboard.Create(this, keyboardAt.x, keyboardAt.y, p.keyboardRight.x, CSystemSettings::GetScreenHeight());
+}
+
+void CFirstBootSetupScreen::CreateStepButtons() {
+    const FirstBootPlaces& p = Places();
+    int column = 0, row = 0;
+    for (int i = 0; i < kFirstBootStepButtons; ++i) {
+        if (row == p.stepColumnSizes[(size_t)column]) {
+            ++column;
+            row = 0;
+        }
+        const int index = i < 10 ? FIRST_BOOT_FIRST_STEP + i : FIRST_BOOT_FIRST_SUMMARY + i;
+        CToggleButton& button = _stepButtons[(size_t)i];
+        button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, p.stepColumns[(size_t)column],
+                      p.stepTop + p.stepPitch * row, index);
+        button.CreateCaptionText(L"", TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+        AddButton(&button);
+        ++row;
+    }
+    for (int i = 0; i < kFirstBootSummaryButtons; ++i) {
+        CToggleButton& button = _summaryButtons[(size_t)i];
+        button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, p.summaryList.x,
+                      p.summaryList.y + p.summaryPitch * i, FIRST_BOOT_FIRST_SUMMARY + i);
+        button.CreateCaptionText(L"", TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+        AddButton(&button);
+    }
+}
+
+void CFirstBootSetupScreen::PlaceTexts() {
+    const FirstBootPlaces& p = Places();
+    const POINT title = g_layoutMetrics->menu.firstBoot.title;
+    _title.SetTextStyle(TextStyle(kTitleStyle));
+    _title.SetPosition(title.x, title.y, kAnchorCentreTop, kTextCentreTop);
+    _subtitle.SetTextStyle(TextStyle(kSubtitleStyle));
+    _subtitle.SetPosition(p.subtitle.x, p.subtitle.y, kAnchorCentreTop, kTextCentreTop);
+    for (CTextElement* text :
+         {&_timeZoneLabel, &_dateLabel, &_timeLabel, &_wifiLabel, &_languageLabel, &_modelLabel, &_timeZoneValue,
+          &_dateValue, &_timeValue, &_networkValue, &_languageValue, &_modelValue})
+        text->SetTextStyle(TextStyle(kLineStyle));
+    for (CTextElement* value : {&_dateValue, &_timeValue, &_networkValue, &_languageValue, &_modelValue})
+        value->SetSingleLine(true);
+    _wifiLabel.SetText(L"WIFI:");
+}
+
+CImageButton& CFirstBootSetupScreen::Button(int index) {
+    switch (index) {
+    case FIRST_BOOT_BACK: return _backButton;
+    case FIRST_BOOT_NEXT: return _nextButton;
+    case FIRST_BOOT_HIDDEN_NETWORK: return _hiddenNetworkButton;
+    case FIRST_BOOT_REFRESH: return _refreshButton;
+    case FIRST_BOOT_PREVIOUS_PAGE: return _previousPageButton;
+    case FIRST_BOOT_NEXT_PAGE: return _nextPageButton;
+    case FIRST_BOOT_12_HOUR: return _12HourButton;
+    default: return _24HourButton;
+    }
+}
+
+// ---- showing ----
+
+void CFirstBootSetupScreen::Show() {
+    CMenuScreen::Show();
+    // Nothing of the menu pages' own belongs here: Go would start a workout
+    // on a machine that is not set up.
+    for (CImageButton* shared : g_menuButtons) shared->Hide();
+    SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+    for (CToggleButton& button : _stepButtons) button.Hide();
+    _backButton.Hide();
+    _nextButton.Hide();
+    ShowLanguageStep();
+    if (g_wifiPanel) {
+        g_wifiPanel->SetParent(this);
+        g_wifiPanel->Hide();
+    }
+    g_wifiConnected = false;
+    StartTimer();
+    Invalidate();
+}
+
+void CFirstBootSetupScreen::Hide() {
+    if (g_wifiPanel) g_wifiPanel->Hide();
+    CMenuScreen::Hide();
+}
+
+void CFirstBootSetupScreen::SetTitle(int stringId) {
+    _title.SetStringId(stringId);
+    _subtitle.SetText(std::wstring());
+}
+
+void CFirstBootSetupScreen::HideStepControls() {
+    _keyboard.Hide();
+    _entryPad.Hide();
+    _timeZoneSelector.Hide();
+    for (CImageButton* button :
+         {&_hiddenNetworkButton, &_refreshButton, &_previousPageButton, &_nextPageButton,
+          static_cast<CImageButton*>(&_12HourButton), static_cast<CImageButton*>(&_24HourButton)})
+        button->Hide();
+    HideSummaryList();
+}
+
+void CFirstBootSetupScreen::HideSummaryList() {
+    for (CToggleButton& button : _summaryButtons) button.Hide();
+}
+
+void CFirstBootSetupScreen::ShowLanguageStep() {
+    _step = FIRST_BOOT_LANGUAGE;
+    SetTitle(kLanguageTitle);
+    HideStepControls();
+    int current = (int)_systemSettings.GetLanguage();
+    if (current < 0 || current >= kLanguageCount) current = 0;
+    for (int i = 0; i < kFirstBootStepButtons; ++i) {
+        CToggleButton& button = _stepButtons[(size_t)i];
+        button.SetSelected(false);
+        if (i >= kLanguageCount) {
+            button.Hide();
+            continue;
+        }
+        SetLanguageCaption(button, i);
+        button.SetSelected(i == current);
+        button.Show();
+    }
+    _backButton.Hide();
+    _nextButton.Show();
+    Invalidate();
+}
+
+void CFirstBootSetupScreen::ShowMachineStep() {
+    _step = FIRST_BOOT_MACHINE;
+    SetTitle(kMachineTitle);
+    HideStepControls();
+    ShowMachineButtons();
+    _backButton.Show();
+    _nextButton.Show();
+    Invalidate();
+}
+
+bool CFirstBootSetupScreen::IsK75() const {
+    return _systemSettings.GetMachineType() == 0 &&
+           (_systemSettings.GetModel() == 3 || _systemSettings.GetModel() == 4);
+}
+
+void CFirstBootSetupScreen::ShowMachineButtons() {
+    const bool cjk = (int)_systemSettings.GetLanguage() >= 6;
+    for (CToggleButton& button : _stepButtons) {
+        button.SetCaptionStyles(TextStyle(cjk ? kWideButtonStyle : kButtonStyle),
+                                TextStyle(cjk ? kWideButtonSelectedStyle : kButtonSelectedStyle));
+        button.SetSelected(false);
+        button.Hide();
+    }
+    const int type = (int)_systemSettings.GetMachineType();
+    const int model = _systemSettings.GetModel();
+    if (type == 0) {
+        _stepButtons[0].SetCaptionId((UINT)g_machineTypeCaptionIds[0]);
+        _stepButtons[0].SetSelected(true);
+        _stepButtons[0].Show();
+    } else {
+        // The climbing trainer is never offered here.
+        for (int i = 0; i < 2; ++i) {
+            _stepButtons[(size_t)i].SetCaptionId((UINT)g_machineTypeCaptionIds[(size_t)(i + 1)]);
+            _stepButtons[(size_t)i].SetSelected(type == i + 1);
+            _stepButtons[(size_t)i].Show();
+        }
+    }
+    if (IsK75()) {
+        // Its model cannot be changed here.
+        _stepButtons[4].SetCaption(ModelName());
+        _stepButtons[4].SetSelected(true);
+        _stepButtons[4].Show();
+        return;
+    }
+    const int slots = type >= 0 && type < kMachineTypeCount ? kModelsPerMachineType : 0;
+    for (int m = 0; m < slots; ++m) {
+        const std::wstring name = g_modelNames[type * kModelsPerMachineType + m];
+        if (name.empty() || name == L"K75") continue;
+        CToggleButton& button = _stepButtons[(size_t)(4 + m)];
+        button.SetCaption(name);
+        button.SetSelected(m == model);
+        button.Show();
+    }
+}
+
+void CFirstBootSetupScreen::ShowWifiStep() {
+    _step = FIRST_BOOT_WIFI;
+    SetTitle(kWifiTitle);
+    _subtitle.SetStringId(kWifiSubtitle);
+    HideStepControls();
+    for (CToggleButton& button : _stepButtons) button.Hide();
+    for (CImageButton* button : {&_hiddenNetworkButton, &_refreshButton, &_previousPageButton, &_nextPageButton})
+        button->Show();
+    _networkList.Enter();
+    Invalidate();
+}
+
+void CFirstBootSetupScreen::ShowClockValues() {
+    _timeZoneValue.SetText(GetTimeZoneText());
+    _dateValue.SetText(GetCurrentDateText());
+    _timeValue.SetText(GetCurrentTimeText());
+}
+
+void CFirstBootSetupScreen::ShowClockStep() {
+    _step = FIRST_BOOT_CLOCK;
+    SetTitle(kClockTitle);
+    HideStepControls();
+    for (CToggleButton& button : _stepButtons) button.Hide();
+    _timeZoneLabel.SetText(LoadUIString(kTimeZoneString) + L":");
+    _dateLabel.SetText(LoadUIString(kDateString) + L":");
+    _timeLabel.SetText(LoadUIString(kTimeString) + L":");
+    ShowClockValues();
+    const bool twelve = _systemSettings.GetTimeFormatW() == 0;
+    _12HourButton.SetSelected(twelve);
+    _24HourButton.SetSelected(!twelve);
+    _12HourButton.Show();
+    _24HourButton.Show();
+    _backButton.Show();
+    _nextButton.Show();
+    Invalidate();
+}
+
+std::wstring CFirstBootSetupScreen::ModelName() const {
+    const int type = (int)_systemSettings.GetMachineType(), model = _systemSettings.GetModel();
+    if (type < 0 || type >= kMachineTypeCount || model < 0 || model >= kModelsPerMachineType) return L"";
+    return g_modelNames[type * kModelsPerMachineType + model];
+}
+
+std::wstring CFirstBootSetupScreen::NetworkValue() const {
+    return g_wifiConnected && g_wifiInterface ? g_wifiInterface->GetCurrentSSID() : L"";
+}
+
+void CFirstBootSetupScreen::ShowSummaryStep() {
+    _step = FIRST_BOOT_SUMMARY;
+    SetTitle(kSummaryTitle);
+    HideStepControls();
+    for (CToggleButton& button : _stepButtons) button.Hide();
+    _timeZoneLabel.SetText(LoadUIString(kTimeZoneString) + L":");
+    _dateLabel.SetText(LoadUIString(kDateString) + L":");
+    _timeLabel.SetText(LoadUIString(kTimeString) + L":");
+    _languageLabel.SetText(LoadUIString(kLanguageString) + L":");
+    _modelLabel.SetText(LoadUIString(kModelString) + L":");
+    _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
+    _modelValue.SetText(ModelName());
+    _networkValue.SetText(DoubleAmpersands(NetworkValue()));
+    ShowClockValues();
+    _backButton.Hide();
+    _nextButton.Show();
+    if (g_wifiPanel) g_wifiPanel->Hide();
+    Invalidate();
+}
+
+std::wstring CFirstBootSetupScreen::ValueText(int line) const {
+    switch (line) {
+    case SUMMARY_LANGUAGE: return _languageValue.GetText();
+    case SUMMARY_MODEL: return _modelValue.GetText();
+    case SUMMARY_WIFI: return _networkValue.GetText();
+    case SUMMARY_TIME_ZONE: return _timeZoneValue.GetText();
+    case SUMMARY_DATE: return _dateValue.GetText();
+    default: return _timeValue.GetText();
+    }
+}
+
+// ---- drawing ----
+
+void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& label, CTextElement& value) {
+    // The marker frames the line; its label stands left of it.
+    const int middle = (line.top + line.bottom) / 2;
+    label.SetPosition(line.left - kMarkerOffset.x, middle, kAnchorRightMiddle, kTextRightMiddle);
+    value.SetBoundingRect(line.left + kValueLeftPad, line.top, line.right - _valueInset, line.bottom, kAnchorTopLeft,
+                          kTextLeftMiddle);
+    RECT drawn;
+    label.Draw(&drawn, dc, 0, 0);
+    value.Draw(&drawn, dc, 0, 0);
+}
+
+void CFirstBootSetupScreen::PaintPage() {
+    if (!g_backBuffer) return;
+    HDC dc = g_backBuffer->GetHdc();
+    g_wifiJoinFrame = g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1;
+    auto marker = [&](const RECT& line, int image) {
+        if (CImage* picture = GetImage(g_imageModule, image)) picture->Draw(dc, line.left, line.top, true);
+    };
+    RECT drawn;
+    if (_step == FIRST_BOOT_WIFI) {
+        _networkList.Draw(dc, g_wifiJoinFrame);
+        _subtitle.Draw(&drawn, dc, 0, 0);
+    } else if (_step == FIRST_BOOT_CLOCK) {
+        CTextElement* labels[3] = {&_timeZoneLabel, &_dateLabel, &_timeLabel};
+        CTextElement* values[3] = {&_timeZoneValue, &_dateValue, &_timeValue};
+        for (int i = 0; i < kFirstBootClockLines; ++i) {
+            marker(_clockLines[(size_t)i], kMarkerImage);
+            DrawLine(dc, _clockLines[(size_t)i], *labels[i], *values[i]);
+        }
+    } else if (_step == FIRST_BOOT_SUMMARY) {
+        _networkValue.SetText(DoubleAmpersands(NetworkValue()));
+        CTextElement* labels[6] = {&_languageLabel, &_modelLabel, &_wifiLabel,
+                                   &_timeZoneLabel, &_dateLabel,  &_timeLabel};
+        CTextElement* values[6] = {&_languageValue, &_modelValue, &_networkValue,
+                                   &_timeZoneValue, &_dateValue,  &_timeValue};
+        const bool k75 = ModelName() == L"K75";
+        for (int i = 0; i < kFirstBootSummaryLines; ++i) {
+            RECT line = _summaryLines[(size_t)i];
+            if (CSystemSettings::IsLargeScreen() && i >= SUMMARY_TIME_ZONE) {
+                line = _clockLines[(size_t)(i - SUMMARY_TIME_ZONE)];
+                OffsetRect(&line, 0, kSummaryShift);
+            }
+            marker(line, i == SUMMARY_MODEL && k75 ? kK75MarkerImage : kMarkerImage);
+            DrawLine(dc, line, *labels[i], *values[i]);
+        }
+    }
+    _title.Draw(&drawn, dc, 0, 0);
+}

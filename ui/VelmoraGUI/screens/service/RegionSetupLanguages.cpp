@@ -1,0 +1,34 @@
+// The language list of the set-up pages.
+#include "RegionSetupLanguages.h"
+
+#include "foundation/LanguageStrings.h"
+#include "foundation/TextStyle.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+constexpr int kFirstLanguageName = 437;
+// The chosen language stays white on the darker chosen picture.
+constexpr int kLatinStyle = 86, kLatinSelectedStyle = 86;
+constexpr int kChineseStyle = 84, kChineseSelectedStyle = 84;
+constexpr int kFirstChinese = 6;
+
+int Known(int language) { return language >= 0 && language < kLanguageCount ? language : 0; }
+
+}  // namespace
+
+std::wstring LanguageName(int language) { return LoadUIString(kFirstLanguageName + Known(language)); }
+
+void SetLanguageCaption(CToggleButton& button, int language) {
+    const bool chinese = language >= kFirstChinese;
+    if (!button.GetCaption()) button.CreateCaptionText(L"", TextStyle(chinese ? kChineseStyle : kLatinStyle), 5, 0, 0);
+    button.SetCaptionStyles(TextStyle(chinese ? kChineseStyle : kLatinStyle),
+                            TextStyle(chinese ? kChineseSelectedStyle : kLatinSelectedStyle));
+    button.SetCaptionId((UINT)(kFirstLanguageName + Known(language)));
+    button.SetSelected(false);
+}
+
+void StoreDefaultCountry(int language) {
+    if (language < 0 || language >= kLanguageCount) return;
+    _systemSettings.SetCountry((tagLANGUAGE)language, (tagCOUNTRY)kDefaultCountries[language]);
+}

@@ -1,0 +1,392 @@
+// CRegionSetupScreen: construction, the tabs and the drawing; its input in
+// RegionSetupInput.cpp.
+#include "RegionSetupScreen.h"
+
+#include "ConsoleMessages.h"
+#include "KVTWifiInterface.h"
+#include "MessagePopup.h"
+#include "WifiInterfaceGlobal.h"
+#include "WifiNetworks.h"
+#include "WifiPanel.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/TextStyle.h"
+#include "foundation/TextUtilities.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+namespace {
+
+constexpr int kPageBackground = 619;
+constexpr int kMarkerImage = 642;
+constexpr int kToggleImage = 536, kTogglePressedImage = 537;
+constexpr UINT kTabCaptions[3] = {189, 500, 501};
+constexpr int kBrightnessString = 430, kVolumeString = 462;
+constexpr int kEnergyOffCaption = 552, kEnergyOnCaption = 553;
+constexpr int kImperialCaption = 218, kMetricCaption = 219;
+constexpr int kClockString = 122, kDateString = 217, kLanguageString = 435, kTimeZoneString = 536;
+constexpr int k12HourCaption = 509, k24HourCaption = 510;
+constexpr int kConnectCaption = 549, kConnectedCaption = 550, kPairCaption = 551;
+
+constexpr int kLabelStyle = 56, kValueStyle = 56;
+// The shared program buttons' styles, as the menu pages give them.
+constexpr int kProgramStyle = 12, kProgramSelectedStyle = 11;
+// A chosen button's caption in bold white on its darker picture.
+constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
+constexpr int kCaptionInside = 5;
+constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
+constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
+constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
+constexpr int kValueInsetLarge = 50, kValueInsetTenInch = 45;
+// The 10-inch lines are only their edit markers: labels and values stand
+// left of them.
+constexpr int kTenInchLabelRight = 395, kTenInchValueLeft = 410;
+constexpr int kLabelGap = 15;
+// Columns of the marker's left edge kept on the 10-inch screen's short lines.
+constexpr int kMarkerEdge = 8;
+constexpr int kValuePad = 12;
+
+// The line hit rectangles: time zone, time, date, language.
+constexpr RECT kLinesLarge[4] = {
+    {549, 133, 950, 177}, {549, 213, 950, 257}, {549, 293, 950, 337}, {549, 373, 950, 417}};
+constexpr RECT kLinesTenInch[4] = {
+    {710, 112, 758, 150}, {710, 160, 758, 198}, {710, 208, 758, 246}, {710, 256, 758, 294}};
+
+// The language buttons: three rows of three under the lines.
+POINT LanguageButtonAt(bool large, int i) {
+    const int column = i % 3, row = i / 3;
+    return large ? POINT{400 + 190 * column, 440 + 62 * row} : POINT{280 + 160 * column, 320 + 52 * row};
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CRegionSetupScreen, CMenuScreen)
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_BUTTON_CLICK, &CRegionSetupScreen::OnButton)
+ON_WM_TIMER()
+ON_MESSAGE(WM_CONSOLE_KEY, &CRegionSetupScreen::OnConsoleKey)
+ON_MESSAGE(WM_WIFI_PANEL_NEED_KEY, &CRegionSetupScreen::OnWifiAskKey)
+ON_MESSAGE(WM_WIFI_PANEL_DONE, &CRegionSetupScreen::OnWifiCloseKeyboard)
+ON_MESSAGE(WM_WIFI_PANEL_MANUAL, &CRegionSetupScreen::OnHiddenNetworkEntry)
+ON_MESSAGE(WM_WIFI_LIST_UPDATED, &CRegionSetupScreen::OnWifiListUpdated)
+ON_MESSAGE(WM_CLOCK_SYNCED, &CRegionSetupScreen::OnClockSynced)
+ON_MESSAGE(WM_ENTRY_DONE, &CRegionSetupScreen::OnEntryDone)
+END_MESSAGE_MAP()
+
+CRegionSetupScreen::CRegionSetupScreen(CWnd* parent)
+    : CMenuScreen(parent), _labels{&_title, &_subtitle, &_thirdLabel, &_fourthLabel}, _tabMode(REGION_DISPLAY_TAB),
+      _lineSubMode(REGION_EDIT_TIME),
+      _valueInset(CSystemSettings::IsLargeScreen() ? kValueInsetLarge : kValueInsetTenInch), _lineRects{},
+      _vanderoState(0), _join(_keyboard), _drawnConnected(true) {
+    const bool large = CSystemSettings::IsLargeScreen();
+    for (int i = 0; i < 4; ++i) _lineRects[(size_t)i] = large ? kLinesLarge[i] : kLinesTenInch[i];
+    SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+    AddReloadable(GetBackgroundImage());
+    CreateChildren();
+}
+
+CRegionSetupScreen::~CRegionSetupScreen() { ReturnWifiPanel(this); }
+
+void CRegionSetupScreen::CreateChildren() {
+    const bool large = CSystemSettings::IsLargeScreen();
+    const MenuScreenMetrics& m = g_layoutMetrics->menu;
+    auto toggle = [&](CToggleButton& button, POINT at, int index, int caption) {
+        button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, at.x, at.y, index);
+        button.CreateCaption((UINT)caption, TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+        button.SetCaptionStyles(TextStyle(kButtonStyle), TextStyle(kButtonSelectedStyle));
+        AddButton(&button);
+    };
+    toggle(_optionA, m.regionButtons[0], REGION_OPTION_A, kEnergyOffCaption);
+    toggle(_optionB, m.regionButtons[1], REGION_OPTION_B, kEnergyOnCaption);
+    toggle(_wifiButton, m.regionButtons[2], REGION_WIFI, kConnectCaption);
+    _vanderoButton.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, m.regionButtons[3].x,
+                          m.regionButtons[3].y, REGION_VANDERO);
+    _vanderoButton.CreateCaption(kPairCaption, TextStyle(kButtonStyle), kCaptionInside, 0, 0);
+    AddButton(&_vanderoButton);
+    toggle(_12HourButton, m.regionButtons[4], REGION_12_HOUR, k12HourCaption);
+    toggle(_24HourButton, m.regionButtons[5], REGION_24_HOUR, k24HourCaption);
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const POINT at = LanguageButtonAt(large, i);
+        CToggleButton& button = _languageButtons[(size_t)i];
+        button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, at.x, at.y, REGION_FIRST_LANGUAGE + i);
+        SetLanguageCaption(button, i);
+        AddButton(&button);
+    }
+
+    for (CLevelSlider* slider : {&_brightnessSlider, &_volumeSlider}) {
+        const RECT& r = m.regionLists[slider == &_brightnessSlider ? 0 : 1];
+        slider->Create(this, r.left, r.top, r.right, r.bottom);
+        slider->SetActive(true);
+        slider->SetPinned(true);
+        slider->Hide();
+    }
+    _brightnessSlider.SetBrightnessMode(true);
+    _timeZoneSelector.Create(this);
+    const POINT keyboardAt = m.entryWidgetOrigins[0];
+    _keyboard.Create(this, keyboardAt.x, keyboardAt.y, large ? 1175 : 893, CSystemSettings::GetScreenHeight());
+    const POINT padAt = m.entryWidgetOrigins[1];
+    const SIZE pad = large ? SIZE{376, 321} : SIZE{269, 234};
+    _entryPad.Create(this, padAt.x, padAt.y, padAt.x + pad.cx, padAt.y + pad.cy);
+
+    for (CTextElement* text : _labels) text->SetTextStyle(TextStyle(kLabelStyle));
+    for (CTextElement* value : {&_timeZoneValue, &_dateValue, &_timeValue, &_languageValue})
+        value->SetTextStyle(TextStyle(kValueStyle));
+    for (CTextElement* value : {&_dateValue, &_timeValue, &_languageValue}) value->SetSingleLine(true);
+}
+
+CImageButton& CRegionSetupScreen::Button(int index) {
+    switch (index) {
+    case REGION_OPTION_A: return _optionA;
+    case REGION_OPTION_B: return _optionB;
+    case REGION_WIFI: return _wifiButton;
+    case REGION_VANDERO: return _vanderoButton;
+    case REGION_12_HOUR: return _12HourButton;
+    case REGION_24_HOUR: return _24HourButton;
+    default:
+        if (index >= REGION_FIRST_LANGUAGE && index < REGION_FIRST_LANGUAGE + kLanguageCount)
+            return _languageButtons[(size_t)(index - REGION_FIRST_LANGUAGE)];
+        return *g_menuButtons[(size_t)index];
+    }
+}
+
+// ---- showing ----
+
+void CRegionSetupScreen::Show() {
+    CMenuScreen::Show();
+    SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+    for (int i = 0; i < 3; ++i) {
+        auto* tab = dynamic_cast<CToggleButton*>(g_menuButtons[(size_t)(REGION_FIRST_TAB + i)]);
+        tab->SetCaptionId(kTabCaptions[i]);
+        tab->SetCaptionStyles(TextStyle(kButtonStyle), TextStyle(kButtonSelectedStyle));
+        tab->SetSelected(i == 0);
+        tab->Show();
+    }
+    for (int i : {0, 2, 3, 4, 5, 6, 7, 8, 9}) g_menuButtons[(size_t)i]->Hide();
+    if (g_wifiPanel) {
+        g_wifiPanel->SetParent(this);
+        g_wifiPanel->Hide();
+    }
+    if (_systemSettings.GetIsInClub()) ShowClubPage();
+    else ShowDisplayTab();
+    Invalidate();
+}
+
+void CRegionSetupScreen::Hide() {
+    // The program pages' own styles back on the shared buttons.
+    for (int i = 0; i < 3; ++i)
+        if (auto* tab = dynamic_cast<CToggleButton*>(g_menuButtons[(size_t)(REGION_FIRST_TAB + i)]))
+            tab->SetCaptionStyles(TextStyle(kProgramStyle), TextStyle(kProgramSelectedStyle));
+    StopTimer();
+    if (g_wifiPanel) g_wifiPanel->Hide();
+    CMenuScreen::Hide();
+    g_statusIconAtBanner = false;
+}
+
+void CRegionSetupScreen::HideAllControls() {
+    for (CImageButton* button :
+         {static_cast<CImageButton*>(&_optionA), static_cast<CImageButton*>(&_optionB),
+          static_cast<CImageButton*>(&_wifiButton), &_vanderoButton, static_cast<CImageButton*>(&_12HourButton),
+          static_cast<CImageButton*>(&_24HourButton)})
+        button->Hide();
+    HideLanguageList();
+    _brightnessSlider.Hide();
+    _volumeSlider.Hide();
+    _entryPad.Hide();
+    _keyboard.Hide();
+    _timeZoneSelector.Hide();
+    if (g_wifiPanel) g_wifiPanel->Hide();
+}
+
+void CRegionSetupScreen::ShowOptions(int captionA, int captionB, bool aSelected) {
+    _optionA.SetCaptionId((UINT)captionA);
+    _optionB.SetCaptionId((UINT)captionB);
+    _optionA.SetSelected(aSelected);
+    _optionB.SetSelected(!aSelected);
+    _optionA.Show();
+    _optionB.Show();
+}
+
+void CRegionSetupScreen::ShowDisplayTab() {
+    HideAllControls();
+    _tabMode = REGION_DISPLAY_TAB;
+    _title.SetText(LoadUIString(kBrightnessString));
+    _subtitle.SetText(LoadUIString(kVolumeString));
+    _thirdLabel.SetText(std::wstring());
+    _brightnessSlider.Show();
+    _volumeSlider.Show();
+    ShowOptions(kEnergyOffCaption, kEnergyOnCaption, !_systemSettings.GetEUP());
+    Invalidate();
+}
+
+bool CRegionSetupScreen::UnitsLocked() const {
+    CUser user;
+    const bool loggedIn = CUsers::CopyUser(&g_users, g_currentUserSlot, user) && user._cloudLinked;
+    return loggedIn && g_wifiInterface && g_wifiInterface->GetWifiState() == KVTWifiInterface::WIFI_ONLINE;
+}
+
+void CRegionSetupScreen::SetRegionLabels() {
+    _title.SetText(LoadUIString(kClockString) + L":");
+    _subtitle.SetText(LoadUIString(kDateString) + L":");
+    _thirdLabel.SetText(LoadUIString(kLanguageString) + L":");
+    _fourthLabel.SetText(LoadUIString(kTimeZoneString) + L":");
+}
+
+void CRegionSetupScreen::ShowRegionTab() {
+    HideAllControls();
+    _tabMode = REGION_REGION_TAB;
+    SetRegionLabels();
+    RefreshClockTexts();
+    _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
+    // A logged-in cloud user's units come from the account.
+    if (!UnitsLocked()) ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.GetUnits() == 1);
+    const bool twelve = _systemSettings.GetTimeFormatW() == 0;
+    _12HourButton.SetSelected(twelve);
+    _24HourButton.SetSelected(!twelve);
+    _12HourButton.Show();
+    _24HourButton.Show();
+    Invalidate();
+}
+
+void CRegionSetupScreen::ShowConnectionsTab() {
+    HideAllControls();
+    _tabMode = REGION_CONNECTION_TAB;
+    _title.SetText(L"WIFI:");
+    _subtitle.SetText(L"VANDERO:");
+    _thirdLabel.SetText(std::wstring());
+    _keyboard.SetText(std::wstring());
+    _keyboard._prompt.SetText(std::wstring());
+    _wifiButton.SetCaptionId(g_wifiConnected ? kConnectedCaption : kConnectCaption);
+    _wifiButton.SetSelected(g_wifiConnected);
+    _wifiButton.Show();
+    _vanderoButton.SetCaptionId(kPairCaption);
+    _vanderoButton.Show();
+    Invalidate();
+}
+
+void CRegionSetupScreen::ShowClubPage() {
+    HideAllControls();
+    _tabMode = REGION_CLUB_PAGE;
+    for (int i = 0; i < 3; ++i) g_menuButtons[(size_t)(REGION_FIRST_TAB + i)]->Hide();
+    _title.SetText(LoadUIString(kBrightnessString));
+    _thirdLabel.SetText(LoadUIString(kLanguageString) + L":");
+    _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
+    _brightnessSlider.Show();
+    ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.GetUnits() == 1);
+    Invalidate();
+}
+
+void CRegionSetupScreen::RefreshClockTexts() {
+    _timeZoneValue.SetText(GetTimeZoneText());
+    _dateValue.SetText(GetCurrentDateText());
+    _timeValue.SetText(GetCurrentTimeText());
+}
+
+std::wstring CRegionSetupScreen::ValueText(int line) const {
+    switch (line) {
+    case REGION_LINE_TIME_ZONE: return _timeZoneValue.GetText();
+    case REGION_LINE_TIME: return _timeValue.GetText();
+    case REGION_LINE_DATE: return _dateValue.GetText();
+    default: return _languageValue.GetText();
+    }
+}
+
+// ---- the Vandero link ----
+
+void CRegionSetupScreen::SetVanderoState(int state) {
+    if ((uint16_t)state == _vanderoState) return;
+    _vanderoState = (uint16_t)state;
+    if (!IsWindowVisible() || !g_pageShared._messagePopup) return;
+    struct Notice {
+        int state;
+        UINT title, text;
+        bool button;
+    };
+    static constexpr Notice kNotices[] = {
+        {5, 286, 287, false}, {7, 289, 288, true}, {100, 289, 288, true}, {8, 286, 290, false}};
+    for (const Notice& n : kNotices) {
+        if (n.state != state) continue;
+        g_pageShared._messagePopup->ShowIds(n.title, n.text, n.button, false);
+        return;
+    }
+}
+
+void CRegionSetupScreen::AskForVandero() {
+    _vanderoState = 0;
+    PostToParent(WM_VANDERO_ENABLE);
+}
+
+// ---- drawing ----
+
+void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextElement* value) {
+    const bool large = CSystemSettings::IsLargeScreen();
+    const RECT& r = _lineRects[(size_t)line];
+    const int middle = (r.top + r.bottom) / 2;
+    // The marker frames the line on the large screen and is the line's touch
+    // target on the 10-inch screen.
+    if (CImage* marker = GetImage(g_imageModule, kMarkerImage)) {
+        const int w = marker->GetWidth(), h = marker->GetHeight();
+        if (large) {
+            marker->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, w, h, true);
+        } else {
+            // The frame's left edge, then its right end with the pencil.
+            const int rest = (int)(r.right - r.left) - kMarkerEdge;
+            marker->DrawStretched(dc, r.left, r.top, r.left + kMarkerEdge, r.bottom, 0, 0, kMarkerEdge, h, true);
+            marker->DrawStretched(dc, r.left + kMarkerEdge, r.top, r.right, r.bottom, w - rest, 0, w, h, true);
+        }
+    }
+    label.SetPosition(large ? r.left - kLabelGap : kTenInchLabelRight, middle, kAnchorRightMiddle, kTextRightMiddle);
+    RECT drawn;
+    label.Draw(&drawn, dc, 0, 0);
+    if (!value) return;
+    const int left = large ? r.left + kValuePad : kTenInchValueLeft;
+    value->SetBoundingRect(left, r.top, r.right - _valueInset, r.bottom, kAnchorTopLeft, kTextLeftMiddle);
+    value->Draw(&drawn, dc, 0, 0);
+}
+
+void CRegionSetupScreen::PaintPage() {
+    g_statusIconAtBanner = false;
+    if (!g_backBuffer) return;
+    HDC dc = g_backBuffer->GetHdc();
+    const MenuScreenMetrics& m = g_layoutMetrics->menu;
+    RECT drawn;
+    auto heading = [&](CTextElement& text, POINT at) {
+        text.SetPosition(at.x, at.y, kAnchorCentreTop, kTextCentreTop);
+        text.Draw(&drawn, dc, 0, 0);
+    };
+    switch (_tabMode) {
+    case REGION_DISPLAY_TAB:
+        heading(_title, m.regionTexts[0]);
+        heading(_subtitle, m.regionTexts[1]);
+        break;
+    case REGION_CONNECTION_TAB: {
+        const POINT wifi = m.regionButtons[2], vandero = m.regionButtons[3];
+        const int gap = kLabelGap;
+        _title.SetPosition(wifi.x - gap, wifi.y + _wifiButton.GetHeight() / 2, kAnchorRightMiddle, kTextRightMiddle);
+        _subtitle.SetPosition(vandero.x - gap, vandero.y + _vanderoButton.GetHeight() / 2, kAnchorRightMiddle,
+                              kTextRightMiddle);
+        _title.Draw(&drawn, dc, 0, 0);
+        _subtitle.Draw(&drawn, dc, 0, 0);
+        g_statusIconAtBanner = true;
+        if (g_wifiConnected != _drawnConnected) {
+            _drawnConnected = g_wifiConnected;
+            _wifiButton.SetCaption(g_wifiConnected ? L"CONNECTED" : L"CONNECT");
+            _wifiButton.SetSelected(g_wifiConnected);
+            _wifiButton.Invalidate();
+        }
+        break;
+    }
+    case REGION_REGION_TAB:
+        DrawLine(dc, REGION_LINE_TIME_ZONE, _fourthLabel, &_timeZoneValue);
+        DrawLine(dc, REGION_LINE_TIME, _title, &_timeValue);
+        DrawLine(dc, REGION_LINE_DATE, _subtitle, &_dateValue);
+        DrawLine(dc, REGION_LINE_LANGUAGE, _thirdLabel, &_languageValue);
+        break;
+    case REGION_CLUB_PAGE:
+        heading(_title, m.regionTexts[0]);
+        DrawLine(dc, REGION_LINE_LANGUAGE, _thirdLabel, &_languageValue);
+        break;
+    default: break;
+    }
+}

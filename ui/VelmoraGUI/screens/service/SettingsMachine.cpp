@@ -1,0 +1,589 @@
+// CSettingsScreen, the Settings section: the machine's configuration rows in
+// one of three row sets (treadmill, other machines, induction brake), their
+// editors, the keypad values, the calibration entries, the incline moves and
+// the quick standby.
+#include "SettingsScreen.h"
+
+#include "ConsoleMessages.h"
+#include "FieldControls.h"
+#include "KVTWifiInterface.h"
+#include "NumericKeypad.h"
+#include "SettingsStyles.h"
+#include "WifiInterfaceGlobal.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/layout/StaticTables.h"
+#include "records/User.h"
+#include "settings/SystemSettings.h"
+
+#include "core/Text.h"
+#include "device/MOTLINK.h"
+
+#include <cmath>
+#include <cwctype>
+
+namespace {
+
+// What a row of the Settings section is; the row sets list them in order.
+enum MachineRow : int {
+    ROW_TYPE,
+    ROW_MODEL,
+    ROW_ENERGY_SAVING,
+    ROW_MIN_ADC,
+    ROW_MAX_ADC,
+    ROW_MIN_RPM,
+    ROW_MAX_RPM,
+    ROW_PWM_0,
+    ROW_PWM_1,
+    ROW_PWM_2,
+    ROW_PWM_3,
+    ROW_PWM_4,
+    ROW_CURRENT_ADC,
+    ROW_FIRST_BOOT,
+    ROW_PROGRAM_SPEED,
+    ROW_CLUB,
+    ROW_START_SPEED,
+    ROW_MAX_SPEED,
+    ROW_OUT_OF_ORDER,
+    ROW_KEY_BEEP,
+    ROW_DISTANCE,
+    ROW_HOURS,
+    ROW_DEFAULT_LEVEL,
+    ROW_NONE,
+};
+
+enum RowSet : int { ROWS_TREADMILL = 0, ROWS_OTHER = 1, ROWS_INDUCTION = 2 };
+
+constexpr std::array<MachineRow, 17> kTreadmillRows = {
+    ROW_TYPE,      ROW_MODEL,        ROW_ENERGY_SAVING, ROW_MIN_ADC,       ROW_MAX_ADC, ROW_MIN_RPM,
+    ROW_MAX_RPM,   ROW_CURRENT_ADC,  ROW_FIRST_BOOT,    ROW_PROGRAM_SPEED, ROW_CLUB,    ROW_START_SPEED,
+    ROW_MAX_SPEED, ROW_OUT_OF_ORDER, ROW_KEY_BEEP,      ROW_DISTANCE,      ROW_HOURS};
+constexpr std::array<MachineRow, 14> kOtherRows = {
+    ROW_TYPE,        ROW_MODEL, ROW_ENERGY_SAVING, ROW_FIRST_BOOT,   ROW_PROGRAM_SPEED, ROW_MIN_ADC,  ROW_MAX_ADC,
+    ROW_CURRENT_ADC, ROW_CLUB,  ROW_DEFAULT_LEVEL, ROW_OUT_OF_ORDER, ROW_KEY_BEEP,      ROW_DISTANCE, ROW_HOURS};
+constexpr std::array<MachineRow, 19> kInductionRows = {
+    ROW_TYPE,          ROW_MODEL,        ROW_ENERGY_SAVING, ROW_PWM_0,    ROW_PWM_1,   ROW_PWM_2,       ROW_PWM_3,
+    ROW_PWM_4,         ROW_FIRST_BOOT,   ROW_PROGRAM_SPEED, ROW_MIN_ADC,  ROW_MAX_ADC, ROW_CURRENT_ADC, ROW_CLUB,
+    ROW_DEFAULT_LEVEL, ROW_OUT_OF_ORDER, ROW_KEY_BEEP,      ROW_DISTANCE, ROW_HOURS};
+
+// Labels of the row kinds (the PWM rows are labelled with their point).
+constexpr int kRowLabels[ROW_NONE] = {203, 204, 207, 205, 206, 412, 413, 427, 427, 427, 427, 427,
+                                      353, 431, 221, 464, 477, 478, 479, 480, 491, 492, 476};
+constexpr int kPwmLabel = 427;
+
+constexpr int kMachineTypeTexts[4] = {16, 195, 81, 572};
+constexpr int kEllipticalText = 195, kBikeText = 81;
+constexpr int kMphText = 24, kKphText = 25;
+constexpr const wchar_t* kHiddenModel = L"K75";
+constexpr int kBigTreadmillFirst = 3, kBigTreadmillLast = 4;
+
+// Entry targets of the calibration rows; the PWM points are 7 to 11.
+enum CalibrationTarget : int {
+    TARGET_MIN_ADC = 3,
+    TARGET_MAX_ADC = 4,
+    TARGET_MIN_RPM = 5,
+    TARGET_MAX_RPM = 6,
+    TARGET_FIRST_PWM = 7,
+    TARGET_LAST_PWM = 11,
+};
+// The pad's length bounds (a number has at most bound + 1 digits).
+constexpr int kAdcLengthBound = 4, kRpmLengthBound = 3;
+// Bit 15 of an incline command is the big treadmills' flag: an ADC count
+// must stay below it.
+constexpr int kHighestAdc = 0x7FFF;
+constexpr unsigned short kInclineFlag = 0x8000;
+// Field kinds of the keypad rows.
+constexpr int kProgramSpeedKind = 28, kStartSpeedKind = 6, kMaxSpeedKind = 7, kDistanceKind = 14, kHoursKind = 15;
+constexpr double kKilometresPerMile = 1.609344, kMilesPerKilometre = 0.621371;
+// The quick standby's choice and what it sends the board.
+constexpr int kQuickStandbyChoice = 6;
+constexpr const wchar_t* kQuickStandbyCaption = L"Dorez Oru";
+
+CSystemSettings& S() { return _systemSettings; }
+
+bool Treadmill() { return S().GetMachineType() == MACHINE_TREADMILL; }
+bool BigTreadmill() {
+    return Treadmill() && S().GetModel() >= kBigTreadmillFirst && S().GetModel() <= kBigTreadmillLast;
+}
+bool Metric() { return S().GetUnits() != 1; }
+
+std::wstring Fixed(double value, int decimals) {
+    return plat::Format(decimals == 1 ? L"%.1f" : L"%.2f", std::isfinite(value) ? value : 0.0);
+}
+// Hundredths cut off, not rounded.
+double Hundredths(double value) { return std::trunc(value * 100.0) / 100.0; }
+std::wstring SpeedText(double value) { return Fixed(value, 1) + L" " + LoadUIString(Metric() ? kKphText : kMphText); }
+std::wstring ModelName(int type, int model) {
+    const int slot = type * kModelsPerMachineType + model;
+    return slot >= 0 && slot < kModelNameSlots && g_modelNames[slot] ? g_modelNames[slot] : L"";
+}
+
+bool ReadDigits(const std::wstring& text, long long& value) {
+    size_t first = text.find_first_not_of(L" \t"), last = text.find_last_not_of(L" \t");
+    if (first == std::wstring::npos) return false;
+    value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (!std::iswdigit(text[i]) || value > 100000000) return false;
+        value = value * 10 + (text[i] - L'0');
+    }
+    return true;
+}
+
+unsigned short InclineCommand(int adc) {
+    return (unsigned short)((adc & kHighestAdc) | (BigTreadmill() ? kInclineFlag : 0));
+}
+
+}  // namespace
+
+SettingsPageHooks g_settingsPageHooks = {};
+
+// ---- the row sets ----
+
+int CSettingsScreen::MachineRowAt(int row) const {
+    if (row < 0) return ROW_NONE;
+    switch (_rowSet) {
+    case ROWS_TREADMILL: return row < (int)kTreadmillRows.size() ? kTreadmillRows[(size_t)row] : ROW_NONE;
+    case ROWS_OTHER: return row < (int)kOtherRows.size() ? kOtherRows[(size_t)row] : ROW_NONE;
+    default: return row < (int)kInductionRows.size() ? kInductionRows[(size_t)row] : ROW_NONE;
+    }
+}
+
+int CSettingsScreen::MachineRowCount() const {
+    switch (_rowSet) {
+    case ROWS_TREADMILL:
+        if (!BigTreadmill()) return 10;
+        return S().GetIsInClub() ? (int)kTreadmillRows.size() : 11;
+    case ROWS_OTHER: return S().IsVERTAN() ? 8 : 5;
+    default: return S().IsVERTAN() ? 13 : 10;
+    }
+}
+
+void CSettingsScreen::ShowSettingsSection() {
+    BeginSection(true);
+    StyleChoices();
+    HideChoices();
+    _quickErpShown = 0;
+    _section = SECTION_SETTINGS;
+    if (Treadmill()) _rowSet = ROWS_TREADMILL;
+    else if (S().IsInductionBrake()) _rowSet = ROWS_INDUCTION;
+    else _rowSet = ROWS_OTHER;
+    FillMachineRows();
+    EndSection(SECTION_SETTINGS, false);
+}
+
+void CSettingsScreen::FillMachineRows() {
+    ShowRows(MachineRowCount());
+    _minInclineAdcText = std::to_wstring(S().GetMinInclineADC());
+    _maxInclineAdcText = std::to_wstring(S().GetMaxInclineADC());
+    _minRpmText = std::to_wstring(S().GetLowSpeedRPM());
+    _maxRpmText = std::to_wstring(S().GetHighSpeedRPM());
+    if (_rowSet == ROWS_INDUCTION) ReadBrakePoints();
+    for (int row = 0; row < kServiceRowCount; ++row) {
+        const int kind = MachineRowAt(row);
+        if (kind == ROW_NONE) {
+            _labels[(size_t)row].SetText(L"");
+            _values[(size_t)row].SetText(L"");
+            continue;
+        }
+        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4)
+            _labels[(size_t)row].SetText(LoadUIString(kPwmLabel) + L" " + std::to_wstring(kind - ROW_PWM_0) + L":");
+        else SetLabel(row, kRowLabels[kind]);
+        SetMachineValue(row, kind);
+    }
+    // The incline moves: in service access on treadmills and climbing
+    // trainers; a treadmill in settings access leaves them as they are.
+    const bool moves = _access == ACCESS_SERVICE && (_rowSet == ROWS_TREADMILL || S().IsVERTAN());
+    for (CToggleButton* button : {&_inclineMinButton, &_inclineMaxButton, &_inclineStopButton}) {
+        if (moves) button->Show();
+        else if (_rowSet != ROWS_TREADMILL || _access == ACCESS_SERVICE) button->Hide();
+    }
+}
+
+void CSettingsScreen::ReadBrakePoints() {
+    unsigned short points[5] = {};
+    MOTLINK_GetIndctBrkCalData(points, (int)sizeof points);
+    for (size_t i = 0; i < _pwmTexts.size(); ++i) _pwmTexts[i] = std::to_wstring(points[i]);
+}
+
+void CSettingsScreen::SetMachineValue(int row, int kind) {
+    const int type = (int)S().GetMachineType();
+    switch (kind) {
+    case ROW_TYPE: SetValueId(row, kMachineTypeTexts[type >= 0 && type < 4 ? type : 0]); break;
+    case ROW_MODEL: SetValue(row, ModelName(type, S().GetModel())); break;
+    case ROW_ENERGY_SAVING: SetValueId(row, S().GetEUP() ? kOnText : kOffText); break;
+    case ROW_MIN_ADC: SetValue(row, _minInclineAdcText); break;
+    case ROW_MAX_ADC: SetValue(row, _maxInclineAdcText); break;
+    case ROW_MIN_RPM: SetValue(row, _minRpmText); break;
+    case ROW_MAX_RPM: SetValue(row, _maxRpmText); break;
+    case ROW_CURRENT_ADC: SetValue(row, L"0"); break;
+    case ROW_FIRST_BOOT: SetValueId(row, S().GetFirstBootFlag() ? kYesText : kNoText); break;
+    case ROW_PROGRAM_SPEED: SetValue(row, std::to_wstring(S().GetProgramSpeed())); break;
+    case ROW_CLUB: SetValueId(row, S().GetIsInClub() ? kYesText : kNoText); break;
+    case ROW_START_SPEED: SetValue(row, SpeedText((Metric() ? S().GetStartKPH() : S().GetStartMPH()) * 0.01)); break;
+    case ROW_MAX_SPEED: SetValue(row, SpeedText((Metric() ? S().GetMaxKPH() : S().GetMaxMPH()) * 0.01)); break;
+    case ROW_OUT_OF_ORDER: SetValueId(row, S().GetOutOfOrder() ? kYesText : kNoText); break;
+    case ROW_KEY_BEEP: SetValueId(row, S().GetBeeper() ? kOnText : kOffText); break;
+    case ROW_DISTANCE: {
+        double distance = S().GetAccumulatedDistance();
+        if (_rowSet == ROWS_TREADMILL && Metric()) distance *= kKilometresPerMile;
+        SetValue(row, Fixed(Hundredths(distance), 2));
+        break;
+    }
+    case ROW_HOURS: SetValue(row, Fixed((double)S().GetAccumulatedTime() / 3600.0, 1)); break;
+    case ROW_DEFAULT_LEVEL: SetValue(row, std::to_wstring(S().GetDefaultResLevel())); break;
+    default:
+        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4) SetValue(row, _pwmTexts[(size_t)(kind - ROW_PWM_0)]);
+        break;
+    }
+}
+
+int CSettingsScreen::SettingsDividerCount() const { return MachineRowCount(); }
+
+// ---- touches ----
+
+void CSettingsScreen::OnSettingsTouch(CPoint point) {
+    HideChoices();
+    _item = -1;
+    const int shown = MachineRowCount();
+    const int row = HitRow(Places().wideRowTouch.data(), shown, point);
+    const bool keypadWasShown = g_sharedKeypad && g_sharedKeypad->IsWindowVisible();
+    const bool padWasShown = _entryPad.IsWindowVisible();
+    const int opened = row >= 0 ? OpenMachineRow(row) : 0;
+    if (keypadWasShown && opened != kOpenedKeypad && g_sharedKeypad && g_sharedKeypad->IsWindowVisible()) {
+        g_sharedKeypad->Hide();
+        HideQuestion();
+    } else if (padWasShown && opened != kOpenedPad && _entryPad.IsWindowVisible()) {
+        _entryPad.Hide();
+    }
+    Invalidate();
+}
+
+int CSettingsScreen::OpenMachineRow(int row) {
+    const int kind = MachineRowAt(row);
+    const bool service = _access == ACCESS_SERVICE;
+    const bool clubRows = _rowSet == ROWS_TREADMILL && BigTreadmill() && S().GetIsInClub();
+    switch (kind) {
+    case ROW_TYPE:
+        if (Treadmill()) return 0;
+        _item = row;
+        OfferChoices({kEllipticalText, kBikeText}, (int)S().GetMachineType() - 1);
+        return kOpenedChoices;
+    case ROW_MODEL: return OfferModels(row);
+    case ROW_ENERGY_SAVING:
+        _item = row;
+        OfferChoices({kOffText, kOnText}, S().GetEUP() ? 1 : 0);
+        return kOpenedChoices;
+    case ROW_MIN_ADC:
+    case ROW_MAX_ADC:
+        if (!service || _rowSet == ROWS_OTHER) return 0;
+        _item = row;
+        _entryTarget = kind == ROW_MIN_ADC ? TARGET_MIN_ADC : TARGET_MAX_ADC;
+        OpenCalibrationEntry(_values[(size_t)row].GetText(), kAdcLengthBound);
+        return kOpenedPad;
+    case ROW_MIN_RPM:
+    case ROW_MAX_RPM:
+        if (!service) return 0;
+        _item = row;
+        _entryTarget = kind == ROW_MIN_RPM ? TARGET_MIN_RPM : TARGET_MAX_RPM;
+        OpenCalibrationEntry(_values[(size_t)row].GetText(), kRpmLengthBound);
+        return kOpenedPad;
+    case ROW_FIRST_BOOT:
+        _item = row;
+        OfferChoices({kNoText, kYesText}, S().GetFirstBootFlag() ? 1 : 0);
+        return kOpenedChoices;
+    case ROW_PROGRAM_SPEED:
+        _item = row;
+        return OpenKeypad([] { SetFieldRange(g_sharedKeypad, kProgramSpeedKind, false); });
+    case ROW_CLUB:
+        if (_rowSet != ROWS_TREADMILL || !BigTreadmill()) return 0;
+        _item = row;
+        OfferChoices({kNoText, kYesText}, S().GetIsInClub() ? 1 : 0);
+        return kOpenedChoices;
+    case ROW_START_SPEED:
+    case ROW_MAX_SPEED: {
+        if (!clubRows) return 0;
+        _item = row;
+        const bool start = kind == ROW_START_SPEED;
+        const int stored =
+            start ? (Metric() ? S().GetStartKPH() : S().GetStartMPH()) : (Metric() ? S().GetMaxKPH() : S().GetMaxMPH());
+        return OpenKeypad([start, stored] {
+            SetFieldRange(g_sharedKeypad, start ? kStartSpeedKind : kMaxSpeedKind, true);
+            g_sharedKeypad->SetValue(stored * 0.01, true);
+        });
+    }
+    case ROW_OUT_OF_ORDER:
+    case ROW_KEY_BEEP: {
+        if (!clubRows) return 0;
+        _item = row;
+        const bool beep = kind == ROW_KEY_BEEP;
+        if (beep) OfferChoices({kOffText, kOnText}, S().GetBeeper() ? 1 : 0);
+        else OfferChoices({kNoText, kYesText}, S().GetOutOfOrder() ? 1 : 0);
+        return kOpenedChoices;
+    }
+    case ROW_DISTANCE: {
+        if (!clubRows) return 0;
+        _item = row;
+        double distance = S().GetAccumulatedDistance();
+        double maximum = distance >= 100.0 ? distance + 100.0 : 100.0;
+        if (Metric()) distance *= kKilometresPerMile, maximum *= kKilometresPerMile;
+        distance = Hundredths(distance);
+        maximum = Hundredths(maximum);
+        return OpenKeypad([distance, maximum] {
+            SetupFieldControl(g_sharedKeypad, kDistanceKind, 0, maximum, false);
+            g_sharedKeypad->SetValue(distance, true);
+        });
+    }
+    case ROW_HOURS: {
+        if (!clubRows) return 0;
+        _item = row;
+        const double hours = (double)S().GetAccumulatedTime() / 3600.0;
+        const double maximum = hours < 100.0 ? 100.0 : hours;
+        return OpenKeypad([hours, maximum] {
+            SetupFieldControl(g_sharedKeypad, kHoursKind, 0, maximum, false);
+            g_sharedKeypad->SetValue(hours, true);
+        });
+    }
+    default:
+        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4 && service) {
+            _item = row;
+            _entryTarget = TARGET_FIRST_PWM + (kind - ROW_PWM_0);
+            OpenCalibrationEntry(L"", kRpmLengthBound);
+            return kOpenedPad;
+        }
+        return 0;
+    }
+}
+
+int CSettingsScreen::OfferModels(int row) {
+    if (BigTreadmill()) return 0;
+    _item = row;
+    const int type = (int)S().GetMachineType();
+    for (int i = 0; i < kServiceChoiceCount; ++i) {
+        CToggleButton& choice = _choices[(size_t)i];
+        const std::wstring name = ModelName(type, i);
+        choice.SetSelected(false);
+        if (name.empty() || name == kHiddenModel) {
+            choice.Hide();
+            continue;
+        }
+        choice.SetCaptionText(name.c_str());
+        choice.SetSelected(i == S().GetModel());
+        choice.Show();
+    }
+    Invalidate();
+    return kOpenedChoices;
+}
+
+void CSettingsScreen::OpenCalibrationEntry(const std::wstring& text, int lengthBound) {
+    OpenNumberEntry(text, lengthBound);
+    _entryPad.BringWindowToTop();
+}
+
+int CSettingsScreen::OpenKeypad(const std::function<void()>& setUp) {
+    if (!g_sharedKeypad) return 0;
+    HideQuestion();
+    setUp();
+    g_sharedKeypad->Show();
+    g_sharedKeypad->BringWindowToTop();
+    return kOpenedKeypad;
+}
+
+// ---- choices ----
+
+void CSettingsScreen::OnSettingsChoice(int index) {
+    if (index == kQuickStandbyChoice && _quickErpShown) QuickStandby();
+    else ApplyMachineChoice(index);
+    _quickErpShown = 0;
+}
+
+void CSettingsScreen::ApplyMachineChoice(int index) {
+    const int kind = MachineRowAt(_item);
+    const bool yes = index == 1;
+    switch (kind) {
+    case ROW_TYPE:
+        // The large screen is a treadmill's.
+        if (CSystemSettings::IsLargeScreen()) return;
+        S().SetMachineType((tagMACHINE_TYPE)(index + 1));
+        PostToParent(WM_CONSOLE_APPLY_LIMITS, 0, 0);
+        ShowSettingsSection();
+        return;
+    case ROW_MODEL:
+        S().SetModel(index);
+        PostToParent(WM_CONSOLE_APPLY_LIMITS, 0, 0);
+        ShowSettingsSection();
+        return;
+    case ROW_ENERGY_SAVING:
+        S().SetEUP(yes);
+        SetValueId(_item, yes ? kOnText : kOffText);
+        break;
+    case ROW_FIRST_BOOT:
+        S().SetFirstBootFlag(yes);
+        S().SetFirstBootFlagChanged(true);
+        SetValueId(_item, yes ? kYesText : kNoText);
+        break;
+    case ROW_CLUB:
+        S().SetIsInClub(yes);
+        ShowSettingsSection();
+        return;
+    case ROW_OUT_OF_ORDER:
+        S().SetOutOfOrder(yes);
+        SetValueId(_item, yes ? kYesText : kNoText);
+        break;
+    case ROW_KEY_BEEP:
+        S().SetBeeper(yes);
+        SetValueId(_item, yes ? kOnText : kOffText);
+        break;
+    default: return;
+    }
+    Invalidate();
+}
+
+// ---- keypad values ----
+
+LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
+    if (_section != SECTION_SETTINGS || !g_sharedKeypad || control != (WPARAM)g_sharedKeypad) return 0;
+    const double v = g_sharedKeypad->GetValue();
+    const int x = (int)(v + 0.5);
+    switch (MachineRowAt(_item)) {
+    case ROW_PROGRAM_SPEED:
+        SetValue(_item, std::to_wstring(x));
+        S().SetProgramSpeed(x);
+        break;
+    case ROW_START_SPEED:
+        SetValue(_item, SpeedText(v));
+        if (!Metric()) {
+            S().SetStartMPH((int)(v * 100 + 0.5));
+            S().SetStartKPH((int)(v * 160.9344 + 0.5));
+        } else {
+            S().SetStartMPH((int)(v * 62.1371 + 0.5));
+            S().SetStartKPH((int)(v * 100 + 0.5));
+        }
+        break;
+    case ROW_MAX_SPEED:
+        SetValue(_item, SpeedText(v));
+        if (!Metric()) {
+            const int mph = (int)(v * 100 + 0.5);
+            S().SetMaxMPH(mph);
+            S().SetMaxKPH(mph == S().GetModelMaxMPH() ? S().GetModelMaxKPH() : (int)(v * 160.9344 + 0.5));
+        } else {
+            S().SetMaxKPH((int)(v * 100 + 0.5));
+            S().SetMaxMPH(std::min((int)(v * 62.1371 + 0.5), S().GetModelMaxMPH()));
+        }
+        break;
+    case ROW_DEFAULT_LEVEL:
+        SetValue(_item, std::to_wstring(x));
+        S().SetDefaultResLevel(x);
+        break;
+    case ROW_DISTANCE:
+        LogAccumulatedEditOnce();
+        SetValue(_item, plat::Format(L"%g", v));
+        S().SetAccumulatedDistance(Metric() ? v * kMilesPerKilometre : v);
+        break;
+    case ROW_HOURS:
+        LogAccumulatedEditOnce();
+        SetValue(_item, plat::Format(L"%g", v));
+        S().SetAccumulatedTime((LONGLONG)(v * 3600 + 0.5));
+        break;
+    default: return 0;
+    }
+    Invalidate();
+    return 0;
+}
+
+void CSettingsScreen::LogAccumulatedEditOnce() {
+    if (_accumulatedEditLogged) return;
+    ServiceLog::LogServiceEvent(0, S().GetAccumulatedDistance(), (double)S().GetAccumulatedTime() / 3600.0);
+    _accumulatedEditLogged = 1;
+}
+
+// ---- calibration entries ----
+
+void CSettingsScreen::ApplySettingsEntry(const std::wstring& text) {
+    long long value = 0;
+    const bool adc = _entryTarget == TARGET_MIN_ADC || _entryTarget == TARGET_MAX_ADC;
+    // An ADC count above 15 bits would wrap the incline command into its flag:
+    // the pad opens again with the text.
+    if (adc && (!ReadDigits(text, value) || value > kHighestAdc)) {
+        OpenCalibrationEntry(text, kAdcLengthBound);
+        return;
+    }
+    if (_entryTarget == TARGET_MIN_ADC) _minInclineAdcText = text;
+    else if (_entryTarget == TARGET_MAX_ADC) _maxInclineAdcText = text;
+    else if (_entryTarget == TARGET_MIN_RPM) _minRpmText = text;
+    else if (_entryTarget == TARGET_MAX_RPM) _maxRpmText = text;
+    else if (_entryTarget >= TARGET_FIRST_PWM && _entryTarget <= TARGET_LAST_PWM)
+        _pwmTexts[(size_t)(_entryTarget - TARGET_FIRST_PWM)] = text;
+    else return;
+    SetValue(_item, text);
+    ApplyCalibrationEntry();
+    Invalidate();
+}
+
+void CSettingsScreen::ApplyCalibrationEntry() {
+    if (_section != SECTION_SETTINGS) return;
+    long long value = 0;
+    switch (_entryTarget) {
+    case TARGET_MIN_ADC:
+        if (ReadDigits(_minInclineAdcText, value)) S().SetMinInclineADC((int)value);
+        return;
+    case TARGET_MAX_ADC:
+        if (ReadDigits(_maxInclineAdcText, value)) S().SetMaxInclineADC((int)value);
+        return;
+    case TARGET_MIN_RPM:
+        if (ReadDigits(_minRpmText, value)) S().SetLowSpeedRPM((int)value);
+        return;
+    case TARGET_MAX_RPM:
+        if (ReadDigits(_maxRpmText, value)) S().SetHighSpeedRPM((int)value);
+        return;
+    default: break;
+    }
+    if (_entryTarget < TARGET_FIRST_PWM || _entryTarget > TARGET_LAST_PWM) return;
+    for (size_t i = 0; i < _pwmTexts.size(); ++i) {
+        long long pwm = 0;
+        ReadDigits(_pwmTexts[i], pwm);
+        unsigned short record[2] = {(unsigned short)(i + 1), (unsigned short)pwm};
+        MOTLINK_SaveIndctBrkCalData(record, (int)sizeof record);
+    }
+    // The rows show what the brake keeps, not what was typed.
+    ReadBrakePoints();
+    for (int row = 0; row < kServiceRowCount; ++row) {
+        const int kind = MachineRowAt(row);
+        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4) SetValue(row, _pwmTexts[(size_t)(kind - ROW_PWM_0)]);
+    }
+}
+
+// ---- incline moves and the quick standby ----
+
+void CSettingsScreen::OnInclineButton(int id) {
+    if (id == SETTINGS_INCLINE_STOP) {
+        MOTLINK_SetInclineAction(MOTLINK_INCLINE_STOP);
+    } else if (Treadmill() || S().IsVERTAN()) {
+        const int adc = id == SETTINGS_INCLINE_MIN ? S().GetMinInclineADC() : S().GetMaxInclineADC();
+        MOTLINK_SetIncline(InclineCommand(adc));
+    }
+    _inclineMinButton.SetSelected(id == SETTINGS_INCLINE_MIN);
+    _inclineMaxButton.SetSelected(id == SETTINGS_INCLINE_MAX);
+    _inclineStopButton.SetSelected(id == SETTINGS_INCLINE_STOP);
+}
+
+void CSettingsScreen::OfferQuickStandby() {
+    CToggleButton& choice = _choices[kQuickStandbyChoice];
+    choice.SetCaptionText(kQuickStandbyCaption);
+    choice.Show();
+    choice.SetSelected(false);
+    _quickErpShown = 1;
+    Invalidate();
+}
+
+void CSettingsScreen::QuickStandby() {
+    _choices[kQuickStandbyChoice].Hide();
+    {
+        CUsersLock lock;
+        if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
+            g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
+    }
+    if (g_wifiInterface) g_wifiInterface->EnterEup();
+    if (g_settingsPageHooks.resetCloudFailures) g_settingsPageHooks.resetCloudFailures();
+    MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
+    Invalidate();
+}

@@ -1,0 +1,225 @@
+// CTimeZoneSelector and the zone texts.
+#include "TimeZoneSelector.h"
+
+#include "ChildPaint.h"
+#include "ConsoleMessages.h"
+#include "KVTWifiInterface.h"
+#include "WifiInterfaceGlobal.h"
+#include "foundation/Image.h"
+#include "foundation/TextStyle.h"
+#include "records/TimeHelpers.h"
+#include "settings/SystemSettings.h"
+
+#include "core/Text.h"
+#include "core/Time.h"
+#include "gui/CPaintDC.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBoxImage = 487;
+constexpr int kRowImage = 642;
+constexpr int kCloseImage = 644, kClosePressedImage = 645;
+constexpr int kUpImage = 599, kUpPressedImage = 588;
+constexpr int kDownImage = 597, kDownPressedImage = 598;
+constexpr int kTopLarge = 198, kTopTenInch = 130;
+constexpr int kRowPitch = 52;
+constexpr int kDownBelowUp = 70;
+constexpr int kCloseY = 10;
+constexpr int kCaptionXLarge = 339, kCaptionXTenInch = 317, kCaptionY = 10;
+constexpr int kRowCaptionInside = 6;
+constexpr int kRowRightMargin = 30;
+// The chosen zone in bold white: the row picture is the same for both.
+constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
+// The rows start under the box's title band; the paging buttons stand in a
+// column right of them.
+constexpr POINT kRowsLarge = {110, 38}, kRowsTenInch = {110, 38};
+constexpr POINT kUpLarge = {622, 110}, kUpTenInch = {572, 90};
+
+// The first zone of the page that holds `zone`: pages start every six zones,
+// the last page at 68 so that it is full.
+int FirstOfPage(int zone) {
+    int first = zone / kTimeZoneRows * kTimeZoneRows;
+    if (kTimeZoneCount - first < kTimeZoneRows) first = kTimeZoneCount - kTimeZoneRows;
+    return first < 0 ? 0 : first;
+}
+
+void TwoDigits(std::wstring& out, int value) {
+    out += (wchar_t)(L'0' + value / 10 % 10);
+    out += (wchar_t)(L'0' + value % 10);
+}
+
+}  // namespace
+
+// ---- texts ----
+
+std::wstring ConcatText(const wchar_t* prefix, const std::wstring& text) {
+    return std::wstring(prefix ? prefix : L"") + text;
+}
+
+std::wstring FormatTimeZoneEntry(const TimeZoneEntry& entry) {
+    int language = (int)_systemSettings.GetLanguage();
+    if (language < 0 || language >= kTimeZoneLanguageCount) language = 0;
+    const wchar_t* name = entry.names[(size_t)language] ? entry.names[(size_t)language] : L"";
+    const double offset = entry.utcOffset;
+    if (offset == 0) return ConcatText(L"(UTC)", name);
+    const double magnitude = std::fabs(offset);
+    const int hours = (int)magnitude;
+    const int minutes = (int)((magnitude - hours) * 60);
+    std::wstring prefix = offset > 0 ? L"(UTC+" : L"(UTC-";
+    TwoDigits(prefix, hours);
+    prefix += L':';
+    TwoDigits(prefix, minutes);
+    prefix += L')';
+    return ConcatText(prefix.c_str(), name);
+}
+
+std::wstring GetTimeZoneText() {
+    int zone = _systemSettings.GetTimeZoneNumber();
+    if (zone < 0 || zone > kTimeZoneLast) {
+        zone = 0;
+        _systemSettings.SetTimeZoneNumber(0);
+    }
+    return FormatTimeZoneEntry(g_timeZones[(size_t)zone]);
+}
+
+// ---- the selector ----
+
+BEGIN_MESSAGE_MAP(CTimeZoneSelector, CTimerWnd)
+ON_WM_PAINT()
+ON_MESSAGE(WM_BUTTON_CLICK, &CTimeZoneSelector::OnButton)
+END_MESSAGE_MAP()
+
+CTimeZoneSelector::CTimeZoneSelector() : _currentZone(0), _firstZone(0) {
+    SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
+    AddReloadable(GetBackgroundImage());
+}
+
+CTimeZoneSelector::~CTimeZoneSelector() = default;
+
+BOOL CTimeZoneSelector::Create(CWnd* parent) {
+    const bool large = CSystemSettings::IsLargeScreen();
+    CImage* box = GetBackgroundImage();
+    const int w = box ? box->GetWidth() : 0, h = box ? box->GetHeight() : 0;
+    const int left = CSystemSettings::GetScreenWidth() / 2 - w / 2;
+    const int top = large ? kTopLarge : kTopTenInch;
+    const BOOL created = CBaseWnd::Create(parent, left, top, left + w, top + h);
+
+    _caption.SetTextStyle(TextStyle(kRowStyle));
+    _caption.SetPosition(large ? kCaptionXLarge : kCaptionXTenInch, kCaptionY, 9, 12);
+    const POINT rows = large ? kRowsLarge : kRowsTenInch;
+    for (int r = 0; r < kTimeZoneRows; ++r) {
+        CToggleButton& row = _rows[(size_t)r];
+        row.Create(this, g_imageModule, kRowImage, kRowImage, rows.x, rows.y + kRowPitch * r, TIME_ZONE_FIRST_ROW + r);
+        row.CreateCaptionText(L"", TextStyle(kRowStyle), kRowCaptionInside, 0, 0);
+        row.SetCaptionStyles(TextStyle(kRowStyle), TextStyle(kRowSelectedStyle));
+        row.SetCaptionSingleLine(false);
+        row.SetCaptionRightMargin(kRowRightMargin);
+        AddButton(&row);
+    }
+    const POINT up = large ? kUpLarge : kUpTenInch;
+    _upButton.Create(this, g_imageModule, kUpImage, kUpPressedImage, up.x, up.y, TIME_ZONE_UP);
+    _downButton.Create(this, g_imageModule, kDownImage, kDownPressedImage, up.x, up.y + kDownBelowUp, TIME_ZONE_DOWN);
+    _closeButton.Create(this, g_imageModule, kCloseImage, kClosePressedImage, up.x, kCloseY, TIME_ZONE_CLOSE);
+    for (CImageButton* button : {&_upButton, &_downButton, &_closeButton}) AddButton(button);
+    _closeButton.Show();
+    return created;
+}
+
+CImageButton& CTimeZoneSelector::Button(int index) {
+    switch (index) {
+    case TIME_ZONE_UP: return _upButton;
+    case TIME_ZONE_DOWN: return _downButton;
+    case TIME_ZONE_CLOSE: return _closeButton;
+    default: return _rows[(size_t)std::clamp(index - TIME_ZONE_FIRST_ROW, 0, kTimeZoneRows - 1)];
+    }
+}
+
+void CTimeZoneSelector::Show() {
+    const int stored = _systemSettings.GetTimeZoneNumber();
+    if (stored >= 0 && stored <= kTimeZoneLast) _currentZone = stored;
+    _firstZone = FirstOfPage(_currentZone);
+    ShowPage();
+    CBaseWnd::Show();
+    Invalidate();
+}
+
+void CTimeZoneSelector::ShowPage() {
+    if (_firstZone > 0) _upButton.Show();
+    else _upButton.Hide();
+    if (kTimeZoneCount - _firstZone < kTimeZoneRows + 1) _downButton.Hide();
+    else _downButton.Show();
+    for (int r = 0; r < kTimeZoneRows; ++r) {
+        CToggleButton& row = _rows[(size_t)r];
+        const int zone = _firstZone + r;
+        if (zone > kTimeZoneLast) {
+            row.Hide();
+            continue;
+        }
+        row.SetCaption(FormatTimeZoneEntry(g_timeZones[(size_t)zone]));
+        row.SetSelected(zone == _currentZone);
+        row.Show();
+    }
+    Invalidate();
+}
+
+void CTimeZoneSelector::NextPage() {
+    _firstZone = FirstOfPage(_firstZone + kTimeZoneRows);
+    ShowPage();
+}
+
+void CTimeZoneSelector::PreviousPage() {
+    _firstZone = std::max(_firstZone - kTimeZoneRows, 0);
+    ShowPage();
+}
+
+void CTimeZoneSelector::SelectZone(int row) {
+    const int zone = _firstZone + row;
+    if (row < 0 || row >= kTimeZoneRows || zone > kTimeZoneLast) return;
+    if (zone == _currentZone) {
+        Hide();
+        return;
+    }
+    _systemSettings.SetTimeZoneNumber(zone);
+    // The clock moves before the network time is asked for: the client's
+    // thread sets the clock from the reply, which a later move here would
+    // overwrite with a time read before it.
+    const int minutes = (int)((g_timeZones[(size_t)zone].utcOffset - g_timeZones[(size_t)_currentZone].utcOffset) * 60);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    OffsetSystemTime(&now, minutes * 60000);
+    SetLocalTime(&now);
+    if (g_wifiInterface) g_wifiInterface->SyncClock();
+    _currentZone = zone;
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent) ::PostMessageW(parent, WM_ENTRY_DONE, 0, 0);
+    Hide();
+}
+
+LRESULT CTimeZoneSelector::OnButton(WPARAM, LPARAM index) {
+    switch ((int)index) {
+    case TIME_ZONE_UP: PreviousPage(); break;
+    case TIME_ZONE_DOWN: NextPage(); break;
+    case TIME_ZONE_CLOSE: Hide(); break;
+    default:
+        if (index >= TIME_ZONE_FIRST_ROW && index < TIME_ZONE_FIRST_ROW + kTimeZoneRows)
+            SelectZone((int)index - TIME_ZONE_FIRST_ROW);
+        break;
+    }
+    return 0;
+}
+
+// ---- paint ----
+
+BOOL CTimeZoneSelector::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
+}
+
+void CTimeZoneSelector::OnPaint() {
+    CPaintDC paint(this);
+    if (!BeginComposedPaint(this)) return;
+    EndComposedPaint(this, paint.m_hDC);
+}

@@ -1,0 +1,225 @@
+// The set-up pages' scenes.
+#include "FirstBootScenes.h"
+
+#include "ConsoleMessages.h"
+#include "FirstBootSetupScreen.h"
+#include "KVTWifiInterface.h"
+#include "RegionSetupScreen.h"
+#include "SceneSupport.h"
+#include "WifiInterfaceGlobal.h"
+#include "net/Radio.h"
+#include "settings/SystemSettings.h"
+
+#include "core/Time.h"
+
+#include <iterator>
+
+namespace {
+
+// What the scenes change of the shared status and the settings, put back
+// when their windows go.
+class SetupKeeper : public scenes::Windows {
+public:
+    SetupKeeper()
+        : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _chosen(g_wifiChosenNetwork),
+          _wifi(g_wifiInterface), _frame(g_wifiJoinFrame), _type(_systemSettings.GetMachineType()),
+          _model(_systemSettings.GetModel()), _zone(_systemSettings.GetTimeZoneNumber()),
+          _format(_systemSettings.GetTimeFormatW()), _club(_systemSettings.GetIsInClub()) {
+        GetLocalTime(&_time);
+        // The clock the pages show, the same in every drawing.
+        SYSTEMTIME shown = {2027, 3, 0, 10, 9, 41, 0, 0};
+        SetLocalTime(&shown);
+    }
+    ~SetupKeeper() override {
+        g_wifiConnected = _connected;
+        g_wifiConnecting = _connecting;
+        g_wifiChosenNetwork = _chosen;
+        g_wifiInterface = _wifi;
+        g_wifiJoinFrame = _frame;
+        if (_systemSettings.GetMachineType() != _type) _systemSettings.SetMachineType(_type);
+        if (_systemSettings.GetModel() != _model) _systemSettings.SetModel(_model);
+        if (_systemSettings.GetIsInClub() != _club) _systemSettings.SetIsInClub(_club);
+        _systemSettings.SetTimeZoneNumber(_zone);
+        _systemSettings.SetTimeFormat(_format);
+        SetLocalTime(&_time);
+    }
+
+    // A client that is never started: it finds the adapter, scans the radio
+    // and reports the state and network it is told, as a running one would.
+    class Client : public KVTWifiInterface {
+    public:
+        void Pretend(const std::wstring& currentSsid, WIFI_STATE state) {
+            GetFirstWirelessCard();
+            {
+                CriticalSectionLock lock(&_linkLock);
+                _currentSSID = currentSsid;
+            }
+            SetState(state);
+        }
+    };
+    Client client;
+
+private:
+    bool _connected, _connecting;
+    std::wstring _chosen;
+    KVTWifiInterface* _wifi;
+    int _frame;
+    tagMACHINE_TYPE _type;
+    int _model, _zone, _format;
+    bool _club;
+    SYSTEMTIME _time;
+};
+
+// Seven networks around the console, one of them the console's.
+void FillRadio(SetupKeeper& keeper, const std::wstring& current, KVTWifiInterface::WIFI_STATE state) {
+    PlatformNet_RadioControl("clear");
+    PlatformNet_RadioControl("adapter on");
+    for (const char* line : {"add Gym security=wpa2 pass=tread%26mill42 rssi=-50", "add Caf%C3%A9%20%26%20Bar rssi=-72",
+                             "add Studio rssi=-75", "add Office%20%26%20Lab rssi=-65 security=wpa2 pass=office-lab-key",
+                             "add Attic rssi=-93 security=wep pass=abcde", "add Garden rssi=-60",
+                             "add Velmora-Fitness-Club-Members-5GH rssi=-58 security=wpa2 pass=members-only"})
+        PlatformNet_RadioControl(line);
+    keeper.client.Pretend(current, state);
+    g_wifiInterface = &keeper.client;
+}
+
+CFirstBootSetupScreen* FirstBootAt(SetupKeeper& keeper, CWnd* parent, int step) {
+    auto* page = keeper.Keep(std::make_unique<CFirstBootSetupScreen>(parent));
+    page->Show();
+    while (page->GetStep() < step) page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
+    return page;
+}
+
+std::unique_ptr<SceneWindows> BuildFirstBootLanguage(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    g_wifiInterface = nullptr;
+    FirstBootAt(*keeper, parent, FIRST_BOOT_LANGUAGE);
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildFirstBootMachine(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    g_wifiInterface = nullptr;
+    _systemSettings.SetMachineType((tagMACHINE_TYPE)2);
+    _systemSettings.SetModel(2);
+    FirstBootAt(*keeper, parent, FIRST_BOOT_MACHINE);
+    pump();
+    return keeper;
+}
+
+// The console waits for an address from "Studio": its row fills up.
+CFirstBootSetupScreen* WifiStep(SetupKeeper& keeper, CWnd* parent, const std::function<void()>& pump) {
+    FillRadio(keeper, L"Studio", KVTWifiInterface::WIFI_WAIT_FOR_IP);
+    CFirstBootSetupScreen* page = FirstBootAt(keeper, parent, FIRST_BOOT_WIFI);
+    page->KillTimer(TIMER_REFRESH);
+    g_wifiChosenNetwork = L"Studio";
+    pump();
+    g_wifiJoinFrame = 2;
+    page->Invalidate();
+    pump();
+    return page;
+}
+
+std::unique_ptr<SceneWindows> BuildFirstBootWifi(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    WifiStep(*keeper, parent, pump);
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildFirstBootKey(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    CFirstBootSetupScreen* page = WifiStep(*keeper, parent, pump);
+    const RECT& gym = page->NetworkList().GetRowRect(0);
+    page->OnLButtonUp(0, CPoint((gym.left + gym.right) / 2, (gym.top + gym.bottom) / 2));
+    page->Keyboard().SetText(L"tread&&mill");
+    page->Keyboard().RefreshCells();
+    page->Keyboard().Invalidate();
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildFirstBootClock(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    g_wifiInterface = nullptr;
+    _systemSettings.SetTimeZoneNumber(7);
+    _systemSettings.SetTimeFormat(0);
+    CFirstBootSetupScreen* page = FirstBootAt(*keeper, parent, FIRST_BOOT_CLOCK);
+    pump();
+    const RECT& zone = page->ClockLine(0);
+    page->OnLButtonUp(0, CPoint((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2));
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildFirstBootSummary(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    FillRadio(*keeper, L"Gym", KVTWifiInterface::WIFI_ONLINE);
+    _systemSettings.SetTimeZoneNumber(29);
+    _systemSettings.SetTimeFormat(1);
+    CFirstBootSetupScreen* page = FirstBootAt(*keeper, parent, FIRST_BOOT_CLOCK);
+    g_wifiConnected = true;
+    page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
+    page->KillTimer(TIMER_REFRESH);
+    pump();
+    return keeper;
+}
+
+CRegionSetupScreen* RegionAt(SetupKeeper& keeper, CWnd* parent, int tab) {
+    auto* page = keeper.Keep(std::make_unique<CRegionSetupScreen>(parent));
+    page->Show();
+    if (tab != REGION_CLUB_PAGE && tab != REGION_DISPLAY_TAB)
+        page->SendMessage(WM_BUTTON_CLICK, 0, REGION_FIRST_TAB + tab);
+    page->KillTimer(TIMER_REFRESH);
+    return page;
+}
+
+std::unique_ptr<SceneWindows> BuildRegionDisplay(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    g_wifiInterface = nullptr;
+    RegionAt(*keeper, parent, REGION_DISPLAY_TAB);
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildRegionRegion(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    g_wifiInterface = nullptr;
+    _systemSettings.SetTimeZoneNumber(48);
+    _systemSettings.SetTimeFormat(0);
+    RegionAt(*keeper, parent, REGION_REGION_TAB);
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildRegionConnection(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    FillRadio(*keeper, L"Gym", KVTWifiInterface::WIFI_ONLINE);
+    g_wifiConnected = true;
+    RegionAt(*keeper, parent, REGION_CONNECTION_TAB);
+    pump();
+    return keeper;
+}
+
+std::unique_ptr<SceneWindows> BuildRegionClub(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    g_wifiInterface = nullptr;
+    _systemSettings.SetIsInClub(true);
+    RegionAt(*keeper, parent, REGION_CLUB_PAGE);
+    pump();
+    return keeper;
+}
+
+}  // namespace
+
+const std::vector<GalleryScene>& FirstBootScenes() {
+    static constexpr GalleryScene kScenes[] = {
+        {"first-boot-language", &BuildFirstBootLanguage}, {"first-boot-machine", &BuildFirstBootMachine},
+        {"first-boot-wifi", &BuildFirstBootWifi},         {"first-boot-key", &BuildFirstBootKey},
+        {"first-boot-clock", &BuildFirstBootClock},       {"first-boot-summary", &BuildFirstBootSummary},
+        {"region-display", &BuildRegionDisplay},          {"region-region", &BuildRegionRegion},
+        {"region-connection", &BuildRegionConnection},    {"region-club", &BuildRegionClub},
+    };
+    static const std::vector<GalleryScene> scenes(std::begin(kScenes), std::end(kScenes));
+    return scenes;
+}

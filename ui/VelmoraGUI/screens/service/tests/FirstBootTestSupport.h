@@ -1,0 +1,106 @@
+// What the set-up page tests share: the console's packs on a headless
+// screen (MenuTest), a parent window standing in for the main window (it
+// records what the pages post and send, and answers WM_CONSOLE_SET_LANGUAGE
+// as the main window does: the language stored, its library and text styles
+// loaded), a client that pretends a Wi-Fi state without a thread, and the
+// real client on the simulated radio.
+#pragma once
+
+#include "ConsoleMessages.h"
+#include "KVTWifiInterface.h"
+#include "MenuTestSupport.h"
+#include "TestWindow.h"
+#include "WifiInterfaceGlobal.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace setuptest {
+
+// A client that is never started: it finds the adapter, scans the radio and
+// reports the state and network it is told.
+class PretendWifi : public KVTWifiInterface {
+public:
+    void Pretend(const std::wstring& currentSsid, WIFI_STATE state) {
+        GetFirstWirelessCard();
+        {
+            CriticalSectionLock lock(&_linkLock);
+            _currentSSID = currentSsid;
+        }
+        SetState(state);
+    }
+};
+
+class SetupPageTest : public menutest::MenuTest {
+protected:
+    explicit SetupPageTest(int width = kDefaultWidth, int height = kDefaultHeight) : MenuTest(width, height) {
+        _parent.onMessage = [this](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+            if (message != WM_CONSOLE_SET_LANGUAGE) return false;
+            languageAtSend = (int)_systemSettings.GetLanguage();
+            // What the main window does before the sent message returns.
+            _systemSettings.SetLanguage((tagLANGUAGE)wParam);
+            SetUILanguage((int)wParam);
+            const LanguageFace face = FaceForLanguage((int)wParam);
+            SetupTextStyles(face.face, face.charset);
+            ReloadAllTexts();
+            *result = 0;
+            return true;
+        };
+        _parent.Create(MainHwnd(), RECT{0, 0, width, height}, WS_VISIBLE | WS_CHILD);
+        g_users.assign(5, CUser());
+        g_currentUserSlot = 0;
+        g_wifiChosenNetwork.clear();
+        g_wifiConnected = false;
+        g_wifiConnecting = false;
+    }
+    ~SetupPageTest() override {
+        if (g_wifiInterface == &_pretend) g_wifiInterface = nullptr;
+        g_users.clear();
+        g_currentUserSlot = 0;
+    }
+
+    // The factory databases and a settings cache loaded from them.
+    void UseFactorySettings() {
+        std::string log, error;
+        EXPECT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
+        _systemSettings = CSystemSettings();
+        _systemSettings.Init();
+    }
+
+    CWnd* Parent() { return CWnd::FromHandle(_parent.Hwnd()); }
+    // The stored language when the last WM_CONSOLE_SET_LANGUAGE arrived.
+    int languageAtSend = -1;
+    // What the page posted or sent to its parent.
+    int ToParent(UINT message) const { return _parent.Count(message); }
+    std::vector<guitest::Seen> ParentSaw(UINT message) const { return _parent.Of(message); }
+    void ClearParent() { _parent.Clear(); }
+
+    // The pretending client as g_wifiInterface, the radio holding `lines`.
+    PretendWifi& Pretend(const std::wstring& current, KVTWifiInterface::WIFI_STATE state,
+                         const std::vector<std::string>& lines = {}) {
+        PlatformNet_RadioControl("clear");
+        PlatformNet_RadioControl("adapter on");
+        for (const std::string& line : lines) Radio(line);
+        _pretend.Pretend(current, state);
+        g_wifiInterface = &_pretend;
+        return _pretend;
+    }
+
+    // A click of a page's button as its parent sees it.
+    static void Click(CWnd& page, int index) { page.SendMessage(WM_BUTTON_CLICK, 0, index); }
+    void TapAt(POINT p) { Tap(p.x, p.y); }
+    static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+private:
+    guitest::TestWindow _parent{RGB(0, 0, 0)};
+    PretendWifi _pretend;
+};
+
+}  // namespace setuptest

@@ -1,0 +1,139 @@
+// The time-zone selector on a test parent: the page it opens on, paging,
+// and what a choice stores, moves and posts.
+#include "FirstBootTestSupport.h"
+#include "TimeZoneSelector.h"
+
+#include "core/Time.h"
+
+namespace setuptest {
+namespace {
+
+class TimeZoneSelectorTest : public SetupPageTest {
+protected:
+    TimeZoneSelectorTest() {
+        UseFactorySettings();
+        _selector.Create(Parent());
+    }
+
+    void Open(int zone) {
+        _systemSettings.SetTimeZoneNumber(zone);
+        _selector.Show();
+        Pump();
+        ClearParent();
+    }
+    void Press(int index) {
+        _selector.SendMessage(WM_BUTTON_CLICK, 0, index);
+        Pump();
+    }
+    std::vector<int> ShownZones() {
+        std::vector<int> zones;
+        for (int r = 0; r < kTimeZoneRows; ++r)
+            if (_selector.Row(r).IsWindowVisible()) zones.push_back(_selector.GetFirstZone() + r);
+        return zones;
+    }
+    static std::vector<int> Zones(int first, int last) {
+        std::vector<int> zones;
+        for (int z = first; z <= last; ++z) zones.push_back(z);
+        return zones;
+    }
+    // Minutes from the start of 2027 on the local clock.
+    static long long LocalMinutes() {
+        SYSTEMTIME t;
+        GetLocalTime(&t);
+        return ((((long long)t.wMonth * 31 + t.wDay) * 24 + t.wHour) * 60) + t.wMinute;
+    }
+
+    CTimeZoneSelector _selector;
+};
+
+TEST_F(TimeZoneSelectorTest, ItOpensOnThePageOfTheStoredZone) {
+    Open(7);
+    EXPECT_EQ(ShownZones(), Zones(6, 11));
+    EXPECT_TRUE(_selector.Row(1).IsSelected());
+    EXPECT_FALSE(_selector.Row(0).IsSelected());
+    EXPECT_TRUE(_selector.Button(TIME_ZONE_UP).IsWindowVisible());
+    EXPECT_TRUE(_selector.Button(TIME_ZONE_DOWN).IsWindowVisible());
+    EXPECT_EQ(_selector.Row(1).GetCaption()->GetText(), FormatTimeZoneEntry(g_timeZones[7]));
+    _selector.Hide();
+    Open(72);
+    EXPECT_EQ(ShownZones(), Zones(68, 73));
+    EXPECT_FALSE(_selector.Button(TIME_ZONE_DOWN).IsWindowVisible());
+    _selector.Hide();
+    Open(2);
+    EXPECT_FALSE(_selector.Button(TIME_ZONE_UP).IsWindowVisible());
+}
+
+TEST_F(TimeZoneSelectorTest, PagesStepBySixAndTheLastOneIsFull) {
+    Open(60);
+    EXPECT_EQ(ShownZones(), Zones(60, 65));
+    Press(TIME_ZONE_DOWN);
+    EXPECT_EQ(ShownZones(), Zones(66, 71));
+    Press(TIME_ZONE_DOWN);
+    EXPECT_EQ(ShownZones(), Zones(68, 73));
+    Press(TIME_ZONE_DOWN);
+    EXPECT_EQ(ShownZones(), Zones(68, 73));
+    Press(TIME_ZONE_UP);
+    EXPECT_EQ(ShownZones(), Zones(62, 67));
+    for (int i = 0; i < 12; ++i) Press(TIME_ZONE_UP);
+    EXPECT_EQ(ShownZones(), Zones(0, 5));
+    Press(TIME_ZONE_CLOSE);
+    EXPECT_FALSE(_selector.IsWindowVisible());
+    EXPECT_EQ(ToParent(WM_ENTRY_DONE), 0);
+    EXPECT_EQ(_systemSettings.GetTimeZoneNumber(), 60);
+}
+
+struct MoveCase {
+    int from, to;
+    int minutes;
+};
+
+class TimeZoneMoveTest : public TimeZoneSelectorTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(TimeZoneMoveTest, AnotherZoneMovesTheClockByTheOffsetsAndTellsTheParent) {
+    const MoveCase& c = GetParam();
+    SYSTEMTIME start = {2027, 3, 0, 10, 12, 0, 0, 0};
+    ASSERT_TRUE(SetLocalTime(&start));
+    Open(c.from);
+    const long long before = LocalMinutes();
+    // The row of the target zone on the page it stands on.
+    while (c.to < _selector.GetFirstZone()) Press(TIME_ZONE_UP);
+    while (c.to > _selector.GetFirstZone() + kTimeZoneRows - 1) Press(TIME_ZONE_DOWN);
+    Press(TIME_ZONE_FIRST_ROW + c.to - _selector.GetFirstZone());
+    EXPECT_EQ(LocalMinutes() - before, c.minutes);
+    EXPECT_EQ(_systemSettings.GetTimeZoneNumber(), c.to);
+    EXPECT_EQ(_selector.GetCurrentZone(), c.to);
+    EXPECT_FALSE(_selector.IsWindowVisible());
+    const std::vector<guitest::Seen> done = ParentSaw(WM_ENTRY_DONE);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].wParam, 0u);
+    EXPECT_EQ(done[0].lParam, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeZoneMoves, TimeZoneMoveTest,
+                         ::testing::Values(MoveCase{7, 11, 60}, MoveCase{47, 48, 15}, MoveCase{48, 47, -15},
+                                           MoveCase{24, 17, -210}, MoveCase{0, 73, 24 * 60}));
+
+TEST_F(TimeZoneSelectorTest, TheZoneAlreadyChosenOnlyCloses) {
+    SYSTEMTIME start = {2027, 3, 0, 10, 12, 0, 0, 0};
+    ASSERT_TRUE(SetLocalTime(&start));
+    Open(7);
+    const long long before = LocalMinutes();
+    Press(TIME_ZONE_FIRST_ROW + 1);
+    EXPECT_FALSE(_selector.IsWindowVisible());
+    EXPECT_EQ(LocalMinutes(), before);
+    EXPECT_EQ(_systemSettings.GetTimeZoneNumber(), 7);
+    EXPECT_EQ(ToParent(WM_ENTRY_DONE), 0);
+}
+
+TEST_F(TimeZoneSelectorTest, AStoredNumberOutOfRangeKeepsTheZoneChosenBefore) {
+    Open(30);
+    _selector.Hide();
+    _systemSettings.UpdateConfig(L"ZoneNumber", 90);
+    _selector.Show();
+    Pump();
+    EXPECT_EQ(_selector.GetCurrentZone(), 30);
+    EXPECT_EQ(ShownZones(), Zones(30, 35));
+}
+
+}  // namespace
+}  // namespace setuptest

@@ -1,0 +1,291 @@
+// CScenaraCourseScreen and its list strip.
+#include "CourseScreen.h"
+
+#include "ChildPaint.h"
+#include "ConsoleMessages.h"
+#include "FieldControls.h"
+#include "MessagePopup.h"
+#include "NumericKeypad.h"
+#include "Scenara.h"
+#include "SetupMessages.h"
+#include "SetupUser.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+#include "gui/CPaintDC.h"
+
+#include <algorithm>
+
+std::wstring g_courseName;
+
+namespace {
+
+constexpr int kListBackground = 638, kDetailBackground = 104, kItemBackground = 651;
+constexpr int kNextImage = 139, kNextPressedImage = 140, kPreviousImage = 141, kPreviousPressedImage = 138;
+constexpr int kNextButton = 0, kPreviousButton = 1;
+constexpr int kNameStyle = 42;
+constexpr int kCentre = 18;
+constexpr POINT kLargeNameAt = {426, 50}, kTenInchNameAt = {275, 40};
+constexpr int kOwnTab = MENU_FIRST_CATEGORY + 5;
+constexpr int kTime = 10, kLevel = 2, kSpeed = 4, kWeight = 0;
+constexpr int kHighestLevel = 20;
+constexpr wchar_t kEllipsis[] = L"\u2026";
+
+bool Treadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
+
+CImageButton* GoButton() { return g_menuButtons.empty() ? nullptr : g_menuButtons[MENU_GO]; }
+
+bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The longest start of `text` that, with an ellipsis, is at most `width`
+// wide in the element's style; the whole text when it fits.
+std::wstring Clipped(const std::wstring& text, CTextElement& measure, int width) {
+    measure.SetText(text);
+    if (measure.GetTextWidth() <= width) return text;
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        measure.SetText(text.substr(0, mid) + kEllipsis);
+        if (measure.GetTextWidth() <= width) low = mid;
+        else high = mid - 1;
+    }
+    return text.substr(0, low) + kEllipsis;
+}
+
+}  // namespace
+
+// ---- the strip ----
+
+BEGIN_MESSAGE_MAP(CCourseListItem, CTimerWnd)
+ON_MESSAGE(WM_BUTTON_CLICK, &CCourseListItem::OnButton)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CCourseListItem::CCourseListItem() {
+    const POINT at = CSystemSettings::IsLargeScreen() ? kLargeNameAt : kTenInchNameAt;
+    _name.SetTextStyle(TextStyle(kNameStyle));
+    _name.SetPosition(at.x, at.y, kCentre, kCentre);
+}
+
+CCourseListItem::~CCourseListItem() = default;
+
+BOOL CCourseListItem::Create(CWnd* parent, int left, int top, int right, int bottom) {
+    const BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
+    SetBackgroundImage(GetImage(g_imageModule, kItemBackground));
+    const auto& at = g_layoutMetrics->menu.courseItemButtons;
+    _next.Create(this, g_imageModule, kNextImage, kNextPressedImage, at[1].x, at[1].y, kNextButton);
+    _previous.Create(this, g_imageModule, kPreviousImage, kPreviousPressedImage, at[0].x, at[0].y, kPreviousButton);
+    return created;
+}
+
+void CCourseListItem::Show() {
+    // Between the arrows, a long name ends in an ellipsis.
+    const RECT next = _next.GetRect(), previous = _previous.GetRect();
+    const POINT at = CSystemSettings::IsLargeScreen() ? kLargeNameAt : kTenInchNameAt;
+    const int room = 2 * std::min(at.x - (int)previous.right, (int)next.left - at.x);
+    _name.SetText(room > 0 ? Clipped(g_courseName, _name, room) : g_courseName);
+    CBaseWnd::Show();
+    Invalidate(FALSE);
+}
+
+void CCourseListItem::OnPaint() {
+    CPaintDC paint(this);
+    HDC back = BeginComposedPaint(this);
+    if (!back) return;
+    RECT drawn;
+    _name.Draw(&drawn, back, 0, 0);
+    EndComposedPaint(this, paint.m_hDC);
+}
+
+LRESULT CCourseListItem::OnButton(WPARAM, LPARAM index) {
+    if ((int)index != kNextButton && (int)index != kPreviousButton) return 0;
+    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (parent) ::PostMessageW(parent, WM_COURSE_STEP, 0, (int)index == kNextButton ? 0 : 1);
+    return 0;
+}
+
+// ---- the page ----
+
+BEGIN_MESSAGE_MAP(CScenaraCourseScreen, CSetupScreen)
+ON_MESSAGE(WM_COURSE_STEP, &CScenaraCourseScreen::OnCourseStep)
+END_MESSAGE_MAP()
+
+CScenaraCourseScreen::CScenaraCourseScreen(CWnd* parent) : CSetupScreen(parent), _detail(false), _currentIndex(0) {
+    SetValueRow(0, 0);
+    BuildCourseList();
+    const RECT& list = g_layoutMetrics->menu.courseList.listRect;
+    _listItem.Create(this, list.left, list.top, list.right, list.bottom);
+}
+
+CScenaraCourseScreen::~CScenaraCourseScreen() = default;
+
+int CScenaraCourseScreen::DetailRow() { return Treadmill() ? 3 : 2; }
+int CScenaraCourseScreen::DetailCount() { return Treadmill() ? 4 : 3; }
+
+void CScenaraCourseScreen::BuildCourseList() {
+    _courses.clear();
+    const int count = std::max(QV_GetWorkoutCount(), 0);
+    _courses.resize((size_t)count);
+    for (int i = 0; i < count; ++i) {
+        CourseEntry& entry = _courses[(size_t)i];
+        entry.picture = std::make_unique<CFileImage>();
+        entry.picture->SetPath(QV_GetWorkoutImage(i).GetBuffer());
+        entry.picture->Load();
+        entry.name = QV_GetWorkoutName(i).GetBuffer();
+    }
+    // An index from the old list may point past the new one, or at another
+    // course: a page on show starts again at the first course.
+    _currentIndex = std::clamp(_currentIndex, 0, std::max(count - 1, 0));
+    if (m_hWnd && IsWindowVisible()) {
+        if (_detail) BackToList();
+        _currentIndex = 0;
+        UpdateArrows();
+    }
+}
+
+void CScenaraCourseScreen::Show() {
+    SetValueRow(0, 0);
+    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
+    CSetupScreen::Show();
+    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    SelectCategory(kOwnTab);
+    for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    // Each picture is read again (the content may have changed on its
+    // files); the one on show loads as it is painted.
+    for (CourseEntry& entry : _courses) entry.picture->Unload();
+    if (CImageButton* go = GoButton()) go->Hide();
+    _detail = false;
+    _currentIndex = 0;
+    _listItem.Show();
+    UpdateArrows();
+
+    const int row = DetailRow();
+    SetFieldRange(RowField(row, 0), kTime, false);
+    if (CNumericKeypad* level = RowField(row, 1)) {
+        SetupFieldControl(level, kLevel, 1, kHighestLevel, false);
+        level->SetValue(1, true);
+    }
+    if (Treadmill()) SetFieldRange(RowField(row, 2), kSpeed, false);
+    if (CNumericKeypad* weight = RowField(row, DetailCount() - 1)) {
+        SetFieldRange(weight, kWeight, false);
+        weight->SetValue(setupuser::ShownWeight(), true);
+    }
+    FinishShow();
+}
+
+void CScenaraCourseScreen::Hide() {
+    CSetupScreen::Hide();
+    _listItem.Hide();
+    if (CImageButton* go = GoButton()) go->Show();
+}
+
+void CScenaraCourseScreen::UpdateArrows() {
+    const int count = (int)_courses.size();
+    if (_currentIndex < 1) _listItem.PreviousButton().Hide();
+    else _listItem.PreviousButton().Show();
+    if (count <= _currentIndex + 1) _listItem.NextButton().Hide();
+    else _listItem.NextButton().Show();
+    Invalidate();
+}
+
+LRESULT CScenaraCourseScreen::OnCourseStep(WPARAM, LPARAM direction) {
+    const int count = (int)_courses.size();
+    if (direction == 0 && _currentIndex + 1 < count) ++_currentIndex;
+    else if (direction == 1 && _currentIndex > 0) --_currentIndex;
+    UpdateArrows();
+    return 0;
+}
+
+void CScenaraCourseScreen::PaintPage() {
+    if (_detail || _currentIndex >= (int)_courses.size()) return;
+    const CourseEntry& entry = _courses[(size_t)_currentIndex];
+    CFileImage* picture = entry.picture.get();
+    picture->Load();
+    if (g_backBuffer && picture->GetBitmap()) {
+        const RECT& frame = g_layoutMetrics->menu.courseList.frame;
+        picture->DrawStretched(g_backBuffer->GetHdc(), frame.left, frame.top, frame.right, frame.bottom, 0, 0,
+                               picture->GetWidth(), picture->GetHeight(), true);
+    }
+    if (g_courseName != entry.name || !_listItem.IsWindowVisible()) {
+        g_courseName = entry.name;
+        _listItem.Show();
+    }
+}
+
+void CScenaraCourseScreen::EnterDetail(bool fromTouch) {
+    if (fromTouch) SetBackgroundImage(GetImage(g_imageModule, kDetailBackground));
+    _detail = true;
+    _listItem.Hide();
+    if (CImageButton* go = GoButton()) go->Show();
+    QV_SelectWorkout(_currentIndex);
+    SetValueRow(DetailRow(), DetailCount());
+    AttachSharedControls();
+    Invalidate();
+}
+
+void CScenaraCourseScreen::BackToList() {
+    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
+    _detail = false;
+    if (CImageButton* go = GoButton()) go->Hide();
+    UpdateArrows();
+    for (int i = 0; i < DetailCount(); ++i)
+        if (CNumericKeypad* field = RowField(DetailRow(), i)) field->Hide();
+    SetValueRow(0, 0);
+    Invalidate();
+}
+
+bool CScenaraCourseScreen::SelectAgain() {
+    if (_currentIndex < (int)_courses.size() && QV_SelectWorkout(_currentIndex) == 0) return true;
+    BackToList();
+    return false;
+}
+
+void CScenaraCourseScreen::OnLButtonUp(UINT flags, CPoint point) {
+    PostToParent(WM_CONSOLE_ACTIVITY);
+    CSetupScreen::OnLButtonUp(flags, point);
+    if (_detail || _courses.empty() || !Contains(g_layoutMetrics->menu.courseList.frame, point)) return;
+    EnterDetail(true);
+}
+
+LRESULT CScenaraCourseScreen::OnConsoleKey(WPARAM key, LPARAM) {
+    if ((int)key == kConsoleKeyGo) {
+        if (_detail) {
+            if (SelectAgain() && TakeStart()) StartWorkout();
+        } else if (!_courses.empty()) {
+            EnterDetail(false);
+        }
+    } else if ((int)key == kConsoleKeyBack) {
+        if (_detail) BackToList();
+        else PostToParent(WM_CONSOLE_BACK, 0);
+    }
+    return 0;
+}
+
+LRESULT CScenaraCourseScreen::OnButton(WPARAM button, LPARAM lParam) {
+    PostToParent(WM_CONSOLE_ACTIVITY);
+    const int index = (int)lParam;
+    if (index == MENU_BACK) {
+        if (_detail) BackToList();
+        else PostToParent(WM_CONSOLE_BACK, 0);
+        return 0;
+    }
+    if (index == MENU_GO && (!_detail || !SelectAgain())) return 0;
+    return CSetupScreen::OnButton(button, lParam);
+}
+
+void CScenaraCourseScreen::PrepareWorkoutSettings() {
+    WorkoutSettings& w = _workoutSettings;
+    w._age = setupuser::CurrentAge();
+    const int row = DetailRow();
+    auto value = [&](int i) {
+        CNumericKeypad* field = RowField(row, i);
+        return field ? field->GetValue() : 0.0;
+    };
+    w._time = (int)value(0) * 60;
+    w._programLevel = (int)value(1);
+    if (Treadmill()) w._startSpeed = value(2);
+    setupuser::TakeAndSaveWeight(value(DetailCount() - 1), w);
+    w._programNumber = kCourseProgramNumber;
+}

@@ -1,0 +1,298 @@
+// CProgramSetupScreen.
+#include "ProgramSetupScreen.h"
+
+#include "ConsoleMessages.h"
+#include "FieldControls.h"
+#include "ImageButton.h"
+#include "NumericKeypad.h"
+#include "SetupUser.h"
+#include "core/Text.h"
+#include "device/Corvix.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBackground = 104;
+constexpr int kOwnTab = MENU_FIRST_CATEGORY + 3;
+constexpr UINT kTitleText = 302;
+constexpr int kTitleStyle = 15, kValueStyle = 16, kTenInchValueStyle = 55;
+constexpr int kCentre = 18;
+constexpr int kPanelImage = 650, kSecondPanelImage = 602;
+constexpr int kFirstRace = 10, kSecondRace = 11, kCalorieGoal = 12, kDistanceGoal = 13;
+constexpr int kButtonCount = 4;
+
+// Field kinds.
+constexpr int kWeight = 0, kLevel = 2, kResistance = 3, kSpeed = 4, kIncline = 11, kCalories = 12, kDistance = 13,
+              kFineIncline = 34;
+
+struct RaceButton {
+    UINT caption, description;
+    int program;
+    double miles, kilometres;
+};
+// Per button (10, 11) and machine: bike, treadmill, the others.
+constexpr RaceButton kBikeRaces[2] = {{94, 167, 13, 12.42742, 20.0}, {95, 168, 14, 18.64113, 30.0}};
+constexpr RaceButton kTreadmillRaces[2] = {{9, 161, 11, 3.106855, 5.0}, {10, 162, 12, 6.21371, 10.0}};
+constexpr RaceButton kOtherRaces[2] = {{9, 297, 11, 3.106855, 5.0}, {10, 298, 12, 6.21371, 10.0}};
+struct GoalButton {
+    UINT caption, description;
+    int program;
+};
+constexpr GoalButton kGoals[2] = {{17, 22, 9}, {18, 30, 10}};
+
+// The working speeds of races on machines without a belt, and the race
+// lengths in kilometres the estimate divides.
+constexpr double kBikeRaceSpeed = 12.0, kOtherRaceSpeed = 6.0;
+constexpr double kRaceKilometres[2] = {5.0, 10.0}, kBikeRaceKilometres[2] = {20.0, 30.0};
+constexpr int kEstimateCadence = 60;
+constexpr double kMphToKph = 1.609344, kKphToMph = 0.621371, kPoundsToKilograms = 0.453593;
+// The energy equations (walking up to a rounded 4.0 mph, running above).
+constexpr int kWalkingLimit = 40;
+constexpr double kKcalPerLitreMinute = 0.005 * (1.0 / 60.0);
+
+CSystemSettings& S() { return _systemSettings; }
+int Machine() { return (int)S().GetMachineType(); }
+bool Treadmill() { return Machine() == MACHINE_TREADMILL; }
+bool Bike() { return Machine() == MACHINE_BIKE; }
+bool Climber() { return Machine() == MACHINE_VERTAN; }
+
+const RaceButton& Race(int button) {
+    const RaceButton* table = Bike() ? kBikeRaces : Treadmill() ? kTreadmillRaces : kOtherRaces;
+    return table[button - kFirstRace];
+}
+
+void SetUp(CNumericKeypad* field, int kind) {
+    if (field) SetFieldRange(field, kind, false);
+}
+
+}  // namespace
+
+std::wstring EstimateText(int seconds) {
+    if (seconds < 0) return L"--:--";
+    wchar_t text[32];
+    wsprintfW(text, L"%02d:%02d", seconds / 3600, (seconds / 60) % 60);
+    return text;
+}
+
+BEGIN_MESSAGE_MAP(CProgramSetupScreen, CSetupScreen)
+ON_MESSAGE(WM_VALUE_CHANGED, &CProgramSetupScreen::OnValueChanged)
+ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+CProgramSetupScreen::CProgramSetupScreen(CWnd* parent)
+    : CSetupScreen(parent), _panel(GetImage(g_imageModule, kPanelImage)),
+      _secondPanel(GetImage(g_imageModule, kSecondPanelImage)), _estimate(0) {
+    const MenuScreenMetrics& m = g_layoutMetrics->menu;
+    _title.SetStringId((int)kTitleText, TextStyle(kTitleStyle), 0xFFFFFFFF);
+    _title.SetBoundingRect(m.setupPanelTitle.left, m.setupPanelTitle.top, m.setupPanelTitle.right,
+                           m.setupPanelTitle.bottom, kCentre, kCentre);
+    _value.SetTextStyle(TextStyle(kValueStyle));
+    _value.SetPosition(m.setupValueText.x, m.setupValueText.y, kCentre, kCentre);
+}
+
+CProgramSetupScreen::~CProgramSetupScreen() = default;
+
+int CProgramSetupScreen::SelectedButton() const {
+    for (int i = kFirstRace; i < kFirstRace + kButtonCount; ++i)
+        if (CToggleButton* b = Toggle(i); b && b->IsSelected()) return i;
+    return -1;
+}
+
+void CProgramSetupScreen::SetUpRaceFields() {
+    if (Treadmill()) SetValueRow(2, 3);
+    else SetValueRow(1, 2);
+    if (CNumericKeypad* level = Field(0)) {
+        SetupFieldControl(level, kLevel, 1, S().GetMaxProgramLevels(Bike() ? L"20K" : L"5K"), false);
+        level->SetValue(1, true);
+    }
+    if (Treadmill()) SetUp(Field(1), kSpeed);
+    CNumericKeypad* weight = Field(Treadmill() ? 2 : 1);
+    SetUp(weight, kWeight);
+    if (weight) weight->SetValue(setupuser::ShownWeight(), true);
+}
+
+void CProgramSetupScreen::SetUpGoalFields(int button) {
+    int kinds[4] = {button == kCalorieGoal ? kCalories : kDistance, kResistance, kWeight, -1};
+    if (Treadmill()) {
+        SetValueRow(3, 4);
+        kinds[1] = kIncline;
+        kinds[2] = kSpeed;
+        kinds[3] = kWeight;
+    } else if (Climber()) {
+        SetValueRow(3, 4);
+        kinds[3] = kFineIncline;
+    } else {
+        SetValueRow(2, 3);
+    }
+    for (int i = 0; i < _valueCount; ++i) {
+        CNumericKeypad* field = Field(i);
+        SetUp(field, kinds[i]);
+        if (field && kinds[i] == kWeight) field->SetValue(setupuser::ShownWeight(), true);
+    }
+}
+
+void CProgramSetupScreen::Show() {
+    SetBackgroundImage(GetImage(g_imageModule, kBackground));
+    CSetupScreen::Show();
+    _title.SetStringId((int)kTitleText);
+    // On the 10-inch screen "HH:MM" in the large digits runs into the
+    // panel's zone strip: it takes the smaller ones in every language.
+    if (!CSystemSettings::IsLargeScreen()) _value.SetTextStyle(TextStyle(kTenInchValueStyle));
+    SetUpRaceFields();
+    AttachSharedControls();
+    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    SelectCategory(kOwnTab);
+    for (int i = 0; i < kButtonCount; ++i) {
+        const int button = kFirstRace + i;
+        const UINT caption = i < 2 ? Race(button).caption : kGoals[i - 2].caption;
+        const UINT description = i < 2 ? Race(button).description : kGoals[i - 2].description;
+        g_menuButtons.at((size_t)button)->SetCaptionId(caption);
+        g_menuShared._infoTitleIds[i] = caption;
+        g_menuShared._infoBodyIds[i] = description;
+        g_menuButtons.at((size_t)button)->Show();
+        g_menuButtons.at((size_t)(MENU_FIRST_INFO + i))->Show();
+    }
+    for (int i = kButtonCount; i < kMenuInfoButtonCount; ++i) {
+        g_menuButtons.at((size_t)(MENU_FIRST_PROGRAM + i))->Hide();
+        g_menuButtons.at((size_t)(MENU_FIRST_INFO + i))->Hide();
+    }
+    if (CToggleButton* first = Toggle(kFirstRace)) first->SetSelected(true);
+    _estimate = std::max(EstimateSeconds(), 0);
+    UpdateSettings();
+    FinishShow();
+}
+
+void CProgramSetupScreen::OnProgramButton(int index) {
+    PostToParent(WM_CONSOLE_ACTIVITY);
+    if (index == kFirstRace || index == kSecondRace) SetUpRaceFields();
+    else if (index == kCalorieGoal || index == kDistanceGoal) SetUpGoalFields(index);
+    else return;
+    _estimate = std::max(EstimateSeconds(), 0);
+    UpdateSettings();
+    AttachSharedControls();
+    Invalidate();
+}
+
+LRESULT CProgramSetupScreen::OnValueChanged(WPARAM, LPARAM) {
+    PostToParent(WM_CONSOLE_ACTIVITY);
+    UpdateSettings();
+    Invalidate();
+    return 0;
+}
+
+void CProgramSetupScreen::OnMouseMove(UINT flags, CPoint point) {
+    CSetupScreen::OnMouseMove(flags, point);
+    PostToParent(WM_CONSOLE_ACTIVITY);
+}
+
+void CProgramSetupScreen::ApplyFields(bool starting) {
+    WorkoutSettings& w = _workoutSettings;
+    const int button = SelectedButton();
+    if (button >= 0) _estimate = std::max(EstimateSeconds(), 0);
+    if (button == kFirstRace || button == kSecondRace) {
+        w._programLevel = (int)FieldValue(0);
+        double weight;
+        if (Treadmill()) {
+            w._startSpeed = FieldValue(1);
+            weight = FieldValue(2);
+        } else {
+            weight = FieldValue(1);
+        }
+        w._weight = setupuser::TakeWeight(weight);
+        const RaceButton& race = Race(button);
+        w._programNumber = race.program;
+        w._goal = S().GetUnits() == 1 ? race.miles : race.kilometres;
+    } else if (button == kCalorieGoal || button == kDistanceGoal) {
+        w._programNumber = kGoals[button - kCalorieGoal].program;
+        w._goal = FieldValue(0);
+        if (Treadmill()) {
+            w._startIncline = (int)FieldValue(1);
+            w._startSpeed = FieldValue(2);
+            w._weight = setupuser::TakeWeight(FieldValue(3));
+        } else {
+            w._startLevel = (int)FieldValue(1);
+            w._weight = setupuser::TakeWeight(FieldValue(2));
+            if (starting && Climber()) w._startIncline = (int)FieldValue(3);
+        }
+    }
+    w._time = _estimate;
+}
+
+void CProgramSetupScreen::UpdateSettings() { ApplyFields(false); }
+
+void CProgramSetupScreen::PrepareWorkoutSettings() {
+    _workoutSettings._age = setupuser::CurrentAge();
+    ApplyFields(true);
+    if (SelectedButton() >= 0) setupuser::SaveCurrentUser();
+}
+
+int CProgramSetupScreen::EstimateSeconds() const {
+    const int button = SelectedButton();
+    if (button < 0) return _estimate;
+    const bool goal = button >= kCalorieGoal;
+    const int units = S().GetUnits();
+    IMachineInterface* machine = g_machineInterface;
+    double v;
+    if (Treadmill()) v = goal ? FieldValue(2) : FieldValue(1);
+    else if (goal) v = machine ? machine->EstimateMPH(kEstimateCadence, (int)FieldValue(1)) : 0.0;
+    else v = Bike() ? kBikeRaceSpeed : kOtherRaceSpeed;
+
+    double seconds;
+    if (!goal) {
+        if (units == 1) v *= kMphToKph;
+        const double km = (Bike() ? kBikeRaceKilometres : kRaceKilometres)[button - kFirstRace];
+        if (v <= 0.0) return -1;
+        seconds = km / v * 3600.0;
+    } else if (button == kDistanceGoal) {
+        if (units == 0 && !Treadmill()) v *= kMphToKph;
+        if (v <= 0.0) return -1;
+        seconds = FieldValue(0) / v * 3600.0;
+    } else {
+        const double weightField = FieldValue(Treadmill() ? 3 : 2);
+        const double kg = units == 1 ? weightField * kPoundsToKilograms : weightField;
+        double rate;
+        if (Treadmill()) {
+            if (units == 0) v *= kKphToMph;
+            const int incline = (int)FieldValue(1);
+            const int rounded = (int)(v * 10 + 0.5);
+            const double vo2 = rounded <= kWalkingLimit ? v * 48.24 * incline * 0.01 + v * 2.68 + 3.5
+                                                        : v * 24.12 * incline * 0.01 + v * 5.36 + 3.5;
+            rate = vo2 * kg * kKcalPerLitreMinute;
+        } else if (Bike()) {
+            const double watts = machine ? machine->EstimateWatts((int)FieldValue(1), (double)kEstimateCadence) : 0.0;
+            rate = (watts * 12.0 + kg * 3.5) * kKcalPerLitreMinute;
+            if (watts <= 0.0) rate = 0.0;
+        } else {
+            rate = v > 0.0 ? (v * 5.36 + 3.5) * kg * kKcalPerLitreMinute : 0.0;
+        }
+        if (!(rate > 0.0)) return -1;
+        seconds = FieldValue(0) / rate;
+    }
+    if (!std::isfinite(seconds) || seconds > 1e9) return -1;
+    return (int)seconds;
+}
+
+void CProgramSetupScreen::PaintPage() {
+    if (SelectedButton() >= 0) _estimate = EstimateSeconds();
+    const int shown = _estimate;
+    if (_estimate < 0) _estimate = 0;
+    _workoutSettings._time = _estimate;
+    _value.SetText(EstimateText(shown));
+    if (!g_backBuffer) return;
+    HDC dc = g_backBuffer->GetHdc();
+    const MenuScreenMetrics& m = g_layoutMetrics->menu;
+    RECT drawn;
+    _panel->Draw(dc, m.setupPanelImages[0].x, m.setupPanelImages[0].y, false);
+    _title.Draw(&drawn, dc, 0, 0);
+    _value.Draw(&drawn, dc, 0, 0);
+    _secondPanel->Draw(dc, m.setupPanelImages[1].x, m.setupPanelImages[1].y, true);
+}

@@ -1,0 +1,24 @@
+// The look of the set-up pages on both screens in English, German and
+// Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes
+// them).
+#include "SceneLook.h"
+#include "SetupScenes.h"
+
+namespace {
+
+class SetupLook : public controlstest::SceneLookTest {
+protected:
+    SetupLook() : SceneLookTest(VELMORA_SETUP_TEST_DIR) {}
+};
+
+TEST_P(SetupLook, EveryPage) {
+    for (const GalleryScene& scene : SetupScenes()) {
+        SCOPED_TRACE(scene.name);
+        Check(scene);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SetupLook, controlstest::ScreensAndLanguages(),
+                         controlstest::LookCaseName);
+
+}  // namespace
