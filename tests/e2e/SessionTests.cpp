@@ -5,8 +5,8 @@
 //
 // By hand, for the first session (a new treadmill console):
 //   scripts/run --device-root /tmp/dev
-//   velmora-sim --device-root /tmp/dev touch down 57 109     (the Back button shows pressed)
-//   velmora-sim --device-root /tmp/dev touch up 57 109
+//   velmora-sim --device-root /tmp/dev touch down 488 217    (Deutsch shows pressed)
+//   velmora-sim --device-root /tmp/dev touch up 488 217      (Deutsch is the language)
 //   velmora-sim --device-root /tmp/dev screen snapshot /tmp/shots
 #include "Session.h"
 #include "Xvfb.h"
@@ -25,11 +25,15 @@ namespace {
 // of a short session's way.
 const char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
 
-// A point inside the menu pages' Back button, on each screen.
 struct Point {
     int x, y;
 };
-Point BackButton(const e2e::Session& s) { return s.Width() == 1368 ? Point{57, 109} : Point{39, 48}; }
+// On the large screen: the first-boot page's "Deutsch".
+constexpr Point kDeutsch = {488, 217};
+// On the 10-inch screen: the home page's "Classic Programs" and the set-up
+// pages' Back button.
+constexpr Point kClassicPrograms = {69, 365};
+constexpr Point kSetupBack = {39, 48};
 
 std::string At(const Point& p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
@@ -40,17 +44,17 @@ TEST(ConsoleSession, ANewTreadmillConsoleOpensOnTheFirstBootPageAndTakesTheTouch
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("first-boot", "first-boot"));
 
-    // A finger on the Back button shows it pressed; lifted, the page is as before.
-    EXPECT_EQ(s.Sim("touch down " + At(BackButton(s))), "ok RQ773");
-    EXPECT_TRUE(s.WaitForLook("back-pressed", "first-boot-back-pressed"));
-    EXPECT_EQ(s.Sim("touch up " + At(BackButton(s))), "ok RQ773");
-    EXPECT_TRUE(s.WaitForLook("back-released", "first-boot"));
+    // A finger on a language shows it pressed; lifted, the language is chosen.
+    EXPECT_EQ(s.Sim("touch down " + At(kDeutsch)), "ok RQ773");
+    EXPECT_TRUE(s.WaitForLook("deutsch-pressed", "first-boot-deutsch-pressed"));
+    EXPECT_EQ(s.Sim("touch up " + At(kDeutsch)), "ok RQ773");
+    EXPECT_TRUE(s.WaitForLook("deutsch-chosen", "first-boot-deutsch"));
 
     // The console keeps running: no reboot, every step's picture kept.
     EXPECT_EQ(s.Reboots(), 0);
     EXPECT_TRUE(s.device().ConsoleUp());
     EXPECT_TRUE(fs::exists(s.ArtifactsFolder() + "/01-first-boot/RQ773.png"));
-    EXPECT_TRUE(fs::exists(s.ArtifactsFolder() + "/03-back-released/RQ773.png"));
+    EXPECT_TRUE(fs::exists(s.ArtifactsFolder() + "/03-deutsch-chosen/RQ773.png"));
 }
 
 // The same on the SDL display of a private X server: the panel's touches
@@ -69,9 +73,9 @@ TEST(ConsoleSession, OnTheSdlDisplayTheWindowShowsWhatTheSnapshotsShow) {
     e2e::Session s("new-treadmill-sdl", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("first-boot", "first-boot"));
-    EXPECT_EQ(s.Sim("touch down " + At(BackButton(s))), "ok RQ773");
-    ASSERT_TRUE(s.WaitForLook("back-pressed", "first-boot-back-pressed"));
-    const plat::PngImage snapshot = s.Snapshot("back-pressed-again");
+    EXPECT_EQ(s.Sim("touch down " + At(kDeutsch)), "ok RQ773");
+    ASSERT_TRUE(s.WaitForLook("deutsch-pressed", "first-boot-deutsch-pressed"));
+    const plat::PngImage snapshot = s.Snapshot("deutsch-pressed-again");
     plat::PngImage shown;
     bool same = false;
     for (int attempt = 0; attempt < 50 && !same; ++attempt) {
@@ -80,11 +84,11 @@ TEST(ConsoleSession, OnTheSdlDisplayTheWindowShowsWhatTheSnapshotsShow) {
         same = shown.width == snapshot.width && shown.height == snapshot.height && shown.pixels == snapshot.pixels;
     }
     EXPECT_TRUE(same);
-    EXPECT_EQ(s.Sim("touch up " + At(BackButton(s))), "ok RQ773");
-    EXPECT_TRUE(s.WaitForLook("back-released", "first-boot"));
+    EXPECT_EQ(s.Sim("touch up " + At(kDeutsch)), "ok RQ773");
+    EXPECT_TRUE(s.WaitForLook("deutsch-chosen", "first-boot-deutsch"));
 }
 
-TEST(ConsoleSession, ASetUpBikeConsoleOpensOnTheHomePage) {
+TEST(ConsoleSession, ASetUpBikeConsoleOpensOnTheHomePageAndGoesThroughASetUpPage) {
     e2e::SessionOptions options;
     options.machine = "bike";
     options.firstBoot = false;
@@ -92,8 +96,11 @@ TEST(ConsoleSession, ASetUpBikeConsoleOpensOnTheHomePage) {
     e2e::Session s("set-up-bike", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
-    EXPECT_TRUE(s.Tap(s.Width() / 2, s.Height() / 2));
-    EXPECT_TRUE(s.WaitForLook("home-tapped", "home"));
+    // Through a set-up page and back.
+    EXPECT_TRUE(s.Tap(kClassicPrograms.x, kClassicPrograms.y));
+    EXPECT_TRUE(s.WaitForLook("classic-programs", "classic-programs"));
+    EXPECT_TRUE(s.Tap(kSetupBack.x, kSetupBack.y));
+    EXPECT_TRUE(s.WaitForLook("home-again", "home"));
     EXPECT_EQ(s.Reboots(), 0);
 }
 
