@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,13 +43,16 @@ int Run(const std::vector<std::string>& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string LayOut(bool withFonts) {
-    const std::string root = MakeTemporaryFolder(withFonts ? "template" : "small");
+std::string LayOut(bool withFonts, Console console) {
+    const std::string root = MakeTemporaryFolder(console == Console::Real ? "console"
+                                                 : withFonts              ? "template"
+                                                                          : "small");
     const std::string log = root + ".install.log";
     std::string command = std::string("'") + VELMORA_CMAKE + "' --install '" + VELMORA_BUILD_DIR + "' --prefix '" + root +
                           "' > '" + log + "' 2>&1";
     if (system(command.c_str()) != 0) return std::string();
-    fs::copy_file(VELMORA_CONSOLE_STAND_IN, root + "/Nand Flash/RQ773.exe", fs::copy_options::overwrite_existing);
+    if (console == Console::StandIn)
+        fs::copy_file(VELMORA_CONSOLE_STAND_IN, root + "/Nand Flash/RQ773.exe", fs::copy_options::overwrite_existing);
     fs::create_directories(root + "/Storage Card");
     if (!withFonts) fs::remove_all(root + "/Nand Flash/fonts");
     return root;
@@ -66,16 +70,16 @@ std::string Hex(const plat::pkg::Sha256& digest) {
 
 }  // namespace
 
-const std::string& TemplateRoot(bool withFonts) {
+const std::string& TemplateRoot(bool withFonts, Console console) {
     static std::mutex mutex;
-    static std::map<bool, std::string> roots;
+    static std::map<std::pair<bool, Console>, std::string> roots;
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = roots.find(withFonts);
+    auto it = roots.find({withFonts, console});
     if (it == roots.end()) {
-        it = roots.emplace(withFonts, LayOut(withFonts)).first;
+        it = roots.emplace(std::make_pair(withFonts, console), LayOut(withFonts, console)).first;
         static struct Cleanup {
             ~Cleanup() {
-                for (auto& [fonts, root] : roots) {
+                for (auto& [kind, root] : roots) {
                     std::error_code ec;
                     fs::remove_all(root, ec);
                     fs::remove(root + ".install.log", ec);
@@ -95,15 +99,16 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
-Device::Device(bool withFonts) {
+Device::Device(bool withFonts, Console console) {
     _scratch = MakeTemporaryFolder("device");
     _root = _scratch + "/device";
-    const std::string& from = TemplateRoot(withFonts);
+    const std::string& from = TemplateRoot(withFonts, console);
     if (!from.empty()) Run({"/bin/cp", "-a", from, _root});
     PlatformSetDeviceRoot(_root);
 }
 
 Device::~Device() {
+    StopRunning();
     PowerOff();
     if (_simulator > 0) {
         kill(_simulator, SIGTERM);
@@ -134,10 +139,18 @@ void Device::Write(const std::string& relative, const std::string& bytes) const 
 
 pid_t Device::Start(const std::string& program, const std::vector<std::string>& arguments,
                     const std::vector<std::string>& extra) {
-    std::vector<std::string> env{"VELMORA_DEVICE_ROOT=" + _root, "VELMORA_DISPLAY=headless"};
+    // `extra` first: an entry there wins over the same name below.
+    std::vector<std::string> env = extra;
+    auto named = [&env](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string& e : env)
+            if (e.compare(0, name.size(), name) == 0) return true;
+        return false;
+    };
+    for (const std::string& entry : {"VELMORA_DEVICE_ROOT=" + _root, std::string("VELMORA_DISPLAY=headless")})
+        if (!named(entry)) env.push_back(entry);
     for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "VELMORA_", 8) != 0) env.push_back(*e);
-    env.insert(env.end(), extra.begin(), extra.end());
+        if (strncmp(*e, "VELMORA_", 8) != 0 && !named(*e)) env.push_back(*e);
     std::vector<char*> envp, argv;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -153,7 +166,10 @@ pid_t Device::Start(const std::string& program, const std::vector<std::string>& 
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (pid > 0) _children.push_back(pid);
+    if (pid > 0) {
+        std::lock_guard<std::mutex> lock(_childrenMutex);
+        _children.push_back(pid);
+    }
     return pid;
 }
 
@@ -162,8 +178,35 @@ void Device::Boot(const std::vector<std::string>& extra) {
     if (pid > 0) waitpid(pid, nullptr, 0);
 }
 
-void Device::StartSimulator() {
-    std::vector<std::string> args{VELMORA_SIMD, "--device-root", _root};
+void Device::StartRunning(const std::vector<std::string>& extra) {
+    StopRunning();
+    _running = true;
+    _runner = std::thread([this, extra] { RunLoop(extra); });
+}
+
+void Device::StopRunning() {
+    if (!_runner.joinable()) return;
+    _running = false;
+    PowerOff();
+    _runner.join();
+}
+
+void Device::RunLoop(std::vector<std::string> extra) {
+    while (_running) {
+        pid_t launcher = Start(Host("Nand Flash/Ostrel.exe"), {}, extra);
+        if (launcher > 0) waitpid(launcher, nullptr, 0);
+        // The launcher ends once it has started the device's programs.
+        while (_running && AnyProcessAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!_running || !Exists(".system/reboot-request")) return;
+        std::error_code ec;
+        fs::remove(Host(".system/reboot-request"), ec);
+        ++_reboots;
+    }
+}
+
+void Device::StartSimulator(const std::string& machine, int model) {
+    std::vector<std::string> args{VELMORA_SIMD, "--device-root",      _root, "--machine", machine,
+                                  "--model",    std::to_string(model)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -183,7 +226,24 @@ std::string Device::Sim(const std::string& line) const {
     std::ifstream in(out);
     std::string reply;
     std::getline(in, reply);
-    return rc == 0 ? "ok " + reply : "error " + reply;
+    // Exit status 0 and 1: the simulator answered, "ok ..." or "error ...".
+    const bool answered = WIFEXITED(rc) && (WEXITSTATUS(rc) == 0 || WEXITSTATUS(rc) == 1);
+    return answered ? reply : "error " + reply;
+}
+
+bool Device::SetConfig(const std::string& name, int value) const {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(Host("Nand Flash/data/velmora_config.db").c_str(), &db, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    done = done && sqlite3_prepare_v2(db, "UPDATE system_config SET int_val = ?1 WHERE name = ?2;", -1, &statement,
+                                      nullptr) == SQLITE_OK;
+    done = done && sqlite3_bind_int(statement, 1, value) == SQLITE_OK &&
+           sqlite3_bind_text(statement, 2, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return done;
 }
 
 // The records name each process with its start time; a pid that another
@@ -205,10 +265,15 @@ void Device::PowerOff() {
             }
             if (!start.empty() && field == start) kill(pid, SIGKILL);
         }
-        for (pid_t child : _children) waitpid(child, nullptr, WNOHANG);
+        ReapChildren();
         if (!AnyProcessAlive()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    ReapChildren();
+}
+
+void Device::ReapChildren() {
+    std::lock_guard<std::mutex> lock(_childrenMutex);
     for (pid_t child : _children) waitpid(child, nullptr, WNOHANG);
 }
 

@@ -6,21 +6,28 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
 
-// The laid-out device of the build (the console program is the stand-in);
-// `withFonts` false leaves out the big font files.
-const std::string& TemplateRoot(bool withFonts);
+// The console program a device root is laid out with: the stand-in (a window
+// named as the console's, nothing more) or the console the build made.
+enum class Console { StandIn, Real };
+
+// The laid-out device of the build; `withFonts` false leaves out the big
+// font files.
+const std::string& TemplateRoot(bool withFonts, Console console = Console::StandIn);
 
 class Device {
 public:
-    explicit Device(bool withFonts = true);
+    explicit Device(bool withFonts = true, Console console = Console::StandIn);
     ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -31,15 +38,29 @@ public:
     std::string Read(const std::string& relative) const;
     void Write(const std::string& relative, const std::string& bytes) const;
 
-    // A program of the device, with the device's environment and `extra`
-    // variables ("NAME=value"); its output goes to the device's log.
+    // A program of the device, with the device's environment (headless) and
+    // `extra` variables ("NAME=value", winning over the others); its output
+    // goes to the device's log.
     pid_t Start(const std::string& program, const std::vector<std::string>& arguments = {},
                 const std::vector<std::string>& extra = {});
     // Boots through the launcher and waits for it to end.
     void Boot(const std::vector<std::string>& extra = {});
-    // The machine's hardware (the simulator process), for the drive and the board.
-    void StartSimulator();
+    // Runs the device as scripts/run does, on a thread of its own: boots
+    // through the launcher and, whenever every process of the device has
+    // ended on a reboot request, removes the request and boots again.
+    // StopRunning (or the end of the Device) powers the device off.
+    void StartRunning(const std::vector<std::string>& extra = {});
+    void StopRunning();
+    // Boots after the first one, that is reboot requests the runner followed.
+    int Reboots() const { return _reboots; }
+    // The machine's hardware (the simulator process), for the drive, the
+    // board, the touch panel and the screen.
+    void StartSimulator(const std::string& machine = "treadmill", int model = 0);
+    // One velmora-sim line; the simulator's reply line ("ok ...", "error
+    // ..."), or "error " and velmora-sim's message when no simulator answered.
     std::string Sim(const std::string& line) const;
+    // An integer of the console's configuration database (system_config).
+    bool SetConfig(const std::string& name, int value) const;
     // Ends every process of the device (by the records the layer keeps).
     void PowerOff();
     bool AnyProcessAlive() const;
@@ -50,10 +71,17 @@ public:
     std::string BinFolder() const;
 
 private:
+    void RunLoop(std::vector<std::string> extra);
+    void ReapChildren();
+
     std::string _root;
     std::string _scratch;
     pid_t _simulator = -1;
+    std::mutex _childrenMutex;
     std::vector<pid_t> _children;
+    std::thread _runner;
+    std::atomic<bool> _running{false};
+    std::atomic<int> _reboots{0};
 };
 
 // Waits in real time until `done` holds; false after `limit`.

@@ -43,6 +43,8 @@ public:
 std::shared_ptr<IDeviceLink> Link();
 // A connected unix socket to a simulator, or -1.
 int ConnectSimSocket(const std::string& path);
+// Writes all of `data` to a blocking socket; false when the peer has gone.
+bool SendAll(int fd, const std::string& data);
 void ResetLink();
 
 }  // namespace plat::dev

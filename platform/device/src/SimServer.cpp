@@ -3,18 +3,22 @@
 
 #include "DeviceLink.h"
 #include "SimCore.h"
+#include "TextUtil.h"
 #include "core/DeviceRoot.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <thread>
 #include <vector>
 
 using namespace plat::sim;
@@ -24,6 +28,12 @@ namespace {
 constexpr size_t kMaxLine = 4096;
 constexpr size_t kMaxPending = 1 << 20;  // a subscriber that stops reading is dropped past this
 constexpr int kLoopMs = 50;
+// How long a touch and a snapshot wait for the displays' answers.
+constexpr int kTouchWaitMs = 2000;
+constexpr int kSnapshotWaitMs = 5000;
+constexpr long long kMaxScreenCoordinate = 16383;
+// An over-long line stands in the queue as this (no line holds a newline).
+const char kTooLong[] = "\n";
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
     memset(&addr, 0, sizeof addr);
@@ -47,6 +57,17 @@ int plat::dev::ConnectSimSocket(const std::string& path) {
     return fd;
 }
 
+bool plat::dev::SendAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
 // ---- CMachineSimulator ----
 
 CMachineSimulator::CMachineSimulator(int machineType, int model)
@@ -58,11 +79,26 @@ std::string CMachineSimulator::Execute(const std::string& line) { return _core->
 
 struct CSimServer::Impl {
     struct Client {
+        uint64_t id = 0;
         int fd = -1;
         std::string in;
         std::string out;
         bool subscribed = false;
-        bool discarding = false;  // inside an over-long line
+        bool discarding = false;        // inside an over-long line
+        std::deque<std::string> lines;  // read and not yet answered, in order
+        uint64_t waitingFor = 0;        // a request at the displays: the lines after it wait for its reply
+        std::string display;            // a display's connection: its program
+        std::deque<uint64_t> asked;     // requests forwarded to this display, oldest first
+    };
+    // A touch or a snapshot forwarded to every display; its reply gathers their answers.
+    struct Request {
+        uint64_t id = 0;
+        uint64_t requester = 0;
+        bool snapshot = false;
+        std::vector<uint64_t> waiting;   // displays that have not answered
+        std::vector<std::string> taken;  // touch: the programs whose window took it; snapshot: the files
+        std::vector<std::string> errors;
+        std::chrono::steady_clock::time_point deadline;
     };
     explicit Impl(CMachineSimulator& s) : sim(s) {}
 
@@ -71,13 +107,22 @@ struct CSimServer::Impl {
     int wakeFds[2] = {-1, -1};
     std::string path;
     std::vector<Client> clients;
+    std::vector<Request> requests;
+    uint64_t nextId = 1;
     std::string lastState;
     std::atomic<bool> stop{false};
     std::thread thread;
 
     void Accept();
     void Read(Client& c);
+    void ProcessLines(Client& c);
     void HandleLine(Client& c, const std::string& line);
+    void Forward(Client& c, const std::vector<std::string_view>& words);
+    void TakeAnswer(Client& display, const std::string& answer);
+    void Complete(uint64_t requestId);
+    void ExpireRequests();
+    void DropDisplay(Client& display);
+    Client* Find(uint64_t id);
     void Publish();
     bool Flush(Client& c);
     void Serve();
@@ -166,15 +211,19 @@ void CSimServer::Impl::Serve() {
         for (Client& c : clients) fds.push_back({c.fd, (short)(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
         poll(fds.data(), fds.size(), kLoopMs);
         if (stop) break;
+        const size_t polled = fds.size() - 2;
         if (fds[0].revents & POLLIN) Accept();
-        for (size_t i = 2; i < fds.size(); ++i)
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) Read(clients[i - 2]);
+        for (size_t i = 0; i < polled; ++i)
+            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) Read(clients[i]);
+        ExpireRequests();
         Publish();
         for (Client& c : clients)
             if (c.fd >= 0 && !Flush(c)) {
                 close(c.fd);
                 c.fd = -1;
             }
+        for (Client& c : clients)
+            if (c.fd < 0 && !c.display.empty()) DropDisplay(c);
         std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
     }
 }
@@ -190,6 +239,7 @@ void CSimServer::Impl::Accept() {
             continue;
         }
         Client client;
+        client.id = nextId++;
         client.fd = fd;
         clients.push_back(std::move(client));
     }
@@ -197,18 +247,17 @@ void CSimServer::Impl::Accept() {
 
 void CSimServer::Impl::Read(Client& c) {
     char buf[4096];
+    bool ended = false;
     for (;;) {
         ssize_t n = recv(c.fd, buf, sizeof buf, 0);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-            close(c.fd);
-            c.fd = -1;
-            return;
+            ended = true;
+            break;
         }
         if (n < 0) break;
         for (ssize_t i = 0; i < n; ++i) {
             if (buf[i] == '\n') {
-                if (c.discarding) c.out += "error line too long\n";
-                else HandleLine(c, c.in);
+                c.lines.push_back(c.discarding ? std::string(kTooLong) : c.in);
                 c.in.clear();
                 c.discarding = false;
             } else if (!c.discarding) {
@@ -220,18 +269,170 @@ void CSimServer::Impl::Read(Client& c) {
             }
         }
     }
+    // What came before the end is still carried out (a touch sent just before closing).
+    ProcessLines(c);
+    if (ended) {
+        close(c.fd);
+        c.fd = -1;
+    }
+}
+
+void CSimServer::Impl::ProcessLines(Client& c) {
+    while (!c.waitingFor && !c.lines.empty()) {
+        std::string line = std::move(c.lines.front());
+        c.lines.pop_front();
+        HandleLine(c, line);
+    }
 }
 
 void CSimServer::Impl::HandleLine(Client& c, const std::string& line) {
+    if (line == kTooLong) {
+        c.out += "error line too long\n";
+        return;
+    }
     std::string text = line;
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (!c.display.empty() && text.rfind("done ", 0) == 0) {
+        TakeAnswer(c, text.substr(5));
+        return;
+    }
+    std::vector<std::string_view> words = plat::SplitWords(text);
     if (text == "subscribe") {
         c.subscribed = true;
         c.out += "ok\n";
         c.out += "state " + FormatState(sim.Core().State()) + "\n";
         return;
     }
-    c.out += sim.Execute(text) + "\n";
+    if (!words.empty() && words[0] == "display") {
+        if (words.size() != 2 || words[1].size() > 64) {
+            c.out += "error usage: display <program>\n";
+            return;
+        }
+        c.display = std::string(words[1]);
+        c.out += "ok\n";
+        return;
+    }
+    if (!words.empty() && (words[0] == "touch" || words[0] == "screen")) {
+        Forward(c, words);
+        return;
+    }
+    std::string reply = sim.Execute(text);
+    if (text == "help") reply += " display touch screen";  // served here, not by the machine
+    c.out += reply + "\n";
+}
+
+// "touch down|move|up|tap X Y" and "screen snapshot DIR", checked here, go to
+// every display as "event touch ..." and "event snapshot DIR".
+void CSimServer::Impl::Forward(Client& c, const std::vector<std::string_view>& words) {
+    std::string event;
+    long long x = 0, y = 0;
+    if (words[0] == "touch") {
+        const bool phase =
+            words.size() == 4 && (words[1] == "down" || words[1] == "move" || words[1] == "up" || words[1] == "tap");
+        if (!phase || !ParseIntIn(words[2], 0, kMaxScreenCoordinate, x) ||
+            !ParseIntIn(words[3], 0, kMaxScreenCoordinate, y)) {
+            c.out += "error usage: touch down|move|up|tap <x> <y>\n";
+            return;
+        }
+        event = "touch " + std::string(words[1]) + " " + Num(x) + " " + Num(y);
+    } else {
+        if (words.size() != 3 || words[1] != "snapshot") {
+            c.out += "error usage: screen snapshot <absolute folder>\n";
+            return;
+        }
+        const std::string folder(words[2]);
+        struct stat st {};
+        if (folder[0] != '/') {
+            c.out += "error the snapshot folder must be an absolute path\n";
+            return;
+        }
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            c.out += "error no such folder\n";
+            return;
+        }
+        event = "snapshot " + folder;
+    }
+    Request request;
+    request.id = nextId++;
+    request.requester = c.id;
+    request.snapshot = words[0] == "screen";
+    request.deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(request.snapshot ? kSnapshotWaitMs : kTouchWaitMs);
+    for (Client& d : clients)
+        if (!d.display.empty() && d.fd >= 0 && d.id != c.id) {
+            d.out += "event " + event + "\n";
+            d.asked.push_back(request.id);
+            request.waiting.push_back(d.id);
+        }
+    if (request.waiting.empty()) {
+        c.out += "error no display\n";
+        return;
+    }
+    c.waitingFor = request.id;
+    requests.push_back(std::move(request));
+}
+
+CSimServer::Impl::Client* CSimServer::Impl::Find(uint64_t id) {
+    for (Client& c : clients)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void CSimServer::Impl::TakeAnswer(Client& display, const std::string& answer) {
+    if (display.asked.empty()) return;
+    const uint64_t id = display.asked.front();
+    display.asked.pop_front();
+    auto r = std::find_if(requests.begin(), requests.end(), [id](const Request& q) { return q.id == id; });
+    if (r == requests.end()) return;  // answered after its time
+    std::erase(r->waiting, display.id);
+    if (answer.rfind("error ", 0) == 0) r->errors.push_back(display.display + ": " + answer.substr(6));
+    else if (r->snapshot) r->taken.push_back(answer);
+    else if (answer == "hit") r->taken.push_back(display.display);
+    if (r->waiting.empty()) Complete(id);
+}
+
+void CSimServer::Impl::Complete(uint64_t requestId) {
+    auto r =
+        std::find_if(requests.begin(), requests.end(), [requestId](const Request& q) { return q.id == requestId; });
+    if (r == requests.end()) return;
+    // By program name, whichever display answered first.
+    std::sort(r->taken.begin(), r->taken.end());
+    std::sort(r->errors.begin(), r->errors.end());
+    std::string reply = r->errors.empty() ? "ok" : "error";
+    const std::vector<std::string>& parts = r->errors.empty() ? r->taken : r->errors;
+    for (size_t i = 0; i < parts.size(); ++i) reply += (r->errors.empty() || i == 0 ? " " : "; ") + parts[i];
+    const uint64_t requester = r->requester;
+    requests.erase(r);
+    Client* c = Find(requester);
+    if (!c) return;
+    c->out += reply + "\n";
+    c->waitingFor = 0;
+    if (c->fd >= 0) ProcessLines(*c);
+}
+
+void CSimServer::Impl::ExpireRequests() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<uint64_t> expired;
+    for (Request& r : requests)
+        if (now >= r.deadline) {
+            for (uint64_t d : r.waiting)
+                if (Client* display = Find(d)) r.errors.push_back(display->display + ": no answer");
+            r.waiting.clear();
+            expired.push_back(r.id);
+        }
+    for (uint64_t id : expired) Complete(id);
+}
+
+void CSimServer::Impl::DropDisplay(Client& display) {
+    for (uint64_t id : display.asked) {
+        auto r = std::find_if(requests.begin(), requests.end(), [id](const Request& q) { return q.id == id; });
+        if (r == requests.end()) continue;
+        std::erase(r->waiting, display.id);
+        if (r->snapshot) r->errors.push_back(display.display + ": ended");
+        if (r->waiting.empty()) Complete(id);
+    }
+    display.asked.clear();
+    display.display.clear();
 }
 
 void CSimServer::Impl::Publish() {
@@ -275,16 +476,7 @@ void CSimClient::Close() {
     _buffer.clear();
 }
 
-bool CSimClient::WriteAll(const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = send(_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += (size_t)n;
-    }
-    return true;
-}
+bool CSimClient::WriteAll(const std::string& data) { return plat::dev::SendAll(_fd, data); }
 
 bool CSimClient::ReadLine(std::string& line, int timeoutMs) {
     if (_fd < 0) return false;

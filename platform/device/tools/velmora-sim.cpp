@@ -12,6 +12,9 @@
 #include <iostream>
 #include <string>
 
+// A touch or a snapshot waits for every display's answer (at most 5 s).
+constexpr int kReplyWaitMs = 10000;
+
 int main(int argc, char** argv) {
     PlatformParseDeviceRootOption(argc, argv);
     CSimClient client;
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
     int status = 0;
     auto run = [&](const std::string& text) {
         std::string reply;
-        if (!client.Send(text, reply)) {
+        if (!client.Send(text, reply, kReplyWaitMs)) {
             fprintf(stderr, "velmora-sim: the simulator does not answer\n");
             status = 2;
             return false;

@@ -63,6 +63,11 @@ DisplayKind DisplayRunningKind();
 // within a tenth of a second.
 void DisplayPresent();
 void DisplayIdle();
+// From another thread: wakes the GUI thread and waits until it has passed its
+// idle point again, that is until it has handled what was queued for it and
+// painted. False after timeoutMs (real time), when no display runs, or when
+// called on the GUI thread itself.
+bool DisplayWaitIdle(DWORD timeoutMs);
 // Waits until what was handed over and the overlay's latest state are on
 // screen. False after timeoutMs (real time: the screen is outside the
 // layer's clock). True at once headless or without a display.

@@ -8,6 +8,8 @@
 #include "gui/Gdi.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,10 @@ struct DisplayState {
     std::atomic<void (*)()> closeHandler{nullptr};
     std::atomic<DWORD> presenter{0};  // the GUI thread, while a display runs
     std::atomic<uint64_t> handOvers{0};
+    // Passes of the GUI thread through its idle point, for DisplayWaitIdle.
+    std::mutex idleMutex;
+    std::condition_variable idleChanged;
+    uint64_t idlePasses = 0;
     bool atExitRegistered = false;
 };
 
@@ -164,6 +170,10 @@ void DisplayStop() {
         snapshot = s.snapshotPath;
         s.kind = DisplayKind::Auto;
     }
+    {
+        std::lock_guard<std::mutex> lock(s.idleMutex);
+        s.idleChanged.notify_all();  // no idle point is coming
+    }
     if (!backend) return;
     if (!snapshot.empty() && !WritePng(snapshot, ComposeScreen()))
         std::fprintf(stderr, "display: cannot write the snapshot %s\n", snapshot.c_str());
@@ -189,8 +199,39 @@ void DisplayPresent() {
 }
 
 void DisplayIdle() {
-    const DWORD presenter = State().presenter.load(std::memory_order_relaxed);
-    if (presenter && presenter == GetCurrentThreadId()) DisplayPresent();
+    DisplayState& s = State();
+    const DWORD presenter = s.presenter.load(std::memory_order_relaxed);
+    if (!presenter || presenter != GetCurrentThreadId()) return;
+    DisplayPresent();
+    std::lock_guard<std::mutex> lock(s.idleMutex);
+    ++s.idlePasses;
+    s.idleChanged.notify_all();
+}
+
+// How often a GUI thread without a message queue yet is asked again.
+constexpr std::chrono::milliseconds kQueueRetry{10};
+
+bool DisplayWaitIdle(DWORD timeoutMs) {
+    DisplayState& s = State();
+    const DWORD presenter = s.presenter.load();
+    if (!presenter || presenter == GetCurrentThreadId()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lock(s.idleMutex);
+    const uint64_t before = s.idlePasses;
+    // A thread message wakes a GUI thread that waits in GetMessageW; it
+    // reaches its idle point again only once everything queued before is
+    // done. A thread still starting has no queue yet: it is asked again until
+    // it has one, and its first idle point comes after what it is doing.
+    bool posted = false;
+    while (s.idlePasses == before && s.presenter.load() && std::chrono::steady_clock::now() < deadline) {
+        if (!posted) {
+            lock.unlock();
+            posted = PostThreadMessageW(presenter, WM_NULL, 0, 0);
+            lock.lock();
+        }
+        s.idleChanged.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kQueueRetry));
+    }
+    return s.idlePasses != before;
 }
 
 void DisplayHandOver() {

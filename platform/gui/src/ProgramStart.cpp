@@ -2,12 +2,19 @@
 #include "gui/ProgramStart.h"
 
 #include "core/DeviceRoot.h"
+#include "device/Simulator.h"
+#include "device/internal/DisplayLink.h"
+#include "gui/internal/Compose.h"
 #include "gui/internal/Display.h"
+#include "gui/internal/Input.h"
+#include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
 #include "gui/internal/TouchCalibration.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -48,6 +55,58 @@ const char* TakeScreenOption(int& argc, char** argv, std::string* value) {
     return found;
 }
 
+// The display's link to the simulator process (the touch panel and the
+// snapshots). Made at the program's start, ended before the process ends.
+std::mutex g_linkMutex;
+plat::dev::CDisplayLink* g_link = nullptr;
+
+// How long a snapshot waits for the GUI thread to settle: a thread busy for
+// longer is taken as it stands (the simulator waits 5 s for the answer).
+constexpr DWORD kSettleMs = 4000;
+
+bool Touch(plat::dev::PanelTouch phase, int x, int y) {
+    using plat::TouchPhase;
+    switch (phase) {
+    case plat::dev::PanelTouch::Down: return plat::InjectTouch(TouchPhase::Down, x, y) != nullptr;
+    case plat::dev::PanelTouch::Move: return plat::InjectTouch(TouchPhase::Move, x, y) != nullptr;
+    case plat::dev::PanelTouch::Up: return plat::InjectTouch(TouchPhase::Up, x, y) != nullptr;
+    case plat::dev::PanelTouch::Tap: break;
+    }
+    const bool taken = plat::InjectTouch(TouchPhase::Down, x, y) != nullptr;
+    plat::InjectTouch(TouchPhase::Up, x, y);
+    return taken;
+}
+
+// Written beside its place and renamed into it: a reader never sees half a picture.
+std::string Snapshot(const std::string& hostPath) {
+    plat::DisplayWaitIdle(kSettleMs);
+    const std::string partial = hostPath + ".partial";
+    if (!plat::WritePng(partial, plat::ComposeScreen())) {
+        std::remove(partial.c_str());
+        return "cannot write " + hostPath;
+    }
+    if (std::rename(partial.c_str(), hostPath.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return "cannot write " + hostPath;
+    }
+    return std::string();
+}
+
+void StartDisplayLink(const char* program) {
+    std::lock_guard<std::mutex> lock(g_linkMutex);
+    if (g_link) return;
+    g_link = new plat::dev::CDisplayLink(plat::dev::DisplayProgramName(program ? program : ""),
+                                         PlatformDevice_SocketPath(), {Touch, Snapshot});
+}
+
+// The display first: that releases a snapshot waiting for the GUI thread.
+void EndProgram() {
+    plat::DisplayStop();
+    std::lock_guard<std::mutex> lock(g_linkMutex);
+    delete g_link;
+    g_link = nullptr;
+}
+
 }  // namespace
 
 bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string* error) {
@@ -75,9 +134,17 @@ bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string
     if (message.empty()) plat::LoadTouchCalibration();
     if (message.empty() && !plat::DisplayStart(options, &message) && message.empty())
         message = "the display cannot start";
-    if (message.empty()) return true;
+    if (message.empty()) {
+        static bool atExitRegistered = false;
+        if (!atExitRegistered) {
+            atExitRegistered = true;
+            std::atexit(EndProgram);  // runs before the display's own stop, registered earlier
+        }
+        StartDisplayLink(argc > 0 ? argv[0] : nullptr);
+        return true;
+    }
     if (error) *error = message;
     return false;
 }
 
-void PlatformProgramEnd() { plat::DisplayStop(); }
+void PlatformProgramEnd() { EndProgram(); }

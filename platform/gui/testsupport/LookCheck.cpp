@@ -41,7 +41,36 @@ plat::PngImage DiffImage(const plat::PngImage& actual, const plat::PngImage& ref
     return diff;
 }
 
+struct Comparison {
+    size_t differing = 0;
+    int worst = 0;
+    long firstX = -1, firstY = -1;
+};
+
+// Images of the same size.
+Comparison Compare(const plat::PngImage& actual, const plat::PngImage& reference, int channel) {
+    Comparison c;
+    for (size_t i = 0; i < actual.pixels.size(); ++i) {
+        int d = ChannelDelta(actual.pixels[i], reference.pixels[i]);
+        if (d > channel && c.differing++ == 0) {
+            c.firstX = (long)(i % (size_t)actual.width);
+            c.firstY = (long)(i / (size_t)actual.width);
+        }
+        if (d > c.worst) c.worst = d;
+    }
+    return c;
+}
+
+double Allowed(const plat::PngImage& actual, const LookTolerance& tolerance) {
+    return tolerance.share * (double)actual.pixels.size();
+}
+
 }  // namespace
+
+bool LookMatches(const plat::PngImage& actual, const plat::PngImage& reference, const LookTolerance& tolerance) {
+    return actual.width == reference.width && actual.height == reference.height &&
+           (double)Compare(actual, reference, tolerance.channel).differing <= Allowed(actual, tolerance);
+}
 
 std::string LookOutputFolder() {
     const char* v = std::getenv("VELMORA_LOOK_OUTPUT");
@@ -79,20 +108,11 @@ std::string LookOutputFolder() {
                                              << " against a reference of " << reference.width << "x"
                                              << reference.height << "; actual image " << actualPath;
     }
-    size_t differing = 0;
-    int worst = 0;
-    long firstX = -1, firstY = -1;
-    for (size_t i = 0; i < actual.pixels.size(); ++i) {
-        int d = ChannelDelta(actual.pixels[i], reference.pixels[i]);
-        if (d > tolerance.channel) {
-            if (differing++ == 0) {
-                firstX = (long)(i % (size_t)actual.width);
-                firstY = (long)(i / (size_t)actual.width);
-            }
-        }
-        if (d > worst) worst = d;
-    }
-    const double allowed = tolerance.share * (double)actual.pixels.size();
+    const Comparison c = Compare(actual, reference, tolerance.channel);
+    const size_t differing = c.differing;
+    const int worst = c.worst;
+    const long firstX = c.firstX, firstY = c.firstY;
+    const double allowed = Allowed(actual, tolerance);
     if ((double)differing <= allowed) return ::testing::AssertionSuccess();
 
     plat::WritePng(actualPath, actual);

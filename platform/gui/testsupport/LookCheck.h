@@ -32,6 +32,10 @@ struct LookTolerance {
 // The screen as the display shows it: framebuffer with the video overlay.
 ::testing::AssertionResult ScreenLooksLike(const std::string& referencePath,
                                            const LookTolerance& tolerance = LookTolerance());
+// The same comparison without writing anything or a message: for a test
+// that waits for a screen to reach its look.
+bool LookMatches(const plat::PngImage& actual, const plat::PngImage& reference,
+                 const LookTolerance& tolerance = LookTolerance());
 std::string LookOutputFolder();
 
 }  // namespace testsupport

@@ -1,0 +1,299 @@
+// The console's start, and its memory once started.
+//
+// BM_ConsoleBoot: the main window built (probe, settings, resources, window,
+// splash, texts, workers started), its thirteen pages made and the first
+// page on the screen, headless with the in-process simulator. Against the
+// floor of the same run: the back buffer made, the image pack loaded and
+// image 102 drawn once over the whole screen (counter "floor_ratio").
+//
+// BM_ProgramBoot: the console program "\Nand Flash\RQ773.exe" started in a
+// device root laid out by the install step (set up: the home page comes
+// first), with the simulator process, until the home page is presented;
+// against the floor program (ConsoleBenchFloor.cpp: the display started, the
+// image pack loaded, image 102 presented). "Presented" is the answer to a
+// `screen snapshot` request sent from the start: the program's display takes
+// the picture at its GUI thread's first idle point, that is once the page is
+// painted and handed to the display; the picture's own cost (compose and
+// PNG), measured in the same run, is taken off both times.
+// The goal for both boots is under 0.5 s, which is also the margin on the
+// update manager's 30-s wait for the console's window.
+//
+// BM_ProgramMemory: the console program's VmRSS and VmHWM once its home page
+// is presented, against the floor program's; the goal is under 100 MB.
+#include "ConsoleWnd.h"
+#include "DatabaseBuilder.h"
+#include "DeviceRunner.h"
+#include "TestSupport.h"
+#include "core/Process.h"
+#include "core/TestClock.h"
+#include "device/Simulator.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+#include "gui/internal/Compose.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/Screen.h"
+#include "settings/SystemSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1368;
+constexpr int kHeight = 768;
+constexpr int kHomeBackground = 102;
+
+void Drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// A device root as the install step lays it out, the settings loaded.
+class Device {
+public:
+    Device() {
+        namespace fs = std::filesystem;
+        plat::ConfigureScreen(kWidth, kHeight);
+        testsupport::UseManualClock();
+        fs::create_directories(_root.HostPath("Nand Flash"));
+        for (const fs::directory_entry& e : fs::directory_iterator(VELMORA_PACK_DIR)) {
+            if (e.path().extension() != ".dll") continue;
+            const std::string name = e.path().filename().string();
+            fs::copy_file(e.path(), _root.HostPath("Nand Flash/" + name));
+            // Where a bare library name is found for a program outside the device root.
+            if (name.rfind("VelmoraImages", 0) == 0) fs::copy_file(e.path(), _root.HostPath(name));
+        }
+        std::string log, error;
+        devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error);
+        _systemSettings.Init();
+        _systemSettings.SetFirstBootFlag(false);
+        PlatformDevice_Reset();
+    }
+    ~Device() { PlatformDevice_Reset(); }
+
+private:
+    testsupport::TempDeviceRoot _root;
+};
+
+// The window goes while a helper moves the manual clock on (the workers'
+// own waits run on it).
+void EndConsole(std::unique_ptr<CConsoleWnd>& console) {
+    std::atomic<bool> ended{false};
+    std::thread clock([&ended] {
+        while (!ended) {
+            PlatformClock_Advance(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    console.reset();
+    ended = true;
+    clock.join();
+    Drain();
+}
+
+// Back buffer, image pack, one full-screen blit of the home background.
+double FloorSeconds() {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        auto start = Clock::now();
+        CreateBackBuffer(kWidth, kHeight);
+        g_imageModule = LoadLibraryW(L"VelmoraImages.dll");
+        GetImage(g_imageModule, kHomeBackground)->Draw(g_backBuffer->GetHdc(), 0, 0, false);
+        HDC screen = GetDC(nullptr);
+        BitBlt(screen, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        FreeImageCache();
+        FreeBackBuffer();
+        FreeLibrary(g_imageModule);
+        g_imageModule = nullptr;
+    }
+    return best;
+}
+
+void BM_ConsoleBoot(benchmark::State& state) {
+    Device device;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto console = std::make_unique<CConsoleWnd>();
+        console->CreateScreens();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        EndConsole(console);
+        state.ResumeTiming();
+    }
+    const double boot = total / (double)state.iterations();
+    const double floor = FloorSeconds();
+    state.counters["boot_ms"] = boot * 1000;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["floor_ratio"] = boot / floor;
+}
+BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- the programs ----
+
+// The console's device root: laid out by the install step, set up, with the
+// simulator process (the display's link to it carries the snapshot request).
+class ProgramDevice {
+public:
+    ProgramDevice() : _device(true, e2e::Console::Real) {
+        _device.SetConfig("FirstBoot", 0);
+        _device.StartSimulator();
+        _pictures = _device.Host("../pictures");
+        std::filesystem::create_directories(_pictures);
+    }
+    e2e::Device& Device() { return _device; }
+    std::string Picture(const std::string& program) const { return _pictures + "/" + program + ".png"; }
+
+    // Starts `program` and waits until its display has presented its first
+    // idle picture; the seconds that took, or a negative number.
+    double StartAndWaitPresented(const std::string& program, pid_t* pid) {
+        CSimClient client;
+        const auto start = Clock::now();
+        *pid = _device.Start(program, {}, {"VELMORA_SCREEN=1368x768"});
+        if (*pid <= 0) return -1;
+        const auto limit = start + std::chrono::seconds(30);
+        std::string reply;
+        while (Clock::now() < limit) {
+            if (!client.IsConnected() && !client.Connect(PlatformDevice_SocketPath())) return -1;
+            if (client.Send("screen snapshot " + _pictures, reply, 10000) && reply.rfind("ok", 0) == 0)
+                return std::chrono::duration<double>(Clock::now() - start).count();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return -1;
+    }
+
+    // SIGTERM, as the device runner ends a program; SIGKILL after 10 s.
+    static void End(pid_t pid) {
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 1000; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+
+    // True when the picture a program answered with at its first idle point
+    // is the one it shows a moment later (its first page, not a screen
+    // still being built).
+    bool PictureSettled(const std::string& program) {
+        plat::PngImage first, settled;
+        if (!plat::ReadPng(Picture(program), &first)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        CSimClient client;
+        std::string reply;
+        return client.Connect(PlatformDevice_SocketPath()) &&
+               client.Send("screen snapshot " + _pictures, reply, 10000) && reply.rfind("ok", 0) == 0 &&
+               plat::ReadPng(Picture(program), &settled) && settled.pixels == first.pixels;
+    }
+
+private:
+    e2e::Device _device;
+    std::string _pictures;
+};
+
+// What the snapshot of `picture` (a program's answer) cost in its display:
+// the screen composed and the picture written as PNG.
+double SnapshotSeconds(const std::string& picture) {
+    plat::PngImage image;
+    if (!plat::ReadPng(picture, &image)) return 0;
+    plat::ConfigureScreen(image.width, image.height);
+    const std::string path = picture + ".again.png";
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(plat::ComposeScreen());
+        plat::WritePng(path, image);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::filesystem::remove(path);
+    return best;
+}
+
+// "VmRSS" or "VmHWM" of a process, in MiB.
+double StatusMiB(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return -1;
+}
+
+const std::string kFloorProgram = VELMORA_BENCH_FLOOR;
+
+void BM_ProgramBoot(benchmark::State& state) {
+    ProgramDevice device;
+    const std::string console = device.Device().Host("Nand Flash/RQ773.exe");
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        pid_t pid = -1;
+        const double seconds = device.StartAndWaitPresented(console, &pid);
+        if (seconds < 0) {
+            state.SkipWithError("the console did not present its home page");
+            break;
+        }
+        total += seconds;
+        state.PauseTiming();
+        if (!device.PictureSettled("RQ773")) {
+            ProgramDevice::End(pid);
+            state.SkipWithError("the console's first picture was not its home page");
+            break;
+        }
+        ProgramDevice::End(pid);
+        const double floor = device.StartAndWaitPresented(kFloorProgram, &pid);
+        if (floor < 0) {
+            ProgramDevice::End(pid);
+            state.SkipWithError("the floor program did not present its picture");
+            break;
+        }
+        floorTotal += floor;
+        ProgramDevice::End(pid);
+        state.ResumeTiming();
+    }
+    const double snapshot = SnapshotSeconds(device.Picture("RQ773"));
+    const double floorSnapshot = SnapshotSeconds(device.Picture("ConsoleBenchFloor"));
+    const double boot = total / (double)state.iterations() - snapshot;
+    const double floor = floorTotal / (double)state.iterations() - floorSnapshot;
+    state.counters["boot_ms"] = boot * 1000;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["snapshot_ms"] = snapshot * 1000;
+    state.counters["floor_ratio"] = boot / floor;
+}
+BENCHMARK(BM_ProgramBoot)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ProgramMemory(benchmark::State& state) {
+    ProgramDevice device;
+    const std::string console = device.Device().Host("Nand Flash/RQ773.exe");
+    for (auto _ : state) {
+        pid_t pid = -1, floorPid = -1;
+        if (device.StartAndWaitPresented(console, &pid) < 0) {
+            state.SkipWithError("the console did not present its home page");
+            break;
+        }
+        state.counters["rss_mb"] = StatusMiB(pid, "VmRSS");
+        state.counters["hwm_mb"] = StatusMiB(pid, "VmHWM");
+        ProgramDevice::End(pid);
+        device.StartAndWaitPresented(kFloorProgram, &floorPid);
+        state.counters["floor_rss_mb"] = StatusMiB(floorPid, "VmRSS");
+        state.counters["floor_hwm_mb"] = StatusMiB(floorPid, "VmHWM");
+        ProgramDevice::End(floorPid);
+        state.counters["rss_ratio"] = state.counters["rss_mb"] / state.counters["floor_rss_mb"];
+    }
+}
+BENCHMARK(BM_ProgramMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "Session.h"
+
+#include "LookCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+// The console's pictures are named by its program file, "\Nand Flash\RQ773.exe".
+const char kConsolePicture[] = "RQ773.png";
+
+bool UpdatingLooks() {
+    const char* v = std::getenv("VELMORA_UPDATE_LOOKS");
+    return v && *v && std::string(v) != "0";
+}
+
+bool SamePixels(const plat::PngImage& a, const plat::PngImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+Session::Session(const std::string& name, const SessionOptions& options)
+    : _options(options), _device(true, Console::Real) {
+    if (options.machine != "treadmill" && options.machine != "0") {
+        _width = 1024;
+        _height = 600;
+    }
+    _artifacts = std::string(VELMORA_BUILD_DIR) + "/artifacts/e2e/" + name;
+    std::error_code ec;
+    fs::remove_all(_artifacts, ec);
+    fs::create_directories(_artifacts, ec);
+    if (!options.firstBoot) _device.SetConfig("FirstBoot", 0);
+    _device.StartSimulator(options.machine, options.model);
+}
+
+Session::~Session() {
+    _device.StopRunning();
+    // The device's log beside the pictures, for whoever looks at a failed run.
+    std::FILE* log = std::fopen((_artifacts + "/device.log").c_str(), "w");
+    if (log) {
+        const std::string text = _device.Log();
+        std::fwrite(text.data(), 1, text.size(), log);
+        std::fclose(log);
+    }
+}
+
+::testing::AssertionResult Session::Boot(std::chrono::milliseconds limit) {
+    std::vector<std::string> environment = {"VELMORA_SCREEN=" + ScreenName()};
+    environment.insert(environment.end(), _options.environment.begin(), _options.environment.end());
+    _device.StartRunning(environment);
+    return WaitFor(
+        "the console's window", [&] { return _device.ConsoleUp(); }, limit);
+}
+
+bool Session::Tap(int x, int y) {
+    const std::string reply = Sim("touch tap " + std::to_string(x) + " " + std::to_string(y));
+    return reply.rfind("ok", 0) == 0 && reply.find("RQ773") != std::string::npos;
+}
+
+std::string Session::StepFolder(const std::string& step) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d-", ++_steps);
+    const std::string folder = _artifacts + "/" + number + step;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+plat::PngImage Session::Snapshot(const std::string& step) {
+    const std::string folder = StepFolder(step);
+    plat::PngImage picture;
+    if (Sim("screen snapshot " + folder).rfind("ok", 0) != 0 ||
+        !plat::ReadPng(folder + "/" + kConsolePicture, &picture))
+        picture = plat::PngImage();
+    return picture;
+}
+
+::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
+                                                std::chrono::milliseconds limit) {
+    const std::string referencePath = std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + ScreenName() + ".png";
+    const std::string folder = StepFolder(step);
+    const std::string picturePath = folder + "/" + kConsolePicture;
+    plat::PngImage expected, picture, previous;
+    const bool updating = UpdatingLooks();
+    if (!updating && !plat::ReadPng(referencePath, &expected))
+        return ::testing::AssertionFailure()
+               << "no reference " << referencePath << " (run with VELMORA_UPDATE_LOOKS=1 to make it)";
+    const auto end = std::chrono::steady_clock::now() + limit;
+    bool taken = false;
+    while (std::chrono::steady_clock::now() < end) {
+        previous = picture;
+        taken = Sim("screen snapshot " + folder).rfind("ok", 0) == 0 && plat::ReadPng(picturePath, &picture);
+        // Updating: the screen has settled when two pictures a moment apart agree.
+        if (taken && (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
+    }
+    if (!taken) return ::testing::AssertionFailure() << step << ": no picture of the console\n" << _device.Log();
+    return testsupport::LooksLike(picture, referencePath);
+}
+
+::testing::AssertionResult Session::WaitFor(const std::string& what, const std::function<bool()>& done,
+                                            std::chrono::milliseconds limit) {
+    if (WaitUntil(done, limit)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << limit.count() << " ms for " << what
+                                         << " in vain; the device's log:\n"
+                                         << _device.Log();
+}
+
+}  // namespace e2e

@@ -1,0 +1,81 @@
+// A person's session on a whole device, as a test plays it: a fresh device
+// root laid out by the install step with the console the build made, the
+// machine's simulator, the device run through the launcher as scripts/run
+// runs it (reboots followed and counted), and the lines a person would type
+// with velmora-sim. Each step's screen is kept as the run's artifacts, in
+// <build>/artifacts/e2e/<session>/<NN>-<step>/<program>.png.
+//
+// What a session waits for is bounded: a condition that does not come true
+// in its time fails the test with what the device logged.
+#pragma once
+
+#include "DeviceRunner.h"
+#include "gui/internal/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct SessionOptions {
+    std::string machine = "treadmill";  // velmora-simd's --machine
+    int model = 0;
+    bool firstBoot = true;  // false: a console that has been set up (FirstBoot 0)
+    // Extra environment entries of the device's programs ("NAME=value").
+    std::vector<std::string> environment;
+};
+
+class Session {
+public:
+    // `name` names the artifacts folder (made fresh).
+    Session(const std::string& name, const SessionOptions& options = SessionOptions());
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Device& device() { return _device; }
+    // The device's screen: 1368x768 on a treadmill, 1024x600 on the other machines.
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    std::string ScreenName() const { return std::to_string(_width) + "x" + std::to_string(_height); }
+
+    // Boots the device and waits until the console's window is listed.
+    ::testing::AssertionResult Boot(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // One velmora-sim line; its reply.
+    std::string Sim(const std::string& line) { return _device.Sim(line); }
+    // `touch tap X Y`, true when the console's window took it.
+    bool Tap(int x, int y);
+
+    // Every display's screen now, kept as the next step's artifacts; the
+    // console's picture (empty when it could not be taken).
+    plat::PngImage Snapshot(const std::string& step);
+    // Takes snapshots until the console's screen looks like the reference
+    // `looks/<reference>-<screen>.png` beside the tests (the look harness's
+    // tolerance; VELMORA_UPDATE_LOOKS=1 writes the reference from the screen
+    // once it has stopped changing). The last one is kept as the step.
+    ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
+                                           std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+    // Waits for `done`; fails with `what` and the device's log after `limit`.
+    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+    int Reboots() const { return _device.Reboots(); }
+    const std::string& ArtifactsFolder() const { return _artifacts; }
+
+private:
+    std::string StepFolder(const std::string& step);
+
+    SessionOptions _options;
+    Device _device;
+    int _width = 1368;
+    int _height = 768;
+    std::string _artifacts;
+    int _steps = 0;
+};
+
+}  // namespace e2e
