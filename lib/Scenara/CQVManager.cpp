@@ -85,8 +85,10 @@ int CQVManager::Initialize() {
     if (_open) return 0;
     Uninitialize();
     if (VIDEO_Open() == 1) return 1;
-    FindOrStartPlayer(0);
-    FindOrStartPlayer(1);
+    // The players start meanwhile; the first datagram to each waits for what
+    // is left of its start time.
+    LaunchPlayer(0);
+    LaunchPlayer(1);
     _open = true;
     return 0;
 }

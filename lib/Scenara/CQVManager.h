@@ -39,6 +39,9 @@ public:
 
     // ---- audio players (QVAudioLink.cpp) ----
     void FindOrStartPlayer(int instance);
+    // Starts the player of `instance` unless it runs, without waiting for
+    // its window: FindOrStartPlayer gives it the rest of its start time.
+    void LaunchPlayer(int instance);
     void SendCommand(int instance, uint32_t command);
     void SendPath(int instance, uint32_t command, const std::wstring& path);
     void SendNumber(int instance, uint32_t command, uint32_t value);
@@ -74,6 +77,8 @@ public:
     std::atomic<double> _framesPerSecond{0.0};
     int _socket = -1;
     std::atomic<HWND> _playerWindows[3] = {nullptr, nullptr, nullptr};
+    // When LaunchPlayer started a player (never 0), until it is looked for.
+    std::atomic<DWORD> _playerLaunchTicks[3] = {0, 0, 0};
     std::atomic<int> _portBase{kQVPlayerPortBase};  // tests move the players' ports
 
     CriticalSection _contentLock;

@@ -34,20 +34,46 @@ void PutU32(unsigned char* p, uint32_t v) {
 
 }  // namespace
 
-void CQVManager::FindOrStartPlayer(int instance) {
-    if (instance > 2) instance = 2;
-    if (instance < 0) instance = 0;
+namespace {
+
+int ClampInstance(int instance) { return instance > 2 ? 2 : instance < 0 ? 0 : instance; }
+
+bool StartPlayerProcess(int instance) {
+    wchar_t commandLine[2] = {(wchar_t)(L'0' + instance), 0};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(kPlayerProgram, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+}  // namespace
+
+void CQVManager::LaunchPlayer(int instance) {
+    instance = ClampInstance(instance);
     if (_playerWindows[instance]) return;
-    HWND window = FindWindowW(kPlayerClasses[instance], nullptr);
-    if (window) {
+    if (HWND window = FindWindowW(kPlayerClasses[instance], nullptr)) {
         _playerWindows[instance] = window;
         return;
     }
-    wchar_t commandLine[2] = {(wchar_t)(L'0' + instance), 0};
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(kPlayerProgram, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (StartPlayerProcess(instance)) _playerLaunchTicks[instance] = GetTickCount() | 1;
+}
+
+void CQVManager::FindOrStartPlayer(int instance) {
+    instance = ClampInstance(instance);
+    if (_playerWindows[instance]) return;
+    if (HWND window = FindWindowW(kPlayerClasses[instance], nullptr)) {
+        _playerWindows[instance] = window;
+        return;
+    }
+    // Launched at start-up: what is left of its start time, then look again.
+    if (const DWORD launched = _playerLaunchTicks[instance].exchange(0)) {
+        const DWORD elapsed = GetTickCount() - launched;
+        if (elapsed < kPlayerStartMs) Sleep(kPlayerStartMs - elapsed);
+        if ((_playerWindows[instance] = FindWindowW(kPlayerClasses[instance], nullptr))) return;
+    }
+    if (StartPlayerProcess(instance)) {
         Sleep(kPlayerStartMs);
         _playerWindows[instance] = FindWindowW(kPlayerClasses[instance], nullptr);
     }
@@ -57,8 +83,7 @@ namespace {
 
 void Send(CQVManager& m, int instance, uint32_t command, const unsigned char* payload, uint32_t length,
           uint32_t lengthField) {
-    if (instance > 2) instance = 2;
-    if (instance < 0) instance = 0;
+    instance = ClampInstance(instance);
     m.FindOrStartPlayer(instance);
     std::array<unsigned char, kQVDatagramSize> datagram{};
     PutU32(&datagram[0], command);
@@ -96,4 +121,5 @@ void ScenaraTest_SetPlayerPorts(int base) {
     CQVManager& m = QVManager();
     m._portBase = base;
     for (auto& window : m._playerWindows) window = nullptr;
+    for (auto& launched : m._playerLaunchTicks) launched = 0;
 }
