@@ -1,0 +1,89 @@
+// A workout on the whole device, as a person plays it with scripts/run and
+// velmora-sim on a treadmill console that has been set up:
+//   velmora-sim key tap start     (home page: quick start; 3, 2, 1, the belt runs)
+//   velmora-sim status            (belt_rpm above 0)
+//   velmora-sim key tap stop      (the result; the workout is in the history)
+// and again with `velmora-sim safety out` in the middle of the workout.
+#include "Session.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
+
+// A key of velmora-sim's status line, or -1.
+double StatusValue(e2e::Session& s, const std::string& key) {
+    std::istringstream words(s.Sim("status"));
+    std::string word;
+    while (words >> word)
+        if (word.rfind(key + "=", 0) == 0) return std::stod(word.substr(key.size() + 1));
+    return -1;
+}
+
+// The saved workouts that have intervals, read as another program would
+// (the console keeps writing its own connection).
+int WorkoutsWithIntervals(e2e::Session& s) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    const std::string path = s.device().Host("Nand Flash/data/user_data.db");
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT COUNT(*) FROM workout w WHERE EXISTS "
+                               "(SELECT 1 FROM workout_interval i WHERE i.workout_id = w.id)",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// Quick start from the home page until the belt runs.
+::testing::AssertionResult QuickStart(e2e::Session& s) {
+    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
+    return s.WaitFor("the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
+}
+
+TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
+    e2e::SessionOptions options;
+    options.firstBoot = false;
+    options.environment = {kQuietUpdateManager};
+    e2e::Session s("quick-start-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(WorkoutsWithIntervals(s), 0);
+    ASSERT_TRUE(s.WaitFor("the home page", [&] { return s.Snapshot("home").width == s.Width(); }));
+
+    ASSERT_TRUE(QuickStart(s));
+    s.Snapshot("running");
+    std::this_thread::sleep_for(10s);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor("the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 30s));
+    EXPECT_TRUE(s.WaitFor("the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
+    s.Snapshot("result");
+
+    // Back home (the console's idle return or the Back key), then a second
+    // workout ended by the safety key.
+    EXPECT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(QuickStart(s));
+    std::this_thread::sleep_for(6s);
+    EXPECT_EQ(s.Sim("safety out").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor("the second workout saved", [&] { return WorkoutsWithIntervals(s) == 2; }, 30s));
+    s.Snapshot("safety-out");
+    EXPECT_EQ(s.Sim("safety in").rfind("ok", 0), 0u);
+    s.Snapshot("safety-in");
+    EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+}  // namespace
