@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : WorkoutPageSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MenuSheets()) sheets.push_back(sheet);
     int failures = 0;
     for (const ScreenSize& screen : kScreens) {

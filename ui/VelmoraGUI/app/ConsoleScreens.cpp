@@ -6,6 +6,7 @@
 
 #include "PageWnd.h"
 #include "SplashWnd.h"
+#include "WorkoutScreen.h"
 #include "placeholders/PlaceholderPages.h"
 #include "settings/SystemSettings.h"
 

@@ -3,6 +3,7 @@
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
 #include "WifiInterfaceGlobal.h"
+#include "WorkoutScreen.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
@@ -29,7 +30,10 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
-std::wstring ClassName(CPageWnd* page) { return static_cast<CPlaceholderPage*>(page)->ClassName(); }
+std::wstring ClassName(CPageWnd* page) {
+    if (dynamic_cast<CWorkoutScreen*>(page)) return L"CWorkoutScreen";
+    return static_cast<CPlaceholderPage*>(page)->ClassName();
+}
 
 TEST_F(ConsoleTest, TheWindowIsTheTopMostFullScreenConsoleWindowFoundByItsTitle) {
     CConsoleWnd& console = StartConsole();
@@ -162,7 +166,7 @@ TEST_F(ConsoleTest, APlaceholderPagesBackButtonAsksTheMainWindowToLeaveIt) {
     EXPECT_EQ(backs[0].lParam, 0);
 }
 
-TEST_F(ConsoleTest, ThePlaceholderWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
+TEST_F(ConsoleTest, TheWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
     CConsoleWnd& console = StartConsole();
     WorkoutSettings settings;
     settings._programNumber = 9;
@@ -171,7 +175,7 @@ TEST_F(ConsoleTest, ThePlaceholderWorkoutPageCountsThreeSecondsThenAsksForThePro
     ClearLog();
     Advance(2990);
     EXPECT_TRUE(LogOf(WM_WORKOUT_START_PROGRAM).empty());
-    EXPECT_EQ(console.WorkoutScreen()->StatusText(), L"1");
+    EXPECT_EQ(console.WorkoutScreen()->_countdown, 1);
     Advance(20);
     std::vector<guitest::Dispatched> starts = LogOf(WM_WORKOUT_START_PROGRAM);
     ASSERT_EQ(starts.size(), 1u);

@@ -54,3 +54,16 @@
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
 #define WM_MEDIA_PANEL_CLOSED (WM_USER + 224)   // 1248: a media window closed itself; to its page
 #define WM_MEDIA_VIDEO_CHANGED (WM_USER + 231)  // 1255: the USB pane's video flag changed; to its window
+
+// ---- the workout page and the main window ----
+#define WM_WORKOUT_PAUSE (WM_USER + 60)            // 1084: pause the program and the media workout
+#define WM_WORKOUT_RESUME (WM_USER + 62)           // 1086: resume them
+#define WM_CONSOLE_SPEED_UP (WM_USER + 98)         // 1122: console keys to the current page, 0, 0
+#define WM_CONSOLE_SPEED_DOWN (WM_USER + 99)       // 1123
+#define WM_CONSOLE_INCLINE_UP (WM_USER + 100)      // 1124
+#define WM_CONSOLE_INCLINE_DOWN (WM_USER + 101)    // 1125
+#define WM_CONSOLE_LEVEL_UP (WM_USER + 102)        // 1126
+#define WM_CONSOLE_LEVEL_DOWN (WM_USER + 103)      // 1127
+#define WM_MEDIA_SOURCE (WM_USER + 133)            // 1157: lParam 0 the USB controller current, 1 the iPod and AV one
+#define WM_WORKOUT_CHANGE_PROGRAM (WM_USER + 153)  // 1177: wParam the program number, lParam its value
+#define WM_SAFETY_KEY_NOTICE (WM_USER + 161)       // 1185: forwarded to the current page
