@@ -9,6 +9,7 @@
 #include "MemoryOverlay.h"
 #include "MenuScreen.h"
 #include "MessagePopup.h"
+#include "UsbMediaScreen.h"
 #include "WorkoutStyles.h"
 #include "audio/Sound.h"
 #include "foundation/Image.h"
@@ -49,7 +50,9 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     _trackView.SetProgress(0.0f, 0);
     _mediaSource = kNoSource;
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
-    if (g_pageShared._usbMediaWindow) reinterpret_cast<CBaseWnd*>(g_pageShared._usbMediaWindow)->Hide();
+    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->Hide();
+    _mediaPanel.Hide();
+    _buttonPanel.Hide();
     _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
     SetUpMachineControls();
     ResetReadouts();

@@ -18,6 +18,14 @@ constexpr int kFitnessTest = 8;
 constexpr int kLockedImages[2] = {268, 267};
 constexpr double kDimmed = 0.4;
 
+// One step of a control; false when it stood at the end of its range.
+bool Step(CNumericKeypad& control, bool up) {
+    const double before = control.GetValue();
+    if (up) control.StepUp();
+    else control.StepDown();
+    return control.GetValue() != before;
+}
+
 }  // namespace
 
 // Speed keys on the climbing trainer step its second axis; elsewhere the
@@ -28,10 +36,8 @@ LRESULT CWorkoutScreen::OnSpeedDownKey(WPARAM, LPARAM) { return OnSpeedKey(false
 
 LRESULT CWorkoutScreen::OnSpeedKey(bool up) {
     if (IsClimber()) {
-        if (_paused) return 0;
-        if (up) _secondAxisControl.StepUp();
-        else _secondAxisControl.StepDown();
-        PostToParent(WM_PROGRAM_SET_SPEED, Tenths(_secondAxisControl.GetValue()), 0);
+        if (!_paused && Step(_secondAxisControl, up))
+            PostToParent(WM_PROGRAM_SET_SPEED, Tenths(_secondAxisControl.GetValue()), 0);
         return 0;
     }
     if (_speedControl.GetFlag() || _paused) {
@@ -39,9 +45,7 @@ LRESULT CWorkoutScreen::OnSpeedKey(bool up) {
         return 0;
     }
     if (up && !BurstAllowsStep()) return 0;
-    if (up) _speedControl.StepUp();
-    else _speedControl.StepDown();
-    PostToParent(WM_PROGRAM_SET_SPEED, Tenths(_speedControl.GetValue()), 0);
+    if (Step(_speedControl, up)) PostToParent(WM_PROGRAM_SET_SPEED, Tenths(_speedControl.GetValue()), 0);
     return 0;
 }
 
@@ -56,8 +60,8 @@ bool CWorkoutScreen::BurstAllowsStep() {
     }
     _lastSpeedKeyTick = now;
     const double value = _speedControl.GetValue();
-    return (LONG)(value * 10.0 + 0.5) <=
-           (LONG)(_burstBaseline * 10.0 + 0.5) + (LONG)(_speedControl.GetMaxJump() * 10.0 + 0.5);
+    return value * 10.0 + 0.5 <=
+           (double)((LONG)(_burstBaseline * 10.0 + 0.5) + (LONG)(_speedControl.GetMaxJump() * 10.0 + 0.5));
 }
 
 LRESULT CWorkoutScreen::OnInclineUpKey(WPARAM, LPARAM) { return OnInclineKey(true); }
@@ -80,9 +84,7 @@ LRESULT CWorkoutScreen::OnInclineKey(bool up) {
     } else if (_inclineControl.GetFlag()) {
         return 0;
     }
-    if (up) control->StepUp();
-    else control->StepDown();
-    PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(control->GetValue()), 0);
+    if (Step(*control, up)) PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(control->GetValue()), 0);
     return 0;
 }
 
@@ -92,9 +94,7 @@ LRESULT CWorkoutScreen::OnLevelDownKey(WPARAM, LPARAM) { return OnLevelKey(false
 
 LRESULT CWorkoutScreen::OnLevelKey(bool up) {
     if (_inclineControl.GetFlag() || _paused) return 0;
-    if (up) _inclineControl.StepUp();
-    else _inclineControl.StepDown();
-    PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(_inclineControl.GetValue()), 0);
+    if (Step(_inclineControl, up)) PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(_inclineControl.GetValue()), 0);
     return 0;
 }
 

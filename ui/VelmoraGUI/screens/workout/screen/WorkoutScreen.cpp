@@ -341,6 +341,11 @@ void CWorkoutScreen::CreatePanels() {
     _heartRateGraph.Create(this, chart.left, chart.top, chart.right, chart.bottom, g_imageModule);
     _barChart.Create(this, chart.left, chart.top, chart.right, chart.bottom, g_imageModule, kBarChartRows,
                      kBarChartColumns);
+    const RECT& video = m.videoPanelRect;
+    _mediaPanel.CreateAt(this, video.left, video.top, video.right - video.left, video.bottom - video.top);
+    _mediaPanel.Hide();
+    create(_buttonPanel, m.sidePanelRect);
+    _buttonPanel.Hide();
     // Children that repaint themselves after the page's background.
     for (CBaseWnd* w : std::initializer_list<CBaseWnd*>{&_inclineControl, &_speedControl, &_courseVideo, &_trackView,
                                                         &_fitnessGraph, &_heartRateGraph, &_barChart})

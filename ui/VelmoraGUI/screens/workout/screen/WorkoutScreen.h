@@ -38,8 +38,10 @@
 #include "PageWnd.h"
 #include "QuestionPopup.h"
 #include "ReadoutTile.h"
+#include "RemoteKeypad.h"
 #include "SidePanel.h"
 #include "TrackProgressView.h"
+#include "VideoPanel.h"
 #include "ZoomPopup.h"
 #include "foundation/TextElement.h"
 #include "records/Workout.h"
@@ -118,6 +120,7 @@ enum ViewGroup : int {
     kGroupLock,
     kGroupTabs,
     kGroupLargeTiles,
+    kGroupButtonPanel,
     kGroupSet0,
     kGroupIncline,
     kGroupSpeedAxis,
@@ -132,6 +135,7 @@ enum ViewGroup : int {
     kGroupCharts,
     kGroupUsbPanel,
     kGroupMediaList,
+    kGroupMediaPanel,
     kGroupVideoButtons,
     kGroupMediaButtons,
     kViewGroupCount
@@ -274,6 +278,8 @@ public:
     CMessageTicker& Ticker() { return _ticker; }
     CNoticeBox& NoticeBox() { return _noticeBox; }
     CLevelSlider& Slider() { return _slider; }
+    CVideoPanel& MediaPanel() { return _mediaPanel; }
+    CRemoteKeypad& ButtonPanel() { return _buttonPanel; }
     // Whether a group of children stands as a view left it (tests).
     bool GroupShown(ViewGroup group);
 
@@ -377,6 +383,8 @@ private:
     CNoticeBox _noticeBox;
     CHeartRateGraph _heartRateGraph;
     CBarChart _barChart;
+    CVideoPanel _mediaPanel;
+    CRemoteKeypad _buttonPanel;
     CTextElement _countdownText;
 
     std::array<CReadoutTile*, kLargeTileCount> _largeTiles{};

@@ -25,20 +25,20 @@ using A = ViewAct;
 constexpr A K = A::Keep, S = A::Show, H = A::Hide, M = A::ByMachine, P = A::HideUnlessPaused;
 
 // Groups in ViewGroup order: slider button, slider, lock, tabs, large tiles,
-// set 0, incline, speed or second axis, program buttons, value box, set 2,
-// course video, track, fitness graph, question, target controls, charts,
-// USB panel, media list, video buttons, media buttons.
+// button panel, set 0, incline, speed or second axis, program buttons, value
+// box, set 2, course video, track, fitness graph, question, target controls,
+// charts, USB panel, media list, media panel, video buttons, media buttons.
 // clang-format off
-static_assert(kViewGroupCount == 21, "one act per group in every table");
+static_assert(kViewGroupCount == 23, "one act per group in every table");
 constexpr ViewTable kViewTables[kViewTableCount] = {
-    /* workout */ {kWorkoutView, 4, {S, H, S, S, S, H, S, M, S, H, H, H, H, H, K, H, H, H, H, H, H}},
-    /* simple  */ {kSimpleView, 6, {S, H, S, S, H, H, H, H, H, H, A::FirstThree, H, H, H, P, H, H, H, H, H, H}},
-    /* chooser */ {kMediaView, 7, {S, H, S, S, S, H, S, M, H, H, H, H, H, H, P, H, H, K, K, H, A::Chooser}},
-    /* list    */ {kMediaView, 7, {K, K, S, S, S, H, S, M, H, H, H, H, H, H, P, H, K, H, A::Open, H, H}},
-    /* program */ {kProgramView, 5, {S, H, S, S, S, H, S, M, H, H, H, K, K, K, P, H, H, H, H, K, H}},
-    /* hide    */ {-1, 5, {K, K, K, H, H, H, H, H, H, H, H, H, H, H, P, H, H, K, H, K, K}},
-    /* iPod    */ {kMediaView, 7, {K, K, S, S, S, H, S, M, H, H, H, H, H, H, P, H, K, K, H, H, H}},
-    /* USB     */ {kMediaView, 7, {K, K, S, S, S, H, S, M, H, H, H, H, H, H, P, H, K, A::Open, H, H, H}},
+    /* workout */ {kWorkoutView, 4, {S, H, S, S, S, H, H, S, M, S, H, H, H, H, H, K, H, H, H, H, H, H, H}},
+    /* simple  */ {kSimpleView, 6, {S, H, S, S, H, H, H, H, H, H, H, A::FirstThree, H, H, H, P, H, H, H, H, H, H, H}},
+    /* chooser */ {kMediaView, 7, {S, H, S, S, S, K, H, S, M, H, H, H, H, H, H, P, H, H, K, K, K, H, A::Chooser}},
+    /* list    */ {kMediaView, 7, {K, K, S, S, S, H, H, S, M, H, H, H, H, H, H, P, H, K, H, A::Open, K, H, H}},
+    /* program */ {kProgramView, 5, {S, H, S, S, S, H, H, S, M, H, H, H, K, K, K, P, H, H, H, H, H, K, H}},
+    /* hide    */ {-1, 5, {K, K, K, H, H, K, H, H, H, H, H, H, H, H, H, P, H, H, K, H, K, K, K}},
+    /* iPod    */ {kMediaView, 7, {K, K, S, S, S, H, H, S, M, H, H, H, H, H, H, P, H, K, K, H, S, H, H}},
+    /* USB     */ {kMediaView, 7, {K, K, S, S, S, H, H, S, M, H, H, H, H, H, H, P, H, K, A::Open, H, K, H, H}},
 };
 // clang-format on
 
@@ -87,6 +87,8 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
     case kGroupLargeTiles:
         for (CReadoutTile* tile : _largeTiles) ShowWindows(show, {tile});
         break;
+    case kGroupButtonPanel: ShowWindows(show, {&_buttonPanel}); break;
+    case kGroupMediaPanel: ShowWindows(show, {&_mediaPanel}); break;
     case kGroupSet0:
         for (CReadoutTile* tile : _set0Tiles) ShowWindows(show, {tile});
         break;
@@ -146,6 +148,8 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
     case kGroupLock: return visible(&_lockButton);
     case kGroupTabs: return visible(&_viewTabs[0]);
     case kGroupLargeTiles: return visible(_largeTiles[0]);
+    case kGroupButtonPanel: return visible(&_buttonPanel);
+    case kGroupMediaPanel: return visible(&_mediaPanel);
     case kGroupSet0: return visible(_set0Tiles[0]);
     case kGroupIncline: return visible(&_inclineControl);
     case kGroupSpeedAxis: return visible(IsClimber() ? &_secondAxisControl : &_speedControl);

@@ -113,6 +113,47 @@ std::unique_ptr<SceneWindows> BuildMediaChooser(CWnd* parent, const std::functio
     return scene;
 }
 
+std::unique_ptr<SceneWindows> BuildLocked(CWnd* parent, const std::function<void()>& pump) {
+    auto scene = Start(parent, pump, MACHINE_TREADMILL, 1, true);
+    scene->page->OnButton(0, 25);
+    pump();
+    return scene;
+}
+
+std::unique_ptr<SceneWindows> BuildPaused(CWnd* parent, const std::function<void()>& pump) {
+    auto scene = Start(parent, pump, MACHINE_TREADMILL, 0, true);
+    scene->page->OnButton(0, 2);
+    CWorkout record;
+    FillRecord(record, 0);
+    record._state = 3;
+    record._pauseSeconds = 25;
+    record._pauseRemaining = 275;
+    scene->page->UpdateWorkoutData(&record);
+    pump();
+    return scene;
+}
+
+std::unique_ptr<SceneWindows> BuildHeartRateNotice(CWnd* parent, const std::function<void()>& pump) {
+    auto scene = Start(parent, pump, MACHINE_TREADMILL, 16, true);
+    scene->page->OnHeartRateNotice(0, 0);
+    pump();
+    return scene;
+}
+
+std::unique_ptr<SceneWindows> BuildSafetyNotice(CWnd* parent, const std::function<void()>& pump) {
+    auto scene = Start(parent, pump, MACHINE_TREADMILL, 0, true);
+    scene->page->OnSafetyKeyNotice(0, 0);
+    pump();
+    return scene;
+}
+
+std::unique_ptr<SceneWindows> BuildIpodPanel(CWnd* parent, const std::function<void()>& pump) {
+    auto scene = Start(parent, pump, MACHINE_TREADMILL, 0, true);
+    scene->page->ShowIpodMediaView();
+    pump();
+    return scene;
+}
+
 }  // namespace
 
 const std::vector<GalleryScene>& WorkoutPageScenes() {
@@ -127,6 +168,11 @@ const std::vector<GalleryScene>& WorkoutPageScenes() {
         {"page-program-climber", &BuildProgramView<1, MACHINE_VERTAN>},
         {"page-simple", &BuildSimple},
         {"page-media-chooser", &BuildMediaChooser},
+        {"page-locked", &BuildLocked},
+        {"page-paused", &BuildPaused},
+        {"page-heart-rate-notice", &BuildHeartRateNotice},
+        {"page-safety-notice", &BuildSafetyNotice},
+        {"page-ipod-panel", &BuildIpodPanel},
     };
     return scenes;
 }

@@ -7,5 +7,7 @@
 
 // page-countdown, page-workout-level-box, page-program-track,
 // page-program-heart-rate, page-program-bar-chart, page-program-fitness-test,
-// page-program-course, page-program-climber, page-simple, page-media-chooser.
+// page-program-course, page-program-climber, page-simple, page-media-chooser,
+// page-locked, page-paused, page-heart-rate-notice, page-safety-notice,
+// page-ipod-panel.
 const std::vector<GalleryScene>& WorkoutPageScenes();
