@@ -136,7 +136,7 @@ LRESULT CWorkoutScreen::OnLevelChanged(WPARAM level, LPARAM) {
 
 LRESULT CWorkoutScreen::OnProgramControls(WPARAM incline, LPARAM speed) {
     _inclineControl.SetFlag(incline == 0);
-    if (speed == 0) (IsTreadmill() ? _speedControl : _secondAxisControl).SetFlag(true);
+    (IsTreadmill() ? _speedControl : _secondAxisControl).SetFlag(speed == 0);
     return 0;
 }
 

@@ -379,12 +379,15 @@ void CWorkoutScreen::ShowNotice(bool show) {
     g_pageShared._messagePopup->ShowText(LoadUIString(kNoticeTitle), body, false, false);
 }
 
-LRESULT CWorkoutScreen::OnCourseMessage(WPARAM, LPARAM key) {
-    const std::wstring text = (const wchar_t*)QV_GetMessage((int)(key >> 16), (int)(key & 0xFFFF));
+int CourseMessageMs(size_t length) {
     CInterpolator time;
     time.SetPoints(kShortMessage, kLongMessage, kShortMs, kLongMs);
-    const int ms = WholeNumber(time.GetValue((double)text.size(), true) + 0.5);
-    if (_currentView == kProgramView) _banner.ShowText(text, ms, false);
+    return WholeNumber(time.GetValue((double)length, true) + 0.5);
+}
+
+LRESULT CWorkoutScreen::OnCourseMessage(WPARAM, LPARAM key) {
+    const std::wstring text = (const wchar_t*)QV_GetMessage((int)(key >> 16), (int)(key & 0xFFFF));
+    if (_currentView == kProgramView) _banner.ShowText(text, CourseMessageMs(text.size()), false);
     return 0;
 }
 

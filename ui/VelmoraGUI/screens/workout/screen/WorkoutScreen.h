@@ -161,6 +161,9 @@ enum ViewTableId : int {
 };
 const ViewTable& GetViewTable(ViewTableId id);
 
+// How long a course message of `length` characters stays on the banner.
+int CourseMessageMs(size_t length);
+
 class CWorkoutScreen : public CPageWnd {
 public:
     explicit CWorkoutScreen(CWnd* parent);

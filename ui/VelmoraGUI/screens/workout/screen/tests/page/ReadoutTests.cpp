@@ -46,6 +46,44 @@ TEST(ReadoutFormats, AGermanLocaleStillWritesAPoint) {
     EXPECT_EQ(text, L"2.50");
 }
 
+TEST(CourseMessages, LongerMessagesStayLonger) {
+    EXPECT_EQ(CourseMessageMs(20), 5000);
+    EXPECT_EQ(CourseMessageMs(90), 7500);
+    EXPECT_EQ(CourseMessageMs(200), 10000);
+}
+
+// Shown only in the program view; in another view dropped, not kept.
+TEST_F(ReadoutTest, CourseMessagesShowOnlyInTheProgramView) {
+    MakePage();
+    Begin(19);
+    page->ShowWorkoutView();
+    page->PostMessage(WM_QV_MESSAGE, 0, 1);
+    Pump();
+    EXPECT_FALSE(page->Banner().IsBusy());
+    page->ShowProgramView();
+    Pump();
+    EXPECT_FALSE(page->Banner().IsBusy());
+    page->PostMessage(WM_QV_MESSAGE, 0, 1);
+    Pump();
+    EXPECT_TRUE(page->Banner().IsBusy());
+    Advance(5100);
+    EXPECT_FALSE(page->Banner().IsBusy());
+}
+
+// Leaving the page empties ticker and banner and stops the refresh timer.
+TEST_F(ReadoutTest, HidingThePageEmptiesTickerAndBanner) {
+    MakePage();
+    Begin(19);
+    page->PostMessage(WM_QV_MESSAGE, 0, 1);
+    page->PostMessage(WM_PROGRAM_HOLD_GRIPS, 1, 0);
+    Pump();
+    page->Hide();
+    Pump();
+    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_EQ(page->Ticker().GetMode(), CMessageTicker::kIdle);
+    EXPECT_FALSE(page->IsWindowVisible());
+}
+
 TEST_F(ReadoutTest, ATileRepaintsOnlyWhenItsTextChanges) {
     MakePage();
     Begin(0);

@@ -30,6 +30,33 @@ protected:
     }
 };
 
+// What the controls are by machine: speed on a treadmill, a read-only RPM
+// display elsewhere; 46 tiles, all the page's children.
+TEST_F(ViewTest, TheControlsFollowTheMachine) {
+    struct Case {
+        tagMACHINE_TYPE machine;
+        bool speedReadOnly;
+        double speedMaximum;
+    };
+    for (const Case& c :
+         {Case{MACHINE_TREADMILL, false, 12.0}, Case{MACHINE_BIKE, true, 140.0}, Case{MACHINE_VERTAN, true, 140.0}}) {
+        SCOPED_TRACE(c.machine);
+        MakePage(c.machine);
+        Begin(0);
+        EXPECT_EQ(page->SpeedControl().GetFlag(), c.speedReadOnly);
+        EXPECT_DOUBLE_EQ(page->SpeedControl().GetMaximum(), c.speedMaximum);
+        EXPECT_TRUE(page->TargetControl().GetFlag());
+        EXPECT_TRUE(page->LevelControl().GetFlag());
+        EXPECT_EQ(page->Button(2).IsWindowVisible(), c.machine == MACHINE_TREADMILL);
+        int tiles = 0;
+        for (int i = 0; i < kLargeTileCount; ++i) tiles += ::GetParent(page->LargeTile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kSet0TileCount; ++i) tiles += ::GetParent(page->Set0Tile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kSet2TileCount; ++i) tiles += ::GetParent(page->Set2Tile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kSet1TileCount; ++i) tiles += ::GetParent(page->Set1Tile(i)->m_hWnd) == page->m_hWnd;
+        EXPECT_EQ(tiles, 46);
+    }
+}
+
 // Each view × machine, with a program that has no panel of its own.
 TEST_F(ViewTest, EveryViewShowsWhatItsTableSaysOnEveryMachine) {
     for (tagMACHINE_TYPE machine : {MACHINE_TREADMILL, MACHINE_BIKE, MACHINE_VERTAN}) {
