@@ -75,7 +75,8 @@ bool CWorkoutScreen::PressOverlayTile(CReadoutTile* tile) {
     tile->SetCaptionId(source->GetCaptionId());
     tile->SetValueText(source->GetValueText());
     tile->SetValueStyle(Style(workoutstyles::kLargeTileValue));
-    tile->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    tile->SetCaptionStyle(
+        Style(OverlayCaptionCompact(large, true) ? workoutstyles::kCompact : workoutstyles::kLargeTileCaption));
     if (large == kTimeTile) {
         const bool clock = choice == kClockChoice;
         tile->SetValueStyle(Style(clock ? workoutstyles::kClockValue : workoutstyles::kLargeTileValue));

@@ -325,6 +325,7 @@ private:
     void OpenLevelBox(const char* name, bool current);
     void SetVideoModeTiles(int mode);
     void ShowChooserButtons();
+    bool OverlayCaptionCompact(int large, bool pressed) const;
     void OpenUsbPanel();
 
     // ---- readout choice (WorkoutReadoutChoice.cpp) ----

@@ -435,7 +435,24 @@ void CWorkoutScreen::SetVideoModeTiles(int mode) {
             tile->Show();
             top(*tile);
         }
+        for (int large = 0; large < kLargeTileCount; ++large)
+            if (OverlayCaptionCompact(large, false))
+                _set1Tiles[(size_t)large + 1]->SetCaptionStyle(Style(workoutstyles::kCompact));
         if (_largeChoice[2] == 3) _set1Tiles[3]->SetValueStyle(Style(workoutstyles::kClockValue));
+    }
+}
+
+// The overlay captions that are too long for the 10-inch strip in some
+// languages, by the readout their large tile shows; a tap (`pressed`) on O6
+// also shortens it in language 3.
+bool CWorkoutScreen::OverlayCaptionCompact(int large, bool pressed) const {
+    if (CSystemSettings::IsLargeScreen()) return false;
+    const int language = _systemSettings.GetLanguage(), choice = _largeChoice[(size_t)large];
+    switch (large) {
+    case 0: return (language == 2 || language == 3) && (!pressed || choice == 0);
+    case 2: return (language == 1 && choice <= 1) || (language == 4 && choice == 0);
+    case 4: return choice == 1 && (language == 1 || language == 2 || (pressed && language == 3));
+    default: return false;
     }
 }
 

@@ -275,6 +275,12 @@ TEST_F(ControlTest, TimeButtonsAndCoolDown) {
     EXPECT_EQ((LONG)changes[0].wParam, 60);
     EXPECT_EQ((LONG)changes[1].wParam, -60);
     EXPECT_EQ(MainPosts(WM_PROGRAM_START_COOLDOWN).size(), 1u);
+    // The step tile's own buttons reach the page the same way.
+    ClearLog();
+    Tap(Centre(page->StepTile()->Button(CStepReadoutTile::kMinuteMore)));
+    Pump();
+    ASSERT_EQ(MainPosts(WM_PROGRAM_CHANGE_TIME).size(), 1u);
+    EXPECT_EQ((LONG)MainPosts(WM_PROGRAM_CHANGE_TIME)[0].wParam, 60);
 }
 
 }  // namespace

@@ -262,6 +262,10 @@ TEST_F(ViewTest, TilesUnderThePopupTakeNoPresses) {
     g_pageShared._messagePopup->Hide();
     Refresh(record);
     EXPECT_TRUE(page->LargeTile(0)->IsEnabled());
+    Tap(Centre(*page->LargeTile(0)));
+    Pump();
+    EXPECT_FALSE(page->LargeTile(0)->IsWindowVisible());
+    EXPECT_TRUE(page->Set0Tile(kMaxHeartRateTile)->IsWindowVisible());
 }
 
 }  // namespace
