@@ -244,7 +244,6 @@ public:
     // ---- what the main window and the tests read ----
     WorkoutSettings _settings;
     int _mediaSource = kNoSource;
-    int _cloudNoResponseCount = 0;
     int _countdown = 0;
 
     int CurrentView() const { return _currentView; }
