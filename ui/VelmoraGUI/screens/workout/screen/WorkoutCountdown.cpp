@@ -27,6 +27,7 @@ constexpr int kTimeCaptionWorkout = 105, kTimeCaptionWarmUp = 76;
 constexpr int kMphCaption = 24, kKphCaption = 25, kBikeSpeedCaption = 86, kClimberSpeedCaption = 275;
 constexpr int kInclineCaption = 84, kResistanceCaption = 85, kPaceCaption = 96;
 constexpr int kHeartRateCaption = 6, kCaloriesCaption = 31;
+constexpr int kNarrowCaptionLanguage = 2;
 constexpr int kTargetPanelImage = 233, kFitnessPanelImage = 204;
 constexpr int kSmallLayout = 5, kFitnessLayout = 4;
 constexpr int kInclineKind = 11, kLevelKind = 3, kClubSpeedKind = 4, kCadenceKind = 30, kFineInclineKind = 34;
@@ -122,6 +123,8 @@ void CWorkoutScreen::ResetReadouts() {
         tile->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     }
     _largeTiles[0]->SetCaptionId(kHeartRateCaption);
+    if (!CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kNarrowCaptionLanguage)
+        _largeTiles[0]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
     _largeTiles[2]->SetCaptionId(InList(p, {3, 4, 5, 8, 15, 16, 17, 18, 20, 21, 22, 23}) ? kTimeCaptionWarmUp
                                                                                          : kTimeCaptionWorkout);
     StepTile()->SetUnitTime(_settings._time);

@@ -161,11 +161,31 @@ bool CWorkoutScreen::PressSimpleTile(CReadoutTile* tile) {
     CReadoutTile* first = _set2Tiles[(size_t)row.front()];
     first->SetValueStyle(Style(workoutstyles::kSet2Value));
     first->SetCaptionStyle(Style(workoutstyles::kSet2Caption));
+    ShortenSimpleCaptions();
     for (int index : row) {
         _set2Tiles[(size_t)index]->Show();
         _set2Tiles[(size_t)index]->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return true;
+}
+
+// On the 10-inch screen the average-pace and heart-rate alternatives of the
+// third simple tile take shorter styles in the languages with long words.
+void CWorkoutScreen::ShortenSimpleCaptions() {
+    if (CSystemSettings::IsLargeScreen()) return;
+    CReadoutTile* averagePace = _set2Tiles[kSet2AveragePace];
+    CReadoutTile* heartRate = _set2Tiles[kSet2HeartRate];
+    averagePace->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    heartRate->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    switch (_systemSettings.GetLanguage()) {
+    case 1: averagePace->SetCaptionStyle(Style(workoutstyles::kCompact)); break;
+    case 2:
+        averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption));
+        heartRate->SetCaptionStyle(Style(workoutstyles::kCompact));
+        break;
+    case 3: averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption)); break;
+    default: break;
+    }
 }
 
 void CWorkoutScreen::SyncReadoutTiles() {

@@ -335,6 +335,7 @@ private:
     bool PressSimpleTile(CReadoutTile* tile);
     int LargeAlternativeCount(int large) const;
     void TakeClockStyle(bool clock);
+    void ShortenSimpleCaptions();
 
     // ---- paint (WorkoutPaint.cpp) ----
     RECT OverlayBand() const;
