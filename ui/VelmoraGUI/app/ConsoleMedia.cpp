@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kUsbMediaSource = 2;  // the workout page's source for the USB drive
 // WM_MEDIA_SOURCE's sources.
 constexpr LPARAM kSourceUsb = 0;
 constexpr LPARAM kSourceIPod = 1;
@@ -39,7 +38,7 @@ void CConsoleWnd::SetHardwareVolume() {
 }
 
 bool CConsoleWnd::UsbMediaSelected() const {
-    return _pages[kWorkoutPage] && WorkoutScreen()->_mediaSource == kUsbMediaSource;
+    return _pages[kWorkoutPage] && WorkoutScreen()->_mediaSource == kUsbSource;
 }
 
 void CConsoleWnd::PostToActiveMedia(UINT message, WPARAM wParam, LPARAM lParam) {

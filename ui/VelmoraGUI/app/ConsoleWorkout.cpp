@@ -156,8 +156,6 @@ constexpr LPARAM kMediaTick = 1, kMediaPause = 2, kMediaResume = 3;
 // Machine states for the cloud client.
 constexpr int kCloudInWorkout = 0, kCloudIdle = 1, kCloudPaused = 2;
 
-constexpr int kUsbSource = 2;
-
 // The string of the notice that a finished workout could not be stored.
 constexpr UINT kWorkoutNotSavedId = 573;
 

@@ -1,6 +1,7 @@
 // The main window's message map: where each message goes, the pages it
 // opens, the media routing and the Wi-Fi results.
 #include "RoutingTestSupport.h"
+#include "MessagePopup.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
 #include "foundation/LanguageStrings.h"
@@ -83,7 +84,11 @@ std::vector<MapRow> MapRows() {
         {WM_TERMS_ACCEPTED, To::kUser},
         {WM_TERMS_DECLINED, To::kUser},
         {WM_WORKOUT_SHOW_NOTICE, To::kNone,
-         [](CConsoleWnd& w) { return w.WorkoutScreen()->StatusText() == L"Notice 1"; }},
+         [](CConsoleWnd&) {
+             // The login notice's title in the shared message popup.
+             return g_pageShared._messagePopup && g_pageShared._messagePopup->IsWindowVisible() &&
+                    g_pageShared._messagePopup->GetTitle().GetText() == LoadUIString(502);
+         }},
     };
 }
 

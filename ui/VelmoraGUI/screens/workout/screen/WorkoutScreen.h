@@ -245,6 +245,9 @@ public:
     WorkoutSettings _settings;
     int _mediaSource = kNoSource;
     int _countdown = 0;
+    // Cloud replies without response while a server is known; the main
+    // window counts them here and posts the notice at the third.
+    int _cloudNoResponseCount = 0;
 
     int CurrentView() const { return _currentView; }
     bool IsPaused() const { return _paused; }
