@@ -107,7 +107,10 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
         // Parameters the handlers that act themselves understand; marked ones elsewhere.
         WPARAM w = row.message == WM_CONSOLE_GOTO_MENU || row.message == WM_CONSOLE_GOTO_USER ? 0 : kMarkW;
         if (row.message == WM_MEDIA_LIST_ITEM) w = (WPARAM) new MediaListEntry();  // the page takes it
-        const LPARAM l = row.message == WM_MEDIA_SOURCE ? 0 : kMarkL;
+        // The workout page passes the track text on to the media window, which reads it.
+        static const std::wstring trackText = L"Track";
+        if (row.message == WM_MEDIA_TRACK_INFO) w = (WPARAM)&trackText;
+        const LPARAM l = row.message == WM_MEDIA_SOURCE || row.message == WM_MEDIA_TRACK_INFO ? 0 : kMarkL;
         PostMessageW(console.m_hWnd, row.message, w, l);
         Pump();
         std::vector<int> expected;
