@@ -189,8 +189,7 @@ void CConsoleWnd::StartHardware() {
     SetTimer(TIMER_HW_STATUS, kHardwareStatusMs, nullptr);
     SendVanderoStatus(1);
     const bool active = _systemSettings.GetVanderoActive() == 1;
-    _linkThread.SetVanderoState(active);
-    SetVanderoOnInterfaces(active);
+    UseVanderoLink(active);
     _gpio.Start(m_hWnd);
 }
 

@@ -91,6 +91,22 @@ protected:
         return *_console;
     }
     CConsoleWnd& Console() { return *_console; }
+    // A handler that waits for the program thread, whose stop sleeps on the
+    // manual clock: a helper moves the clock on meanwhile.
+    void WithClockRunning(const std::function<void()>& act) {
+        std::atomic<bool> done{false};
+        std::thread clock([&done] {
+            while (!done) {
+                PlatformClock_Advance(20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        act();
+        done = true;
+        clock.join();
+        Pump();
+    }
+
     // Runs the window's messages, timers included, while a helper moves the
     // clock on: the standby waits on it inside the handler (the Wi-Fi
     // client's 4 s, the media links' 100 ms). Ends when `done` holds or after
