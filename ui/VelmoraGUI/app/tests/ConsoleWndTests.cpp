@@ -1,4 +1,5 @@
 // The main window's construction and page creation.
+#include "ConsolePages.h"
 #include "ConsoleTestSupport.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
@@ -8,7 +9,6 @@
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "ConsolePages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main window's message map: where each message goes, the pages it
 // opens, the media routing and the Wi-Fi results.
-#include "RoutingTestSupport.h"
 #include "MessagePopup.h"
+#include "RoutingTestSupport.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
 #include "foundation/LanguageStrings.h"
