@@ -19,7 +19,6 @@ constexpr LPARAM kSourceUsb = 0;
 constexpr LPARAM kSourceIPod = 1;
 // Course content on these roots lies on the USB drive.
 const wchar_t* const kDriveCourseRoots[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
-const wchar_t* const kUsbDriveFolder = L"\\hdd";
 constexpr int kEarphoneIn = 1;
 
 bool UsbDriveMounted() {

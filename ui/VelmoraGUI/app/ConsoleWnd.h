@@ -65,6 +65,9 @@ constexpr UINT kStandbyMs = 900000;
 constexpr UINT kHardwareStatusMs = 1000;
 constexpr UINT kNightlyMs = 5000;
 
+// The USB drive's folder on the device.
+constexpr const wchar_t* kUsbDriveFolder = L"\\hdd";
+
 // The main window's modes, set with each page switch.
 enum ConsoleMode {
     kModeNone = 0,     // before the first switch

@@ -145,10 +145,6 @@ int Word(const unsigned char* record, int offset) { return record[offset] | (rec
 
 bool Within(int value, int low, int high) { return value >= low && value <= high; }
 
-// The user page's own refresh, which a workout stops.
-constexpr UINT_PTR kUserPageRefreshTimer = 245;
-constexpr UINT kResultIdleMs = 120000;
-
 // The media controller's report of the workout: a sample every 10 seconds of a phase.
 constexpr int kMediaIntervalSeconds = 10;
 constexpr LPARAM kMediaTick = 1, kMediaPause = 2, kMediaResume = 3;
@@ -212,7 +208,7 @@ LRESULT CConsoleWnd::OnWorkoutBegin(WPARAM settings, LPARAM) {
         if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
         return 0;
     }
-    if (CWnd* user = _pages[kUserPage]) user->KillTimer(kUserPageRefreshTimer);
+    if (CWnd* user = _pages[kUserPage]) user->KillTimer(TIMER_USER_LEAVE);
     _startBlocked = false;
     _workoutSettings = *reinterpret_cast<const WorkoutSettings*>(settings);
     EnterWorkoutPage();
@@ -433,7 +429,7 @@ bool CConsoleWnd::ShowResultOrGoBack() {
     UserScreen()->ShowWorkoutResult(w);
     KillTimer(TIMER_STANDBY);
     KillTimer(TIMER_IDLE_RETURN);
-    SetTimer(TIMER_IDLE_RETURN, kResultIdleMs, nullptr);
+    SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
     return true;
 }
 
@@ -460,7 +456,7 @@ void CConsoleWnd::CorrectPhaseTimes() {
 }
 
 LRESULT CConsoleWnd::OnBack(WPARAM, LPARAM) {
-    if (CWnd* user = _pages[kUserPage]) user->KillTimer(kUserPageRefreshTimer);
+    if (CWnd* user = _pages[kUserPage]) user->KillTimer(TIMER_USER_LEAVE);
     _courseProgram.ReloadContent();
     if (_currentPage && _currentPage == _pages[kWorkoutPage]) EndRunningProgram();
     if (_currentPage && (_currentPage == _pages[kSettingsPage] || _currentPage == _pages[kFirstBootPage])) {
