@@ -70,6 +70,9 @@ std::vector<Sheet> ValueControlSheets();
 // The workout page's widgets (WorkoutWidgetScenes.h) in English, German and
 // Japanese.
 std::vector<Sheet> WorkoutWidgetSheets();
+// The workout page itself (WorkoutPageScenes.h) in English, German and
+// Japanese.
+std::vector<Sheet> WorkoutPageSheets();
 
 // PageGallery --interactive-keypad [--size WxH] [--language en|de|ja]
 // [--display KIND]: a keypad (step 0.5, 0 to 40) on the display until its

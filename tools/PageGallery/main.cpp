@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     for (const Sheet& sheet : ValueControlSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MediaSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : WorkoutWidgetSheets()) sheets.push_back(sheet);
+    for (const Sheet& sheet : WorkoutPageSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : MenuSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : SetupSheets()) sheets.push_back(sheet);
     for (const Sheet& sheet : FirstBootSheets()) sheets.push_back(sheet);

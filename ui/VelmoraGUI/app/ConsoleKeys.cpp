@@ -139,39 +139,21 @@ CWorkout* CConsoleWnd::WorkoutForMedia() const { return _lastWorkout ? _lastWork
 // A countdown still running will not start the program after this.
 void CConsoleWnd::StopKey() {
     _startBlocked = true;
-    _currentProgram->Stop(true, true);
-    if (UsbMediaSelected()) _usbController.PostMessage(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
-    else _iPodController.PostMessage(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
+    EndRunningProgram();
     LeaveWorkoutPage();
     {
-        CWorkoutLock lock;  // the program thread may still be ending the workout
+        CWorkoutLock lock;
         IProgram::_activeWorkout.FinalizeWorkout();
     }
     MOTLINK_ClearKeyRepeat();
     _returnPage = 0;
-    ShowResultOrMenu();
+    ShowResultOrGoBack();
 }
 
 void CConsoleWnd::LeaveWorkoutPage() {
     if (_pages[kWorkoutPage]) _pages[kWorkoutPage]->Hide();
     _currentPage = _pages[kUserPage];
     _mode = kModeResult;
-}
-
-void CConsoleWnd::ShowResultOrMenu() {
-    bool recorded;
-    {
-        CWorkoutLock lock;
-        recorded = !IProgram::_activeWorkout._intervals.empty();
-    }
-    if (!recorded) {
-        SendMessageW(m_hWnd, WM_CONSOLE_BACK, 0, 0);
-        return;
-    }
-    UserScreen()->ShowWorkoutResult(IProgram::_activeWorkout);
-    KillTimer(TIMER_STANDBY);
-    KillTimer(TIMER_IDLE_RETURN);
-    SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
 }
 
 void CConsoleWnd::CalibrateTouch() {

@@ -14,13 +14,11 @@
 
 namespace {
 
-constexpr int kUsbMediaSource = 2;  // the workout page's source for the USB drive
 // WM_MEDIA_SOURCE's sources.
 constexpr LPARAM kSourceUsb = 0;
 constexpr LPARAM kSourceIPod = 1;
 // Course content on these roots lies on the USB drive.
 const wchar_t* const kDriveCourseRoots[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
-const wchar_t* const kUsbDriveFolder = L"\\hdd";
 constexpr int kEarphoneIn = 1;
 
 bool UsbDriveMounted() {
@@ -39,19 +37,19 @@ void CConsoleWnd::SetHardwareVolume() {
 }
 
 bool CConsoleWnd::UsbMediaSelected() const {
-    return _pages[kWorkoutPage] && WorkoutScreen()->_mediaSource == kUsbMediaSource;
+    return _pages[kWorkoutPage] && WorkoutScreen()->_mediaSource == kUsbSource;
 }
 
-void CConsoleWnd::PostToActiveMedia(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (UsbMediaSelected()) _usbController.PostMessage(message, wParam, lParam);
-    else _iPodController.PostMessage(message, wParam, lParam);
+CMessageThread& CConsoleWnd::ActiveMediaController() {
+    if (UsbMediaSelected()) return _usbController;
+    return _iPodController;
 }
 
 // An unfinished list selection is abandoned before the next command.
 LRESULT CConsoleWnd::ForwardToMedia(WPARAM wParam, LPARAM lParam) {
     if (UsbMediaSelected()) _usbController.StopSelection();
     else _iPodController.StopSelection();
-    PostToActiveMedia(GetCurrentMessage()->message, wParam, lParam);
+    ActiveMediaController().PostMessage(GetCurrentMessage()->message, wParam, lParam);
     return 0;
 }
 
@@ -89,7 +87,7 @@ LRESULT CConsoleWnd::OnMediaConnection(WPARAM wParam, LPARAM lParam) {
 LRESULT CConsoleWnd::OnEarphone(WPARAM pluggedIn, LPARAM) {
     const bool club = _systemSettings.GetIsInClub();
     if (pluggedIn == 0) {
-        PostToActiveMedia(WM_MEDIA_PAUSE_AUDIO, 0, 0);
+        ActiveMediaController().PostMessage(WM_MEDIA_PAUSE_AUDIO, 0, 0);
         if (!club) return 0;
         _courseProgram.SetBackgroundMusic(false);
         _courseProgram.SetSoundEffects(false);

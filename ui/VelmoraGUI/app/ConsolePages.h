@@ -1,10 +1,10 @@
-// The page classes whose operations the main window's handlers call; pages
-// not built yet are their placeholders.
+// The page classes whose operations the main window's handlers call.
 #pragma once
 
 #include "CourseScreen.h"
 #include "CustomProgramScreen.h"
 #include "FirstBootSetupScreen.h"
+#include "HomeScreen.h"
 #include "LevelScreen.h"
 #include "ProgramSetupScreen.h"
 #include "RegionSetupScreen.h"
@@ -12,4 +12,4 @@
 #include "TargetHeartRateScreen.h"
 #include "UserDataScreens.h"
 #include "UserScreen.h"
-#include "placeholders/PlaceholderPages.h"
+#include "WorkoutScreen.h"

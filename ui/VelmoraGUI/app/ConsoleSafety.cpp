@@ -44,12 +44,9 @@ LRESULT CConsoleWnd::OnSafetyKey(WPARAM status, LPARAM) {
 
 void CConsoleWnd::SafetyKeyRemoved() {
     if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
-        {
-            CWorkoutLock lock;  // the program thread still writes the record
-            IProgram::_activeWorkout.FinalizeWorkout();
-        }
-        _currentProgram->Stop(true, true);
-        PostToActiveMedia(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
+        EndRunningProgram(false);
+        CWorkoutLock lock;
+        IProgram::_activeWorkout.FinalizeWorkout();
     }
     if (_currentPage != _pages[kSettingsPage]) {
         MOTLINK_SetSpeed(0);
@@ -70,9 +67,9 @@ void CConsoleWnd::SafetyKeyBack() {
     g_safetyKeyOut = false;
     _linkThread.SetSafetyStatus(false);
     if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
-        PostToActiveMedia(WM_MEDIA_PAUSE, 0, 0);
+        ActiveMediaController().PostMessage(WM_MEDIA_PAUSE, 0, 0);
         LeaveWorkoutPage();
         MOTLINK_SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
-        ShowResultOrMenu();
+        ShowResultOrGoBack();
     }
 }

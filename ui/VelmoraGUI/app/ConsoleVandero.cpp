@@ -27,7 +27,8 @@ void CConsoleWnd::SendVanderoStatus(int code) {
     if (_systemSettings.GetVanderoActive() != 0) MOTLINK_SetVanderoStatus(record, sizeof record);
 }
 
-void CConsoleWnd::SetVanderoOnInterfaces(bool on) {
+void CConsoleWnd::UseVanderoLink(bool on) {
+    _linkThread.SetVanderoState(on);
     for (IMachineInterface* machine : std::initializer_list<IMachineInterface*>{_treadmillInterface, _bikeInterface,
                                                                                 _ellipticalInterface, _vertanInterface})
         machine->UseVandero(on);
@@ -35,8 +36,7 @@ void CConsoleWnd::SetVanderoOnInterfaces(bool on) {
 
 LRESULT CConsoleWnd::OnVanderoOn(WPARAM, LPARAM) {
     _vanderoWorkout = false;
-    _linkThread.SetVanderoState(false);
-    SetVanderoOnInterfaces(false);
+    UseVanderoLink(false);
     SendVanderoStatus(kVanderoSwitchOn);
     _linkThread.SetVanderoState(true);
     if (_pages[kRegionSetupPage]) RegionSetupScreen()->SetVanderoState(kVanderoSwitching);
@@ -46,8 +46,7 @@ LRESULT CConsoleWnd::OnVanderoOn(WPARAM, LPARAM) {
 }
 
 LRESULT CConsoleWnd::OnVanderoOff(WPARAM, LPARAM) {
-    _linkThread.SetVanderoState(false);
-    SetVanderoOnInterfaces(false);
+    UseVanderoLink(false);
     _vanderoWorkout = false;
     return 0;
 }
@@ -58,8 +57,7 @@ void CConsoleWnd::PollVandero() {
     if (_pages[kRegionSetupPage]) RegionSetupScreen()->SetVanderoState(state);
     if (state == kVanderoLinked || state == kVanderoLinkedBox) {
         _vanderoWorkout = true;
-        _linkThread.SetVanderoState(true);
-        SetVanderoOnInterfaces(true);
+        UseVanderoLink(true);
         KillTimer(TIMER_VANDERO_POLL);
     } else if (state == kVanderoFailed) {
         _linkThread.SetVanderoState(false);

@@ -65,6 +65,9 @@ constexpr UINT kStandbyMs = 900000;
 constexpr UINT kHardwareStatusMs = 1000;
 constexpr UINT kNightlyMs = 5000;
 
+// The USB drive's folder on the device.
+constexpr const wchar_t* kUsbDriveFolder = L"\\hdd";
+
 // The main window's modes, set with each page switch.
 enum ConsoleMode {
     kModeNone = 0,     // before the first switch
@@ -203,7 +206,7 @@ private:
     // The workout page's media source is the USB drive: the USB controller
     // takes media commands, else the iPod and AV controller.
     bool UsbMediaSelected() const;
-    void PostToActiveMedia(UINT message, WPARAM wParam, LPARAM lParam);
+    CMessageThread& ActiveMediaController();
     // The course program's music and sound effects; `anyEarphone`: in club
     // mode any earphone status but 0 switches the effects on, else only 1.
     void ApplyCourseAudio(bool anyEarphone);
@@ -220,7 +223,9 @@ private:
     afx_msg LRESULT OnVanderoOn(WPARAM, LPARAM);
     afx_msg LRESULT OnVanderoOff(WPARAM, LPARAM);
     void PollVandero();
-    void SetVanderoOnInterfaces(bool on);
+    // The link thread and the four machine interfaces take the Vandero link
+    // on or off; the Vandero workout flag is the callers'.
+    void UseVanderoLink(bool on);
 
     // ---- keys (ConsoleKeys.cpp) ----
     afx_msg LRESULT OnHardwareKey(WPARAM virtualKey, LPARAM);
@@ -232,9 +237,6 @@ private:
     void CalibrateTouch();
     // The workout page gives way to the user page, in mode 4.
     void LeaveWorkoutPage();
-    // The finished workout's result when its record has an interval; back to
-    // the menu otherwise (nothing was recorded).
-    void ShowResultOrMenu();
     // The record the media controllers hear of: the last one the program
     // reported, the active record before its first report.
     CWorkout* WorkoutForMedia() const;
@@ -268,17 +270,16 @@ private:
     bool TreadmillRefusesStart();
     void EnterWorkoutPage();
     void TakeVanderoRecord();
-    void UseVanderoLink(bool on);
-    // The course program's music and sound effects; `anyEarphone`: in club
-    // mode any earphone status but 0 switches the effects on, else only 1.
-    void ApplyCourseAudioRule(bool anyEarphone);
     void AnnounceWorkoutVideo();
-    CMessageThread& ActiveMediaController();
     // The program stopped (saving, the machine brought to rest) and its
-    // thread ended; then the media controller hears the workout's end.
-    void EndRunningProgram();
+    // thread ended; then the media controller hears the workout's end: the
+    // USB controller is disconnected unless `disconnectUsb` is false (the
+    // safety key), when the active controller hears the end like the iPod.
+    void EndRunningProgram(bool disconnectUsb = true);
     void CorrectPhaseTimes();
-    void ShowResultOrGoBack();
+    // The ended workout's result when its record has an interval (true);
+    // back to the menu otherwise (nothing was recorded).
+    bool ShowResultOrGoBack();
     void RepeatStoredWorkout(CWorkout& stored, const CUser& user);
 
     // A member whose destructor frees the image cache, last of all.

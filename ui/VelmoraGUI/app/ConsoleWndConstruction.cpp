@@ -29,7 +29,6 @@ constexpr int kConsoleCursor = 445;
 constexpr POINT kParkedAt = {1500, 1000};
 // Certificates of the cloud service's secure connections.
 const wchar_t* const kCertificateFiles[] = {L"\\Nand Flash\\certs\\GoDaddy.cer", L"\\Nand Flash\\certs\\certfile.cer"};
-const wchar_t* const kUsbDriveRoot = L"\\hdd";
 
 }  // namespace
 
@@ -189,8 +188,7 @@ void CConsoleWnd::StartHardware() {
     SetTimer(TIMER_HW_STATUS, kHardwareStatusMs, nullptr);
     SendVanderoStatus(1);
     const bool active = _systemSettings.GetVanderoActive() == 1;
-    _linkThread.SetVanderoState(active);
-    SetVanderoOnInterfaces(active);
+    UseVanderoLink(active);
     _gpio.Start(m_hWnd);
 }
 
@@ -207,7 +205,7 @@ void CConsoleWnd::SetupWifi() {
 }
 
 void CConsoleWnd::SetupUsbPlayer() {
-    _usbController.Init(kUsbDriveRoot, true);
+    _usbController.Init(kUsbDriveFolder, true);
     _usbController.Start(m_hWnd);
     g_usbController = &_usbController;
 }

@@ -145,18 +145,12 @@ int Word(const unsigned char* record, int offset) { return record[offset] | (rec
 
 bool Within(int value, int low, int high) { return value >= low && value <= high; }
 
-// The user page's own refresh, which a workout stops.
-constexpr UINT_PTR kUserPageRefreshTimer = 245;
-constexpr UINT kResultIdleMs = 120000;
-
 // The media controller's report of the workout: a sample every 10 seconds of a phase.
 constexpr int kMediaIntervalSeconds = 10;
 constexpr LPARAM kMediaTick = 1, kMediaPause = 2, kMediaResume = 3;
 
 // Machine states for the cloud client.
 constexpr int kCloudInWorkout = 0, kCloudIdle = 1, kCloudPaused = 2;
-
-constexpr int kUsbSource = 2;
 
 // The string of the notice that a finished workout could not be stored.
 constexpr UINT kWorkoutNotSavedId = 573;
@@ -214,7 +208,7 @@ LRESULT CConsoleWnd::OnWorkoutBegin(WPARAM settings, LPARAM) {
         if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
         return 0;
     }
-    if (CWnd* user = _pages[kUserPage]) user->KillTimer(kUserPageRefreshTimer);
+    if (CWnd* user = _pages[kUserPage]) user->KillTimer(TIMER_USER_LEAVE);
     _startBlocked = false;
     _workoutSettings = *reinterpret_cast<const WorkoutSettings*>(settings);
     EnterWorkoutPage();
@@ -225,7 +219,7 @@ LRESULT CConsoleWnd::OnWorkoutBegin(WPARAM settings, LPARAM) {
     _currentProgram = ProgramForNumber(number);
     if (number >= kFirstCustom && number <= kLastCustom)
         _workoutSettings._programLevel = _systemSettings.GetCurrentUser();
-    if (number == kCourseProgram) ApplyCourseAudioRule(true);
+    if (number == kCourseProgram) ApplyCourseAudio(true);
     AnnounceWorkoutVideo();
     IProgram::_activeWorkout.Reset();
     WorkoutScreen()->BeginWorkout(&_workoutSettings);
@@ -267,6 +261,7 @@ void CConsoleWnd::TakeVanderoRecord() {
                Within(age, kYoungestAge, kOldestAge) && Within(weight, s.GetModelMinWeight(), s.GetModelMaxWeight());
     if (!accepted) {
         UseVanderoLink(false);
+        _vanderoWorkout = false;
         return;
     }
     if (treadmill) _workoutSettings._startIncline = incline * 0.5;
@@ -277,24 +272,7 @@ void CConsoleWnd::TakeVanderoRecord() {
     _workoutSettings._time = time;
     _workoutSettings._weight = weight;
     UseVanderoLink(true);
-}
-
-void CConsoleWnd::UseVanderoLink(bool on) {
-    _linkThread.SetVanderoState(on);
-    for (IMachineInterface* machine : std::initializer_list<IMachineInterface*>{_treadmillInterface, _bikeInterface,
-                                                                                _ellipticalInterface, _vertanInterface})
-        machine->UseVandero(on);
-    _vanderoWorkout = on;
-}
-
-void CConsoleWnd::ApplyCourseAudioRule(bool anyEarphone) {
-    const bool club = _systemSettings.GetIsInClub();
-    const int earphone = club ? _gpio.EarphoneGetStatus() : 0;
-    const bool music = _systemSettings.GetEnableQVBackgroundMusic() && !_iPodController.DeviceIsConnected() &&
-                       (!club || earphone != 0);
-    const bool effects = !club || (anyEarphone ? earphone != 0 : earphone == 1);
-    _courseProgram.SetBackgroundMusic(music);
-    _courseProgram.SetSoundEffects(effects);
+    _vanderoWorkout = true;
 }
 
 // During a course workout the media windows show no video.
@@ -302,11 +280,6 @@ void CConsoleWnd::AnnounceWorkoutVideo() {
     const bool course = _currentProgram == &_courseProgram;
     ActiveMediaController().PostMessage(WM_MEDIA_WORKOUT_VIDEO, course ? 0 : 1, 0);
     _pages[kWorkoutPage]->SetMediaListFlag(!course);
-}
-
-CMessageThread& CConsoleWnd::ActiveMediaController() {
-    if (WorkoutScreen()->_mediaSource == kUsbSource) return _usbController;
-    return _iPodController;
 }
 
 LRESULT CConsoleWnd::OnStartProgram(WPARAM, LPARAM) {
@@ -363,14 +336,14 @@ LRESULT CConsoleWnd::OnPause(WPARAM, LPARAM) {
     if (_currentProgram == &_fitnessTestProgram) return OnWorkoutFinish(0, 0);
     _currentProgram->Pause();
     ActiveMediaController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)_lastWorkout, kMediaPause);
-    if (&ActiveMediaController() == &_usbController) _usbController.Pause();
+    if (UsbMediaSelected()) _usbController.Pause();
     return 0;
 }
 
 LRESULT CConsoleWnd::OnProgramRestart(WPARAM, LPARAM) {
     _currentProgram->Restart();
     ActiveMediaController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)_lastWorkout, kMediaResume);
-    if (&ActiveMediaController() == &_usbController) _usbController.Play();
+    if (UsbMediaSelected()) _usbController.Play();
     return 0;
 }
 
@@ -422,23 +395,27 @@ LRESULT CConsoleWnd::OnWorkoutFinish(WPARAM returnPage, LPARAM) {
         IProgram::_activeWorkout.FinalizeWorkout();
     }
     _returnPage = (int)returnPage;
-    ShowResultOrGoBack();
+    // The phase times as done go with the result and the upload.
+    CorrectPhaseTimes();
+    if (ShowResultOrGoBack()) {
+        CUser user;
+        if (FindCurrentUser(1, user) > 0) _wifiClient.SendWorkout(&user, &IProgram::_activeWorkout);
+    }
     _wifiClient.SetMachineState(0);
     CUser current;
     if (CUsers::CopyUser(&g_users, g_currentUserSlot, current)) _wifiClient.SendAssetManagement(&current);
     return 0;
 }
 
-void CConsoleWnd::EndRunningProgram() {
+void CConsoleWnd::EndRunningProgram(bool disconnectUsb) {
     _currentProgram->StopAndWait(true, true);
-    if (&ActiveMediaController() == &_usbController)
-        _usbController.PostMessage(WM_MEDIA_DISCONNECT, (WPARAM)_lastWorkout, 0);
-    else _iPodController.PostMessage(WM_MEDIA_END_WORKOUT, (WPARAM)_lastWorkout, 0);
+    if (disconnectUsb && UsbMediaSelected())
+        _usbController.PostMessage(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
+    else ActiveMediaController().PostMessage(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
 }
 
-// The result of a workout with at least one interval, then the upload; a
-// workout without one is neither shown nor sent.
-void CConsoleWnd::ShowResultOrGoBack() {
+// A workout without an interval is neither shown nor sent.
+bool CConsoleWnd::ShowResultOrGoBack() {
     CWorkout& w = IProgram::_activeWorkout;
     bool recorded;
     {
@@ -447,16 +424,13 @@ void CConsoleWnd::ShowResultOrGoBack() {
     }
     if (!recorded) {
         OnBack(0, 0);
-        return;
+        return false;
     }
-    CorrectPhaseTimes();
     UserScreen()->ShowWorkoutResult(w);
-    _pages[kUserPage]->Show();
     KillTimer(TIMER_STANDBY);
     KillTimer(TIMER_IDLE_RETURN);
-    SetTimer(TIMER_IDLE_RETURN, kResultIdleMs, nullptr);
-    CUser user;
-    if (FindCurrentUser(1, user) > 0) _wifiClient.SendWorkout(&user, &w);
+    SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
+    return true;
 }
 
 // The phase times as they were done, by the state the workout ended in.
@@ -482,7 +456,7 @@ void CConsoleWnd::CorrectPhaseTimes() {
 }
 
 LRESULT CConsoleWnd::OnBack(WPARAM, LPARAM) {
-    if (CWnd* user = _pages[kUserPage]) user->KillTimer(kUserPageRefreshTimer);
+    if (CWnd* user = _pages[kUserPage]) user->KillTimer(TIMER_USER_LEAVE);
     _courseProgram.ReloadContent();
     if (_currentPage && _currentPage == _pages[kWorkoutPage]) EndRunningProgram();
     if (_currentPage && (_currentPage == _pages[kSettingsPage] || _currentPage == _pages[kFirstBootPage])) {
@@ -587,7 +561,7 @@ void CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
     case RepeatKind::Course:
         QV_SelectWorkout(QV_GetWorkoutIndex(stored._title.c_str()));
         _currentProgram = &_courseProgram;
-        ApplyCourseAudioRule(false);
+        ApplyCourseAudio(false);
         s._programNumber = kCourseProgram;
         s._programLevel = stored._programLevel;
         s._time = timeWithoutCooldown();

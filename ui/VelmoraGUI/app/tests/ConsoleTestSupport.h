@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,6 +91,45 @@ protected:
         return *_console;
     }
     CConsoleWnd& Console() { return *_console; }
+    // A handler that waits for the program thread, whose stop sleeps on the
+    // manual clock: a helper moves the clock on meanwhile.
+    void WithClockRunning(const std::function<void()>& act) {
+        std::atomic<bool> done{false};
+        std::thread clock([&done] {
+            while (!done) {
+                PlatformClock_Advance(20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        act();
+        done = true;
+        clock.join();
+        Pump();
+    }
+
+    // Runs the window's messages, timers included, while a helper moves the
+    // clock on: the standby waits on it inside the handler (the Wi-Fi
+    // client's 4 s, the media links' 100 ms). Ends when `done` holds or after
+    // `ms` of the clock.
+    void RunWithClockHelper(DWORD ms, const std::function<bool()>& done) {
+        std::atomic<bool> ended{false};
+        std::atomic<DWORD> moved{0};
+        std::thread clock([&] {
+            while (!ended && moved < ms) {
+                PlatformClock_Advance(50);
+                moved += 50;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        while (!done() && moved < ms) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ended = true;
+        clock.join();
+        Pump();
+    }
     // The window goes while a helper moves the manual clock on: the workers'
     // own waits (a media controller's start-up pause ...) run on that clock,
     // and the window joins them.

@@ -1,13 +1,14 @@
 // The main window's construction and page creation.
+#include "ConsolePages.h"
 #include "ConsoleTestSupport.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
 #include "UserScreen.h"
 #include "WifiInterfaceGlobal.h"
+#include "WorkoutScreen.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "placeholders/PlaceholderPages.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,8 @@ namespace {
 using consoletest::ConsoleTest;
 using Access = ConsoleWndTestAccess;
 
-// A placeholder's own name, or the class of a page that is built.
+// The class of a page.
 std::wstring ClassName(CPageWnd* page) {
-    if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(page)) return placeholder->ClassName();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*page).name(), nullptr, nullptr, &status),
                                                 std::free);
@@ -165,26 +165,7 @@ TEST_F(ConsoleTest, TheMissingCertificatesAreDebugLines) {
     EXPECT_NE(debug.find(L"no certificate \\Nand Flash\\certs\\certfile.cer"), std::wstring::npos);
 }
 
-TEST_F(ConsoleTest, APlaceholderPagesBackButtonAsksTheMainWindowToLeaveIt) {
-    CConsoleWnd& console = StartConsole();
-    CPageWnd* placeholder = nullptr;
-    for (int page = 0; page < kPageCount && !placeholder; ++page)
-        if (dynamic_cast<CPlaceholderPage*>(console.Page((ConsolePage)page)))
-            placeholder = console.Page((ConsolePage)page);
-    if (!placeholder) GTEST_SKIP() << "every page is built";
-    console.SwitchScreen(placeholder, kModeMenu);
-    Pump();
-    ClearLog();
-    const POINT back = g_layoutMetrics->menu.navButtons[kPlaceholderBackIndex];
-    Tap(back.x + 5, back.y + 5);
-    std::vector<guitest::Dispatched> backs = LogOf(WM_CONSOLE_BACK);
-    ASSERT_EQ(backs.size(), 1u);
-    EXPECT_EQ(backs[0].hwnd, console.m_hWnd);
-    EXPECT_EQ(backs[0].wParam, 0u);
-    EXPECT_EQ(backs[0].lParam, 0);
-}
-
-TEST_F(ConsoleTest, ThePlaceholderWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
+TEST_F(ConsoleTest, TheWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
     CConsoleWnd& console = StartConsole();
     WorkoutSettings settings;
     settings._programNumber = 9;
@@ -193,7 +174,7 @@ TEST_F(ConsoleTest, ThePlaceholderWorkoutPageCountsThreeSecondsThenAsksForThePro
     ClearLog();
     Advance(2990);
     EXPECT_TRUE(LogOf(WM_WORKOUT_START_PROGRAM).empty());
-    EXPECT_EQ(console.WorkoutScreen()->StatusText(), L"1");
+    EXPECT_EQ(console.WorkoutScreen()->_countdown, 1);
     Advance(20);
     std::vector<guitest::Dispatched> starts = LogOf(WM_WORKOUT_START_PROGRAM);
     ASSERT_EQ(starts.size(), 1u);

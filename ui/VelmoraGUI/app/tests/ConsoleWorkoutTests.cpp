@@ -73,22 +73,6 @@ protected:
         Advance(3000 + seconds * 1000, 50);
     }
 
-    // A handler that waits for the program thread, whose stop sleeps on the
-    // manual clock: a helper moves the clock on meanwhile.
-    void WithClockRunning(const std::function<void()>& act) {
-        std::atomic<bool> done{false};
-        std::thread clock([&done] {
-            while (!done) {
-                PlatformClock_Advance(20);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-        act();
-        done = true;
-        clock.join();
-        Pump();
-    }
-
     int StoredWorkouts(int user) {
         return std::stoi(consoletest::QueryText(
             UserDataPath(), "SELECT COUNT(*) FROM workout WHERE user_id = " + std::to_string(user)));

@@ -85,7 +85,15 @@ TEST_F(HomeScreenTest, TheProgramButtonsOpenTheirMenusAndTheOthersTheirPages) {
         std::vector<guitest::Dispatched> sent = ToMain(c.message);
         ASSERT_EQ(sent.size(), 1u) << c.button;
         EXPECT_EQ(sent[0].wParam, c.wParam) << c.button;
-        EXPECT_EQ(ToMain(WM_CONSOLE_ACTIVITY).size(), 1u) << c.button;
+        // The click's own activity comes first; the page opened afterwards
+        // reports its showing as activity too.
+        size_t activityFirst = 0;
+        for (const guitest::Dispatched& d : Log()) {
+            if (d.hwnd != Console().m_hWnd) continue;
+            if (d.message == c.message) break;
+            if (d.message == WM_CONSOLE_ACTIVITY) ++activityFirst;
+        }
+        EXPECT_EQ(activityFirst, 1u) << c.button;
     }
 }
 
@@ -181,6 +189,9 @@ TEST_F(HomeScreenTest, FourCornersWithinTwoSecondsOfEachOtherOpenTheSettingsOnce
         {"one corner twice", {tl, bl, bl, br}, 100, 0},
     };
     for (const Case& c : cases) {
+        // The main window opens the settings page; each gesture starts at home.
+        Console().SwitchScreen(Console().Page(kHomePage), kModeHome);
+        Pump();
         Advance(3000);  // a fresh gesture
         ClearLog();
         for (size_t i = 0; i < c.taps.size(); ++i) {
@@ -194,6 +205,8 @@ TEST_F(HomeScreenTest, FourCornersWithinTwoSecondsOfEachOtherOpenTheSettingsOnce
         }
     }
     // Locked, a corner counts nothing.
+    Console().SwitchScreen(Console().Page(kHomePage), kModeHome);
+    Pump();
     Advance(3000);
     TapButton(kHomeLock);
     ClearLog();
@@ -323,7 +336,10 @@ TEST_F(HomeScreenTest, WithEnergySavingOnNoDemoEverStarts) {
     _systemSettings.SetEUP(true);
     CHomeScreen& home = Home();
     Console().ShowSafetyOverlay(true);
-    Advance(kAttractMs + 1000, 1000);
+    // The standby comes at the same time as the attract mode would, and waits
+    // inside its handler on the clock.
+    Advance(kAttractMs - 5000, 1000);
+    RunWithClockHelper(10000, [] { return false; });
     EXPECT_FALSE(home.IsDemoShowing());
     EXPECT_FALSE(KillTimer(home.m_hWnd, TIMER_ATTRACT));
 }

@@ -180,7 +180,7 @@ TEST_F(WorkoutKeysTest, TheStopKeyEndsTheWorkoutWithItsResultOrGoesBackWithoutOn
         ConsoleKey(37);  // not on the workout page: nothing
         EXPECT_EQ(console.CurrentPage(), console.Page(kLevelPage));
         RunWorkout(console, withInterval);
-        ConsoleKey(37);
+        WithClockRunning([&] { ConsoleKey(37); });
         EXPECT_TRUE(Access::StartBlocked(console));
         EXPECT_FALSE(console.Page(kWorkoutPage)->IsWindowVisible());
         EXPECT_NE(console.CurrentPage(), console.Page(kWorkoutPage));
@@ -200,9 +200,10 @@ TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsT
     Send(WM_HW_STATUS, 0x5508);  // not a word of the safety key
     EXPECT_FALSE(Access::SafetyKeyOut(console));
     // The board's status word, read every second, tells of the key; the
-    // program's stop gives the Vandero box a second before it saves.
+    // program's stop gives the Vandero box a second before it saves, and the
+    // window waits for it.
     PlatformDevice_Control("safety out");
-    Advance(2100, 100);
+    RunWithClockHelper(3000, [&] { return Access::SafetyKeyOut(console); });
     EXPECT_TRUE(Access::SafetyKeyOut(console));
     EXPECT_TRUE(Access::StartBlocked(console));
     EXPECT_TRUE(g_safetyKeyOut);
@@ -234,7 +235,7 @@ TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsT
 TEST_F(WorkoutKeysTest, TheSafetyKeyBackWithoutARecordedIntervalShowsNoResult) {
     CConsoleWnd& console = Start();
     RunWorkout(console, false);
-    Send(WM_HW_STATUS, 0xAA00);
+    WithClockRunning([&] { Send(WM_HW_STATUS, 0xAA00); });
     Send(WM_HW_STATUS, 0xAA08);
     Pump();
     EXPECT_NE(console.UserScreen()->EntryMode(), 3);

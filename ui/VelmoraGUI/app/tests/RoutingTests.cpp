@@ -1,5 +1,6 @@
 // The main window's message map: where each message goes, the pages it
 // opens, the media routing and the Wi-Fi results.
+#include "MessagePopup.h"
 #include "RoutingTestSupport.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
@@ -83,7 +84,11 @@ std::vector<MapRow> MapRows() {
         {WM_TERMS_ACCEPTED, To::kUser},
         {WM_TERMS_DECLINED, To::kUser},
         {WM_WORKOUT_SHOW_NOTICE, To::kNone,
-         [](CConsoleWnd& w) { return w.WorkoutScreen()->StatusText() == L"Notice 1"; }},
+         [](CConsoleWnd&) {
+             // The login notice's title in the shared message popup.
+             return g_pageShared._messagePopup && g_pageShared._messagePopup->IsWindowVisible() &&
+                    g_pageShared._messagePopup->GetTitle().GetText() == LoadUIString(502);
+         }},
     };
 }
 
@@ -102,7 +107,10 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
         // Parameters the handlers that act themselves understand; marked ones elsewhere.
         WPARAM w = row.message == WM_CONSOLE_GOTO_MENU || row.message == WM_CONSOLE_GOTO_USER ? 0 : kMarkW;
         if (row.message == WM_MEDIA_LIST_ITEM) w = (WPARAM) new MediaListEntry();  // the page takes it
-        const LPARAM l = row.message == WM_MEDIA_SOURCE ? 0 : kMarkL;
+        // The workout page passes the track text on to the media window, which reads it.
+        static const std::wstring trackText = L"Track";
+        if (row.message == WM_MEDIA_TRACK_INFO) w = (WPARAM)&trackText;
+        const LPARAM l = row.message == WM_MEDIA_SOURCE || row.message == WM_MEDIA_TRACK_INFO ? 0 : kMarkL;
         PostMessageW(console.m_hWnd, row.message, w, l);
         Pump();
         std::vector<int> expected;

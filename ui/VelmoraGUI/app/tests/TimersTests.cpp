@@ -1,6 +1,7 @@
 // The main window's timers on the manual clock: idle return, standby, the
 // nightly restart and the Vandero link's poll.
 #include "RoutingTestSupport.h"
+#include "WifiInterfaceGlobal.h"
 #include "core/Time.h"
 #include "foundation/ProgramGlobals.h"
 
@@ -13,33 +14,17 @@ namespace {
 using namespace routingtest;
 using Access = RoutingTestAccess;
 
+// Online as the home page sees it, so that its offline rule does not log the
+// user out before the standby does.
+class OnlineWifi : public KVTWifiInterface {
+public:
+    OnlineWifi() { SetState(WIFI_ONLINE); }
+};
+
 class TimersTest : public RoutingTest {
 protected:
     ~TimersTest() override { PlatformReboot_SetHook(nullptr, nullptr); }
 
-    // Runs the window's messages, timers included, while a helper moves the
-    // clock on: the standby waits on it inside the handler (the Wi-Fi
-    // client's 4 s, the media links' 100 ms). Ends when `done` holds or after
-    // `ms` of the clock.
-    void RunWithClockHelper(DWORD ms, const std::function<bool()>& done) {
-        std::atomic<bool> ended{false};
-        std::atomic<DWORD> moved{0};
-        std::thread clock([&] {
-            while (!ended && moved < ms) {
-                PlatformClock_Advance(50);
-                moved += 50;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-        while (!done() && moved < ms) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ended = true;
-        clock.join();
-        Pump();
-    }
     static void CountReboot(void* count) { ++*static_cast<int*>(count); }
 
     int reboots = 0;
@@ -81,6 +66,9 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
     for (Case c : {Case{true, kHomePage, true}, Case{false, kHomePage, false}, Case{true, kFirstBootPage, false}}) {
         _systemSettings.SetEUP(c.eup);
         CConsoleWnd& console = Start();
+        OnlineWifi online;
+        KVTWifiInterface* const client = g_wifiInterface;
+        g_wifiInterface = &online;
         console.SwitchScreen(console.Page(c.page), c.page == kHomePage ? kModeHome : kModeMenu);
         {
             CUsersLock lock;
@@ -93,8 +81,9 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
         // The board suspends on mode 50 alone.
         EXPECT_EQ(SimulatorState("suspended"), c.standby ? "1" : "0") << c.eup << " " << c.page;
         CUsersLock lock;
-        EXPECT_EQ(g_users[(size_t)g_currentUserSlot]._cloudLinked, !c.standby);
+        EXPECT_EQ(g_users[(size_t)g_currentUserSlot]._cloudLinked, !c.standby) << c.eup << " " << c.page;
         EXPECT_EQ(g_cloudNoResponseCount, c.standby ? 0 : 2);
+        g_wifiInterface = client;
         EndConsole();
     }
 }

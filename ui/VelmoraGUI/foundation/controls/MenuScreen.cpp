@@ -251,27 +251,25 @@ void CMenuScreen::OnMouseMove(UINT flags, CPoint point) {
 
 // ---- status ----
 
-void CMenuScreen::OnTimer(UINT_PTR id) {
-    if (id == TIMER_REFRESH) {
-        const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-        if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-            g_wifiConnecting = false;
-            g_wifiConnected = true;
-            const int signal = g_wifiInterface->GetSignalStrength();
-            if (signal != g_menuLastSignal || state != g_menuLastWifiState) {
-                g_menuLastSignal = signal;
-                g_menuLastWifiState = state;
-                Invalidate();
-            }
-        } else {
-            g_wifiConnecting = false;
-            g_wifiConnected = false;
-            if (g_menuLastWifiState != 0) {
-                g_menuLastWifiState = 0;
-                Invalidate();
-            }
-        }
+bool RefreshSharedWifiStatus() {
+    const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
+    g_wifiConnecting = false;
+    if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
+        g_wifiConnected = true;
+        const int signal = g_wifiInterface->GetSignalStrength();
+        if (signal == g_menuLastSignal && state == g_menuLastWifiState) return false;
+        g_menuLastSignal = signal;
+        g_menuLastWifiState = state;
+        return true;
     }
+    g_wifiConnected = false;
+    if (g_menuLastWifiState == 0) return false;
+    g_menuLastWifiState = 0;
+    return true;
+}
+
+void CMenuScreen::OnTimer(UINT_PTR id) {
+    if (id == TIMER_REFRESH && RefreshSharedWifiStatus()) Invalidate();
     Default();
 }
 

@@ -76,6 +76,10 @@ extern CNumericKeypad* g_sharedKeypad;
 extern int g_menuLastWifiState;
 extern int g_menuLastSignal;
 extern int g_menuIconFrame;
+// The pages' once-a-second look at the Wi-Fi client: the shared flags set
+// from its state; true when the state or the signal changed since the last
+// look of any page (the status icon is to be drawn again).
+bool RefreshSharedWifiStatus();
 // Set by the region page while it shows its own layout: the status icon then
 // stands at the menu banner.
 extern bool g_statusIconAtBanner;

@@ -24,4 +24,32 @@ constexpr int kLargeScreenCompactValue = 20;
 constexpr int kCompact = 14;
 constexpr int kCompactValue = 20;
 
+// The workout page itself: its tiles by family (large, small of set 0,
+// set 2's simple view, set 1 over the enlarged video), the heart-rate
+// readouts' idle (grey) and live pairs, the tabs and the countdown digit.
+constexpr int kLargeTileValue = 27;
+constexpr int kLargeTileCaption = 20;
+constexpr int kHeartRateIdle = 29;
+constexpr int kClockValue = 31;
+constexpr int kStepUnit = 30;
+constexpr int kSmallTileValue = 23;
+constexpr int kSmallTileCaption = 20;
+constexpr int kSmallHeartRateIdle = 24;
+constexpr int kSet2Value = 25;
+constexpr int kSet2Caption = 31;
+constexpr int kSet2HeartRateIdle = 26;
+constexpr int kSet2CompactCaption = 20;
+constexpr int kSet2Unit = 32;
+constexpr int kOverlayValue = 43;
+constexpr int kOverlayCaption = 33;
+constexpr int kNarrowCaption = 35;
+constexpr int kSecondCompactCaption = 68;
+constexpr int kTabCaption = 20;
+constexpr int kTabCaptionSelected = 58;
+constexpr int kCoolDownTabCaption = 22;
+constexpr int kProgramTabCaption = 8;
+constexpr int kProgramTabCaptionSelected = 65;
+constexpr int kSmallKeypadText = 51;
+constexpr int kCountdown = 73;
+
 }  // namespace workoutstyles

@@ -1,0 +1,139 @@
+// CWorkoutScreen: values entered on the controls and in the value box, and
+// the answers of the page's question: the program changed in place, or the
+// workout ended for another one.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "ConsoleMessages.h"
+#include "MessagePopup.h"
+#include "WorkoutStyles.h"
+#include "foundation/TextStyle.h"
+#include "programs/IProgram.h"
+#include "records/Numbers.h"
+
+using namespace workoutpage;
+
+namespace {
+
+// WM_WORKOUT_FINISH's reasons for the main window.
+constexpr WPARAM kFinishForFitnessTest = 3, kFinishForHeartRate = 5, kFinishForCourse = 6, kFinishForDistance = 4,
+                 kFinishForBurst = 2;
+constexpr int kBurstProgram = 7, kCourseProgram = 19;
+
+}  // namespace
+
+// The speed control's paint also repaints the speed tiles over it.
+LRESULT CWorkoutScreen::OnValuePainted(WPARAM control, LPARAM) {
+    if (control == (WPARAM)&_inclineControl) {
+        _set0Tiles[kTargetHeartRateTile]->Invalidate(FALSE);
+        _set0Tiles[kMaxHeartRateTile]->Invalidate(FALSE);
+    } else if (control == (WPARAM)&_speedControl) {
+        for (int t : {kAveragePaceTile, kMphTile, kKphTile}) {
+            _set0Tiles[(size_t)t]->Invalidate(FALSE);
+            _set0Tiles[(size_t)t]->UpdateWindow();
+        }
+    }
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnKeypadValue(WPARAM keypad, LPARAM) {
+    const int p = _settings._programNumber;
+    if (keypad == (WPARAM)&_inclineControl) {
+        const double v = _inclineControl.GetValue();
+        if (p == 15 || p == 17) {
+            _heartRateGraph.SetTarget(WholeNumber(v));
+            PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
+        } else if (p == 16 || p == 18) {
+            PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
+            CWorkout::Lock();
+            const int maximum = IProgram::_activeWorkout._maxHeartRate;
+            CWorkout::Unlock();
+            _heartRateGraph.SetTarget(WholeNumber(maximum * v * 0.01));
+        } else if (p == 20) {
+            PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
+        } else {
+            PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(v), 0);
+        }
+    } else if (keypad == (WPARAM)&_speedControl || keypad == (WPARAM)&_secondAxisControl) {
+        PostToParent(WM_PROGRAM_SET_SPEED, Tenths(reinterpret_cast<CNumericKeypad*>(keypad)->GetValue()), 0);
+    }
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnFinishConfirmed(WPARAM wParam, LPARAM lParam) {
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    PostToParent(WM_WORKOUT_FINISH, wParam, lParam);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnSidePanelClosed(WPARAM, LPARAM) {
+    _sidePanel.Hide();
+    _sliderButton.Show();
+    _sliderButton.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnChangeProgramConfirmed(WPARAM wParam, LPARAM) {
+    const int requested = _requestedProgram, current = _settings._programNumber;
+    if (requested != kBurstProgram) _noticeBox.Hide();
+    if (requested == 8) PostToParent(WM_WORKOUT_FINISH, kFinishForFitnessTest, 0);
+    else if (requested == 15 || InList(current, {16, 17, 18, 21}))
+        PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
+    else if (requested == kCourseProgram) PostToParent(WM_WORKOUT_FINISH, kFinishForCourse, 0);
+    else if (current == 20 || current == 22) PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
+    else if (requested == 11 || requested == 13) PostToParent(WM_WORKOUT_FINISH, kFinishForDistance, 0);
+    else if (requested == kBurstProgram) PostToParent(WM_WORKOUT_FINISH, kFinishForBurst, 0);
+    else ChangeProgramInPlace(requested, (LPARAM)wParam);
+    return 0;
+}
+
+// The program changes without ending the workout; the time tile's step
+// buttons follow whether the new program lets the time change.
+void CWorkoutScreen::ChangeProgramInPlace(int requested, LPARAM value) {
+    if (_settings._programNumber == kCourseProgram) {
+        _ticker.Reset();
+        _banner.Hide();
+    }
+    _settings._programNumber = requested;
+    _programChanged = true;
+    PostToParent(WM_WORKOUT_CHANGE_PROGRAM, (WPARAM)requested, value);
+    const bool fixedTime = InList(requested, {3, 4, 5, 7, 9, 10, 11, 12, 13, 14});
+    if (fixedTime) StepTile()->SetValueStyle(TextStyle(workoutstyles::kSmallTileValue));
+    StepTile()->ShowStepButtons(!fixedTime);
+    static_cast<CStepReadoutTile*>(_set2Tiles[kSet2Time])->ShowStepButtons(!fixedTime);
+    static_cast<CStepReadoutTile*>(_set2Tiles[kSet2Elapsed])->ShowStepButtons(fixedTime);
+    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+    ShowProgramView();
+}
+
+LRESULT CWorkoutScreen::OnChangeProgramCancelled(WPARAM, LPARAM) {
+    _questionPopup.Hide();
+    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+    ShowProgramView();
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnChangeValueEntered(WPARAM hundredths, LPARAM) {
+    const int requested = _requestedProgram;
+    if (requested != kBurstProgram) _noticeBox.Hide();
+    LPARAM value = (LPARAM)(LONG)hundredths;
+    if (requested == 9 || requested == 10) {
+        _settings._goal = (LONG)hundredths * 0.01;
+    } else {
+        value = WholeNumber((LONG)hundredths * 0.01);
+        _requestedValue = (double)value;
+    }
+    if (_settings._programNumber != requested) {
+        ChangeProgramInPlace(requested, value);
+    } else {
+        PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)value, 0);
+        _requestedValue = (double)value;
+        _valueBox.Hide();
+        for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+        ShowProgramView();
+        return 0;
+    }
+    _valueBox.Hide();
+    return 0;
+}

@@ -1,0 +1,319 @@
+// CWorkoutScreen: the start of a workout, the countdown and the page's
+// timers.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "ConsoleMessages.h"
+#include "FieldControls.h"
+#include "MemoryOverlay.h"
+#include "MenuScreen.h"
+#include "MessagePopup.h"
+#include "UsbMediaScreen.h"
+#include "WorkoutStyles.h"
+#include "audio/Sound.h"
+#include "foundation/Image.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+using namespace workoutpage;
+
+namespace {
+
+constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
+constexpr int kPauseImages[2] = {549, 558};
+constexpr int kTimeCaptionWorkout = 105, kTimeCaptionWarmUp = 76;
+constexpr int kMphCaption = 24, kKphCaption = 25, kBikeSpeedCaption = 86, kClimberSpeedCaption = 275;
+constexpr int kInclineCaption = 84, kResistanceCaption = 85, kPaceCaption = 96;
+constexpr int kHeartRateCaption = 6, kCaloriesCaption = 31;
+constexpr int kNarrowCaptionLanguage = 2;
+constexpr int kTargetPanelImage = 233, kFitnessPanelImage = 204;
+constexpr int kSmallLayout = 5, kFitnessLayout = 4;
+constexpr int kInclineKind = 11, kLevelKind = 3, kClubSpeedKind = 4, kCadenceKind = 30, kFineInclineKind = 34;
+constexpr int kTargetHeartRateKind = 9, kPercentKind = 8, kWattsKind = 29, kHeartRateKind = 16;
+constexpr int kSpeedLayout = 2, kReadOnlySpeedLayout = 6;
+constexpr int kStageCaption = 169;
+constexpr int kGraphCap = 220;
+constexpr int kGraphMinimum = 0, kGraphReference = 110, kGraphMaximum = 220;
+constexpr double kWattsAxis = 400.0;
+constexpr int kRpmAxis = 140;
+constexpr int kWattsTabCaption = 269, kFitnessTabCaption = 499;
+
+}  // namespace
+
+void CWorkoutScreen::Beep() {
+    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
+}
+
+void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
+    if (settings) _settings = *settings;
+    _trackView.SetProgress(0.0f, 0);
+    _mediaSource = kNoSource;
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->Hide();
+    _mediaPanel.Hide();
+    _buttonPanel.Hide();
+    _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
+    SetUpMachineControls();
+    ResetReadouts();
+    for (CImageButton& b : _mediaButtons) b.Hide();
+    _noticeBox.Hide();
+    _lockButton.Hide();
+    UnlockControls();
+    _viewTabs[0].SetCaptionStyles(Style(workoutstyles::kTabCaption), Style(workoutstyles::kTabCaptionSelected));
+    for (CImageButton& b : _videoButtons) b.Hide();
+    for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+    _paused = false;
+    _questionPopup.Hide();
+    _coolDown = false;
+    _viewTabs[0].SetLocked(false);
+    for (CImageButton& b : _frameButtons) b.Hide();
+    _trackView.SetPosition(0);
+    _slider.Hide();
+    _overlay = false;
+    _ticker.Stop();
+    _banner.Clear();
+    SetUpProgramControls();
+    _countdown = kCountdownSteps;
+    _countdownText.SetText(std::to_wstring(_countdown));
+    KillTimer(TIMER_COUNTDOWN);
+    SetTimer(TIMER_COUNTDOWN, kCountdownStepMs, nullptr);
+    SetBackgroundImage(GetImage(g_imageModule, kCountdownBackground));
+    HideAllPanels();
+    for (CNumericKeypad* c : {&_speedControl, &_inclineControl, &_secondAxisControl}) {
+        c->SetPreviousValue(-1.0);
+        c->SetShowPrevious(c != &_speedControl || IsTreadmill());
+        c->ResetKeys();
+    }
+    const RECT& banner = g_layoutMetrics->workout.childRectD;
+    _banner.SetWindowRect(_settings._programNumber == 7 ? &g_layoutMetrics->workout.childRectG : &banner, TRUE);
+    _banner.SetOverlayMode(_settings._programNumber == 7 ? 2 : 0);
+    _tilesEnabled = true;
+    Show();
+    Invalidate(FALSE);
+    Beep();
+}
+
+// The speed, incline and second-axis controls for the machine and units.
+void CWorkoutScreen::SetUpMachineControls() {
+    if (IsClimber()) {
+        _secondAxisControl.SetTitleLayoutFlags(true, true);
+        SetFieldRange(&_secondAxisControl, kFineInclineKind, false);
+    }
+    _speedControl.SetTitleLayoutFlags(true, false);
+    _heartRateTargetControl.SetHideTitle(true);
+    _levelControl.SetHideTitle(true);
+    _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
+}
+
+// Every readout a large tile can show back to 0; the large tiles at their
+// first readout; the captions that depend on units, machine and program.
+void CWorkoutScreen::ResetReadouts() {
+    for (CReadoutTile* tile : _set0Tiles) tile->SetInteger(0);
+    for (int t : {kElapsedTile, kRemainingTile, kTotalTile, kClockTile}) _set0Tiles[(size_t)t]->SetMinutesSeconds(0);
+    for (CReadoutTile* tile : _set2Tiles) tile->SetInteger(0);
+    for (int t : {kSet2Time, kSet2Elapsed, kSet2Clock, kSet2Total}) _set2Tiles[(size_t)t]->SetMinutesSeconds(0);
+    const int p = _settings._programNumber;
+    _largeChoice.fill(0);
+    _simpleChoice.fill(0);
+    for (CReadoutTile* tile : _largeTiles) {
+        tile->SetValueOffset(0, 0);
+        tile->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+        tile->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    }
+    _largeTiles[0]->SetCaptionId(kHeartRateCaption);
+    if (!CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kNarrowCaptionLanguage)
+        _largeTiles[0]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
+    _largeTiles[2]->SetCaptionId(InList(p, {3, 4, 5, 8, 15, 16, 17, 18, 20, 21, 22, 23}) ? kTimeCaptionWarmUp
+                                                                                         : kTimeCaptionWorkout);
+    StepTile()->SetUnitTime(_settings._time);
+    _largeTiles[3]->SetCaptionId(kCaloriesCaption);
+    for (CReadoutTile* tile : _largeTiles) tile->SetValueText(_set0Tiles[kElapsedTile]->GetValueText());
+    _largeTiles[0]->SetValueText(L"0");
+    _largeTiles[1]->SetValueText(L"0");
+    _largeTiles[3]->SetValueText(L"0");
+    _largeTiles[4]->SetValueText(L"00:00");
+    _set2Tiles[2]->SetCaptionId(InList(p, {15, 16, 17, 18}) ? kHeartRateCaption : kCaloriesCaption);
+    _simpleChoice[2] = InList(p, {15, 16, 17, 18}) ? 1 : 0;
+    _set0Tiles[kMphTile]->SetCaptionId(kMphCaption);
+    _set0Tiles[kKphTile]->SetCaptionId(kKphCaption);
+
+    const bool miles = _systemSettings.GetUnits() == 1;
+    _set2Tiles[kSet2Speed]->SetCaptionId(miles ? kMphCaption : kKphCaption);
+    _largeChoice[1] = miles ? 0 : 1;
+    _simpleChoice[0] = miles ? 0 : 1;
+    _largeTiles[1]->SetCaptionId(_set0Tiles[miles ? kMilesTile : kKilometresTile]->GetCaptionId());
+    _set2Tiles[0]->SetCaptionId(_set0Tiles[miles ? kMilesTile : kKilometresTile]->GetCaptionId());
+    const int machine = _systemSettings.GetMachineType();
+    _set1Tiles[6]->SetCaptionId(IsTreadmill()             ? (miles ? kMphCaption : kKphCaption)
+                                : machine == MACHINE_BIKE ? kBikeSpeedCaption
+                                                          : kClimberSpeedCaption);
+    _set1Tiles[0]->SetCaptionId(IsTreadmill() ? kInclineCaption : kResistanceCaption);
+    if (IsTreadmill()) {
+        SetFieldRange(&_speedControl, kClubSpeedKind, false);
+        _speedControl.SetFlag(false);
+        _speedControl.SetLayoutIndex(kSpeedLayout);
+        _set2Tiles[kSet2Incline]->SetCaptionId(kInclineCaption);
+        _largeTiles[4]->SetCaptionId(kPaceCaption);
+        _largeChoice[4] = 0;
+    } else {
+        SetFieldRange(&_speedControl, kCadenceKind, false);
+        _speedControl.SetHelpIds(0, 0);
+        _speedControl.SetFlag(true);
+        _speedControl.SetLayoutIndex(kReadOnlySpeedLayout);
+        _set2Tiles[kSet2Incline]->SetCaptionId(kResistanceCaption);
+        _largeChoice[4] = miles ? 2 : 3;
+        _largeTiles[4]->SetCaptionId(miles ? kMphCaption : kKphCaption);
+    }
+    for (int i = 1; i < kSet1TileCount - 1; ++i) {
+        _set1Tiles[(size_t)i]->SetCaptionId(_largeTiles[(size_t)i - 1]->GetCaptionId());
+        _set1Tiles[(size_t)i]->SetValueText(_largeTiles[(size_t)i - 1]->GetValueText());
+    }
+    _heartRateTargetControl.SetValue(0.0, true);
+    _heartRateTargetControl.SetTitleText(L"00:00");
+    _levelControl.SetValue(0.0, true);
+    if (IsClimber()) {
+        _levelControl.SetImages(g_imageModule, kTargetPanelImage, 0, 0, 0);
+        _levelControl.SetTitleText(L"");
+        _levelControl.SetShowTarget(true);
+        SetFieldRange(&_levelControl, kCadenceKind, false);
+        _levelControl.SetHelpIds(0, 0);
+    }
+    _sliderButton.Hide();
+    _programTabs[2].SetCaptionId(IsTreadmill() ? kFitnessTabCaption : kWattsTabCaption);
+    _set0Tiles[kHeartRateTile]->SetInteger(0);
+    _set2Tiles[kSet2HeartRate]->SetInteger(0);
+}
+
+// The controls of the program: a heart-rate or watts target on the incline
+// control, the fitness test's stage, the graphs, the step buttons.
+void CWorkoutScreen::SetUpProgramControls() {
+    const int p = _settings._programNumber;
+    const bool treadmill = IsTreadmill();
+    auto targetPanel = [this, treadmill](bool mark) {
+        _heartRateTargetControl.SetImages(g_imageModule, kTargetPanelImage, 0, 0, 0);
+        _heartRateTargetControl.SetLayoutIndex(kSmallLayout);
+        _heartRateTargetControl.SetTitleText(L"");
+        _heartRateTargetControl.SetShowTarget(mark);
+        SetFieldRange(&_heartRateTargetControl, treadmill ? kInclineKind : kLevelKind, false);
+        _heartRateTargetControl.SetHelpIds(0, 0);
+        _inclineControl.SetFlag(false);
+    };
+    if (p == 15 || p == 17) {
+        targetPanel(true);
+        SetFieldRange(&_inclineControl, kTargetHeartRateKind, false);
+        _inclineControl.SetValue(_settings._targetHR, true);
+    } else if (p == 16 || p == 18 || p == 21) {
+        targetPanel(true);
+        SetFieldRange(&_inclineControl, kPercentKind, false);
+        _inclineControl.SetFlag(p == 21);
+        _inclineControl.SetValue(_settings._targetHRPercent, true);
+    } else if (p == 20 || p == 22) {
+        targetPanel(false);
+        SetFieldRange(&_inclineControl, kWattsKind, false);
+        _inclineControl.SetFlag(p == 22);
+        _inclineControl.SetValue(_settings._targetWatts, true);
+        _barChart.Clear();
+        _barChart.SetRanges(_settings._time, kWattsAxis, kRpmAxis);
+    } else if (p == 8) {
+        _heartRateTargetControl.SetImages(g_imageModule, kFitnessPanelImage, 0, 0, 0);
+        _heartRateTargetControl.SetLayoutIndex(kFitnessLayout);
+        _heartRateTargetControl.SetShowTarget(false);
+        SetFieldRange(&_levelControl, kHeartRateKind, false);
+        _levelControl.SetHelpIds(0, 0);
+        SetFieldRange(&_inclineControl, kInclineKind, false);
+        _inclineControl.SetFlag(true);
+        _inclineControl.SetValue(_settings._targetHRPercent, true);
+        _fitnessGraph.SetDuration(_settings._time);
+        _fitnessGraph.Clear();
+        _fitnessGraph.SetCap(kGraphCap);
+        _heartRateTargetControl.SetTitleId(kStageCaption, false);
+        _heartRateTargetControl.SetRange(0.0, 100.0);
+        _heartRateTargetControl.SetValue(0.0, true);
+        _heartRateTargetControl.SetStep(1.0);
+        _heartRateTargetControl.SetPageStep(1.0);
+    } else {
+        SetFieldRange(&_inclineControl, treadmill ? kInclineKind : kLevelKind, false);
+    }
+    if (InList(p, {15, 16, 17, 18, 21})) {
+        _fitnessGraph.SetDuration(_settings._time);
+        _fitnessGraph.Clear();
+        _fitnessGraph.SetCap(kGraphCap);
+        _heartRateGraph.Clear();
+        _heartRateGraph.SetTimeSpan(_settings._time);
+        _heartRateGraph.SetTarget(_settings._targetHR);
+        _heartRateGraph.SetMinimum(kGraphMinimum);
+        _heartRateGraph.SetReference(kGraphReference);
+        _heartRateGraph.SetMaximum(kGraphMaximum);
+    }
+    const bool steps = InList(p, {0, 1, 2, 6, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+    for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[1], _set2Tiles[5]})
+        static_cast<CStepReadoutTile*>(tile)->ShowStepButtons(steps);
+    if (!steps) _largeTiles[2]->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+}
+
+void CWorkoutScreen::OnTimer(UINT_PTR id) {
+    if (id == TIMER_COUNTDOWN) {
+        CountdownStep();
+    } else if (id == TIMER_HEART_RATE_NOTICE) {
+        KillTimer(TIMER_HEART_RATE_NOTICE);
+        _questionPopup.Hide();
+        _questionPopup.SetWindowRect(&g_layoutMetrics->workout.questionPopupRect, TRUE);
+    } else if (id == TIMER_REFRESH) {
+        RefreshWifiState();
+    }
+}
+
+void CWorkoutScreen::CountdownStep() {
+    --_countdown;
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    if ((g_safetyKeyOut && IsTreadmill()) || !IsWindowVisible()) {
+        KillTimer(TIMER_COUNTDOWN);
+        return;
+    }
+    if (_countdown > 0) {
+        _countdownText.SetText(std::to_wstring(_countdown));
+        Invalidate(FALSE);
+        Beep();
+        return;
+    }
+    _countdown = 0;
+    FinishCountdown();
+}
+
+// The last step: buttons and the first view, then the program's start. No
+// pause after the post: nothing waits for it, and the GUI thread never sleeps.
+void CWorkoutScreen::FinishCountdown() {
+    StartTimer();
+    _sliderButton.Show();
+    if (_settings._programNumber != 0) _frameButtons[0].Show();
+    _frameButtons[1].Show();
+    _frameButtons[3].Show();
+    if (IsTreadmill()) _frameButtons[2].Show();
+    if (_settings._programNumber == 19) {
+        ShowProgramView();
+        _courseVideo.SetMode(CCourseVideoWnd::kNormal);
+        _courseVideo.Show();
+    } else {
+        if (_mediaSource == kListSource && _ipodConnection == 2) ShowMediaListView();
+        else if (_mediaSource == kUsbSource && _usbConnection == 2) ShowUsbMediaView();
+        else ShowProgramView();
+        _courseVideo.Hide();
+    }
+    KillTimer(TIMER_COUNTDOWN);
+    if (g_pageShared._memoryOverlay) {
+        g_pageShared._memoryOverlay->SetParent(this);
+        g_pageShared._memoryOverlay->Hide();
+    }
+    SetBackgroundImage(GetImage(g_imageModule, kWorkoutBackground));
+    _countdownText.SetText(L"");
+    Invalidate(FALSE);
+    PostToParent(WM_WORKOUT_START_PROGRAM, 0, 0);
+}
+
+// Once a second after the countdown: the page repaints its Wi-Fi mark only
+// when the state or the signal changed since the last tick of any page.
+void CWorkoutScreen::RefreshWifiState() {
+    if (RefreshSharedWifiStatus()) Invalidate(FALSE);
+}

@@ -1,0 +1,226 @@
+// CWorkoutScreen: the page's paint, the program's reports of what it set,
+// the notices, the unlock and the touch move.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "KVTWifiInterface.h"
+#include "MediaSourceWnd.h"
+#include "MessagePopup.h"
+#include "UsbMediaScreen.h"
+#include "WifiInterfaceGlobal.h"
+#include "WorkoutMessages.h"
+#include "WorkoutStyles.h"
+#include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+#include "gui/CPaintDC.h"
+
+using namespace workoutpage;
+
+namespace {
+
+// The dark band behind the readout strip over the enlarged video.
+constexpr COLORREF kOverlayBand = 0x070007;
+constexpr int kShiftedTitleLanguage = 1, kShiftedTitleDx = 5;
+constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
+constexpr int kLockImages[2] = {270, 269};
+constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279, kNoticeMode = 5;
+constexpr int kSafetyTitle = 282, kSafetyBody = 283, kSafetyMode = 4;
+constexpr double kFull = 1.0;
+// The small controls' titles start at the page's paint points, beside them.
+constexpr int kTitleAnchor = 17, kTitleAlignment = 10;
+
+}  // namespace
+
+RECT CWorkoutScreen::OverlayBand() const {
+    const int top = (int)g_layoutMetrics->workout.fullScreenVideoRect.bottom;
+    return RECT{0, top, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
+}
+
+BOOL CWorkoutScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    const BOOL drawn = CPageWnd::DrawTo(requester, left, top, right, bottom, dc);
+    if (_overlay && _countdown <= 0) {
+        const RECT band = OverlayBand();
+        RECT part;
+        const RECT asked{left, top, right, bottom};
+        if (IntersectRect(&part, &band, &asked)) {
+            OffsetRect(&part, -left, -top);
+            FillRectColor(dc, part, kOverlayBand);
+        }
+    }
+    return drawn;
+}
+
+void CWorkoutScreen::OnPaint() {
+    CPaintDC paint(this);
+    if (!g_backBuffer) return;
+    HDC back = g_backBuffer->GetHdc();
+    const int width = GetWidth(), height = GetHeight();
+    PaintBackground(0, 0, width, height, back);
+    RECT drawn;
+    if (_countdown > 0) {
+        _countdownText.Draw(&drawn, back, 0, 0);
+    } else {
+        if (_overlay) FillRectColor(back, OverlayBand(), kOverlayBand);
+        const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
+        const int dx = CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kShiftedTitleLanguage
+                           ? -kShiftedTitleDx
+                           : 0;
+        if (_heartRateTargetControl.IsWindowVisible() && _heartRateTargetControl.GetTitle())
+            DrawTitleAt(*_heartRateTargetControl.GetTitle(), m.workoutPaintPoints[0].x + dx, m.workoutPaintPoints[0].y,
+                        back);
+        if (_levelControl.IsWindowVisible() && _levelControl.GetTitle())
+            DrawTitleAt(*_levelControl.GetTitle(), m.workoutPaintPoints[1].x, m.workoutPaintPoints[1].y, back);
+        for (CImageButton* button : _buttons)
+            if (button->IsWindowVisible()) button->DrawOutsideCaption(back, 0, 0);
+        _sliderButton.Invalidate(FALSE);
+        _lockButton.Invalidate(FALSE);
+    }
+    DrawWifiIndicator(back);
+    BitBlt(paint.m_hDC, 0, 0, width, height, back, 0, 0, SRCCOPY);
+}
+
+// A control's title, which the page draws for the small controls.
+void CWorkoutScreen::DrawTitleAt(const CTextElement& title, int x, int y, HDC dc) {
+    if (title.GetText().empty()) return;
+    CTextElement copy(title.GetText(), title.GetTextStyle());
+    copy.SetPosition(x, y, kTitleAnchor, kTitleAlignment);
+    RECT drawn;
+    copy.Draw(&drawn, dc, 0, 0);
+}
+
+void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
+    const POINT at = g_layoutMetrics->workout.statusItem;
+    CImage* image = nullptr;
+    if (g_wifiConnected && g_wifiInterface) {
+        const int state = (int)g_wifiInterface->GetWifiState();
+        if (state == KVTWifiInterface::WIFI_ONLINE) {
+            const int bars = g_wifiInterface->GetSignalStrength();
+            image =
+                GetImage(g_imageModule, bars > kSignalBars ? kSignalImage : kWeakestSignalImage - std::max(bars, 0));
+        } else if (state == KVTWifiInterface::WIFI_CONNECTED) {
+            image = g_pageShared._pendingImage;
+        }
+    } else if (g_wifiConnecting) {
+        image = g_pageShared._signalImages[(size_t)(g_wifiAnimStep % 5)];
+        g_wifiAnimStep = (g_wifiAnimStep + 1) % 5;
+    }
+    if (image) image->Draw(dc, at.x, at.y, true);
+}
+
+// ---- the program's reports ---------------------------------------------------
+
+LRESULT CWorkoutScreen::OnSpeedChanged(WPARAM speed, LPARAM) {
+    const double value = (int)speed * 0.1;
+    _speedControl.SetValue(value, false);
+    _secondAxisControl.SetValue(value, false);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnInclineChanged(WPARAM incline, LPARAM) {
+    const double value = (int)incline * 0.1;
+    if (InList(_settings._programNumber, {15, 16, 17, 18, 20, 21, 22})) _heartRateTargetControl.SetValue(value, true);
+    else _inclineControl.SetValue(value, false);
+    _settings._startIncline = value;
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnLevelChanged(WPARAM level, LPARAM) {
+    _inclineControl.SetValue((double)((float)(int)level * 0.1f), false);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnProgramControls(WPARAM incline, LPARAM speed) {
+    _inclineControl.SetFlag(incline == 0);
+    (IsTreadmill() ? _speedControl : _secondAxisControl).SetFlag(speed == 0);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnValueCancel(WPARAM, LPARAM) {
+    _valueBox.Hide();
+    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnClearProgramButtons(WPARAM, LPARAM) {
+    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnHeartRateNotice(WPARAM, LPARAM) {
+    _questionPopup.SetWindowRect(&g_layoutMetrics->workout.heartRateNoticeRect, TRUE);
+    _questionPopup.Open(kHeartRateNoticeTitle, kHeartRateNoticeBody, kNoticeMode);
+    _questionPopup.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KillTimer(TIMER_HEART_RATE_NOTICE);
+    SetTimer(TIMER_HEART_RATE_NOTICE, kHeartRateNoticeMs, nullptr);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnSafetyKeyNotice(WPARAM, LPARAM) {
+    _questionPopup.Open(kSafetyTitle, kSafetyBody, kSafetyMode);
+    return 0;
+}
+
+// A press on one view tab drops the pressed look of the other three.
+LRESULT CWorkoutScreen::OnButtonPress(WPARAM, LPARAM index) {
+    for (int i = 0; i < 4; ++i)
+        if (i + 4 != (int)index) _viewTabs[(size_t)i].CancelPress();
+    return 0;
+}
+
+void CWorkoutScreen::OnMouseMove(UINT flags, CPoint point) {
+    CPageWnd::OnMouseMove(flags, point);
+    _inclineControl.FinishDrag(point.x, point.y);
+    _speedControl.FinishDrag(point.x, point.y);
+    if (_mediaSource == kListSource && g_pageShared._mediaSourceWindow)
+        g_pageShared._mediaSourceWindow->CancelPresses();
+    else if (_mediaSource == kUsbSource && g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->CancelPresses();
+    _slider.OnMouseMove(flags, point);
+    for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[kSet2Time]}) {
+        auto* step = static_cast<CStepReadoutTile*>(tile);
+        step->Button(CStepReadoutTile::kMinuteMore).CancelPress();
+        step->Button(CStepReadoutTile::kMinuteLess).CancelPress();
+    }
+    for (CToggleButton& tab : _viewTabs) tab.CancelPress();
+}
+
+void CWorkoutScreen::UnlockControls() {
+    _systemSettings.UnlockScreen();
+    _courseVideo.SetLocked(false);
+    _lockButton.SetImages(g_imageModule, kLockImages[0], kLockImages[1]);
+    for (CImageButton* button : _buttons) {
+        button->SetLocked(false);
+        button->Invalidate(FALSE);
+    }
+    for (CNumericKeypad* control : {&_inclineControl, &_speedControl, &_secondAxisControl}) {
+        control->Enable();
+        control->Invalidate(FALSE);
+    }
+    auto restore = [](CImageButton& b) {
+        b.SetLocked(false);
+        b.SetAlpha(kFull);
+        b.Invalidate(FALSE);
+    };
+    for (CImageButton& b : _frameButtons) restore(b);
+    for (CToggleButton& b : _viewTabs) restore(b);
+    for (int i : {0, 1, 3, 4}) restore(_mediaButtons[(size_t)i]);
+    for (CToggleButton& b : _programTabs) restore(b);
+    for (CImageButton& b : _helpButtons) restore(b);
+    for (CReadoutTile* tile : _largeTiles) tile->Enable();
+    for (CReadoutTile* tile : _set0Tiles) tile->Enable();
+    for (CReadoutTile* tile : _set2Tiles) tile->Enable();
+    _questionPopup.EnableButtons();
+    restore(_sliderButton);
+    restore(_sidePanel.Button(1));
+    restore(_sidePanel.Button(2));
+    _sidePanel.SetActive(true);
+    _slider.SetActive(true);
+    _valueBox.Enable();
+    if (g_pageShared._mediaSourceWindow) g_pageShared._mediaSourceWindow->ResetButtons();
+    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->ResetButtons();
+    Invalidate(FALSE);
+}

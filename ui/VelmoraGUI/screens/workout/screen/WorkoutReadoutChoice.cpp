@@ -1,0 +1,226 @@
+// CWorkoutScreen: which readout each large, simple and overlay tile shows
+// (the pickers), and the copy of the chosen readouts after each refresh.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "MessagePopup.h"
+#include "WorkoutStyles.h"
+#include "foundation/TextStyle.h"
+#include "settings/SystemSettings.h"
+
+#include <algorithm>
+
+using namespace workoutpage;
+
+namespace {
+
+// The alternatives of each large tile among the small tiles of set 0.
+const std::vector<int> kLargeRows[kLargeTileCount] = {
+    {kHeartRateTile, kMaxHeartRateTile},
+    {kMilesTile, kKilometresTile},
+    {kElapsedTile, kRemainingTile, kTotalTile, kClockTile},
+    {kCaloriesTile, kCaloriesPerHourTile, kWattsTile, kMetsTile},
+    {kPaceTile, kAveragePaceTile, kMphTile, kKphTile},
+};
+// The alternatives of the simple view's tiles among the tiles of set 2.
+const std::vector<int> kSimpleRows[kSimpleTileCount] = {
+    {kSet2Miles, kSet2Kilometres},
+    {kSet2Elapsed, kSet2Clock},
+    {kSet2Calories, kSet2HeartRate, kSet2CaloriesPerHour, kSet2Pace, kSet2Mets, kSet2Watts, kSet2Incline, kSet2Speed,
+     kSet2AveragePace},
+};
+constexpr int kTimeTile = 2, kPaceLarge = 4, kClockChoice = 3;
+// A pace of six characters or more stands 10 pixels left on the large screen.
+constexpr size_t kLongPace = 6;
+constexpr int kLongPaceShift = 10;
+// Cycling an overlay tile reaches km/h on no machine.
+constexpr int kOverlayPaceCountTreadmill = 2, kOverlayPaceCountOther = 3;
+constexpr int kCompactLanguage = 2;
+
+}  // namespace
+
+LRESULT CWorkoutScreen::OnTilePressed(WPARAM tile, LPARAM) {
+    CReadoutTile* pressed = reinterpret_cast<CReadoutTile*>(tile);
+    if (!pressed) return 0;
+    if (PressOverlayTile(pressed) || PressLargeAlternative(pressed) || PressLargeTile(pressed) ||
+        PressSimpleAlternative(pressed) || PressSimpleTile(pressed))
+        Invalidate(FALSE);
+    return 0;
+}
+
+int CWorkoutScreen::LargeAlternativeCount(int large) const {
+    if (large == kPaceLarge && IsTreadmill()) return 2;
+    return (int)kLargeRows[large].size();
+}
+
+// L3's value style when it shows the clock (or stops showing it).
+void CWorkoutScreen::TakeClockStyle(bool clock) {
+    CStepReadoutTile* time = StepTile();
+    const bool narrow = !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 6;
+    if (!clock) time->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+    else if (!time->StepButtonsShown()) time->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+    else time->SetValueStyle(Style(narrow ? workoutstyles::kBoxValue : workoutstyles::kClockValue));
+}
+
+bool CWorkoutScreen::PressOverlayTile(CReadoutTile* tile) {
+    auto at = std::find(_set1Tiles.begin() + 1, _set1Tiles.begin() + 1 + kLargeTileCount, tile);
+    if (at == _set1Tiles.begin() + 1 + kLargeTileCount) return false;
+    const int large = (int)(at - _set1Tiles.begin()) - 1;
+    int count = (int)kLargeRows[large].size();
+    if (large == kPaceLarge) count = IsTreadmill() ? kOverlayPaceCountTreadmill : kOverlayPaceCountOther;
+    int& choice = _largeChoice[(size_t)large];
+    choice = (choice + 1) % count;
+    CReadoutTile* source = _set0Tiles[(size_t)kLargeRows[large][(size_t)choice]];
+    tile->SetCaptionId(source->GetCaptionId());
+    tile->SetValueText(source->GetValueText());
+    tile->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+    tile->SetCaptionStyle(
+        Style(OverlayCaptionCompact(large, true) ? workoutstyles::kCompact : workoutstyles::kLargeTileCaption));
+    if (large == kTimeTile) {
+        const bool clock = choice == kClockChoice;
+        tile->SetValueStyle(Style(clock ? workoutstyles::kClockValue : workoutstyles::kLargeTileValue));
+        TakeClockStyle(clock);
+    }
+    return true;
+}
+
+bool CWorkoutScreen::PressLargeAlternative(CReadoutTile* tile) {
+    for (int large = 0; large < kLargeTileCount; ++large) {
+        const std::vector<int>& row = kLargeRows[large];
+        int place = -1;
+        for (size_t i = 0; i < row.size(); ++i)
+            if (_set0Tiles[(size_t)row[i]] == tile) place = (int)i;
+        if (place < 0) continue;
+        for (int index : row) _set0Tiles[(size_t)index]->Hide();
+        CReadoutTile* target = _largeTiles[(size_t)large];
+        if (large != kTimeTile) target->SetCaptionId(tile->GetCaptionId());
+        target->SetValueText(tile->GetValueText());
+        target->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+        target->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+        if (large == kTimeTile) TakeClockStyle(place == kClockChoice);
+        target->Show();
+        _largeChoice[(size_t)large] = place;
+        return true;
+    }
+    return false;
+}
+
+bool CWorkoutScreen::PressLargeTile(CReadoutTile* tile) {
+    auto at = std::find(_largeTiles.begin(), _largeTiles.end(), tile);
+    if (at == _largeTiles.end()) return false;
+    const int large = (int)(at - _largeTiles.begin());
+    const std::vector<int>& row = kLargeRows[large];
+    const bool compact = _systemSettings.GetLanguage() == kCompactLanguage;
+    for (int index : row) _set0Tiles[(size_t)index]->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    if (large == 0 && compact) {
+        if (CSystemSettings::IsLargeScreen()) {
+            _set0Tiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kLargeScreenCompact));
+        } else {
+            _set0Tiles[kHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
+            _set0Tiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
+        }
+    }
+    if (large == kPaceLarge && !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 1 &&
+        _systemSettings.GetLanguage() <= 3)
+        _set0Tiles[kAveragePaceTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
+    for (int i = 0; i < LargeAlternativeCount(large); ++i) {
+        CReadoutTile* alternative = _set0Tiles[(size_t)row[(size_t)i]];
+        alternative->Show();
+        alternative->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    tile->Hide();
+    return true;
+}
+
+bool CWorkoutScreen::PressSimpleAlternative(CReadoutTile* tile) {
+    for (int simple = 0; simple < kSimpleTileCount; ++simple) {
+        const std::vector<int>& row = kSimpleRows[simple];
+        int place = -1;
+        for (size_t i = 0; i < row.size(); ++i)
+            if (_set2Tiles[(size_t)row[i]] == tile) place = (int)i;
+        if (place < 0) continue;
+        CReadoutTile* target = _set2Tiles[(size_t)simple];
+        target->SetCaptionId(tile->GetCaptionId());
+        target->SetValueText(tile->GetValueText());
+        target->SetValueStyle(Style(workoutstyles::kSet2Value));
+        target->SetCaptionStyle(Style(workoutstyles::kSet2Caption));
+        target->Show();
+        for (int index : row) _set2Tiles[(size_t)index]->Hide();
+        _simpleChoice[(size_t)simple] = place;
+        return true;
+    }
+    return false;
+}
+
+bool CWorkoutScreen::PressSimpleTile(CReadoutTile* tile) {
+    auto at = std::find(_set2Tiles.begin(), _set2Tiles.begin() + kSimpleTileCount, tile);
+    if (at == _set2Tiles.begin() + kSimpleTileCount) return false;
+    const std::vector<int>& row = kSimpleRows[at - _set2Tiles.begin()];
+    tile->Hide();
+    CReadoutTile* first = _set2Tiles[(size_t)row.front()];
+    first->SetValueStyle(Style(workoutstyles::kSet2Value));
+    first->SetCaptionStyle(Style(workoutstyles::kSet2Caption));
+    ShortenSimpleCaptions();
+    for (int index : row) {
+        _set2Tiles[(size_t)index]->Show();
+        _set2Tiles[(size_t)index]->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return true;
+}
+
+// On the 10-inch screen the average-pace and heart-rate alternatives of the
+// third simple tile take shorter styles in the languages with long words.
+void CWorkoutScreen::ShortenSimpleCaptions() {
+    if (CSystemSettings::IsLargeScreen()) return;
+    CReadoutTile* averagePace = _set2Tiles[kSet2AveragePace];
+    CReadoutTile* heartRate = _set2Tiles[kSet2HeartRate];
+    averagePace->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    heartRate->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    switch (_systemSettings.GetLanguage()) {
+    case 1: averagePace->SetCaptionStyle(Style(workoutstyles::kCompact)); break;
+    case 2:
+        averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption));
+        heartRate->SetCaptionStyle(Style(workoutstyles::kCompact));
+        break;
+    case 3: averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption)); break;
+    default: break;
+    }
+}
+
+void CWorkoutScreen::SyncReadoutTiles() {
+    for (int large = 0; large < kLargeTileCount; ++large) {
+        const std::vector<int>& row = kLargeRows[large];
+        const int choice = std::clamp(_largeChoice[(size_t)large], 0, (int)row.size() - 1);
+        const std::wstring text = _set0Tiles[(size_t)row[(size_t)choice]]->GetValueText();
+        _largeTiles[(size_t)large]->SetValueText(text);
+        _set1Tiles[(size_t)large + 1]->SetValueText(text);
+        if (large == kPaceLarge) {
+            const bool shift = text.size() >= kLongPace && CSystemSettings::IsLargeScreen();
+            _largeTiles[(size_t)large]->SetValueOffset(shift ? kLongPaceShift : 0, 0);
+        }
+    }
+    for (int simple = 0; simple < kSimpleTileCount; ++simple) {
+        const std::vector<int>& row = kSimpleRows[simple];
+        const int choice = std::clamp(_simpleChoice[(size_t)simple], 0, (int)row.size() - 1);
+        _set2Tiles[(size_t)simple]->SetValueText(_set2Tiles[(size_t)row[(size_t)choice]]->GetValueText());
+    }
+    // The popup rule: tiles under the shared message popup take no touches.
+    CMessagePopup* popup = g_pageShared._messagePopup;
+    const bool popupShown = popup && popup->m_hWnd && popup->IsWindowVisible();
+    std::vector<CReadoutTile*> covered;
+    for (CReadoutTile* tile : _largeTiles)
+        if (tile->IsWindowVisible()) covered.push_back(tile);
+    covered.push_back(_set0Tiles[kElapsedTile]);
+    if (popupShown && _tilesEnabled) {
+        for (CReadoutTile* tile : covered) {
+            tile->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            tile->Disable();
+        }
+        _tilesEnabled = false;
+    } else if (!popupShown && !_tilesEnabled) {
+        if (!_systemSettings.ScreenIsLocked())
+            for (CReadoutTile* tile : covered) tile->Enable();
+        _tilesEnabled = true;
+    }
+}

@@ -1,0 +1,398 @@
+// CWorkoutScreen: the refresh of the readouts from the workout record, the
+// login notice and the course messages.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "ConsoleMessages.h"
+#include "MessagePopup.h"
+#include "Scenara.h"
+#include "WorkoutStyles.h"
+#include "core/Time.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/TextStyle.h"
+#include "foundation/TextUtilities.h"
+#include "programs/Interpolator.h"
+#include "records/Numbers.h"
+#include "records/User.h"
+#include "settings/SystemSettings.h"
+
+using namespace workoutpage;
+
+namespace {
+
+constexpr int kPauseImages[2] = {549, 558}, kPausedImages[2] = {143, 144};
+constexpr int kWarmUpCaption = 76, kCoolDownCaption = 79, kPauseCaption = 106, kWorkoutCaption = 105;
+constexpr int kStageWord = 169, kSprintWord = 481, kRecoveryWord = 349;
+constexpr int kBurstProgram = 7, kFitnessTest = 8, kBurstLastSegment = 16, kBurstTotalSeconds = 1200;
+constexpr int kFirstSeconds = 2;
+constexpr int kSprintNoticeSeconds = 30, kSprintNoticeHideSeconds = 25, kSprintString = 490;
+// The sprint's countdown notices by seconds left (10 down to 1): treadmill
+// and other machines; the last two beep.
+constexpr int kBurstTreadmillTexts[10] = {474, 473, 472, 471, 470, 469, 468, 467, 466, 465};
+constexpr int kBurstOtherTexts[10] = {474, 473, 489, 488, 487, 486, 485, 484, 483, 482};
+constexpr int kBeepSeconds = 2;
+constexpr int kHoldGripsString = 280;
+constexpr int kNoticeTitle = 502, kNoticeBody = 505;
+// The course message's time on screen: 30 characters or fewer 5 s, 150 or
+// more 10 s, in between on the line.
+constexpr double kShortMessage = 30, kLongMessage = 150, kShortMs = 5000, kLongMs = 10000;
+
+}  // namespace
+
+// What the refresh reads of the record, copied under its lock.
+struct CWorkoutScreen::Snapshot {
+    CWorkoutInterval totals;
+    CWorkoutInterval interval;
+    int targetHeartRate = 0, maxHeartRate = 0;
+    int pauseElapsed = 0, pauseRemaining = 0;
+    int workoutLength = 0, coolDownLength = 0, warmUpLength = 0;
+    int phaseRemaining = 0, phaseElapsed = 0;
+    int segmentElapsed = 0, segmentRemaining = 0, segmentLength = 0, segment = 0;
+    int targetLevel = -1;
+    double targetIncline = -1.0, targetSpeed = -1.0;
+    int state = 0;
+};
+
+void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
+    if (!workout) return;
+    Snapshot s;
+    CWorkout::Lock();
+    s.totals = workout->_totals;
+    if (workout->_currentInterval) s.interval = *workout->_currentInterval;
+    s.targetHeartRate = workout->_targetHeartRate;
+    s.maxHeartRate = workout->_maxHeartRate;
+    s.pauseElapsed = workout->_pauseSeconds;
+    s.pauseRemaining = workout->_pauseRemaining;
+    s.workoutLength = workout->_workoutTime;
+    s.coolDownLength = workout->_cooldownTime;
+    s.warmUpLength = workout->_warmupTime;
+    s.phaseRemaining = workout->_remainingTime;
+    s.phaseElapsed = workout->_phaseTime;
+    s.segmentElapsed = workout->_runTime;
+    s.segmentRemaining = workout->_runRemaining;
+    s.segmentLength = workout->_runTarget;
+    s.segment = workout->_segment;
+    s.targetLevel = workout->_nextLevel;
+    s.targetIncline = workout->_nextIncline;
+    s.targetSpeed = workout->_nextSpeed;
+    s.state = workout->_state;
+    CWorkout::Unlock();
+    _lastState = s.state;
+
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    _set0Tiles[kClockTile]->SetClock(now.wHour, now.wMinute, now.wSecond);
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    if (!treadmill) {
+        _speedControl.SetValue(FiniteOrZero(s.totals._rpm), false);
+        if (IsClimber()) _levelControl.SetValue(FiniteOrZero(s.totals._rpm), false);
+        _set0Tiles[kMphTile]->SetDecimal(s.totals._mph, 2);
+        _set0Tiles[kKphTile]->SetDecimal(s.totals._kph, 2);
+    }
+    ShowPace(_set0Tiles[kPaceTile], s);
+    _set0Tiles[kAveragePaceTile]->SetMinutesSeconds(AveragePace(s));
+    _set0Tiles[kCaloriesTile]->SetDecimal(s.totals._calories, 0);
+    _set0Tiles[kCaloriesPerHourTile]->SetDecimal(s.totals._caloriesPerHour, 0);
+    const int p = _settings._programNumber;
+    if (p == 20 || p == 22) _set0Tiles[kWattsTile]->SetInteger(s.totals._targetWatts);
+    else _set0Tiles[kWattsTile]->SetDecimal(s.totals._watts, 0);
+    _set0Tiles[kMetsTile]->SetDecimal(s.totals._mets, 2);
+    ShowTimes(s);
+    _set0Tiles[kMilesTile]->SetDecimal(s.totals._miles, 2);
+    _set0Tiles[kKilometresTile]->SetDecimal(s.totals._kilometers, 2);
+    ShowHeartRate(s);
+    _set0Tiles[kTargetHeartRateTile]->SetInteger(s.targetHeartRate);
+    _set0Tiles[kMaxHeartRateTile]->SetInteger(s.maxHeartRate);
+    ShowSet2(s);
+    SyncReadoutTiles();
+    if (treadmill) {
+        _set1Tiles[0]->SetDecimal(s.totals._incline, 1);
+        _set1Tiles[6]->SetDecimal(miles ? s.totals._mph : s.totals._kph, 2);
+    } else {
+        _set1Tiles[0]->SetInteger(s.totals._level);
+        _set1Tiles[6]->SetDecimal(s.totals._rpm, 0);
+    }
+    if (p == kFitnessTest) {
+        _levelControl.SetValue(s.totals._heartRate, false);
+        _levelControl.SetTargetValue(s.targetHeartRate);
+    }
+    if (s.segmentLength != 0)
+        _trackView.SetProgress((float)s.segmentElapsed * 100.0f / (float)s.segmentLength,
+                               s.segmentLength - s.segmentElapsed);
+    else _trackView.SetProgress(0.0f, 0);
+    ShowTargets(s);
+    FollowState(s);
+    ShowBurstNotice(s);
+}
+
+// Minutes and seconds of the pace per mile or per kilometre.
+void CWorkoutScreen::ShowPace(CReadoutTile* tile, const Snapshot& s) const {
+    tile->SetMinutesSeconds(_systemSettings.GetUnits() == 1 ? s.totals._pacePerMile : s.totals._pacePerKilometer);
+}
+
+// Seconds over distance, rounded: the whole workout's on a treadmill, the
+// current interval's elsewhere; 0 without a distance. A distance near zero
+// gives a pace beyond any int, which the checked conversion holds at its end.
+int CWorkoutScreen::AveragePace(const Snapshot& s) const {
+    const CWorkoutInterval& from = IsTreadmill() ? s.totals : s.interval;
+    const double distance = _systemSettings.GetUnits() == 1 ? from._miles : from._kilometers;
+    if (!(distance > 0.0)) return 0;
+    return WholeNumber((double)(int)from._seconds / distance + 0.5);
+}
+
+void CWorkoutScreen::ShowTimes(const Snapshot& s) {
+    const int p = _settings._programNumber;
+    int elapsed, remaining, total, set2Total, unit;
+    const int programTotal =
+        p == kBurstProgram ? kBurstTotalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
+    if (s.state == PROGRAM_STATE_PAUSED) {
+        elapsed = s.pauseElapsed;
+        remaining = s.pauseRemaining;
+        total = set2Total = unit = _systemSettings.GetPauseTime();
+    } else if (s.state == PROGRAM_STATE_WARMUP || s.state == PROGRAM_STATE_COOLDOWN ||
+               (p == kBurstProgram && s.segment == kBurstLastSegment)) {
+        elapsed = s.segmentElapsed;
+        remaining = s.segmentRemaining;
+        total = programTotal;
+        set2Total = unit = s.segmentLength;
+    } else {
+        elapsed = s.phaseElapsed;
+        remaining = s.phaseRemaining;
+        total = programTotal;
+        set2Total = s.workoutLength;
+        unit = p == kBurstProgram ? s.segmentLength : s.workoutLength;
+    }
+    _set0Tiles[kElapsedTile]->SetMinutesSeconds(elapsed);
+    _set0Tiles[kRemainingTile]->SetMinutesSeconds(remaining);
+    _set0Tiles[kTotalTile]->SetMinutesSeconds(total);
+    _set2Tiles[kSet2Elapsed]->SetMinutesSeconds(elapsed);
+    _set2Tiles[kSet2Total]->SetMinutesSeconds(set2Total);
+    StepTile()->SetUnitTime(unit);
+}
+
+void CWorkoutScreen::ShowHeartRate(const Snapshot& s) {
+    using namespace workoutstyles;
+    const int rate = s.totals._heartRate;
+    const bool flag = s.totals._heartRateFlag;
+    auto show = [&](CReadoutTile* tile, int idle, int live, bool& blink) {
+        if ((int)s.totals._seconds < kFirstSeconds) {
+            tile->SetValueStyle(Style(rate == 0 ? idle : live));
+            tile->SetInteger(rate);
+        } else if (rate > 0 && flag) {
+            tile->SetValueStyle(Style(live));
+            tile->SetInteger(rate);
+        } else if (rate > 0) {
+            tile->SetValueStyle(Style(idle));
+            blink = !blink;
+            tile->SetValueText(blink ? L"" : ReadoutInteger(rate));
+        } else if (!flag) {
+            tile->SetValueStyle(Style(idle));
+            tile->SetInteger(0);
+        } else {
+            tile->SetValueStyle(Style(live));
+            blink = !blink;
+            tile->SetValueText(blink ? L"--" : L"");
+        }
+    };
+    show(_set0Tiles[kHeartRateTile], kSmallHeartRateIdle, kSmallTileValue, _heartRateBlink);
+    show(_set2Tiles[kSet2HeartRate], kSmallHeartRateIdle, kSmallTileValue, _set2HeartRateBlink);
+    if (_largeChoice[0] == 0) _largeTiles[0]->SetValueStyle(Style(flag ? kLargeTileValue : kHeartRateIdle));
+    else _largeTiles[0]->SetValueStyle(Style(kLargeTileValue));
+    if (_simpleChoice[2] == 1) _set2Tiles[kSet2Third]->SetValueStyle(Style(flag ? kSet2Value : kSet2HeartRateIdle));
+}
+
+void CWorkoutScreen::ShowSet2(const Snapshot& s) {
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    _set2Tiles[kSet2Miles]->SetDecimal(s.totals._miles, 2);
+    _set2Tiles[kSet2Kilometres]->SetDecimal(s.totals._kilometers, 2);
+    _set2Tiles[kSet2Clock]->SetValueText(_set0Tiles[kClockTile]->GetValueText());
+    _set2Tiles[kSet2Calories]->SetDecimal(s.totals._calories, 0);
+    _set2Tiles[kSet2CaloriesPerHour]->SetDecimal(s.totals._caloriesPerHour, 0);
+    ShowPace(_set2Tiles[kSet2Pace], s);
+    _set2Tiles[kSet2Speed]->SetDecimal(miles ? s.totals._mph : s.totals._kph, treadmill ? 1 : 2);
+    _set2Tiles[kSet2AveragePace]->SetMinutesSeconds(AveragePace(s));
+    _set2Tiles[kSet2Mets]->SetDecimal(s.totals._mets, 2);
+    _set2Tiles[kSet2Watts]->SetValueText(_set0Tiles[kWattsTile]->GetValueText());
+    if (treadmill) _set2Tiles[kSet2Incline]->SetDecimal(s.totals._incline, 1);
+    else _set2Tiles[kSet2Incline]->SetDecimal(s.totals._level, 0);
+}
+
+// The program's targets as marks on the controls; -1 is no mark.
+void CWorkoutScreen::ShowTargets(const Snapshot& s) {
+    auto mark = [](CNumericKeypad& control, double target) {
+        control.SetShowTarget(target != -1.0);
+        if (target != -1.0) control.SetTargetValue(target);
+    };
+    if (_settings._programNumber == 21 && s.targetIncline != -1.0) {
+        mark(_inclineControl, s.targetIncline);
+        if (IsClimber()) mark(_secondAxisControl, s.targetIncline);
+    } else if (!IsClimber()) {
+        mark(_inclineControl, s.targetIncline != -1.0 ? s.targetIncline : s.targetLevel != -1 ? s.targetLevel : -1.0);
+    } else {
+        mark(_secondAxisControl, s.targetIncline);
+        mark(_inclineControl, s.targetLevel != -1 ? s.targetLevel : -1.0);
+    }
+    mark(_speedControl, s.targetSpeed);
+}
+
+void CWorkoutScreen::FollowState(const Snapshot& s) {
+    const int p = _settings._programNumber;
+    CStepReadoutTile* step = StepTile();
+    auto restorePauseButton = [this] {
+        if (_paused) _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
+        _paused = false;
+    };
+    auto fitnessStage = [this, &s] {
+        if (_settings._programNumber != kFitnessTest || s.segmentLength == 0) return;
+        _heartRateTargetControl.SetValue((float)s.segmentElapsed * 100.0f / (float)s.segmentLength, false);
+        _heartRateTargetControl.SetTitleText(ReadoutMinutesSeconds(s.segmentRemaining));
+    };
+    switch (s.state) {
+    case PROGRAM_STATE_WARMUP:
+        restorePauseButton();
+        step->SetCaptionId(kWarmUpCaption);
+        step->SetUnitTime(s.segmentLength);
+        fitnessStage();
+        break;
+    case PROGRAM_STATE_COOLDOWN:
+        if (p == kFitnessTest) {
+            _heartRateTargetControl.SetValue(0.0, false);
+            _heartRateTargetControl.SetTitleText(L"00:00");
+        }
+        restorePauseButton();
+        _trackView.SetPosition((int)g_layoutMetrics->workout.track.pointCount - 1);
+        step->SetCaptionId(kCoolDownCaption);
+        step->SetUnitTime(s.segmentLength);
+        step->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+        for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[kSet2Time], _set2Tiles[kSet2Elapsed]})
+            static_cast<CStepReadoutTile*>(tile)->ShowStepButtons(false);
+        _viewTabs[0].SetCaptionStyles(Style(workoutstyles::kCoolDownTabCaption),
+                                      Style(workoutstyles::kCoolDownTabCaption));
+        _coolDown = true;
+        _viewTabs[0].SetLocked(true);
+        if (_viewTabs[0].IsSelected()) ShowProgramView();
+        break;
+    case PROGRAM_STATE_PAUSED:
+        step->SetCaptionId(kPauseCaption);
+        step->SetUnitTime(_systemSettings.GetPauseTime());
+        if (IsTreadmill()) _frameButtons[2].SetImages(g_imageModule, kPausedImages[0], kPausedImages[1]);
+        _paused = true;
+        if (!IsTreadmill()) {
+            _inclineControl.SetFlag(true);
+            _secondAxisControl.SetFlag(true);
+        }
+        break;
+    default: FollowWorkoutState(s); break;
+    }
+}
+
+void CWorkoutScreen::FollowWorkoutState(const Snapshot& s) {
+    const int p = _settings._programNumber;
+    CStepReadoutTile* step = StepTile();
+    if (_paused) {
+        _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
+        if (!IsTreadmill()) {
+            _inclineControl.SetFlag(false);
+            _secondAxisControl.SetFlag(false);
+        }
+    }
+    _paused = false;
+    if (p == kFitnessTest) {
+        if (s.segment == 0) step->SetCaptionId(kWarmUpCaption);
+        else step->SetCaptionText(LoadUIString(kStageWord) + L" " + std::to_wstring(s.segment));
+    } else if (p == kBurstProgram) {
+        if (s.segment == kBurstLastSegment) step->SetCaptionId(kCoolDownCaption);
+        else if (s.segment % 2 == 0)
+            step->SetCaptionText(LoadUIString(kSprintWord) + L" " + std::to_wstring(s.segment / 2));
+        else step->SetCaptionText(LoadUIString(kRecoveryWord) + L" " + std::to_wstring(s.segment / 2 + 1));
+    } else {
+        step->SetCaptionId(kWorkoutCaption);
+    }
+    if (InList(p, {15, 16, 17, 18, 21})) {
+        _heartRateGraph.SetTimeSpan(s.workoutLength);
+        _heartRateGraph.AddSample(s.phaseElapsed, s.totals._heartRate, s.targetHeartRate);
+    } else if (p == kFitnessTest) {
+        _fitnessGraph.SetDuration(s.workoutLength);
+        _fitnessGraph.AddSample(s.phaseElapsed, s.totals._heartRate, s.targetHeartRate);
+    } else if (p == 20 || p == 22) {
+        _barChart.SetColumnValue(s.phaseElapsed, s.totals._watts, WholeNumber(s.totals._rpm));
+    }
+    if (p == kFitnessTest && s.segmentLength != 0) {
+        _heartRateTargetControl.SetValue((float)s.segmentElapsed * 100.0f / (float)s.segmentLength, false);
+        _heartRateTargetControl.SetTitleText(ReadoutMinutesSeconds(s.segmentRemaining));
+    } else if (!InList(p, {kFitnessTest, 15, 16, 17, 18, 20, 21, 22})) {
+        _heartRateTargetControl.SetValue(0.0, false);
+        _heartRateTargetControl.SetTitleText(L"");
+    }
+    ShowTrackPosition(s);
+}
+
+// The marker's place on the lap: the share of the goal or of the workout
+// phase done. A goal or phase of 0 leaves the marker at the start.
+void CWorkoutScreen::ShowTrackPosition(const Snapshot& s) {
+    const int p = _settings._programNumber;
+    const int last = (int)g_layoutMetrics->workout.track.pointCount - 1;
+    const bool miles = _systemSettings.GetUnits() == 1;
+    auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
+    if (p == kBurstProgram && s.segment == kBurstLastSegment) _trackView.SetPosition(last);
+    else if (p >= 10 && p <= 14)
+        _trackView.SetPosition(share(miles ? s.totals._miles : s.totals._kilometers, _settings._goal));
+    else if (p == 9) _trackView.SetPosition(share(s.totals._calories, _settings._goal));
+    else if (p < kFitnessTest || (p > kFitnessTest && p < 15) || p == 23)
+        _trackView.SetPosition(share(s.phaseElapsed, s.workoutLength));
+}
+
+// The sprint program's countdown to each sprint, its sprint notice and the
+// two beeps before the sprint.
+void CWorkoutScreen::ShowBurstNotice(const Snapshot& s) {
+    if (_settings._programNumber != kBurstProgram) return;
+    if (s.state != PROGRAM_STATE_WARMUP && s.state != PROGRAM_STATE_WORKOUT) return;
+    const int left = s.segmentRemaining;
+    if (s.segment < kBurstLastSegment && s.segment % 2 == 0 && left >= 1 && left <= 10) {
+        const int* texts = IsTreadmill() ? kBurstTreadmillTexts : kBurstOtherTexts;
+        _noticeBox.SetText(LoadUIString(texts[left - 1]));
+        _noticeBox.Show();
+        if (left <= kBeepSeconds) Beep();
+    } else if (s.state == PROGRAM_STATE_WORKOUT && s.segment % 2 == 1) {
+        if (left == kSprintNoticeSeconds) {
+            _noticeBox.SetText(LoadUIString(kSprintString));
+            _noticeBox.Show();
+        } else if (left == kSprintNoticeHideSeconds) {
+            _noticeBox.Hide();
+        }
+    }
+}
+
+void CWorkoutScreen::ShowNotice(bool show) {
+    _tilesEnabled = true;
+    if (!show || !g_pageShared._messagePopup) return;
+    std::wstring name;
+    CUsers::Lock();
+    if (g_selectedUserSlot >= 0 && g_selectedUserSlot < (int)g_users.size())
+        name = g_users[(size_t)g_selectedUserSlot]._name;
+    CUsers::Unlock();
+    std::wstring body = LoadUIString(kNoticeBody);
+    ReplaceAll(&body, L"###", name);
+    g_pageShared._messagePopup->ShowText(LoadUIString(kNoticeTitle), body, false, false);
+}
+
+int CourseMessageMs(size_t length) {
+    CInterpolator time;
+    time.SetPoints(kShortMessage, kLongMessage, kShortMs, kLongMs);
+    return WholeNumber(time.GetValue((double)length, true) + 0.5);
+}
+
+LRESULT CWorkoutScreen::OnCourseMessage(WPARAM, LPARAM key) {
+    const std::wstring text = (const wchar_t*)QV_GetMessage((int)(key >> 16), (int)(key & 0xFFFF));
+    if (_currentView == kProgramView) _banner.ShowText(text, CourseMessageMs(text.size()), false);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnHoldGrips(WPARAM show, LPARAM) {
+    if (show == 1) _ticker.ShowBlinkingText(LoadUIString(kHoldGripsString));
+    else _ticker.Stop();
+    return 0;
+}

@@ -1,0 +1,396 @@
+// CWorkoutScreen: construction, message map, hiding and destruction.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "FieldControls.h"
+#include "MessagePopup.h"
+#include "WorkoutMessages.h"
+#include "WorkoutStyles.h"
+#include "foundation/Image.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/SystemSettings.h"
+
+using namespace workoutpage;
+
+namespace {
+
+// The images of the page's buttons (normal, pressed; 0 none).
+struct ButtonImages {
+    int normal, pressed;
+};
+constexpr ButtonImages kFrameImages[4] = {{421, 555}, {548, 556}, {549, 558}, {550, 557}};
+constexpr ButtonImages kTabImages = {608, 607};
+constexpr int kViewTabCaptions[4] = {105, 107, 108, 506};
+constexpr ButtonImages kProgramTabImages[6] = {{529, 535}, {528, 534}, {527, 533}, {526, 532}, {525, 531}, {524, 530}};
+constexpr int kProgramTabCaptions[6] = {5, 12, 499, 7, 497, 498};
+constexpr int kWattsTabCaption = 269;
+constexpr int kHelpImage = 483;
+constexpr ButtonImages kVideoButtonImages[2] = {{246, 0}, {247, 0}};
+constexpr ButtonImages kSliderButtonImages = {235, 641};
+constexpr ButtonImages kLockImages = {270, 269};
+constexpr ButtonImages kMediaButtonImages[6] = {{698, 699}, {700, 701}, {702, 703}, {483, 483}, {483, 483}, {483, 483}};
+constexpr int kInsideCaption = 5, kCaptionBelow = 4;
+
+// The keypads' panels and key frames (background, frame, up held, down held).
+struct KeypadImages {
+    int background, frame, upHeld, downHeld;
+};
+constexpr KeypadImages kInclineImages = {605, 218, 220, 219};
+constexpr KeypadImages kSpeedImages = {606, 221, 217, 222};
+constexpr int kTenInchSpeedKeyImage = 717;
+constexpr KeypadImages kSmallKeypadImages = {233, 0, 0, 0};
+// Field kinds and layout indices of the controls at construction.
+constexpr int kInclineKind = 11, kClubSpeedKind = 4, kCadenceKind = 30, kFineInclineKind = 34;
+constexpr int kHeartRateKind = 16, kLevelKind = 3;
+constexpr int kInclineLayout = 0, kSpeedLayout = 2, kReadOnlySpeedLayout = 6, kSmallLayout = 5;
+// The tags the page gives its texts; nothing reads them.
+constexpr int kControlTags[4] = {82, 83, 84, 85};
+
+// Tiles: set, position, kind and caption string id of each.
+struct TilePlace {
+    int position, kind, caption;
+};
+constexpr int kLargeSet = 0, kOverlaySet = 1, kSimpleSet = 2;
+constexpr TilePlace kLargePlaces[kLargeTileCount] = {{19, 2, 6}, {20, 2, 26}, {21, 3, 76}, {22, 2, 31}, {23, 2, 96}};
+constexpr TilePlace kSet0Places[kSet0TileCount] = {
+    {0, 0, 96},  {1, 0, 54},  {2, 0, 24},  {31, 0, 25},  {5, 0, 31},   {6, 0, 119},
+    {7, 0, 13},  {8, 0, 125}, {9, 1, 120}, {10, 1, 121}, {11, 1, 98},  {12, 1, 122},
+    {13, 0, 26}, {14, 0, 27}, {15, 0, 6},  {16, 0, 99},  {18, 0, 124},
+};
+constexpr TilePlace kSet2Places[kSet2TileCount] = {
+    {19, 4, 26},  {20, 5, 120}, {21, 4, 31}, {13, 4, 26}, {14, 0, 27}, {9, 5, 120},
+    {12, 1, 122}, {11, 1, 98},  {5, 4, 31},  {15, 0, 6},  {6, 0, 119}, {0, 0, 96},
+    {8, 0, 125},  {7, 0, 13},   {4, 0, 84},  {3, 0, 33},  {1, 0, 54},
+};
+constexpr int kSet2StepTiles[2] = {1, 5};
+constexpr int kSet2TenInchKind = 8, kSet2FirstSmall = 9;
+constexpr TilePlace kSet1Places[kSet1TileCount] = {{24, 6, 84}, {25, 7, 64}, {26, 7, 26}, {27, 7, 121},
+                                                   {28, 7, 31}, {29, 7, 96}, {30, 6, 33}};
+constexpr int kFirstTileTag = 97, kSet2FirstTag = 120, kSet1FirstTag = 137;
+
+constexpr int kBarChartRows = 14, kBarChartColumns = 32;
+constexpr int kNoticeWidth = 520, kNoticeHeight = 200;
+constexpr int kCountdownRise = 59;
+constexpr int kCentred = 18;
+constexpr int kReloadedImageId = 103;
+constexpr int kSliderImageId = 192;
+constexpr int kSliderGap = 10;
+
+const WorkoutScreenMetrics& Metrics() { return g_layoutMetrics->workout; }
+
+}  // namespace
+
+bool CWorkoutScreen::s_mediaButtonsMoved = false;
+
+BEGIN_MESSAGE_MAP(CWorkoutScreen, CPageWnd)
+ON_WM_TIMER()
+ON_MESSAGE(WM_BUTTON_PRESS, &CWorkoutScreen::OnButtonPress)
+ON_MESSAGE(WM_WORKOUT_TILE_PRESSED, &CWorkoutScreen::OnTilePressed)
+ON_MESSAGE(WM_PROGRAM_TABS_CLEAR, &CWorkoutScreen::OnClearProgramButtons)
+ON_MESSAGE(WM_QUESTION_CHOICE, &CWorkoutScreen::OnProgramChoice)
+ON_MESSAGE(WM_PROGRAM_SPEED_CHANGED, &CWorkoutScreen::OnSpeedChanged)
+ON_MESSAGE(WM_PROGRAM_INCLINE_CHANGED, &CWorkoutScreen::OnInclineChanged)
+ON_MESSAGE(WM_PROGRAM_LEVEL_CHANGED, &CWorkoutScreen::OnLevelChanged)
+ON_MESSAGE(WM_PROGRAM_CONTROLS, &CWorkoutScreen::OnProgramControls)
+ON_MESSAGE(WM_QV_MESSAGE, &CWorkoutScreen::OnCourseMessage)
+ON_MESSAGE(WM_PROGRAM_SET_VIDEO_RECT, &CWorkoutScreen::OnVideoMode)
+ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_DEVICE_NAME, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_LIST_BEGIN, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_TRACK_INFO, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_PLAY_STATUS, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_PLAY_FLAGS, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_POSITION, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_SELECTION_DONE, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_NAV_STATE, &CWorkoutScreen::OnMediaNotification)
+ON_MESSAGE(WM_MEDIA_CONNECTION, &CWorkoutScreen::OnMediaConnection)
+ON_MESSAGE(WM_MEDIA_SELECT_ITEM, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_UNDO_SELECT, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_QUERY_CONNECTION, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_GET_LIST, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_PLAY_PAUSE, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_PLAY, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_NEXT, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_PREVIOUS, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_FAST_FORWARD, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_REWIND, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_END_FAST_FORWARD, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_END_REWIND, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_SET_VIDEO_RECT, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_PROGRAM_SET_VOLUME, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_GET_NEXT_TRACKS, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_SEEK, &CWorkoutScreen::OnMediaCommand)
+ON_MESSAGE(WM_MEDIA_PANEL_CLOSED, &CWorkoutScreen::OnMediaListClosed)
+ON_MESSAGE(WM_WORKOUT_VALUE_CANCEL, &CWorkoutScreen::OnValueCancel)
+ON_MESSAGE(WM_PROGRAM_HOLD_GRIPS, &CWorkoutScreen::OnHoldGrips)
+ON_MESSAGE(WM_PROGRAM_HEART_RATE_NOTICE, &CWorkoutScreen::OnHeartRateNotice)
+ON_MESSAGE(WM_SAFETY_KEY_NOTICE, &CWorkoutScreen::OnSafetyKeyNotice)
+ON_MESSAGE(WM_BUTTON_CLICK, &CWorkoutScreen::OnButton)
+ON_MESSAGE(WM_VALUE_INFO, &CWorkoutScreen::OnKeypadLabel)
+ON_MESSAGE(WM_VALUE_PAINTED, &CWorkoutScreen::OnValuePainted)
+ON_MESSAGE(WM_VALUE_CHANGED, &CWorkoutScreen::OnKeypadValue)
+ON_MESSAGE(WM_WORKOUT_FINISH, &CWorkoutScreen::OnFinishConfirmed)
+ON_MESSAGE(WM_SIDE_PANEL_CLOSED, &CWorkoutScreen::OnSidePanelClosed)
+ON_MESSAGE(WM_WORKOUT_VALUE_ACCEPT, &CWorkoutScreen::OnChangeValueEntered)
+ON_MESSAGE(WM_QUESTION_YES, &CWorkoutScreen::OnChangeProgramConfirmed)
+ON_MESSAGE(WM_QUESTION_NO, &CWorkoutScreen::OnChangeProgramCancelled)
+ON_MESSAGE(WM_WORKOUT_BEGIN, &CWorkoutScreen::OnResumeRequest)
+ON_MESSAGE(WM_CLOUD_NO_RESPONSE, &CWorkoutScreen::OnCloudNotResponding)
+ON_MESSAGE(WM_CONSOLE_SPEED_UP, &CWorkoutScreen::OnSpeedUpKey)
+ON_MESSAGE(WM_CONSOLE_SPEED_DOWN, &CWorkoutScreen::OnSpeedDownKey)
+ON_MESSAGE(WM_CONSOLE_INCLINE_UP, &CWorkoutScreen::OnInclineUpKey)
+ON_MESSAGE(WM_CONSOLE_INCLINE_DOWN, &CWorkoutScreen::OnInclineDownKey)
+ON_MESSAGE(WM_CONSOLE_LEVEL_UP, &CWorkoutScreen::OnLevelUpKey)
+ON_MESSAGE(WM_CONSOLE_LEVEL_DOWN, &CWorkoutScreen::OnLevelDownKey)
+END_MESSAGE_MAP()
+
+CWorkoutScreen::CWorkoutScreen(CWnd* parent)
+    : CPageWnd(parent), _inclineControl(g_layoutMetrics, g_imageModule, kInclineImages.background, kInclineImages.frame,
+                                        kInclineImages.upHeld, kInclineImages.downHeld, false),
+      _speedControl(g_layoutMetrics, g_imageModule, kSpeedImages.background, kSpeedImages.frame,
+                    CSystemSettings::IsLargeScreen() ? kSpeedImages.upHeld : kTenInchSpeedKeyImage,
+                    kSpeedImages.downHeld, false),
+      _secondAxisControl(g_layoutMetrics, g_imageModule, kSpeedImages.background, kSpeedImages.frame,
+                         kSpeedImages.upHeld, kSpeedImages.downHeld, false),
+      _heartRateTargetControl(g_layoutMetrics, g_imageModule, kSmallKeypadImages.background, 0, 0, 0, false),
+      _levelControl(g_layoutMetrics, g_imageModule, kSmallKeypadImages.background, 0, 0, 0, false) {
+    SetBackgroundImage(GetImage(g_imageModule, kCountdownBackground));
+    AddReloadable(GetImage(g_imageModule, kCountdownBackground));
+    AddReloadable(GetImage(g_imageModule, kReloadedImageId));
+    CreateFrameButtons();
+    CreateControls();
+    CreateTiles();
+    CreateProgramButtons();
+    CreatePanels();
+}
+
+CWorkoutScreen::~CWorkoutScreen() {
+    for (CReadoutTile*& tile : _largeTiles) delete std::exchange(tile, nullptr);
+    for (CReadoutTile*& tile : _set0Tiles) delete std::exchange(tile, nullptr);
+    for (CReadoutTile*& tile : _set2Tiles) delete std::exchange(tile, nullptr);
+    for (CReadoutTile*& tile : _set1Tiles) delete std::exchange(tile, nullptr);
+}
+
+void CWorkoutScreen::CreateFrameButtons() {
+    const WorkoutScreenMetrics& m = Metrics();
+    for (int i = 0; i < 4; ++i) {
+        _frameButtons[(size_t)i].Create(this, g_imageModule, kFrameImages[i].normal, kFrameImages[i].pressed,
+                                        m.workoutButtons[(size_t)i].x, m.workoutButtons[(size_t)i].y, i);
+        AddButton(&_frameButtons[(size_t)i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        CToggleButton& tab = _viewTabs[(size_t)i];
+        tab.Create(this, g_imageModule, kTabImages.normal, kTabImages.pressed, m.workoutButtons[(size_t)i + 4].x,
+                   m.workoutButtons[(size_t)i + 4].y, i + 4);
+        tab.CreateCaption((UINT)kViewTabCaptions[i], Style(workoutstyles::kTabCaption), kInsideCaption, 0, 0);
+        tab.SetCaptionStyles(Style(workoutstyles::kTabCaption), Style(workoutstyles::kTabCaptionSelected));
+        tab.SetSelected(i == 0);
+        AddButton(&tab);
+    }
+    for (int i : {1, 0, 3, 4, 5, 2}) {
+        const POINT at = m.workoutButtonsSecond[(size_t)i];
+        _mediaButtons[(size_t)i].Create(this, g_imageModule, kMediaButtonImages[i].normal,
+                                        kMediaButtonImages[i].pressed, at.x, at.y, 26 + i);
+    }
+}
+
+void CWorkoutScreen::CreateControls() {
+    const WorkoutScreenMetrics& m = Metrics();
+    const bool treadmill = IsTreadmill();
+    _inclineControl.CreateControls(this, g_imageModule, m.workoutValueControls[0].x, m.workoutValueControls[0].y);
+    _speedControl.CreateControls(this, g_imageModule, m.workoutValueControls[1].x, m.workoutValueControls[1].y);
+    _secondAxisControl.CreateControls(this, g_imageModule, m.workoutValueControls[2].x, m.workoutValueControls[2].y);
+    _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
+    _inclineControl.SetLayoutIndex(kInclineLayout);
+    _secondAxisControl.SetLayoutIndex(kSpeedLayout);
+    _speedControl.SetLayoutIndex(treadmill ? kSpeedLayout : kReadOnlySpeedLayout);
+    _speedControl.SetFlag(!treadmill);
+    SetFieldRange(&_inclineControl, kInclineKind, false);
+    if (treadmill) {
+        SetFieldRange(&_speedControl, kClubSpeedKind, false);
+    } else {
+        SetFieldRange(&_speedControl, kCadenceKind, false);
+        _speedControl.SetHelpIds(0, 0);
+        SetFieldRange(&_secondAxisControl, kFineInclineKind, false);
+    }
+    _inclineControl.SetTitleTag(kControlTags[0]);
+    _speedControl.SetTitleTag(kControlTags[1]);
+    _heartRateTargetControl.SetTitleTag(kControlTags[2]);
+    _levelControl.SetTitleTag(kControlTags[3]);
+}
+
+CReadoutTile* CWorkoutScreen::MakeTile(bool step, int value, int caption, int unit) {
+    if (step) return new CStepReadoutTile(Style(value), Style(caption), Style(unit));
+    return new CReadoutTile(Style(value), Style(caption));
+}
+
+void CWorkoutScreen::CreateTiles() {
+    using namespace workoutstyles;
+    for (int i = 0; i < kLargeTileCount; ++i) {
+        const TilePlace& p = kLargePlaces[i];
+        CReadoutTile* tile = MakeTile(i == 2, kLargeTileValue, kLargeTileCaption, kStepUnit);
+        _largeTiles[(size_t)i] = tile;
+        tile->Create(this, p.position, kLargeSet, p.kind, p.caption);
+    }
+    for (int i = 0; i < kSet0TileCount; ++i) {
+        const TilePlace& p = kSet0Places[i];
+        _set0Tiles[(size_t)i] = MakeTile(false, kSmallTileValue, kSmallTileCaption, 0);
+        _set0Tiles[(size_t)i]->Create(this, p.position, kLargeSet, p.kind, p.caption);
+    }
+    const bool large = CSystemSettings::IsLargeScreen();
+    for (int i = 0; i < kSet2TileCount; ++i) {
+        const TilePlace& p = kSet2Places[i];
+        const bool step = i == kSet2StepTiles[0] || i == kSet2StepTiles[1];
+        const bool simple = i < kSimpleTileCount;
+        _set2Tiles[(size_t)i] =
+            MakeTile(step, simple ? kSet2Value : kSmallTileValue, simple ? kSet2Caption : kSmallTileCaption, kSet2Unit);
+        const int kind = !large && i >= kSet2FirstSmall ? kSet2TenInchKind : p.kind;
+        _set2Tiles[(size_t)i]->Create(this, p.position, kSimpleSet, kind, p.caption);
+    }
+    for (int i = 0; i < kSet1TileCount; ++i) {
+        const TilePlace& p = kSet1Places[i];
+        _set1Tiles[(size_t)i] = MakeTile(false, kOverlayValue, kOverlayCaption, 0);
+        _set1Tiles[(size_t)i]->Create(this, p.position, kOverlaySet, p.kind, p.caption);
+    }
+    for (CReadoutTile* tile : _largeTiles) tile->Hide();
+    for (auto* set : {&_set0Tiles, &_set2Tiles})
+        for (CReadoutTile* tile : *set) tile->Hide();
+    for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+    (void)kFirstTileTag;
+    (void)kSet2FirstTag;
+    (void)kSet1FirstTag;
+}
+
+void CWorkoutScreen::CreateProgramButtons() {
+    const WorkoutScreenMetrics& m = Metrics();
+    for (int i = 0; i < 6; ++i) {
+        CToggleButton& tab = _programTabs[(size_t)i];
+        const POINT at = m.workoutButtonRows[(size_t)i];
+        tab.Create(this, g_imageModule, kProgramTabImages[i].normal, kProgramTabImages[i].pressed, at.x, at.y, 8 + i);
+        const int caption = i == 2 && !IsTreadmill() ? kWattsTabCaption : kProgramTabCaptions[i];
+        tab.CreateCaption((UINT)caption, Style(workoutstyles::kProgramTabCaption), kCaptionBelow, 0, 0);
+        tab.SetCaptionStyles(Style(workoutstyles::kProgramTabCaption),
+                             Style(workoutstyles::kProgramTabCaptionSelected));
+        AddButton(&tab);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const POINT at = m.workoutButtonRows[(size_t)i + 6];
+        _helpButtons[(size_t)i].Create(this, g_imageModule, kHelpImage, 0, at.x, at.y, 14 + i);
+        AddButton(&_helpButtons[(size_t)i]);
+    }
+    _lockButton.Create(this, g_imageModule, kLockImages.normal, kLockImages.pressed, m.workoutButtons[8].x,
+                       m.workoutButtons[8].y, 25);
+    AddButton(&_lockButton);
+}
+
+void CWorkoutScreen::CreatePanels() {
+    const WorkoutScreenMetrics& m = Metrics();
+    auto create = [this](CBaseWnd& window, const RECT& r) { window.Create(this, r.left, r.top, r.right, r.bottom); };
+    create(_valueBox, m.buttonPanelRect);
+    create(_questionPopup, m.questionPopupRect);
+    _questionPopup.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    create(_courseVideo, m.largeVideoRect);
+    _ticker.Create(this, m.childRectB.left, m.childRectB.top, m.childRectB.right, m.childRectB.bottom,
+                   GetImage(g_imageModule, kWorkoutBackground));
+    create(_trackView, m.childRectA);
+    _trackView.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    create(_sidePanel, m.sidePanelRect);
+    _sliderButton.Create(this, g_imageModule, kSliderButtonImages.normal, kSliderButtonImages.pressed, m.cornerButton.x,
+                         m.cornerButton.y, 24);
+    _sliderButton.Show();
+    _sidePanel.Hide();
+    CImage* sliderImage = GetImage(g_imageModule, kSliderImageId);
+    const int sliderWidth = sliderImage ? sliderImage->GetWidth() : 0;
+    const int sliderHeight = sliderImage ? sliderImage->GetHeight() : 0;
+    const int sliderBottom = m.cornerButton.y - kSliderGap;
+    _slider.Create(this, m.cornerButton.x, sliderBottom - sliderHeight, m.cornerButton.x + sliderWidth, sliderBottom);
+    _slider.Hide();
+    for (int i = 0; i < 2; ++i) {
+        _videoButtons[(size_t)i].Create(this, g_imageModule, kVideoButtonImages[i].normal,
+                                        kVideoButtonImages[i].pressed, m.sideButtons[(size_t)i].x,
+                                        m.sideButtons[(size_t)i].y, 22 + i);
+        AddButton(&_videoButtons[(size_t)i]);
+    }
+    _heartRateTargetControl.CreateControls(this, g_imageModule, m.extraValueControls[0].x, m.extraValueControls[0].y);
+    _levelControl.CreateControls(this, g_imageModule, m.extraValueControls[1].x, m.extraValueControls[1].y);
+    create(_fitnessGraph, m.childRectC);
+    SetFieldRange(&_heartRateTargetControl, kHeartRateKind, false);
+    _heartRateTargetControl.SetHelpIds(0, 0);
+    _heartRateTargetControl.SetLayoutIndex(kSmallLayout);
+    _heartRateTargetControl.SetFlag(true);
+    SetFieldRange(&_levelControl, IsTreadmill() ? kInclineKind : kLevelKind, false);
+    _levelControl.SetLayoutIndex(kSmallLayout);
+    _levelControl.SetFlag(true);
+    _heartRateTargetControl.SetTextStyle(Style(workoutstyles::kSmallKeypadText));
+    _levelControl.SetTextStyle(Style(workoutstyles::kSmallKeypadText));
+
+    const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
+    _countdownText.SetTextStyle(Style(workoutstyles::kCountdown));
+    _countdownText.SetText(L"");
+    _countdownText.SetPosition(width / 2, height / 2 - kCountdownRise, kCentred, kCentred);
+    _zoomPopup.Create(this);
+    create(_banner, m.childRectD);
+    _banner.Hide();
+    const RECT notice{width / 2 - kNoticeWidth / 2, height / 2 - kNoticeHeight / 2, width / 2 + kNoticeWidth / 2,
+                      height / 2 + kNoticeHeight / 2};
+    create(_noticeBox, notice);
+    _noticeBox.Hide();
+    const RECT& chart = m.profileChartRect;
+    _heartRateGraph.Create(this, chart.left, chart.top, chart.right, chart.bottom, g_imageModule);
+    _barChart.Create(this, chart.left, chart.top, chart.right, chart.bottom, g_imageModule, kBarChartRows,
+                     kBarChartColumns);
+    const RECT& video = m.videoPanelRect;
+    _mediaPanel.CreateAt(this, video.left, video.top, video.right - video.left, video.bottom - video.top);
+    _mediaPanel.Hide();
+    create(_buttonPanel, m.sidePanelRect);
+    _buttonPanel.Hide();
+    // Children that repaint themselves after the page's background.
+    for (CBaseWnd* w : std::initializer_list<CBaseWnd*>{&_inclineControl, &_speedControl, &_courseVideo, &_trackView,
+                                                        &_fitnessGraph, &_heartRateGraph, &_barChart})
+        AddUnderlay(w);
+}
+
+CImageButton& CWorkoutScreen::Button(int index) {
+    if (index >= 0 && index < 4) return _frameButtons[(size_t)index];
+    if (index >= 4 && index < 8) return _viewTabs[(size_t)index - 4];
+    if (index >= 8 && index < 14) return _programTabs[(size_t)index - 8];
+    if (index >= 14 && index < 20) return _helpButtons[(size_t)index - 14];
+    if (index == 22 || index == 23) return _videoButtons[(size_t)index - 22];
+    if (index == 24) return _sliderButton;
+    if (index == 25) return _lockButton;
+    if (index >= 26 && index < 32) return _mediaButtons[(size_t)index - 26];
+    return _frameButtons[0];
+}
+
+CToggleButton& CWorkoutScreen::Tab(int index) {
+    if (index >= 8 && index < 14) return _programTabs[(size_t)index - 8];
+    return _viewTabs[(size_t)(index >= 4 && index < 8 ? index - 4 : 0)];
+}
+
+void CWorkoutScreen::Hide() {
+    _ticker.Reset();
+    _banner.Clear();
+    StopTimer();
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    if (_shown) {
+        ShowWindow(SW_HIDE);
+        _shown = false;
+    }
+}
+
+bool CWorkoutScreen::IsTreadmill() const { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
+
+bool CWorkoutScreen::IsClimber() const { return _systemSettings.IsVERTAN(); }
+
+void CWorkoutScreen::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CWnd* parent = GetParent()) parent->PostMessage(message, wParam, lParam);
+}
+
+void CWorkoutScreen::ShowWindows(bool show, std::initializer_list<CBaseWnd*> windows) {
+    for (CBaseWnd* w : windows) {
+        if (show) w->Show();
+        else w->Hide();
+    }
+}

@@ -1,0 +1,506 @@
+// CWorkoutScreen: the views (one table each, read by ApplyView), the
+// running program's adjustment, the program lists' answers, the video
+// modes and the media sources.
+#include "WorkoutScreen.h"
+
+#include "WorkoutPageHelpers.h"
+
+#include "MediaSourceWnd.h"
+#include "MessagePopup.h"
+#include "UsbMediaScreen.h"
+#include "WorkoutMessages.h"
+#include "WorkoutStyles.h"
+#include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "records/Numbers.h"
+#include "settings/SystemSettings.h"
+
+#include <cstring>
+
+using namespace workoutpage;
+
+namespace {
+
+using A = ViewAct;
+constexpr A K = A::Keep, S = A::Show, H = A::Hide, M = A::ByMachine, P = A::HideUnlessPaused;
+
+// Groups in ViewGroup order: slider button, slider, lock, tabs, large tiles,
+// button panel, set 0, incline, speed or second axis, program buttons, value
+// box, set 2, course video, track, fitness graph, question, target controls,
+// charts, USB panel, media list, media panel, video buttons, media buttons.
+// clang-format off
+static_assert(kViewGroupCount == 23, "one act per group in every table");
+constexpr ViewTable kViewTables[kViewTableCount] = {
+    /* workout */ {kWorkoutView, 4, {S, H, S, S, S, H, H, S, M, S, H, H, H, H, H, K, H, H, H, H, H, H, H}},
+    /* simple  */ {kSimpleView, 6, {S, H, S, S, H, H, H, H, H, H, H, A::FirstThree, H, H, H, P, H, H, H, H, H, H, H}},
+    /* chooser */ {kMediaView, 7, {S, H, S, S, S, K, H, S, M, H, H, H, H, H, H, P, H, H, K, K, K, H, A::Chooser}},
+    /* list    */ {kMediaView, 7, {K, K, S, S, S, H, H, S, M, H, H, H, H, H, H, P, H, K, H, A::Open, K, H, H}},
+    /* program */ {kProgramView, 5, {S, H, S, S, S, H, H, S, M, H, H, H, K, K, K, P, H, H, H, H, H, K, H}},
+    /* hide    */ {-1, 5, {K, K, K, H, H, K, H, H, H, H, H, H, H, H, H, P, H, H, K, H, K, K, K}},
+    /* iPod    */ {kMediaView, 7, {K, K, S, S, S, H, H, S, M, H, H, H, H, H, H, P, H, K, K, H, S, H, H}},
+    /* USB     */ {kMediaView, 7, {K, K, S, S, S, H, H, S, M, H, H, H, H, H, H, P, H, K, A::Open, H, K, H, H}},
+};
+// clang-format on
+
+constexpr int kProgramButtonStyleLanguage = 7;
+constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
+constexpr int kCaloriesLabel = 31, kMilesLabel = 26, kKilometresLabel = 27;
+constexpr int kCalorieTitle = 299, kDistanceTitle = 300, kNewCalorieTitle = 346, kNewDistanceTitle = 347;
+constexpr int kNoSwitchText = 291, kManualText = 267, kCustomText = 268;
+constexpr int kFitnessTitleTreadmill = 15, kWattsTitle = 269, kHeartRateTitle = 99, kManualTitle = 87;
+constexpr int kCustomTitle = 8;
+constexpr int kYesNoMode = 3, kProgramList = 1, kGoalList = 2;
+constexpr int kMediaButtonShift = 100;
+constexpr int kMediaBackground = 579;
+constexpr double kDimmed = 0.4;
+constexpr int kUsbMarker = 100;
+
+CUsbMediaScreen* UsbWindow() { return g_pageShared._usbMediaWindow; }
+CMediaSourceWnd* ListWindow() { return g_pageShared._mediaSourceWindow; }
+
+}  // namespace
+
+const ViewTable& GetViewTable(ViewTableId id) { return kViewTables[id]; }
+
+void CWorkoutScreen::ApplyView(ViewTableId id) {
+    const ViewTable& table = kViewTables[id];
+    if (table.view >= 0) _currentView = table.view;
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
+    if (table.selectedTab >= 0) SelectTab(table.selectedTab);
+    for (int g = 0; g < kViewGroupCount; ++g) ApplyGroup((ViewGroup)g, table.acts[g]);
+}
+
+void CWorkoutScreen::SelectTab(int index) {
+    for (int i = 0; i < 4; ++i) _viewTabs[(size_t)i].SetSelected(i + 4 == index);
+}
+
+void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
+    if (act == ViewAct::Keep) return;
+    const bool show = act == ViewAct::Show || act == ViewAct::Open;
+    switch (group) {
+    case kGroupSliderButton: ShowWindows(show, {&_sliderButton}); break;
+    case kGroupSlider: ShowWindows(show, {&_slider}); break;
+    case kGroupLock: ShowWindows(show, {&_lockButton}); break;
+    case kGroupTabs:
+        for (CToggleButton& tab : _viewTabs) ShowWindows(show, {&tab});
+        break;
+    case kGroupLargeTiles:
+        for (CReadoutTile* tile : _largeTiles) ShowWindows(show, {tile});
+        break;
+    case kGroupButtonPanel: ShowWindows(show, {&_buttonPanel}); break;
+    case kGroupMediaPanel: ShowWindows(show, {&_mediaPanel}); break;
+    case kGroupSet0:
+        for (CReadoutTile* tile : _set0Tiles) ShowWindows(show, {tile});
+        break;
+    case kGroupIncline: ShowWindows(show, {&_inclineControl}); break;
+    case kGroupSpeedAxis:
+        if (act == ViewAct::ByMachine) {
+            ShowWindows(IsClimber(), {&_secondAxisControl});
+            ShowWindows(!IsClimber(), {&_speedControl});
+        } else {
+            ShowWindows(show, {&_speedControl, &_secondAxisControl});
+        }
+        break;
+    case kGroupProgramButtons:
+        // The heart-rate programs keep theirs as the workout's start left them.
+        if (show && InList(_settings._programNumber, {15, 16, 17, 18, 21})) break;
+        for (CToggleButton& b : _programTabs) ShowWindows(show, {&b});
+        for (CImageButton& b : _helpButtons) ShowWindows(show, {&b});
+        break;
+    case kGroupValueBox: ShowWindows(show, {&_valueBox}); break;
+    case kGroupSet2:
+        for (int i = 0; i < kSet2TileCount; ++i)
+            ShowWindows(act == ViewAct::FirstThree && i < kSimpleTileCount, {_set2Tiles[(size_t)i]});
+        break;
+    case kGroupCourseVideo: ShowWindows(show, {&_courseVideo}); break;
+    case kGroupTrack: ShowWindows(show, {&_trackView}); break;
+    case kGroupFitnessGraph: ShowWindows(show, {&_fitnessGraph}); break;
+    case kGroupQuestion:
+        if (act != ViewAct::HideUnlessPaused || !_paused) ShowWindows(show, {&_questionPopup});
+        break;
+    case kGroupTargetControls: ShowWindows(show, {&_heartRateTargetControl, &_levelControl}); break;
+    case kGroupCharts: ShowWindows(show, {&_heartRateGraph, &_barChart}); break;
+    case kGroupUsbPanel:
+        if (act == ViewAct::Open) OpenUsbPanel();
+        else if (UsbWindow()) UsbWindow()->Hide();
+        break;
+    case kGroupMediaList:
+        if (act == ViewAct::Open) ShowMediaList(g_layoutMetrics->workout.mediaWindowRect, kMediaBackground);
+        else if (ListWindow()) ListWindow()->Hide();
+        break;
+    case kGroupVideoButtons:
+        for (CImageButton& b : _videoButtons) ShowWindows(show, {&b});
+        break;
+    case kGroupMediaButtons:
+        if (act == ViewAct::Chooser) ShowChooserButtons();
+        else
+            for (CImageButton& b : _mediaButtons) ShowWindows(show, {&b});
+        break;
+    default: break;
+    }
+}
+
+bool CWorkoutScreen::GroupShown(ViewGroup group) {
+    auto visible = [](CWnd* w) { return w && w->m_hWnd && w->IsWindowVisible(); };
+    switch (group) {
+    case kGroupSliderButton: return visible(&_sliderButton);
+    case kGroupSlider: return visible(&_slider);
+    case kGroupLock: return visible(&_lockButton);
+    case kGroupTabs: return visible(&_viewTabs[0]);
+    case kGroupLargeTiles: return visible(_largeTiles[0]);
+    case kGroupButtonPanel: return visible(&_buttonPanel);
+    case kGroupMediaPanel: return visible(&_mediaPanel);
+    case kGroupSet0: return visible(_set0Tiles[0]);
+    case kGroupIncline: return visible(&_inclineControl);
+    case kGroupSpeedAxis: return visible(IsClimber() ? &_secondAxisControl : &_speedControl);
+    case kGroupProgramButtons: return visible(&_programTabs[0]);
+    case kGroupValueBox: return visible(&_valueBox);
+    case kGroupSet2: return visible(_set2Tiles[0]);
+    case kGroupCourseVideo: return visible(&_courseVideo);
+    case kGroupTrack: return visible(&_trackView);
+    case kGroupFitnessGraph: return visible(&_fitnessGraph);
+    case kGroupQuestion: return visible(&_questionPopup);
+    case kGroupTargetControls: return visible(&_heartRateTargetControl);
+    case kGroupCharts: return visible(&_heartRateGraph);
+    case kGroupUsbPanel: return visible(static_cast<CWnd*>(UsbWindow()));
+    case kGroupMediaList: return visible(static_cast<CWnd*>(ListWindow()));
+    case kGroupVideoButtons: return visible(&_videoButtons[0]);
+    case kGroupMediaButtons: return visible(&_mediaButtons[0]);
+    default: return false;
+    }
+}
+
+// ---- the views -------------------------------------------------------------
+
+void CWorkoutScreen::ShowWorkoutView() {
+    _banner.Clear();
+    ApplyView(kTableWorkout);
+    const bool compact =
+        !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kProgramButtonStyleLanguage;
+    _programTabs[5].SetCaptionStyle(Style(compact ? workoutstyles::kCompact : workoutstyles::kProgramTabCaption));
+    const int p = _settings._programNumber;
+    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+    if (p == 1 || p == 2) _programTabs[0].SetSelected(true);
+    else if (p == 7) _programTabs[1].SetSelected(true);
+    else if (p >= 9 && p <= 14) _programTabs[3].SetSelected(true);
+    else if (p == 19) _programTabs[5].SetSelected(true);
+    OpenProgramAdjustment();
+    Invalidate(FALSE);
+}
+
+void CWorkoutScreen::ShowSimpleView() {
+    _banner.Clear();
+    ApplyView(kTableSimple);
+    const bool compact = _systemSettings.GetLanguage() == 2;
+    _set2Tiles[kSet2Third]->SetCaptionStyle(
+        Style(compact ? workoutstyles::kSet2CompactCaption : workoutstyles::kSet2Caption));
+    Invalidate(FALSE);
+}
+
+void CWorkoutScreen::ShowMediaView() {
+    _currentView = kMediaView;
+    _banner.Clear();
+    _heartRateGraph.Hide();
+    _barChart.Hide();
+    if (_settings._programNumber == 19) {
+        for (int i : {4, 1}) {
+            _mediaButtons[(size_t)i].SetAlpha(kDimmed);
+            _mediaButtons[(size_t)i].SetLocked(true);
+            _mediaButtons[(size_t)i].Invalidate(FALSE);
+        }
+    }
+    if (_mediaSource == kListSource) ShowMediaListView();
+    else if (_mediaSource == kUsbSource) ShowUsbMediaView();
+    else if (_mediaSource == kPanelSource) ShowIpodMediaView();
+    else ApplyView(kTableChooser);
+    Invalidate(FALSE);
+}
+
+// The chooser's source buttons (USB and iPod with their help) move right
+// once in the process's life, the first time the chooser shows.
+void CWorkoutScreen::ShowChooserButtons() {
+    if (!s_mediaButtonsMoved) {
+        s_mediaButtonsMoved = true;
+        for (int i : {4, 1, 3, 0}) {
+            const RECT r = _mediaButtons[(size_t)i].GetRect();
+            _mediaButtons[(size_t)i].MoveTo(r.left + kMediaButtonShift, r.top);
+        }
+    }
+    for (int i : {4, 1, 3, 0}) _mediaButtons[(size_t)i].Show();
+    _mediaButtons[5].Hide();
+    _mediaButtons[2].Hide();
+}
+
+void CWorkoutScreen::ShowMediaListView() {
+    _currentView = kMediaView;
+    _mediaSource = kListSource;
+    PostToParent(WM_MEDIA_SOURCE, 0, 1);
+    if (UsbWindow()) UsbWindow()->GetPane().SetVideoFlag(false);
+    _banner.Clear();
+    ApplyView(kTableList);
+    Invalidate(FALSE);
+}
+
+void CWorkoutScreen::ShowIpodMediaView() {
+    _mediaSource = kPanelSource;
+    ApplyView(kTableIpod);
+    Invalidate(FALSE);
+}
+
+void CWorkoutScreen::ShowUsbMediaView() {
+    _mediaSource = kUsbSource;
+    PostToParent(WM_MEDIA_SOURCE, 0, 0);
+    ApplyView(kTableUsb);
+    Invalidate(FALSE);
+}
+
+// The USB window in this page: told whether the course runs, its held-back
+// video shown again, then opened at the USB-panel rectangle.
+void CWorkoutScreen::OpenUsbPanel() {
+    CUsbMediaScreen* usb = UsbWindow();
+    if (!usb) return;
+    usb->GetPane().SetCourseRunning(_settings._programNumber == 19);
+    if (usb->IsVideoPending()) {
+        usb->GetPane().SetVideoFlag(true);
+        usb->SetVideoPending(false);
+    }
+    ShowMediaPanel(g_layoutMetrics->workout.usbMediaWindowRect, kMediaBackground);
+}
+
+void CWorkoutScreen::ShowProgramView() {
+    ApplyView(kTableProgram);
+    if (IsClimber()) {
+        _levelControl.Show();
+        _levelControl.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    ShowCentrePanel();
+    Invalidate(FALSE);
+}
+
+// The program view's centre: the program's own panel, or the lap track.
+void CWorkoutScreen::ShowCentrePanel() {
+    const int p = _settings._programNumber;
+    if (p == 19) {
+        _courseVideo.Show();
+        ShowWindows(false, {&_trackView, &_fitnessGraph});
+    } else if (InList(p, {15, 16, 17, 18, 21})) {
+        ShowWindows(false, {&_courseVideo, &_trackView});
+        ShowWindows(true, {&_heartRateTargetControl, &_heartRateGraph});
+    } else if (p == 20 || p == 22) {
+        ShowWindows(false, {&_courseVideo, &_trackView});
+        ShowWindows(true, {&_heartRateTargetControl, &_barChart});
+    } else if (p == 8) {
+        ShowWindows(false, {&_courseVideo, &_trackView});
+        ShowWindows(true, {&_fitnessGraph, &_heartRateTargetControl, &_levelControl});
+    } else {
+        _trackView.SetMode(p);
+        ShowWindows(false, {&_courseVideo, &_fitnessGraph});
+    }
+}
+
+void CWorkoutScreen::HideAllPanels() {
+    ApplyView(kTableHideAll);
+    Invalidate(FALSE);
+}
+
+void CWorkoutScreen::RelayoutPanels() {
+    _settings._programNumber = 0;
+    ShowProgramView();
+}
+
+// ---- the running program's adjustment and the program lists ----------------
+
+void CWorkoutScreen::OpenLevelBox(const char* name, bool current) {
+    const int maximum = _systemSettings.GetMaxProgramLevels(std::wstring(name, name + strlen(name)));
+    _valueBox.Open(current ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, kLevelTitle);
+}
+
+void CWorkoutScreen::OpenProgramAdjustment() {
+    const int p = _settings._programNumber;
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    static const char* const kDistanceNames[4] = {"5K", "10K", "20K", "30K"};
+    if (p == 1) OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", true);
+    else if (p == 2) OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", true);
+    else if (p == 7) OpenLevelBox("Burst8", true);
+    else if (p == 8) _questionPopup.Open(treadmill ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, kYesNoMode);
+    else if (p == 9) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
+    else if (p == 10)
+        _valueBox.Open(_settings._goal, 1, miles ? 30 : 50, 2, 0.25, miles ? kMilesLabel : kKilometresLabel,
+                       kDistanceTitle);
+    else if (p >= 11 && p <= 14) OpenLevelBox(kDistanceNames[p - 11], true);
+    else if (p >= 15 && p <= 18) _questionPopup.Open(kHeartRateTitle, kNoSwitchText, kYesNoMode);
+    else if (p == 19) _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
+    else if (p == 20 || p == 22) _questionPopup.Open(kWattsTitle, kNoSwitchText, kYesNoMode);
+    else return;
+    _requestedProgram = p;
+}
+
+LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
+    const int button = (int)index, mode = (int)list;
+    const int p = _settings._programNumber;
+    const bool treadmill = IsTreadmill(), bike = _systemSettings.GetMachineType() == MACHINE_BIKE;
+    const bool miles = _systemSettings.GetUnits() == 1;
+    if (button == -1 && mode == -1) {
+        // The popup's close zone: a cancel, no program tab stays lit.
+        for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
+        return 0;
+    }
+    auto request = [this](int program) { _requestedProgram = program; };
+    if (mode == kProgramList && button == 2) {
+        _questionPopup.Open(kManualTitle, kManualText, kYesNoMode);
+        request(0);
+    } else if (mode == kProgramList && button == 3) {
+        OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", p == 1);
+        request(1);
+    } else if (mode == kProgramList && button == 4) {
+        OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", p == 2);
+        request(2);
+    } else if (mode == kProgramList && button >= 5 && button <= 7) {
+        _questionPopup.Open(kCustomTitle, kCustomText, kYesNoMode);
+        request(button - 2);
+    } else if (mode == kGoalList && (button == 2 || button == 4)) {
+        const int program = (button == 2 ? 11 : 12) + (bike ? 2 : 0);
+        static const char* const kNames[4] = {"5K", "10K", "20K", "30K"};
+        OpenLevelBox(kNames[program - 11], p == program);
+        request(program);
+    } else if (mode == kGoalList && button == 5) {
+        if (p == 9) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
+        else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
+        request(9);
+    } else if (mode == kGoalList && button == 7) {
+        const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
+        if (p == 10) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
+        else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
+        request(10);
+    } else {
+        _valueBox.Open(1, 1, 20, 0, 1.0, kLevelLabel, kChangeLevelTitle);
+    }
+    return 0;
+}
+
+// ---- video modes -------------------------------------------------------------
+
+LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
+    const bool course = rect != kUsbVideoRequest;
+    _videoSource = course;
+    const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
+    if (course && mode == 2) {
+        _banner.SetWindowRect(&m.childRectD, TRUE);
+        _banner.SetOverlayMode(CSystemSettings::IsLargeScreen() ? 1 : 0);
+        for (CReadoutTile* tile : _largeTiles) tile->Show();
+        _sliderButton.Show();
+    } else if (course && (mode == 1 || mode == 3)) {
+        _banner.SetWindowRect(&m.childRectF, TRUE);
+        _banner.SetOverlayMode(1);
+        for (CReadoutTile* tile : _largeTiles) tile->Hide();
+        for (CReadoutTile* tile : _set0Tiles) tile->Hide();
+        _sliderButton.Hide();
+    }
+    SetVideoModeTiles((int)mode);
+    _overlay = mode == 3;
+    if (course) {
+        if (_ticker.GetMode() == CMessageTicker::kIdle) _ticker.Reset();
+        else _ticker.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        _banner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Only the course program's request goes on: the USB window's (38)
+        // is no rectangle, and the course program would read it as one.
+        PostToParent(WM_PROGRAM_SET_VIDEO_RECT, mode, rect);
+    }
+    Invalidate(FALSE);
+    return 0;
+}
+
+void CWorkoutScreen::SetVideoModeTiles(int mode) {
+    auto top = [](CWnd& w) { w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); };
+    if (mode == 1) {
+        _videoButtons[0].Show();
+        top(_videoButtons[0]);
+        _videoButtons[1].Hide();
+        for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+    } else if (mode == 2) {
+        for (CImageButton& b : _videoButtons) b.Hide();
+        for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+    } else if (mode == 3) {
+        _videoButtons[1].Show();
+        top(_videoButtons[1]);
+        _videoButtons[0].Hide();
+        for (int i = 0; i < kSet1TileCount; ++i) {
+            CReadoutTile* tile = _set1Tiles[(size_t)i];
+            tile->SetValueStyle(Style(workoutstyles::kOverlayValue));
+            tile->SetCaptionStyle(Style(workoutstyles::kOverlayCaption));
+            if (i >= 1 && i <= kLargeTileCount) {
+                tile->SetCaptionId(_largeTiles[(size_t)i - 1]->GetCaptionId());
+                tile->SetValueText(_largeTiles[(size_t)i - 1]->GetValueText());
+            }
+            tile->Show();
+            top(*tile);
+        }
+        for (int large = 0; large < kLargeTileCount; ++large)
+            if (OverlayCaptionCompact(large, false))
+                _set1Tiles[(size_t)large + 1]->SetCaptionStyle(Style(workoutstyles::kCompact));
+        if (_largeChoice[2] == 3) _set1Tiles[3]->SetValueStyle(Style(workoutstyles::kClockValue));
+    }
+}
+
+// The overlay captions that are too long for the 10-inch strip in some
+// languages, by the readout their large tile shows; a tap (`pressed`) on O6
+// also shortens it in language 3.
+bool CWorkoutScreen::OverlayCaptionCompact(int large, bool pressed) const {
+    if (CSystemSettings::IsLargeScreen()) return false;
+    const int language = _systemSettings.GetLanguage(), choice = _largeChoice[(size_t)large];
+    switch (large) {
+    case 0: return (language == 2 || language == 3) && (!pressed || choice == 0);
+    case 2: return (language == 1 && choice <= 1) || (language == 4 && choice == 0);
+    case 4: return choice == 1 && (language == 1 || language == 2 || (pressed && language == 3));
+    default: return false;
+    }
+}
+
+// ---- media sources -----------------------------------------------------------
+
+LRESULT CWorkoutScreen::OnMediaConnection(WPARAM state, LPARAM marker) {
+    const int s = (int)state;
+    if (marker != kUsbMarker) {
+        _ipodConnection = s;
+        if ((s == 2 || s == 3) && _countdown == 0) ShowMediaListView();
+        if (ListWindow()) static_cast<CWnd*>(ListWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
+        return 0;
+    }
+    if (_settings._programNumber == 19) return 0;
+    _usbConnection = s;
+    if ((s == 2 || s == 3) && _countdown == 0) ShowUsbMediaView();
+    if (UsbWindow()) static_cast<CWnd*>(UsbWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnMediaListClosed(WPARAM, LPARAM) {
+    _mediaSource = kNoSource;
+    ShowMediaView();
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnMediaCommand(WPARAM wParam, LPARAM lParam) {
+    PostToParent((UINT)GetCurrentMessage()->message, wParam, lParam);
+    return 0;
+}
+
+// The controllers' reports go to the window of the source in use; the USB
+// window's navigation state settles its held-back video.
+LRESULT CWorkoutScreen::OnMediaNotification(WPARAM wParam, LPARAM lParam) {
+    const UINT message = GetCurrentMessage()->message;
+    if (_mediaSource == kUsbSource) {
+        CUsbMediaScreen* usb = UsbWindow();
+        if (!usb) return 0;
+        if (message == WM_MEDIA_NAV_STATE) {
+            if (lParam == 0 || lParam == 1) {
+                usb->SetVideoPending(false);
+                usb->GetPane().SetVideoFlag(lParam == 0);
+            }
+            return 0;
+        }
+        static_cast<CWnd*>(usb)->PostMessage(message, wParam, lParam);
+    } else if (ListWindow()) {
+        static_cast<CWnd*>(ListWindow())->PostMessage(message, wParam, lParam);
+    }
+    return 0;
+}

@@ -1,0 +1,286 @@
+// The page's keys, buttons and answers: the speed keys' burst, pause and
+// resume, the program reports, the program change's answers, the lock.
+#include "WorkoutPageTestSupport.h"
+
+#include "WorkoutMessages.h"
+#include "device/MOTLINK.h"
+#include "device/Simulator.h"
+#include "programs/IProgram.h"
+
+#include <gtest/gtest.h>
+
+using namespace workoutpagetest;
+
+namespace {
+
+class ControlTest : public PageTest {
+protected:
+    ControlTest() {
+        PlatformDevice_Reset();
+        PlatformDevice_Control("fault clear");
+    }
+    ~ControlTest() override { PlatformDevice_Reset(); }
+
+    void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        page->PostMessage(message, wParam, lParam);
+        Pump();
+    }
+    // The last wParam of a message to the main window; -1 for none.
+    long long Last(UINT message) const {
+        const std::vector<guitest::Dispatched> posts = MainPosts(message);
+        return posts.empty() ? -1 : (long long)(LONG)posts.back().wParam;
+    }
+    // `count` presses of a key 100 ms apart.
+    void Press(UINT key, int count) {
+        for (int i = 0; i < count; ++i) {
+            Post(key);
+            Advance(100);
+        }
+    }
+    void SetRecordState(int state) {
+        CWorkout record;
+        Fill(record, state, 100);
+        Refresh(record);
+    }
+};
+
+// A quick run of speed-up presses raises the speed by the control's jump
+// (1.0 mph, 1.6 km/h) and no more; a pause over 1.1 s starts a new run;
+// speed down has no limit.
+TEST_F(ControlTest, TheSpeedKeysBurstRule) {
+    struct Case {
+        int units;
+        int start;  // tenths
+        long long firstStop, secondStop;
+    };
+    for (const Case& c : {Case{1, 30, 40, 50}, Case{0, 50, 66, 82}}) {
+        SCOPED_TRACE(c.units);
+        MakePage(MACHINE_TREADMILL, c.units);
+        Begin(0);
+        Post(WM_PROGRAM_SPEED_CHANGED, (WPARAM)c.start);
+        ClearLog();
+        Press(WM_CONSOLE_SPEED_UP, 25);
+        EXPECT_EQ(Last(WM_PROGRAM_SET_SPEED), c.firstStop);
+        Advance(1200);
+        Press(WM_CONSOLE_SPEED_UP, 25);
+        EXPECT_EQ(Last(WM_PROGRAM_SET_SPEED), c.secondStop);
+        ClearLog();
+        Press(WM_CONSOLE_SPEED_DOWN, 25);
+        EXPECT_EQ(MainPosts(WM_PROGRAM_SET_SPEED).size(), 25u);
+    }
+}
+
+TEST_F(ControlTest, TheFitnessTestsKeysStartTheCoolDown) {
+    MakePage();
+    Begin(8);
+    SetRecordState(1);
+    Post(WM_PROGRAM_CONTROLS, 1, 0);
+    ClearLog();
+    Post(WM_CONSOLE_SPEED_UP);
+    Post(WM_CONSOLE_SPEED_DOWN);
+    Post(WM_CONSOLE_INCLINE_UP);
+    EXPECT_EQ(MainPosts(WM_PROGRAM_START_COOLDOWN).size(), 3u);
+    EXPECT_TRUE(MainPosts(WM_PROGRAM_SET_SPEED).empty());
+}
+
+TEST_F(ControlTest, ProgramReports) {
+    MakePage(MACHINE_BIKE);
+    Begin(0);
+    Post(WM_PROGRAM_CONTROLS, 1, 0);
+    EXPECT_FALSE(page->InclineControl().GetFlag());
+    EXPECT_TRUE(page->SecondAxisControl().GetFlag());
+    Post(WM_PROGRAM_LEVEL_CHANGED, 70);
+    EXPECT_DOUBLE_EQ(page->InclineControl().GetValue(), 7.0);
+    MakePage();
+    Begin(0);
+    Post(WM_PROGRAM_INCLINE_CHANGED, 35);
+    EXPECT_DOUBLE_EQ(page->InclineControl().GetValue(), 3.5);
+    EXPECT_DOUBLE_EQ(page->_settings._startIncline, 3.5);
+}
+
+// Steps at a range end, on a locked control or while paused post nothing.
+TEST_F(ControlTest, KeysThatCannotStepPostNothing) {
+    MakePage();
+    Begin(0);
+    Post(WM_PROGRAM_INCLINE_CHANGED, 0);
+    ClearLog();
+    Post(WM_CONSOLE_INCLINE_DOWN);
+    Post(WM_CONSOLE_SPEED_DOWN);
+    Post(WM_PROGRAM_CONTROLS, 0, 1);
+    Post(WM_CONSOLE_INCLINE_UP);
+    Post(WM_PROGRAM_CONTROLS, 1, 1);
+    page->OnButton(0, 2);
+    Post(WM_CONSOLE_INCLINE_UP);
+    Post(WM_CONSOLE_SPEED_UP);
+    EXPECT_TRUE(MainPosts(WM_PROGRAM_SET_INCLINE).empty());
+    EXPECT_TRUE(MainPosts(WM_PROGRAM_SET_SPEED).empty());
+}
+
+// In the heart-rate programs the incline keys step from the incline the
+// program reported: 6 % up is 6.5 %.
+TEST_F(ControlTest, HeartRateProgramsStepTheReportedIncline) {
+    MakePage();
+    Begin(15);
+    Post(WM_PROGRAM_INCLINE_CHANGED, 60);
+    ClearLog();
+    Post(WM_CONSOLE_INCLINE_UP);
+    EXPECT_EQ(Last(WM_PROGRAM_SET_INCLINE), 65);
+}
+
+// Pause stops belt and incline before it tells the main window; resume waits
+// for the belt and re-sends the incline except where the control holds a
+// target, by the button and by the start key.
+TEST_F(ControlTest, PauseAndResume) {
+    MakePage();
+    Begin(0);
+    ASSERT_EQ(MOTLINK_SetSpeed(600), MOTLINK_OK);
+    Advance(500);
+    page->OnButton(0, 2);
+    Pump();
+    EXPECT_EQ(MainPosts(WM_WORKOUT_PAUSE).size(), 1u);
+    // Stopped at once, not run down as a program's speed command would be.
+    Advance(300);
+    unsigned short speed = 1;
+    EXPECT_EQ(MOTLINK_GetSpeed(&speed), MOTLINK_OK);
+    EXPECT_EQ(speed, 0);
+    EXPECT_TRUE(page->IsPaused());
+    EXPECT_TRUE(page->SpeedControl().GetFlag());
+
+    page->InclineControl().SetValue(4.5, true);
+    ClearLog();
+    PlatformSound_BeginRecording();
+    PlatformDevice_Control("fault read GetSpeed 1");
+    page->OnButton(0, 2);
+    Pump();
+    EXPECT_EQ(PlatformSound_Recorded().size(), 1u);
+    PlatformSound_EndRecording();
+    EXPECT_TRUE(page->IsPaused());
+    EXPECT_TRUE(MainPosts(WM_WORKOUT_RESUME).empty());
+    Advance(3000);
+    Post(WM_WORKOUT_BEGIN);
+    EXPECT_FALSE(page->IsPaused());
+    EXPECT_EQ(MainPosts(WM_WORKOUT_RESUME).size(), 1u);
+    EXPECT_EQ(Last(WM_PROGRAM_SET_INCLINE), 45);
+    EXPECT_FALSE(page->SpeedControl().GetFlag());
+
+    for (int program : {16, 20}) {
+        SCOPED_TRACE(program);
+        Begin(program);
+        page->OnButton(0, 2);
+        ClearLog();
+        page->OnButton(0, 2);
+        Pump();
+        EXPECT_EQ(MainPosts(WM_WORKOUT_RESUME).size(), 1u);
+        EXPECT_TRUE(MainPosts(WM_PROGRAM_SET_INCLINE).empty());
+    }
+}
+
+// The question's yes: a finish with its reason, or the change in place.
+TEST_F(ControlTest, ConfirmedProgramChanges) {
+    struct Case {
+        int requested, current;
+        long long finish, change;
+    };
+    const Case cases[] = {
+        {8, 0, 3, -1},  {15, 0, 5, -1}, {0, 16, 5, -1}, {19, 1, 6, -1},
+        {0, 20, 5, -1}, {11, 0, 4, -1}, {7, 0, 2, -1},  {0, 1, -1, 0},
+    };
+    MakePage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.requested << " from " << c.current);
+        Begin(c.current);
+        if (c.requested == 0) page->PostMessage(WM_QUESTION_CHOICE, 2, 1);
+        else if (c.requested == 8) page->OnButton(0, 10);
+        else if (c.requested == 15) page->OnButton(0, 12);
+        else if (c.requested == 19) page->OnButton(0, 13);
+        else if (c.requested == 11) page->PostMessage(WM_QUESTION_CHOICE, 2, 2);
+        else if (c.requested == 7) page->OnButton(0, 9);
+        Pump();
+        ASSERT_EQ(page->RequestedProgram(), c.requested);
+        ClearLog();
+        Post(WM_QUESTION_YES);
+        EXPECT_EQ(Last(WM_WORKOUT_FINISH), c.finish);
+        EXPECT_EQ(Last(WM_WORKOUT_CHANGE_PROGRAM), c.change);
+    }
+}
+
+TEST_F(ControlTest, EnteredValues) {
+    MakePage();
+    Begin(0);
+    ClearLog();
+    page->InclineControl().SetValue(7.96, true);
+    Post(WM_VALUE_CHANGED, (WPARAM)&page->InclineControl());
+    EXPECT_EQ(Last(WM_PROGRAM_SET_INCLINE), 80);
+    page->SpeedControl().SetValue(7.96, true);
+    Post(WM_VALUE_CHANGED, (WPARAM)&page->SpeedControl());
+    EXPECT_EQ(Last(WM_PROGRAM_SET_SPEED), 80);
+
+    Begin(16);
+    CWorkout::Lock();
+    IProgram::_activeWorkout._maxHeartRate = 190;
+    CWorkout::Unlock();
+    page->InclineControl().SetValue(75, true);
+    Post(WM_VALUE_CHANGED, (WPARAM)&page->InclineControl());
+    EXPECT_EQ(Last(WM_PROGRAM_SET_LEVEL), 75);
+    EXPECT_EQ(page->HeartRateGraph().GetTarget(), 142);
+
+    Begin(0);
+    page->PostMessage(WM_QUESTION_CHOICE, 7, 2);
+    Pump();
+    ClearLog();
+    Post(WM_WORKOUT_VALUE_ACCEPT, 1250);
+    EXPECT_DOUBLE_EQ(page->_settings._goal, 12.5);
+    const std::vector<guitest::Dispatched> changes = MainPosts(WM_WORKOUT_CHANGE_PROGRAM);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].wParam, 10u);
+    EXPECT_EQ(changes[0].lParam, 1250);
+}
+
+// The lock dims and locks every button but the lock itself; tiles take no
+// presses; unlocking restores them.
+TEST_F(ControlTest, TheLockLeavesOnlyTheLockButton) {
+    MakePage();
+    Begin(1);
+    Tap(Centre(page->Button(25)));
+    Pump();
+    EXPECT_TRUE(_systemSettings.ScreenIsLocked());
+    EXPECT_TRUE(page->Button(3).IsLocked());
+    EXPECT_DOUBLE_EQ(page->Button(3).GetAlpha(), 0.4);
+    EXPECT_FALSE(page->Button(25).IsLocked());
+    EXPECT_FALSE(page->LargeTile(0)->IsEnabled());
+    ClearLog();
+    Tap(Centre(page->Button(3)));
+    Tap(Centre(*page->LargeTile(0)));
+    Pump();
+    EXPECT_TRUE(MainPosts(WM_WORKOUT_FINISH).empty());
+    EXPECT_TRUE(page->LargeTile(0)->IsWindowVisible());
+    Tap(Centre(page->Button(25)));
+    Pump();
+    EXPECT_FALSE(_systemSettings.ScreenIsLocked());
+    EXPECT_FALSE(page->Button(3).IsLocked());
+    EXPECT_TRUE(page->LargeTile(0)->IsEnabled());
+}
+
+TEST_F(ControlTest, TimeButtonsAndCoolDown) {
+    MakePage();
+    Begin(1);
+    ClearLog();
+    page->OnButton(0, 20);
+    page->OnButton(0, 21);
+    page->OnButton(0, 0);
+    page->OnButton(0, 31);
+    Pump();
+    const std::vector<guitest::Dispatched> changes = MainPosts(WM_PROGRAM_CHANGE_TIME);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ((LONG)changes[0].wParam, 60);
+    EXPECT_EQ((LONG)changes[1].wParam, -60);
+    EXPECT_EQ(MainPosts(WM_PROGRAM_START_COOLDOWN).size(), 1u);
+    // The step tile's own buttons reach the page the same way.
+    ClearLog();
+    Tap(Centre(page->StepTile()->Button(CStepReadoutTile::kMinuteMore)));
+    Pump();
+    ASSERT_EQ(MainPosts(WM_PROGRAM_CHANGE_TIME).size(), 1u);
+    EXPECT_EQ((LONG)MainPosts(WM_PROGRAM_CHANGE_TIME)[0].wParam, 60);
+}
+
+}  // namespace

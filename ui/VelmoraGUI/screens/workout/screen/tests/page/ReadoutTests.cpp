@@ -1,0 +1,243 @@
+// The refresh of the readouts: formats, tiles that repaint only on a change,
+// the states of a workout, the heart rate's blink and the sprint notices.
+#include "WorkoutPageTestSupport.h"
+
+#include "foundation/LanguageStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <sstream>
+
+using namespace workoutpagetest;
+
+namespace {
+
+class ReadoutTest : public PageTest {};
+
+TEST(ReadoutFormats, MinutesSecondsDecimalsAndTheClock) {
+    EXPECT_EQ(ReadoutMinutesSeconds(59), L"00:59");
+    EXPECT_EQ(ReadoutMinutesSeconds(75), L"01:15");
+    EXPECT_EQ(ReadoutMinutesSeconds(6000), L"100:00");
+    EXPECT_EQ(ReadoutMinutesSeconds(-3), L"00:00");
+    EXPECT_EQ(ReadoutDecimal(2.5, 1), L"2.5");
+    EXPECT_EQ(ReadoutDecimal(2.5, 2), L"2.50");
+    EXPECT_EQ(ReadoutDecimal(452.8, 0), L"453");
+    EXPECT_EQ(ReadoutInteger(-5), L"-5");
+    EXPECT_EQ(ReadoutClock(0, 5, 9, true), L"12:05:09");
+    EXPECT_EQ(ReadoutClock(12, 0, 0, true), L"12:00:00");
+    EXPECT_EQ(ReadoutClock(13, 0, 0, true), L"01:00:00");
+    EXPECT_EQ(ReadoutClock(0, 5, 9, false), L"00:05:09");
+}
+
+// A process whose locale writes a decimal comma (as a German one does)
+// still shows a point.
+struct CommaDecimals : std::numpunct<wchar_t> {
+    wchar_t do_decimal_point() const override { return L','; }
+};
+
+TEST(ReadoutFormats, AGermanLocaleStillWritesAPoint) {
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    std::wostringstream plain;
+    plain << 2.5;
+    const std::wstring text = ReadoutDecimal(2.5, 2);
+    std::locale::global(before);
+    ASSERT_EQ(plain.str(), L"2,5");
+    EXPECT_EQ(text, L"2.50");
+}
+
+TEST(CourseMessages, LongerMessagesStayLonger) {
+    EXPECT_EQ(CourseMessageMs(20), 5000);
+    EXPECT_EQ(CourseMessageMs(90), 7500);
+    EXPECT_EQ(CourseMessageMs(200), 10000);
+}
+
+// Shown only in the program view; in another view dropped, not kept.
+TEST_F(ReadoutTest, CourseMessagesShowOnlyInTheProgramView) {
+    MakePage();
+    Begin(19);
+    page->ShowWorkoutView();
+    page->PostMessage(WM_QV_MESSAGE, 0, 1);
+    Pump();
+    EXPECT_FALSE(page->Banner().IsBusy());
+    page->ShowProgramView();
+    Pump();
+    EXPECT_FALSE(page->Banner().IsBusy());
+    page->PostMessage(WM_QV_MESSAGE, 0, 1);
+    Pump();
+    EXPECT_TRUE(page->Banner().IsBusy());
+    Advance(5100);
+    EXPECT_FALSE(page->Banner().IsBusy());
+}
+
+// Leaving the page empties ticker and banner and stops the refresh timer.
+TEST_F(ReadoutTest, HidingThePageEmptiesTickerAndBanner) {
+    MakePage();
+    Begin(19);
+    page->PostMessage(WM_QV_MESSAGE, 0, 1);
+    page->PostMessage(WM_PROGRAM_HOLD_GRIPS, 1, 0);
+    Pump();
+    page->Hide();
+    Pump();
+    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_EQ(page->Ticker().GetMode(), CMessageTicker::kIdle);
+    EXPECT_FALSE(page->IsWindowVisible());
+}
+
+TEST_F(ReadoutTest, ATileRepaintsOnlyWhenItsTextChanges) {
+    MakePage();
+    Begin(0);
+    CReadoutTile* calories = page->LargeTile(3);
+    CWorkout record;
+    Fill(record, 1, 10);
+    record._totals._calories = 12.2;
+    Refresh(record);
+    const int paints = calories->GetPaintCount();
+    EXPECT_EQ(calories->GetValueText(), L"12");
+    record._totals._calories = 12.4;
+    Refresh(record);
+    EXPECT_EQ(calories->GetPaintCount(), paints);
+    record._totals._calories = 13.0;
+    Refresh(record);
+    EXPECT_EQ(calories->GetValueText(), L"13");
+    EXPECT_EQ(calories->GetPaintCount(), paints + 1);
+}
+
+// The times by state; the treadmill in miles, the bike in kilometres.
+TEST_F(ReadoutTest, ScriptedWorkoutStatesShowTheirTimesAndCaptions) {
+    struct Step {
+        int state, segmentElapsed, segmentLength, phaseElapsed;
+        const wchar_t *elapsed, *remaining, *total;
+        int stepCaption;
+        const wchar_t* unit;
+    };
+    const Step steps[] = {
+        {0, 30, 120, 0, L"00:30", L"01:30", L"27:00", 76, L"02:00"},
+        {1, 0, 1200, 90, L"01:30", L"18:30", L"27:00", 105, L"20:00"},
+        {3, 0, 0, 90, L"00:10", L"04:50", L"05:00", 106, L"05:00"},
+        {1, 0, 1200, 91, L"01:31", L"18:29", L"27:00", 105, L"20:00"},
+        {2, 60, 300, 1200, L"01:00", L"04:00", L"27:00", 79, L"05:00"},
+    };
+    for (tagMACHINE_TYPE machine : {MACHINE_TREADMILL, MACHINE_BIKE}) {
+        SCOPED_TRACE(machine == MACHINE_TREADMILL ? "treadmill" : "bike");
+        MakePage(machine, machine == MACHINE_TREADMILL ? 1 : 0);
+        _systemSettings.SetPauseTime(300);
+        Begin(1);
+        CWorkout record;
+        record._totals._miles = 1.5;
+        record._totals._kilometers = 2.414;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.state);
+            Fill(record, s.state, s.phaseElapsed);
+            record._runTime = s.segmentElapsed;
+            record._runTarget = s.segmentLength;
+            record._runRemaining = s.segmentLength - s.segmentElapsed;
+            record._remainingTime = 1200 - s.phaseElapsed;
+            record._pauseSeconds = 10;
+            record._pauseRemaining = 290;
+            Refresh(record);
+            EXPECT_EQ(page->Set0Tile(kElapsedTile)->GetValueText(), s.elapsed);
+            EXPECT_EQ(page->Set0Tile(kRemainingTile)->GetValueText(), s.remaining);
+            EXPECT_EQ(page->Set0Tile(kTotalTile)->GetValueText(), s.total);
+            EXPECT_EQ(page->StepTile()->GetCaptionId(), s.stepCaption);
+            EXPECT_EQ(page->StepTile()->GetUnitText(), s.unit);
+            EXPECT_EQ(page->LargeTile(2)->GetValueText(), s.elapsed);
+            EXPECT_EQ(page->LargeTile(1)->GetValueText(), machine == MACHINE_TREADMILL ? L"1.50" : L"2.41");
+            EXPECT_EQ(page->IsPaused(), s.state == 3);
+        }
+        EXPECT_TRUE(page->IsCoolDown());
+        EXPECT_TRUE(page->Tab(4).IsLocked());
+    }
+}
+
+// Heart rate 0 with the status flag set blinks "--" once a refresh; a rate
+// without the flag blinks the rate; a rate with it shows steadily.
+TEST_F(ReadoutTest, TheHeartRateBlinksWithoutAContactAndStandsWithOne) {
+    MakePage();
+    Begin(0);
+    CWorkout record;
+    Fill(record, 1, 10);
+    auto texts = [&](int rate, bool flag) {
+        record._totals._heartRate = rate;
+        record._totals._heartRateFlag = flag;
+        std::vector<std::wstring> shown;
+        for (int i = 0; i < 3; ++i) {
+            Refresh(record);
+            shown.push_back(page->Set0Tile(kHeartRateTile)->GetValueText());
+        }
+        return shown;
+    };
+    const std::vector<std::wstring> steady = texts(120, true);
+    EXPECT_EQ(steady, (std::vector<std::wstring>{L"120", L"120", L"120"}));
+    const std::vector<std::wstring> noContact = texts(120, false);
+    EXPECT_NE(noContact[0], noContact[1]);
+    EXPECT_EQ(noContact[0], noContact[2]);
+    const std::vector<std::wstring> dashes = texts(0, true);
+    EXPECT_NE(dashes[0], dashes[1]);
+    EXPECT_TRUE(dashes[0] == L"--" || dashes[1] == L"--");
+    EXPECT_EQ(texts(0, false), (std::vector<std::wstring>{L"0", L"0", L"0"}));
+    EXPECT_EQ(page->LargeTile(0)->GetValueText(), L"0");
+}
+
+// No interval, no distance, no segment: no division by zero.
+TEST_F(ReadoutTest, EmptyRecordsGiveZeros) {
+    for (tagMACHINE_TYPE machine : {MACHINE_TREADMILL, MACHINE_BIKE}) {
+        MakePage(machine);
+        Begin(10);
+        CWorkout record;
+        Fill(record, 1, 100);
+        record._workoutTime = 0;
+        Refresh(record);
+        EXPECT_EQ(page->Set0Tile(kAveragePaceTile)->GetValueText(), L"00:00");
+        EXPECT_EQ(page->TrackView().GetProgress(), 0);
+        EXPECT_EQ(page->TrackView().GetPosition(), 0);
+    }
+}
+
+// A distance near zero: the pace is held at the checked conversion's end.
+TEST_F(ReadoutTest, APaceOverANearZeroDistanceDoesNotOverflow) {
+    MakePage();
+    Begin(0);
+    CWorkout record;
+    Fill(record, 1, 100);
+    record._totals._miles = 1e-300;
+    Refresh(record);
+    EXPECT_FALSE(page->Set0Tile(kAveragePaceTile)->GetValueText().empty());
+}
+
+// The sprint program: ten notices before each sprint, two beeps, the sprint
+// text at 30 seconds left and gone at 25; treadmill and bike texts differ.
+TEST_F(ReadoutTest, BurstEightCountsDownToEachSprint) {
+    for (tagMACHINE_TYPE machine : {MACHINE_TREADMILL, MACHINE_BIKE}) {
+        SCOPED_TRACE(machine == MACHINE_TREADMILL ? "treadmill" : "bike");
+        MakePage(machine);
+        Begin(7);
+        CWorkout record;
+        Fill(record, 1, 100);
+        record._segment = 2;
+        record._runTarget = 30;
+        PlatformSound_BeginRecording();
+        std::vector<std::wstring> notices;
+        for (int left = 10; left >= 1; --left) {
+            record._runRemaining = left;
+            Refresh(record);
+            notices.push_back(page->NoticeBox().GetText().GetText());
+        }
+        const size_t beeps = PlatformSound_Recorded().size();
+        PlatformSound_EndRecording();
+        EXPECT_EQ(beeps, 2u);
+        EXPECT_EQ(notices.front(), LoadUIString(machine == MACHINE_TREADMILL ? 465 : 482));
+        EXPECT_EQ(notices.back(), LoadUIString(474));
+        EXPECT_TRUE(page->NoticeBox().IsWindowVisible());
+        record._segment = 3;
+        record._runRemaining = 30;
+        Refresh(record);
+        EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(490));
+        record._runRemaining = 25;
+        Refresh(record);
+        EXPECT_FALSE(page->NoticeBox().IsWindowVisible());
+        EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(349) + L" 2");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// What the workout page's tests share: the console's packs on a headless
+// screen, the machine set before the page is made (the page reads it while
+// it builds itself), and a record to hand the refresh.
+#pragma once
+
+#include "ConsoleMessages.h"
+#include "ControlsTestSupport.h"
+#include "MessagePopup.h"
+#include "WorkoutScreen.h"
+#include "audio/SoundTest.h"
+#include "records/Workout.h"
+
+#include <memory>
+
+namespace workoutpagetest {
+
+class PageTest : public controlstest::WindowTest {
+protected:
+    explicit PageTest(int width = kDefaultWidth, int height = kDefaultHeight, int language = 0)
+        : WindowTest(width, height) {
+        UseConsolePacks(language);
+        _systemSettings.SetBeeper(true);
+        _systemSettings.SetUnits(1);
+        g_safetyKeyOut = false;
+    }
+    ~PageTest() override {
+        page.reset();
+        g_safetyKeyOut = false;
+        _systemSettings.UnlockScreen();
+        _systemSettings.SetMachineType(MACHINE_TREADMILL);
+    }
+
+    CWorkoutScreen& MakePage(tagMACHINE_TYPE machine = MACHINE_TREADMILL, int units = 1) {
+        page.reset();
+        _systemSettings.SetMachineType(machine);
+        _systemSettings.SetUnits(units);
+        page = std::make_unique<CWorkoutScreen>(Main());
+        Pump();
+        return *page;
+    }
+
+    // BeginWorkout with `program` and the default settings, shown as the
+    // main window shows it; with `countdown` the three seconds run out.
+    void Begin(int program, bool countdown = true, int seconds = 1200) {
+        WorkoutSettings settings;
+        settings._programNumber = program;
+        settings._time = seconds;
+        page->BeginWorkout(&settings);
+        Pump();
+        if (countdown) Advance(3000);
+    }
+
+    // Posts to the main window, in order.
+    std::vector<guitest::Dispatched> MainPosts(UINT message) const {
+        std::vector<guitest::Dispatched> posts;
+        for (const guitest::Dispatched& d : LogOf(message))
+            if (d.hwnd == MainHwnd()) posts.push_back(d);
+        return posts;
+    }
+
+    void Refresh(CWorkout& record) {
+        page->UpdateWorkoutData(&record);
+        Pump();
+    }
+
+    std::unique_ptr<CWorkoutScreen> page;
+};
+
+// A record in `state` with totals of one workout second.
+inline void Fill(CWorkout& w, int state, int seconds) {
+    w._state = state;
+    w._totals._seconds = seconds;
+    w._phaseTime = seconds;
+    w._workoutTime = 1200;
+    w._warmupTime = 120;
+    w._cooldownTime = 300;
+    w._remainingTime = 1200 - seconds;
+}
+
+}  // namespace workoutpagetest
