@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -48,6 +49,18 @@ int WorkoutsWithIntervals(e2e::Session& s) {
     return count;
 }
 
+// The belt's speed once it has settled (two readings a second apart agree).
+double SettledMph(e2e::Session& s) {
+    double last = -1;
+    for (int i = 0; i < 20; ++i) {
+        const double now = StatusValue(s, "belt_mph");
+        if (now > 0 && std::abs(now - last) < 0.005) return now;
+        last = now;
+        std::this_thread::sleep_for(1s);
+    }
+    return -1;
+}
+
 // Quick start from the home page until the belt runs.
 ::testing::AssertionResult QuickStart(e2e::Session& s) {
     if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
@@ -65,7 +78,23 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
 
     ASSERT_TRUE(QuickStart(s));
     s.Snapshot("running");
-    std::this_thread::sleep_for(10s);
+    // Twelve quick presses of speed up raise the speed by 1.0 mph and no
+    // more; two seconds later the presses go on (three: 0.3 mph). The belt's
+    // speed follows the motor's own line, which a console that skipped its
+    // first boot does not share (its calibration is the factory one): the
+    // two steps are compared with each other.
+    const double startMph = SettledMph(s);
+    ASSERT_GT(startMph, 0);
+    const auto pressed = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
+    const bool quick = std::chrono::steady_clock::now() - pressed < 900ms;
+    const double burstMph = SettledMph(s);
+    std::this_thread::sleep_for(2s);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
+    const double laterMph = SettledMph(s);
+    ASSERT_GT(laterMph, burstMph + 0.05) << "the presses after the pause went on";
+    if (quick) EXPECT_NEAR((burstMph - startMph) / (laterMph - burstMph), 1.0 / 0.3, 0.25);
+    s.Snapshot("faster");
     EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor("the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 30s));
     EXPECT_TRUE(s.WaitFor("the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
