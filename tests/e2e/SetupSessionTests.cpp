@@ -1,0 +1,151 @@
+// Setting a console up on the whole device, by touch, as a person plays it
+// with scripts/run and velmora-sim (coordinates on the 1368x768 screen):
+//
+// A new treadmill console (scripts/run --device-root /tmp/dev; every line
+// below is `velmora-sim --device-root /tmp/dev ...`):
+//   radio add Gym security=wpa2 'pass=tread&mill42'
+//   touch tap 488 217        (Deutsch)            touch tap 1198 410  (next)
+//   touch tap 880 218        (the second model)   touch tap 1198 410  (next)
+//   (the Wi-Fi list fills in at the console's first Wi-Fi round, within ten seconds)
+//   touch tap 684 181        (Gym: the keyboard opens for its key)
+//   touch tap 641 554, 571 554, 501 554, 396 629, 536 629   (t r e a d)
+//   touch tap 269 704        (123)  touch tap 921 629  (&)  touch tap 269 704  (ABC)
+//   touch tap 886 704, 851 554, 956 629, 956 629             (m i l l)
+//   touch tap 269 704        (123)  touch tap 571 554  (4)  touch tap 431 554  (2)
+//   touch tap 1098 629       (done: Gym's row shows the tick within about twenty seconds)
+//   touch tap 1198 410       (next: the clock)
+//   touch tap 738 199        (the time zone)      touch tap 600 517  (Eastern Time)
+//   touch tap 1198 410       (next: the summary, WIFI: Gym)
+//   touch tap 1198 410       (finish: the first user's profile, in German)
+//   touch tap 75 127         (Back: the home page)
+//
+// A set-up console, a user's weight:
+//   touch tap 1243 45        (the user slot's list opens)  touch tap 1053 45  (the first user)
+//   touch tap ...            (the user's page; the weight line; 2 0 0 on the pad; done; Back)
+//
+// Settings through the four corners of the home page:
+//   touch tap 5 5, 5 763, 1363 763, 1363 5      (within two seconds of each other)
+//   touch tap 123 360        (Defaults)           touch tap 700 100  (Max. Workout Time)
+//   the pad: backspace three times, 1 2 1, done  (refused: the row keeps 120 min)
+//   the pad again: 9 0, done                     (stored: 90 min)
+#include "Session.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+const char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
+
+struct Point {
+    int x, y;
+};
+
+// The first-boot page on the large screen.
+constexpr Point kDeutsch = {488, 217};
+constexpr Point kFirstBootNext = {1198, 410};
+constexpr Point kSecondModel = {880, 218};
+constexpr Point kFirstNetwork = {684, 181};
+constexpr Point kTimeZoneLine = {738, 199};
+// The time zone list opens on the stored zone's neighbours; its last row.
+constexpr Point kEasternTime = {600, 517};
+constexpr int kEasternTimeZone = 11;
+// The Back button of the user and settings pages.
+constexpr Point kBack = {75, 127};
+
+// The on-screen keyboard (large screen), by the keys' places: the letters'
+// layout and, after 123, the digits' and punctuation's.
+constexpr Point kKeyT = {641, 554}, kKeyR = {571, 554}, kKeyE = {501, 554}, kKeyA = {396, 629}, kKeyD = {536, 629};
+constexpr Point kKeyM = {886, 704}, kKeyI = {851, 554}, kKeyL = {956, 629};
+constexpr Point kKeyLayout = {269, 704};  // 123 / ABC
+constexpr Point kKeyAmpersand = {921, 629}, kKey4 = {571, 554}, kKey2 = {431, 554};
+constexpr Point kKeyDone = {1098, 629};
+
+// A value of the console's configuration database, read as another program
+// would while the console keeps its own connection.
+struct ConfigValue {
+    bool found = false;
+    int number = 0;
+    std::string text;
+};
+
+ConfigValue Config(e2e::Session& s, const std::string& name) {
+    ConfigValue value;
+    sqlite3* db = nullptr;
+    const std::string path = s.device().Host("Nand Flash/data/velmora_config.db");
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT int_val, str_val FROM system_config WHERE name = ?1", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            value.found = true;
+            value.number = sqlite3_column_int(st, 0);
+            if (const unsigned char* text = sqlite3_column_text(st, 1)) value.text = (const char*)text;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+::testing::AssertionResult TapAll(e2e::Session& s, std::initializer_list<Point> points) {
+    for (const Point& p : points)
+        if (!s.Tap(p.x, p.y)) return ::testing::AssertionFailure() << "the tap at " << p.x << "," << p.y << " was lost";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ConsoleSession, ANewTreadmillConsoleIsSetUpByTouchAndOpensOnTheHomePageInGerman) {
+    e2e::SessionOptions options;
+    options.environment = {kQuietUpdateManager};
+    e2e::Session s("first-boot-treadmill", options);
+    ASSERT_EQ(s.Sim("radio add Gym security=wpa2 'pass=tread&mill42'").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("first-boot", "first-boot"));
+
+    ASSERT_TRUE(TapAll(s, {kDeutsch}));
+    ASSERT_TRUE(s.WaitForLook("deutsch", "first-boot-deutsch"));
+    ASSERT_TRUE(TapAll(s, {kFirstBootNext, kSecondModel}));
+    ASSERT_TRUE(s.WaitForLook("machine", "first-boot-machine"));
+    // The console's Wi-Fi client finds its adapter at its first round, ten
+    // seconds after the start; the list fills in then.
+    ASSERT_TRUE(TapAll(s, {kFirstBootNext}));
+    ASSERT_TRUE(s.WaitForLook("networks", "first-boot-networks", std::chrono::seconds(30)));
+
+    // The key typed on the keyboard: "tread&mill42".
+    ASSERT_TRUE(TapAll(s, {kFirstNetwork}));
+    ASSERT_TRUE(s.WaitForLook("keyboard", "first-boot-keyboard"));
+    ASSERT_TRUE(TapAll(s, {kKeyT, kKeyR, kKeyE, kKeyA, kKeyD, kKeyLayout, kKeyAmpersand, kKeyLayout, kKeyM, kKeyI,
+                           kKeyL, kKeyL, kKeyLayout, kKey4, kKey2}));
+    ASSERT_TRUE(s.WaitForLook("key-typed", "first-boot-key-typed"));
+    // Joined at the Wi-Fi client's next round: Gym's row shows the tick.
+    ASSERT_TRUE(TapAll(s, {kKeyDone}));
+    ASSERT_TRUE(s.WaitForLook("joined", "first-boot-joined", std::chrono::seconds(30)));
+
+    // The clock: the time zone from its list (the time itself is the host's).
+    ASSERT_TRUE(TapAll(s, {kFirstBootNext, kTimeZoneLine}));
+    s.Snapshot("time-zones");
+    ASSERT_TRUE(TapAll(s, {kEasternTime}));
+    EXPECT_TRUE(s.WaitFor("the time zone stored", [&] { return Config(s, "ZoneNumber").number == kEasternTimeZone; }));
+    s.Snapshot("clock");
+    ASSERT_TRUE(TapAll(s, {kFirstBootNext}));
+    s.Snapshot("summary");
+    // Finished: a new console's current user is the first user slot, whose
+    // profile comes first; Back leads home.
+    ASSERT_TRUE(TapAll(s, {kFirstBootNext}));
+    ASSERT_TRUE(s.WaitForLook("user-profile", "first-boot-user-profile"));
+    ASSERT_TRUE(TapAll(s, {kBack}));
+    ASSERT_TRUE(s.WaitForLook("home", "home-de"));
+
+    EXPECT_EQ(Config(s, "FirstBoot").number, 0);
+    EXPECT_EQ(Config(s, "language").number, 1);  // Deutsch
+    EXPECT_EQ(Config(s, "model").number, 1);
+    EXPECT_EQ(Config(s, "TimeZone").text, "America/Indiana/Indianapolis");
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+}  // namespace
