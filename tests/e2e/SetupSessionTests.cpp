@@ -19,9 +19,13 @@
 //   touch tap 1198 410       (finish: the first user's profile, in German)
 //   touch tap 75 127         (Back: the home page)
 //
-// A set-up console, a user's weight:
-//   touch tap 1243 45        (the user slot's list opens)  touch tap 1053 45  (the first user)
-//   touch tap ...            (the user's page; the weight line; 2 0 0 on the pad; done; Back)
+// A set-up console (FirstBoot 0), a user's weight:
+//   touch tap 1243 45        (User A, the current user: the slots open)
+//   touch tap 1243 45        (User B: its profile)
+//   touch tap 775 392        (the weight line: the pad opens with 150)
+//   touch tap 796 560 three times (backspace), 619 560 (2), 796 709 twice (0 0)
+//   touch tap 796 634        (done: the line shows 200, nothing stored yet)
+//   touch tap 75 127         (Back: home, User B current; the users row holds 200)
 //
 // Settings through the four corners of the home page:
 //   touch tap 5 5, 5 763, 1363 763, 1363 5      (within two seconds of each other)
@@ -55,6 +59,14 @@ constexpr Point kEasternTime = {600, 517};
 constexpr int kEasternTimeZone = 11;
 // The Back button of the user and settings pages.
 constexpr Point kBack = {75, 127};
+
+// The home page's user slots: the current user's button opens the list.
+constexpr Point kCurrentUser = {1243, 45};
+constexpr Point kUserB = {1243, 45};
+// The user page's profile.
+constexpr Point kWeightLine = {775, 392};
+// Its entry pad below the lines.
+constexpr Point kPadBackspace = {796, 560}, kPad2 = {619, 560}, kPad0 = {796, 709}, kPadDone = {796, 634};
 
 // The on-screen keyboard (large screen), by the keys' places: the letters'
 // layout and, after 123, the digits' and punctuation's.
@@ -145,6 +157,49 @@ TEST(ConsoleSession, ANewTreadmillConsoleIsSetUpByTouchAndOpensOnTheHomePageInGe
     EXPECT_EQ(Config(s, "language").number, 1);  // Deutsch
     EXPECT_EQ(Config(s, "model").number, 1);
     EXPECT_EQ(Config(s, "TimeZone").text, "America/Indiana/Indianapolis");
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+// A user's weight read from the users table.
+int UserWeight(e2e::Session& s, const std::string& name) {
+    sqlite3* db = nullptr;
+    int weight = -1;
+    const std::string path = s.device().Host("Nand Flash/data/user_data.db");
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT weight FROM users WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            weight = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return weight;
+}
+
+TEST(ConsoleSession, AUserChosenOnTheHomePageGetsTheWeightTypedOnThePad) {
+    e2e::SessionOptions options;
+    options.firstBoot = false;
+    options.environment = {kQuietUpdateManager};
+    e2e::Session s("user-weight-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_EQ(UserWeight(s, "User B"), 150);
+
+    ASSERT_TRUE(TapAll(s, {kCurrentUser}));
+    ASSERT_TRUE(s.WaitForLook("user-slots", "home-user-slots"));
+    ASSERT_TRUE(TapAll(s, {kUserB}));
+    ASSERT_TRUE(s.WaitForLook("profile", "user-b-profile"));
+    ASSERT_TRUE(TapAll(s, {kWeightLine}));
+    ASSERT_TRUE(s.WaitForLook("weight-pad", "user-b-weight-pad"));
+    ASSERT_TRUE(TapAll(s, {kPadBackspace, kPadBackspace, kPadBackspace, kPad2, kPad0, kPad0, kPadDone}));
+    ASSERT_TRUE(s.WaitForLook("weight-typed", "user-b-weight-200"));
+    // Kept only once the page is left.
+    EXPECT_EQ(UserWeight(s, "User B"), 150);
+    ASSERT_TRUE(TapAll(s, {kBack}));
+    EXPECT_TRUE(s.WaitFor("the weight stored", [&] { return UserWeight(s, "User B") == 200; }));
+    EXPECT_TRUE(s.WaitForLook("home", "home-user-b"));
+    EXPECT_EQ(UserWeight(s, "User A"), 150);
     EXPECT_EQ(s.Reboots(), 0);
 }
 
