@@ -27,11 +27,13 @@
 //   touch tap 796 634        (done: the line shows 200, nothing stored yet)
 //   touch tap 75 127         (Back: home, User B current; the users row holds 200)
 //
-// Settings through the four corners of the home page:
-//   touch tap 5 5, 5 763, 1363 763, 1363 5      (within two seconds of each other)
-//   touch tap 123 360        (Defaults)           touch tap 700 100  (Max. Workout Time)
-//   the pad: backspace three times, 1 2 1, done  (refused: the row keeps 120 min)
-//   the pad again: 9 0, done                     (stored: 90 min)
+// A set-up console, the settings through the four corners of the home page:
+//   touch tap 5 5, 5 763, 1363 763, 1363 5       (each within two seconds of the last)
+//   touch tap 123 360        (Defaults)           touch tap 700 100  (Max. Workout Time: the pad)
+//   touch tap 1280 313 three times (backspace), 1033 313, 1103 313, 1033 313  (1 2 1)
+//   touch tap 1280 387       (done: refused, the row keeps 120 min, MaxWorkoutTime stays 120)
+//   touch tap 700 100, 1280 313 three times, 1173 462, 1280 462  (9 0)
+//   touch tap 1280 387       (done: 90 min, stored at once)
 #include "Session.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,15 @@ constexpr Point kUserB = {1243, 45};
 constexpr Point kWeightLine = {775, 392};
 // Its entry pad below the lines.
 constexpr Point kPadBackspace = {796, 560}, kPad2 = {619, 560}, kPad0 = {796, 709}, kPadDone = {796, 634};
+
+// The home page's corners (the gesture that opens the settings).
+constexpr Point kTopLeft = {5, 5}, kBottomLeft = {5, 763}, kBottomRight = {1363, 763}, kTopRight = {1363, 5};
+// The settings page: the Defaults section and its first row.
+constexpr Point kDefaults = {123, 360};
+constexpr Point kMaxWorkoutTime = {700, 100};
+// Its entry pad at the right.
+constexpr Point kSettingsBackspace = {1280, 313}, kSettingsDone = {1280, 387};
+constexpr Point kSettings1 = {1033, 313}, kSettings2 = {1103, 313}, kSettings9 = {1173, 462}, kSettings0 = {1280, 462};
 
 // The on-screen keyboard (large screen), by the keys' places: the letters'
 // layout and, after 123, the digits' and punctuation's.
@@ -200,6 +211,39 @@ TEST(ConsoleSession, AUserChosenOnTheHomePageGetsTheWeightTypedOnThePad) {
     EXPECT_TRUE(s.WaitFor("the weight stored", [&] { return UserWeight(s, "User B") == 200; }));
     EXPECT_TRUE(s.WaitForLook("home", "home-user-b"));
     EXPECT_EQ(UserWeight(s, "User A"), 150);
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+TEST(ConsoleSession, SettingsOpenThroughTheFourCornersAndRefuseAMaximumWorkoutTimeBeyondItsRange) {
+    e2e::SessionOptions options;
+    options.firstBoot = false;
+    options.environment = {kQuietUpdateManager};
+    e2e::Session s("settings-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_EQ(Config(s, "MaxWorkoutTime").number, 120);
+
+    // The corners one after the other, each within two seconds of the last.
+    ASSERT_TRUE(TapAll(s, {kTopLeft, kBottomLeft, kBottomRight, kTopRight}));
+    ASSERT_TRUE(s.WaitForLook("settings", "settings"));
+    ASSERT_TRUE(TapAll(s, {kDefaults}));
+    ASSERT_TRUE(s.WaitForLook("defaults", "settings-defaults"));
+    ASSERT_TRUE(TapAll(s, {kMaxWorkoutTime}));
+    ASSERT_TRUE(s.WaitForLook("pad", "settings-max-time-pad"));
+
+    // 121 minutes: beyond the range, refused; the row keeps its value.
+    ASSERT_TRUE(
+        TapAll(s, {kSettingsBackspace, kSettingsBackspace, kSettingsBackspace, kSettings1, kSettings2, kSettings1}));
+    ASSERT_TRUE(s.WaitForLook("121-typed", "settings-max-time-121"));
+    ASSERT_TRUE(TapAll(s, {kSettingsDone}));
+    ASSERT_TRUE(s.WaitForLook("121-refused", "settings-max-time-refused"));
+    EXPECT_EQ(Config(s, "MaxWorkoutTime").number, 120);
+
+    // 90 minutes: stored at once.
+    ASSERT_TRUE(TapAll(s, {kMaxWorkoutTime, kSettingsBackspace, kSettingsBackspace, kSettingsBackspace, kSettings9,
+                           kSettings0, kSettingsDone}));
+    EXPECT_TRUE(s.WaitFor("90 minutes stored", [&] { return Config(s, "MaxWorkoutTime").number == 90; }));
+    EXPECT_TRUE(s.WaitForLook("90-stored", "settings-max-time-90"));
     EXPECT_EQ(s.Reboots(), 0);
 }
 
