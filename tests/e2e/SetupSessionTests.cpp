@@ -44,11 +44,8 @@
 
 namespace {
 
-const char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
-
-struct Point {
-    int x, y;
-};
+using e2e::kQuietUpdateManager;
+using e2e::Point;
 
 // The first-boot page on the large screen.
 constexpr Point kDeutsch = {488, 217};
