@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -119,6 +120,29 @@ ConfigValue Config(e2e::Session& s, const std::string& name) {
     return ::testing::AssertionSuccess();
 }
 
+// Keys typed as a person types them: each tap waits until the screen shows
+// it (a slow build takes a moment over every key).
+::testing::AssertionResult TypeKeys(e2e::Session& s, std::initializer_list<Point> keys) {
+    const std::string folder = s.ArtifactsFolder() + "/typing";
+    std::filesystem::create_directories(folder);
+    auto picture = [&] {
+        plat::PngImage image;
+        if (s.Sim("screen snapshot " + folder).rfind("ok", 0) != 0 || !plat::ReadPng(folder + "/RQ773.png", &image))
+            image = plat::PngImage();
+        return image;
+    };
+    for (const Point& key : keys) {
+        const plat::PngImage before = picture();
+        if (!s.Tap(key.x, key.y))
+            return ::testing::AssertionFailure() << "the tap at " << key.x << "," << key.y << " was lost";
+        const auto shown = s.WaitFor(
+            "the key at " + std::to_string(key.x) + "," + std::to_string(key.y) + " on the screen",
+            [&] { return picture().pixels != before.pixels; }, std::chrono::seconds(5));
+        if (!shown) return shown;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ConsoleSession, ANewTreadmillConsoleIsSetUpByTouchAndOpensOnTheHomePageInGerman) {
     e2e::SessionOptions options;
     options.environment = {kQuietUpdateManager};
@@ -139,8 +163,8 @@ TEST(ConsoleSession, ANewTreadmillConsoleIsSetUpByTouchAndOpensOnTheHomePageInGe
     // The key typed on the keyboard: "tread&mill42".
     ASSERT_TRUE(TapAll(s, {kFirstNetwork}));
     ASSERT_TRUE(s.WaitForLook("keyboard", "first-boot-keyboard"));
-    ASSERT_TRUE(TapAll(s, {kKeyT, kKeyR, kKeyE, kKeyA, kKeyD, kKeyLayout, kKeyAmpersand, kKeyLayout, kKeyM, kKeyI,
-                           kKeyL, kKeyL, kKeyLayout, kKey4, kKey2}));
+    ASSERT_TRUE(TypeKeys(s, {kKeyT, kKeyR, kKeyE, kKeyA, kKeyD, kKeyLayout, kKeyAmpersand, kKeyLayout, kKeyM, kKeyI,
+                             kKeyL, kKeyL, kKeyLayout, kKey4, kKey2}));
     ASSERT_TRUE(s.WaitForLook("key-typed", "first-boot-key-typed"));
     // Joined at the Wi-Fi client's next round: Gym's row shows the tick.
     ASSERT_TRUE(TapAll(s, {kKeyDone}));
