@@ -21,6 +21,15 @@
 
 namespace e2e {
 
+// The update manager looks for the console only after this: it stays out
+// of a short session's way.
+inline constexpr char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
+
+// A point on the console's screen, as `touch` takes it.
+struct Point {
+    int x, y;
+};
+
 struct SessionOptions {
     std::string machine = "treadmill";  // velmora-simd's --machine
     int model = 0;

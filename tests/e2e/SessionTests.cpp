@@ -21,13 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The update manager looks for the console only after this: it stays out
-// of a short session's way.
-const char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
-
-struct Point {
-    int x, y;
-};
+using e2e::kQuietUpdateManager;
+using e2e::Point;
 // On the large screen: the first-boot page's "Deutsch".
 constexpr Point kDeutsch = {488, 217};
 // On the 10-inch screen: the home page's "Classic Programs" and the set-up

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
+using e2e::kQuietUpdateManager;
 
 // A key of velmora-sim's status line, or -1.
 double StatusValue(e2e::Session& s, const std::string& key) {
