@@ -47,8 +47,9 @@ void Report(const char* format, ...) {
 // ---- the link and the coprocessor ----
 
 bool CIpodSerial::Open() {
-    _open = Link()->Read().dock;
-    return _open;
+    const bool docked = Link()->Read().dock;
+    _open = docked;
+    return docked;
 }
 
 void CIpodSerial::Close() { _open = false; }

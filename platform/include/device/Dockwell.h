@@ -21,6 +21,7 @@
 #include "core/Sync.h"
 #include "core/Types.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -67,15 +68,17 @@ typedef bool (*IPOD_STILL_DOCKED)(void* context);
 
 class CDockedPlayer;
 
-// The serial link to the dock: open while a player is docked.
+// The serial link to the dock: open while a player is docked. The media
+// controller's thread opens and closes it; the main window asks whether it
+// is open from the GUI thread.
 class CIpodSerial {
 public:
     bool Open();
     void Close();
-    bool IsOpen() const { return _open; }
+    bool IsOpen() const { return _open.load(); }
 
 private:
-    bool _open = false;
+    std::atomic<bool> _open{false};
 };
 
 // The dock's authentication coprocessor: the identification the accessory
