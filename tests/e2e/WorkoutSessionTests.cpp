@@ -2,6 +2,9 @@
 // velmora-sim on a treadmill console that has been set up:
 //   velmora-sim key tap start     (home page: quick start; 3, 2, 1, the belt runs)
 //   velmora-sim status            (belt_rpm above 0)
+//   velmora-sim key tap speed-up  (twelve quick presses: 1.0 mph more, no more)
+//   velmora-sim touch tap 1195 64 (pause: the belt stops)
+//   velmora-sim key tap start     (resume: the belt runs again)
 //   velmora-sim key tap stop      (the result; the workout is in the history)
 // and again with `velmora-sim safety out` in the middle of the workout.
 #include "Session.h"
@@ -18,6 +21,9 @@ using namespace std::chrono_literals;
 namespace {
 
 using e2e::kQuietUpdateManager;
+
+// On the large screen: the workout page's pause button.
+constexpr e2e::Point kPauseButton = {1195, 64};
 
 // A key of velmora-sim's status line, or -1.
 double StatusValue(e2e::Session& s, const std::string& key) {
@@ -95,6 +101,14 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     ASSERT_GT(laterMph, burstMph + 0.05) << "the presses after the pause went on";
     if (quick) EXPECT_NEAR((burstMph - startMph) / (laterMph - burstMph), 1.0 / 0.3, 0.25);
     s.Snapshot("faster");
+    // The page's pause button stops the belt; the start key resumes once it stands.
+    ASSERT_TRUE(s.Tap(kPauseButton.x, kPauseButton.y));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
+    s.Snapshot("paused");
+    EXPECT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt runs again", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s));
     EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor("the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 30s));
     EXPECT_TRUE(s.WaitFor("the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
