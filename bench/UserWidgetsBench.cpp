@@ -6,10 +6,10 @@
 //   user database, the grid rebuilt and painted) with two years of workouts,
 //   against the bare SQLite query of that month (open, query, close) in the
 //   same run (the counter "query_ratio"); the arrow repeats every 200 ms.
+#include "BenchConsole.h"
 #include "ConsoleMessages.h"
 #include "DatabaseBuilder.h"
 #include "Keyboard.h"
-#include "gui/internal/Screen.h"
 #include "TestSupport.h"
 #include "WorkoutCalendar.h"
 #include "core/Process.h"
@@ -18,6 +18,7 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "gui/internal/Screen.h"
 #include "records/User.h"
 
 #include <benchmark/benchmark.h>
@@ -34,12 +35,9 @@ namespace {
 
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
-using Clock = std::chrono::steady_clock;
-
-void Drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
+using benchconsole::Clock;
+using benchconsole::Drain;
+using benchconsole::MemcpySeconds;
 
 // The console as the main window sets it up, in a device root with the
 // factory databases.
@@ -79,20 +77,6 @@ private:
     testsupport::TempDeviceRoot _root;
     CWnd _main;
 };
-
-// The fastest of a few copies of `bytes`, in seconds.
-double MemcpySeconds(size_t bytes) {
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < 200; ++i) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 void BM_KeyReleaseToCellOnScreen(benchmark::State& state) {
     Console console;

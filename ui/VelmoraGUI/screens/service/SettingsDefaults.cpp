@@ -222,12 +222,12 @@ void CSettingsScreen::ApplyDefaultsChoice(int index) {
 
 void CSettingsScreen::ApplyDefaultsEntry(const std::wstring& text) {
     if (_item < 0 || _item >= kDefaultsRowCount) return;
-    const DefaultsRowSpec& spec = kDefaultsRows[_item];
+    const DefaultsRowSpec& row = kDefaultsRows[_item];
     int v = 0;
     // Out of range: nothing is stored, the row keeps its text, no redraw.
-    if (!spec.store || !ReadNumber(text, v) || v < spec.minimum() || v > spec.maximum()) return;
+    if (!row.store || !ReadNumber(text, v) || v < row.minimum() || v > row.maximum()) return;
     SetValue(_item, text + UnitOf(_item));
-    spec.store(v);
+    row.store(v);
     if (_item == ROW_MAX_TIME && v < _systemSettings.GetTime() / 60) {
         _systemSettings.SetTime(v * 60);
         SetValue(ROW_TIME, _values[ROW_MAX_TIME].GetText());

@@ -183,10 +183,10 @@ void CUserScreen::CreateButtons() {
     };
     static_assert(std::size(places) == std::size(kButtons));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        CImageButton* button = Button(spec.index);
-        button->Create(this, g_imageModule, spec.normal, spec.pressed, places[i].x, places[i].y, spec.index);
-        if (spec.caption) button->CreateCaption(spec.caption, TextStyle(kCaptionStyle), spec.placement, 0, 0);
+        const ButtonSpec& entry = kButtons[i];
+        CImageButton* button = Button(entry.index);
+        button->Create(this, g_imageModule, entry.normal, entry.pressed, places[i].x, places[i].y, entry.index);
+        if (entry.caption) button->CreateCaption(entry.caption, TextStyle(kCaptionStyle), entry.placement, 0, 0);
         AddButton(button);
         button->Hide();
     }
@@ -299,7 +299,7 @@ void CUserScreen::HideEverything() {
     for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_info, &_terms, &_summary, &_chart,
                                                              &_question, &_calendar})
         window->Hide();
-    for (const ButtonSpec& spec : kButtons) Button(spec.index)->Hide();
+    for (const ButtonSpec& entry : kButtons) Button(entry.index)->Hide();
     _emailValid = false;
 }
 
@@ -444,8 +444,8 @@ LRESULT CUserScreen::OnConsoleKey(WPARAM key, LPARAM) {
 void CUserScreen::OnMouseMove(UINT flags, CPoint point) {
     CMenuScreen::OnMouseMove(flags, point);
     // A finger that left one of the page's buttons for the page ends its press.
-    for (const ButtonSpec& spec : kButtons) {
-        CImageButton* button = Button(spec.index);
+    for (const ButtonSpec& entry : kButtons) {
+        CImageButton* button = Button(entry.index);
         if (!button->m_hWnd || !button->IsWindowVisible()) continue;
         const RECT& place = button->GetRect();
         button->OnMouseMove(flags, CPoint(point.x - place.left, point.y - place.top));
