@@ -2,7 +2,8 @@
 // program tiles of the home page and the menu tabs, the quick-start button,
 // the workout view tabs and bare icons. Normal plates are raised; pressed
 // ones are darker and inset on exactly the same footprint; a toggle's
-// pressed picture, which also shows "selected", adds a coloured rim.
+// pressed picture, which also shows "selected", adds a coloured rim (and,
+// with a caption inside, an accent face).
 #include "Painters.h"
 #include "Palette.h"
 
@@ -50,7 +51,17 @@ void PaintButton(Canvas& c, const ImageSpec& desc, Screen s) {
     SoftShadow(cr, Box{b.x, b.y + 1, b.w, b.h - 1}, r, 1.0, 0.35);
     Plate(cr, Box{b.x, b.y, b.w, b.h - 1}, r, look.tone, look.state, RimColor(look));
 
-    if (look.icon == Icon::None) return;
+    if (look.icon == Icon::None) {
+        // A chosen caption button is filled with the accent: its caption is
+        // drawn black on some pages and white bold on others, and both must
+        // read on it.
+        if (look.state == State::Selected) {
+            const Box face = Box{b.x, b.y, b.w, b.h - 1}.Inset(2);
+            RoundRectPath(cr, face, std::max(r - 2, 1.0));
+            FillVertical(cr, face, Hex(0x1A9C8A), Hex(0x12806F));
+        }
+        return;
+    }
     const double down = look.state == State::Normal ? 0 : 1;
     if (shape == kKeyCorner) {
         const double size = b.h * 0.34;

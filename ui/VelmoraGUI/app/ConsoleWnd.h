@@ -19,7 +19,7 @@
 // Vandero link, the console's keys and the touch calibration, the safety key,
 // timers, machine limits, the workout road (ConsoleWorkout.cpp). Pages are
 // reached through messages and CPageWnd, and through the few operations of
-// their classes the Parts name (ConsolePages.h).
+// their classes as named in ConsolePages.h.
 #pragma once
 
 #include "media/IPodPlayerController.h"

@@ -321,12 +321,24 @@ void CImageButton::OnMouseMove(UINT, CPoint point) {
 }
 
 void CImageButton::OnLButtonUp(UINT, CPoint) {
-    if (_locked) return;
+    if (_locked) {
+        // Locked while held: no click, but the touch ends here.
+        if (EndHeldTouch()) _pressed = 0;
+        return;
+    }
     _pressed = 0;
     ReleaseCapture();
     if (!_disarmed) PostToParent(WM_BUTTON_CLICK);
     _disarmed = 1;
     Invalidate();
+}
+
+bool CImageButton::EndHeldTouch() {
+    if (!m_hWnd || ::GetCapture() != m_hWnd) return false;
+    ReleaseCapture();
+    _disarmed = 1;
+    Invalidate();
+    return true;
 }
 
 void CImageButton::CancelPress() {
@@ -355,7 +367,13 @@ void CToggleButton::OnLButtonDown(UINT, CPoint) {
 }
 
 void CToggleButton::OnLButtonUp(UINT, CPoint) {
-    if (_locked) return;
+    if (_locked) {
+        if (EndHeldTouch()) {
+            _pressed = _selected;
+            StyleCaptionFor(_selected != 0);
+        }
+        return;
+    }
     ReleaseCapture();
     if (!_disarmed) PostToParent(WM_BUTTON_CLICK);
     _disarmed = 1;

@@ -114,6 +114,9 @@ protected:
     // Posted to the current parent with this button and its index.
     void PostToParent(UINT message);
     void InvalidateParent();
+    // A release on a button that was locked while held: the capture is let
+    // go and the touch disarmed; false when this button held no touch.
+    bool EndHeldTouch();
     // The normal image when it loaded; null otherwise.
     CImage* UsableNormalImage();
     void LoadImages(HMODULE module, int normalId, int pressedId);

@@ -1,5 +1,5 @@
 // The set-up of a keypad for each of the 35 field kinds, under both units
-// and the four machine types, and the Part's edge cases.
+// and the four machine types, and their edge cases.
 #include "ControlsTestSupport.h"
 
 #include "FieldControls.h"
@@ -73,7 +73,7 @@ protected:
         return *_keypad;
     }
 
-    // What the Part's table says for `kind` under the current settings.
+    // What the field table says for `kind` under the current settings.
     static Expected ExpectedFor(int kind) {
         const int units = S().GetUnits(), type = S().GetMachineType();
         const bool metric = units != 1;

@@ -85,11 +85,11 @@ protected:
 };
 
 struct Step {
-    enum { Down, Move, Up } phase;
+    enum { Down, Move, Up, Lock } phase;  // Lock: the page locks its buttons
     int x, y;
 };
 
-TEST_F(ButtonTest, TouchSequencesPostWhatThePartSaysAndLeaveNoPressStuck) {
+TEST_F(ButtonTest, TouchSequencesPostPressAndClickAndLeaveNoPressStuck) {
     // Buttons at (100, 100): the normal image's bounds are (0, 0)-(40, 30)
     // in button coordinates, edges inside; without images (0, 0)-(50, 20).
     struct Case {
@@ -100,6 +100,7 @@ TEST_F(ButtonTest, TouchSequencesPostWhatThePartSaysAndLeaveNoPressStuck) {
         int presses, clicks;
         bool pressedAfter;
     } cases[] = {
+        // clang-format off
         {"plain tap", false, false, false, kNormal, {{Step::Down, 110, 110}, {Step::Up, 110, 110}}, 1, 1, false},
         {"plain: out and back", false, false, false, kNormal,
          {{Step::Down, 110, 110}, {Step::Move, 300, 300}, {Step::Move, 110, 110}, {Step::Up, 110, 110}}, 1, 0, false},
@@ -123,6 +124,13 @@ TEST_F(ButtonTest, TouchSequencesPostWhatThePartSaysAndLeaveNoPressStuck) {
         {"toggle, selected: released outside", true, true, false, kNormal,
          {{Step::Down, 110, 110}, {Step::Move, 300, 300}, {Step::Up, 300, 300}}, 1, 0, true},
         {"toggle, locked", true, false, true, kNormal, {{Step::Down, 110, 110}, {Step::Up, 110, 110}}, 0, 0, false},
+        {"plain, locked while held: the capture goes, no click", false, false, false, kNormal,
+         {{Step::Down, 110, 110}, {Step::Lock, 0, 0}, {Step::Up, 110, 110}}, 1, 0, false},
+        {"toggle, locked while held", true, false, false, kNormal,
+         {{Step::Down, 110, 110}, {Step::Lock, 0, 0}, {Step::Up, 110, 110}}, 1, 0, false},
+        {"toggle, selected, locked while held stays selected", true, true, false, kNormal,
+         {{Step::Down, 110, 110}, {Step::Lock, 0, 0}, {Step::Up, 110, 110}}, 1, 0, true},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +147,8 @@ TEST_F(ButtonTest, TouchSequencesPostWhatThePartSaysAndLeaveNoPressStuck) {
                 EXPECT_EQ(GetCapture(), c.locked ? nullptr : button->m_hWnd);
             } else if (s.phase == Step::Move) {
                 TouchMove(s.x, s.y);
+            } else if (s.phase == Step::Lock) {
+                button->SetLocked(true);
             } else {
                 TouchUp(s.x, s.y);
             }
