@@ -263,7 +263,8 @@ TEST(ProgramSession, ATreadmillsCustom1StageSetTo6MphIsStoredRunAndShownAgain) {
 
     // The console's enter key starts the workout and stores the stage on show.
     ASSERT_EQ(s.Sim("key tap enter").rfind("ok", 0), 0u);
-    EXPECT_TRUE(s.WaitFor("stage 2's row reading 6", [&] { return CustomOneStage2Speed(s) == 6.0; }, 10s));
+    EXPECT_TRUE(s.WaitFor(
+        "stage 2's row reading 6", [&] { return CustomOneStage2Speed(s) == 6.0; }, 10s));
     EXPECT_TRUE(s.WaitFor(
         "the belt in stage 1 at 3.5 mph", [&] { return std::abs(s.Status("belt_mph") - 3.5) < 0.05; }, 30s));
     EXPECT_TRUE(s.WaitFor(
@@ -272,7 +273,8 @@ TEST(ProgramSession, ATreadmillsCustom1StageSetTo6MphIsStoredRunAndShownAgain) {
 
     // Stopped: the result, home, and Custom 1's stage 2 again.
     ASSERT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
-    EXPECT_TRUE(s.WaitFor("the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
     s.Snapshot("result");
     ASSERT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
     ASSERT_TRUE(s.WaitForLook("home-again", "home"));
