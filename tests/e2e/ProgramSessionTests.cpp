@@ -2,7 +2,7 @@
 // person plays them with scripts/run and velmora-sim on consoles that have
 // been set up. The workouts run at program speed 5 (five workout seconds a
 // second), set on the settings page as a service person sets it; the console
-// puts it back to 1 at every start.
+// puts it back to 1 whenever it starts up.
 //
 // A bike, 1024x600 (VELMORA_MACHINE=bike scripts/run --device-root /tmp/bike;
 // every line below is `velmora-sim --device-root /tmp/bike ...`):
