@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -74,13 +75,29 @@ std::string Session::StepFolder(const std::string& step) {
     return folder;
 }
 
-plat::PngImage Session::Snapshot(const std::string& step) {
-    const std::string folder = StepFolder(step);
+plat::PngImage Session::PictureIn(const std::string& folder) {
     plat::PngImage picture;
     if (Sim("screen snapshot " + folder).rfind("ok", 0) != 0 ||
         !plat::ReadPng(folder + "/" + kConsolePicture, &picture))
         picture = plat::PngImage();
     return picture;
+}
+
+plat::PngImage Session::Snapshot(const std::string& step) { return PictureIn(StepFolder(step)); }
+
+plat::PngImage Session::Picture() {
+    const std::string folder = _artifacts + "/watching";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return PictureIn(folder);
+}
+
+double Session::Status(const std::string& key) {
+    std::istringstream words(Sim("status"));
+    std::string word;
+    while (words >> word)
+        if (word.rfind(key + "=", 0) == 0) return std::atof(word.c_str() + key.size() + 1);
+    return -1;
 }
 
 ::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,

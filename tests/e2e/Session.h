@@ -62,6 +62,11 @@ public:
     // Every display's screen now, kept as the next step's artifacts; the
     // console's picture (empty when it could not be taken).
     plat::PngImage Snapshot(const std::string& step);
+    // The console's picture now, not kept (for a session that watches the
+    // screen change); empty when it could not be taken.
+    plat::PngImage Picture();
+    // A number of velmora-sim's status line ("belt_mph" ...), or -1.
+    double Status(const std::string& key);
     // Takes snapshots until the console's screen looks like the reference
     // `looks/<reference>-<screen>.png` beside the tests (the look harness's
     // tolerance; VELMORA_UPDATE_LOOKS=1 writes the reference from the screen
@@ -78,6 +83,7 @@ public:
 
 private:
     std::string StepFolder(const std::string& step);
+    plat::PngImage PictureIn(const std::string& folder);
 
     SessionOptions _options;
     Device _device;
