@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -32,6 +33,8 @@ constexpr int kLoopMs = 50;
 constexpr int kTouchWaitMs = 2000;
 constexpr int kSnapshotWaitMs = 5000;
 constexpr long long kMaxScreenCoordinate = 16383;
+// A panel coefficient beyond this maps every touch off any screen.
+constexpr double kMaxPanelCoefficient = 16383.0;
 // An over-long line stands in the queue as this (no line holds a newline).
 const char kTooLong[] = "\n";
 
@@ -100,6 +103,21 @@ struct CSimServer::Impl {
         std::vector<std::string> errors;
         std::chrono::steady_clock::time_point deadline;
     };
+    // The touch panel: the point it reports for a touch at screen point (x, y)
+    // is (a x + b y + c, d x + e y + f), kept within the coordinates' range.
+    // A new panel reports the screen point itself; another one stands for a
+    // panel that needs calibrating.
+    struct Panel {
+        double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+        long long Coordinate(double value) const {
+            return std::clamp((long long)std::llround(value), 0LL, kMaxScreenCoordinate);
+        }
+        long long X(long long x, long long y) const { return Coordinate(a * x + b * y + c); }
+        long long Y(long long x, long long y) const { return Coordinate(d * x + e * y + f); }
+        std::string Text() const {
+            return Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d) + " " + Num(e) + " " + Num(f);
+        }
+    };
     explicit Impl(CMachineSimulator& s) : sim(s) {}
 
     CMachineSimulator& sim;
@@ -110,6 +128,7 @@ struct CSimServer::Impl {
     std::vector<Request> requests;
     uint64_t nextId = 1;
     std::string lastState;
+    Panel panel;
     std::atomic<bool> stop{false};
     std::thread thread;
 
@@ -118,6 +137,7 @@ struct CSimServer::Impl {
     void ProcessLines(Client& c);
     void HandleLine(Client& c, const std::string& line);
     void Forward(Client& c, const std::vector<std::string_view>& words);
+    std::string SetPanel(const std::vector<std::string_view>& words);
     void TakeAnswer(Client& display, const std::string& answer);
     void Complete(uint64_t requestId);
     void ExpireRequests();
@@ -326,6 +346,10 @@ void CSimServer::Impl::HandleLine(Client& c, const std::string& line) {
 void CSimServer::Impl::Forward(Client& c, const std::vector<std::string_view>& words) {
     std::string event;
     long long x = 0, y = 0;
+    if (words[0] == "touch" && words.size() >= 2 && words[1] == "panel") {
+        c.out += SetPanel(words) + "\n";
+        return;
+    }
     if (words[0] == "touch") {
         const bool phase =
             words.size() == 4 && (words[1] == "down" || words[1] == "move" || words[1] == "up" || words[1] == "tap");
@@ -334,7 +358,7 @@ void CSimServer::Impl::Forward(Client& c, const std::vector<std::string_view>& w
             c.out += "error usage: touch down|move|up|tap <x> <y>\n";
             return;
         }
-        event = "touch " + std::string(words[1]) + " " + Num(x) + " " + Num(y);
+        event = "touch " + std::string(words[1]) + " " + Num(panel.X(x, y)) + " " + Num(panel.Y(x, y));
     } else {
         if (words.size() != 3 || words[1] != "snapshot") {
             c.out += "error usage: screen snapshot <absolute folder>\n";
@@ -370,6 +394,21 @@ void CSimServer::Impl::Forward(Client& c, const std::vector<std::string_view>& w
     }
     c.waitingFor = request.id;
     requests.push_back(std::move(request));
+}
+
+// "touch panel" shows the panel, "touch panel true" makes it report the
+// screen points, "touch panel A B C D E F" skews it.
+std::string CSimServer::Impl::SetPanel(const std::vector<std::string_view>& words) {
+    if (words.size() == 3 && words[2] == "true") panel = Panel();
+    else if (words.size() == 8) {
+        double v[6];
+        for (int i = 0; i < 6; ++i)
+            if (!ParseDouble(words[(size_t)i + 2], v[i]) || !std::isfinite(v[i]) ||
+                std::fabs(v[i]) > kMaxPanelCoefficient)
+                return "error usage: touch panel [true | <a> <b> <c> <d> <e> <f>]";
+        panel = Panel{v[0], v[1], v[2], v[3], v[4], v[5]};
+    } else if (words.size() != 2) return "error usage: touch panel [true | <a> <b> <c> <d> <e> <f>]";
+    return "ok " + panel.Text();
 }
 
 CSimServer::Impl::Client* CSimServer::Impl::Find(uint64_t id) {

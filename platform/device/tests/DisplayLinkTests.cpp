@@ -118,6 +118,26 @@ TEST_F(DisplayLinkTest, TouchesAndSnapshotsReachEveryDisplayAndTheirAnswersAreGa
     EXPECT_NE(Send("help").find("touch screen"), std::string::npos);
 }
 
+TEST_F(DisplayLinkTest, ASkewedPanelReportsEveryTouchAtItsOwnPointUntilItIsTrueAgain) {
+    ASSERT_TRUE(_server.Start(PlatformDevice_SocketPath())) << _server.Error();
+    FakeDisplay console("RQ773", 16384);
+    ASSERT_TRUE(Eventually([&] { return console.link.Registered(); }));
+    EXPECT_EQ(Send("touch panel"), "ok 1 0 0 0 1 0");
+    EXPECT_EQ(Send("touch panel 0.9 0.05 40 -0.02 0.92 25.5"), "ok 0.9 0.05 40 -0.02 0.92 25.5");
+    EXPECT_EQ(Send("touch down 1000 500"), "ok RQ773");  // 900 + 25 + 40, -20 + 460 + 25.5
+    EXPECT_EQ(Send("touch up 0 0"), "ok RQ773");
+    EXPECT_EQ(Send("touch panel -1 0 0 0 1 16383"), "ok -1 0 0 0 1 16383");
+    EXPECT_EQ(Send("touch tap 100 100"), "ok RQ773");  // both off the panel's range: its edges
+    for (const char* refused : {"touch panel 1 0 0 0 1", "touch panel 1 0 0 0 1 x", "touch panel 1 0 0 0 1 1e9",
+                                "touch panel 1 0 0 0 1 nan", "touch panel false"})
+        EXPECT_EQ(Send(refused), "error usage: touch panel [true | <a> <b> <c> <d> <e> <f>]") << refused;
+    EXPECT_EQ(Send("touch panel true"), "ok 1 0 0 0 1 0");
+    EXPECT_EQ(Send("touch tap 7 8"), "ok RQ773");
+    const std::vector<FakeDisplay::Touch> expected = {
+        {PanelTouch::Down, 965, 466}, {PanelTouch::Up, 40, 26}, {PanelTouch::Tap, 0, 16383}, {PanelTouch::Tap, 7, 8}};
+    EXPECT_EQ(console.Touches(), expected);
+}
+
 TEST_F(DisplayLinkTest, MalformedRequestsAndMissingDisplaysAreRefused) {
     ASSERT_TRUE(_server.Start(PlatformDevice_SocketPath())) << _server.Error();
     EXPECT_EQ(Send("touch tap 10 10"), "error no display");

@@ -4,6 +4,8 @@
 
 #include "gui/Windows.h"
 
+#include <functional>
+
 namespace plat {
 
 // The screen point of a touch at `raw`: raw while the calibration screen is
@@ -17,5 +19,10 @@ void LoadTouchCalibration();
 void ResetTouchCalibration();
 // The targets of the calibration screen on a screen of this size, in order.
 void CalibrationTargets(int width, int height, POINT targets[5]);
+// Called on the GUI thread whenever the calibration screen has handled (and
+// painted) all it was given and is about to wait: tests touch the targets,
+// press keys and move the manual clock from here, in step with the screen.
+// Null: nothing is called.
+void SetCalibrationWaitHook(std::function<void()> hook);
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,7 +25,16 @@ const wchar_t* const kCalibrationValue = L"CalibrationData";
 constexpr DWORD kMaxCalibrationBytes = 256;
 const wchar_t* const kScreenClass = L"PlatformTouchCalibration";
 constexpr int kCrossArm = 20;
-const wchar_t* const kPrompt = L"Touch the centre of the cross. Any key cancels.";
+const wchar_t* const kPrompt = L"Touch the centre of each cross. The back key cancels.";
+// Console key 32 (back) cancels; the other keys do nothing here.
+constexpr WPARAM kCancelKey = 0x60 + 32;
+// A screen left alone this long gives up: the console must not stay behind it.
+constexpr UINT_PTR kIdleTimer = 1;
+constexpr UINT kIdleMs = 30000;
+// The fitted map must bring every touch within this distance of its target;
+// a touch further off was a slip, and a calibration made of it would put
+// every later touch off as well.
+constexpr double kMaxTargetError = 5.0;
 
 // x' = a x + b y + c, y' = d x + e y + f.
 struct Affine {
@@ -73,6 +83,18 @@ std::optional<Affine> Fit(const POINT raw[kTargetCount], const POINT target[kTar
     return Affine{x[0], x[1], x[2], y[0], y[1], y[2]};
 }
 
+// The map of the touches when it brings each of them near its target.
+std::optional<Affine> ConsistentFit(const POINT raw[kTargetCount], const POINT target[kTargetCount]) {
+    const std::optional<Affine> map = Fit(raw, target);
+    if (!map) return std::nullopt;
+    for (int i = 0; i < kTargetCount; ++i) {
+        const double x = map->a * raw[i].x + map->b * raw[i].y + map->c - target[i].x;
+        const double y = map->d * raw[i].x + map->e * raw[i].y + map->f - target[i].y;
+        if (std::hypot(x, y) > kMaxTargetError) return std::nullopt;
+    }
+    return map;
+}
+
 std::string Encode(const POINT raw[kTargetCount]) {
     std::string text;
     for (int i = 0; i < kTargetCount; ++i) {
@@ -95,7 +117,7 @@ bool Decode(const std::string& text, POINT raw[kTargetCount]) {
 std::optional<Affine> FitForScreen(const POINT raw[kTargetCount]) {
     POINT targets[kTargetCount];
     CalibrationTargets(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), targets);
-    return Fit(raw, targets);
+    return ConsistentFit(raw, targets);
 }
 
 bool StoreCalibration(const std::string& text) {
@@ -112,16 +134,18 @@ bool StoreCalibration(const std::string& text) {
 
 // ---- the calibration screen ----
 
+enum class Outcome { Waiting, Fitted, Cancelled, Misfit };
+
 struct Session {
     POINT targets[kTargetCount];
     POINT raw[kTargetCount];
     int next = 0;
     bool pressed = false;
     POINT down{};
-    bool finished = false;
-    bool cancelled = false;
+    Outcome outcome = Outcome::Waiting;
 };
 Session* g_session = nullptr;  // the GUI thread's, while the screen is up
+std::function<void()> g_waitHook;  // the GUI thread's
 
 void PaintScreen(HWND hwnd) {
     PAINTSTRUCT ps;
@@ -141,18 +165,16 @@ void PaintScreen(HWND hwnd) {
 }
 
 // Each target takes the point where the finger came down; the last one ends
-// the screen when the touches fit, else the targets begin again.
+// the screen, fitted or not.
 void TargetTouched(HWND hwnd) {
     Session& s = *g_session;
     s.raw[s.next++] = s.down;
-    if (s.next == kTargetCount) {
-        if (Fit(s.raw, s.targets)) {
-            s.finished = true;
-            return;
-        }
-        s.next = 0;
+    if (s.next < kTargetCount) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return;
     }
-    InvalidateRect(hwnd, nullptr, TRUE);
+    s.next = kTargetCount - 1;  // the last cross stays up until the screen goes
+    s.outcome = ConsistentFit(s.raw, s.targets) ? Outcome::Fitted : Outcome::Misfit;
 }
 
 LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -160,14 +182,21 @@ LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_PAINT: PaintScreen(hwnd); return 0;
     case WM_LBUTTONDOWN:
+        SetTimer(hwnd, kIdleTimer, kIdleMs, nullptr);
         g_session->pressed = true;
         g_session->down = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         return 0;
     case WM_LBUTTONUP:
+        SetTimer(hwnd, kIdleTimer, kIdleMs, nullptr);
         if (g_session->pressed) TargetTouched(hwnd);
         g_session->pressed = false;
         return 0;
-    case WM_KEYDOWN: g_session->cancelled = true; return 0;
+    case WM_KEYDOWN:
+        if (wParam == kCancelKey) g_session->outcome = Outcome::Cancelled;
+        return 0;
+    case WM_TIMER:
+        if (wParam == kIdleTimer) g_session->outcome = Outcome::Cancelled;
+        return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -183,20 +212,26 @@ void RegisterScreenClass() {
 }
 
 // The screen's own loop: the program's other windows go on being served,
-// but its keys come here.
-bool RunScreen(HWND hwnd, Session& s) {
+// but its keys come here. WM_QUIT cancels (and is posted again).
+Outcome RunScreen(HWND hwnd, Session& s) {
     MSG msg;
-    while (!s.finished && !s.cancelled) {
+    SetTimer(hwnd, kIdleTimer, kIdleMs, nullptr);
+    while (s.outcome == Outcome::Waiting) {
+        if (g_waitHook && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            g_waitHook();
+            continue;  // it may have given the screen nothing to do yet (a clock step short of a timer)
+        }
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage((int)msg.wParam);
-            return false;
+            return Outcome::Cancelled;
         }
-        if (got < 0) return false;
+        if (got < 0) return Outcome::Cancelled;
         if (msg.message == WM_KEYDOWN) msg.hwnd = hwnd;
         DispatchMessageW(&msg);
     }
-    return s.finished;
+    KillTimer(hwnd, kIdleTimer);
+    return s.outcome;
 }
 
 }  // namespace
@@ -236,6 +271,8 @@ void ResetTouchCalibration() {
     g_map.reset();
 }
 
+void SetCalibrationWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
+
 }  // namespace plat
 
 BOOL TouchCalibrate() {
@@ -256,12 +293,12 @@ BOOL TouchCalibrate() {
     g_calibrating = true;
     SetCapture(hwnd);
     ShowWindow(hwnd, SW_SHOW);
-    const bool finished = RunScreen(hwnd, session);
+    const Outcome outcome = RunScreen(hwnd, session);
     ReleaseCapture();
     g_calibrating = false;
     DestroyWindow(hwnd);
     g_session = nullptr;
-    if (!finished || !StoreCalibration(Encode(session.raw))) return FALSE;
+    if (outcome != Outcome::Fitted || !StoreCalibration(Encode(session.raw))) return FALSE;
     LoadTouchCalibration();
     return TRUE;
 }

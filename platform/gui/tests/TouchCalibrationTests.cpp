@@ -7,7 +7,9 @@
 #include "gui/internal/TouchCalibration.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace guitest;
 
@@ -79,32 +81,102 @@ TEST_F(TouchCalibration, TheFiveTouchesAreStoredAndMapEveryLaterTouchOntoTheScre
     }
 }
 
-TEST_F(TouchCalibration, AKeyCancelsAndTheCalibrationInForceStays) {
-    Store("190,125 70,23 310,23 310,227 70,227");
-    plat::LoadTouchCalibration();
-    BOOL made;
-    {
-        // Two targets touched, then a key.
-        CalibrationToucher finger({POINT{10, 10}, POINT{20, 20}}, 0x60 + 32);
-        made = TouchCalibrate();
-    }
-    EXPECT_EQ(made, FALSE);
-    EXPECT_EQ(StoredCalibration(), "190,125 70,23 310,23 310,227 70,227");
-    const POINT landed = Landed(Skewed(POINT{100, 200}));
-    EXPECT_NEAR(landed.x, 100, 1);
-    EXPECT_NEAR(landed.y, 200, 1);
+// What a run leaves: its result, the stored value and where a touch lands.
+struct RunCase {
+    const char* name;
+    std::function<std::vector<CalibrationToucher::Step>(const std::vector<POINT>& targets)> script;
+    const char* stored;  // null: the run fails and the value before stays
+};
+
+using Toucher = CalibrationToucher;
+
+// The targets touched through the skewed panel, with `at` moved by (dx, dy).
+std::vector<POINT> Slipped(const std::vector<POINT>& targets, size_t at, int dx, int dy) {
+    std::vector<POINT> raw;
+    for (POINT t : targets) raw.push_back(Skewed(t));
+    raw[at].x += dx;
+    raw[at].y += dy;
+    return raw;
 }
 
-TEST_F(TouchCalibration, TouchesInOneLineStartTheTargetsAgain) {
-    std::vector<POINT> touches(5, POINT{50, 50});
-    for (POINT p : RawTargets(Skewed)) touches.push_back(p);
-    BOOL made;
-    {
-        CalibrationToucher finger(touches);
-        made = TouchCalibrate();
+// A panel that drifted the other way: the calibration in force before each run.
+POINT Drifted(POINT p) { return POINT{p.x + 20, p.y - 15}; }
+
+constexpr const char* kMade = "190,125 70,23 310,23 310,227 70,227";
+
+TEST_F(TouchCalibration, ARunStoresAndAppliesOnlyFiveTouchesThatFitAndOtherwiseChangesNothing) {
+    const std::vector<POINT> targets = RawTargets([](POINT p) { return p; });
+    std::vector<POINT> skewed;
+    for (POINT t : targets) skewed.push_back(Skewed(t));
+    const std::vector<RunCase> cases = {
+        {"good fit", [&](auto&) { return Toucher::Touches(skewed); }, kMade},
+        {"a slip of 3 px at the centre still fits", [&](auto& t) { return Toucher::Touches(Slipped(t, 0, 3, 0)); },
+         "193,125 70,23 310,23 310,227 70,227"},
+        {"other keys do nothing",
+         [&](auto&) {
+             std::vector<Toucher::Step> steps = Toucher::Touches({skewed[0], skewed[1]});
+             steps.push_back(Toucher::Key(0x60 + 37));
+             steps.push_back(Toucher::Key(0x60 + 29));
+             for (size_t i = 2; i < skewed.size(); ++i) steps.push_back(Toucher::Touch(skewed[i]));
+             return steps;
+         },
+         kMade},
+        {"29.999 s between touches",
+         [&](auto&) {
+             std::vector<Toucher::Step> steps;
+             for (POINT p : skewed) {
+                 steps.push_back(Toucher::Wait(29999));
+                 steps.push_back(Toucher::Touch(p));
+             }
+             return steps;
+         },
+         kMade},
+        {"key 32 after two targets",
+         [&](auto&) {
+             std::vector<Toucher::Step> steps = Toucher::Touches({skewed[0], skewed[1]});
+             steps.push_back(Toucher::Key(0x60 + 32));
+             return steps;
+         },
+         nullptr},
+        {"30 s without a touch after two targets",
+         [&](auto&) {
+             return std::vector<Toucher::Step>{Toucher::Wait(29999), Toucher::Touch(skewed[0]),
+                                               Toucher::Wait(29999), Toucher::Touch(skewed[1]),
+                                               Toucher::Wait(29999), Toucher::Wait(1)};
+         },
+         nullptr},
+        // The fit spreads a slip over all five touches: most of one at the
+        // centre shows, a third of one at a corner.
+        {"the centre 10 px off", [&](auto& t) { return Toucher::Touches(Slipped(t, 0, 10, 0)); }, nullptr},
+        {"a corner 20 px off", [&](auto& t) { return Toucher::Touches(Slipped(t, 3, 0, -20)); }, nullptr},
+        {"all in one line",
+         [&](auto&) {
+             return Toucher::Touches(std::vector<POINT>(5, POINT{50, 50}));
+         },
+         nullptr},
+    };
+    const std::string before = "220,135 70,22 370,22 370,248 70,248";
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(before);
+        plat::LoadTouchCalibration();
+        ASSERT_NEAR(Landed(Drifted(POINT{100, 200})).x, 100, 1);
+        BOOL made;
+        {
+            Toucher finger(c.script(targets));
+            made = TouchCalibrate();
+        }
+        EXPECT_EQ(made != FALSE, c.stored != nullptr);
+        EXPECT_EQ(FindWindowW(L"PlatformTouchCalibration", nullptr), nullptr);
+        EXPECT_EQ(StoredCalibration(), c.stored ? c.stored : before);
+        // The map in force: the new panel's after a calibration, else the old one's.
+        const std::function<POINT(POINT)> panel = c.stored ? Skewed : Drifted;
+        for (POINT target : {POINT{100, 200}, POINT{0, 0}, POINT{399, 299}}) {
+            const POINT landed = Landed(panel(target));
+            EXPECT_NEAR(landed.x, target.x, 2) << target.x << "," << target.y;
+            EXPECT_NEAR(landed.y, target.y, 2) << target.x << "," << target.y;
+        }
     }
-    EXPECT_NE(made, FALSE);
-    EXPECT_EQ(StoredCalibration(), "190,125 70,23 310,23 310,227 70,227");
 }
 
 struct StoredCase {
@@ -116,7 +188,8 @@ TEST_F(TouchCalibration, OnlyAStoredCalibrationThatReadsAndFitsMapsTheTouches) {
     for (StoredCase c :
          {StoredCase{"190,125 70,23 310,23 310,227 70,227", true}, StoredCase{"190,125 70,23 310,23 310,227", false},
           StoredCase{"190,125 70,23 310,23 310,227 70,227 1,1", false},
-          StoredCase{"12,12 12,12 12,12 12,12 12,12", false}, StoredCase{"calibrated", false}}) {
+          StoredCase{"12,12 12,12 12,12 12,12 12,12", false}, StoredCase{"200,125 70,23 310,23 310,227 70,227", false},
+          StoredCase{"calibrated", false}}) {
         Store(c.value);
         plat::LoadTouchCalibration();
         const POINT target{100, 200};

@@ -7,9 +7,12 @@
 // "CalibrationData" (REG_BINARY, at most 256 bytes: the five touches as
 // "x,y" pairs in ASCII, separated by spaces) under HKEY_LOCAL_MACHINE
 // "HARDWARE\DEVICEMAP\TOUCH", and the calibration takes effect at once.
-// Touches that cannot be fitted (all in one line) start the targets again.
-// A console key cancels (and so does WM_QUIT, which is posted again): then
-// nothing is stored and the calibration in force stays.
+// The touches must fit: the affine map fitted to them brings each within 5
+// pixels of its target. Touches that do not (a slip, all in one line) end
+// the screen as a failure. Console key 32 (back) cancels, and so does 30 s
+// without a touch (on the layer's clock) and WM_QUIT (posted again); other
+// keys do nothing. Cancelled or failed, nothing is stored and the
+// calibration in force stays.
 //
 // Every touch the window system receives goes through the calibration in
 // force: an affine map, fitted by least squares, from the stored touches to
@@ -21,6 +24,7 @@
 #include "core/Types.h"
 
 extern "C" {
-// Non-zero when a calibration was made and stored; 0 when it was cancelled.
+// Non-zero when a calibration was made and stored; 0 when it was cancelled
+// or the touches did not fit.
 BOOL TouchCalibrate();
 }

@@ -148,7 +148,7 @@ TEST_F(KeysTest, EachCalibrationIsSavedWholeToBothFiles) {
     EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand/RegCalibrate.dat")), second);
     // A cancelled calibration saves nothing.
     {
-        guitest::CalibrationToucher finger({}, 0x60 + 37);
+        guitest::CalibrationToucher finger({}, 0x60 + 32);
         ConsoleKey(56);
     }
     EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand/RegCalibrate.dat")), second);
