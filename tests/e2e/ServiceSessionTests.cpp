@@ -83,14 +83,6 @@ bool TapAll(e2e::Session& s, std::initializer_list<Point> points) {
     return true;
 }
 
-// A value of `velmora-sim status`, -1 when it is not there.
-long StatusValue(e2e::Session& s, const std::string& key) {
-    std::istringstream words(s.Sim("status"));
-    for (std::string word; words >> word;)
-        if (word.rfind(key + "=", 0) == 0) return std::stol(word.substr(key.size() + 1));
-    return -1;
-}
-
 // Real time between looks at the simulator.
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -134,7 +126,7 @@ std::vector<Point> Crosses(e2e::Session& s) {
 
 // The incline has moved on from `from` (within a few seconds).
 bool InclineMoves(e2e::Session& s, long from) {
-    return e2e::WaitUntil([&] { return StatusValue(s, "incline_adc") > from + 20; }, std::chrono::seconds(4));
+    return e2e::WaitUntil([&] { return (long)s.Status("incline_adc") > from + 20; }, std::chrono::seconds(4));
 }
 
 TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButtonsAfterARestart) {
@@ -145,7 +137,7 @@ TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButto
 
     // Skewed, To Maximum is missed: the touch lands above the button.
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
-    const long resting = StatusValue(s, "incline_adc");
+    const long resting = (long)s.Status("incline_adc");
     ASSERT_TRUE(TapAll(s, {kToMaximum}));
     EXPECT_FALSE(InclineMoves(s, resting));
 
@@ -164,7 +156,7 @@ TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButto
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home-again", "home"));
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
-    const long before = StatusValue(s, "incline_adc");
+    const long before = (long)s.Status("incline_adc");
     ASSERT_TRUE(TapAll(s, {kToMaximum}));
     EXPECT_TRUE(InclineMoves(s, before));
     ASSERT_TRUE(TapAll(s, {kStop}));
@@ -184,7 +176,7 @@ TEST(ServiceSession, ACalibrationCancelledByTheBackKeyChangesNothing) {
     EXPECT_FALSE(s.device().Exists("Nand Flash/RegCalibrate.dat"));
     // Still skewed, To Maximum is missed.
     ASSERT_TRUE(TapAll(s, {kSettingsSection}));
-    const long resting = StatusValue(s, "incline_adc");
+    const long resting = (long)s.Status("incline_adc");
     ASSERT_TRUE(TapAll(s, {kToMaximum}));
     EXPECT_FALSE(InclineMoves(s, resting));
 }
@@ -195,7 +187,7 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
     ASSERT_TRUE(s.WaitForLook("settings", "settings-section-treadmill"));
-    const long start = StatusValue(s, "incline_adc");
+    const long start = (long)s.Status("incline_adc");
     ASSERT_TRUE(TapAll(s, {kToMaximum}));
 
     // The row follows the climb: once To Maximum shows pressed, the page's
@@ -207,19 +199,19 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
         return now.width > 0 && now.pixels != first.pixels;
     }));
     EXPECT_TRUE(s.WaitFor(
-        "the stored maximum", [&] { return StatusValue(s, "incline_adc") == 1000; }, std::chrono::seconds(40)));
+        "the stored maximum", [&] { return (long)s.Status("incline_adc") == 1000; }, std::chrono::seconds(40)));
     // The row reads the incline every two seconds: then it shows the maximum.
     Pause(2500);
     EXPECT_TRUE(s.WaitForLook("at-maximum", "settings-incline-maximum"));
 
     // Down again; Stop halts it where it is.
     ASSERT_TRUE(TapAll(s, {kToMinimum}));
-    ASSERT_TRUE(s.WaitFor("the incline going down", [&] { return StatusValue(s, "incline_adc") < 900; }));
+    ASSERT_TRUE(s.WaitFor("the incline going down", [&] { return (long)s.Status("incline_adc") < 900; }));
     ASSERT_TRUE(TapAll(s, {kStop}));
     Pause(500);
-    const long stopped = StatusValue(s, "incline_adc");
+    const long stopped = (long)s.Status("incline_adc");
     Pause(2500);
-    EXPECT_EQ(StatusValue(s, "incline_adc"), stopped);
+    EXPECT_EQ((long)s.Status("incline_adc"), stopped);
     EXPECT_GT(stopped, 500);
 }
 
