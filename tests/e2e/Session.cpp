@@ -74,7 +74,8 @@ std::string Session::StepFolder(const std::string& step) {
 plat::PngImage Session::Snapshot(const std::string& step, const std::string& program) {
     const std::string folder = StepFolder(step);
     plat::PngImage picture;
-    if (Sim("screen snapshot " + folder).rfind("ok", 0) != 0 || !plat::ReadPng(folder + "/" + program + ".png", &picture))
+    if (Sim("screen snapshot " + folder).rfind("ok", 0) != 0 ||
+        !plat::ReadPng(folder + "/" + program + ".png", &picture))
         picture = plat::PngImage();
     return picture;
 }

@@ -20,13 +20,13 @@ const wchar_t kConsoleFile[] = L"\\Nand Flash\\RQ773.exe";
 
 // The places a step touches on the two screens.
 struct RegionPagePoints {
-    Point globe;         // the home page's region button
-    Point regionTab;     // the region page's Region tab
-    Point twentyFour;    // its 24 Hour button
-    Point clockLine;     // its Clock line: the entry pad opens with the time
-    Point padDigits[10]; // the pad's keys 0 to 9
+    Point globe;          // the home page's region button
+    Point regionTab;      // the region page's Region tab
+    Point twentyFour;     // its 24 Hour button
+    Point clockLine;      // its Clock line: the entry pad opens with the time
+    Point padDigits[10];  // the pad's keys 0 to 9
     Point padDone;
-    Point back;          // the page's Back button
+    Point back;  // the page's Back button
 };
 
 // The region page's entry pad: keys in rows of four, "1 2 3 back",
@@ -37,7 +37,15 @@ const RegionPagePoints& PointsFor(Session&) {
         {123, 302},
         {775, 486},
         {749, 235},
-        {{796, 709}, {548, 559}, {618, 559}, {688, 559}, {548, 634}, {618, 634}, {688, 634}, {548, 709}, {618, 709},
+        {{796, 709},
+         {548, 559},
+         {618, 559},
+         {688, 559},
+         {548, 634},
+         {618, 634},
+         {688, 634},
+         {548, 709},
+         {618, 709},
          {688, 709}},
         {796, 634},
         {75, 127},
@@ -64,7 +72,8 @@ plat::PngImage ScreenOf(Session& s, const std::string& program) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     plat::PngImage picture;
-    if (s.Sim("screen snapshot " + folder).rfind("ok", 0) != 0 || !plat::ReadPng(folder + "/" + program + ".png", &picture))
+    if (s.Sim("screen snapshot " + folder).rfind("ok", 0) != 0 ||
+        !plat::ReadPng(folder + "/" + program + ".png", &picture))
         picture = plat::PngImage();
     return picture;
 }
@@ -94,8 +103,8 @@ ConsoleState StateOf(Session& s) { return {FileVersionOf(kConsoleFile), UserData
 ::testing::AssertionResult SameConsole(Session& s, const ConsoleState& before, int version, const std::string& when) {
     const int now = FileVersionOf(kConsoleFile);
     if (now != version)
-        return ::testing::AssertionFailure() << when << ": RQ773.exe is version " << VersionText(now) << ", not "
-                                             << VersionText(version);
+        return ::testing::AssertionFailure()
+               << when << ": RQ773.exe is version " << VersionText(now) << ", not " << VersionText(version);
     const std::string rows = UserDataRows(s);
     if (rows.empty() || rows != before.rows)
         return ::testing::AssertionFailure() << when << ": the users and history changed; before:\n"
@@ -117,8 +126,8 @@ std::string UserDataRows(Session& s) {
     sqlite3_busy_timeout(db, 2000);
     std::vector<std::string> tables;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st,
-                           nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr) ==
+        SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW) tables.push_back((const char*)sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     for (const std::string& table : tables) {
@@ -146,9 +155,9 @@ std::string UserDataRows(Session& s) {
 DeviceTime DeviceLocalTime(Session& s) {
     long long correctionMs = 0, biasMs = 0;
     std::ifstream(s.device().Host(".system/clock")) >> correctionMs >> biasMs;
-    const long long utcMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+    const long long utcMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const long long dayMs = 86400000;
     const long long local = ((utcMs + correctionMs - biasMs) % dayMs + dayMs) % dayMs;
     DeviceTime t;
@@ -170,7 +179,8 @@ DeviceTime DeviceLocalTime(Session& s) {
     const std::string log = *folder + ".log";
     if (std::system((command + " > '" + log + "' 2>&1").c_str()) != 0) {
         std::ifstream in(log);
-        return ::testing::AssertionFailure() << command << " failed: " << std::string(std::istreambuf_iterator<char>(in), {});
+        return ::testing::AssertionFailure()
+               << command << " failed: " << std::string(std::istreambuf_iterator<char>(in), {});
     }
     return ::testing::AssertionSuccess();
 }
@@ -208,9 +218,14 @@ DeviceTime DeviceLocalTime(Session& s) {
     if (s.Reboots() != reboots) return ::testing::AssertionFailure() << "the device restarted before the drive left";
 
     if (auto removed = SimOk(s, "usb remove"); !removed) return removed;
-    if (auto restarted = s.WaitFor("the restart", [&] { return s.Reboots() == reboots + 1; }, 30s); !restarted)
+    if (auto restarted = s.WaitFor(
+            "the restart", [&] { return s.Reboots() == reboots + 1; }, 30s);
+        !restarted)
         return restarted;
-    if (auto up = s.WaitFor("the console's window", [&] { return s.device().ConsoleUp(); }, 30s); !up) return up;
+    if (auto up = s.WaitFor(
+            "the console's window", [&] { return s.device().ConsoleUp(); }, 30s);
+        !up)
+        return up;
     s.Snapshot("updated");
     if (s.device().Exists("Nand Flash/qorsa.exe"))
         return ::testing::AssertionFailure() << "the launcher did not hand the new update manager over";
@@ -242,7 +257,10 @@ DeviceTime DeviceLocalTime(Session& s) {
 
     // Switched off and on.
     if (auto booted = s.Boot(); !booted) return booted;
-    if (auto up = s.WaitFor("the console's window", [&] { return s.device().ConsoleUp(); }, 30s); !up) return up;
+    if (auto up = s.WaitFor(
+            "the console's window", [&] { return s.device().ConsoleUp(); }, 30s);
+        !up)
+        return up;
     s.Snapshot("switched-on-again");
     return SameConsole(s, before, before.version, "switched on again");
 }
@@ -279,19 +297,23 @@ DeviceTime DeviceLocalTime(Session& s) {
     const int reboots = s.Reboots();
     const DeviceTime start = DeviceLocalTime(s);
     if (start.hour != 2 || start.minute != 59)
-        return ::testing::AssertionFailure() << "the clock is not just before 03:00: " << start.hour << ":"
-                                             << start.minute;
+        return ::testing::AssertionFailure()
+               << "the clock is not just before 03:00: " << start.hour << ":" << start.minute;
     // The restart comes in the first 15 seconds after 03:00, at one of the
     // console's five-second ticks.
     const auto waitFor3 = std::chrono::seconds(60 - start.second);
-    if (auto restarted = s.WaitFor("the nightly restart", [&] { return s.Reboots() == reboots + 1; }, waitFor3 + 30s);
+    if (auto restarted = s.WaitFor(
+            "the nightly restart", [&] { return s.Reboots() == reboots + 1; }, waitFor3 + 30s);
         !restarted)
         return restarted;
     const DeviceTime restartedAt = DeviceLocalTime(s);
     if (restartedAt.hour != 3)
         return ::testing::AssertionFailure() << "the device restarted at " << restartedAt.hour << ":"
                                              << restartedAt.minute << ":" << restartedAt.second;
-    if (auto up = s.WaitFor("the console's window", [&] { return s.device().ConsoleUp(); }, 30s); !up) return up;
+    if (auto up = s.WaitFor(
+            "the console's window", [&] { return s.device().ConsoleUp(); }, 30s);
+        !up)
+        return up;
     // Beyond the window and the ticks after it: no second restart.
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (DeviceLocalTime(s).Seconds() < 3 * 3600 + 30 && std::chrono::steady_clock::now() < end)

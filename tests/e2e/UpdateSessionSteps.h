@@ -41,8 +41,7 @@ DeviceTime DeviceLocalTime(Session& s);
 // console (VELMORA_RENOVA_WAIT_MS after the boot) and, at the first good
 // start, the backup of the flash folder, whose recovery counter it writes
 // last. A drive put in before that is not seen.
-::testing::AssertionResult WaitForUpdateManager(Session& s,
-                                                std::chrono::milliseconds limit = std::chrono::seconds(90));
+::testing::AssertionResult WaitForUpdateManager(Session& s, std::chrono::milliseconds limit = std::chrono::seconds(90));
 
 // Step: the console software `version` (major.minor, "1.1") on a USB drive.
 //   velmora-sim usb insert <package folder>
