@@ -30,27 +30,21 @@ struct RegionPagePoints {
 };
 
 // The region page's entry pad: keys in rows of four, "1 2 3 back",
-// "4 5 6 done", "7 8 9 0". Only the large screen's places are known here.
-const RegionPagePoints& PointsFor(Session&) {
+// "4 5 6 done", "7 8 9 0".
+const RegionPagePoints& PointsFor(Session& s) {
     static const RegionPagePoints kLarge = {
-        {60, 49},
-        {123, 302},
-        {775, 486},
-        {749, 235},
-        {{796, 709},
-         {548, 559},
-         {618, 559},
-         {688, 559},
-         {548, 634},
-         {618, 634},
-         {688, 634},
-         {548, 709},
-         {618, 709},
-         {688, 709}},
-        {796, 634},
-        {75, 127},
+        {60, 49},   {123, 302}, {775, 486},
+        {749, 235}, {{796, 709}, {548, 559}, {618, 559}, {688, 559}, {548, 634}, {618, 634}, {688, 634}, {548, 709},
+                     {618, 709}, {688, 709}},
+        {796, 634}, {75, 127},
     };
-    return kLarge;
+    static const RegionPagePoints kSmall = {
+        {46, 45},   {93, 192},  {592, 392},
+        {734, 179}, {{597, 560}, {412, 448}, {465, 448}, {518, 448}, {412, 504}, {465, 504}, {518, 504}, {412, 560},
+                     {465, 560}, {518, 560}},
+        {597, 504}, {49, 57},
+    };
+    return s.Width() == 1368 ? kLarge : kSmall;
 }
 
 ::testing::AssertionResult TapAt(Session& s, std::initializer_list<Point> points) {
@@ -266,7 +260,6 @@ DeviceTime DeviceLocalTime(Session& s) {
 }
 
 ::testing::AssertionResult SetClockOnRegionPage(Session& s, int hour, int minute) {
-    if (s.Width() != 1368) return ::testing::AssertionFailure() << "the region page's places on " << s.ScreenName();
     const RegionPagePoints& at = PointsFor(s);
     if (auto tapped = TapAt(s, {at.globe}); !tapped) return tapped;
     s.Snapshot("region-page");

@@ -67,7 +67,7 @@ DeviceTime DeviceLocalTime(Session& s);
 ::testing::AssertionResult RefuseBrokenPackage(Session& s);
 
 // Step: the clock set to `hour`:`minute` (24-hour) by touch on the region
-// page, from the home page and back to it. On the large screen:
+// page, from the home page and back to it, on either screen. On the large one:
 //   touch tap 60 49     (the globe: the region page)
 //   touch tap 123 302   (Region)       touch tap 775 486 (24 Hour)
 //   touch tap 749 235   (Clock: the entry pad with the time)
