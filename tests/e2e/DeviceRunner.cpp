@@ -2,6 +2,7 @@
 
 #include "PackageArchive.h"
 #include "core/DeviceRoot.h"
+#include "core/Version.h"
 #include "gui/Windows.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -295,6 +297,20 @@ bool Device::ConsoleUp() const { return FindWindowW(nullptr, L"KVT_GUI_CONSOLE")
 std::string Device::Log() const {
     std::ifstream in(_scratch + "/device.log");
     return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+int FileVersionOf(const std::wstring& devicePath) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(devicePath.c_str(), &handle);
+    std::vector<BYTE> block(size);
+    LPVOID value = nullptr;
+    UINT length = 0;
+    if (!size || !GetFileVersionInfoW(devicePath.c_str(), 0, size, block.data()) ||
+        !VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", &value, &length))
+        return -1;
+    int major = 0, minor = -1;
+    swscanf((const wchar_t*)value, L"%d,%d", &major, &minor);
+    return major * 100 + minor;
 }
 
 Tree TreeOf(const std::string& hostFolder) {

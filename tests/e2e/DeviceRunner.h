@@ -84,6 +84,11 @@ private:
     std::atomic<int> _reboots{0};
 };
 
+// The file version of a program or library of the device, a device path
+// ("\\Nand Flash\\RQ773.exe"), from its version record: major * 100 + minor;
+// -1 when it cannot be read.
+int FileVersionOf(const std::wstring& devicePath);
+
 // Waits in real time until `done` holds; false after `limit`.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 

@@ -14,9 +14,6 @@ namespace e2e {
 
 namespace {
 
-// The console's pictures are named by its program file, "\Nand Flash\RQ773.exe".
-const char kConsolePicture[] = "RQ773.png";
-
 bool UpdatingLooks() {
     const char* v = std::getenv("VELMORA_UPDATE_LOOKS");
     return v && *v && std::string(v) != "0";
@@ -75,21 +72,23 @@ std::string Session::StepFolder(const std::string& step) {
     return folder;
 }
 
-plat::PngImage Session::PictureIn(const std::string& folder) {
+plat::PngImage Session::PictureIn(const std::string& folder, const std::string& program) {
     plat::PngImage picture;
     if (Sim("screen snapshot " + folder).rfind("ok", 0) != 0 ||
-        !plat::ReadPng(folder + "/" + kConsolePicture, &picture))
+        !plat::ReadPng(folder + "/" + program + ".png", &picture))
         picture = plat::PngImage();
     return picture;
 }
 
-plat::PngImage Session::Snapshot(const std::string& step) { return PictureIn(StepFolder(step)); }
+plat::PngImage Session::Snapshot(const std::string& step, const std::string& program) {
+    return PictureIn(StepFolder(step), program);
+}
 
 plat::PngImage Session::Picture() {
     const std::string folder = _artifacts + "/watching";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    return PictureIn(folder);
+    return PictureIn(folder, kConsoleProgram);
 }
 
 double Session::Status(const std::string& key) {
@@ -101,10 +100,10 @@ double Session::Status(const std::string& key) {
 }
 
 ::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
-                                                std::chrono::milliseconds limit) {
+                                                std::chrono::milliseconds limit, const std::string& program) {
     const std::string referencePath = std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + ScreenName() + ".png";
     const std::string folder = StepFolder(step);
-    const std::string picturePath = folder + "/" + kConsolePicture;
+    const std::string picturePath = folder + "/" + program + ".png";
     plat::PngImage expected, picture, previous;
     const bool updating = UpdatingLooks();
     if (!updating && !plat::ReadPng(referencePath, &expected))
@@ -119,7 +118,7 @@ double Session::Status(const std::string& key) {
         if (taken && (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected))) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
     }
-    if (!taken) return ::testing::AssertionFailure() << step << ": no picture of the console\n" << _device.Log();
+    if (!taken) return ::testing::AssertionFailure() << step << ": no picture of " << program << "\n" << _device.Log();
     return testsupport::LooksLike(picture, referencePath);
 }
 

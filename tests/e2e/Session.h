@@ -25,6 +25,11 @@ namespace e2e {
 // of a short session's way.
 inline constexpr char kQuietUpdateManager[] = "VELMORA_RENOVA_WAIT_MS=60000";
 
+// The displays' names in snapshots: the console's program file,
+// "\Nand Flash\RQ773.exe", and the update manager's, "\nand flash\renova.exe".
+inline constexpr char kConsoleProgram[] = "RQ773";
+inline constexpr char kUpdateManagerProgram[] = "renova";
+
 // A point on the console's screen, as `touch` takes it.
 struct Point {
     int x, y;
@@ -60,19 +65,21 @@ public:
     bool Tap(int x, int y);
 
     // Every display's screen now, kept as the next step's artifacts; the
-    // console's picture (empty when it could not be taken).
-    plat::PngImage Snapshot(const std::string& step);
+    // picture of `program`'s display, by default the console's ("renova" is
+    // the update manager's; empty when it could not be taken).
+    plat::PngImage Snapshot(const std::string& step, const std::string& program = kConsoleProgram);
     // The console's picture now, not kept (for a session that watches the
     // screen change); empty when it could not be taken.
     plat::PngImage Picture();
     // A number of velmora-sim's status line ("belt_mph" ...), or -1.
     double Status(const std::string& key);
-    // Takes snapshots until the console's screen looks like the reference
+    // Takes snapshots until `program`'s screen looks like the reference
     // `looks/<reference>-<screen>.png` beside the tests (the look harness's
     // tolerance; VELMORA_UPDATE_LOOKS=1 writes the reference from the screen
     // once it has stopped changing). The last one is kept as the step.
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
-                                           std::chrono::milliseconds limit = std::chrono::seconds(20));
+                                           std::chrono::milliseconds limit = std::chrono::seconds(20),
+                                           const std::string& program = kConsoleProgram);
 
     // Waits for `done`; fails with `what` and the device's log after `limit`.
     ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,
@@ -83,7 +90,7 @@ public:
 
 private:
     std::string StepFolder(const std::string& step);
-    plat::PngImage PictureIn(const std::string& folder);
+    plat::PngImage PictureIn(const std::string& folder, const std::string& program);
 
     SessionOptions _options;
     Device _device;

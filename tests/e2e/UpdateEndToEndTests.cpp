@@ -5,7 +5,6 @@
 #include "DeviceRunner.h"
 
 #include "LookCheck.h"
-#include "core/Version.h"
 #include "gui/internal/Png.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +16,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-int FileMinorVersion(const std::wstring& path) {
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
-    std::vector<BYTE> block(size);
-    LPVOID value = nullptr;
-    UINT length = 0;
-    if (!size || !GetFileVersionInfoW(path.c_str(), 0, size, block.data()) ||
-        !VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", &value, &length))
-        return -1;
-    int major = 0, minor = -1;
-    swscanf((const wchar_t*)value, L"%d,%d", &major, &minor);
-    return major * 100 + minor;
-}
 
 TEST(UpdateEndToEnd, APackageFromAUsbDriveIsInstalledAndTheDeviceRestartsIntoIt) {
     e2e::Device device;
@@ -49,7 +34,7 @@ TEST(UpdateEndToEnd, APackageFromAUsbDriveIsInstalledAndTheDeviceRestartsIntoIt)
     ASSERT_TRUE(e2e::WaitUntil([&] { return device.ConsoleUp(); }, 20s)) << device.Log();
     // The first good start backs the flash folder up.
     ASSERT_TRUE(e2e::WaitUntil([&] { return device.Exists("NAND/UpdateLog.TXT"); }, 60s)) << device.Log();
-    EXPECT_EQ(FileMinorVersion(L"\\Nand Flash\\RQ773.exe"), 100);
+    EXPECT_EQ(e2e::FileVersionOf(L"\\Nand Flash\\RQ773.exe"), 100);
 
     ASSERT_EQ(device.Sim("usb insert '" + usb + "'").rfind("ok", 0), 0u);
     // The board's firmware is the last step; the remove text follows at once.
@@ -70,8 +55,8 @@ TEST(UpdateEndToEnd, APackageFromAUsbDriveIsInstalledAndTheDeviceRestartsIntoIt)
     fs::remove(device.Host(".system/reboot-request"));
     device.Boot({"VELMORA_RENOVA_WAIT_MS=3000"});
     ASSERT_TRUE(e2e::WaitUntil([&] { return device.ConsoleUp(); }, 20s)) << device.Log();
-    EXPECT_EQ(FileMinorVersion(L"\\Nand Flash\\RQ773.exe"), 101);
-    EXPECT_EQ(FileMinorVersion(L"\\Nand Flash\\renova.exe"), 101);  // handed over by the launcher
+    EXPECT_EQ(e2e::FileVersionOf(L"\\Nand Flash\\RQ773.exe"), 101);
+    EXPECT_EQ(e2e::FileVersionOf(L"\\Nand Flash\\renova.exe"), 101);  // handed over by the launcher
     EXPECT_FALSE(device.Exists("Nand Flash/qorsa.exe"));
     EXPECT_EQ(e2e::TreeOf(device.Host("Nand Flash/data")), dataBefore);  // users and history kept
     EXPECT_FALSE(device.Exists("Nand Flash.staging"));

@@ -1,0 +1,118 @@
+// Updating and restarting a console in use, on the whole device, as a person
+// plays it with scripts/run and velmora-sim on a treadmill console that has
+// been set up (coordinates on the 1368x768 screen). The steps are in
+// UpdateSessionSteps.h, for the whole session to play them too.
+//
+// A console in use (every line below is `velmora-sim --device-root dev ...`):
+//   key tap start            (home page: quick start; 3, 2, 1, the belt runs)
+//   key tap stop             (some seconds later: the result, the workout in the history)
+//   key tap back             (home)
+//
+// An update (scripts/run started with VELMORA_RENOVA_WAIT_MS=8000 in its
+// environment; the update manager watches for drives once it has looked at
+// the console, after its first backup: NAND/UpdateLog.TXT):
+//   build/default/bin/UpdatePackager --out /tmp/usb --device-root dev --version 1.1 --items ui
+//   usb insert /tmp/usb      (five seconds later the status window: the console
+//                             ends, the package is installed, "Please remove the USB drive")
+//   screen snapshot /tmp/shots   (renova.png: the status window)
+//   usb remove               (the device restarts: home page, RQ773.exe at 1.1)
+//
+// A broken package:
+//   build/default/bin/UpdatePackager --out /tmp/broken --device-root dev --version 9.0 --items ui
+//       --break cut-package  (one line)
+//   usb insert /tmp/broken   (the status window: the console software could not
+//                             be installed, in red; nothing is installed)
+//   usb remove               (nothing restarts; the update manager has stopped:
+//                             switch off, Ctrl-C scripts/run, and start it again)
+//
+// The nightly restart:
+//   touch tap 60 49          (the globe: the region page)
+//   touch tap 123 302        (Region)           touch tap 775 486  (24 Hour)
+//   touch tap 749 235        (Clock: the entry pad with the time)
+//   touch tap 796 709, 618 559, 618 634, 688 709   (0 2 5 9 on the pad: 02:59)
+//   touch tap 796 634        (done: the clock reads 02:59, its seconds kept)
+//   touch tap 75 127         (Back: home)
+//   (at 03:00, within fifteen seconds, the device restarts once: the home page again)
+#include "UpdateSessionSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The console in use: a quick-start workout of some seconds, ended with the
+// stop key, is in the current user's history; the back key leads home.
+::testing::AssertionResult RecordAWorkout(e2e::Session& s) {
+    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
+    if (auto running = s.WaitFor(
+            "the belt runs",
+            [&] {
+                const std::string status = s.Sim("status");
+                return status.rfind("ok", 0) == 0 && status.find(" belt_rpm=") != std::string::npos &&
+                       status.find(" belt_rpm=0 ") == std::string::npos;
+            },
+            30s);
+        !running)
+        return running;
+    std::this_thread::sleep_for(5s);
+    if (s.Sim("key tap stop").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap stop";
+    if (auto saved = s.WaitFor(
+            "the workout in the history",
+            [&] { return e2e::UserDataRows(s).find("\nworkout_interval:") != std::string::npos; }, 30s);
+        !saved)
+        return saved;
+    s.Snapshot("result");
+    if (s.Sim("key tap back").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap back";
+    return s.WaitForLook("home-in-use", "home");
+}
+
+e2e::SessionOptions SetUpTreadmill(const std::string& renovaWait) {
+    e2e::SessionOptions options;
+    options.firstBoot = false;
+    options.environment = {renovaWait};
+    return options;
+}
+
+// The update manager looks at the console eight seconds after the boot:
+// soon enough to watch for drives once the console is in use, late enough
+// for the console to have its window on a busy machine.
+const char kUpdateManagerSoon[] = "VELMORA_RENOVA_WAIT_MS=8000";
+
+TEST(UpdateSession, AConsoleInUseIsUpdatedFromAUsbDriveAndRestartsIntoTheNewVersionWithItsUsersAndHistory) {
+    e2e::Session s("update-treadmill", SetUpTreadmill(kUpdateManagerSoon));
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_TRUE(RecordAWorkout(s));
+
+    ASSERT_TRUE(e2e::UpdateFromUsbDrive(s, "1.1"));
+    EXPECT_TRUE(s.WaitForLook("home-updated", "home"));
+    EXPECT_EQ(s.Reboots(), 1);
+}
+
+TEST(UpdateSession, ABrokenPackageInstallsNothingShowsItsErrorAndTheConsoleStartsAgainAsItWas) {
+    e2e::Session s("broken-package-treadmill", SetUpTreadmill(kUpdateManagerSoon));
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+
+    ASSERT_TRUE(e2e::RefuseBrokenPackage(s));
+    EXPECT_TRUE(s.WaitForLook("home-again", "home"));
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+TEST(UpdateSession, TheClockSetTo0259OnTheRegionPageBringsOneNightlyRestartAndTheHomePageWithTheUserAndHistory) {
+    e2e::Session s("nightly-restart-treadmill", SetUpTreadmill(e2e::kQuietUpdateManager));
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_TRUE(RecordAWorkout(s));
+
+    ASSERT_TRUE(e2e::SetClockOnRegionPage(s, 2, 59));
+    ASSERT_TRUE(s.WaitForLook("home-at-0259", "home"));
+    ASSERT_TRUE(e2e::NightlyRestart(s));
+    EXPECT_TRUE(s.WaitForLook("home-after-restart", "home"));
+    EXPECT_EQ(s.Reboots(), 1);
+}
+
+}  // namespace
