@@ -73,7 +73,8 @@ int Beeps(const std::string& soundLog) {
     if (!s.WaitFor("the home page", [&] { return e2e::PacedSnapshot(s, "home").width == s.Width(); }))
         return ::testing::AssertionFailure() << "no home page";
     if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
-    return s.WaitFor("the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
+    return s.WaitFor(
+        "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
 }
 
 TEST(MediaSession, AUsbDriveDuringAQuickStartPlaysASongAndAClipThatTakesTheWholeScreen) {
@@ -114,7 +115,8 @@ TEST(MediaSession, AUsbDriveDuringAQuickStartPlaysASongAndAClipThatTakesTheWhole
         return e2e::BrightShare(full, screen) > 0.6;
     }));
     for (const e2e::Region corner : {e2e::Region{0, 0, 300, 130}, e2e::Region{1070, 560, 1368, 768}})
-        EXPECT_FALSE(e2e::SamePart(clip, full, corner)) << "the page still shows at " << corner.left << "," << corner.top;
+        EXPECT_FALSE(e2e::SamePart(clip, full, corner))
+            << "the page still shows at " << corner.left << "," << corner.top;
     // Another tap brings it back into the pane.
     ASSERT_TRUE(s.Tap(e2e::kUsbVideo.x, e2e::kUsbVideo.y));
     EXPECT_TRUE(s.WaitFor("the clip back in the pane", [&] {
@@ -158,9 +160,11 @@ TEST(MediaSession, AResumeWhileTheBeltRunsDownBeepsAndTheStartKeyResumesOnceItSt
     const double mphAfterKey = StatusValue(s, "belt_mph");
     EXPECT_GT(mphAfterKey, 0) << "the belt stood before the start key came: nothing to refuse";
     // The key's own beep and the refusal's.
-    EXPECT_TRUE(s.WaitFor("two beeps", [&] { return Beeps(log) == beepsBefore + 2; }, 5s))
+    EXPECT_TRUE(s.WaitFor(
+        "two beeps", [&] { return Beeps(log) == beepsBefore + 2; }, 5s))
         << Beeps(log) - beepsBefore << " beeps";
-    EXPECT_TRUE(s.WaitFor("the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 10s));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 10s));
     // Still paused: the belt stays, the pause button shows the paused picture.
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(StatusValue(s, "belt_rpm"), 0);
@@ -169,7 +173,8 @@ TEST(MediaSession, AResumeWhileTheBeltRunsDownBeepsAndTheStartKeyResumesOnceItSt
     // Now the start key resumes: its own beep only, and the belt runs.
     const int beepsStanding = Beeps(log);
     ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
-    EXPECT_TRUE(s.WaitFor("the belt runs again", [&] { return StatusValue(s, "belt_rpm") > 0; }, 10s));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt runs again", [&] { return StatusValue(s, "belt_rpm") > 0; }, 10s));
     EXPECT_TRUE(s.WaitForLook("resumed", "workout-pause-button", kPauseButtonRect));
     EXPECT_EQ(Beeps(log), beepsStanding + 1);
     EXPECT_TRUE(s.device().ConsoleUp());
@@ -195,8 +200,7 @@ TEST(MediaSession, ADrivePulledDuringItsScanLeavesNoEntriesAndTheNextDrivePlays)
     ASSERT_EQ(s.Sim("usb insert " + crowded).rfind("ok", 0), 0u);
     plat::PngImage scanning;
     ASSERT_TRUE(s.WaitFor(
-        "the scan", [&] { return !e2e::SamePart(noDrive, scanning = s.Snapshot("scanning"), e2e::kUsbWindow); },
-        20s));
+        "the scan", [&] { return !e2e::SamePart(noDrive, scanning = s.Snapshot("scanning"), e2e::kUsbWindow); }, 20s));
     ASSERT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
     EXPECT_TRUE(e2e::LooksLike(s, scanning, "usb-connecting", e2e::kUsbWindow))
         << "the drive was not pulled during its scan";

@@ -73,7 +73,8 @@ int Blue(COLORREF c) { return (int)((c >> 16) & 0xFF); }
 
 bool MatchesLook(Session& s, const plat::PngImage& picture, const std::string& reference, const Region& region) {
     plat::PngImage expected;
-    return plat::ReadPng(std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + s.ScreenName() + ".png", &expected) &&
+    return plat::ReadPng(std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + s.ScreenName() + ".png",
+                         &expected) &&
            testsupport::LookMatches(Crop(picture, region), expected);
 }
 
@@ -139,8 +140,8 @@ std::function<bool()> TapAt(Session& s, Point p) {
 ::testing::AssertionResult InsertDrive(Session& s, const std::string& folder) {
     // The console hears of a drive 5 s after it arrived.
     return ChangeAndLook(
-        s, "the drive's top level", [&] { return s.Sim("usb insert " + folder).rfind("ok", 0) == 0; },
-        "usb-top-level", kUsbWindow, 30s);
+        s, "the drive's top level", [&] { return s.Sim("usb insert " + folder).rfind("ok", 0) == 0; }, "usb-top-level",
+        kUsbWindow, 30s);
 }
 
 ::testing::AssertionResult PlayFirstSong(Session& s) {

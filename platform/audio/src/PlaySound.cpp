@@ -9,12 +9,12 @@
 #include "core/Time.h"
 #include "core/internal/DevicePath.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 using plat::audio::CClockSink;
 using plat::audio::CPcmSound;
