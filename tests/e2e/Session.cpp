@@ -25,6 +25,21 @@ bool SamePixels(const plat::PngImage& a, const plat::PngImage& b) {
 
 }  // namespace
 
+plat::PngImage Crop(const plat::PngImage& picture, const Region& region) {
+    plat::PngImage part;
+    if (region.left < 0 || region.top < 0 || region.right > picture.width || region.bottom > picture.height ||
+        region.left >= region.right || region.top >= region.bottom)
+        return part;
+    part.width = region.right - region.left;
+    part.height = region.bottom - region.top;
+    part.pixels.reserve((size_t)part.width * part.height);
+    for (int y = region.top; y < region.bottom; ++y) {
+        const auto row = picture.pixels.begin() + (ptrdiff_t)y * picture.width;
+        part.pixels.insert(part.pixels.end(), row + region.left, row + region.right);
+    }
+    return part;
+}
+
 Session::Session(const std::string& name, const SessionOptions& options)
     : _options(options), _device(true, Console::Real) {
     if (options.machine != "treadmill" && options.machine != "0") {
@@ -101,6 +116,12 @@ double Session::Status(const std::string& key) {
 
 ::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
                                                 std::chrono::milliseconds limit, const std::string& program) {
+    return WaitForLook(step, reference, Region{0, 0, _width, _height}, limit, program);
+}
+
+::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
+                                                const Region& region, std::chrono::milliseconds limit,
+                                                const std::string& program) {
     const std::string referencePath = std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + ScreenName() + ".png";
     const std::string folder = StepFolder(step);
     const std::string picturePath = folder + "/" + program + ".png";
@@ -114,6 +135,8 @@ double Session::Status(const std::string& key) {
     while (std::chrono::steady_clock::now() < end) {
         previous = picture;
         taken = Sim("screen snapshot " + folder).rfind("ok", 0) == 0 && plat::ReadPng(picturePath, &picture);
+        if (taken) picture = Crop(picture, region);
+        taken = taken && picture.width > 0;
         // Updating: the screen has settled when two pictures a moment apart agree.
         if (taken && (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected))) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));

@@ -35,6 +35,14 @@ struct Point {
     int x, y;
 };
 
+// A part of the console's screen: left and top inside, right and bottom outside.
+struct Region {
+    int left, top, right, bottom;
+};
+
+// The part of a picture (empty when it does not lie inside).
+plat::PngImage Crop(const plat::PngImage& picture, const Region& region);
+
 struct SessionOptions {
     std::string machine = "treadmill";  // velmora-simd's --machine
     int model = 0;
@@ -78,6 +86,11 @@ public:
     // tolerance; VELMORA_UPDATE_LOOKS=1 writes the reference from the screen
     // once it has stopped changing). The last one is kept as the step.
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
+                                           std::chrono::milliseconds limit = std::chrono::seconds(20),
+                                           const std::string& program = kConsoleProgram);
+    // The same for one part of the screen, where the rest moves (a running
+    // workout's readouts): the reference holds only that part.
+    ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference, const Region& region,
                                            std::chrono::milliseconds limit = std::chrono::seconds(20),
                                            const std::string& program = kConsoleProgram);
 

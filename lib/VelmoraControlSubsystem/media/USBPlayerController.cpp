@@ -66,6 +66,13 @@ void USBPlayerController::ConnectToDevice() {
     _history.clear();
     _currentList = _nodes.root;
     BuildUSBMediaLibrary(_nodes, _driveRoot, [this] { return DeviceIsConnected(); });
+    if (!DeviceIsConnected()) {
+        // The drive went during the scan: what was found of it is not offered.
+        _nodes.Clear();
+        _connectionState = MEDIA_NOT_CONNECTED;
+        PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_NOT_CONNECTED, 100);
+        return;
+    }
     _connectionState = MEDIA_CONNECTED;
     PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_CONNECTED, 100);
     _currentList = _nodes.root;

@@ -5,10 +5,14 @@
 
 #include "SoundSinks.h"
 #include "audio/SoundTest.h"
+#include "core/Codec.h"
 #include "core/Time.h"
 #include "core/internal/DevicePath.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -58,6 +62,21 @@ uint64_t Start(Player& p, const CPcmSound& sound, const CSoundInfo& info) {
     }
     p.playingPath = info.hostPath;
     return ++p.generation;
+}
+
+// With VELMORA_SOUND_LOG naming a host file, each sound started is appended
+// to it as "<tick> <device path>" (" default" after it when the default tone
+// played in its place), so that the device's sounds can be followed from
+// outside the process.
+void LogSound(LPCWSTR name, bool defaultSound) {
+    const char* log = std::getenv("VELMORA_SOUND_LOG");
+    if (!log || !*log) return;
+    const std::string line =
+        std::to_string(GetTickCount()) + " " + plat::ToUtf8(name) + (defaultSound ? " default" : "") + "\n";
+    const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+    close(fd);
 }
 
 void WaitUntilEnded(Player& p, uint64_t generation) {
@@ -113,6 +132,7 @@ extern "C" BOOL PlaySoundW(LPCWSTR pszSound, HMODULE, DWORD fdwSound) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
+    LogSound(pszSound, info.defaultSound);
     if (!(fdwSound & SND_ASYNC)) WaitUntilEnded(p, generation);
     return TRUE;
 }

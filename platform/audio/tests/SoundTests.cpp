@@ -217,6 +217,24 @@ TEST_F(PlaySoundTest, UnplayableFilesGiveTheDefaultSoundUnlessNoDefault) {
     }
 }
 
+// VELMORA_SOUND_LOG: each sound that started is a line; refused calls, stops
+// and purges write nothing, and without the variable nothing is written.
+TEST_F(PlaySoundTest, TheSoundLogListsEachSoundStarted) {
+    const std::string log = root.HostPath("sounds.log");
+    setenv("VELMORA_SOUND_LOG", log.c_str(), 1);
+    EXPECT_TRUE(PlaySoundW(L"\\Nand Flash\\sounds\\beep.wav", nullptr, kAsyncFile));
+    PlatformClock_Advance(5);
+    EXPECT_FALSE(PlaySoundW(L"\\Nand Flash\\sounds\\missing.wav", nullptr, kAsyncFile | SND_NODEFAULT));
+    EXPECT_FALSE(PlaySoundW(L"\\Nand Flash\\sounds\\beep.wav", nullptr, SND_ASYNC | SND_LOOP | SND_FILENAME));
+    EXPECT_TRUE(PlaySoundW(L"\\Nand Flash\\sounds\\beep.wav", nullptr, SND_PURGE | SND_FILENAME));
+    EXPECT_TRUE(PlaySoundW(nullptr, nullptr, 0));
+    EXPECT_TRUE(PlaySoundW(L"\\Nand Flash\\sounds\\bad.wav", nullptr, kAsyncFile));
+    unsetenv("VELMORA_SOUND_LOG");
+    EXPECT_TRUE(PlaySoundW(L"\\Nand Flash\\sounds\\long.wav", nullptr, kAsyncFile));
+    EXPECT_EQ(root.ReadHostFile("sounds.log"),
+              "1000 \\Nand Flash\\sounds\\beep.wav\n1005 \\Nand Flash\\sounds\\bad.wav default\n");
+}
+
 TEST_F(PlaySoundTest, RefusedCalls) {
     struct Case {
         const wchar_t* path;

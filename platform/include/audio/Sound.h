@@ -17,7 +17,8 @@
 // machine has one, otherwise a null sink that plays nothing but keeps the
 // sound's time on the layer's clock; tests record what is played instead
 // (audio/SoundTest.h). VELMORA_SOUND=null forces the null sink, =sdl tries
-// the device even where no sound card shows.
+// the device even where no sound card shows. VELMORA_SOUND_LOG=<host file>
+// appends a line for each sound started (platform/device/README.md).
 #pragma once
 
 #include "core/Types.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 using namespace mediatest;
@@ -21,6 +22,13 @@ namespace {
 
 class TestController : public USBPlayerController {
 public:
+    // The drive goes after this many more questions (the scan asks between
+    // files and folders); -1: it stays.
+    std::atomic<int> goneAfter{-1};
+    bool DeviceIsConnected() override {
+        if (goneAfter >= 0 && goneAfter-- == 0) Disconnect();
+        return USBPlayerController::DeviceIsConnected();
+    }
     using USBPlayerController::_playState;
     using USBPlayerController::_position;
     using USBPlayerController::_shuffleOn;
@@ -267,6 +275,35 @@ TEST_F(UsbControllerTest, DriveRemovedWhilePlayingStopsAndReportsOnce) {
     Seconds(1);
     EXPECT_EQ(window.Of(WM_MEDIA_CONNECTION),
               (std::vector<Report>{{WM_MEDIA_CONNECTION, 1, 100}, {WM_MEDIA_CONNECTION, 2, 100}}));
+}
+
+// A drive pulled during its scan: what the scan found is not offered as a
+// connected drive, and the next drive is scanned from scratch.
+TEST_F(UsbControllerTest, DrivePulledDuringItsScanIsNotReportedConnected) {
+    Song("a.mp3", {"Alpha", "", "", ""});
+    Song("b.mp3", {"Beta", "", "", ""});
+    Song("c.mp3", {"Gamma", "", "", ""});
+    controller = std::make_unique<TestController>();
+    controller->Init(L"\\hdd", true);
+    controller->_active = true;
+    ASSERT_TRUE(controller->Start(window.Handle()));
+    Settle();
+    PlatformClock_Advance(5000);
+    Settle();
+    controller->goneAfter = 2;  // the worker's look, the scan's first question
+    controller->Connect();
+    Seconds(3);
+    EXPECT_EQ(window.Of(WM_MEDIA_CONNECTION),
+              (std::vector<Report>{{WM_MEDIA_CONNECTION, 1, 100}, {WM_MEDIA_CONNECTION, 0, 100}}));
+    EXPECT_EQ(window.Count(WM_MEDIA_LIST_BEGIN), 0);
+    window.Clear();
+    controller->Connect();
+    Seconds(1);
+    EXPECT_EQ(window.Of(WM_MEDIA_CONNECTION),
+              (std::vector<Report>{{WM_MEDIA_CONNECTION, 1, 100}, {WM_MEDIA_CONNECTION, 2, 100}}));
+    Post(WM_MEDIA_SELECT_ITEM, 0);
+    Post(WM_MEDIA_SELECT_ITEM, 0);
+    EXPECT_EQ(LastList(), (std::vector<std::wstring>{L"SHUFFLE SONGS", L"Alpha", L"Beta", L"Gamma"}));
 }
 
 }  // namespace
