@@ -20,10 +20,26 @@
 //
 // BM_ProgramMemory: the console program's VmRSS and VmHWM once its home page
 // is presented, against the floor program's; the goal is under 100 MB.
+//
+// BM_ConsolePageSwitch: in the console built as BM_ConsoleBoot builds it,
+// home page -> program set-up page -> home page, each switch the main
+// window's (the page hidden, the next shown) run until every window has
+// painted; each against one memcpy of the 1368 x 768 x 3 frame in the same
+// run (counters "to_setup_ratio" and "to_home_ratio"; the goal is at most 4).
+//
+// BM_ReadoutLatency: the workout page running, a program thread posts
+// WM_PROGRAM_DATA with a record that changed in every readout a second
+// changes; from the post until the GUI thread has handled it and painted,
+// the framebuffer checked to have changed. Against the floor of the same
+// run: a PostMessageW from another thread until the GUI thread has it, plus
+// one BitBlt of a tile (230 x 150) from the back buffer to the screen
+// (counter "floor_ratio").
+#include "ConsoleMessages.h"
 #include "ConsoleWnd.h"
 #include "DatabaseBuilder.h"
 #include "DeviceRunner.h"
 #include "TestSupport.h"
+#include "WorkoutScreen.h"
 #include "core/Process.h"
 #include "core/TestClock.h"
 #include "device/Simulator.h"
@@ -32,6 +48,9 @@
 #include "gui/internal/Compose.h"
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
+#include "programs/IProgram.h"
+#include "programs/ProgramMessages.h"
+#include "records/Workout.h"
 #include "settings/SystemSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -42,9 +61,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -142,6 +165,199 @@ void BM_ConsoleBoot(benchmark::State& state) {
     state.counters["floor_ratio"] = boot / floor;
 }
 BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The fastest memcpy of the frame, in seconds.
+double FrameMemcpySeconds() {
+    const size_t bytes = (size_t)kWidth * kHeight * 3;
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    double best = 1e9;
+    for (int i = 0; i < 50; ++i) {
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void BM_ConsolePageSwitch(benchmark::State& state) {
+    Device device;
+    auto console = std::make_unique<CConsoleWnd>();
+    console->CreateScreens();
+    Drain();
+    CPageWnd* home = console->Page(kHomePage);
+    CPageWnd* setup = console->Page(kProgramSetupPage);
+    if (console->CurrentPage() != home) console->SwitchScreen(home, kModeHome);
+    Drain();
+    double toSetup = 0, toHome = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        console->SwitchScreen(setup, kModeMenu);
+        Drain();
+        auto middle = Clock::now();
+        console->SwitchScreen(home, kModeHome);
+        Drain();
+        toSetup += std::chrono::duration<double>(middle - start).count();
+        toHome += std::chrono::duration<double>(Clock::now() - middle).count();
+    }
+    const double n = (double)state.iterations(), frame = FrameMemcpySeconds();
+    state.counters["to_setup_ms"] = toSetup / n * 1000;
+    state.counters["to_home_ms"] = toHome / n * 1000;
+    state.counters["memcpy_ms"] = frame * 1000;
+    state.counters["to_setup_ratio"] = toSetup / n / frame;
+    state.counters["to_home_ratio"] = toHome / n / frame;
+    EndConsole(console);
+}
+BENCHMARK(BM_ConsolePageSwitch)->Unit(benchmark::kMillisecond);
+
+// A thread that posts one message to `target` each time it is asked, as a
+// program's thread posts its data: `before` runs first (on that thread), and
+// the moment of the post is kept.
+class Poster {
+public:
+    Poster(HWND target, UINT message, WPARAM wParam, std::function<void()> before)
+        : _target(target), _message(message), _wParam(wParam), _before(std::move(before)), _thread([this] { Run(); }) {}
+    ~Poster() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+    void Post() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_asked;
+        }
+        _wake.notify_one();
+    }
+    Clock::time_point Posted() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _done.wait(lock, [this] { return _posted == _asked; });
+        return _at;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || _posted < _asked; });
+            if (_stop) return;
+            lock.unlock();
+            if (_before) _before();
+            const Clock::time_point at = Clock::now();
+            PostMessageW(_target, _message, _wParam, 0);
+            lock.lock();
+            _at = at;
+            ++_posted;
+            _done.notify_all();
+        }
+    }
+
+    HWND _target;
+    UINT _message;
+    WPARAM _wParam;
+    std::function<void()> _before;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    int _asked = 0, _posted = 0;
+    bool _stop = false;
+    Clock::time_point _at;
+    std::thread _thread;
+};
+
+// Waits (the GUI thread asleep in GetMessageW) until `message` has come and
+// been handled, then handles what it brought until every window has painted.
+void HandleUntil(UINT message) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+        if (msg.message == message) break;
+    }
+    Drain();
+}
+
+constexpr UINT kFloorMessage = WM_APP + 7;
+constexpr int kTileWidth = 230;
+constexpr int kTileHeight = 150;
+
+// PostMessageW from another thread until the GUI thread has it, then one
+// tile blitted from the back buffer to the screen; the fastest of a few.
+double ReadoutFloorSeconds(HWND window) {
+    Poster poster(window, kFloorMessage, 0, nullptr);
+    HDC screen = GetDC(nullptr);
+    double best = 1e9;
+    for (int i = 0; i < 200; ++i) {
+        poster.Post();
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != kFloorMessage) DispatchMessageW(&msg);
+        BitBlt(screen, 400, 300, kTileWidth, kTileHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - poster.Posted()).count());
+    }
+    ReleaseDC(nullptr, screen);
+    return best;
+}
+
+void BM_ReadoutLatency(benchmark::State& state) {
+    Device device;
+    auto console = std::make_unique<CConsoleWnd>();
+    console->CreateScreens();
+    Drain();
+    // A manual workout through the main window; the countdown is run by hand
+    // and the program's start left out: the bench's thread is the program.
+    WorkoutSettings settings;
+    settings._programNumber = 1;
+    ::SendMessageW(console->m_hWnd, WM_WORKOUT_BEGIN, reinterpret_cast<WPARAM>(&settings), 0);
+    for (int step = 0; step < kCountdownSteps; ++step) console->WorkoutScreen()->OnTimer(TIMER_COUNTDOWN);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_WORKOUT_START_PROGRAM, WM_WORKOUT_START_PROGRAM, PM_REMOVE)) {
+    }
+    Drain();
+    if (console->CurrentPage() != console->Page(kWorkoutPage)) {
+        state.SkipWithError("the workout page did not come up");
+        EndConsole(console);
+        return;
+    }
+    CWorkout& record = IProgram::_activeWorkout;
+    int second = 0;
+    Poster program(console->m_hWnd, WM_PROGRAM_DATA, reinterpret_cast<WPARAM>(&record), [&record, &second] {
+        CWorkoutLock lock;
+        ++second;
+        record._state = PROGRAM_STATE_WORKOUT;
+        record._workoutTime = 1200;
+        record._phaseTime = second;
+        record._remainingTime = 1200 - second;
+        record._totals._seconds = second;
+        record._totals._miles = second * 0.002;
+        record._totals._kilometers = second * 0.0032;
+        record._totals._calories = second * 0.2;
+        record._totals._heartRateFlag = true;
+        record._totals._heartRate = 100 + second % 40;
+    });
+    double total = 0;
+    int unchanged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto before = plat::ComposeScreen().pixels;
+        state.ResumeTiming();
+        program.Post();
+        HandleUntil(WM_PROGRAM_DATA);
+        total += std::chrono::duration<double>(Clock::now() - program.Posted()).count();
+        state.PauseTiming();
+        if (plat::ComposeScreen().pixels == before) ++unchanged;
+        state.ResumeTiming();
+    }
+    const double latency = total / (double)state.iterations();
+    const double floor = ReadoutFloorSeconds(console->m_hWnd);
+    state.counters["latency_ms"] = latency * 1000;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["floor_ratio"] = latency / floor;
+    if (unchanged > 0) state.SkipWithError("a post left the workout page's pixels as they were");
+    EndConsole(console);
+}
+BENCHMARK(BM_ReadoutLatency)->Unit(benchmark::kMillisecond);
 
 // ---- the programs ----
 

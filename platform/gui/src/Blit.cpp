@@ -135,8 +135,11 @@ void WriteRow(Surface& t, int x, int y, int n, const Bgrx* in, Encoder& encode, 
 // A transparent copy between surfaces of one format from the source's opaque
 // runs: the rows under piece `p` (destination coordinates; the source pixel
 // of destination x is x - dx), one memcpy per run inside the piece.
+// Between 32- and 24-bit surfaces each pixel of a run moves as the keyed
+// row copy moves it: B, G, R, and a 32-bit target's fourth byte from a 32-bit
+// source, else 0.
 void CopyOpaqueRuns(Surface& t, const Surface& src, const OpaqueRuns& runs, const RECT& p, int dx, int dy) {
-    const size_t step = (size_t)t.BitsPerPixel() / 8;
+    const size_t step = (size_t)t.BitsPerPixel() / 8, sstep = (size_t)src.BitsPerPixel() / 8;
     const int from = p.left - dx, to = p.right - dx;  // source columns of the piece
     for (int y = p.top; y < p.bottom; ++y) {
         const int sy = y - dy;
@@ -146,7 +149,23 @@ void CopyOpaqueRuns(Surface& t, const Surface& src, const OpaqueRuns& runs, cons
             if (r->end <= from) continue;
             if (r->begin >= to) break;
             const int b = std::max(r->begin, from), e = std::min(r->end, to);
-            std::memcpy(d + (size_t)(b + dx) * step, s + (size_t)b * step, (size_t)(e - b) * step);
+            if (step == sstep) {
+                std::memcpy(d + (size_t)(b + dx) * step, s + (size_t)b * step, (size_t)(e - b) * step);
+                continue;
+            }
+            const BYTE* sp = s + (size_t)b * sstep;
+            BYTE* dp = d + (size_t)(b + dx) * step;
+            if (step == 3) {
+                // Four bytes a pixel, the fourth overwritten by the next
+                // pixel; the last pixel moves three.
+                for (int x = b; x + 1 < e; ++x, sp += 4, dp += 3) std::memcpy(dp, sp, 4);
+                std::memcpy(dp, sp, 3);
+            } else {
+                for (int x = b; x < e; ++x, sp += 3, dp += 4) {
+                    std::memcpy(dp, sp, 3);
+                    dp[3] = 0;
+                }
+            }
         }
     }
 }
@@ -206,8 +225,11 @@ void CopyPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) 
     RECT area = RectIntersect(q.dstRect, srcOnDst);
     bool sameRaw = !q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() &&
                    (t.BitsPerPixel() > 8 || (q.src->IsMonoDdb() == t.IsMonoDdb() && q.src->SamePalette(t)));
-    const OpaqueRuns* runs =
-        q.keyed && q.src->BitsPerPixel() == t.BitsPerPixel() ? OpaqueRunsOf(*q.src, q.key) : nullptr;
+    auto direct = [](int bpp) { return bpp == 24 || bpp == 32; };
+    const OpaqueRuns* runs = q.keyed && (q.src->BitsPerPixel() == t.BitsPerPixel() ||
+                                         (direct(q.src->BitsPerPixel()) && direct(t.BitsPerPixel())))
+                                 ? OpaqueRunsOf(*q.src, q.key)
+                                 : nullptr;
     ForEachDrawPiece(*q.dst, area, [&](const RECT& p) {
         int n = p.right - p.left;
         if (runs) {
@@ -263,6 +285,33 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
     std::vector<int> xs((size_t)(visible.right - visible.left));
     for (int x = visible.left; x < visible.right; ++x) xs[(size_t)(x - visible.left)] = mapX(x);
     int sw = q.src->Width(), sh = q.src->Height();
+    const int sbpp = q.src->BitsPerPixel(), tbpp = t.BitsPerPixel();
+    if ((sbpp == 24 || sbpp == 32) && (tbpp == 24 || tbpp == 32)) {
+        // Direct colours on both sides: bytes move without conversion, as
+        // PutRaw would write them (a 24-bit source gives a 32-bit target's
+        // fourth byte 0).
+        const size_t sstep = (size_t)sbpp / 8, tstep = (size_t)tbpp / 8;
+        const BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
+        ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
+            for (int y = p.top; y < p.bottom; ++y) {
+                int sy = mapY(y);
+                if (sy < 0 || sy >= sh) continue;
+                const BYTE* srow = q.src->Row(sy);
+                BYTE* d = t.Row(y) + (size_t)p.left * tstep;
+                for (int x = p.left; x < p.right; ++x, d += tstep) {
+                    int sx = xs[(size_t)(x - visible.left)];
+                    if (sx < 0 || sx >= sw) continue;
+                    const BYTE* c = srow + (size_t)sx * sstep;
+                    if (q.keyed && c[0] == kb && c[1] == kg && c[2] == kr) continue;
+                    d[0] = c[0];
+                    d[1] = c[1];
+                    d[2] = c[2];
+                    if (tstep == 4) d[3] = sstep == 4 ? c[3] : 0;
+                }
+            }
+        });
+        return;
+    }
     ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
         for (int y = p.top; y < p.bottom; ++y) {
             int sy = mapY(y);

@@ -129,13 +129,18 @@ void Surface::FillSpan(int x, int y, int count, uint32_t raw) {
         std::memset(row + x, (int)(raw & 0xFF), (size_t)count);
         return;
     case 24: {
+        // Sixteen pixels are 48 bytes, a whole number of words: the span is
+        // written in such blocks, then the rest pixel by pixel.
         BYTE* p = row + (size_t)x * 3;
-        BYTE b0 = (BYTE)raw, b1 = (BYTE)(raw >> 8), b2 = (BYTE)(raw >> 16);
-        for (int i = 0; i < count; ++i, p += 3) {
-            p[0] = b0;
-            p[1] = b1;
-            p[2] = b2;
+        BYTE block[48];
+        for (int i = 0; i < 16; ++i) {
+            block[i * 3] = (BYTE)raw;
+            block[i * 3 + 1] = (BYTE)(raw >> 8);
+            block[i * 3 + 2] = (BYTE)(raw >> 16);
         }
+        int i = 0;
+        for (; i + 16 <= count; i += 16, p += sizeof block) std::memcpy(p, block, sizeof block);
+        for (; i < count; ++i, p += 3) std::memcpy(p, block, 3);
         return;
     }
     case 32: {
@@ -200,7 +205,12 @@ void Region::Union(const RECT& r) {
 
 void Region::Subtract(const RECT& r) {
     if (RectEmpty(r)) return;
+    // Most cuts (a sibling elsewhere on the page) miss every rectangle.
+    if (std::none_of(_rects.begin(), _rects.end(),
+                     [&](const RECT& have) { return !RectEmpty(RectIntersect(have, r)); }))
+        return;
     std::vector<RECT> next;
+    next.reserve(_rects.size() + 4);
     for (const RECT& have : _rects) SubtractInto(have, r, next);
     _rects.swap(next);
 }

@@ -163,6 +163,26 @@ TEST(StretchBlt, TakesTheNearestSourcePixel) {
     EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{A, A, B, B, B}));
 }
 
+TEST(StretchBlt, DirectColoursMoveEveryByteOfTheNearestPixel) {
+    // A 32-bit pixel keeps its fourth byte; a 24-bit one gives a 32-bit
+    // target a fourth byte of 0.
+    Canvas argb(2, 1, Dib(32, true));
+    const uint32_t px[2] = {0x7F281E32u, 0x01ABCDEFu};
+    std::memcpy(argb.Bits(), px, sizeof px);
+    Canvas rgb(2, 1, Dib(24, true));
+    const BYTE bytes[6] = {0x32, 0x1E, 0x28, 0xEF, 0xCD, 0xAB};
+    std::memcpy(rgb.Bits(), bytes, sizeof bytes);
+    for (const Canvas* src : {&argb, &rgb}) {
+        Canvas dst(4, 1, Dib(32, true));
+        std::memset(dst.Bits(), 0x55, 16);
+        ASSERT_TRUE(StretchBlt(dst.Dc(), 0, 0, 4, 1, src->Dc(), 0, 0, 2, 1, SRCCOPY));
+        uint32_t out[4];
+        std::memcpy(out, dst.Bits(), sizeof out);
+        const uint32_t a = src == &argb ? px[0] : 0x00281E32u, b = src == &argb ? px[1] : 0x00ABCDEFu;
+        EXPECT_EQ(std::vector<uint32_t>(out, out + 4), (std::vector<uint32_t>{a, a, b, b}));
+    }
+}
+
 // ---- transparent copies ----
 
 TEST(TransparentImage, AllKeySourceLeavesTargetUnchanged) {

@@ -72,6 +72,9 @@ CMenuScreen::CMenuScreen(CWnd* parent) : CPageWnd(parent), _valueRow(0), _valueC
 }
 
 CMenuScreen::~CMenuScreen() {
+    // A page that goes is hidden at once: the shared controls leaving it
+    // then uncover nothing of it, window by window.
+    if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
     if (--g_menuShared._menuCount < 1) DeleteSharedControls();
     else HandOverSharedControls();
 }

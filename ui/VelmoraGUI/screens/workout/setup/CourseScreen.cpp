@@ -131,8 +131,9 @@ void CScenaraCourseScreen::BuildCourseList() {
     for (int i = 0; i < count; ++i) {
         CourseEntry& entry = _courses[(size_t)i];
         entry.picture = std::make_unique<CFileImage>();
+        // Decoded when first shown (PaintPage), so that making the page
+        // reads only the picture of the course it shows.
         entry.picture->SetPath(QV_GetWorkoutImage(i).GetBuffer());
-        entry.picture->Load();
         entry.name = QV_GetWorkoutName(i).GetBuffer();
     }
     // An index from the old list may point past the new one, or at another
