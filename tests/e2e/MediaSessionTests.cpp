@@ -42,15 +42,6 @@ namespace {
 constexpr e2e::Point kPauseButton = {1195, 64};
 constexpr e2e::Region kPauseButtonRect = {1150, 29, 1242, 101};
 
-// A key of velmora-sim's status line, or -1.
-double StatusValue(e2e::Session& s, const std::string& key) {
-    std::istringstream words(s.Sim("status"));
-    std::string word;
-    while (words >> word)
-        if (word.rfind(key + "=", 0) == 0) return std::stod(word.substr(key.size() + 1));
-    return -1;
-}
-
 // A treadmill console that has been set up, its sounds logged.
 e2e::SessionOptions Options(const std::string& soundLog) {
     e2e::SessionOptions options;
@@ -74,7 +65,7 @@ int Beeps(const std::string& soundLog) {
         return ::testing::AssertionFailure() << "no home page";
     if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
     return s.WaitFor(
-        "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
+        "the belt runs", [&] { return s.Status("belt_rpm") > 0; }, 30s);
 }
 
 TEST(MediaSession, AUsbDriveDuringAQuickStartPlaysASongAndAClipThatTakesTheWholeScreen) {
@@ -147,7 +138,7 @@ TEST(MediaSession, AResumeWhileTheBeltRunsDownBeepsAndTheStartKeyResumesOnceItSt
         "the belt's speed settled",
         [&] {
             std::this_thread::sleep_for(500ms);
-            last = std::exchange(mph, StatusValue(s, "belt_mph"));
+            last = std::exchange(mph, s.Status("belt_mph"));
             return mph > 1.5 && std::abs(mph - last) < 0.01;
         },
         15s))
@@ -157,24 +148,24 @@ TEST(MediaSession, AResumeWhileTheBeltRunsDownBeepsAndTheStartKeyResumesOnceItSt
     const int beepsBefore = Beeps(log);
     ASSERT_TRUE(s.Tap(kPauseButton.x, kPauseButton.y));
     ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
-    const double mphAfterKey = StatusValue(s, "belt_mph");
+    const double mphAfterKey = s.Status("belt_mph");
     EXPECT_GT(mphAfterKey, 0) << "the belt stood before the start key came: nothing to refuse";
     // The key's own beep and the refusal's.
     EXPECT_TRUE(s.WaitFor(
         "two beeps", [&] { return Beeps(log) == beepsBefore + 2; }, 5s))
         << Beeps(log) - beepsBefore << " beeps";
     EXPECT_TRUE(s.WaitFor(
-        "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 10s));
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 10s));
     // Still paused: the belt stays, the pause button shows the paused picture.
     std::this_thread::sleep_for(2s);
-    EXPECT_EQ(StatusValue(s, "belt_rpm"), 0);
+    EXPECT_EQ(s.Status("belt_rpm"), 0);
     EXPECT_TRUE(s.WaitForLook("still-paused", "workout-paused-button", kPauseButtonRect));
 
     // Now the start key resumes: its own beep only, and the belt runs.
     const int beepsStanding = Beeps(log);
     ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor(
-        "the belt runs again", [&] { return StatusValue(s, "belt_rpm") > 0; }, 10s));
+        "the belt runs again", [&] { return s.Status("belt_rpm") > 0; }, 10s));
     EXPECT_TRUE(s.WaitForLook("resumed", "workout-pause-button", kPauseButtonRect));
     EXPECT_EQ(Beeps(log), beepsStanding + 1);
     EXPECT_TRUE(s.device().ConsoleUp());
@@ -213,7 +204,7 @@ TEST(MediaSession, ADrivePulledDuringItsScanLeavesNoEntriesAndTheNextDrivePlays)
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(e2e::MatchesLook(s, s.Snapshot("still-no-drive"), "usb-no-drive", e2e::kUsbWindow));
     EXPECT_TRUE(s.device().ConsoleUp());
-    EXPECT_GT(StatusValue(s, "belt_rpm"), 0) << "the workout goes on";
+    EXPECT_GT(s.Status("belt_rpm"), 0) << "the workout goes on";
 
     // Another drive: its own two songs, and one plays.
     ASSERT_TRUE(e2e::InsertDrive(s, drive));
