@@ -11,8 +11,9 @@
 //   touch tap 167 480                                 (classic programs)  key tap back
 //   key tap start                                     (the workout, running after 3, 2, 1)
 //   usb insert /tmp/songs                             (the USB media window)
-//   key tap stop                                      (the result)  key tap back
-//   touch tap 1115 48, 1280 499                       (the user's profile, its history)
+//   touch tap 683 147 twice                           (its AUDIO, their SONGS)  usb remove
+//   key tap stop                                      (a minute later: the result)  key tap back
+//   touch tap 1115 48, 1280 499, 494 320              (the user's profile, its history, today)
 // and an update package from tools/UpdatePackager inserted for the update
 // manager's window.
 #include "Session.h"
@@ -54,7 +55,7 @@ class Tour {
 public:
     explicit Tour(e2e::Session& s) : _s(s), _now(s.ArtifactsFolder() + "/now") { fs::create_directories(_now); }
 
-    // The screens of every display now, as `program` (RQ773 or Renova) shows it.
+    // The screens of every display now, as `program` (RQ773 or renova) shows it.
     plat::PngImage Now(const std::string& program = "RQ773") {
         plat::PngImage image;
         if (_s.Sim("screen snapshot " + _now).rfind("ok", 0) != 0 ||
@@ -163,10 +164,14 @@ TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
     tour.Keep("workout", tour.Now());
     // A drive with songs: the USB media window opens over the workout.
     const plat::PngImage running = tour.Now();
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(s.Sim("usb insert '" + drive + "'").rfind("ok", 0), 0u);
     std::this_thread::sleep_for(8s);
-    tour.Keep("usb-media", tour.Now());
+    tour.TapAndSettle({{683, 147}});                          // AUDIO
+    tour.Keep("usb-media", tour.TapAndSettle({{683, 147}}));  // its SONGS
     ASSERT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    // A minute and more, for the result's chart.
+    std::this_thread::sleep_until(started + 75s);
 
     // Stopped: the result; then the user's history.
     ASSERT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
@@ -174,7 +179,8 @@ TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
         "the belt stands", [&] { return Status(s, "belt_rpm") == 0; }, 30s));
     tour.Keep("result", tour.Settled(running));
     tour.KeyAndSettle("back");
-    tour.Keep("history", tour.TapAndSettle({{1115, 48}, {1280, 499}}));
+    tour.TapAndSettle({{1115, 48}, {1280, 499}});
+    tour.Keep("history", tour.TapAndSettle({{494, 320}}));  // today
 }
 
 TEST(ReadmeScreenshots, ABikeConsolesHomeAndWorkout) {
@@ -212,7 +218,7 @@ TEST(ReadmeScreenshots, TheUpdateManagersWindow) {
     ASSERT_TRUE(s.WaitFor(
         "the firmware written", [&] { return s.Sim("status").find(" firmware=1:") != std::string::npos; }, 120s));
     std::this_thread::sleep_for(1s);
-    tour.Keep("update-manager", tour.Now("Renova"));
+    tour.Keep("update-manager", tour.Now("renova"));
     ASSERT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
 }
 
