@@ -170,7 +170,7 @@ TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
     tour.TapAndSettle({{683, 147}});                          // AUDIO
     tour.Keep("usb-media", tour.TapAndSettle({{683, 147}}));  // its SONGS
     ASSERT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
-    // A minute and more, for the result's chart.
+    // A minute and more of the workout before it stops.
     std::this_thread::sleep_until(started + 75s);
 
     // Stopped: the result; then the user's history.
