@@ -165,4 +165,25 @@ TEST_F(SdlDisplay, ClosingTheWindowEndsTheProgram) {
     EXPECT_NE(_demo.Output().find("closed"), std::string::npos) << _demo.Output();
 }
 
+// Another client destroys the window (`xdotool windowclose`, XDestroyWindow):
+// the program ends as when the window is closed, whether it was drawing at
+// that moment (its requests on the window fail) or idle (only the window's
+// end tells it).
+TEST_F(SdlDisplay, DestroyingTheWindowFromOutsideEndsTheProgramAsClosingItDoes) {
+    StartX(1368, 768);
+    for (bool still : {true, false}) {
+        SCOPED_TRACE(still ? "idle" : "drawing");
+        ChildProcess demo;
+        std::vector<std::string> argv = {kDemo, "--display=sdl"};
+        if (still) argv.push_back("--still");
+        ASSERT_TRUE(demo.Start(argv, {"DISPLAY=" + _x.Display(), kNoSystemLeakReports}));
+        ASSERT_EQ(demo.WaitForLine("ready", 30000), "ready") << demo.Output();
+        std::string id = Tool({"xdotool", "search", "--name", "DisplayDemo"});
+        ASSERT_FALSE(id.empty());
+        Tool({"xdotool", "windowclose", id.substr(0, id.find('\n'))});
+        EXPECT_EQ(demo.Wait(10000), 0) << demo.Output();
+        EXPECT_NE(demo.Output().find("closed"), std::string::npos) << demo.Output();
+    }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 // event; video frames wake it the same way through the overlay's listener.
 // The thread composes staging + overlay into a screen-size Bgrx buffer and
 // uploads the changed rectangle to the window surface (stretched when the
-// window was scaled down to fit the desktop).
+// window was scaled down to fit the desktop). A window destroyed from outside
+// (SdlWindowWatch.h) ends the program as a closed one does.
+#include "SdlWindowWatch.h"
 #include "gui/internal/Compose.h"
 #include "gui/internal/DisplayBackend.h"
 #include "gui/internal/Input.h"
@@ -90,6 +92,7 @@ private:
     void Run(std::vector<std::string> drivers, std::string title);
     bool Open(const std::vector<std::string>& drivers, const std::string& title, std::string* error);
     void Close();
+    void MarkPresented(uint64_t handed, uint64_t overlayVersion);
     void Handle(const SDL_Event& e);
     POINT ToScreen(int x, int y) const;
     void PresentPending();
@@ -127,6 +130,7 @@ private:
     int _composedWidth = 0, _composedHeight = 0;
     RECT _overlayShown{};
     bool _fingerDown = false;
+    bool _goneReported = false;
 };
 
 void WakeLive() {
@@ -209,6 +213,7 @@ bool SdlBackend::Open(const std::vector<std::string>& drivers, const std::string
     // race in its fence teardown that the thread sanitizer reports when the
     // window closes.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SdlWindowWatchStart();
     std::string tried;
     bool up = false;
     for (const std::string& driver : drivers) {
@@ -225,6 +230,7 @@ bool SdlBackend::Open(const std::vector<std::string>& drivers, const std::string
     }
     if (!up) {
         *error = "the sdl display cannot start (" + tried + ")";
+        SdlWindowWatchEnd();
         return false;
     }
     _wakeEvent = SDL_RegisterEvents(1);
@@ -245,8 +251,10 @@ bool SdlBackend::Open(const std::vector<std::string>& drivers, const std::string
         if (_window) SDL_DestroyWindow(_window);
         _window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlWindowWatchEnd();
         return false;
     }
+    SdlWindowWatchWindow(_window);
     return true;
 }
 
@@ -260,6 +268,7 @@ void SdlBackend::Close() {
     _window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    SdlWindowWatchEnd();
 }
 
 void SdlBackend::Run(std::vector<std::string> drivers, std::string title) {
@@ -283,6 +292,10 @@ void SdlBackend::Run(std::vector<std::string> drivers, std::string title) {
         if (SDL_WaitEventTimeout(&e, (int)kUnhandedDrawing.count())) {
             do Handle(e);
             while (SDL_PollEvent(&e));
+        }
+        if (SdlWindowGone() && !_goneReported) {
+            _goneReported = true;
+            DisplayRequestClose();
         }
         FetchUnhandedDrawing();
         // Cleared before reading what to present: a change made from here on
@@ -311,6 +324,7 @@ void SdlBackend::Handle(const SDL_Event& e) {
     case SDL_QUIT:
         DisplayRequestClose();
         break;
+    case SDL_SYSWMEVENT: SdlWindowWatchEvent(e); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -366,8 +380,19 @@ void SdlBackend::FetchUnhandedDrawing() {
 }
 
 void SdlBackend::PresentPending() {
-    SDL_Surface* surface = SDL_GetWindowSurface(_window);
-    if (!surface) return;
+    // A window that is gone shows nothing: what was handed over counts as
+    // presented, so that nobody waits for it until the program ends.
+    SDL_Surface* surface = SdlWindowGone() ? nullptr : SDL_GetWindowSurface(_window);
+    if (!surface) {
+        if (!SdlWindowGone()) return;
+        uint64_t handed;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            handed = _handed;
+        }
+        MarkPresented(handed, VideoOverlayGetState().version);
+        return;
+    }
     RECT area{};
     uint64_t handed, overlayVersion;
     {
@@ -397,6 +422,10 @@ void SdlBackend::PresentPending() {
         overlayVersion = overlay.version;
     }
     if (!RectEmpty(area)) Upload(surface, area);
+    MarkPresented(handed, overlayVersion);
+}
+
+void SdlBackend::MarkPresented(uint64_t handed, uint64_t overlayVersion) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _presented = handed;
