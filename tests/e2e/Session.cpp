@@ -16,9 +16,12 @@ namespace {
 // The console's pictures are named by its program file, "\Nand Flash\RQ773.exe".
 const char kConsolePicture[] = "RQ773.png";
 
-bool UpdatingLooks() {
+// VELMORA_UPDATE_LOOKS=missing writes only the references that are not
+// there yet: a new session's pages, while the others are still checked.
+bool UpdatingLook(const std::string& reference) {
     const char* v = std::getenv("VELMORA_UPDATE_LOOKS");
-    return v && *v && std::string(v) != "0";
+    if (!v || !*v || std::string(v) == "0") return false;
+    return std::string(v) != "missing" || !fs::exists(reference);
 }
 
 bool SamePixels(const plat::PngImage& a, const plat::PngImage& b) {
@@ -89,7 +92,7 @@ plat::PngImage Session::Snapshot(const std::string& step) {
     const std::string folder = StepFolder(step);
     const std::string picturePath = folder + "/" + kConsolePicture;
     plat::PngImage expected, picture, previous;
-    const bool updating = UpdatingLooks();
+    const bool updating = UpdatingLook(referencePath);
     if (!updating && !plat::ReadPng(referencePath, &expected))
         return ::testing::AssertionFailure()
                << "no reference " << referencePath << " (run with VELMORA_UPDATE_LOOKS=1 to make it)";
@@ -103,6 +106,13 @@ plat::PngImage Session::Snapshot(const std::string& step) {
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
     }
     if (!taken) return ::testing::AssertionFailure() << step << ": no picture of the console\n" << _device.Log();
+    // Writing only the missing references, the others are checked without
+    // being written.
+    if (!updating && std::getenv("VELMORA_UPDATE_LOOKS")) {
+        if (testsupport::LookMatches(picture, expected)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << step << ": the screen (" << picturePath << ") does not look like " << referencePath;
+    }
     return testsupport::LooksLike(picture, referencePath);
 }
 
