@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +21,9 @@ namespace {
 constexpr Place kDeutsch = {{488, 217}, {265, 187}};
 constexpr Place kFirstBootNext = {{1198, 410}, {894, 321}};
 constexpr Place kSecondModel = {{880, 218}, {511, 187}};
+// The machine types: the first (a treadmill; an elliptical on the 10-inch
+// screen) and the bike below it.
+constexpr Place kBikeType = {{488, 218}, {265, 187}};
 constexpr Place kFirstNetwork = {{684, 181}, {498, 148}};
 // The clock's lines: the time zone, the date, the time; the 24-hour clock.
 constexpr Place kTimeZoneLine = {{738, 199}, {570, 147}};
@@ -45,13 +49,13 @@ constexpr Place kTopLeft = {{5, 5}, {5, 5}}, kBottomLeft = {{5, 763}, {5, 595}};
 constexpr Place kBottomRight = {{1363, 763}, {1019, 595}}, kTopRight = {{1363, 5}, {1019, 5}};
 // The settings page: the Defaults section and its first row.
 constexpr Place kDefaults = {{123, 360}, {94, 242}};
-constexpr Place kMaxWorkoutTime = {{700, 100}, {520, 40}};
+constexpr Place kMaxWorkoutTime = {{700, 100}, {520, 70}};
 // The service's Settings section and its program speed row.
 constexpr Place kSettingsSection = {{123, 302}, {94, 192}};
-constexpr Place kProgramSpeedRow = {{700, 385}, {520, 292}};
+Place ServiceRow(int row) { return {{700, 61 + 36 * row}, {520, 40 + 28 * row}}; }
 // The value control's keypad button that a row of the service's settings
 // opens: the program speed's.
-constexpr Place kProgramSpeedKeypad = {{1102, 547}, {820, 420}};
+constexpr Place kProgramSpeedKeypad = {{1102, 547}, {864, 485}};
 
 // The settings page's keypad at the right: its 1 key, backspace and done.
 constexpr Place kSettingsKey1 = {{1033, 313}, {780, 245}};
@@ -85,8 +89,8 @@ constexpr PadGeometry kKeyboardSmall = {{271, 448}, {53, 56}, 824};
 // The history's calendar: the Sunday of its first week, the steps between
 // days and weeks; the summary panel beside it.
 constexpr PadGeometry kCalendarLarge = {{404, 200}, {90, 61}, 0};
-constexpr PadGeometry kCalendarSmall = {{303, 150}, {68, 46}, 0};
-constexpr Place kSummary = {{1197, 480}, {900, 360}};
+constexpr PadGeometry kCalendarSmall = {{294, 170}, {72, 49}, 0};
+constexpr Place kSummary = {{1197, 480}, {903, 380}};
 
 Place CalendarDay(int week, int weekday) {
     auto at = [&](const PadGeometry& g) {
@@ -292,6 +296,20 @@ double SettledMph(Session& s) {
     return s.WaitForLook(name, prefix + name, limit);
 }
 
+namespace {
+
+// A page that the Wi-Fi client's rounds (ten seconds apart) change: its
+// reference is made only after a round has passed.
+::testing::AssertionResult LookAfterWifiRound(Session& s, const std::string& name) {
+    const char* updating = std::getenv("VELMORA_UPDATE_LOOKS");
+    const std::string reference = std::string(E2E_TEST_DIR) + "/looks/" + name + "-" + s.ScreenName() + ".png";
+    if (updating && *updating && std::string(updating) != "0" && !std::filesystem::exists(reference))
+        std::this_thread::sleep_for(12s);
+    return s.WaitForLook(name, name, 30s);
+}
+
+}  // namespace
+
 // ---- the keyboard ----
 
 ::testing::AssertionResult KeyboardKeys(const Session&, const std::string& text, std::vector<Place>* keys) {
@@ -357,12 +375,14 @@ namespace {
     STEP(Look(s, "", "first-boot"));
     STEP(TapAll(s, {kDeutsch}));
     STEP(Look(s, "", "first-boot-deutsch"));
-    STEP(TapAll(s, {kFirstBootNext, kSecondModel}));
+    STEP(TapAll(s, {kFirstBootNext}));
+    if (choices.bike) STEP(TapAll(s, {kBikeType}));
+    STEP(TapAll(s, {kSecondModel}));
     STEP(Look(s, "", "first-boot-machine"));
     // The console's Wi-Fi client finds its adapter at its first round, ten
     // seconds after the start; the list fills in then.
     STEP(TapAll(s, {kFirstBootNext}));
-    STEP(Look(s, "", "first-boot-networks", 30s));
+    STEP(LookAfterWifiRound(s, "first-boot-networks"));
 
     // The key typed on the keyboard.
     STEP(TapAll(s, {kFirstNetwork}));
@@ -373,7 +393,7 @@ namespace {
     STEP(Look(s, "", "first-boot-key-typed"));
     // Joined at the Wi-Fi client's next round: the row shows the tick.
     STEP(TapAll(s, {kKeyboardDone}));
-    STEP(Look(s, "", "first-boot-joined", 30s));
+    STEP(LookAfterWifiRound(s, "first-boot-joined"));
 
     // The clock: the time zone from its list.
     STEP(TapAll(s, {kFirstBootNext, kTimeZoneLine}));
@@ -468,8 +488,8 @@ namespace {
     return Look(s, looks, "service-settings");
 }
 
-::testing::AssertionResult OpenProgramSpeed(Session& s, const std::string& looks) {
-    STEP(TapAll(s, {kProgramSpeedRow}));
+::testing::AssertionResult OpenProgramSpeed(Session& s, const std::string& looks, int row) {
+    STEP(TapAll(s, {ServiceRow(row)}));
     STEP(Look(s, looks, "service-program-speed"));
     STEP(TapAll(s, {kProgramSpeedKeypad}));
     return Look(s, looks, "service-program-speed-pad");
@@ -483,8 +503,7 @@ namespace {
 
 ::testing::AssertionResult QuickStart(Session& s) {
     if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
-    return s.WaitFor(
-        "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
+    return WaitForWorkoutRunning(s);
 }
 
 ::testing::AssertionResult OpenClassicPrograms(Session& s, const std::string& looks) {
@@ -510,12 +529,15 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult WaitForWorkoutRunning(Session& s, bool treadmill) {
-    if (treadmill)
-        return s.WaitFor(
-            "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
+::testing::AssertionResult WaitForWorkoutRunning(Session& s) {
+    // The program's exercise steps count on (they stand still between
+    // workouts and during the countdown); a treadmill's belt runs.
+    const double steps = StatusValue(s, "seq");
+    STEP(s.WaitFor(
+        "the workout's steps", [&] { return StatusValue(s, "seq") >= steps + 2; }, 30s));
+    if (StatusValue(s, "type") != 0) return ::testing::AssertionSuccess();
     return s.WaitFor(
-        "the brake set", [&] { return StatusValue(s, "watts") > 0; }, 30s);
+        "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
 }
 
 ::testing::AssertionResult WaitForResult(Session& s, const std::string& looks) { return Look(s, looks, "result", 30s); }

@@ -85,6 +85,9 @@ Place UserPadDigit(char digit);
 struct FirstBootChoices {
     // The simulated access point, added before the console starts: its name
     // and key (typed on the keyboard).
+    // The bike chosen as the machine type (the 10-inch screen's first-boot
+    // page starts on the elliptical).
+    bool bike = false;
     std::string network = "Gym";
     std::string key = "tread&mill42";
     // The date (mm/dd/yyyy) and the time (hh:mm, 24-hour clock) typed on the
@@ -96,8 +99,8 @@ struct FirstBootChoices {
 };
 // Adds the access point; call before Boot().
 ::testing::AssertionResult AddAccessPoint(Session& s, const FirstBootChoices& choices);
-// A new console from its first-boot page to the home page: Deutsch, the
-// second model, the access point joined with its key typed, the time zone
+// A new console from its first-boot page to the home page: Deutsch, the bike
+// when chosen, the second model, the access point joined with its key typed, the time zone
 // "Eastern Time" (and the date and time when chosen), the summary, finish
 // (the first user's profile), Back.
 ::testing::AssertionResult FirstBoot(Session& s, const FirstBootChoices& choices);
@@ -137,16 +140,17 @@ inline constexpr char kEasternTimeZoneName[] = "America/Indiana/Indianapolis";
 // From the home page, the service keys (key 57): the settings page of the
 // service, its Settings section (the looks `service`, `service-settings`).
 ::testing::AssertionResult OpenServicePage(Session& s, const std::string& looks);
-// On the service's Settings section: the program speed's control, its
-// keypad (the looks `service-program-speed`, `service-program-speed-pad`).
-::testing::AssertionResult OpenProgramSpeed(Session& s, const std::string& looks);
+// On the service's Settings section: the program speed's control (in row
+// `row` of the machine's list, from 0), its keypad (the looks
+// `service-program-speed`, `service-program-speed-pad`).
+::testing::AssertionResult OpenProgramSpeed(Session& s, const std::string& looks, int row);
 // On the program speed's keypad: a digit, enter (a value beyond the range
 // is refused and the keypad shows the old one; the keypad stays open).
 ::testing::AssertionResult TypeProgramSpeed(Session& s, char speed);
 
 // ---- step 4: workouts ----
 
-// Quick start from the home page until the belt runs.
+// Quick start (the start key) from the home page until the workout runs.
 ::testing::AssertionResult QuickStart(Session& s);
 // From the home page: the classic programs page (the look `classic-programs`).
 ::testing::AssertionResult OpenClassicPrograms(Session& s, const std::string& looks);
@@ -157,8 +161,9 @@ inline constexpr char kEasternTimeZoneName[] = "America/Indiana/Indianapolis";
 // Go on a set-up page, then, while the workout page counts down, a second
 // tap where Go was and the start key.
 ::testing::AssertionResult GoTwice(Session& s);
-// Until the workout runs: the belt moves, or the brake takes the pedals.
-::testing::AssertionResult WaitForWorkoutRunning(Session& s, bool treadmill);
+// Until a workout runs: the program's exercise steps count on and, on a
+// treadmill, the belt runs.
+::testing::AssertionResult WaitForWorkoutRunning(Session& s);
 // Once a workout has ended: its result (the look `result`).
 ::testing::AssertionResult WaitForResult(Session& s, const std::string& looks);
 

@@ -42,8 +42,9 @@ using e2e::WorkoutsWithIntervals;
 // The looks of the whole session (in German) have their own names.
 const std::string kLooks = "whole-";
 
-e2e::FirstBootChoices Choices() {
+e2e::FirstBootChoices Choices(bool treadmill) {
     e2e::FirstBootChoices choices;
+    choices.bike = !treadmill;
     choices.date = "03142027";
     choices.time = "0930";
     choices.looks = kLooks + "first-boot";
@@ -53,7 +54,7 @@ e2e::FirstBootChoices Choices() {
 // Steps 1 to 4 and 6 of the session on the machine of `s`.
 void PlayCore(e2e::Session& s, bool treadmill) {
     // 1. The first boot.
-    const e2e::FirstBootChoices choices = Choices();
+    const e2e::FirstBootChoices choices = Choices(treadmill);
     ASSERT_TRUE(e2e::AddAccessPoint(s, choices));
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(e2e::FirstBoot(s, choices));
@@ -88,7 +89,8 @@ void PlayCore(e2e::Session& s, bool treadmill) {
     ASSERT_TRUE(e2e::TapBack(s));
     ASSERT_TRUE(s.WaitForLook("home-again", kLooks + "home-mara"));
     ASSERT_TRUE(e2e::OpenServicePage(s, kLooks));
-    ASSERT_TRUE(e2e::OpenProgramSpeed(s, kLooks));
+    // The program speed's row: the last of the machine's list.
+    ASSERT_TRUE(e2e::OpenProgramSpeed(s, kLooks, treadmill ? 9 : 4));
     ASSERT_TRUE(e2e::TypeProgramSpeed(s, '6'));
     ASSERT_TRUE(s.WaitForLook("program-speed-refused", kLooks + "service-program-speed-pad"));
     EXPECT_EQ(Config(s, "ProgramSpeed").number, 1);
@@ -104,16 +106,17 @@ void PlayCore(e2e::Session& s, bool treadmill) {
     ASSERT_TRUE(e2e::OpenClassicPrograms(s, kLooks));
     ASSERT_TRUE(e2e::SetWorkoutTime(s, kLooks, "5"));
     ASSERT_TRUE(e2e::GoTwice(s));
-    ASSERT_TRUE(e2e::WaitForWorkoutRunning(s, treadmill));
+    ASSERT_TRUE(e2e::WaitForWorkoutRunning(s));
     s.Snapshot("running");
-    const double before = treadmill ? StatusValue(s, "belt_mph") : StatusValue(s, "level");
+    // The brake's drive: the eddy-current counter or the induction PWM.
+    auto brake = [&] { return StatusValue(s, "ecb_counter") + StatusValue(s, "pwm"); };
+    const double before = treadmill ? StatusValue(s, "belt_mph") : brake();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
     if (treadmill) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Sim("key tap incline-up").rfind("ok", 0), 0u);
     }
-    EXPECT_TRUE(s.WaitFor("the keys taken", [&] {
-        return treadmill ? StatusValue(s, "belt_mph") > before + 0.3 : StatusValue(s, "level") > before;
-    }));
+    EXPECT_TRUE(s.WaitFor("the keys taken",
+                          [&] { return treadmill ? StatusValue(s, "belt_mph") > before + 0.3 : brake() > before; }));
     s.Snapshot("keys");
     ASSERT_TRUE(s.WaitFor(
         "the workout ended and saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 150s));
@@ -121,7 +124,7 @@ void PlayCore(e2e::Session& s, bool treadmill) {
 
     // A second workout: quick start, ended by the safety key (the stop key
     // on a machine without one).
-    EXPECT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
+    ASSERT_TRUE(e2e::TapBack(s));
     ASSERT_TRUE(s.WaitForLook("home-before-second", kLooks + "home-mara"));
     ASSERT_TRUE(e2e::QuickStart(s));
     std::this_thread::sleep_for(3s);
@@ -137,7 +140,7 @@ void PlayCore(e2e::Session& s, bool treadmill) {
     // ==== 5. Media: the lead's calls (tests/e2e/MediaSteps.h) go here. ====
 
     // 6. The history: today marked, the first workout's summary and chart.
-    EXPECT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
+    ASSERT_TRUE(e2e::TapBack(s));
     ASSERT_TRUE(s.WaitForLook("home-before-history", kLooks + "home-mara"));
     ASSERT_TRUE(e2e::OpenHistory(s, kLooks));
     // The 14th of March 2027, a Sunday in the calendar's third week.
