@@ -87,7 +87,8 @@ plat::PngImage Session::Snapshot(const std::string& step) {
 }
 
 ::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
-                                                std::chrono::milliseconds limit) {
+                                                std::chrono::milliseconds limit,
+                                                const testsupport::LookTolerance& tolerance) {
     const std::string referencePath = std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + ScreenName() + ".png";
     const std::string folder = StepFolder(step);
     const std::string picturePath = folder + "/" + kConsolePicture;
@@ -102,18 +103,20 @@ plat::PngImage Session::Snapshot(const std::string& step) {
         previous = picture;
         taken = Sim("screen snapshot " + folder).rfind("ok", 0) == 0 && plat::ReadPng(picturePath, &picture);
         // Updating: the screen has settled when two pictures a moment apart agree.
-        if (taken && (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected))) break;
+        if (taken &&
+            (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected, tolerance)))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
     }
     if (!taken) return ::testing::AssertionFailure() << step << ": no picture of the console\n" << _device.Log();
     // Writing only the missing references, the others are checked without
     // being written.
     if (!updating && std::getenv("VELMORA_UPDATE_LOOKS")) {
-        if (testsupport::LookMatches(picture, expected)) return ::testing::AssertionSuccess();
+        if (testsupport::LookMatches(picture, expected, tolerance)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << step << ": the screen (" << picturePath << ") does not look like " << referencePath;
     }
-    return testsupport::LooksLike(picture, referencePath);
+    return testsupport::LooksLike(picture, referencePath, tolerance);
 }
 
 ::testing::AssertionResult Session::WaitFor(const std::string& what, const std::function<bool()>& done,

@@ -128,6 +128,10 @@ Place FieldKeypadKey(const Place& button, char key) {
     return {at(button.large, 55, {-56, -305}, {56, -80}), at(button.small, 42, {-42, -228}, {42, -60})};
 }
 
+// The pages that show a workout's figures: the moments of the keys pressed
+// during it move its last digits.
+const testsupport::LookTolerance kFigures = {2, 0.002};
+
 std::string Text(const Point& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
 // Fails the step with its first failure.
@@ -502,6 +506,10 @@ namespace {
 // ---- step 4 ----
 
 ::testing::AssertionResult QuickStart(Session& s) {
+    // A treadmill starts no workout while its belt still runs down.
+    if (StatusValue(s, "type") == 0)
+        STEP(s.WaitFor(
+            "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
     if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
     return WaitForWorkoutRunning(s);
 }
@@ -540,7 +548,9 @@ namespace {
         "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
 }
 
-::testing::AssertionResult WaitForResult(Session& s, const std::string& looks) { return Look(s, looks, "result", 30s); }
+::testing::AssertionResult WaitForResult(Session& s, const std::string& looks) {
+    return s.WaitForLook("result", looks + "result", 30s, kFigures);
+}
 
 ::testing::AssertionResult OpenHistory(Session& s, const std::string& looks) {
     STEP(TapAll(s, {kUserButton}));
@@ -551,12 +561,12 @@ namespace {
 
 ::testing::AssertionResult ShowDaysWorkout(Session& s, const std::string& looks, int week, int weekday) {
     STEP(TapAll(s, {CalendarDay(week, weekday)}));
-    return Look(s, looks, "history-day");
+    return s.WaitForLook("history-day", looks + "history-day", 20s, kFigures);
 }
 
 ::testing::AssertionResult ShowChart(Session& s, const std::string& looks) {
     STEP(TapAll(s, {kSummary}));
-    return Look(s, looks, "history-chart");
+    return s.WaitForLook("history-chart", looks + "history-chart", 20s, kFigures);
 }
 
 ::testing::AssertionResult SafetyKeyEndsWorkout(Session& s) {
