@@ -14,9 +14,12 @@ namespace e2e {
 
 namespace {
 
-bool UpdatingLooks() {
+// VELMORA_UPDATE_LOOKS=missing writes only the references that are not
+// there yet: a new session's pages, while the others are still checked.
+bool UpdatingLook(const std::string& reference) {
     const char* v = std::getenv("VELMORA_UPDATE_LOOKS");
-    return v && *v && std::string(v) != "0";
+    if (!v || !*v || std::string(v) == "0") return false;
+    return std::string(v) != "missing" || !fs::exists(reference);
 }
 
 bool SamePixels(const plat::PngImage& a, const plat::PngImage& b) {
@@ -114,19 +117,25 @@ double Session::Status(const std::string& key) {
     return -1;
 }
 
-::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
                                                 std::chrono::milliseconds limit, const std::string& program) {
     return WaitForLook(step, reference, Region{0, 0, _width, _height}, limit, program);
 }
 
 ::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
+                                                std::chrono::milliseconds limit,
+                                                const testsupport::LookTolerance& tolerance) {
+    return WaitForLook(step, reference, Region{0, 0, _width, _height}, limit, kConsoleProgram, tolerance);
+}
+
+::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
                                                 const Region& region, std::chrono::milliseconds limit,
-                                                const std::string& program) {
+                                                const std::string& program,
+                                                const testsupport::LookTolerance& tolerance) {
     const std::string referencePath = std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + ScreenName() + ".png";
     const std::string folder = StepFolder(step);
     const std::string picturePath = folder + "/" + program + ".png";
     plat::PngImage expected, picture, previous;
-    const bool updating = UpdatingLooks();
+    const bool updating = UpdatingLook(referencePath);
     if (!updating && !plat::ReadPng(referencePath, &expected))
         return ::testing::AssertionFailure()
                << "no reference " << referencePath << " (run with VELMORA_UPDATE_LOOKS=1 to make it)";
@@ -138,11 +147,20 @@ double Session::Status(const std::string& key) {
         if (taken) picture = Crop(picture, region);
         taken = taken && picture.width > 0;
         // Updating: the screen has settled when two pictures a moment apart agree.
-        if (taken && (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected))) break;
+        if (taken &&
+            (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected, tolerance)))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
     }
     if (!taken) return ::testing::AssertionFailure() << step << ": no picture of " << program << "\n" << _device.Log();
-    return testsupport::LooksLike(picture, referencePath);
+    // Writing only the missing references, the others are checked without
+    // being written.
+    if (!updating && std::getenv("VELMORA_UPDATE_LOOKS")) {
+        if (testsupport::LookMatches(picture, expected, tolerance)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << step << ": the screen (" << picturePath << ") does not look like " << referencePath;
+    }
+    return testsupport::LooksLike(picture, referencePath, tolerance);
 }
 
 ::testing::AssertionResult Session::WaitFor(const std::string& what, const std::function<bool()>& done,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "DeviceRunner.h"
+#include "LookCheck.h"
 #include "gui/internal/Png.h"
 
 #include <gtest/gtest.h>
@@ -85,14 +86,19 @@ public:
     // `looks/<reference>-<screen>.png` beside the tests (the look harness's
     // tolerance; VELMORA_UPDATE_LOOKS=1 writes the reference from the screen
     // once it has stopped changing). The last one is kept as the step.
+    // A page that shows measured values (a workout's figures) may take a
+    // tolerance.
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
                                            std::chrono::milliseconds limit = std::chrono::seconds(20),
                                            const std::string& program = kConsoleProgram);
+    ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
+                                           std::chrono::milliseconds limit, const testsupport::LookTolerance& tolerance);
     // The same for one part of the screen, where the rest moves (a running
     // workout's readouts): the reference holds only that part.
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference, const Region& region,
                                            std::chrono::milliseconds limit = std::chrono::seconds(20),
-                                           const std::string& program = kConsoleProgram);
+                                           const std::string& program = kConsoleProgram,
+                                           const testsupport::LookTolerance& tolerance = {});
 
     // Waits for `done`; fails with `what` and the device's log after `limit`.
     ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,

@@ -8,12 +8,10 @@
 //   velmora-sim key tap stop      (the result; the workout is in the history)
 // and again with `velmora-sim safety out` in the middle of the workout.
 #include "Session.h"
+#include "Steps.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <cmath>
-#include <sstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -21,57 +19,13 @@ using namespace std::chrono_literals;
 namespace {
 
 using e2e::kQuietUpdateManager;
+using e2e::QuickStart;
+using e2e::SettledMph;
+using e2e::StatusValue;
+using e2e::WorkoutsWithIntervals;
 
 // On the large screen: the workout page's pause button.
 constexpr e2e::Point kPauseButton = {1195, 64};
-
-// A key of velmora-sim's status line, or -1.
-double StatusValue(e2e::Session& s, const std::string& key) {
-    std::istringstream words(s.Sim("status"));
-    std::string word;
-    while (words >> word)
-        if (word.rfind(key + "=", 0) == 0) return std::stod(word.substr(key.size() + 1));
-    return -1;
-}
-
-// The saved workouts that have intervals, read as another program would
-// (the console keeps writing its own connection).
-int WorkoutsWithIntervals(e2e::Session& s) {
-    sqlite3* db = nullptr;
-    int count = -1;
-    const std::string path = s.device().Host("Nand Flash/data/user_data.db");
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT COUNT(*) FROM workout w WHERE EXISTS "
-                               "(SELECT 1 FROM workout_interval i WHERE i.workout_id = w.id)",
-                               -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            count = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return count;
-}
-
-// The belt's speed once it has settled (two readings a second apart agree).
-double SettledMph(e2e::Session& s) {
-    double last = -1;
-    for (int i = 0; i < 20; ++i) {
-        const double now = StatusValue(s, "belt_mph");
-        if (now > 0 && std::abs(now - last) < 0.005) return now;
-        last = now;
-        std::this_thread::sleep_for(1s);
-    }
-    return -1;
-}
-
-// Quick start from the home page until the belt runs.
-::testing::AssertionResult QuickStart(e2e::Session& s) {
-    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
-    return s.WaitFor("the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
-}
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
     e2e::SessionOptions options;
@@ -120,11 +74,8 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     std::this_thread::sleep_for(2s);
     ASSERT_TRUE(QuickStart(s));
     std::this_thread::sleep_for(6s);
-    EXPECT_EQ(s.Sim("safety out").rfind("ok", 0), 0u);
-    EXPECT_TRUE(s.WaitFor("the second workout saved", [&] { return WorkoutsWithIntervals(s) == 2; }, 30s));
-    s.Snapshot("safety-out");
-    EXPECT_EQ(s.Sim("safety in").rfind("ok", 0), 0u);
-    s.Snapshot("safety-in");
+    EXPECT_TRUE(e2e::SafetyKeyEndsWorkout(s));
+    EXPECT_EQ(WorkoutsWithIntervals(s), 2);
     EXPECT_TRUE(s.device().ConsoleUp());
     EXPECT_EQ(s.Reboots(), 0);
 }
