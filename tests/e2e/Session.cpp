@@ -117,6 +117,7 @@ double Session::Status(const std::string& key) {
     return -1;
 }
 
+::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
                                                 std::chrono::milliseconds limit, const std::string& program) {
     return WaitForLook(step, reference, Region{0, 0, _width, _height}, limit, program);
 }
