@@ -34,6 +34,7 @@
 // run: a PostMessageW from another thread until the GUI thread has it, plus
 // one BitBlt of a tile (230 x 150) from the back buffer to the screen
 // (counter "floor_ratio").
+#include "BenchConsole.h"
 #include "ConsoleMessages.h"
 #include "ConsoleWnd.h"
 #include "DatabaseBuilder.h"
@@ -72,15 +73,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchconsole::Clock;
+using benchconsole::Drain;
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
 constexpr int kHomeBackground = 102;
-
-void Drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
 
 // A device root as the install step lays it out, the settings loaded.
 class Device {
@@ -167,19 +164,7 @@ void BM_ConsoleBoot(benchmark::State& state) {
 BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The fastest memcpy of the frame, in seconds.
-double FrameMemcpySeconds() {
-    const size_t bytes = (size_t)kWidth * kHeight * 3;
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+double FrameMemcpySeconds() { return benchconsole::MemcpySeconds((size_t)kWidth * kHeight * 3); }
 
 void BM_ConsolePageSwitch(benchmark::State& state) {
     Device device;

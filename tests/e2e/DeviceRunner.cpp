@@ -176,6 +176,7 @@ pid_t Device::Start(const std::string& program, const std::vector<std::string>& 
 }
 
 void Device::Boot(const std::vector<std::string>& extra) {
+    _lastStart = std::chrono::steady_clock::now().time_since_epoch().count();
     pid_t pid = Start(Host("Nand Flash/Ostrel.exe"), {}, extra);
     if (pid > 0) waitpid(pid, nullptr, 0);
 }
@@ -195,6 +196,7 @@ void Device::StopRunning() {
 
 void Device::RunLoop(std::vector<std::string> extra) {
     while (_running) {
+        _lastStart = std::chrono::steady_clock::now().time_since_epoch().count();
         pid_t launcher = Start(Host("Nand Flash/Ostrel.exe"), {}, extra);
         if (launcher > 0) waitpid(launcher, nullptr, 0);
         // The launcher ends once it has started the device's programs.

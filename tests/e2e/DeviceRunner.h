@@ -53,6 +53,10 @@ public:
     void StopRunning();
     // Boots after the first one, that is reboot requests the runner followed.
     int Reboots() const { return _reboots; }
+    // When the launcher last started the device's programs (boot or reboot).
+    std::chrono::steady_clock::time_point LastStart() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(_lastStart.load()));
+    }
     // The machine's hardware (the simulator process), for the drive, the
     // board, the touch panel and the screen.
     void StartSimulator(const std::string& machine = "treadmill", int model = 0);
@@ -82,6 +86,7 @@ private:
     std::thread _runner;
     std::atomic<bool> _running{false};
     std::atomic<int> _reboots{0};
+    std::atomic<std::chrono::steady_clock::rep> _lastStart{0};
 };
 
 // The file version of a program or library of the device, a device path

@@ -16,10 +16,19 @@ namespace {
 
 // VELMORA_UPDATE_LOOKS=missing writes only the references that are not
 // there yet: a new session's pages, while the others are still checked.
-bool UpdatingLook(const std::string& reference) {
+// VELMORA_UPDATE_LOOKS=changed first waits, as a check does, for the screen
+// to look like the reference, and writes it only when it never does (a page
+// whose look has changed); a screen still filling in (a network list after
+// the Wi-Fi client's round) is then not taken for the page.
+std::string UpdateMode() {
     const char* v = std::getenv("VELMORA_UPDATE_LOOKS");
-    if (!v || !*v || std::string(v) == "0") return false;
-    return std::string(v) != "missing" || !fs::exists(reference);
+    return v && *v && std::string(v) != "0" ? v : "";
+}
+
+bool UpdatingLook(const std::string& reference) {
+    const std::string mode = UpdateMode();
+    if (mode.empty() || mode == "changed") return false;
+    return mode != "missing" || !fs::exists(reference);
 }
 
 bool SamePixels(const plat::PngImage& a, const plat::PngImage& b) {
@@ -154,12 +163,22 @@ double Session::Status(const std::string& key) {
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
     }
     if (!taken) return ::testing::AssertionFailure() << step << ": no picture of " << program << "\n" << _device.Log();
-    // Writing only the missing references, the others are checked without
-    // being written.
-    if (!updating && std::getenv("VELMORA_UPDATE_LOOKS")) {
+    // Writing only the missing or the changed references, the others are
+    // checked without being written.
+    const std::string mode = UpdateMode();
+    if (!updating && !mode.empty()) {
         if (testsupport::LookMatches(picture, expected, tolerance)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << step << ": the screen (" << picturePath << ") does not look like " << referencePath;
+        if (mode != "changed")
+            return ::testing::AssertionFailure()
+                   << step << ": the screen (" << picturePath << ") does not look like " << referencePath;
+        // A changed page: written once it has stopped changing.
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            previous = picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (Sim("screen snapshot " + folder).rfind("ok", 0) == 0 && plat::ReadPng(picturePath, &picture))
+                picture = Crop(picture, region);
+        } while (!SamePixels(picture, previous) && std::chrono::steady_clock::now() < settled);
     }
     return testsupport::LooksLike(picture, referencePath, tolerance);
 }

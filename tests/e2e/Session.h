@@ -61,6 +61,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     Device& device() { return _device; }
+    const SessionOptions& Options() const { return _options; }
     // The device's screen: 1368x768 on a treadmill, 1024x600 on the other machines.
     int Width() const { return _width; }
     int Height() const { return _height; }

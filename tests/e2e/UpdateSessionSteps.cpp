@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -205,9 +207,19 @@ DeviceTime DeviceLocalTime(Session& s) {
 
 ::testing::AssertionResult WaitForUpdateManager(Session& s, std::chrono::milliseconds limit) {
     Device& device = s.device();
+    // Its look at the console comes VELMORA_RENOVA_WAIT_MS after each start
+    // (at most its 30 s); only then does it watch for drives.
+    long waitMs = 30000;
+    for (const std::string& entry : s.Options().environment)
+        if (entry.rfind("VELMORA_RENOVA_WAIT_MS=", 0) == 0) waitMs = std::min(waitMs, std::atol(entry.c_str() + 23));
+    const auto looked = device.LastStart() + std::chrono::milliseconds(waitMs + 1000);
     const auto ready = s.WaitFor(
         "the update manager's recovery counter",
-        [&] { return device.Exists("NAND/UpdateLog.TXT") || device.Exists("Storage Card/UpdateLog.TXT"); }, limit);
+        [&] {
+            return std::chrono::steady_clock::now() >= looked &&
+                   (device.Exists("NAND/UpdateLog.TXT") || device.Exists("Storage Card/UpdateLog.TXT"));
+        },
+        limit);
     // The counter is written just before the update manager asks for the
     // drives' notifications.
     if (ready) std::this_thread::sleep_for(500ms);

@@ -38,7 +38,7 @@ DeviceTime DeviceLocalTime(Session& s);
                                              std::string* folder);
 
 // Waits until the update manager watches for drives: after its look at the
-// console (VELMORA_RENOVA_WAIT_MS after the boot) and, at the first good
+// console (VELMORA_RENOVA_WAIT_MS after the latest boot or restart) and, at the first good
 // start, the backup of the flash folder, whose recovery counter it writes
 // last. A drive put in before that is not seen.
 ::testing::AssertionResult WaitForUpdateManager(Session& s, std::chrono::milliseconds limit = std::chrono::seconds(90));

@@ -164,12 +164,13 @@ void PlayCore(e2e::Session& s, bool treadmill) {
 // What the device root holds after the session: the first boot's choices,
 // the user's row, the workouts with intervals of that user only, the
 // settings changed.
-void CheckDeviceRoot(e2e::Session& s) {
+// `programSpeed`: 5 as set, or 1 after a restart (every start sets it back).
+void CheckDeviceRoot(e2e::Session& s, int programSpeed) {
     EXPECT_EQ(Config(s, "FirstBoot").number, 0);
     EXPECT_EQ(Config(s, "language").number, 1);  // Deutsch
     EXPECT_EQ(Config(s, "TimeZone").text, e2e::kEasternTimeZoneName);
     EXPECT_EQ(Config(s, "MaxWorkoutTime").number, 90);
-    EXPECT_EQ(Config(s, "ProgramSpeed").number, 5);
+    EXPECT_EQ(Config(s, "ProgramSpeed").number, programSpeed);
     std::vector<std::vector<std::string>> rows;
     ASSERT_TRUE(Query(s, "user_data.db",
                       "SELECT id, name, lastName, CAST(weight AS INTEGER), birthdate FROM users WHERE name = 'Mara'",
@@ -205,7 +206,7 @@ TEST(WholeSession, APersonsWholeUseOfANewTreadmillConsole) {
     ASSERT_TRUE(e2e::SetClockOnRegionPage(s, 2, 59));
     ASSERT_TRUE(e2e::NightlyRestart(s));
 
-    CheckDeviceRoot(s);
+    CheckDeviceRoot(s, 1);
     EXPECT_EQ(s.Reboots(), 2);
 }
 
@@ -217,7 +218,7 @@ TEST(WholeSession, ItsCoreAgainOnANewBikeConsole) {
     EXPECT_EQ(s.Sim("cadence 70").rfind("ok", 0), 0u);
     PlayCore(s, false);
     if (HasFatalFailure()) return;
-    CheckDeviceRoot(s);
+    CheckDeviceRoot(s, 5);
     EXPECT_EQ(s.Reboots(), 0);
 }
 
