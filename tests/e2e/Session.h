@@ -93,7 +93,8 @@ public:
                                            std::chrono::milliseconds limit = std::chrono::seconds(20),
                                            const std::string& program = kConsoleProgram);
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
-                                           std::chrono::milliseconds limit, const testsupport::LookTolerance& tolerance);
+                                           std::chrono::milliseconds limit,
+                                           const testsupport::LookTolerance& tolerance);
     // The same for one part of the screen, where the rest moves (a running
     // workout's readouts): the reference holds only that part.
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference, const Region& region,
