@@ -71,22 +71,16 @@ constexpr Point kSpeedKeys = {711, 495}, kSpeed6 = {765, 244}, kSpeedEnter = {76
 constexpr Point kTimeKeys = {929, 495}, kTime0 = {928, 354}, kTimePoint = {873, 354}, kTime5 = {928, 244},
                 kTimeEnter = {985, 415};
 
-::testing::AssertionResult TapAll(e2e::Session& s, std::initializer_list<Point> points) {
-    for (const Point& p : points)
-        if (!s.Tap(p.x, p.y)) return ::testing::AssertionFailure() << "the tap at " << p.x << "," << p.y << " was lost";
-    return ::testing::AssertionSuccess();
-}
-
 // Program speed 5 through the settings page, back on the home page.
 ::testing::AssertionResult RaiseProgramSpeed(e2e::Session& s, Point section, Point row, Point up, Point back) {
     for (const Point& corner : Corners(s))
         if (!s.Tap(corner.x, corner.y)) return ::testing::AssertionFailure() << "a corner tap was lost";
     auto shown = s.WaitForLook("settings", "settings");
     if (!shown) return shown;
-    if (auto tapped = TapAll(s, {section, row, up, up, up, up}); !tapped) return tapped;
+    if (auto tapped = s.TapAll({section, row, up, up, up, up}); !tapped) return tapped;
     shown = s.WaitForLook("program-speed-5", "settings-program-speed-5");
     if (!shown) return shown;
-    if (auto tapped = TapAll(s, {back}); !tapped) return tapped;
+    if (auto tapped = s.TapAll({back}); !tapped) return tapped;
     return s.WaitForLook("home", "home");
 }
 
@@ -191,10 +185,10 @@ TEST(ProgramSession, ABikesConstantWattsWorkoutLightsAColumnOfItsBarChartEvery37
     ASSERT_TRUE(RaiseProgramSpeed(s, kTenSettingsSection, kTenProgramSpeedRow, kTenSpeedUp, kTenBack));
     EXPECT_EQ(QueryNumber(s, "velmora_config.db", "SELECT int_val FROM system_config WHERE name = 'ProgramSpeed'"), 5);
 
-    ASSERT_TRUE(TapAll(s, {kTenClassicPrograms, kTenConstantWattsTab}));
+    ASSERT_TRUE(s.TapAll({kTenClassicPrograms, kTenConstantWattsTab}));
     ASSERT_TRUE(s.WaitForLook("constant-watts", "constant-watts"));
     ASSERT_EQ(s.Sim("cadence 80").rfind("ok", 0), 0u);
-    ASSERT_TRUE(TapAll(s, {kTenGo}));
+    ASSERT_TRUE(s.TapAll({kTenGo}));
 
     // The chart follows the workout's time, not the warm-up's: column 0
     // once the workout begins, then one column every 37.5 workout seconds.
@@ -252,11 +246,11 @@ TEST(ProgramSession, ATreadmillsCustom1StageSetTo6MphIsStoredRunAndShownAgain) {
 
     // Custom 1 opens on stage 1: it and the warm-up get half a minute each
     // (a short way to stage 2), then stage 2 gets 6.0 mph and stays on show.
-    ASSERT_TRUE(TapAll(s, {kClassicPrograms, kCustom1}));
+    ASSERT_TRUE(s.TapAll({kClassicPrograms, kCustom1}));
     ASSERT_TRUE(s.WaitForLook("custom-1", "custom-1-stage-1"));
-    ASSERT_TRUE(TapAll(s, {kTimeKeys, kTime0, kTimePoint, kTime5, kTimeEnter}));
-    ASSERT_TRUE(TapAll(s, {kWarmUp, kTime0, kTimePoint, kTime5, kTimeEnter}));
-    ASSERT_TRUE(TapAll(s, {kStage2, kSpeedKeys, kSpeed6, kSpeedEnter}));
+    ASSERT_TRUE(s.TapAll({kTimeKeys, kTime0, kTimePoint, kTime5, kTimeEnter}));
+    ASSERT_TRUE(s.TapAll({kWarmUp, kTime0, kTimePoint, kTime5, kTimeEnter}));
+    ASSERT_TRUE(s.TapAll({kStage2, kSpeedKeys, kSpeed6, kSpeedEnter}));
     ASSERT_TRUE(s.WaitForLook("stage-2-typed", "custom-1-stage-2-6mph"));
     // Nothing has left stage 2 yet: its row still holds 3.5.
     EXPECT_EQ(CustomOneStage2Speed(s), 3.5);
@@ -278,7 +272,7 @@ TEST(ProgramSession, ATreadmillsCustom1StageSetTo6MphIsStoredRunAndShownAgain) {
     s.Snapshot("result");
     ASSERT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
     ASSERT_TRUE(s.WaitForLook("home-again", "home"));
-    ASSERT_TRUE(TapAll(s, {kClassicPrograms, kCustom1, kStage2}));
+    ASSERT_TRUE(s.TapAll({kClassicPrograms, kCustom1, kStage2}));
     EXPECT_TRUE(s.WaitForLook("custom-1-again", "custom-1-stage-2-reopened"));
     EXPECT_EQ(CustomOneStage2Speed(s), 6.0);
     EXPECT_TRUE(s.device().ConsoleUp());

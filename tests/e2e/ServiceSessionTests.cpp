@@ -74,15 +74,6 @@ struct Panel {
 };
 constexpr Panel kSkewed = {0.97, 0.02, 0, -0.0263, 0.9154, 43.5};
 
-bool TapAll(e2e::Session& s, std::initializer_list<Point> points) {
-    for (const Point& p : points)
-        if (!s.Tap(p.x, p.y)) {
-            ADD_FAILURE() << "the console did not take the touch at " << p.x << "," << p.y;
-            return false;
-        }
-    return true;
-}
-
 // Real time between looks at the simulator.
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -95,23 +86,23 @@ e2e::SessionOptions SetUpTreadmill() {
 
 // The four corners, then a side button of the settings page.
 ::testing::AssertionResult OpenSettings(e2e::Session& s, Point section) {
-    if (!TapAll(s, {kTopLeft, kBottomLeft, kBottomRight, kTopRight}))
+    if (!s.TapAll({kTopLeft, kBottomLeft, kBottomRight, kTopRight}))
         return ::testing::AssertionFailure() << "the corners";
     const ::testing::AssertionResult opened = s.WaitForLook("settings", "settings");
     if (!opened) return opened;
-    if (!TapAll(s, {section})) return ::testing::AssertionFailure() << "the side button";
+    if (!s.TapAll({section})) return ::testing::AssertionFailure() << "the side button";
     return ::testing::AssertionSuccess();
 }
 
 // From the settings page: the Test section's display test, the colours, a
 // trace that fails, Continue: the calibration screen waits for its first cross.
 ::testing::AssertionResult StartCalibration(e2e::Session& s) {
-    if (!TapAll(s, {kTestSection, kDisplayTest, kColourTap, kColourTap, kColourTap}))
+    if (!s.TapAll({kTestSection, kDisplayTest, kColourTap, kColourTap, kColourTap}))
         return ::testing::AssertionFailure() << "the display test";
     s.Sim("touch down 200 650");
     for (int x = 300; x < 1100; x += 100) s.Sim("touch move " + std::to_string(x) + " 650");
     s.Sim("touch up 1100 650");
-    if (!TapAll(s, {kContinue})) return ::testing::AssertionFailure() << "Continue";
+    if (!s.TapAll({kContinue})) return ::testing::AssertionFailure() << "Continue";
     return s.WaitForLook("calibration", "calibration-target");
 }
 
@@ -138,13 +129,13 @@ TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButto
     // Skewed, To Maximum is missed: the touch lands above the button.
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
     const long resting = (long)s.Status("incline_adc");
-    ASSERT_TRUE(TapAll(s, {kToMaximum}));
+    ASSERT_TRUE(s.TapAll({kToMaximum}));
     EXPECT_FALSE(InclineMoves(s, resting));
 
     ASSERT_TRUE(StartCalibration(s));
     std::string expected;
     for (const Point& cross : Crosses(s)) {
-        ASSERT_TRUE(TapAll(s, {cross}));
+        ASSERT_TRUE(s.TapAll({cross}));
         const Point raw = kSkewed.Raw(cross);
         expected += (expected.empty() ? "" : " ") + std::to_string(raw.x) + "," + std::to_string(raw.y);
     }
@@ -157,9 +148,9 @@ TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButto
     ASSERT_TRUE(s.WaitForLook("home-again", "home"));
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
     const long before = (long)s.Status("incline_adc");
-    ASSERT_TRUE(TapAll(s, {kToMaximum}));
+    ASSERT_TRUE(s.TapAll({kToMaximum}));
     EXPECT_TRUE(InclineMoves(s, before));
-    ASSERT_TRUE(TapAll(s, {kStop}));
+    ASSERT_TRUE(s.TapAll({kStop}));
 }
 
 TEST(ServiceSession, ACalibrationCancelledByTheBackKeyChangesNothing) {
@@ -175,9 +166,9 @@ TEST(ServiceSession, ACalibrationCancelledByTheBackKeyChangesNothing) {
     for (const Point& cross : Crosses(s)) s.Sim("touch tap " + std::to_string(cross.x) + " " + std::to_string(cross.y));
     EXPECT_FALSE(s.device().Exists("Nand Flash/RegCalibrate.dat"));
     // Still skewed, To Maximum is missed.
-    ASSERT_TRUE(TapAll(s, {kSettingsSection}));
+    ASSERT_TRUE(s.TapAll({kSettingsSection}));
     const long resting = (long)s.Status("incline_adc");
-    ASSERT_TRUE(TapAll(s, {kToMaximum}));
+    ASSERT_TRUE(s.TapAll({kToMaximum}));
     EXPECT_FALSE(InclineMoves(s, resting));
 }
 
@@ -188,7 +179,7 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
     ASSERT_TRUE(s.WaitForLook("settings", "settings-section-treadmill"));
     const long start = (long)s.Status("incline_adc");
-    ASSERT_TRUE(TapAll(s, {kToMaximum}));
+    ASSERT_TRUE(s.TapAll({kToMaximum}));
 
     // The row follows the climb: once To Maximum shows pressed, the page's
     // picture changes while the incline moves.
@@ -205,9 +196,9 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
     EXPECT_TRUE(s.WaitForLook("at-maximum", "settings-incline-maximum"));
 
     // Down again; Stop halts it where it is.
-    ASSERT_TRUE(TapAll(s, {kToMinimum}));
+    ASSERT_TRUE(s.TapAll({kToMinimum}));
     ASSERT_TRUE(s.WaitFor("the incline going down", [&] { return (long)s.Status("incline_adc") < 900; }));
-    ASSERT_TRUE(TapAll(s, {kStop}));
+    ASSERT_TRUE(s.TapAll({kStop}));
     Pause(500);
     const long stopped = (long)s.Status("incline_adc");
     Pause(2500);
@@ -220,7 +211,7 @@ TEST(ServiceSession, TheKeyTestListsAKeyWithItsCodeAndFunction) {
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_TRUE(OpenSettings(s, kTestSection));
-    ASSERT_TRUE(TapAll(s, {kKeyTest}));
+    ASSERT_TRUE(s.TapAll({kKeyTest}));
     ASSERT_TRUE(s.WaitForLook("key-test", "key-test"));
     ASSERT_EQ(s.Sim("key tap 38"), "ok");
     EXPECT_TRUE(s.WaitForLook("speed-up", "key-test-0x26"));

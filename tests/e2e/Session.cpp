@@ -118,6 +118,13 @@ plat::PngImage Session::Picture() {
     return PictureIn(folder, kConsoleProgram);
 }
 
+::testing::AssertionResult Session::TapAll(std::initializer_list<Point> points) {
+    for (const Point& p : points)
+        if (!Tap(p.x, p.y))
+            return ::testing::AssertionFailure() << "the console did not take the touch at " << p.x << "," << p.y;
+    return ::testing::AssertionSuccess();
+}
+
 double Session::Status(const std::string& key) {
     std::istringstream words(Sim("status"));
     std::string word;

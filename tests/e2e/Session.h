@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
     std::string Sim(const std::string& line) { return _device.Sim(line); }
     // `touch tap X Y`, true when the console's window took it.
     bool Tap(int x, int y);
+    // Each point tapped in turn; fails at the first touch the console did not take.
+    ::testing::AssertionResult TapAll(std::initializer_list<Point> points);
 
     // Every display's screen now, kept as the next step's artifacts; the
     // picture of `program`'s display, by default the console's ("renova" is

@@ -247,18 +247,10 @@ int WorkoutsWithIntervals(Session& s) {
     return std::atoi(rows[0][0].c_str());
 }
 
-double StatusValue(Session& s, const std::string& key) {
-    std::istringstream words(s.Sim("status"));
-    std::string word;
-    while (words >> word)
-        if (word.rfind(key + "=", 0) == 0) return std::stod(word.substr(key.size() + 1));
-    return -1;
-}
-
 double SettledMph(Session& s) {
     double last = -1;
     for (int i = 0; i < 20; ++i) {
-        const double now = StatusValue(s, "belt_mph");
+        const double now = s.Status("belt_mph");
         if (now > 0 && std::abs(now - last) < 0.005) return now;
         last = now;
         std::this_thread::sleep_for(1s);
@@ -507,9 +499,9 @@ namespace {
 
 ::testing::AssertionResult QuickStart(Session& s) {
     // A treadmill starts no workout while its belt still runs down.
-    if (StatusValue(s, "type") == 0)
+    if (s.Status("type") == 0)
         STEP(s.WaitFor(
-            "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
+            "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
     if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
     return WaitForWorkoutRunning(s);
 }
@@ -540,12 +532,12 @@ namespace {
 ::testing::AssertionResult WaitForWorkoutRunning(Session& s) {
     // The program's exercise steps count on (they stand still between
     // workouts and during the countdown); a treadmill's belt runs.
-    const double steps = StatusValue(s, "seq");
+    const double steps = s.Status("seq");
     STEP(s.WaitFor(
-        "the workout's steps", [&] { return StatusValue(s, "seq") >= steps + 2; }, 30s));
-    if (StatusValue(s, "type") != 0) return ::testing::AssertionSuccess();
+        "the workout's steps", [&] { return s.Status("seq") >= steps + 2; }, 30s));
+    if (s.Status("type") != 0) return ::testing::AssertionSuccess();
     return s.WaitFor(
-        "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s);
+        "the belt runs", [&] { return s.Status("belt_rpm") > 0; }, 30s);
 }
 
 ::testing::AssertionResult WaitForResult(Session& s, const std::string& looks) {

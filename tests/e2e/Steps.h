@@ -52,9 +52,6 @@ int UserWeight(Session& s, const std::string& name);
 // The saved workouts that have intervals (of every user).
 int WorkoutsWithIntervals(Session& s);
 
-// A key of velmora-sim's status line, or -1.
-double StatusValue(Session& s, const std::string& key);
-
 // The belt's speed once it has settled (two readings a second apart agree);
 // -1 when it does not.
 double SettledMph(Session& s);

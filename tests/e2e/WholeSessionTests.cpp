@@ -46,7 +46,6 @@ namespace {
 using e2e::Config;
 using e2e::kQuietUpdateManager;
 using e2e::Query;
-using e2e::StatusValue;
 using e2e::WorkoutsWithIntervals;
 
 // The looks of the whole session (in German) have their own names.
@@ -119,14 +118,14 @@ void PlayCore(e2e::Session& s, bool treadmill) {
     ASSERT_TRUE(e2e::WaitForWorkoutRunning(s));
     s.Snapshot("running");
     // The brake's drive: the eddy-current counter or the induction PWM.
-    auto brake = [&] { return StatusValue(s, "ecb_counter") + StatusValue(s, "pwm"); };
-    const double before = treadmill ? StatusValue(s, "belt_mph") : brake();
+    auto brake = [&] { return s.Status("ecb_counter") + s.Status("pwm"); };
+    const double before = treadmill ? s.Status("belt_mph") : brake();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
     if (treadmill) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Sim("key tap incline-up").rfind("ok", 0), 0u);
     }
     EXPECT_TRUE(s.WaitFor("the keys taken",
-                          [&] { return treadmill ? StatusValue(s, "belt_mph") > before + 0.3 : brake() > before; }));
+                          [&] { return treadmill ? s.Status("belt_mph") > before + 0.3 : brake() > before; }));
     s.Snapshot("keys");
     ASSERT_TRUE(s.WaitFor(
         "the workout ended and saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 150s));

@@ -21,7 +21,6 @@ namespace {
 using e2e::kQuietUpdateManager;
 using e2e::QuickStart;
 using e2e::SettledMph;
-using e2e::StatusValue;
 using e2e::WorkoutsWithIntervals;
 
 // On the large screen: the workout page's pause button.
@@ -58,14 +57,15 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     // The page's pause button stops the belt; the start key resumes once it stands.
     ASSERT_TRUE(s.Tap(kPauseButton.x, kPauseButton.y));
     EXPECT_TRUE(s.WaitFor(
-        "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
     s.Snapshot("paused");
     EXPECT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor(
-        "the belt runs again", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s));
+        "the belt runs again", [&] { return s.Status("belt_rpm") > 0; }, 30s));
     EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor("the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 30s));
-    EXPECT_TRUE(s.WaitFor("the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
     s.Snapshot("result");
 
     // Back home (the console's idle return or the Back key), then a second

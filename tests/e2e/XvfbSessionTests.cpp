@@ -137,15 +137,6 @@ protected:
     testsupport::XvfbServer _x;
 };
 
-// A key of velmora-sim's status line, or -1.
-double StatusValue(e2e::Session& s, const std::string& key) {
-    std::istringstream words(s.Sim("status"));
-    std::string word;
-    while (words >> word)
-        if (word.rfind(key + "=", 0) == 0) return std::stod(word.substr(key.size() + 1));
-    return -1;
-}
-
 TEST_F(XvfbSession, ANewConsoleIsSetUpWithTheMouseAndShowsTheHeadlessPages) {
     e2e::Session s("xvfb-first-boot", Options(true));
     ASSERT_EQ(s.Sim("radio add Gym security=wpa2 'pass=tread&mill42'").rfind("ok", 0), 0u);
@@ -190,18 +181,18 @@ TEST_F(XvfbSession, AWorkoutStartsSpeedsUpAndStopsFromTheKeyboard) {
     // Home: quick start; the belt runs after the countdown.
     ASSERT_TRUE(Key("Home"));
     ASSERT_TRUE(s.WaitFor(
-        "the belt runs", [&] { return StatusValue(s, "belt_rpm") > 0; }, 30s));
+        "the belt runs", [&] { return s.Status("belt_rpm") > 0; }, 30s));
     ASSERT_TRUE(WindowShowsSnapshot(s, "running"));
     // Up: speed up, the belt follows.
-    const double before = StatusValue(s, "belt_mph");
+    const double before = s.Status("belt_mph");
     ASSERT_TRUE(Key("Up"));
     ASSERT_TRUE(s.WaitFor(
-        "the belt faster", [&] { return StatusValue(s, "belt_mph") > before + 0.05; }, 20s));
+        "the belt faster", [&] { return s.Status("belt_mph") > before + 0.05; }, 20s));
     ASSERT_TRUE(WindowShowsSnapshot(s, "faster"));
     // End: stop; the belt runs down and the result shows.
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(s.WaitFor(
-        "the belt stands", [&] { return StatusValue(s, "belt_rpm") == 0; }, 30s));
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
     ASSERT_TRUE(WindowShowsSnapshot(s, "result"));
     EXPECT_EQ(s.Reboots(), 0);
 }
