@@ -216,8 +216,11 @@ TEST_F(CloudPageTest, TheResultOfALoggedInUserAsksForTodaysCalories) {
     ASSERT_EQ(WaitFor(WIFI_REQ_USER_CALORIES), 0);
     const std::vector<cloudtest::Received> asked = server.MessagesOf(0x83, 9);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(wifitest::At(asked[0].payload, cloud::caloriesRequest::kFirstYear), 2026u);
-    EXPECT_EQ(wifitest::At(asked[0].payload, cloud::caloriesRequest::kLastDay), 14u);
+    // Today's calories: the request spans the console's today.
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    EXPECT_EQ(wifitest::At(asked[0].payload, cloud::caloriesRequest::kFirstYear), (uint32_t)today.wYear);
+    EXPECT_EQ(wifitest::At(asked[0].payload, cloud::caloriesRequest::kLastDay), (uint32_t)today.wDay);
     EXPECT_EQ(Record(3)._caloriesAnswer[0], 1200);
 }
 
