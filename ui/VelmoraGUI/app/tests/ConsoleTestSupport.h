@@ -110,12 +110,13 @@ protected:
     // Runs the window's messages, timers included, while a helper moves the
     // clock on: the standby waits on it inside the handler (the Wi-Fi
     // client's 4 s, the media links' 100 ms). Ends when `done` holds or after
-    // `ms` of the clock.
+    // `ms` of the clock. The helper runs until the loop ends: a handler that
+    // began waiting near the end still needs the clock to return.
     void RunWithClockHelper(DWORD ms, const std::function<bool()>& done) {
         std::atomic<bool> ended{false};
         std::atomic<DWORD> moved{0};
         std::thread clock([&] {
-            while (!ended && moved < ms) {
+            while (!ended) {
                 PlatformClock_Advance(50);
                 moved += 50;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
