@@ -462,7 +462,7 @@ V Build() {
         "workout calendar (8 columns of 90 / 72)");
     One(v, 167, {89, 60}, {71, 48}, Kind::Opaque, Hex(0x1E2A3E), PaintCalendarSelection, L(), kChosen,
         "calendar selection (cell pitch 90x61 / 72x49)");
-    One(v, 165, {207, 255}, {207, 255}, Kind::Opaque, kOnPage, PaintPlainPanel,
+    One(v, 165, {207, 255}, {207, 255}, Kind::Shaped, kOnPage, PaintPlainPanel,
         L(Icon::None, Tone::Neutral, N, kSummary), kGiven, "workout summary panel");
     One(v, 182, {678, 582}, {592, 505}, Kind::Shaped, kOnPage, PaintStatsChart, L(), kChosen,
         "statistics chart background");

@@ -237,12 +237,14 @@ void UserPage(cairo_t* cr, double w, double h, Screen s) {
     Band(cr, w, Pick(s, 662, 512), h, false);
 }
 
+// Three pages of different layouts share this background (the course list,
+// the user page's history and result views, the engineering test), so it
+// frames none of them. Its ground and light are the menu background's: the
+// workout summary panel draws its part of that one over this page, and the
+// two must meet without a seam.
 void ListPage(cairo_t* cr, double w, double h, Screen s) {
     Ground(cr, w, h, Hex(0x111A2A), Hex(0x080C14));
-    SoftLight(cr, w / 2, h * 0.4, w * 0.5, pal::kAccent, 0.07, w, h);
-    // The frame of the course list.
-    const Box frame = IsLarge(s) ? Box{257, 33, 853, 481} : Box{245, 49, 533, 300};
-    QuietPanel(cr, frame.Inset(-10), 18);
+    SoftLight(cr, w * 0.55, h * 0.35, w * 0.5, pal::kAccent, 0.07, w, h);
     Band(cr, w, Pick(s, 662, 512), h, false);
 }
 

@@ -202,7 +202,10 @@ void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s) {
         break;
     }
     case kSummary: {
-        const Box b = SquarePanel(cr, whole, 14, pal::kPanelHi, pal::kPanel);
+        // Rounded, the corners left to the page background that the panel
+        // draws under itself.
+        const Box b = whole.Inset(2);
+        Panel(cr, b, 14, pal::kPanelHi, pal::kPanel);
         AccentCap(cr, b, b.w * 0.3, 3);
         HLine(cr, b.x + 8, b.x + b.w - 8, 76, pal::kEdge, 0.9);
         Well(cr, Box{5, 213, whole.w - 10, whole.h - 218}, 10);
