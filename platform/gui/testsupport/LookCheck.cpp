@@ -3,6 +3,7 @@
 
 #include "gui/internal/Compose.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -127,6 +128,20 @@ std::string LookOutputFolder() {
 
 ::testing::AssertionResult ScreenLooksLike(const std::string& referencePath, const LookTolerance& tolerance) {
     return LooksLike(plat::ComposeScreen(), referencePath, tolerance);
+}
+
+::testing::AssertionResult ScreenShowsNo(COLORREF colour) {
+    const plat::PngImage screen = plat::ComposeScreen();
+    int count = 0;
+    POINT first{};
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            if (screen.At(x, y) == colour && count++ == 0) first = {x, y};
+    if (count == 0) return ::testing::AssertionSuccess();
+    char hex[16];
+    snprintf(hex, sizeof hex, "0x%06X", (unsigned)colour);
+    return ::testing::AssertionFailure() << count << " pixels of colour " << hex << " show, the first at (" << first.x
+                                         << ", " << first.y << ")";
 }
 
 }  // namespace testsupport

@@ -37,5 +37,8 @@ struct LookTolerance {
 bool LookMatches(const plat::PngImage& actual, const plat::PngImage& reference,
                  const LookTolerance& tolerance = LookTolerance());
 std::string LookOutputFolder();
+// The screen as the display shows it has no pixel of `colour` (the failure
+// counts them and names the first).
+::testing::AssertionResult ScreenShowsNo(COLORREF colour);
 
 }  // namespace testsupport

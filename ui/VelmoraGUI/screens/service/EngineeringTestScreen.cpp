@@ -187,6 +187,7 @@ void CEngineeringTestScreen::EnterColours() {
     SetStatusId(kTapToContinue);
     _background = nullptr;
     _fill = kColours[_colourStep >= 0 && _colourStep < 3 ? _colourStep : 0];
+    SetBackgroundColor(_fill);
 }
 
 void CEngineeringTestScreen::EnterTouch() {
@@ -196,6 +197,7 @@ void CEngineeringTestScreen::EnterTouch() {
     SetStatusId(kTraceLine);
     _continue.Show();
     _background = GetImage(g_imageModule, kListBackground);
+    SetBackgroundImage(_background);
 }
 
 void CEngineeringTestScreen::EnterKeys() {
@@ -204,12 +206,14 @@ void CEngineeringTestScreen::EnterKeys() {
     _keys.clear();
     for (CTextElement& column : _columns) column.SetText(L"");
     _background = GetImage(g_imageModule, kListBackground);
+    SetBackgroundImage(_background);
     _continue.Show();
 }
 
 void CEngineeringTestScreen::EnterHardware() {
     SetStatusId(kHardwareTest);
     _background = GetImage(g_imageModule, kListBackground);
+    SetBackgroundImage(_background);
     if (Treadmill()) SetUpTreadmillKeypads();
     else SetUpBrakeKeypads();
     _first->Show();

@@ -7,6 +7,7 @@
 #include "ControlsTestSupport.h"
 #include "LookCheck.h"
 #include "WindowBaseScenes.h"
+#include "foundation/MemoryDC.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,10 @@ protected:
         const std::string reference = _folder + "/looks/" + scene.name + "-" + std::to_string(c.width) + "x" +
                                       std::to_string(c.height) + "-" + c.code + ".png";
         EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+        // The key colour marks see-through pixels inside a composition; on
+        // the screen it means a window drew its transparent parts over
+        // nothing.
+        EXPECT_TRUE(testsupport::ScreenShowsNo(KEY_COLOR));
     }
 
 private:
