@@ -192,10 +192,17 @@ void SubtractInto(const RECT& r, const RECT& cut, std::vector<RECT>& out) {
 
 void Region::Union(const RECT& r) {
     if (RectEmpty(r)) return;
+    auto meets = [](const RECT& a, const RECT& b) { return !RectEmpty(RectIntersect(a, b)); };
+    // Most additions (the parts of a region added one by one) meet nothing.
+    if (std::none_of(_rects.begin(), _rects.end(), [&](const RECT& have) { return meets(have, r); })) {
+        _rects.push_back(r);
+        return;
+    }
     // Keep the rectangles disjoint: add only what the region lacks.
-    std::vector<RECT> pieces{r};
+    std::vector<RECT> pieces{r}, next;
     for (const RECT& have : _rects) {
-        std::vector<RECT> next;
+        if (std::none_of(pieces.begin(), pieces.end(), [&](const RECT& p) { return meets(p, have); })) continue;
+        next.clear();
         for (const RECT& p : pieces) SubtractInto(p, have, next);
         pieces.swap(next);
         if (pieces.empty()) return;

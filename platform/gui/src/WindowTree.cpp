@@ -2,6 +2,7 @@
 // join the window system to core's window records, and their installation
 // when the GUI library loads.
 #include "WindowState.h"
+#include "core/Sync.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/TouchCalibration.h"
 #include "gui/internal/WindowSystem.h"
@@ -127,7 +128,10 @@ void SetInvalidLocked(WindowNode* n, Region clientRegion) {
     DWORD thread = n->record->thread;
     int& pending = Tree().pendingPaint[thread];
     pending += now ? 1 : -1;
-    if (now) WindowSystemWakeThreadLocked(thread);
+    // The owner finds the paint when it next looks at its queue. A thread
+    // that invalidates its own window is not waiting; waking it would wake
+    // the threads that wait on anything too, a system call per window shown.
+    if (now && thread != GetCurrentThreadId()) WindowSystemWakeThreadLocked(thread);
 }
 
 void AddInvalidLocked(WindowNode* n, const Region& screenRegion) {

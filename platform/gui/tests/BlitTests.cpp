@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -254,6 +255,45 @@ TEST(TransparentImage, TakesABitmapAsSource) {
     EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{W, A}));
     EXPECT_FALSE(TransparentImage(dst.Dc(), 0, 0, 0, 1, bitmap, 0, 0, 2, 1, kKey));
     EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+// Keyed copies between 24-bit surfaces go a block of pixels at a time: a
+// block of opaque pixels, one of key colour, mixed blocks, pixels that match
+// the key in one or two bytes only, and rows whose length or start leave a
+// remainder, each against the pixel-by-pixel rule.
+TEST(TransparentImage, Keyed24BitRowsMatchThePixelRule) {
+    constexpr int kW = 70, kH = 6;
+    Canvas src(kW, kH, Dib(24));
+    std::vector<COLORREF> in;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            COLORREF c = RGB(x * 3 + y, 17 * y, 250 - x);
+            if (y == 1 || (y == 2 && x >= 16 && x < 32) || (y >= 3 && (x * 7 + y) % 5 == 0)) c = kKey;
+            if (y == 4 && x % 9 == 1) c = RGB(0x11, 0, 0x12);  // two of the key's bytes
+            if (y == 5 && x % 11 == 2) c = RGB(0x10, 0, 0x11);
+            in.push_back(c);
+        }
+    src.Set(in);
+    struct Copy {
+        int x, y, w, h, sx, sy;
+    };
+    for (const Copy& c : {Copy{0, 0, kW, kH, 0, 0}, Copy{3, 1, 50, 5, 1, 0}, Copy{0, 0, 17, kH, 5, 0},
+                          Copy{9, 0, 33, kH, 30, 0}, Copy{1, 2, 1, 3, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx);
+        Canvas dst(kW + 10, kH, Dib(24));
+        std::vector<COLORREF> expected;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW + 10; ++x) expected.push_back(RGB(x, 99, y * 40));
+        dst.Set(expected);
+        for (int y = c.y; y < std::min(kH, c.y + c.h); ++y)
+            for (int x = c.x; x < c.x + c.w; ++x) {
+                const int sy = y - c.y + c.sy, sx = x - c.x + c.sx;
+                if (sy < kH && sx < kW && in[(size_t)(sy * kW + sx)] != kKey)
+                    expected[(size_t)(y * (kW + 10) + x)] = in[(size_t)(sy * kW + sx)];
+            }
+        ASSERT_TRUE(TransparentImage(dst.Dc(), c.x, c.y, c.w, c.h, src.Dc(), c.sx, c.sy, c.w, c.h, kKey));
+        EXPECT_EQ(dst.Pixels(), expected);
+    }
 }
 
 // ---- clipping ----
