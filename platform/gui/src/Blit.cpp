@@ -355,21 +355,41 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         const size_t sstep = (size_t)sbpp / 8, tstep = (size_t)tbpp / 8;
         const BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
         ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
+            const size_t bytes = (size_t)(p.right - p.left) * tstep;
+            // The source row of the row above when that row took a pixel
+            // from it everywhere (no key, nothing outside the source): a
+            // row that samples the same source row is then a copy of it.
+            int whole = -1;
             for (int y = p.top; y < p.bottom; ++y) {
                 int sy = mapY(y);
-                if (sy < 0 || sy >= sh) continue;
-                const BYTE* srow = q.src->Row(sy);
+                if (sy < 0 || sy >= sh) {
+                    whole = -1;
+                    continue;
+                }
                 BYTE* d = t.Row(y) + (size_t)p.left * tstep;
+                if (sy == whole) {
+                    std::memcpy(d, t.Row(y - 1) + (size_t)p.left * tstep, bytes);
+                    continue;
+                }
+                const BYTE* srow = q.src->Row(sy);
+                bool everywhere = true;
                 for (int x = p.left; x < p.right; ++x, d += tstep) {
                     int sx = xs[(size_t)(x - visible.left)];
-                    if (sx < 0 || sx >= sw) continue;
+                    if (sx < 0 || sx >= sw) {
+                        everywhere = false;
+                        continue;
+                    }
                     const BYTE* c = srow + (size_t)sx * sstep;
-                    if (q.keyed && c[0] == kb && c[1] == kg && c[2] == kr) continue;
+                    if (q.keyed && c[0] == kb && c[1] == kg && c[2] == kr) {
+                        everywhere = false;
+                        continue;
+                    }
                     d[0] = c[0];
                     d[1] = c[1];
                     d[2] = c[2];
                     if (tstep == 4) d[3] = sstep == 4 ? c[3] : 0;
                 }
+                whole = everywhere ? sy : -1;
             }
         });
         return;

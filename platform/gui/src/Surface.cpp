@@ -216,10 +216,13 @@ void Region::Subtract(const RECT& r) {
     if (std::none_of(_rects.begin(), _rects.end(),
                      [&](const RECT& have) { return !RectEmpty(RectIntersect(have, r)); }))
         return;
-    std::vector<RECT> next;
-    next.reserve(_rects.size() + 4);
+    // The pieces gather in a buffer of the thread's, kept from cut to cut,
+    // and go back into the region's own storage: no allocation once both
+    // have grown to the sizes the windows need.
+    thread_local std::vector<RECT> next;
+    next.clear();
     for (const RECT& have : _rects) SubtractInto(have, r, next);
-    _rects.swap(next);
+    _rects.assign(next.begin(), next.end());
 }
 
 void Region::Intersect(const RECT& r) {
