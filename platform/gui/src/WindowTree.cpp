@@ -172,7 +172,7 @@ void UnlinkLocked(WindowNode* n) {
     SetLinked(n, false);
 }
 
-void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate) {
+void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate, bool endsHidden) {
     struct Before {
         WindowNode* n;
         Region vis;
@@ -183,7 +183,9 @@ void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>&
     std::vector<Before> before;
     std::vector<WindowNode*> subtree;
     Subtree(subject, subtree);
-    for (WindowNode* n : subtree) before.push_back(Before{n, VisibleRegionLocked(n, screen), OriginLocked(n), true});
+    // A subtree that ends hidden gains nothing: its old regions are not needed.
+    for (WindowNode* n : subtree)
+        before.push_back(Before{n, endsHidden ? Region() : VisibleRegionLocked(n, screen), OriginLocked(n), true});
 
     // Only windows under the subject's old place can gain anything: where it
     // arrives it covers, it uncovers nothing.
