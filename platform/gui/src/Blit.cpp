@@ -354,6 +354,19 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         // fourth byte 0).
         const size_t sstep = (size_t)sbpp / 8, tstep = (size_t)tbpp / 8;
         const BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
+        // Neighbouring target columns that take the same source column
+        // (every column repeats when enlarging): its pixel is read and
+        // compared with the key once for all of them.
+        struct Columns {
+            int left, right;  // target columns
+            int sx;
+        };
+        std::vector<Columns> columns;
+        for (int x = visible.left; x < visible.right; ++x) {
+            const int sx = xs[(size_t)(x - visible.left)];
+            if (!columns.empty() && columns.back().sx == sx) columns.back().right = x + 1;
+            else columns.push_back(Columns{x, x + 1, sx});
+        }
         ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
             const size_t bytes = (size_t)(p.right - p.left) * tstep;
             // The source row of the row above when that row took a pixel
@@ -372,22 +385,29 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
                     continue;
                 }
                 const BYTE* srow = q.src->Row(sy);
+                BYTE* row = t.Row(y);
                 bool everywhere = true;
-                for (int x = p.left; x < p.right; ++x, d += tstep) {
-                    int sx = xs[(size_t)(x - visible.left)];
-                    if (sx < 0 || sx >= sw) {
+                for (const Columns& c : columns) {
+                    if (c.right <= p.left) continue;
+                    if (c.left >= p.right) break;
+                    if (c.sx < 0 || c.sx >= sw) {
                         everywhere = false;
                         continue;
                     }
-                    const BYTE* c = srow + (size_t)sx * sstep;
-                    if (q.keyed && c[0] == kb && c[1] == kg && c[2] == kr) {
+                    const BYTE* px = srow + (size_t)c.sx * sstep;
+                    if (q.keyed && px[0] == kb && px[1] == kg && px[2] == kr) {
                         everywhere = false;
                         continue;
                     }
-                    d[0] = c[0];
-                    d[1] = c[1];
-                    d[2] = c[2];
-                    if (tstep == 4) d[3] = sstep == 4 ? c[3] : 0;
+                    const BYTE fourth = sstep == 4 ? px[3] : 0;
+                    BYTE* out = row + (size_t)std::max(c.left, (int)p.left) * tstep;
+                    for (int n = std::min(c.right, (int)p.right) - std::max(c.left, (int)p.left); n > 0;
+                         --n, out += tstep) {
+                        out[0] = px[0];
+                        out[1] = px[1];
+                        out[2] = px[2];
+                        if (tstep == 4) out[3] = fourth;
+                    }
                 }
                 whole = everywhere ? sy : -1;
             }

@@ -372,6 +372,7 @@ TEST(Clipping, TransparentStretchIntoAClippedWindow) {
     ASSERT_TRUE(TransparentImage(wdc, 2, 2, 8, 8, src.Dc(), 0, 0, 1, 1, kKey));
     EXPECT_EQ(GetPixel(wdc, 2, 2), C);
     EXPECT_EQ(GetPixel(wdc, 9, 9), C);
+    EXPECT_EQ(GetPixel(wdc, 9, 5), C);  // right of the sibling: a piece that starts inside the stretch
     EXPECT_EQ(GetPixel(wdc, 10, 10), K);
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(GetPixel(screen, 5, 5), K);  // under the sibling
