@@ -369,6 +369,9 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         }
         ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
             const size_t bytes = (size_t)(p.right - p.left) * tstep;
+            // The piece's first column group, found once for its rows.
+            const auto first = std::partition_point(columns.begin(), columns.end(),
+                                                    [&](const Columns& c) { return c.right <= p.left; });
             // The source row of the row above when that row took a pixel
             // from it everywhere (no key, nothing outside the source): a
             // row that samples the same source row is then a copy of it.
@@ -387,21 +390,19 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
                 const BYTE* srow = q.src->Row(sy);
                 BYTE* row = t.Row(y);
                 bool everywhere = true;
-                for (const Columns& c : columns) {
-                    if (c.right <= p.left) continue;
-                    if (c.left >= p.right) break;
-                    if (c.sx < 0 || c.sx >= sw) {
+                for (auto c = first; c != columns.end() && c->left < p.right; ++c) {
+                    if (c->sx < 0 || c->sx >= sw) {
                         everywhere = false;
                         continue;
                     }
-                    const BYTE* px = srow + (size_t)c.sx * sstep;
+                    const BYTE* px = srow + (size_t)c->sx * sstep;
                     if (q.keyed && px[0] == kb && px[1] == kg && px[2] == kr) {
                         everywhere = false;
                         continue;
                     }
                     const BYTE fourth = sstep == 4 ? px[3] : 0;
-                    BYTE* out = row + (size_t)std::max(c.left, (int)p.left) * tstep;
-                    for (int n = std::min(c.right, (int)p.right) - std::max(c.left, (int)p.left); n > 0;
+                    BYTE* out = row + (size_t)std::max(c->left, (int)p.left) * tstep;
+                    for (int n = std::min(c->right, (int)p.right) - std::max(c->left, (int)p.left); n > 0;
                          --n, out += tstep) {
                         out[0] = px[0];
                         out[1] = px[1];
