@@ -16,6 +16,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace plat;
 
 namespace {
@@ -130,6 +134,69 @@ void WriteRow(Surface& t, int x, int y, int n, const Bgrx* in, Encoder& encode, 
         for (int i = 0; i < n; ++i)
             if ((in[i] & 0xFFFFFFu) != key) t.PutRaw(x + i, y, encode(in[i]));
     }
+}
+
+// Keyed copy of n pixels onto a 24-bit row: a source pixel of the key
+// colour leaves the target's bytes, any other moves its B, G and R bytes.
+void KeyedRow(BYTE* d, const BYTE* s, int n, size_t step, Bgrx key) {
+    const BYTE kb = (BYTE)key, kg = (BYTE)(key >> 8), kr = (BYTE)(key >> 16);
+    for (int i = 0; i < n; ++i, s += step, d += 3) {
+        if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+// The same between 24-bit rows, sixteen pixels (48 bytes) at a time where
+// the vector unit allows: the pixels of the key colour found by comparing
+// all 48 bytes at once, a block without one copied whole, a block of key
+// colour only skipped, a mixed block blended byte by byte.
+void KeyedRow24(BYTE* d, const BYTE* s, int n, Bgrx key) {
+    int i = 0;
+#if defined(__SSE2__)
+    const BYTE kb = (BYTE)key, kg = (BYTE)(key >> 8), kr = (BYTE)(key >> 16);
+    alignas(16) BYTE pattern[48];
+    for (int b = 0; b < 48; b += 3) {
+        pattern[b] = kb;
+        pattern[b + 1] = kg;
+        pattern[b + 2] = kr;
+    }
+    const __m128i k0 = _mm_load_si128((const __m128i*)pattern), k1 = _mm_load_si128((const __m128i*)(pattern + 16)),
+                  k2 = _mm_load_si128((const __m128i*)(pattern + 32));
+    // Lane j of `bits` holds bit j % 8: it picks byte j's bit out of the mask
+    // byte spread over its half of the vector.
+    const __m128i bits =
+        _mm_set_epi8((char)0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1, (char)0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1);
+    constexpr uint64_t kFirstBytes = 0x249249249249ull;  // bit 3p: the first byte of pixel p
+    constexpr uint64_t kAll = 0xFFFFFFFFFFFFull;
+    auto expand = [&](uint64_t mask16) {
+        const uint64_t lo = (mask16 & 0xFF) * 0x0101010101010101ull, hi = (mask16 >> 8 & 0xFF) * 0x0101010101010101ull;
+        const __m128i v = _mm_and_si128(_mm_set_epi64x((long long)hi, (long long)lo), bits);
+        return _mm_cmpeq_epi8(v, bits);
+    };
+    for (; i + 16 <= n; i += 16, s += 48, d += 48) {
+        const __m128i s0 = _mm_loadu_si128((const __m128i*)s), s1 = _mm_loadu_si128((const __m128i*)(s + 16)),
+                      s2 = _mm_loadu_si128((const __m128i*)(s + 32));
+        const uint64_t same = (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(s0, k0)) |
+                              (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(s1, k1)) << 16 |
+                              (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(s2, k2)) << 32;
+        const uint64_t keyed = same & same >> 1 & same >> 2 & kFirstBytes;
+        if (keyed == 0) {
+            std::memcpy(d, s, 48);
+            continue;
+        }
+        const uint64_t keep = (keyed | keyed << 1 | keyed << 2) & kAll;  // target bytes that stay
+        if (keep == kAll) continue;
+        const __m128i m0 = expand(keep), m1 = expand(keep >> 16), m2 = expand(keep >> 32);
+        const __m128i d0 = _mm_loadu_si128((const __m128i*)d), d1 = _mm_loadu_si128((const __m128i*)(d + 16)),
+                      d2 = _mm_loadu_si128((const __m128i*)(d + 32));
+        _mm_storeu_si128((__m128i*)d, _mm_or_si128(_mm_and_si128(m0, d0), _mm_andnot_si128(m0, s0)));
+        _mm_storeu_si128((__m128i*)(d + 16), _mm_or_si128(_mm_and_si128(m1, d1), _mm_andnot_si128(m1, s1)));
+        _mm_storeu_si128((__m128i*)(d + 32), _mm_or_si128(_mm_and_si128(m2, d2), _mm_andnot_si128(m2, s2)));
+    }
+#endif
+    KeyedRow(d, s, n - i, 3, key);
 }
 
 // A transparent copy between surfaces of one format from the source's opaque
@@ -251,16 +318,11 @@ void CopyPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) 
             // The usual transparent copy (an image onto a 24-bit
             // surface): compare and copy bytes in place.
             size_t step = (size_t)q.src->BitsPerPixel() / 8;
-            BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
             for (int y = p.top; y < p.bottom; ++y) {
                 const BYTE* s = q.src->Row(y - dy) + (size_t)(p.left - dx) * step;
                 BYTE* d = t.Row(y) + (size_t)p.left * 3;
-                for (int i = 0; i < n; ++i, s += step, d += 3) {
-                    if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
-                    d[0] = s[0];
-                    d[1] = s[1];
-                    d[2] = s[2];
-                }
+                if (step == 3) KeyedRow24(d, s, n, q.key);
+                else KeyedRow(d, s, n, step, q.key);
             }
             return;
         }
@@ -292,22 +354,63 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         // fourth byte 0).
         const size_t sstep = (size_t)sbpp / 8, tstep = (size_t)tbpp / 8;
         const BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
+        // Neighbouring target columns that take the same source column
+        // (every column repeats when enlarging): its pixel is read and
+        // compared with the key once for all of them.
+        struct Columns {
+            int left, right;  // target columns
+            int sx;
+        };
+        std::vector<Columns> columns;
+        for (int x = visible.left; x < visible.right; ++x) {
+            const int sx = xs[(size_t)(x - visible.left)];
+            if (!columns.empty() && columns.back().sx == sx) columns.back().right = x + 1;
+            else columns.push_back(Columns{x, x + 1, sx});
+        }
         ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
+            const size_t bytes = (size_t)(p.right - p.left) * tstep;
+            // The piece's first column group, found once for its rows.
+            const auto first = std::partition_point(columns.begin(), columns.end(),
+                                                    [&](const Columns& c) { return c.right <= p.left; });
+            // The source row of the row above when that row took a pixel
+            // from it everywhere (no key, nothing outside the source): a
+            // row that samples the same source row is then a copy of it.
+            int whole = -1;
             for (int y = p.top; y < p.bottom; ++y) {
                 int sy = mapY(y);
-                if (sy < 0 || sy >= sh) continue;
-                const BYTE* srow = q.src->Row(sy);
-                BYTE* d = t.Row(y) + (size_t)p.left * tstep;
-                for (int x = p.left; x < p.right; ++x, d += tstep) {
-                    int sx = xs[(size_t)(x - visible.left)];
-                    if (sx < 0 || sx >= sw) continue;
-                    const BYTE* c = srow + (size_t)sx * sstep;
-                    if (q.keyed && c[0] == kb && c[1] == kg && c[2] == kr) continue;
-                    d[0] = c[0];
-                    d[1] = c[1];
-                    d[2] = c[2];
-                    if (tstep == 4) d[3] = sstep == 4 ? c[3] : 0;
+                if (sy < 0 || sy >= sh) {
+                    whole = -1;
+                    continue;
                 }
+                BYTE* d = t.Row(y) + (size_t)p.left * tstep;
+                if (sy == whole) {
+                    std::memcpy(d, t.Row(y - 1) + (size_t)p.left * tstep, bytes);
+                    continue;
+                }
+                const BYTE* srow = q.src->Row(sy);
+                BYTE* row = t.Row(y);
+                bool everywhere = true;
+                for (auto c = first; c != columns.end() && c->left < p.right; ++c) {
+                    if (c->sx < 0 || c->sx >= sw) {
+                        everywhere = false;
+                        continue;
+                    }
+                    const BYTE* px = srow + (size_t)c->sx * sstep;
+                    if (q.keyed && px[0] == kb && px[1] == kg && px[2] == kr) {
+                        everywhere = false;
+                        continue;
+                    }
+                    const BYTE fourth = sstep == 4 ? px[3] : 0;
+                    BYTE* out = row + (size_t)std::max(c->left, (int)p.left) * tstep;
+                    for (int n = std::min(c->right, (int)p.right) - std::max(c->left, (int)p.left); n > 0;
+                         --n, out += tstep) {
+                        out[0] = px[0];
+                        out[1] = px[1];
+                        out[2] = px[2];
+                        if (tstep == 4) out[3] = fourth;
+                    }
+                }
+                whole = everywhere ? sy : -1;
             }
         });
         return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace plat;
@@ -25,8 +26,16 @@ extern "C" int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
     if (brush->_null) return 1;
     Surface& s = *dc->Target();
     uint32_t raw = s.Encode(ColorToBgrx(brush->_colour));
+    // Byte-sized pixels: the piece's first row filled, the others copied
+    // from it, a whole row a copy.
+    const size_t bytes = s.BitsPerPixel() >= 8 ? (size_t)s.BitsPerPixel() / 8 : 0;
     ForEachDrawPiece(*dc, dc->ToDevice(*rect), [&](const RECT& p) {
-        for (int y = p.top; y < p.bottom; ++y) s.FillSpan(p.left, y, p.right - p.left, raw);
+        const int n = p.right - p.left;
+        s.FillSpan(p.left, p.top, n, raw);
+        for (int y = p.top + 1; y < p.bottom; ++y) {
+            if (bytes) std::memcpy(s.Row(y) + (size_t)p.left * bytes, s.Row(p.top) + (size_t)p.left * bytes, n * bytes);
+            else s.FillSpan(p.left, y, n, raw);
+        }
     });
     return 1;
 }

@@ -192,10 +192,17 @@ void SubtractInto(const RECT& r, const RECT& cut, std::vector<RECT>& out) {
 
 void Region::Union(const RECT& r) {
     if (RectEmpty(r)) return;
+    auto meets = [](const RECT& a, const RECT& b) { return !RectEmpty(RectIntersect(a, b)); };
+    // Most additions (the parts of a region added one by one) meet nothing.
+    if (std::none_of(_rects.begin(), _rects.end(), [&](const RECT& have) { return meets(have, r); })) {
+        _rects.push_back(r);
+        return;
+    }
     // Keep the rectangles disjoint: add only what the region lacks.
-    std::vector<RECT> pieces{r};
+    std::vector<RECT> pieces{r}, next;
     for (const RECT& have : _rects) {
-        std::vector<RECT> next;
+        if (std::none_of(pieces.begin(), pieces.end(), [&](const RECT& p) { return meets(p, have); })) continue;
+        next.clear();
         for (const RECT& p : pieces) SubtractInto(p, have, next);
         pieces.swap(next);
         if (pieces.empty()) return;
@@ -209,10 +216,13 @@ void Region::Subtract(const RECT& r) {
     if (std::none_of(_rects.begin(), _rects.end(),
                      [&](const RECT& have) { return !RectEmpty(RectIntersect(have, r)); }))
         return;
-    std::vector<RECT> next;
-    next.reserve(_rects.size() + 4);
+    // The pieces gather in a buffer of the thread's, kept from cut to cut,
+    // and go back into the region's own storage: no allocation once both
+    // have grown to the sizes the windows need.
+    thread_local std::vector<RECT> next;
+    next.clear();
     for (const RECT& have : _rects) SubtractInto(have, r, next);
-    _rects.swap(next);
+    _rects.assign(next.begin(), next.end());
 }
 
 void Region::Intersect(const RECT& r) {

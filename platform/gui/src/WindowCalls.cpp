@@ -58,13 +58,14 @@ extern "C" BOOL ShowWindow(HWND hwnd, int command) {
     bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE;
     bool raise = show && activate && !n->parent && n->linked && Tree().top.front() != n;
     if (n->HasStyle(WS_VISIBLE) != show || raise) {
-        ChangeLocked(n, true, [&] {
-            if (show)
-                n->record->style |= WS_VISIBLE;
-            else
-                n->record->style &= ~WS_VISIBLE;
-            if (raise) Restack(n, HWND_TOP, nullptr);
-        });
+        ChangeLocked(
+            n, true,
+            [&] {
+                if (show) n->record->style |= WS_VISIBLE;
+                else n->record->style &= ~WS_VISIBLE;
+                if (raise) Restack(n, HWND_TOP, nullptr);
+            },
+            !show);
     }
     return wasVisible ? TRUE : FALSE;
 }

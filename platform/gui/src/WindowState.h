@@ -79,7 +79,9 @@ void SetInvalidLocked(WindowNode* n, Region clientRegion);
 // Runs `mutate` (which changes placement, visibility, z-order or the tree
 // around `subject`) and repaints what changed: see gui/Windows.h. redraw
 // false skips the invalidation and the clearing of the uncovered screen.
-void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate);
+// endsHidden: the caller knows that `subject` is not visible afterwards, so
+// that nothing of its subtree needs its old visible region (a hide).
+void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate, bool endsHidden = false);
 
 enum class Stack { Top, Bottom };
 // Puts an unlinked window into the children of `parent` (NULL: the top-level

@@ -2,6 +2,7 @@
 // join the window system to core's window records, and their installation
 // when the GUI library loads.
 #include "WindowState.h"
+#include "core/Sync.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/TouchCalibration.h"
 #include "gui/internal/WindowSystem.h"
@@ -127,7 +128,10 @@ void SetInvalidLocked(WindowNode* n, Region clientRegion) {
     DWORD thread = n->record->thread;
     int& pending = Tree().pendingPaint[thread];
     pending += now ? 1 : -1;
-    if (now) WindowSystemWakeThreadLocked(thread);
+    // The owner finds the paint when it next looks at its queue. A thread
+    // that invalidates its own window is not waiting; waking it would wake
+    // the threads that wait on anything too, a system call per window shown.
+    if (now && thread != GetCurrentThreadId()) WindowSystemWakeThreadLocked(thread);
 }
 
 void AddInvalidLocked(WindowNode* n, const Region& screenRegion) {
@@ -168,7 +172,7 @@ void UnlinkLocked(WindowNode* n) {
     SetLinked(n, false);
 }
 
-void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate) {
+void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate, bool endsHidden) {
     struct Before {
         WindowNode* n;
         Region vis;
@@ -179,7 +183,9 @@ void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>&
     std::vector<Before> before;
     std::vector<WindowNode*> subtree;
     Subtree(subject, subtree);
-    for (WindowNode* n : subtree) before.push_back(Before{n, VisibleRegionLocked(n, screen), OriginLocked(n), true});
+    // A subtree that ends hidden gains nothing: its old regions are not needed.
+    for (WindowNode* n : subtree)
+        before.push_back(Before{n, endsHidden ? Region() : VisibleRegionLocked(n, screen), OriginLocked(n), true});
 
     // Only windows under the subject's old place can gain anything: where it
     // arrives it covers, it uncovers nothing.

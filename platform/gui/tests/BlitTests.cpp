@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -256,6 +257,78 @@ TEST(TransparentImage, TakesABitmapAsSource) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+// Keyed copies between 24-bit surfaces go a block of pixels at a time: a
+// block of opaque pixels, one of key colour, mixed blocks, pixels that match
+// the key in one or two bytes only, and rows whose length or start leave a
+// remainder, each against the pixel-by-pixel rule.
+TEST(TransparentImage, Keyed24BitRowsMatchThePixelRule) {
+    constexpr int kW = 70, kH = 6;
+    Canvas src(kW, kH, Dib(24));
+    std::vector<COLORREF> in;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            COLORREF c = RGB(x * 3 + y, 17 * y, 250 - x);
+            if (y == 1 || (y == 2 && x >= 16 && x < 32) || (y >= 3 && (x * 7 + y) % 5 == 0)) c = kKey;
+            if (y == 4 && x % 9 == 1) c = RGB(0x11, 0, 0x12);  // two of the key's bytes
+            if (y == 5 && x % 11 == 2) c = RGB(0x10, 0, 0x11);
+            in.push_back(c);
+        }
+    src.Set(in);
+    struct Copy {
+        int x, y, w, h, sx, sy;
+    };
+    for (const Copy& c : {Copy{0, 0, kW, kH, 0, 0}, Copy{3, 1, 50, 5, 1, 0}, Copy{0, 0, 17, kH, 5, 0},
+                          Copy{9, 0, 33, kH, 30, 0}, Copy{1, 2, 1, 3, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx);
+        Canvas dst(kW + 10, kH, Dib(24));
+        std::vector<COLORREF> expected;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW + 10; ++x) expected.push_back(RGB(x, 99, y * 40));
+        dst.Set(expected);
+        for (int y = c.y; y < std::min(kH, c.y + c.h); ++y)
+            for (int x = c.x; x < c.x + c.w; ++x) {
+                const int sy = y - c.y + c.sy, sx = x - c.x + c.sx;
+                if (sy < kH && sx < kW && in[(size_t)(sy * kW + sx)] != kKey)
+                    expected[(size_t)(y * (kW + 10) + x)] = in[(size_t)(sy * kW + sx)];
+            }
+        ASSERT_TRUE(TransparentImage(dst.Dc(), c.x, c.y, c.w, c.h, src.Dc(), c.sx, c.sy, c.w, c.h, kKey));
+        EXPECT_EQ(dst.Pixels(), expected);
+    }
+}
+
+// Enlarging repeats source rows: rows without a key pixel, rows with one,
+// and rows whose source lies partly past the source's edge, each against
+// the rule that every target pixel takes the source pixel under its centre.
+TEST(TransparentImage, EnlargedRowsMatchThePixelRule) {
+    constexpr int kSw = 9, kSh = 5;
+    Canvas src(kSw, kSh, Dib(24));
+    std::vector<COLORREF> in;
+    for (int y = 0; y < kSh; ++y)
+        for (int x = 0; x < kSw; ++x) in.push_back(y % 2 == 1 && x == 4 ? kKey : RGB(20 * x, 40 * y, 7));
+    src.Set(in);
+    struct Copy {
+        int w, h, sx, sy, sw, sh;
+    };
+    for (int bpp : {24, 32})
+        for (const Copy& c : {Copy{27, 16, 0, 0, kSw, kSh}, Copy{20, 17, 3, 2, 9, 5}, Copy{25, 13, -2, -1, 8, 4}}) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy
+                                            << " " << c.sw << "x" << c.sh);
+            Canvas dst(c.w, c.h, Dib(bpp));
+            std::vector<COLORREF> expected;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) expected.push_back(RGB(x, 99, y));
+            dst.Set(expected);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const int sx = c.sx + (2 * x + 1) * c.sw / (2 * c.w), sy = c.sy + (2 * y + 1) * c.sh / (2 * c.h);
+                    if (sx < 0 || sy < 0 || sx >= kSw || sy >= kSh || in[(size_t)(sy * kSw + sx)] == kKey) continue;
+                    expected[(size_t)(y * c.w + x)] = in[(size_t)(sy * kSw + sx)];
+                }
+            ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, kKey));
+            EXPECT_EQ(dst.Pixels(), expected);
+        }
+}
+
 // ---- clipping ----
 
 TEST(Clipping, WindowDcDrawsOnlyInsideItsRegion) {
@@ -299,6 +372,7 @@ TEST(Clipping, TransparentStretchIntoAClippedWindow) {
     ASSERT_TRUE(TransparentImage(wdc, 2, 2, 8, 8, src.Dc(), 0, 0, 1, 1, kKey));
     EXPECT_EQ(GetPixel(wdc, 2, 2), C);
     EXPECT_EQ(GetPixel(wdc, 9, 9), C);
+    EXPECT_EQ(GetPixel(wdc, 9, 5), C);  // right of the sibling: a piece that starts inside the stretch
     EXPECT_EQ(GetPixel(wdc, 10, 10), K);
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(GetPixel(screen, 5, 5), K);  // under the sibling
