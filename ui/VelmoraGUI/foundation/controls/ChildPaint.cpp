@@ -13,16 +13,28 @@ bool DrawParentPart(CBaseWnd* window, CBaseWnd* requester, int left, int top, in
 }
 
 HDC BeginComposedPaint(CBaseWnd* window) {
-    if (!g_backBuffer) return nullptr;
-    HDC back = g_backBuffer->GetHdc();
-    const int w = window->GetWidth(), h = window->GetHeight();
-    FillRectColor(back, RECT{0, 0, w, h}, KEY_COLOR);
-    DrawParentPart(window, window, 0, 0, w, h, back);
-    window->PaintBackground(0, 0, w, h, back);
-    return back;
+    return BeginComposedPaintPart(window, RECT{0, 0, window->GetWidth(), window->GetHeight()});
 }
 
 void EndComposedPaint(CBaseWnd* window, HDC paintDc) {
+    EndComposedPaintPart(paintDc, RECT{0, 0, window->GetWidth(), window->GetHeight()});
+}
+
+HDC BeginComposedPaintPart(CBaseWnd* window, const RECT& part) {
+    if (!g_backBuffer) return nullptr;
+    HDC back = g_backBuffer->GetHdc();
+    const int w = part.right - part.left, h = part.bottom - part.top;
+    FillRectColor(back, RECT{0, 0, w, h}, KEY_COLOR);
+    DrawParentPart(window, window, part.left, part.top, part.right, part.bottom, back);
+    // A picture's part lands at the origin; a colour fills the rectangle it
+    // is given, and is the same everywhere.
+    if (window->GetBackgroundImage()) window->PaintBackground(part.left, part.top, part.right, part.bottom, back);
+    else window->PaintBackground(0, 0, w, h, back);
+    return back;
+}
+
+void EndComposedPaintPart(HDC paintDc, const RECT& part) {
     if (!g_backBuffer) return;
-    BitBlt(paintDc, 0, 0, window->GetWidth(), window->GetHeight(), g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+    BitBlt(paintDc, part.left, part.top, part.right - part.left, part.bottom - part.top, g_backBuffer->GetHdc(), 0, 0,
+           SRCCOPY);
 }

@@ -18,3 +18,11 @@ bool DrawParentPart(CBaseWnd* window, CBaseWnd* requester, int left, int top, in
 HDC BeginComposedPaint(CBaseWnd* window);
 // The window's size of the back buffer into dc (its paint DC).
 void EndComposedPaint(CBaseWnd* window, HDC paintDc);
+
+// The same for the part `part` of the window alone (window coordinates),
+// composed at the back buffer's origin: what is drawn over it is drawn
+// shifted by (-part.left, -part.top). Its pixels are those of the part of a
+// whole composition.
+HDC BeginComposedPaintPart(CBaseWnd* window, const RECT& part);
+// The part's size of the back buffer into dc at the part's place.
+void EndComposedPaintPart(HDC paintDc, const RECT& part);

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -84,7 +86,32 @@ constexpr int kTextEdgeMargin = 2;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+uintptr_t BitmapOf(CImage* image) {
+    if (!image) return 0;
+    image->GetWidth();  // loads it
+    return reinterpret_cast<uintptr_t>(image->GetBitmap());
+}
+
 }  // namespace
+
+// The gauge face's paint in layers: whatever changes with the value (the
+// bar, the mark line, the markers and the texts) lies between layers that
+// stay the same from paint to paint while the parent, the place, the
+// pictures and the button states do. `under` holds what the face shows
+// without the bar and the line: the parent's part, the background, the
+// frame and the buttons. `over` holds the background and the frame alone on
+// the key colour: copied again, key colour see-through, over the bar and
+// the line where they were drawn, it gives the pixels of drawing them in
+// order. Made again when anything in `signature` changed.
+struct CNumericKeypad::GaugeLayers {
+    CMemoryDC under;
+    CMemoryDC over;
+    std::vector<uintptr_t> signature;
+};
 
 std::wstring FormatKeypadValue(double value, double step, bool halfMinute) {
     if (!std::isfinite(value)) value = 0.0;
@@ -182,6 +209,7 @@ CNumericKeypad::CNumericKeypad(CLayoutMetrics* metrics, HMODULE module, int back
 }
 
 CNumericKeypad::~CNumericKeypad() {
+    _gaugeLayers.reset();
     if (!m_hWnd) return;
     for (UINT_PTR id : {TIMER_KEYPAD_BLINK, TIMER_KEYPAD_CONFIRM, TIMER_KEYPAD_REPEAT, TIMER_KEYPAD_SERIES,
                         TIMER_KEYPAD_ENTRY})
@@ -432,18 +460,91 @@ int CNumericKeypad::LevelOf(double fraction) const {
 
 void CNumericKeypad::DrawValue() {
     HDC back = g_backBuffer->GetHdc();
-    DrawParentBackground(back);
-    if (_face == 0) {
-        const int level = LevelOf(_fraction);
-        DrawBar(back, level);
-        DrawMarkLine(back);
+    if (_face != 0) {
+        DrawParentBackground(back);
         PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        DrawGaugeButtons(back);
-        DrawMarkers(back, level);
+        DrawTexts(back);
+        return;
+    }
+    const int level = LevelOf(_fraction);
+    const RECT line = MarkLineRect();
+    const bool layered = PrepareGaugeLayers(line);
+    if (layered) BitBlt(back, 0, 0, GetWidth(), GetHeight(), _gaugeLayers->under.GetHdc(), 0, 0, SRCCOPY);
+    else DrawParentBackground(back);
+    DrawBar(back, level);
+    DrawMarkLine(back);
+    if (layered) {
+        DrawOverLayer(back, _fillRect);
+        DrawOverLayer(back, line);
     } else {
         PaintBackground(0, 0, GetWidth(), GetHeight(), back);
+        DrawGaugeButtons(back);
     }
+    DrawMarkers(back, level);
     DrawTexts(back);
+}
+
+bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
+    auto* parent = m_hWnd ? dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd))) : nullptr;
+    // Only a parent with a background picture is known to draw the same part
+    // each time.
+    CImage* parentImage = parent && parent->HasBackground() ? parent->GetBackgroundImage() : nullptr;
+    const int w = GetWidth(), h = GetHeight();
+    if (!parentImage || !g_backBuffer || w <= 0 || h <= 0) return false;
+    const std::array<GaugeButtonDraw, 4> buttons = GaugeButtonDraws();
+    // The bar and the line must leave the buttons alone: the layers hold
+    // the buttons drawn over what lies under them without the bar.
+    for (const GaugeButtonDraw& b : buttons) {
+        if (!b.image) continue;
+        const RECT drawn{b.at.x, b.at.y, b.at.x + b.image->GetWidth(), b.at.y + b.image->GetHeight()};
+        if (Overlap(drawn, _fillRect) || Overlap(drawn, lineRect)) return false;
+    }
+    CImage* frame = _frameImage;
+    if (_frameImage && _upHeld && _frameUpHeldImage) frame = _frameUpHeldImage;
+    if (_frameImage && _downHeld && _frameDownHeldImage) frame = _frameDownHeldImage;
+    // The parent's part depends on its picture and the place alone.
+    std::vector<uintptr_t> signature{BitmapOf(parentImage),
+                                     (uintptr_t)(intptr_t)_windowRect.left,
+                                     (uintptr_t)(intptr_t)_windowRect.top,
+                                     (uintptr_t)(intptr_t)_windowRect.right,
+                                     (uintptr_t)(intptr_t)_windowRect.bottom,
+                                     _hasBackground,
+                                     BitmapOf(_backgroundImage),
+                                     _backgroundColor,
+                                     BitmapOf(frame),
+                                     _enabled,
+                                     reinterpret_cast<uintptr_t>(g_backBuffer->GetBitmap())};
+    for (const GaugeButtonDraw& b : buttons) {
+        signature.push_back(BitmapOf(b.image));
+        signature.push_back((uintptr_t)(intptr_t)b.at.x);
+        signature.push_back((uintptr_t)(intptr_t)b.at.y);
+    }
+    if (_gaugeLayers && _gaugeLayers->signature == signature) return true;
+    if (!_gaugeLayers) _gaugeLayers = std::make_unique<GaugeLayers>();
+    GaugeLayers& layers = *_gaugeLayers;
+    layers.signature = std::move(signature);
+    HDC back = g_backBuffer->GetHdc();
+    layers.under.Create(back, w, h);
+    DrawParentBackground(layers.under.GetHdc());
+    PaintBackground(0, 0, w, h, layers.under.GetHdc());
+    DrawGaugeButtons(layers.under.GetHdc());
+    layers.over.Create(back, w, h);
+    FillRectColor(layers.over.GetHdc(), RECT{0, 0, w, h}, KEY_COLOR);
+    PaintBackground(0, 0, w, h, layers.over.GetHdc());
+    if (frame) frame->Draw(layers.over.GetHdc(), 0, 0, true);
+    // Written through GDI only from now on: its opaque runs are kept.
+    PlatformGdi_SetBitmapImmutable(layers.over.GetBitmap());
+    return true;
+}
+
+void CNumericKeypad::DrawOverLayer(HDC dc, RECT rect) {
+    rect.left = std::max(rect.left, (LONG)0);
+    rect.top = std::max(rect.top, (LONG)0);
+    rect.right = std::min(rect.right, (LONG)GetWidth());
+    rect.bottom = std::min(rect.bottom, (LONG)GetHeight());
+    if (IsEmpty(rect)) return;
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    TransparentImage(dc, rect.left, rect.top, w, h, _gaugeLayers->over.GetHdc(), rect.left, rect.top, w, h, KEY_COLOR);
 }
 
 void CNumericKeypad::DrawParentBackground(HDC dc) {
@@ -469,12 +570,21 @@ void CNumericKeypad::DrawBar(HDC dc, int level) {
                                      _barFullImage->GetWidth(), _barFullImage->GetHeight(), true);
 }
 
-void CNumericKeypad::DrawMarkLine(HDC dc) {
+RECT CNumericKeypad::MarkLineRect() const {
     double marked;
     if (_showTarget) marked = _targetValue;
     else if (_showPrevious && _previousValue != _value && _previousValue != -1.0) marked = _previousValue;
-    else return;
+    else return RECT{};
     const int y = LevelOf(FractionOf(marked)) - 1;
+    // The pen's round ends and its width reach this far round the line.
+    return RECT{_barRect.left - kMarkLineWidth, y - kMarkLineWidth, _barRect.right + kMarkLineWidth + 1,
+                y + kMarkLineWidth + 1};
+}
+
+void CNumericKeypad::DrawMarkLine(HDC dc) {
+    const RECT line = MarkLineRect();
+    if (IsEmpty(line)) return;
+    const int y = line.top + kMarkLineWidth;
     HPEN pen = CreatePen(PS_SOLID, kMarkLineWidth, kMarkLineColour);
     HGDIOBJ previous = SelectObject(dc, pen);
     MoveToEx(dc, _barRect.left, y, nullptr);
@@ -488,22 +598,31 @@ void CNumericKeypad::DrawControlImage(HDC dc, CImage* image, int x, int y) {
     else DrawImageFaded(image, dc, RECT{x, y, x + image->GetWidth(), y + image->GetHeight()}, 0, 0, kDisabledAlpha);
 }
 
+std::array<CNumericKeypad::GaugeButtonDraw, 4> CNumericKeypad::GaugeButtonDraws() {
+    std::array<GaugeButtonDraw, 4> draws{};
+    if (_frameImage) {
+        if (!IsEmpty(_upRect)) draws[0] = {_upHeld ? _upPressedImage : _upImage, POINT{_upRect.left, _upRect.top}};
+        if (!IsEmpty(_downRect))
+            draws[1] = {_downHeld ? _downPressedImage : _downImage, POINT{_downRect.left, _downRect.top}};
+    }
+    if (!IsEmpty(_keyFaceButtonRect))
+        draws[2] = {_keyFaceButtonHeld ? _keyFaceButtonPressedImage : _keyFaceButtonImage,
+                    POINT{_keyFaceButtonRect.left, _keyFaceButtonRect.top}};
+    if (!IsEmpty(_infoRect))
+        draws[3] = {_infoImage, POINT{(_infoRect.left + _infoRect.right - _infoImage->GetWidth()) / 2,
+                                      (_infoRect.top + _infoRect.bottom - _infoImage->GetHeight()) / 2}};
+    return draws;
+}
+
 void CNumericKeypad::DrawGaugeButtons(HDC dc) {
     if (_frameImage) {
         CImage* frame = _frameImage;
         if (_upHeld && _frameUpHeldImage) frame = _frameUpHeldImage;
         if (_downHeld && _frameDownHeldImage) frame = _frameDownHeldImage;
         frame->Draw(dc, 0, 0, true);
-        if (!IsEmpty(_upRect)) DrawControlImage(dc, _upHeld ? _upPressedImage : _upImage, _upRect.left, _upRect.top);
-        if (!IsEmpty(_downRect))
-            DrawControlImage(dc, _downHeld ? _downPressedImage : _downImage, _downRect.left, _downRect.top);
     }
-    if (!IsEmpty(_keyFaceButtonRect))
-        DrawControlImage(dc, _keyFaceButtonHeld ? _keyFaceButtonPressedImage : _keyFaceButtonImage,
-                         _keyFaceButtonRect.left, _keyFaceButtonRect.top);
-    if (!IsEmpty(_infoRect))
-        DrawControlImage(dc, _infoImage, (_infoRect.left + _infoRect.right - _infoImage->GetWidth()) / 2,
-                         (_infoRect.top + _infoRect.bottom - _infoImage->GetHeight()) / 2);
+    for (const GaugeButtonDraw& b : GaugeButtonDraws())
+        if (b.image) DrawControlImage(dc, b.image, b.at.x, b.at.y);
 }
 
 RECT CNumericKeypad::DrawSecondMarker(HDC dc, double value, int level) {

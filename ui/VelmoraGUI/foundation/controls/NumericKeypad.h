@@ -180,8 +180,24 @@ private:
     int LevelOf(double fraction) const;
     void DrawParentBackground(HDC dc);
     void DrawBar(HDC dc, int level);
+    // Where the previous or target mark line is drawn (with its pen's
+    // width), or an empty rectangle when there is none.
+    RECT MarkLineRect() const;
     void DrawMarkLine(HDC dc);
     void DrawGaugeButtons(HDC dc);
+    // The button pictures of the gauge face, each with where it is drawn;
+    // entries without a picture are not drawn.
+    struct GaugeButtonDraw {
+        CImage* image;
+        POINT at;
+    };
+    std::array<GaugeButtonDraw, 4> GaugeButtonDraws();
+    // The unchanging layers of the gauge face (see GaugeLayers in the .cpp)
+    // made ready for this paint; false when this paint cannot use them.
+    bool PrepareGaugeLayers(const RECT& lineRect);
+    // The background and frame layer again over `rect` of dc, key colour
+    // see-through.
+    void DrawOverLayer(HDC dc, RECT rect);
     void DrawMarkers(HDC dc, int level);
     // The second marker and its value text at `level`; its rectangle.
     RECT DrawSecondMarker(HDC dc, double value, int level);
@@ -292,4 +308,6 @@ private:
     BYTE _infoPressed;
     BYTE _infoInside;
     int _titleTag;
+    struct GaugeLayers;
+    std::unique_ptr<GaugeLayers> _gaugeLayers;
 };

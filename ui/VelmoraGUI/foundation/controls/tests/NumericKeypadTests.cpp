@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -412,6 +413,103 @@ TEST_F(KeypadTest, ADisabledKeypadIgnoresTouchesAndFadesItsKeys) {
     keypad->Enable();
     Type(*keypad, "4E");
     EXPECT_EQ(keypad->GetValue(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The gauge face is painted from layers kept between paints (what lies
+// under and over the bar). A keypad that changed after its first paint must
+// show what a keypad made in that state shows: nothing of the kept layers
+// may be stale. The page has a picture, as the console's pages do.
+class KeypadLayersTest : public WindowTest {
+protected:
+    CBaseWnd page;
+
+    KeypadLayersTest() {
+        UseConsolePacks(0);
+        page.Create(Main(), 0, 0, ScreenWidth(), ScreenHeight());
+        page.SetBackgroundImage(GetImage(g_imageModule, kMenuPicture));
+        page.Show();
+        Pump();
+    }
+
+    std::unique_ptr<CNumericKeypad> Make(int layout) {
+        auto made = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, 605, 218, 220, 219, true);
+        made->CreateControls(&page, g_imageModule, kX, kY);
+        made->SetLayoutIndex(layout);
+        made->SetRange(0, 15);
+        made->SetStep(0.5);
+        made->SetValue(5, true);
+        made->Show();
+        return made;
+    }
+    std::vector<COLORREF> Shown(const CNumericKeypad& k) {
+        std::vector<COLORREF> pixels;
+        const RECT r = k.GetRect();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+
+    static constexpr int kMenuPicture = 104, kOtherPicture = 102;
+};
+
+struct LayerCase {
+    const char* name;
+    int layout;
+    std::function<void(CNumericKeypad&)> change;
+};
+
+TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatStateShows) {
+    const LayerCase cases[] = {
+        {"value and previous mark", 0, [](CNumericKeypad& k) { k.SetValue(12, false); }},
+        // The line crosses the buttons.
+        {"target beyond the range", 0, [](CNumericKeypad& k) { k.SetTargetValue(40); }},
+        {"target below the range", 1, [](CNumericKeypad& k) { k.SetTargetValue(-9); }},
+        {"up held", 0,
+         [this](CNumericKeypad& k) {
+             const RECT& up = k.GetUpRect();
+             TouchDown(k.GetRect().left + (up.left + up.right) / 2, k.GetRect().top + (up.top + up.bottom) / 2);
+         }},
+        {"disabled", 1, [](CNumericKeypad& k) { k.Disable(); }},
+        {"moved", 1,
+         [](CNumericKeypad& k) {
+             const RECT to{kSecondX, kY, kSecondX + k.GetWidth(), kY + k.GetHeight()};
+             k.SetWindowRect(&to, TRUE);
+         }},
+        {"page picture changed", 0,
+         [this](CNumericKeypad& k) {
+             page.SetBackgroundImage(GetImage(g_imageModule, kOtherPicture));
+             k.Invalidate();
+         }},
+        {"other layout", 0, [](CNumericKeypad& k) { k.SetLayoutIndex(2); }},
+    };
+    for (const LayerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.SetBackgroundImage(GetImage(g_imageModule, kMenuPicture));
+        auto keypad = Make(c.layout);
+        Pump();
+        c.change(*keypad);
+        Pump();
+        const std::vector<COLORREF> changed = Shown(*keypad);
+        if (keypad->IsUpHeld()) TouchUp(0, 0);
+        keypad.reset();
+        page.Invalidate();
+        Pump();
+
+        // The same state, the first paint.
+        page.SetBackgroundImage(GetImage(g_imageModule, kMenuPicture));
+        auto fresh = Make(c.layout);
+        c.change(*fresh);
+        Pump();
+        EXPECT_TRUE(Shown(*fresh) == changed);
+        if (fresh->IsUpHeld()) TouchUp(0, 0);
+        fresh.reset();
+        page.Invalidate();
+        Pump();
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "gui/CPaintDC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -24,6 +25,8 @@ constexpr POINT kMarkerTipLarge = {22, 108};
 constexpr POINT kMarkerTipTenInch = {20, 88};
 // The texts stand this far above the bar.
 constexpr int kTextLift = 5;
+// A partial repaint of the texts reaches this far round where they were drawn.
+constexpr LONG kTextMargin = 4;
 constexpr int kAnchorLeftBottom = 33, kTextLeftBottom = 12;
 constexpr int kAnchorRightBottom = 36, kTextRightBottom = 36;
 // Programs whose view shows the marker alone: manual, calorie and distance goals.
@@ -75,15 +78,22 @@ void CTrackProgressView::SetMode(int programNumber) {
 }
 
 void CTrackProgressView::SetPosition(int index) {
-    _position = index < 0 || index >= Track().pointCount ? 0 : index;
-    Redraw();
+    const int position = index < 0 || index >= Track().pointCount ? 0 : index;
+    if (position == _position) return;
+    const RECT before = MarkerRect();
+    _position = position;
+    RedrawPart(before);
+    RedrawPart(MarkerRect());
 }
 
 void CTrackProgressView::SetProgress(float percent, int remainingSeconds) {
-    _progress = std::isfinite(percent) && percent > 0.0f ? WholeNumber(std::min(percent, 100.0f)) : 0;
-    _timeText.SetText(MinutesSeconds(remainingSeconds > 0 ? remainingSeconds : 0));
+    const int progress = std::isfinite(percent) && percent > 0.0f ? WholeNumber(std::min(percent, 100.0f)) : 0;
+    const std::wstring time = MinutesSeconds(remainingSeconds > 0 ? remainingSeconds : 0);
+    if (progress == _progress && time == _timeText.GetText()) return;
+    _progress = progress;
+    _timeText.SetText(time);
     UpdateCaption();
-    if (IsShown()) Redraw();
+    if (IsShown() && _progressPart) RedrawPart(ProgressRect());
 }
 
 void CTrackProgressView::UpdateCaption() {
@@ -102,27 +112,53 @@ POINT CTrackProgressView::MarkerOrigin() const {
     return POINT{point.x - tip.x + track.markerOffset.x, point.y - tip.y + track.markerOffset.y};
 }
 
+RECT CTrackProgressView::MarkerRect() const {
+    const POINT at = MarkerOrigin();
+    CImage* image = MarkerImage();
+    return RECT{at.x, at.y, at.x + image->GetWidth(), at.y + image->GetHeight()};
+}
+
+RECT CTrackProgressView::ProgressRect() const {
+    // Before the texts were first drawn their height is not known: all of it.
+    if (IsRectEmpty(&_textsDrawn)) return RECT{0, 0, GetWidth(), GetHeight()};
+    // The texts keep their line; their ends move along it.
+    const TrackProgressMetrics& m = g_layoutMetrics->workout.trackProgress;
+    const LONG bottom = std::max({_textsDrawn.bottom, m.frame.y + (LONG)_bar->GetHeight(), m.fillBottom});
+    return RECT{0, std::max((LONG)0, (LONG)_textsDrawn.top - kTextMargin), GetWidth(), bottom + kTextMargin};
+}
+
 void CTrackProgressView::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
 }
 
+void CTrackProgressView::RedrawPart(const RECT& part) {
+    if (m_hWnd) InvalidateRect(&part, FALSE);
+}
+
 void CTrackProgressView::OnPaint() {
     CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
+    // What needs painting, composed alone; everything is drawn shifted by
+    // its corner.
+    RECT part;
+    const RECT client{0, 0, GetWidth(), GetHeight()};
+    if (!IntersectRect(&part, &paint.m_ps.rcPaint, &client)) return;
+    HDC back = BeginComposedPaintPart(this, part);
     if (!back) return;
+    const int dx = -part.left, dy = -part.top;
     const POINT marker = MarkerOrigin();
-    MarkerImage()->Draw(back, marker.x, marker.y, true);
+    MarkerImage()->Draw(back, marker.x + dx, marker.y + dy, true);
     if (_progressPart) {
         RECT drawn;
         UpdateCaption();
-        _timeText.Draw(&drawn, back, 0, 0);
-        _caption.Draw(&drawn, back, 0, 0);
+        _timeText.Draw(&drawn, back, dx, dy);
+        _caption.Draw(&drawn, back, dx, dy);
+        UnionRect(&_textsDrawn, &_timeText.GetTextRect(), &_caption.GetTextRect());
         const TrackProgressMetrics& m = g_layoutMetrics->workout.trackProgress;
-        _bar->Draw(back, m.frame.x, m.frame.y, true);
+        _bar->Draw(back, m.frame.x + dx, m.frame.y + dy, true);
         const int fillWidth = _fill->GetWidth() * _progress / 100;
         if (fillWidth > 0)
-            _fill->DrawStretched(back, m.fillOrigin.x, m.fillOrigin.y, m.fillOrigin.x + fillWidth, m.fillBottom, 0, 0,
-                                 fillWidth, _fill->GetHeight(), true);
+            _fill->DrawStretched(back, m.fillOrigin.x + dx, m.fillOrigin.y + dy, m.fillOrigin.x + fillWidth + dx,
+                                 m.fillBottom + dy, 0, 0, fillWidth, _fill->GetHeight(), true);
     }
-    EndComposedPaint(this, paint.m_hDC);
+    EndComposedPaintPart(paint.m_hDC, part);
 }

@@ -4,8 +4,10 @@
 // segments a progress bar with the stage's share and the time it has left.
 //
 // The page owns one view, sets the program number when a workout starts
-// (SetMode), and the position and the progress on each refresh. GUI thread;
-// paints through the shared back buffer.
+// (SetMode), and the position and the progress on each refresh; a refresh
+// that changes nothing repaints nothing, one that moves the marker or the
+// progress repaints those parts alone. GUI thread; paints through the shared
+// back buffer.
 #pragma once
 
 #include "BaseWnd.h"
@@ -47,7 +49,13 @@ public:
 
 private:
     void Redraw();
+    // Repaints `part` alone (view coordinates).
+    void RedrawPart(const RECT& part);
     void UpdateCaption();
+    // Where the marker is drawn.
+    RECT MarkerRect() const;
+    // The texts, the bar and its fill: what a change of progress repaints.
+    RECT ProgressRect() const;
 
     CTextElement _timeText;
     CTextElement _caption;
@@ -58,4 +66,6 @@ private:
     int _position;
     int _progress;
     bool _progressPart;
+    // Where the texts were last drawn; empty before.
+    RECT _textsDrawn{};
 };

@@ -98,16 +98,23 @@ END_MESSAGE_MAP()
 CCustomProgramScreen::CCustomProgramScreen(CWnd* parent) : CSetupScreen(parent), _customIndex(-1), _editIndex(-1) {
     const RECT& chart = g_layoutMetrics->menu.customProgram.chartRect;
     _stageBar.Create(this, chart.left, chart.top, chart.right, chart.bottom);
-    const std::string database = plat::ToUtf8(kCustomProgramsDatabase);
-    for (int i = 0; i < kCustomProgramCount; ++i) {
-        _programs[(size_t)i].SetDatabase(database);
-        _programs[(size_t)i].Load(CustomName(i));
-    }
+    _loaded.fill(false);
 }
 
 CCustomProgramScreen::~CCustomProgramScreen() = default;
 
 int CCustomProgramScreen::UserLevel() const { return g_currentUserSlot + 1; }
+
+StoredProgram& CCustomProgramScreen::GetCustomProgram(int i) {
+    StoredProgram& program = _programs[(size_t)i];
+    // Read on first use: most visits to the page never open a custom program.
+    if (!_loaded[(size_t)i]) {
+        _loaded[(size_t)i] = true;
+        program.SetDatabase(plat::ToUtf8(kCustomProgramsDatabase));
+        program.Load(CustomName(i));
+    }
+    return program;
+}
 
 std::vector<StoredProgram::Interval>& CCustomProgramScreen::UserList() {
     static std::vector<StoredProgram::Interval> none;
@@ -116,7 +123,7 @@ std::vector<StoredProgram::Interval>& CCustomProgramScreen::UserList() {
         none.clear();
         return none;
     }
-    return _programs[(size_t)_customIndex].Level(level);
+    return GetCustomProgram(_customIndex).Level(level);
 }
 
 int CCustomProgramScreen::SelectedProgram() const {
@@ -290,7 +297,7 @@ void CCustomProgramScreen::ChooseCustom(int custom) {
 void CCustomProgramScreen::FillShortList() {
     const int level = UserLevel();
     if (_customIndex < 0 || level < 0 || level >= StoredProgram::kLevels) return;
-    StoredProgram& program = _programs[(size_t)_customIndex];
+    StoredProgram& program = GetCustomProgram(_customIndex);
     const std::vector<StoredProgram::Interval> guest = program.Level(1);
     while (program.Level(level).size() < 2) {
         const size_t next = program.Level(level).size();
@@ -317,7 +324,7 @@ void CCustomProgramScreen::SaveShownInterval() {
         interval.speed = 0.0;
         interval.incline = Climber() ? FieldValue(2) : 0.0;
     }
-    _programs[(size_t)_customIndex].UpdateInterval(UserLevel(), _editIndex, interval);
+    GetCustomProgram(_customIndex).UpdateInterval(UserLevel(), _editIndex, interval);
 }
 
 void CCustomProgramScreen::ShowInterval(int index) {
@@ -381,7 +388,7 @@ LRESULT CCustomProgramScreen::OnAddStage(WPARAM, LPARAM) {
     if (_customIndex < 0) return 0;
     FillShortList();
     const std::vector<StoredProgram::Interval>& list = UserList();
-    if (!list.empty()) _programs[(size_t)_customIndex].AddInterval(UserLevel(), list.back());
+    if (!list.empty()) GetCustomProgram(_customIndex).AddInterval(UserLevel(), list.back());
     return 0;
 }
 
@@ -389,7 +396,7 @@ LRESULT CCustomProgramScreen::OnRemoveStage(WPARAM, LPARAM) {
     PostToParent(WM_CONSOLE_ACTIVITY);
     // The warm-up and one stage always stay.
     if (_customIndex < 0 || UserList().size() <= 2) return 0;
-    _programs[(size_t)_customIndex].RemoveInterval(UserLevel());
+    GetCustomProgram(_customIndex).RemoveInterval(UserLevel());
     return 0;
 }
 

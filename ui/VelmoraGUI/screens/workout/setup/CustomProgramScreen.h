@@ -3,7 +3,8 @@
 // the program buttons, the value fields each program needs, and for the
 // custom programs the editor of their stored intervals, one list per user
 // (level = user slot + 1: interval 0 the warm-up, 1 to N the stages; the
-// cool-down is not stored).
+// cool-down is not stored). Each custom program is read from the file the
+// first time it is used.
 //
 // The stage bar (CStageBar) picks the interval the fields show. Whatever
 // leaves a shown warm-up or stage (a button, another stage, Go, the start
@@ -44,7 +45,8 @@ public:
     int GetCustomIndex() const { return _customIndex; }
     int GetEditIndex() const { return _editIndex; }
     CStageBar& GetStageBar() { return _stageBar; }
-    StoredProgram& GetCustomProgram(int i) { return _programs[(size_t)i]; }
+    // Custom program i (0 to 2), read from the file the first time it is asked for.
+    StoredProgram& GetCustomProgram(int i);
 
     DECLARE_MESSAGE_MAP()
 
@@ -66,6 +68,7 @@ private:
 
     CStageBar _stageBar;
     std::array<StoredProgram, kCustomProgramCount> _programs;
+    std::array<bool, kCustomProgramCount> _loaded;
     int _customIndex;
     int _editIndex;
 };

@@ -13,6 +13,7 @@
 #include "gui/CPaintDC.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,46 @@ TEST_P(TrackViewTest, ProgressIsCappedAndTheTimeNeverNegative) {
         EXPECT_EQ(view.GetTimeText().GetText(), c.time);
         EXPECT_EQ(view.GetCaption().GetText(), L"Stage " + std::to_wstring(c.progress) + L"%");
     }
+}
+
+// A refresh repaints what changed, and those parts alone must give the
+// pixels of a whole paint; a refresh that changes nothing paints nothing.
+TEST_P(TrackViewTest, ARefreshRepaintsWhatChangedToThePixelsOfAWholePaint) {
+    RECT place;
+    view.GetWindowRect(&place);
+    auto shown = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = place.top; y < place.bottom; ++y)
+            for (int x = place.left; x < place.right; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const int half = g_layoutMetrics->workout.track.halfIndex;
+    view.SetMode(1);
+    view.SetProgress(9.0f, 100);
+    view.SetPosition(40);
+    Pump();
+    struct Step {
+        const char* name;
+        float percent;
+        int remaining, position;
+    } steps[] = {
+        {"progress", 9.5f, 99, 40},     {"longer caption", 100.0f, 99, 40},       {"shorter time", 100.0f, 5, 40},
+        {"marker step", 100.0f, 5, 41}, {"marker turns", 12.0f, 3000, half + 20}, {"both", 50.0f, 30, 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        view.SetProgress(s.percent, s.remaining);
+        view.SetPosition(s.position);
+        Pump();
+        const std::vector<COLORREF> refreshed = shown();
+        view.Invalidate(FALSE);
+        Pump();
+        EXPECT_TRUE(shown() == refreshed);
+    }
+    ClearLog();
+    view.SetProgress(50.0f, 30);
+    view.SetPosition(3);
+    Pump();
+    EXPECT_EQ(Count(WM_PAINT, view.m_hWnd), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, TrackViewTest, workouttest::kBothScreens, workouttest::ScreenName);
