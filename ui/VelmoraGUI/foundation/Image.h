@@ -12,9 +12,15 @@
 // library; CFileImage a PNG file (the course list's pictures, owned by the
 // widget that makes them).
 //
-// GetImage keeps one image per id, made and loaded on the first request and
-// kept until FreeImageCache (when the main window goes): callers hold
-// pointers and never delete them. Every image draws through one shared
+// Decoding waits for the first draw or GetBitmap: most of the pictures the
+// pages take at start-up belong to pages and popups not yet shown. A size
+// asked for before that is read from the PNG's header when the whole file
+// checks out (every chunk complete with its CRC, through IEND), so that the
+// answer is the one decoding gives; otherwise the picture is decoded then.
+//
+// GetImage keeps one image per id, made on the first request, decoded once
+// on first use and kept until FreeImageCache (when the main window goes):
+// callers hold pointers and never delete them. Every image draws through one shared
 // 1368 x 768 surface, made by the first image object and released with the
 // last. GUI thread only: the cache, the image count and the surface have no
 // lock.
@@ -45,7 +51,8 @@ public:
     int GetWidth();
     int GetHeight();
     RECT* GetRect(RECT* out);
-    HBITMAP GetBitmap() const { return _bitmap; }
+    // Loads the bitmap first (null when that fails).
+    HBITMAP GetBitmap();
 
     // The whole image at (x, y): skipping KEY_COLOR pixels, or opaque.
     void Draw(HDC dc, int x, int y, bool transparent);
@@ -67,6 +74,9 @@ public:
 protected:
     // Takes a decoded bitmap (or null) and reads its header.
     void SetBitmap(HBITMAP bitmap);
+    // The picture's size without decoding it, when decoding is sure to give
+    // that size; false leaves the size to Load.
+    virtual bool PeekSize(SIZE* size);
 
     HBITMAP _bitmap;
     BITMAP _header;
@@ -74,6 +84,11 @@ protected:
 
 private:
     bool EnsureLoaded();
+    // The header's size once loaded; before that the peeked size, or Load.
+    SIZE Size();
+
+    SIZE _peeked{};
+    bool _peekedValid = false;
 
     static int s_liveImages;
     static CMemoryDC* s_surface;
@@ -85,6 +100,9 @@ public:
     void Load() override;
 
     int GetResourceId() const { return _resourceId; }
+
+protected:
+    bool PeekSize(SIZE* size) override;
 
 private:
     int _resourceId;
@@ -103,10 +121,17 @@ private:
 };
 
 // The cached image of `id`, made from `module` on the first request (later
-// requests return it whatever module they name). Never null.
+// requests return it whatever module they name) and decoded on first use.
+// Never null.
 CImage* GetImage(HMODULE module, int id);
 // Deletes every cached image; a later GetImage decodes again.
 void FreeImageCache();
+
+// The width and height in the header of a whole PNG: the signature, then
+// chunks each complete with a matching CRC, IHDR first with values the
+// decoder takes, PLTE before the pixels where the colours are indexed, IDAT,
+// IEND. False for anything else (the decoder then decides).
+bool WholePngSize(const BYTE* data, size_t size, SIZE* out);
 
 // Decoding through the two streams; null on failure.
 HBITMAP LoadBitmapFromResource(HMODULE module, int id, const wchar_t* type);

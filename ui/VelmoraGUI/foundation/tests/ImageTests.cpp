@@ -18,7 +18,7 @@ constexpr COLORREF kBackground = RGB(1, 2, 3);
 constexpr COLORREF kRed = RGB(200, 10, 20);
 constexpr COLORREF kGreen = RGB(5, 250, 6);
 
-enum Ids { kRgb = 101, kPalette = 102, kAlpha = 103, kTruncated = 104, kNotPng = 105, kMissing = 106 };
+enum Ids { kRgb = 101, kPalette = 102, kAlpha = 103, kTruncated = 104, kNotPng = 105, kMissing = 106, kBadCrc = 107 };
 
 // Row 0 of the RGB picture: key, red, key, green; row 1 all red. gAMA and
 // sRGB chunks are there to tempt a decoder into correcting colours.
@@ -34,6 +34,27 @@ std::string PalettePicture() {
     s.samples = {0x01, 0x20};  // red, key, green
     return MakePng(s);
 }
+
+// The picture with the byte at `at` changed.
+std::string Flipped(std::string png, size_t at) {
+    png[at] = (char)(png[at] ^ 0x01);
+    return png;
+}
+
+// The picture without its first chunk of `type`.
+std::string WithoutChunk(std::string png, const std::string& type) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](size_t i) { return (size_t)(unsigned char)png[at + i]; };
+        const size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (png.compare(at + 4, 4, type) == 0) return png.erase(at, 12 + length);
+        at += 12 + length;
+    }
+    return png;
+}
+
+// The last byte of the RGB picture's pixel data (before IDAT's CRC and the
+// 12 bytes of IEND).
+size_t LastPixelByte(const std::string& png) { return png.size() - 12 - 4 - 1; }
 
 std::string AlphaPicture() {
     PngShape s;
@@ -56,6 +77,7 @@ protected:
         pack.Add("PNG_IMAGES", kAlpha, AlphaPicture());
         pack.Add("PNG_IMAGES", kTruncated, RgbPicture().substr(0, 60));
         pack.Add("PNG_IMAGES", kNotPng, "GIF89a, not a PNG at all");
+        pack.Add("PNG_IMAGES", kBadCrc, Flipped(RgbPicture(), LastPixelByte(RgbPicture())));
         module = foundationtest::InstallPack(root, "VelmoraImages.dll", pack);
     }
     ~ImageTest() override {
@@ -126,12 +148,15 @@ TEST_F(ImageTest, CacheSharesOneImagePerIdWhateverTheModule) {
 }
 
 TEST_F(ImageTest, MissingOrDamagedPicturesGiveEmptyCachedImagesThatDrawNothing) {
-    for (int id : {kMissing, kTruncated, kNotPng}) {
+    for (int id : {kMissing, kTruncated, kNotPng, kBadCrc}) {
         SCOPED_TRACE(id);
         PlatformDebug_BeginCapture();
         CImage* image = GetImage(module, id);
-        std::wstring log = PlatformDebug_EndCapture();
+        EXPECT_TRUE(PlatformDebug_EndCapture().empty());  // nothing is decoded before first use
         ASSERT_NE(image, nullptr);
+        PlatformDebug_BeginCapture();
+        EXPECT_EQ(image->GetWidth(), 0);
+        std::wstring log = PlatformDebug_EndCapture();
         EXPECT_EQ(GetImage(module, id), image);
         EXPECT_EQ(image->GetBitmap(), nullptr);
         EXPECT_EQ(image->GetWidth(), 0);
@@ -148,6 +173,66 @@ TEST_F(ImageTest, MissingOrDamagedPicturesGiveEmptyCachedImagesThatDrawNothing) 
         }
     }
     EXPECT_EQ(GetImage(nullptr, 999)->GetWidth(), 0);  // no module at all
+}
+
+// Tells whether the picture has been decoded.
+class ProbeImage : public CPngResourceImage {
+public:
+    using CPngResourceImage::CPngResourceImage;
+    bool Decoded() const { return _bitmap != nullptr; }
+};
+
+TEST_F(ImageTest, SizeOfAWholePictureIsReadWithoutDecodingAndIsTheDecodedSize) {
+    for (int id : {kRgb, kPalette, kAlpha}) {
+        SCOPED_TRACE(id);
+        ProbeImage image(module, id);
+        RECT peeked{};
+        image.GetRect(&peeked);
+        EXPECT_EQ(peeked.right, image.GetWidth());
+        EXPECT_EQ(peeked.bottom, image.GetHeight());
+        EXPECT_FALSE(image.Decoded());
+        Surface target(4, 2, kBackground);
+        image.Draw(target.Dc(), 0, 0, false);
+        ASSERT_TRUE(image.Decoded());
+        BITMAP bm{};
+        GetObjectW(image.GetBitmap(), sizeof bm, &bm);
+        EXPECT_EQ((RECT{0, 0, bm.bmWidth, std::abs(bm.bmHeight)}), peeked);
+        EXPECT_GT(peeked.right, 0);
+    }
+    ProbeImage damaged(module, kBadCrc);  // the size of a picture that will not decode is not guessed
+    EXPECT_EQ(damaged.GetWidth(), 0);
+}
+
+TEST(WholePngSize, TakesOnlyWholeFilesWithMatchingChecksums) {
+    const std::string good = RgbPicture();
+    const auto bytes = [](const std::string& png) { return reinterpret_cast<const BYTE*>(png.data()); };
+    SIZE size{};
+    ASSERT_TRUE(WholePngSize(bytes(good), good.size(), &size));
+    EXPECT_EQ(size.cx, 4);
+    EXPECT_EQ(size.cy, 2);
+    const std::string palette = PalettePicture();
+    ASSERT_TRUE(WholePngSize(bytes(palette), palette.size(), &size));
+    EXPECT_EQ(size.cx, 3);
+
+    const struct {
+        const char* what;
+        std::string png;
+    } broken[] = {
+        {"empty", ""},
+        {"signature", Flipped(good, 1)},
+        {"IHDR's width (its CRC no longer matches)", Flipped(good, 19)},
+        {"a pixel byte", Flipped(good, LastPixelByte(good))},
+        {"cut before IEND", good.substr(0, good.size() - 12)},
+        {"cut inside IEND", good.substr(0, good.size() - 1)},
+        {"no IDAT", WithoutChunk(good, "IDAT")},
+        {"no IHDR", WithoutChunk(good, "IHDR")},
+        {"indexed colours without PLTE", WithoutChunk(palette, "PLTE")},
+    };
+    for (const auto& c : broken) {
+        SIZE untouched{7, 7};
+        EXPECT_FALSE(WholePngSize(bytes(c.png), c.png.size(), &untouched)) << c.what;
+        EXPECT_EQ(untouched.cx, 7) << c.what;
+    }
 }
 
 TEST_F(ImageTest, DrawPartAndDrawStretched) {
