@@ -334,6 +334,45 @@ void CopyPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) 
     });
 }
 
+// Neighbouring target columns that take the same source column (every
+// column repeats when enlarging): its pixel is read and compared with the
+// key once for all of them.
+struct Columns {
+    int left, right;  // target columns
+    int sx;
+};
+
+// One target row of a stretch between direct colours, from the column
+// groups [first, end) cut to the piece p: true when every pixel was taken
+// (none keyed, none outside the source's sw columns). A pixel's bytes are
+// stored as one word; inside a group the word may run into the next pixel
+// of the same group, which is written after it.
+template <size_t kSourceStep, size_t kTargetStep>
+bool StretchRow(BYTE* row, const BYTE* srow, std::vector<Columns>::const_iterator first,
+                std::vector<Columns>::const_iterator end, const RECT& p, int sw, bool keyed, uint32_t key) {
+    bool everywhere = true;
+    for (auto c = first; c != end; ++c) {
+        if (c->sx < 0 || c->sx >= sw) {
+            everywhere = false;
+            continue;
+        }
+        const BYTE* px = srow + (size_t)c->sx * kSourceStep;
+        uint32_t v = (uint32_t)px[0] | (uint32_t)px[1] << 8 | (uint32_t)px[2] << 16;
+        if (keyed && v == key) {
+            everywhere = false;
+            continue;
+        }
+        // A 24-bit source gives a 32-bit target a fourth byte of 0.
+        if (kSourceStep == 4) v |= (uint32_t)px[3] << 24;
+        const int left = std::max(c->left, (int)p.left);
+        int n = std::min(c->right, (int)p.right) - left;
+        BYTE* out = row + (size_t)left * kTargetStep;
+        for (; n > 1; --n, out += kTargetStep) std::memcpy(out, &v, 4);
+        std::memcpy(out, &v, kTargetStep);
+    }
+    return everywhere;
+}
+
 // Stretching: every destination pixel takes the source pixel under its
 // centre.
 void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) {
@@ -353,14 +392,10 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         // PutRaw would write them (a 24-bit source gives a 32-bit target's
         // fourth byte 0).
         const size_t sstep = (size_t)sbpp / 8, tstep = (size_t)tbpp / 8;
-        const BYTE kb = (BYTE)q.key, kg = (BYTE)(q.key >> 8), kr = (BYTE)(q.key >> 16);
-        // Neighbouring target columns that take the same source column
-        // (every column repeats when enlarging): its pixel is read and
-        // compared with the key once for all of them.
-        struct Columns {
-            int left, right;  // target columns
-            int sx;
-        };
+        const bool keyed = q.keyed;
+        const uint32_t key = q.key & 0xFFFFFFu;
+        const auto row = sstep == 4 ? (tstep == 4 ? StretchRow<4, 4> : StretchRow<4, 3>)
+                                    : (tstep == 4 ? StretchRow<3, 4> : StretchRow<3, 3>);
         std::vector<Columns> columns;
         for (int x = visible.left; x < visible.right; ++x) {
             const int sx = xs[(size_t)(x - visible.left)];
@@ -370,8 +405,10 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
             const size_t bytes = (size_t)(p.right - p.left) * tstep;
             // The piece's first column group, found once for its rows.
-            const auto first = std::partition_point(columns.begin(), columns.end(),
+            const auto first = std::partition_point(columns.cbegin(), columns.cend(),
                                                     [&](const Columns& c) { return c.right <= p.left; });
+            const auto end =
+                std::partition_point(first, columns.cend(), [&](const Columns& c) { return c.left < p.right; });
             // The source row of the row above when that row took a pixel
             // from it everywhere (no key, nothing outside the source): a
             // row that samples the same source row is then a copy of it.
@@ -387,30 +424,7 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
                     std::memcpy(d, t.Row(y - 1) + (size_t)p.left * tstep, bytes);
                     continue;
                 }
-                const BYTE* srow = q.src->Row(sy);
-                BYTE* row = t.Row(y);
-                bool everywhere = true;
-                for (auto c = first; c != columns.end() && c->left < p.right; ++c) {
-                    if (c->sx < 0 || c->sx >= sw) {
-                        everywhere = false;
-                        continue;
-                    }
-                    const BYTE* px = srow + (size_t)c->sx * sstep;
-                    if (q.keyed && px[0] == kb && px[1] == kg && px[2] == kr) {
-                        everywhere = false;
-                        continue;
-                    }
-                    const BYTE fourth = sstep == 4 ? px[3] : 0;
-                    BYTE* out = row + (size_t)std::max(c->left, (int)p.left) * tstep;
-                    for (int n = std::min(c->right, (int)p.right) - std::max(c->left, (int)p.left); n > 0;
-                         --n, out += tstep) {
-                        out[0] = px[0];
-                        out[1] = px[1];
-                        out[2] = px[2];
-                        if (tstep == 4) out[3] = fourth;
-                    }
-                }
-                whole = everywhere ? sy : -1;
+                whole = row(t.Row(y), q.src->Row(sy), first, end, p, sw, keyed, key) ? sy : -1;
             }
         });
         return;

@@ -301,32 +301,34 @@ TEST(TransparentImage, Keyed24BitRowsMatchThePixelRule) {
 // the rule that every target pixel takes the source pixel under its centre.
 TEST(TransparentImage, EnlargedRowsMatchThePixelRule) {
     constexpr int kSw = 9, kSh = 5;
-    Canvas src(kSw, kSh, Dib(24));
     std::vector<COLORREF> in;
     for (int y = 0; y < kSh; ++y)
         for (int x = 0; x < kSw; ++x) in.push_back(y % 2 == 1 && x == 4 ? kKey : RGB(20 * x, 40 * y, 7));
-    src.Set(in);
     struct Copy {
         int w, h, sx, sy, sw, sh;
     };
-    for (int bpp : {24, 32})
-        for (const Copy& c : {Copy{27, 16, 0, 0, kSw, kSh}, Copy{20, 17, 3, 2, 9, 5}, Copy{25, 13, -2, -1, 8, 4}}) {
-            SCOPED_TRACE(testing::Message() << bpp << " bits, " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy
-                                            << " " << c.sw << "x" << c.sh);
-            Canvas dst(c.w, c.h, Dib(bpp));
-            std::vector<COLORREF> expected;
-            for (int y = 0; y < c.h; ++y)
-                for (int x = 0; x < c.w; ++x) expected.push_back(RGB(x, 99, y));
-            dst.Set(expected);
-            for (int y = 0; y < c.h; ++y)
-                for (int x = 0; x < c.w; ++x) {
-                    const int sx = c.sx + (2 * x + 1) * c.sw / (2 * c.w), sy = c.sy + (2 * y + 1) * c.sh / (2 * c.h);
-                    if (sx < 0 || sy < 0 || sx >= kSw || sy >= kSh || in[(size_t)(sy * kSw + sx)] == kKey) continue;
-                    expected[(size_t)(y * c.w + x)] = in[(size_t)(sy * kSw + sx)];
-                }
-            ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, kKey));
-            EXPECT_EQ(dst.Pixels(), expected);
-        }
+    for (int sbpp : {24, 32})
+        for (int bpp : {24, 32})
+            for (const Copy& c : {Copy{27, 16, 0, 0, kSw, kSh}, Copy{20, 17, 3, 2, 9, 5}, Copy{25, 13, -2, -1, 8, 4}}) {
+                SCOPED_TRACE(testing::Message() << sbpp << " to " << bpp << " bits, " << c.w << "x" << c.h << " from "
+                                                << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh);
+                Canvas src(kSw, kSh, Dib(sbpp));
+                src.Set(in);
+                Canvas dst(c.w, c.h, Dib(bpp));
+                std::vector<COLORREF> expected;
+                for (int y = 0; y < c.h; ++y)
+                    for (int x = 0; x < c.w; ++x) expected.push_back(RGB(x, 99, y));
+                dst.Set(expected);
+                for (int y = 0; y < c.h; ++y)
+                    for (int x = 0; x < c.w; ++x) {
+                        const int sx = c.sx + (2 * x + 1) * c.sw / (2 * c.w),
+                                  sy = c.sy + (2 * y + 1) * c.sh / (2 * c.h);
+                        if (sx < 0 || sy < 0 || sx >= kSw || sy >= kSh || in[(size_t)(sy * kSw + sx)] == kKey) continue;
+                        expected[(size_t)(y * c.w + x)] = in[(size_t)(sy * kSw + sx)];
+                    }
+                ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, kKey));
+                EXPECT_EQ(dst.Pixels(), expected);
+            }
 }
 
 // ---- clipping ----
