@@ -21,10 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -42,13 +42,16 @@ std::string OutputFolder() {
     return path;
 }
 
-// A key of velmora-sim's status line, or -1.
-double Status(e2e::Session& s, const std::string& key) {
-    std::istringstream words(s.Sim("status"));
-    std::string word;
-    while (words >> word)
-        if (word.rfind(key + "=", 0) == 0) return std::stod(word.substr(key.size() + 1));
-    return -1;
+// The centre of today's cell in the history's calendar on the large screen
+// (the Sunday of the first week at (404, 200), cells 90 x 61). A new
+// device's clock keeps the host's UTC time.
+Point TodaysCalendarCell() {
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    gmtime_r(&now, &day);
+    const int firstWeekday = ((day.tm_wday - (day.tm_mday - 1)) % 7 + 7) % 7;
+    const int week = (day.tm_mday - 1 + firstWeekday) / 7;
+    return {404 + 90 * day.tm_wday, 200 + 61 * week};
 }
 
 class Tour {
@@ -158,7 +161,7 @@ TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
     ASSERT_EQ(s.Sim("hr 128").rfind("ok", 0), 0u);
     ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
     ASSERT_TRUE(s.WaitFor(
-        "the belt runs", [&] { return Status(s, "belt_rpm") > 0; }, 30s));
+        "the belt runs", [&] { return s.Status("belt_rpm") > 0; }, 30s));
     for (int i = 0; i < 5; ++i) ASSERT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
     std::this_thread::sleep_for(20s);
     tour.Keep("workout", tour.Now());
@@ -176,11 +179,11 @@ TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
     // Stopped: the result; then the user's history.
     ASSERT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
     ASSERT_TRUE(s.WaitFor(
-        "the belt stands", [&] { return Status(s, "belt_rpm") == 0; }, 30s));
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
     tour.Keep("result", tour.Settled(running));
     tour.KeyAndSettle("back");
     tour.TapAndSettle({{1115, 48}, {1280, 499}});
-    tour.Keep("history", tour.TapAndSettle({{494, 320}}));  // today
+    tour.Keep("history", tour.TapAndSettle({TodaysCalendarCell()}));
 }
 
 TEST(ReadmeScreenshots, ABikeConsolesHomeAndWorkout) {

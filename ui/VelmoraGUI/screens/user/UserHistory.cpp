@@ -60,7 +60,7 @@ void CUserScreen::UpdatePosition() {
 
 void CUserScreen::ShowHistory() {
     _subView = SUBVIEW_HISTORY;
-    SetBackgroundImage(GetImage(g_imageModule, kHistoryBackground));
+    SetViewBackground(kHistoryBackground);
     for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{
              &_pad, &_keyboard, &_chart, &_summary, &_historyTab, &_maleToggle, &_femaleToggle, &_metricToggle,
              &_standardToggle, &_shareToggle, &_termsToggle, &_deleteToggle, &_resetPasscode})
@@ -130,7 +130,7 @@ LRESULT CUserScreen::OnSummaryClick(WPARAM, LPARAM) {
     if (_entryMode == USER_RESULT || _workouts.empty()) return 0;
     _subView = SUBVIEW_CHART;
     _calendar.Hide();
-    SetBackgroundImage(GetImage(g_imageModule, kChartBackground));
+    SetViewBackground(kChartBackground);
     _historyTab.Hide();
     _profileTab.Hide();
     ShowChartOf(_workouts[(size_t)_shownWorkout]);
@@ -159,7 +159,7 @@ void CUserScreen::BackToHistory(bool keepSelection) {
     _profileTab.Hide();
     // Key 32 shows the profile tab in every entry mode and keeps the background.
     if (keepSelection || _entryMode != USER_HISTORY) _profileTab.Show();
-    if (!keepSelection) SetBackgroundImage(GetImage(g_imageModule, kHistoryBackground));
+    if (!keepSelection) SetViewBackground(kHistoryBackground);
     Invalidate();
 }
 
@@ -195,12 +195,12 @@ void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
     _entryMode = USER_RESULT;
     _subView = SUBVIEW_CHART;
     _chart._programName.SetText(ProgramName(_result));
-    SetBackgroundImage(GetImage(g_imageModule, kHistoryBackground));
+    SetViewBackground(kHistoryBackground);
     Show();
 }
 
 void CUserScreen::ShowResultView() {
-    SetBackgroundImage(GetImage(g_imageModule, kHistoryBackground));
+    SetViewBackground(kHistoryBackground);
     bool loggedIn = false;
     ReadUser(g_currentUserSlot, [&](const CUser& user) { loggedIn = user._cloudLinked; });
     if (loggedIn && CloudOnline()) {

@@ -266,7 +266,7 @@ void CUserScreen::Show() {
     KillTimer(TIMER_USER_LEAVE);
     switch (_entryMode) {
     case USER_SELECT: {
-        SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+        SetViewBackground(kPageBackground);
         int setup = 0;
         ReadUser(g_selectedUserSlot, [&](const CUser& user) { setup = user._setup; });
         if (setup != 0) ShowPinForm();
@@ -274,7 +274,7 @@ void CUserScreen::Show() {
         break;
     }
     case USER_PROFILE: {
-        SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+        SetViewBackground(kPageBackground);
         _title.SetStringId(kTitleUserPage);
         _deleteToggle.Show();
         _historyTab.Show();
@@ -327,9 +327,17 @@ void CUserScreen::ShowUserList() {
     Invalidate();
 }
 
+void CUserScreen::SetViewBackground(int imageId) {
+    CImage* image = GetImage(g_imageModule, imageId);
+    if (image == _backgroundImage) return;
+    SetBackgroundImage(image);
+    CImageButton* back = SharedButton(MENU_BACK);
+    if (back && back->m_hWnd && back->IsWindowVisible()) back->Invalidate();
+}
+
 void CUserScreen::ShowProfileTab() {
     _subView = SUBVIEW_PROFILE;
-    SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
+    SetViewBackground(kPageBackground);
     for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_chart, &_nextButton, &_previousButton,
                                                              &_calendar, &_summary})
         window->Hide();

@@ -213,6 +213,10 @@ private:
     bool CloudReachable(UINT titleId);
     void StartLeaveTimer();
     bool CloudOnline() const;
+    // The page's picture for a view. The shared back button stays shown
+    // from view to view and was composed over the picture before: it is
+    // painted again over the new one.
+    void SetViewBackground(int imageId);
 
     // ---- history (UserHistory.cpp) ----
     void ShowHistory();

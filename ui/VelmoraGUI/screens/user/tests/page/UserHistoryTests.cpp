@@ -109,6 +109,34 @@ TEST_F(HistoryTest, BackFromTheChartKeepsTheMonthAndClearsTheSelectionKey32Keeps
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
 }
 
+// The shared back button stays up from view to view; outside its round
+// picture each view's own page picture must show, not the one before.
+TEST_F(HistoryTest, TheBackButtonShowsEachViewsPictureAroundIt) {
+    SaveWorkoutOn(2, Day(2026, 12, 3, 9));
+    Open(USER_PROFILE);
+    RECT back;
+    Shared(MENU_BACK)->GetWindowRect(&back);
+    const POINT corner{back.left + 1, back.top + 1};
+    const auto pictureAt = [&](int id) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, GetImage(g_imageModule, id)->GetBitmap());
+        const COLORREF colour = GetPixel(dc, corner.x, corner.y);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return colour;
+    };
+    ASSERT_TRUE(Shows(MENU_BACK));
+    EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(619));
+    Press(USER_HISTORY_TAB);
+    EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(638));
+    TouchDay(3);
+    TouchSummary();
+    ASSERT_EQ(page->SubView(), SUBVIEW_CHART);
+    EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(104));
+    Key(kConsoleKeyBack);
+    EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(638));
+}
+
 TEST_F(HistoryTest, GoRepeatsTheShownWorkoutOnceAndNotACourseThatIsNotInstalled) {
     SaveWorkoutOn(2, Day(2026, 12, 5, 9), 13, 2, L"No Such Valley");
     SaveWorkoutOn(2, Day(2026, 12, 5, 10), 3, 2);
