@@ -55,8 +55,15 @@ struct MOTLINKThread::Impl {
             auto link = Link();
             {
                 std::unique_lock<std::mutex> lock(plat::KernelMutex());
-                // The layer's clock: a manual clock in tests wakes this for key repeats.
-                plat::KernelWait(lock, link->NextDueMs(), [&] { return stop.load() || link->HasEvents(); });
+                // Waits on a key of its own, so that the GUI's posts and timers
+                // leave it asleep. What it waits for is announced by KernelNotify:
+                // Stop, the link's events and every move of the next due time (a
+                // key repeat; the layer's clock, manual in tests, wakes it when
+                // that time comes). A moved due time ends the wait, so that the
+                // next one waits until the new time.
+                const uint64_t due = link->NextDueMs();
+                plat::KernelWait(
+                    lock, due, [&] { return stop.load() || link->HasEvents() || link->NextDueMs() != due; }, 0, this);
             }
             if (stop) break;
             for (const SimEvent& e : link->TakeEvents()) Deliver(window, e);

@@ -295,6 +295,10 @@ SimState CSimCore::State() {
 
 uint64_t CSimCore::NextDueMs() {
     std::lock_guard<std::mutex> lock(_mutex);
+    return NextDueLocked();
+}
+
+uint64_t CSimCore::NextDueLocked() const {
     uint64_t due = UINT64_MAX;
     if (_repeatKey && _repeatRate[_repeatKey] > 0) due = _nextRepeatMs;
     if (_vanderoOn && _state.vanderoLink == 5)
@@ -403,8 +407,12 @@ std::string CSimCore::Execute(std::string_view line) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         SyncClockLocked(ClockNowMs());
+        uint64_t due = NextDueLocked();
         reply = (this->*command->handler)(args);
-        if (_eventsAdded) hook = _hook;
+        // A command that moves the next due time (a held key given a repeat
+        // rate, a Vandero search started) is announced like an event: a
+        // reader sleeping until the old due time would miss it.
+        if (_eventsAdded || NextDueLocked() != due) hook = _hook;
         _eventsAdded = false;
     }
     if (hook) hook();

@@ -7,7 +7,8 @@
 // outside a workout follow it; during a workout Advance() moves the exercise
 // by the milliseconds it is given, and the clock does not move it again.
 // Events (keys, status word, earphone, read faults) queue until TakeEvents();
-// the event hook runs, outside the lock, whenever one was queued.
+// the event hook runs, outside the lock, after every Execute() that queued
+// one or moved NextDueMs().
 #pragma once
 
 #include "Metabolic.h"
@@ -178,6 +179,7 @@ private:
 
     void SetMachineLocked(int type, int model);
     void SyncClockLocked(uint64_t now);
+    uint64_t NextDueLocked() const;
     void AdvanceLocked(uint32_t seq, double kg, int ms);
     void Step(double ms, double kg, double* kcal);
     bool Exercising() const;

@@ -102,6 +102,21 @@ TEST_F(LinkThreadTest, AHeldKeyRepeatsAtItsRateUntilReleased) {
     EXPECT_EQ(TakePosted().size(), 2u);
 }
 
+// The thread sleeps until the next due time and only an announced change
+// wakes it: a rate given to a key held for long has repeats due at once,
+// and they must come without the clock moving.
+TEST_F(LinkThreadTest, ARateGivenToAHeldKeyWakesTheThread) {
+    ASSERT_EQ(Control("key press 38"), "ok");
+    PlatformClock_AdvanceBy(2000, 100);
+    EXPECT_EQ(TakePosted().size(), 2u);  // beep, press: no rate, no repeat
+    ASSERT_EQ(MOTLINK_SetKeyRepeat(38, false, 10), MOTLINK_OK);
+    std::vector<Posted> posted = TakePosted();
+    ASSERT_FALSE(posted.empty());
+    for (const Posted& p : posted) EXPECT_EQ(p, (Posted{kWindow, WM_KEYDOWN, 38 + 96, 1 | (1 << 30)}));
+    PlatformClock_AdvanceBy(500, 100);
+    EXPECT_EQ(TakePosted().size(), 1u);
+}
+
 TEST_F(LinkThreadTest, TwoKeysHeldTogetherReportTheirCombination) {
     ASSERT_EQ(Control("key press speed-down"), "ok");
     ASSERT_EQ(Control("key press incline-up"), "ok");

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,42 @@ TEST_F(ProtocolTest, RadioLinesEditTheRadioFileOfTheDeviceRoot) {
               "VelmoraRadio 1\nadapter WLAN1\nnetwork \"Home Net\" rssi=-70 security=wpa2 pass=\"correct horse\"\n");
     ASSERT_EQ(_sim.Execute("radio adapter off"), "ok");
     EXPECT_EQ(_sim.Execute("radio list"), "ok adapter=none networks=1 | Home%20Net rssi=-70 security=wpa2");
+}
+
+// A reader of the events sleeps until NextDueMs() unless the hook wakes it:
+// every line that moves that time must run the hook, and a line that moves
+// nothing a reader waits for must not.
+TEST_F(ProtocolTest, LinesThatMoveTheNextDueTimeRunTheEventHook) {
+    struct Case {
+        std::vector<const char*> before;
+        const char* line;
+        bool moves;
+    } cases[] = {
+        {{"key press 38"}, "board key-repeat 38 0 10", true},  // a held key given a rate
+        {{"board key-repeat 38 0 10", "key press 38"}, "board key-repeat 0 1 0", true},
+        {{"board key-repeat 38 0 10", "key press 38"}, "board key-repeat-clear", true},
+        {{"board key-repeat 38 0 10", "key press 38"}, "key release 38", true},
+        {{}, "board vandero-link on", true},
+        {{"board vandero-link on"}, "vandero box on", true},  // found sooner than given up
+        {{"board vandero-link on"}, "board vandero-channel 0102", true},
+        {{"board vandero-link on"}, "board vandero-link off", true},
+        {{"board key-repeat 38 0 10", "key press 38"}, "board belt 1200", false},
+        {{"board vandero-link on"}, "grips on", false},
+    };
+    for (const Case& c : cases) {
+        CMachineSimulator sim;
+        int hooks = 0;
+        sim.Core().SetEventHook([&] { ++hooks; });
+        for (const char* line : c.before) ASSERT_EQ(sim.Execute(line), "ok") << line;
+        sim.Core().TakeEvents();
+        Wait(100);
+        const uint64_t due = sim.Core().NextDueMs();
+        hooks = 0;
+        ASSERT_EQ(sim.Execute(c.line), "ok") << c.line;
+        EXPECT_EQ(sim.Core().NextDueMs() != due, c.moves) << c.line;
+        EXPECT_EQ(hooks, c.moves ? 1 : 0) << c.line;
+        EXPECT_TRUE(sim.Core().TakeEvents().empty()) << c.line << ": announced without an event";
+    }
 }
 
 TEST(HeartModel, RisesTowardASteadyStateThatGrowsWithWorkload) {
