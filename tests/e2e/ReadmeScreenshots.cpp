@@ -17,6 +17,7 @@
 // and an update package from tools/UpdatePackager inserted for the update
 // manager's window.
 #include "Session.h"
+#include "Steps.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +43,14 @@ std::string OutputFolder() {
     return path;
 }
 
-// The centre of today's cell in the history's calendar on the large screen
-// (the Sunday of the first week at (404, 200), cells 90 x 61). A new
+// Today's cell in the history's calendar on the large screen. A new
 // device's clock keeps the host's UTC time.
 Point TodaysCalendarCell() {
     const std::time_t now = std::time(nullptr);
     std::tm day{};
     gmtime_r(&now, &day);
     const int firstWeekday = ((day.tm_wday - (day.tm_mday - 1)) % 7 + 7) % 7;
-    const int week = (day.tm_mday - 1 + firstWeekday) / 7;
-    return {404 + 90 * day.tm_wday, 200 + 61 * week};
+    return e2e::CalendarDay((day.tm_mday - 1 + firstWeekday) / 7 + 1, day.tm_wday).large;
 }
 
 class Tour {

@@ -92,13 +92,6 @@ constexpr PadGeometry kCalendarLarge = {{404, 200}, {90, 61}, 0};
 constexpr PadGeometry kCalendarSmall = {{294, 170}, {72, 49}, 0};
 constexpr Place kSummary = {{1197, 480}, {903, 380}};
 
-Place CalendarDay(int week, int weekday) {
-    auto at = [&](const PadGeometry& g) {
-        return Point{g.one.x + g.pitch.x * weekday, g.one.y + g.pitch.y * (week - 1)};
-    };
-    return {at(kCalendarLarge), at(kCalendarSmall)};
-}
-
 Place PadKey(int column, int row, bool wide = false) {
     auto at = [&](const PadGeometry& g) {
         return Point{wide ? g.wide : g.one.x + g.pitch.x * column, g.one.y + g.pitch.y * row};
@@ -142,6 +135,13 @@ std::string Text(const Point& p) { return std::to_string(p.x) + "," + std::to_st
     } while (0)
 
 }  // namespace
+
+Place CalendarDay(int week, int weekday) {
+    auto at = [&](const PadGeometry& g) {
+        return Point{g.one.x + g.pitch.x * weekday, g.one.y + g.pitch.y * (week - 1)};
+    };
+    return {at(kCalendarLarge), at(kCalendarSmall)};
+}
 
 const Place kUserPadBackspace = PadKey(0, 0, true);
 const Place kUserPadDone = PadKey(0, 1, true);

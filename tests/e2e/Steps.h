@@ -27,6 +27,9 @@ struct Place {
 
 // The place on the session's screen.
 Point At(const Session& s, const Place& place);
+// The history calendar's cell of a day: its week 1-6, its weekday 0
+// Sunday to 6.
+Place CalendarDay(int week, int weekday);
 
 // ---- reading the device ----
 
