@@ -98,9 +98,18 @@ bool EnsureGstreamer() {
 }
 
 void WarmUpGstreamer() {
+    // A program that ends while the warm-up still loads plugins waits for it:
+    // the exit would otherwise tear GLib's type system down under it.
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static Joined warmUp;
     static std::once_flag once;
     std::call_once(once, [] {
-        std::thread([] {
+        warmUp.thread = std::thread([] {
             if (!EnsureGstreamer()) return;
             HaveSoundCard();
             // What playbin builds for MP4, MPEG, AVI and MKV files with H.264,
@@ -111,7 +120,7 @@ void WarmUpGstreamer() {
                 gst_object_ref_sink(element);
                 gst_object_unref(element);
             }
-        }).detach();
+        });
     });
 }
 

@@ -228,7 +228,20 @@ void CImageButton::LayoutCaption() {
 void CImageButton::DrawOutsideCaption(HDC dc, int dx, int dy) {
     if (!m_hWnd || !IsWindowVisible() || !_caption || _placement < 1 || _placement > 4) return;
     RECT drawn;
-    _caption->Draw(&drawn, dc, dx, dy);
+    _caption->Draw(&drawn, dc, dx + CaptionShiftIntoParent(dc), dy);
+}
+
+int CImageButton::CaptionShiftIntoParent(HDC dc) {
+    RECT client{};
+    if (!::GetClientRect(::GetParent(m_hWnd), &client)) return 0;
+    _caption->Measure(dc);
+    _caption->Layout();
+    const RECT& text = _caption->GetTextRect();
+    // A caption wider than the parent keeps its place: no shift shows it whole.
+    if (text.right - text.left > client.right) return 0;
+    if (text.left < 0) return -text.left;
+    if (text.right > client.right) return client.right - text.right;
+    return 0;
 }
 
 // ---- drawing ----

@@ -77,7 +77,9 @@ public:
     // Without a caption nothing is changed or remembered.
     virtual void SetCaptionStyle(CTextStyle* style);
     // An outside caption (placements 1-4) of a visible button into dc,
-    // shifted by (dx, dy); the parent calls it at the end of its paint.
+    // shifted by (dx, dy); the parent calls it at the end of its paint. A
+    // caption that would reach past the parent's left or right edge moves
+    // inside it.
     virtual void DrawOutsideCaption(HDC dc, int dx, int dy);
     // Drops the pressed look.
     virtual void CancelPress();
@@ -114,6 +116,8 @@ protected:
     // Posted to the current parent with this button and its index.
     void PostToParent(UINT message);
     void InvalidateParent();
+    // How far the outside caption moves along x to lie inside the parent.
+    int CaptionShiftIntoParent(HDC dc);
     // A release on a button that was locked while held: the capture is let
     // go and the touch disarmed; false when this button held no touch.
     bool EndHeldTouch();

@@ -261,6 +261,33 @@ TEST_F(ButtonTest, OutsideCaptionsStandWhereThePlacementSays) {
     }
 }
 
+// A caption below a button at the page's edge would be cut there (a long
+// translation under the first or last program category): it moves inside.
+TEST_F(ButtonTest, AnOutsideCaptionPastThePageEdgeMovesInside) {
+    const int w = ScreenWidth();
+    auto captionInk = [&](int x) {
+        CImageButton button;
+        Place(button, kNormal, 0, x, 300, 0);
+        button.CreateCaptionText(L"Klassische Programme", &white, 4, 0, 0);
+        HDC screen = GetDC(page.m_hWnd);
+        button.DrawOutsideCaption(screen, 0, 0);
+        ReleaseDC(page.m_hWnd, screen);
+        RECT ink = Ink(RECT{0, 330, w, 400}, {kBlue, kRed, KEY_COLOR});
+        page.Invalidate();
+        Pump();
+        return ink;
+    };
+    const RECT middle = captionInk(300);
+    ASSERT_GT(middle.right - middle.left, 100);
+    EXPECT_LE(std::abs((middle.left + middle.right) / 2 - 320), 2);
+    const int width = middle.right - middle.left;
+    const RECT left = captionInk(2), right = captionInk(w - 42);
+    EXPECT_NEAR(left.right - left.left, width, 1);
+    EXPECT_LE(left.left, 3);
+    EXPECT_NEAR(right.right - right.left, width, 1);
+    EXPECT_GE(right.right, w - 3);
+}
+
 TEST_F(ButtonTest, ALongInsideCaptionWrapsWithinTheButtonAndIsClippedThere) {
     CImageButton button;
     Place(button, kPlate, 0, 300, 300, 0);
