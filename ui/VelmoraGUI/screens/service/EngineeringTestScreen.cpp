@@ -93,8 +93,7 @@ ON_MESSAGE(WM_CONSOLE_KEY, &CEngineeringTestScreen::OnConsoleKey)
 END_MESSAGE_MAP()
 
 CEngineeringTestScreen::CEngineeringTestScreen()
-    : _mode(ENGINEERING_COLOURS), _colourStep(0), _strokeActive(0), _tracePassed(1), _fill(kColours[0]),
-      _background(nullptr) {}
+    : _mode(ENGINEERING_COLOURS), _colourStep(0), _strokeActive(0), _tracePassed(1) {}
 
 CEngineeringTestScreen::~CEngineeringTestScreen() = default;
 
@@ -185,9 +184,7 @@ void CEngineeringTestScreen::SetColourStep(int step) { _colourStep = step >= 0 &
 void CEngineeringTestScreen::EnterColours() {
     _continue.Hide();
     SetStatusId(kTapToContinue);
-    _background = nullptr;
-    _fill = kColours[_colourStep >= 0 && _colourStep < 3 ? _colourStep : 0];
-    SetBackgroundColor(_fill);
+    SetBackgroundColor(kColours[_colourStep >= 0 && _colourStep < 3 ? _colourStep : 0]);
 }
 
 void CEngineeringTestScreen::EnterTouch() {
@@ -196,8 +193,7 @@ void CEngineeringTestScreen::EnterTouch() {
     _points.clear();
     SetStatusId(kTraceLine);
     _continue.Show();
-    _background = GetImage(g_imageModule, kListBackground);
-    SetBackgroundImage(_background);
+    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
 }
 
 void CEngineeringTestScreen::EnterKeys() {
@@ -205,15 +201,13 @@ void CEngineeringTestScreen::EnterKeys() {
     for (size_t i = 0; i < 4; ++i) _headings[i].SetText(LoadUIString(kKeyHeadings[i]));
     _keys.clear();
     for (CTextElement& column : _columns) column.SetText(L"");
-    _background = GetImage(g_imageModule, kListBackground);
-    SetBackgroundImage(_background);
+    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
     _continue.Show();
 }
 
 void CEngineeringTestScreen::EnterHardware() {
     SetStatusId(kHardwareTest);
-    _background = GetImage(g_imageModule, kListBackground);
-    SetBackgroundImage(_background);
+    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
     if (Treadmill()) SetUpTreadmillKeypads();
     else SetUpBrakeKeypads();
     _first->Show();
@@ -427,8 +421,8 @@ void CEngineeringTestScreen::OnPaint() {
     if (!g_backBuffer) return;
     HDC dc = g_backBuffer->GetHdc();
     const int w = GetWidth(), h = GetHeight();
-    if (_background) _background->DrawStretched(dc, 0, 0, w, h, 0, 0, w, h, false);
-    else FillRectColor(dc, RECT{0, 0, w, h}, _fill);
+    if (_backgroundImage) _backgroundImage->DrawStretched(dc, 0, 0, w, h, 0, 0, w, h, false);
+    else FillRectColor(dc, RECT{0, 0, w, h}, _backgroundColor);
     if (_mode == ENGINEERING_TOUCH) {
         const EngineeringLayout& l = Layout();
         HPEN guide = CreatePen(PS_SOLID, 1, kGuideColour);

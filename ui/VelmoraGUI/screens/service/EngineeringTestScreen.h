@@ -127,6 +127,4 @@ private:
     CImageButton _continue;
     std::unique_ptr<CNumericKeypad> _first;
     std::unique_ptr<CNumericKeypad> _second;
-    COLORREF _fill;
-    CImage* _background;
 };
