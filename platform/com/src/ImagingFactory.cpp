@@ -1,5 +1,6 @@
 // The imaging factory and its PNG decoder (com/Imaging.h), on libpng's
-// classic interface.
+// classic interface, and the check of a whole PNG in memory that answers a
+// picture's size before it is decoded.
 //
 // libpng reports errors by longjmp. Every call into libpng sits in a small
 // function that sets the jump point and holds no object with a destructor,
@@ -11,6 +12,7 @@
 #include "core/Debug.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +38,13 @@ struct Layout {
     double xdpi = 96, ydpi = 96;
     std::vector<ARGB> palette;  // indexed formats
 };
+
+// The size limits of the decoder (each side is also libpng's user limit, so
+// that an oversized side fails while the header is read).
+bool SizeFits(png_uint_32 width, png_uint_32 height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           (uint64_t)width * height <= kMaxImagePixels;
+}
 
 int IndexBits(PixelFormat format) {
     return IsIndexedPixelFormat(format) ? (int)GetPixelFormatSize(format) : 0;
@@ -194,7 +203,7 @@ private:
             png_set_sig_bytes(_png, (int)kSignatureSize);
         }
         if (!ReadInfo()) return Fail(kDamaged, "bad header");
-        if ((uint64_t)png_get_image_width(_png, _info) * png_get_image_height(_png, _info) > kMaxImagePixels) {
+        if (!SizeFits(png_get_image_width(_png, _info), png_get_image_height(_png, _info))) {
             _error = "more pixels than the decoder takes";
             return Fail(E_OUTOFMEMORY, "image too large");
         }
@@ -412,5 +421,60 @@ HRESULT CreateImagingFactory(REFIID iid, void** object) {
 
 const ComClassRegistration g_imagingFactory(CLSID_ImagingFactory, CreateImagingFactory);
 
+// IHDR's 13 bytes as the decoder takes them: a size within its limits, a bit
+// depth the colour type allows, standard compression and filtering,
+// interlaced (Adam7) or not.
+bool GoodHeader(const BYTE* header, bool* indexed) {
+    const int depth = header[8], colour = header[9];
+    const bool power = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    bool depthFits = false;
+    switch (colour) {
+    case PNG_COLOR_TYPE_GRAY: depthFits = power; break;
+    case PNG_COLOR_TYPE_PALETTE: depthFits = power && depth <= 8; break;
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+    case PNG_COLOR_TYPE_RGB_ALPHA: depthFits = depth == 8 || depth == 16; break;
+    default: break;
+    }
+    *indexed = colour == PNG_COLOR_TYPE_PALETTE;
+    return SizeFits(png_get_uint_32(header), png_get_uint_32(header + 4)) && depthFits &&
+           header[10] == PNG_COMPRESSION_TYPE_BASE && header[11] == PNG_FILTER_TYPE_BASE &&
+           header[12] <= PNG_INTERLACE_ADAM7;
+}
+
+// The walk behind PlatformImaging_WholePngSize.
+bool WholePng(const BYTE* data, size_t size, UINT* width, UINT* height) {
+    if (!data || !width || !height || size < kSignatureSize || png_sig_cmp(data, 0, kSignatureSize) != 0) return false;
+    bool header = false, indexed = false, palette = false, pixels = false;
+    for (size_t at = kSignatureSize; size - at >= 12;) {
+        const png_uint_32 length = png_get_uint_32(data + at);
+        // libpng refuses lengths above 2^31 - 1 whatever the file's size.
+        if (length > PNG_UINT_31_MAX || length > size - at - 12) return false;
+        const BYTE* type = data + at + 4;
+        if (crc32_z(0, type, (size_t)length + 4) != png_get_uint_32(type + 4 + length)) return false;
+        const auto is = [type](const char* name) { return memcmp(type, name, 4) == 0; };
+        if (!header) {
+            if (!is("IHDR") || length != 13 || !GoodHeader(type + 4, &indexed)) return false;
+            header = true;
+        } else if (is("PLTE")) {
+            palette = true;
+        } else if (is("IDAT")) {
+            if (indexed && !palette) return false;
+            pixels = true;
+        } else if (is("IEND")) {
+            if (!pixels) return false;
+            *width = png_get_uint_32(data + 16);
+            *height = png_get_uint_32(data + 20);
+            return true;
+        }
+        at += 12 + (size_t)length;
+    }
+    return false;
+}
+
 }  // namespace
 }  // namespace plat
+
+extern "C" BOOL PlatformImaging_WholePngSize(const BYTE* data, size_t size, UINT* width, UINT* height) {
+    return plat::WholePng(data, size, width, height) ? TRUE : FALSE;
+}

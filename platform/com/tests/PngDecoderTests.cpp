@@ -1,6 +1,7 @@
 // The imaging factory's PNG decoder: the format offered for every kind of
 // PNG with exact colours (no gamma correction), the formats a sink may ask
-// for instead, both ways of handing over pixels, and damaged input.
+// for instead, both ways of handing over pixels, and damaged input. The
+// size of a whole PNG read without decoding it, against the decoder.
 #include "MemoryStream.h"
 #include "PngSamples.h"
 #include "com/Imaging.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <zlib.h>
 
@@ -400,6 +404,166 @@ TEST(PngDecoder, DecoderStepsOutOfOrderFail) {
     EXPECT_EQ(decoder->Release(), 0u);
     EXPECT_EQ(stream->Release(), 0u);
     factory->Release();
+}
+
+// ---- the size of a whole PNG without decoding it ----
+
+std::string Chunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int i = 0; i < 4; ++i) chunk += (char)(data.size() >> (24 - 8 * i));
+    chunk += type + data + "CRC!";
+    FixChunkCrc(&chunk, 0, data.size());
+    return chunk;
+}
+
+// The PNG with IHDR's fields replaced (its CRC made to match).
+std::string WithHeader(std::string png, uint32_t width, uint32_t height, int depth, int colour, int compression = 0,
+                       int filter = 0, int interlace = 0) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + (size_t)i] = (char)(width >> (24 - 8 * i));
+        png[20 + (size_t)i] = (char)(height >> (24 - 8 * i));
+    }
+    png[24] = (char)depth, png[25] = (char)colour, png[26] = (char)compression, png[27] = (char)filter;
+    png[28] = (char)interlace;
+    FixChunkCrc(&png, 8, 13);
+    return png;
+}
+
+bool WholeSize(const std::string& png, UINT* width, UINT* height) {
+    return PlatformImaging_WholePngSize(reinterpret_cast<const BYTE*>(png.data()), png.size(), width, height);
+}
+
+// Whether the decoder reads the file's header (BeginDecode succeeds).
+bool DecoderTakesHeader(const std::string& png) {
+    IImagingFactory* factory = Factory();
+    auto* stream = new MemoryStream(png);
+    IImageDecoder* decoder = nullptr;
+    RecordingSink sink;
+    PlatformDebug_BeginCapture();
+    HRESULT hr = factory->CreateImageDecoder(stream, DecoderInitFlagNone, &decoder);
+    if (SUCCEEDED(hr)) {
+        hr = decoder->BeginDecode(&sink, nullptr);
+        decoder->EndDecode(hr);
+        decoder->Release();
+    }
+    PlatformDebug_EndCapture();
+    stream->Release();
+    factory->Release();
+    return SUCCEEDED(hr);
+}
+
+TEST(WholePngSize, AnswersTheSizeTheDecoderGives) {
+    PngShape interlaced = Shape(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, {});
+    interlaced.interlaced = true;
+    const std::string pngs[] = {
+        MakeRgbPng(4, 2, std::vector<uint32_t>(8, 0x123456), true),  // with gAMA, sRGB and cHRM
+        MakePng(Paletted(3, 4, {0x01, 0x20})),                       // PLTE and tRNS
+        MakePng(Shape(2, 7, PNG_COLOR_TYPE_GRAY, 16, {})),
+        MakePng(Shape(9, 1, PNG_COLOR_TYPE_GRAY, 2, {})),
+        MakePng(Shape(1, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {})),
+        MakePng(interlaced),
+    };
+    for (const std::string& png : pngs) {
+        UINT width = 0, height = 0;
+        ASSERT_TRUE(WholeSize(png, &width, &height));
+        RecordingSink sink;
+        ASSERT_EQ(Decode(png, &sink), S_OK);
+        EXPECT_EQ(width, sink.offered.Width);
+        EXPECT_EQ(height, sink.offered.Height);
+    }
+    UINT width = 0, height = 0;
+    ASSERT_TRUE(WholeSize(MakePng(Shape(6, 5, PNG_COLOR_TYPE_RGB, 8, {})), &width, &height));
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 5u);
+}
+
+TEST(WholePngSize, TakesAHeaderExactlyWhenTheDecoderDoes) {
+    const std::string grey = MakePng(Shape(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}));
+    const std::string palette = MakePng(Paletted(1, 1, {0}));  // two colours: every depth holds them
+    struct Case {
+        std::string what;
+        std::string png;
+        bool taken;
+    };
+    std::vector<Case> cases = {
+        {"8192 x 2048: each side and the pixels at the limit", WithHeader(grey, 8192, 2048, 8, 0), true},
+        {"4096 x 4097: too many pixels", WithHeader(grey, 4096, 4097, 8, 0), false},
+        {"8192 x 2049: too many pixels", WithHeader(grey, 8192, 2049, 8, 0), false},
+        {"width 8193", WithHeader(grey, 8193, 1, 8, 0), false},
+        {"height 8193", WithHeader(grey, 1, 8193, 8, 0), false},
+        {"width 0", WithHeader(grey, 0, 1, 8, 0), false},
+        {"height 0", WithHeader(grey, 1, 0, 8, 0), false},
+        {"compression 1", WithHeader(grey, 1, 1, 8, 0, 1), false},
+        {"filter 1", WithHeader(grey, 1, 1, 8, 0, 0, 1), false},
+        {"interlace 1", WithHeader(grey, 1, 1, 8, 0, 0, 0, 1), true},
+        {"interlace 2", WithHeader(grey, 1, 1, 8, 0, 0, 0, 2), false},
+    };
+    // The depths each colour type allows; other colour types are invalid.
+    const struct {
+        int colour;
+        std::vector<int> depths;
+    } allowed[] = {{0, {1, 2, 4, 8, 16}}, {1, {}}, {2, {8, 16}}, {3, {1, 2, 4, 8}},
+                   {4, {8, 16}},          {5, {}}, {6, {8, 16}}, {7, {}}};
+    for (const auto& a : allowed) {
+        for (int depth : {0, 1, 2, 3, 4, 5, 8, 12, 16, 32}) {
+            const bool taken = std::find(a.depths.begin(), a.depths.end(), depth) != a.depths.end();
+            cases.push_back({"colour " + std::to_string(a.colour) + " depth " + std::to_string(depth),
+                             WithHeader(a.colour == 3 ? palette : grey, 1, 1, depth, a.colour), taken});
+        }
+    }
+    for (const Case& c : cases) {
+        UINT width = 0, height = 0;
+        EXPECT_EQ(WholeSize(c.png, &width, &height), c.taken) << c.what;
+        EXPECT_EQ(DecoderTakesHeader(c.png), c.taken) << c.what;
+    }
+}
+
+TEST(WholePngSize, RefusesAnythingButAWholeFile) {
+    const std::string good = MakeRgbPng(8, 4, std::vector<uint32_t>(32, 0x102030));
+    auto [idat, idatLength] = IdatData(good);
+    const size_t iend = idat + idatLength + 4;
+    const std::string signature = good.substr(0, 8), afterHeader = good.substr(33);
+    std::string badIhdrCrc = good, badIdatCrc = good, badIendCrc = good;
+    badIhdrCrc[19] ^= 1;  // the width changed, the CRC not
+    badIdatCrc[iend - 1] ^= 1;
+    badIendCrc[good.size() - 1] ^= 1;
+    const std::string palette = MakePng(Paletted(3, 2, {0x12}));
+    ASSERT_EQ(palette.compare(37, 4, "PLTE"), 0);
+    const size_t plteEnd = 33 + 12 + 4 * 3, paletteIend = palette.size() - 12;
+    const std::string plte = palette.substr(33, plteEnd - 33), paletteHeader = palette.substr(0, 33);
+
+    const struct {
+        const char* what;
+        std::string png;
+    } cases[] = {
+        {"empty", ""},
+        {"signature only", signature},
+        {"bad signature", "\x89PNG\r\n\x1b\n" + good.substr(8)},
+        {"cut inside IHDR", good.substr(0, 20)},
+        {"cut inside the image data", good.substr(0, idat + idatLength / 2)},
+        {"cut before IEND", good.substr(0, iend)},
+        {"cut inside IEND", good.substr(0, good.size() - 1)},
+        {"bad CRC of IHDR", badIhdrCrc},
+        {"bad CRC of the image data", badIdatCrc},
+        {"bad CRC of IEND", badIendCrc},
+        {"no IHDR", signature + afterHeader},
+        {"a chunk before IHDR", signature + Chunk("tEXt", std::string("Title\0x", 7)) + good.substr(8)},
+        {"IHDR of 12 bytes", signature + Chunk("IHDR", good.substr(16, 12)) + afterHeader},
+        {"no IDAT", good.substr(0, idat - 8) + good.substr(iend)},
+        {"IEND before IDAT", good.substr(0, idat - 8) + good.substr(iend) + good.substr(idat - 8, iend - idat + 8)},
+        {"indexed colours without PLTE", paletteHeader + palette.substr(plteEnd)},
+        {"indexed colours with PLTE after IDAT",
+         paletteHeader + palette.substr(plteEnd, paletteIend - plteEnd) + plte + palette.substr(paletteIend)},
+    };
+    for (const auto& c : cases) {
+        UINT width = 7, height = 7;
+        EXPECT_FALSE(WholeSize(c.png, &width, &height)) << c.what;
+        EXPECT_EQ(width, 7u) << c.what;
+        EXPECT_EQ(height, 7u) << c.what;
+    }
+    UINT width = 0, height = 0;
+    EXPECT_TRUE(WholeSize(good, &width, &height));
+    EXPECT_FALSE(PlatformImaging_WholePngSize(nullptr, 100, &width, &height));
 }
 
 }  // namespace

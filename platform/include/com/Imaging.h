@@ -139,3 +139,15 @@ inline constexpr GUID ImageFormatPNG = {0x1f51145d, 0x776e, 0x44d6, {0xbd, 0x5a,
 // Limits of the decoder.
 constexpr UINT kMaxImageSide = 8192;
 constexpr UINT kMaxImagePixels = 16u << 20;
+
+extern "C" {
+// The layer's extension for a picture's size without decoding it: TRUE, with
+// the width and height of its header, when the bytes are a whole PNG as the
+// decoder reads it: the signature, then chunks each complete with a matching
+// CRC; IHDR first, 13 bytes, with a size within the limits, a bit depth the
+// colour type allows, standard compression and filtering, interlaced or not;
+// PLTE before the pixels where the colours are indexed; IDAT; IEND. FALSE for
+// anything else, `width` and `height` untouched (decoding then decides). The
+// compressed pixels are not inflated.
+BOOL PlatformImaging_WholePngSize(const BYTE* data, size_t size, UINT* width, UINT* height);
+}

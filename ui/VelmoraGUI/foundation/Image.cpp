@@ -8,10 +8,6 @@
 #include "com/Imaging.h"
 #include "core/Resources.h"
 
-#include <array>
-#include <cstring>
-#include <string_view>
-
 HMODULE g_imageModule = nullptr;
 
 int CImage::s_liveImages = 0;
@@ -21,79 +17,7 @@ namespace {
 constexpr int kSurfaceWidth = 1368;
 constexpr int kSurfaceHeight = 768;
 const wchar_t kImageType[] = L"PNG_IMAGES";
-
-uint32_t BigEndian32(const BYTE* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
-}
-
-// The CRC-32 of a chunk's type and data, as PNG files carry it.
-uint32_t ChunkCrc(const BYTE* data, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-// IHDR's 13 bytes: a size the decoder takes and a valid depth for the colour
-// type, standard compression and filtering, interlaced or not.
-bool GoodHeader(const BYTE* h, SIZE* out, bool* indexed) {
-    const uint32_t width = BigEndian32(h), height = BigEndian32(h + 4);
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
-        (uint64_t)width * height > kMaxImagePixels)
-        return false;
-    const int depth = h[8], colour = h[9];
-    bool depthFits = false;
-    switch (colour) {
-    case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
-    case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
-    case 2:
-    case 4:
-    case 6: depthFits = depth == 8 || depth == 16; break;
-    default: break;
-    }
-    if (!depthFits || h[10] != 0 || h[11] != 0 || h[12] > 1) return false;
-    *out = SIZE{(LONG)width, (LONG)height};
-    *indexed = colour == 3;
-    return true;
-}
 }  // namespace
-
-bool WholePngSize(const BYTE* data, size_t size, SIZE* out) {
-    static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
-    SIZE found{};
-    bool header = false, indexed = false, palette = false, pixels = false;
-    for (size_t at = sizeof kSignature; size - at >= 12;) {
-        const uint32_t length = BigEndian32(data + at);
-        if (length > size - at - 12) return false;
-        const BYTE* type = data + at + 4;
-        if (ChunkCrc(type, (size_t)length + 4) != BigEndian32(type + 4 + length)) return false;
-        const std::string_view name(reinterpret_cast<const char*>(type), 4);
-        if (!header) {
-            if (name != "IHDR" || length != 13 || !GoodHeader(type + 4, &found, &indexed)) return false;
-            header = true;
-        } else if (name == "PLTE") {
-            palette = true;
-        } else if (name == "IDAT") {
-            if (indexed && !palette) return false;
-            pixels = true;
-        } else if (name == "IEND") {
-            if (!pixels) return false;
-            *out = found;
-            return true;
-        }
-        at += 12 + (size_t)length;
-    }
-    return false;
-}
 
 CImage::CImage() : _bitmap(nullptr), _header{} {
     if (s_liveImages++ == 0) s_surface = new CMemoryDC(kSurfaceWidth, kSurfaceHeight);
@@ -227,7 +151,10 @@ bool CPngResourceImage::PeekSize(SIZE* size) {
     HRSRC found = FindResourceW(_module, MAKEINTRESOURCEW(_resourceId & 0xFFFF), kImageType);
     HGLOBAL loaded = found ? LoadResource(_module, found) : nullptr;
     const auto* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    return data && WholePngSize(data, SizeofResource(_module, found), size);
+    UINT width = 0, height = 0;
+    if (!data || !PlatformImaging_WholePngSize(data, SizeofResource(_module, found), &width, &height)) return false;
+    *size = SIZE{(LONG)width, (LONG)height};
+    return true;
 }
 
 CFileImage::CFileImage() = default;

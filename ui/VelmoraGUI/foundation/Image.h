@@ -15,8 +15,9 @@
 // Decoding waits for the first draw or GetBitmap: most of the pictures the
 // pages take at start-up belong to pages and popups not yet shown. A size
 // asked for before that is read from the PNG's header when the whole file
-// checks out (every chunk complete with its CRC, through IEND), so that the
-// answer is the one decoding gives; otherwise the picture is decoded then.
+// checks out (every chunk complete with its CRC, through IEND: the layer's
+// PlatformImaging_WholePngSize), so that the answer is the one decoding
+// gives; otherwise the picture is decoded then.
 //
 // GetImage keeps one image per id, made on the first request, decoded once
 // on first use and kept until FreeImageCache (when the main window goes):
@@ -126,12 +127,6 @@ private:
 CImage* GetImage(HMODULE module, int id);
 // Deletes every cached image; a later GetImage decodes again.
 void FreeImageCache();
-
-// The width and height in the header of a whole PNG: the signature, then
-// chunks each complete with a matching CRC, IHDR first with values the
-// decoder takes, PLTE before the pixels where the colours are indexed, IDAT,
-// IEND. False for anything else (the decoder then decides).
-bool WholePngSize(const BYTE* data, size_t size, SIZE* out);
 
 // Decoding through the two streams; null on failure.
 HBITMAP LoadBitmapFromResource(HMODULE module, int id, const wchar_t* type);

@@ -1,7 +1,9 @@
 // The packs the build makes, as the console loads them from the device: every
 // string id the pages load is there in all nine languages, and every picture
-// of both image libraries decodes at the size its file says.
+// of both image libraries decodes at the size its file says, the size read
+// from it before decoding.
 #include "FoundationTestSupport.h"
+#include "com/Imaging.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 
@@ -86,6 +88,10 @@ TEST_F(BuiltPacks, EveryPictureOfBothImageLibrariesDecodes) {
             GetObjectW(bitmap, sizeof bm, &bm);
             EXPECT_EQ((uint32_t)bm.bmWidth, BigEndian(ihdr)) << id;
             EXPECT_EQ((uint32_t)bm.bmHeight, BigEndian(ihdr + 4)) << id;
+            UINT width = 0, height = 0;  // whole, so its size is known before it is decoded
+            EXPECT_TRUE(PlatformImaging_WholePngSize(pack->Data(*e), e->size, &width, &height)) << id;
+            EXPECT_EQ((LONG)width, bm.bmWidth) << id;
+            EXPECT_EQ((LONG)height, bm.bmHeight) << id;
             DeleteObject(bitmap);
         }
         FreeLibrary(module);

@@ -41,17 +41,6 @@ std::string Flipped(std::string png, size_t at) {
     return png;
 }
 
-// The picture without its first chunk of `type`.
-std::string WithoutChunk(std::string png, const std::string& type) {
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const auto byte = [&](size_t i) { return (size_t)(unsigned char)png[at + i]; };
-        const size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-        if (png.compare(at + 4, 4, type) == 0) return png.erase(at, 12 + length);
-        at += 12 + length;
-    }
-    return png;
-}
-
 // The last byte of the RGB picture's pixel data (before IDAT's CRC and the
 // 12 bytes of IEND).
 size_t LastPixelByte(const std::string& png) { return png.size() - 12 - 4 - 1; }
@@ -201,38 +190,6 @@ TEST_F(ImageTest, SizeOfAWholePictureIsReadWithoutDecodingAndIsTheDecodedSize) {
     }
     ProbeImage damaged(module, kBadCrc);  // the size of a picture that will not decode is not guessed
     EXPECT_EQ(damaged.GetWidth(), 0);
-}
-
-TEST(WholePngSize, TakesOnlyWholeFilesWithMatchingChecksums) {
-    const std::string good = RgbPicture();
-    const auto bytes = [](const std::string& png) { return reinterpret_cast<const BYTE*>(png.data()); };
-    SIZE size{};
-    ASSERT_TRUE(WholePngSize(bytes(good), good.size(), &size));
-    EXPECT_EQ(size.cx, 4);
-    EXPECT_EQ(size.cy, 2);
-    const std::string palette = PalettePicture();
-    ASSERT_TRUE(WholePngSize(bytes(palette), palette.size(), &size));
-    EXPECT_EQ(size.cx, 3);
-
-    const struct {
-        const char* what;
-        std::string png;
-    } broken[] = {
-        {"empty", ""},
-        {"signature", Flipped(good, 1)},
-        {"IHDR's width (its CRC no longer matches)", Flipped(good, 19)},
-        {"a pixel byte", Flipped(good, LastPixelByte(good))},
-        {"cut before IEND", good.substr(0, good.size() - 12)},
-        {"cut inside IEND", good.substr(0, good.size() - 1)},
-        {"no IDAT", WithoutChunk(good, "IDAT")},
-        {"no IHDR", WithoutChunk(good, "IHDR")},
-        {"indexed colours without PLTE", WithoutChunk(palette, "PLTE")},
-    };
-    for (const auto& c : broken) {
-        SIZE untouched{7, 7};
-        EXPECT_FALSE(WholePngSize(bytes(c.png), c.png.size(), &untouched)) << c.what;
-        EXPECT_EQ(untouched.cx, 7) << c.what;
-    }
 }
 
 TEST_F(ImageTest, DrawPartAndDrawStretched) {
