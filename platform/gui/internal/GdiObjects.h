@@ -22,7 +22,7 @@ namespace plat {
 
 std::mutex& GdiMutex();
 
-enum class GdiKind { Dc, Bitmap, Brush, Pen, Font };
+enum class GdiKind { Dc, Bitmap, Brush, Pen, Font, Region };
 
 class GdiObject {
 public:
@@ -74,6 +74,13 @@ public:
 class GdiFont : public GdiObject {
 public:
     GdiFont() : GdiObject(GdiKind::Font) {}
+};
+
+class GdiRegion : public GdiObject {
+public:
+    GdiRegion() : GdiObject(GdiKind::Region) {}
+
+    Region _region;
 };
 
 enum class DcKind {

@@ -223,7 +223,7 @@ extern "C" HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case GdiKind::Font:
         return Swap(dc->_fontHandle, dc->_font, object, o);
     case GdiKind::Dc:
-        break;
+    case GdiKind::Region: break;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -316,6 +316,68 @@ TEST_F(WindowTreeTest, BeginPaintIsClippedToTheInvalidPart) {
     EXPECT_EQ(CountOther({0, 0, 400, 300}, kBlue), 20 * 20);
 }
 
+TEST_F(WindowTreeTest, APaintDcsRegionLeavesOutTheChildrenAndTheValidPart) {
+    TestWindow page(kBlue), child(kRed);
+    page.Create(nullptr, {50, 40, 350, 240});
+    child.Create(page, {100, 50, 200, 150});
+    Pump();
+    RECT part{0, 0, 150, 100};
+    InvalidateRect(page, &part, TRUE);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 200);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    int got = -2, clipKind = -1, refused = -1;
+    RECT box{}, clipBox{}, memoryBox{};
+    page.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        got = GetRandomRgn(dc, region, SYSRGN);
+        clipKind = GetClipBox(dc, &clipBox);
+        refused = SelectClipRgn(dc, region);  // a window's clip is its own
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    Pump();
+    ASSERT_EQ(got, 1);
+    EXPECT_EQ(clipKind, COMPLEXREGION);
+    EXPECT_TRUE(EqualRect(&clipBox, &part));  // client coordinates
+    EXPECT_EQ(refused, RGN_ERROR);
+    // Screen coordinates: the invalid part without the child over it.
+    EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
+    const RECT onScreen{50, 40, 200, 140};
+    EXPECT_TRUE(EqualRect(&box, &onScreen));
+    EXPECT_TRUE(PtInRegion(region, 50 + 10, 40 + 10));
+    EXPECT_FALSE(PtInRegion(region, 50 + 120, 40 + 60));  // under the child
+    EXPECT_FALSE(PtInRegion(region, 50 + 200, 40 + 20));  // valid part
+
+    // Moved to client coordinates, the region confines a memory DC's drawing
+    // until it is taken off again.
+    EXPECT_EQ(GetRandomRgn(memory, region, SYSRGN), 0);  // a memory DC has none
+    EXPECT_EQ(OffsetRgn(region, -50, -40), COMPLEXREGION);
+    EXPECT_EQ(SelectClipRgn(memory, region), COMPLEXREGION);
+    RECT all{0, 0, 300, 200};
+    HBRUSH yellow = CreateSolidBrush(kYellow);
+    FillRect(memory, &all, yellow);
+    EXPECT_EQ(SelectClipRgn(memory, nullptr), SIMPLEREGION);
+    EXPECT_EQ(GetClipBox(memory, &memoryBox), SIMPLEREGION);
+    EXPECT_TRUE(EqualRect(&memoryBox, &all));
+    EXPECT_EQ(GetPixel(memory, 10, 10), kYellow);
+    EXPECT_EQ(GetPixel(memory, 149, 49), kYellow);
+    EXPECT_EQ(GetPixel(memory, 120, 60), kBlack);
+    EXPECT_EQ(GetPixel(memory, 200, 20), kBlack);
+    EXPECT_EQ(GetPixel(memory, 10, 150), kBlack);
+
+    DeleteObject(yellow);
+    EXPECT_TRUE(DeleteObject(region));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
 TEST_F(WindowTreeTest, AWindowDcFollowsItsWindow) {
     TestWindow page(kBlue), box(kRed), cover(kGreen);
     page.Create(nullptr, {0, 0, 400, 300});

@@ -28,6 +28,8 @@ struct HPEN__;
 typedef HPEN__* HPEN;
 struct HFONT__;
 typedef HFONT__* HFONT;
+struct HRGN__;
+typedef HRGN__* HRGN;
 typedef void* HGDIOBJ;
 
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
@@ -131,6 +133,14 @@ struct LOGBRUSH {
 #define NULL_PEN 8
 #define SYSTEM_FONT 13
 
+// Region kinds (GetClipBox, GetRgnBox, OffsetRgn, SelectClipRgn).
+#define RGN_ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+// GetRandomRgn: the DC's system region.
+#define SYSRGN 4
+
 // GetDeviceCaps indexes.
 #define BITSPIXEL 12
 #define PLANES 14
@@ -189,6 +199,23 @@ BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* points, int count);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC hdc, int x, int y);
+
+// Regions: sets of pixels made of rectangles, deleted with DeleteObject.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+int GetRgnBox(HRGN region, LPRECT rect);
+int OffsetRgn(HRGN region, int dx, int dy);
+BOOL PtInRegion(HRGN region, int x, int y);
+// Clipping. GetRandomRgn(SYSRGN) copies into `region` what the DC may draw
+// on, in screen coordinates: for a window DC the window's visible part, from
+// BeginPaint also cut to the invalid region (the children over the window
+// are not in it). 1 on success, 0 when the DC has no such region (memory
+// DCs), -1 on error. SelectClipRgn confines a memory DC's drawing to a copy
+// of `region` (device coordinates; NULL opens the whole bitmap again); a
+// window DC's clip belongs to its window and is refused. GetClipBox: the
+// bounds of what the DC can draw on, in logical coordinates.
+int GetRandomRgn(HDC hdc, HRGN region, INT which);
+int SelectClipRgn(HDC hdc, HRGN region);
+int GetClipBox(HDC hdc, LPRECT rect);
 
 // DC state for text.
 COLORREF SetTextColor(HDC hdc, COLORREF colour);

@@ -39,7 +39,10 @@ void CHomeScreen::OnPaint() {
     }
     if (!g_backBuffer) return;
     HDC back = g_backBuffer->GetHdc();
-    if (!PaintBackground(0, 0, w, h, back)) FillRectColor(back, RECT{0, 0, w, h}, 0);
+    {
+        CPaintAreaClip clip(back, m_hWnd, dc.m_hDC);
+        if (!PaintBackground(0, 0, w, h, back)) FillRectColor(back, RECT{0, 0, w, h}, 0);
+    }
     ApplyCaptionStyles();
     DrawWifiIcon(back);
     for (CImageButton* b : _buttons) b->DrawOutsideCaption(back, 0, 0);

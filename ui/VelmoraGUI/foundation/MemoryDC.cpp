@@ -2,6 +2,7 @@
 #include "foundation/MemoryDC.h"
 
 #include "core/Debug.h"
+#include "gui/Windows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -194,4 +195,18 @@ void FreeBackBuffer() {
     g_backBuffer->Release();
     delete g_backBuffer;
     g_backBuffer = nullptr;
+}
+
+CPaintAreaClip::CPaintAreaClip(HDC back, HWND window, HDC paintDc) : _back(back) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    POINT origin{0, 0};
+    if (region && GetRandomRgn(paintDc, region, SYSRGN) == 1 && ClientToScreen(window, &origin)) {
+        OffsetRgn(region, -origin.x, -origin.y);
+        _clipped = SelectClipRgn(back, region) != RGN_ERROR;
+    }
+    if (region) DeleteObject(region);
+}
+
+CPaintAreaClip::~CPaintAreaClip() {
+    if (_clipped) SelectClipRgn(_back, nullptr);
 }

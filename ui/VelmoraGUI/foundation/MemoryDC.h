@@ -97,5 +97,23 @@ void BlitScreenCapture(HDC target, int left, int top, int right, int bottom);
 void CreateBackBuffer(int width, int height);
 void FreeBackBuffer();
 
+// While it lives, drawing into `back` (a memory DC whose (0, 0) stands for
+// the window's client (0, 0)) reaches only what `paintDc`, the window's DC
+// from BeginPaint, can draw on: the invalid part the window shows, without
+// its visible children. What lies outside is left as it was, stale: a
+// window copying `back` to `paintDc` loses nothing by it. Without a region
+// (a DC of no window) drawing stays unconfined.
+class CPaintAreaClip {
+public:
+    CPaintAreaClip(HDC back, HWND window, HDC paintDc);
+    ~CPaintAreaClip();
+    CPaintAreaClip(const CPaintAreaClip&) = delete;
+    CPaintAreaClip& operator=(const CPaintAreaClip&) = delete;
+
+private:
+    HDC _back;
+    bool _clipped = false;
+};
+
 extern CMemoryDC* g_backBuffer;
 extern CMemoryDC g_screenCapture;

@@ -311,7 +311,12 @@ void CMenuScreen::OnPaint() {
     CPaintDC paint(this);
     if (!g_backBuffer) return;
     HDC back = g_backBuffer->GetHdc();
-    DrawTo(nullptr, 0, 0, GetWidth(), GetHeight(), back);
+    {
+        // Under the children and outside the invalid part the background
+        // would be copied for nothing: the blit below cannot reach there.
+        CPaintAreaClip clip(back, m_hWnd, paint.m_hDC);
+        DrawTo(nullptr, 0, 0, GetWidth(), GetHeight(), back);
+    }
     PaintPage();
     DrawStatusIcon(back);
     for (CImageButton* button : g_menuButtons)
