@@ -122,8 +122,15 @@ Place FieldKeypadKey(const Place& button, char key) {
 }
 
 // The pages that show a workout's figures: the moments of the keys pressed
-// during it move its last digits.
+// during it move its last digits. Under a sanitizer every program of the
+// device runs several times slower: the keys land later in the workout and
+// more of its figures move (a distance, a pace, an interval bar's height),
+// so these pages are told by the rest of their look.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const testsupport::LookTolerance kFigures = {2, 0.03};
+#else
 const testsupport::LookTolerance kFigures = {2, 0.002};
+#endif
 
 std::string Text(const Point& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
