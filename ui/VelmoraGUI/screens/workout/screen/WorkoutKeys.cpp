@@ -1,4 +1,4 @@
-// CWorkoutScreen: the console's steering keys and the screen lock.
+// CWorkoutScreen: the console's steering keys and the screen lock and its end.
 #include "WorkoutScreen.h"
 
 #include "WorkoutPageHelpers.h"
@@ -15,8 +15,8 @@ using namespace workoutpage;
 namespace {
 
 constexpr int kFitnessTest = 8;
-constexpr int kLockedImages[2] = {268, 267};
-constexpr double kDimmed = 0.4;
+constexpr int kLockedImages[2] = {268, 267}, kUnlockedImages[2] = {270, 269};
+constexpr double kDimmed = 0.4, kFull = 1.0;
 
 // One step of a control; false when it stood at the end of its range.
 bool Step(CNumericKeypad& control, bool up) {
@@ -98,9 +98,30 @@ LRESULT CWorkoutScreen::OnLevelKey(bool up) {
     return 0;
 }
 
-// The lock: every button but the lock itself dimmed and locked, the
-// controls, tiles, value box, question and media windows unusable. The
-// question's choices and the value box's OK and cancel still answer.
+// The screen lock: every button but the lock itself dimmed and locked, every
+// tile, the controls, the value box, the question and the media windows
+// unusable. The question's choices and the value box's OK and cancel still
+// answer. What it takes is one list (ScreenLockButtons, ScreenLockTiles) that
+// the unlock gives back whole, so no control stays dead or dimmed after it.
+std::vector<CImageButton*> CWorkoutScreen::ScreenLockButtons() {
+    std::vector<CImageButton*> buttons;
+    for (CImageButton* button : _buttons)
+        if (button != &_lockButton) buttons.push_back(button);
+    for (CImageButton& b : _mediaButtons) buttons.push_back(&b);
+    buttons.push_back(&_sliderButton);
+    buttons.push_back(&_sidePanel.Button(1));
+    buttons.push_back(&_sidePanel.Button(2));
+    return buttons;
+}
+
+std::vector<CReadoutTile*> CWorkoutScreen::ScreenLockTiles() const {
+    std::vector<CReadoutTile*> tiles(_largeTiles.begin(), _largeTiles.end());
+    tiles.insert(tiles.end(), _set0Tiles.begin(), _set0Tiles.end());
+    tiles.insert(tiles.end(), _set2Tiles.begin(), _set2Tiles.end());
+    tiles.insert(tiles.end(), _set1Tiles.begin(), _set1Tiles.end());
+    return tiles;
+}
+
 void CWorkoutScreen::LockControls() {
     _systemSettings.LockScreen();
     _lockButton.SetImages(g_imageModule, kLockedImages[0], kLockedImages[1]);
@@ -108,26 +129,48 @@ void CWorkoutScreen::LockControls() {
         control->Disable();
         control->Invalidate(FALSE);
     }
-    auto lock = [](CImageButton& b) {
-        b.SetLocked(true);
-        b.SetAlpha(kDimmed);
-        b.Invalidate(FALSE);
-    };
-    for (CImageButton* button : _buttons)
-        if (button != &_lockButton) lock(*button);
-    for (CImageButton& b : _mediaButtons) lock(b);
-    lock(_sliderButton);
-    lock(_sidePanel.Button(1));
-    lock(_sidePanel.Button(2));
+    for (CImageButton* button : ScreenLockButtons()) DimButton(*button, true);
     _sidePanel.SetActive(false);
     _slider.SetActive(false);
-    for (auto* set : {&_set0Tiles, &_set2Tiles})
-        for (CReadoutTile* tile : *set) tile->Disable();
-    for (CReadoutTile* tile : _largeTiles) tile->Disable();
-    for (CReadoutTile* tile : _set1Tiles) tile->Disable();
+    for (CReadoutTile* tile : ScreenLockTiles()) tile->Disable();
     _valueBox.Disable();
     _questionPopup.DisableButtons();
     _courseVideo.SetLocked(true);
     if (g_pageShared._mediaSourceWindow) g_pageShared._mediaSourceWindow->LockButtons();
     if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->LockButtons();
+}
+
+// Also the start of every workout. The buttons the page itself keeps locked
+// (the workout tab in the cool-down, the course's media sources) stay so.
+void CWorkoutScreen::UnlockControls() {
+    _systemSettings.UnlockScreen();
+    _courseVideo.SetLocked(false);
+    _lockButton.SetImages(g_imageModule, kUnlockedImages[0], kUnlockedImages[1]);
+    for (CNumericKeypad* control : {&_inclineControl, &_speedControl, &_secondAxisControl}) {
+        control->Enable();
+        control->Invalidate(FALSE);
+    }
+    for (CImageButton* button : ScreenLockButtons()) DimButton(*button, false);
+    if (_coolDown) _viewTabs[0].SetLocked(true);
+    LockCourseMediaButtons();
+    for (CReadoutTile* tile : ScreenLockTiles()) tile->Enable();
+    _questionPopup.EnableButtons();
+    _sidePanel.SetActive(true);
+    _slider.SetActive(true);
+    _valueBox.Enable();
+    if (g_pageShared._mediaSourceWindow) g_pageShared._mediaSourceWindow->ResetButtons();
+    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->ResetButtons();
+    Invalidate(FALSE);
+}
+
+// The course plays its own video: the USB and iPod sources stay dimmed.
+void CWorkoutScreen::LockCourseMediaButtons() {
+    if (_settings._programNumber != 19) return;
+    for (int i : {4, 1}) DimButton(_mediaButtons[(size_t)i], true);
+}
+
+void CWorkoutScreen::DimButton(CImageButton& button, bool dim) {
+    button.SetLocked(dim);
+    button.SetAlpha(dim ? kDimmed : kFull);
+    button.Invalidate(FALSE);
 }

@@ -1,5 +1,5 @@
 // CWorkoutScreen: the page's paint, the program's reports of what it set,
-// the notices, the unlock and the touch move.
+// the notices and the touch move.
 #include "WorkoutScreen.h"
 
 #include "WorkoutPageHelpers.h"
@@ -27,10 +27,8 @@ namespace {
 constexpr COLORREF kOverlayBand = 0x070007;
 constexpr int kShiftedTitleLanguage = 1, kShiftedTitleDx = 5;
 constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
-constexpr int kLockImages[2] = {270, 269};
 constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279, kNoticeMode = 5;
 constexpr int kSafetyTitle = 282, kSafetyBody = 283, kSafetyMode = 4;
-constexpr double kFull = 1.0;
 // The small controls' titles start at the page's paint points, beside them.
 constexpr int kTitleAnchor = 17, kTitleAlignment = 10;
 
@@ -186,41 +184,4 @@ void CWorkoutScreen::OnMouseMove(UINT flags, CPoint point) {
         step->Button(CStepReadoutTile::kMinuteLess).CancelPress();
     }
     for (CToggleButton& tab : _viewTabs) tab.CancelPress();
-}
-
-void CWorkoutScreen::UnlockControls() {
-    _systemSettings.UnlockScreen();
-    _courseVideo.SetLocked(false);
-    _lockButton.SetImages(g_imageModule, kLockImages[0], kLockImages[1]);
-    for (CImageButton* button : _buttons) {
-        button->SetLocked(false);
-        button->Invalidate(FALSE);
-    }
-    for (CNumericKeypad* control : {&_inclineControl, &_speedControl, &_secondAxisControl}) {
-        control->Enable();
-        control->Invalidate(FALSE);
-    }
-    auto restore = [](CImageButton& b) {
-        b.SetLocked(false);
-        b.SetAlpha(kFull);
-        b.Invalidate(FALSE);
-    };
-    for (CImageButton& b : _frameButtons) restore(b);
-    for (CToggleButton& b : _viewTabs) restore(b);
-    for (int i : {0, 1, 3, 4}) restore(_mediaButtons[(size_t)i]);
-    for (CToggleButton& b : _programTabs) restore(b);
-    for (CImageButton& b : _helpButtons) restore(b);
-    for (CReadoutTile* tile : _largeTiles) tile->Enable();
-    for (CReadoutTile* tile : _set0Tiles) tile->Enable();
-    for (CReadoutTile* tile : _set2Tiles) tile->Enable();
-    _questionPopup.EnableButtons();
-    restore(_sliderButton);
-    restore(_sidePanel.Button(1));
-    restore(_sidePanel.Button(2));
-    _sidePanel.SetActive(true);
-    _slider.SetActive(true);
-    _valueBox.Enable();
-    if (g_pageShared._mediaSourceWindow) g_pageShared._mediaSourceWindow->ResetButtons();
-    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->ResetButtons();
-    Invalidate(FALSE);
 }

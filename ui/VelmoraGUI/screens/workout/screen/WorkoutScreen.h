@@ -49,6 +49,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 constexpr UINT_PTR TIMER_COUNTDOWN = 217;
 constexpr UINT_PTR TIMER_HEART_RATE_NOTICE = 218;
@@ -356,6 +357,12 @@ private:
     LRESULT OnInclineKey(bool up);
     LRESULT OnLevelKey(bool up);
     void ChangeProgramInPlace(int requested, LPARAM value);
+
+    // ---- the screen lock (WorkoutKeys.cpp) ----
+    std::vector<CImageButton*> ScreenLockButtons();
+    std::vector<CReadoutTile*> ScreenLockTiles() const;
+    void LockCourseMediaButtons();
+    static void DimButton(CImageButton& button, bool dim);
 
     bool IsTreadmill() const;
     bool IsClimber() const;
