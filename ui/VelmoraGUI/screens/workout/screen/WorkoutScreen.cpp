@@ -10,6 +10,7 @@
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "media/MediaListEntry.h"
 #include "settings/SystemSettings.h"
 
 using namespace workoutpage;
@@ -166,7 +167,9 @@ CWorkoutScreen::CWorkoutScreen(CWnd* parent)
     CreatePanels();
 }
 
+// List entries still queued for the page are heap copies it owns.
 CWorkoutScreen::~CWorkoutScreen() {
+    DrainListEntries(m_hWnd);
     for (CReadoutTile*& tile : _largeTiles) delete std::exchange(tile, nullptr);
     for (CReadoutTile*& tile : _set0Tiles) delete std::exchange(tile, nullptr);
     for (CReadoutTile*& tile : _set2Tiles) delete std::exchange(tile, nullptr);

@@ -12,6 +12,7 @@
 #include "WorkoutStyles.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "media/MediaListEntry.h"
 #include "records/Numbers.h"
 #include "settings/SystemSettings.h"
 
@@ -52,7 +53,6 @@ constexpr int kCustomTitle = 8;
 constexpr int kYesNoMode = 3, kProgramList = 1, kGoalList = 2;
 constexpr int kMediaButtonShift = 100;
 constexpr int kMediaBackground = 579;
-constexpr double kDimmed = 0.4;
 constexpr int kUsbMarker = 100;
 
 CUsbMediaScreen* UsbWindow() { return g_pageShared._usbMediaWindow; }
@@ -202,13 +202,7 @@ void CWorkoutScreen::ShowMediaView() {
     _banner.Clear();
     _heartRateGraph.Hide();
     _barChart.Hide();
-    if (_settings._programNumber == 19) {
-        for (int i : {4, 1}) {
-            _mediaButtons[(size_t)i].SetAlpha(kDimmed);
-            _mediaButtons[(size_t)i].SetLocked(true);
-            _mediaButtons[(size_t)i].Invalidate(FALSE);
-        }
-    }
+    LockCourseMediaButtons();
     if (_mediaSource == kListSource) ShowMediaListView();
     else if (_mediaSource == kUsbSource) ShowUsbMediaView();
     else if (_mediaSource == kPanelSource) ShowIpodMediaView();
@@ -485,22 +479,30 @@ LRESULT CWorkoutScreen::OnMediaCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 // The controllers' reports go to the window of the source in use; the USB
-// window's navigation state settles its held-back video.
+// window's navigation state settles its held-back video. A list entry goes on
+// with its heap copy, or is freed here when there is no window to take it.
 LRESULT CWorkoutScreen::OnMediaNotification(WPARAM wParam, LPARAM lParam) {
     const UINT message = GetCurrentMessage()->message;
+    CWnd* window = nullptr;
     if (_mediaSource == kUsbSource) {
         CUsbMediaScreen* usb = UsbWindow();
-        if (!usb) return 0;
-        if (message == WM_MEDIA_NAV_STATE) {
+        if (usb && message == WM_MEDIA_NAV_STATE) {
             if (lParam == 0 || lParam == 1) {
                 usb->SetVideoPending(false);
                 usb->GetPane().SetVideoFlag(lParam == 0);
             }
             return 0;
         }
-        static_cast<CWnd*>(usb)->PostMessage(message, wParam, lParam);
-    } else if (ListWindow()) {
-        static_cast<CWnd*>(ListWindow())->PostMessage(message, wParam, lParam);
+        window = static_cast<CWnd*>(usb);
+    } else {
+        window = static_cast<CWnd*>(ListWindow());
+    }
+    const HWND target = window ? window->m_hWnd : nullptr;
+    if (message == WM_MEDIA_LIST_ITEM) {
+        if (target) ForwardListEntry(target, wParam, lParam);
+        else TakeListEntry(wParam);
+    } else if (target) {
+        ::PostMessageW(target, message, wParam, lParam);
     }
     return 0;
 }

@@ -5,9 +5,17 @@
 #include "WorkoutMessages.h"
 #include "device/MOTLINK.h"
 #include "device/Simulator.h"
+#include "media/MediaListEntry.h"
+#include "media/MediaMessages.h"
 #include "programs/IProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace workoutpagetest;
 
@@ -259,6 +267,86 @@ TEST_F(ControlTest, TheLockLeavesOnlyTheLockButton) {
     EXPECT_FALSE(_systemSettings.ScreenIsLocked());
     EXPECT_FALSE(page->Button(3).IsLocked());
     EXPECT_TRUE(page->LargeTile(0)->IsEnabled());
+}
+
+// What answers touches, button by button and tile by tile.
+struct Usable {
+    std::vector<std::pair<bool, double>> buttons;  // locked, alpha
+    std::vector<bool> tiles;
+    bool operator==(const Usable&) const = default;
+};
+
+Usable UsableOf(CWorkoutScreen& page) {
+    Usable u;
+    for (int i = 0; i < 32; ++i)
+        if (i != 20 && i != 21) u.buttons.emplace_back(page.Button(i).IsLocked(), page.Button(i).GetAlpha());
+    for (int i = 0; i < kLargeTileCount; ++i) u.tiles.push_back(page.LargeTile(i)->IsEnabled());
+    for (int i = 0; i < kSet0TileCount; ++i) u.tiles.push_back(page.Set0Tile(i)->IsEnabled());
+    for (int i = 0; i < kSet2TileCount; ++i) u.tiles.push_back(page.Set2Tile(i)->IsEnabled());
+    for (int i = 0; i < kSet1TileCount; ++i) u.tiles.push_back(page.Set1Tile(i)->IsEnabled());
+    return u;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lock's end gives back all the lock took, in each video mode of the
+// course: every button and tile answers as before and the page looks as
+// before; the overlay tiles still cycle their readouts, and the next workout
+// starts with nothing dimmed.
+TEST_F(ControlTest, TheUnlockGivesBackWhatTheLockTook) {
+    MakePage();
+    Begin(19);
+    const std::string before = DeviceRoot().HostPath("before.png"), after = DeviceRoot().HostPath("after.png");
+    for (int mode : {2, 1, 3}) {
+        SCOPED_TRACE(mode);
+        page->PostMessage(WM_PROGRAM_SET_VIDEO_RECT, mode, (LPARAM)&g_layoutMetrics->workout.largeVideoRect);
+        Pump();
+        const Usable usable = UsableOf(*page);
+        ASSERT_TRUE(SaveScreen(before));
+        page->OnButton(0, 25);
+        Pump();
+        ASSERT_TRUE(_systemSettings.ScreenIsLocked());
+        EXPECT_TRUE(page->Button(mode == 3 ? 23 : 22).IsLocked());
+        page->OnButton(0, 25);
+        Pump();
+        EXPECT_TRUE(UsableOf(*page) == usable);
+        ASSERT_TRUE(SaveScreen(after));
+        EXPECT_TRUE(FileBytes(before) == FileBytes(after));
+    }
+    ASSERT_TRUE(page->IsOverlayShown());
+    const int choice = page->LargeChoice(0);
+    Tap(Centre(*page->Set1Tile(1)));
+    Pump();
+    EXPECT_NE(page->LargeChoice(0), choice);
+
+    page->OnButton(0, 25);
+    Pump();
+    Begin(1);
+    for (int i : {4, 22, 23, 24, 27, 28, 30, 31}) {
+        EXPECT_FALSE(page->Button(i).IsLocked()) << i;
+        EXPECT_DOUBLE_EQ(page->Button(i).GetAlpha(), 1.0) << i;
+    }
+    for (int i = 0; i < kSet1TileCount; ++i) EXPECT_TRUE(page->Set1Tile(i)->IsEnabled()) << i;
+}
+
+// List entries are heap copies that travel with their messages: those still
+// queued for the page when it goes are freed with it.
+TEST_F(ControlTest, ListEntriesQueuedForThePageGoWithIt) {
+    MakePage();
+    const HWND window = page->m_hWnd;
+    for (int i = 0; i < 3; ++i)
+        page->PostMessage(WM_MEDIA_LIST_ITEM, (WPARAM) new MediaListEntry{L"track", i, MEDIA_ENTRY_TRACK, 60}, 3);
+    page.reset();
+    int left = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_MEDIA_LIST_ITEM, WM_MEDIA_LIST_ITEM, PM_REMOVE)) {
+        left += msg.hwnd == window;
+        TakeListEntry(msg.wParam);
+    }
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(ControlTest, TimeButtonsAndCoolDown) {
