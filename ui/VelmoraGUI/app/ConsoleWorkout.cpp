@@ -335,14 +335,14 @@ LRESULT CConsoleWnd::OnPause(WPARAM, LPARAM) {
     // The fitness test cannot be paused: a pause ends it.
     if (_currentProgram == &_fitnessTestProgram) return OnWorkoutFinish(0, 0);
     _currentProgram->Pause();
-    ActiveMediaController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)_lastWorkout, kMediaPause);
+    ActiveMediaController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)WorkoutForMedia(), kMediaPause);
     if (UsbMediaSelected()) _usbController.Pause();
     return 0;
 }
 
 LRESULT CConsoleWnd::OnProgramRestart(WPARAM, LPARAM) {
     _currentProgram->Restart();
-    ActiveMediaController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)_lastWorkout, kMediaResume);
+    ActiveMediaController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)WorkoutForMedia(), kMediaResume);
     if (UsbMediaSelected()) _usbController.Play();
     return 0;
 }

@@ -77,6 +77,27 @@ protected:
         return std::stoi(consoletest::QueryText(
             UserDataPath(), "SELECT COUNT(*) FROM workout WHERE user_id = " + std::to_string(user)));
     }
+
+    // A docked player that takes workout reports.
+    CConsoleWnd& StartWithDockedPlayer() {
+        CConsoleWnd& console = Start();
+        // The player's lists are the workout page's, which the test has not:
+        // their entries are taken here.
+        beforeDispatch = [](const MSG& msg) {
+            if (msg.message != WM_MEDIA_LIST_ITEM) return false;
+            TakeListEntry(msg.wParam);
+            return true;
+        };
+        Advance(5000, 100);  // the controller's start-up pause
+        EXPECT_EQ(PlatformDevice_Control("dock insert sports"), "ok");
+        Advance(1500, 50);
+        Access::IPod(console).SetDeviceConnectionStatus(MEDIA_CONNECTED);
+        Access::IPod(console).PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)&_playerSettings, 0);
+        Advance(300, 50);
+        return console;
+    }
+
+    WorkoutSettings _playerSettings;
 };
 
 struct ProgramCase {
@@ -279,21 +300,7 @@ int DockIntervals() {
 }
 
 TEST_F(WorkoutRoad, TheMediaControllerHearsEveryTenSecondsOfAPhaseButNotWhilePaused) {
-    CConsoleWnd& console = Start();
-    // The player's lists are the workout page's, which the test has not:
-    // their entries are taken here.
-    beforeDispatch = [](const MSG& msg) {
-        if (msg.message != WM_MEDIA_LIST_ITEM) return false;
-        TakeListEntry(msg.wParam);
-        return true;
-    };
-    Advance(5000, 100);  // the controller's start-up pause
-    ASSERT_EQ(PlatformDevice_Control("dock insert sports"), "ok");
-    Advance(1500, 50);
-    Access::IPod(console).SetDeviceConnectionStatus(MEDIA_CONNECTED);
-    WorkoutSettings settings;
-    Access::IPod(console).PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)&settings, 0);
-    Advance(300, 50);
+    CConsoleWnd& console = StartWithDockedPlayer();
     struct Case {
         int state, phase;
         int sent;
@@ -312,6 +319,18 @@ TEST_F(WorkoutRoad, TheMediaControllerHearsEveryTenSecondsOfAPhaseButNotWhilePau
         Advance(300, 50);
         EXPECT_EQ(DockIntervals() - before, cases[i].sent) << cases[i].state << " " << cases[i].phase;
     }
+}
+
+// A pause and a resume before the program's first record still reach the
+// player, with the workout record.
+TEST_F(WorkoutRoad, APauseBeforeTheFirstRecordReachesThePlayer) {
+    CConsoleWnd& console = StartWithDockedPlayer();
+    Begin(console, 0);  // counting down: no record has come yet
+    const int before = DockIntervals();
+    console.SendMessage(WM_WORKOUT_PAUSE, 0, 0);
+    console.SendMessage(WM_WORKOUT_RESUME, 0, 0);
+    Advance(300, 50);
+    EXPECT_EQ(DockIntervals() - before, 2);
 }
 
 struct ChangeCase {
