@@ -60,11 +60,16 @@ void IProgram::InitVandero(unsigned short status) {
 
 void IProgram::UpdateVanderoStatus(unsigned short status) {
     const CWorkout& w = _activeWorkout;
-    // The main window finalises the totals while a stopping program reports them.
+    // The main window finalises the record while a stopping program reports
+    // it: every field is read in one hold of the lock.
     CWorkoutInterval totals;
+    int seconds, maxHeartRate, workoutTime;
     {
         CWorkoutLock lock;
         totals = w._totals;
+        seconds = status == 4 ? (int)w._phaseTime : (int)w._remainingTime;
+        maxHeartRate = (int)w._maxHeartRate;
+        workoutTime = (int)w._workoutTime;
     }
     const bool miles = _systemSettings.GetUnits() == 1;
     SYSTEMTIME now;
@@ -77,19 +82,19 @@ void IProgram::UpdateVanderoStatus(unsigned short status) {
     v.day = now.wDay;
     v.month = now.wMonth;
     v.year = now.wYear;
-    v.seconds = Word(status == 4 ? (int)w._phaseTime : (int)w._remainingTime);
+    v.seconds = Word(seconds);
     v.distance = Word((miles ? totals._miles : totals._kilometers) * 100);
     v.level = Word((int)_level);
     v.cadence = Word(totals._rpm);
     v.watts = Word(totals._watts * 100);
     v.calories = Word(totals._calories + 0.5);
     v.heartRate = Word(totals._heartRate);
-    v.maxHeartRate = Word((int)w._maxHeartRate);
+    v.maxHeartRate = Word(maxHeartRate);
     v.incline = Word(_incline * 2);
     v.speed = Word(_speed * 10);
     // Seconds per mile or km, in hundredths of a minute.
     v.pace = Word((miles ? totals._pacePerMile : totals._pacePerKilometer) * 5 / 3);
-    v.workoutTime = Word((int)w._workoutTime);
+    v.workoutTime = Word(workoutTime);
     if (_systemSettings.GetVanderoActive() != 0) _machine->SendVanderoData(v);
 }
 

@@ -4,6 +4,9 @@
 #include "audio/SoundTest.h"
 #include "core/Time.h"
 
+#include <atomic>
+#include <thread>
+
 namespace programtest {
 namespace {
 
@@ -230,6 +233,46 @@ TEST_F(VanderoTest, WorkoutValueEveryOtherTickWordByWord) {
     EXPECT_EQ(v[6], 1800u - 42);
     EXPECT_GT(v[7], 0u);
     EXPECT_GT(v[12], 0u);
+    Stop(program, false, false);
+}
+
+// The main window writes the record while a stopping program reports it:
+// the value sent is read in one hold of the record's lock, never half from
+// one write and half from the next.
+TEST_F(VanderoTest, TheWorkoutValueIsReadInOneHoldOfTheRecordsLock) {
+    LinkBox();
+    CTestManual program;
+    Start(program, Workout(1200));
+    auto write = [](int k) {
+        CWorkoutLock lock;
+        CWorkout& w = IProgram::_activeWorkout;
+        w._totals._heartRate = k;
+        w._maxHeartRate = k;
+        w._remainingTime = k;
+        w._workoutTime = k;
+    };
+    // The board shows the last value it took: first one of the writes.
+    write(1000);
+    program.UpdateVanderoStatus(2);
+    Settle();
+    std::atomic<bool> done{false};
+    std::thread writer([&done, &write] {
+        for (int k = 1; !done; k = k % 1000 + 1) write(k);
+    });
+    int torn = 0;
+    for (int i = 0; i < 300; ++i) {
+        program.UpdateVanderoStatus(2);
+        Settle();  // the board takes it
+        const std::vector<unsigned> v = WorkoutValue();
+        if (v.size() != 18u) {
+            ADD_FAILURE() << "no workout value";
+            break;
+        }
+        torn += !(v[6] == v[12] && v[13] == v[12] && v[17] == v[12]);
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(torn, 0);
     Stop(program, false, false);
 }
 
