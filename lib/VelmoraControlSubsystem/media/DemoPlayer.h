@@ -7,6 +7,8 @@
 // of the file, when Stop clears the playing flag, or at once when the file
 // cannot be played (the flag cleared, so that the home page's poll starts the
 // next file). While a demo plays the earphone volume is held at 50 at most.
+// PlayVideoFile never waits for a thread: a stopped demo's thread that has
+// not yet noticed is let go and keeps its hands off its successor's player.
 #pragma once
 
 #include "core/Types.h"
@@ -19,7 +21,7 @@ public:
     DemoPlayer();  // opens the video library; the system never makes one
 
     static bool IsVideoPlaying() { return _isVideoPlaying; }
-    // Waits for a previous demo thread to end, then plays `path` over the whole screen.
+    // Plays `path` over the whole screen unless a demo plays already.
     static void PlayVideoFile(HWND window, const std::wstring& path);
     static void Stop();
 

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 using namespace mediatest;
 using plat::media::FakeMediaBackend;
@@ -89,6 +92,32 @@ TEST_F(DemoPlayerTest, AtFiftyTheEarphoneVolumeIsLeftAlone) {
     DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\one.mp4");
     Settle();
     EXPECT_EQ(EarphoneVolume(), 33);
+}
+
+// After a stop the demo thread sleeps out its second before it notices; the
+// next demo starts at once all the same (the caller is the GUI thread, which
+// never waits), and the stopped thread leaves the new demo's player alone.
+TEST_F(DemoPlayerTest, TheNextDemoStartsWithoutWaitingForTheStoppedOnesThread) {
+    DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\one.mp4");
+    Settle();
+    ASSERT_TRUE(DemoPlayer::IsVideoPlaying());
+    DemoPlayer::Stop();
+    // The call runs beside the test, so that a wait cannot hang it: the
+    // manual clock stands still until the call has returned.
+    std::atomic<bool> returned{false};
+    std::thread gui([&] {
+        DemoPlayer::PlayVideoFile(window.Handle(), L"\\Nand Flash\\demo\\two.mp4");
+        returned = true;
+    });
+    for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool prompt = returned;
+    while (!returned) PlatformClock_Advance(1000);
+    gui.join();
+    EXPECT_TRUE(prompt);
+    Seconds(2);
+    EXPECT_TRUE(DemoPlayer::IsVideoPlaying());
+    EXPECT_EQ(Rendered(), (std::vector<std::string>{"\\Nand Flash\\demo\\one.mp4", "\\Nand Flash\\demo\\two.mp4"}));
+    EXPECT_EQ(fake->LiveGraphs(), 1);
 }
 
 TEST_F(DemoPlayerTest, ADemoThatCannotBePlayedGivesWayToTheNext) {
