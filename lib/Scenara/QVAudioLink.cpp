@@ -10,12 +10,16 @@
 #include "core/Codec.h"
 #include "core/Handles.h"
 #include "core/Process.h"
+#include "core/Sync.h"
 #include "core/Time.h"
 #include "gui/Windows.h"
 #include "net/Winsock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -38,13 +42,47 @@ namespace {
 
 int ClampInstance(int instance) { return instance > 2 ? 2 : instance < 0 ? 0 : instance; }
 
+// The players this process started and that still run. A thread per player
+// waits for its end and lets its handle go then, so that the platform reaps
+// it (one that ends early, its port taken, leaves no zombie behind), and
+// QV_EndPlayers ends those still running. Never freed: a waiting thread may
+// outlive the engine at the program's exit.
+std::mutex& PlayersLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::vector<HANDLE>& Players() {
+    static auto* players = new std::vector<HANDLE>;
+    return *players;
+}
+
+void ForgetPlayer(HANDLE process) {
+    {
+        std::lock_guard<std::mutex> lock(PlayersLock());
+        std::vector<HANDLE>& players = Players();
+        players.erase(std::remove(players.begin(), players.end(), process), players.end());
+    }
+    CloseHandle(process);
+}
+
+DWORD AwaitPlayerEnd(LPVOID process) {
+    WaitForSingleObject((HANDLE)process, INFINITE);
+    ForgetPlayer((HANDLE)process);
+    return 0;
+}
+
 bool StartPlayerProcess(int instance) {
     wchar_t commandLine[2] = {(wchar_t)(L'0' + instance), 0};
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(kPlayerProgram, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
         return false;
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    {
+        std::lock_guard<std::mutex> lock(PlayersLock());
+        Players().push_back(process.hProcess);
+    }
+    if (HANDLE waiter = CreateThread(nullptr, 0, AwaitPlayerEnd, process.hProcess, 0, nullptr)) CloseHandle(waiter);
+    else ForgetPlayer(process.hProcess);
     return true;
 }
 
@@ -115,6 +153,11 @@ void CQVManager::SendNumber(int instance, uint32_t command, uint32_t value) {
     unsigned char payload[4];
     PutU32(payload, value);
     Send(*this, instance, command, payload, 4, 4);
+}
+
+void QV_EndPlayers() {
+    std::lock_guard<std::mutex> lock(PlayersLock());
+    for (HANDLE process : Players()) TerminateProcess(process, 0);
 }
 
 void ScenaraTest_SetPlayerPorts(int base) {

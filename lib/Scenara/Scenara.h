@@ -43,6 +43,9 @@ typedef std::vector<std::pair<int, int>> QVProfile;  // (frame, value)
 extern "C" {
 SCENARA_API int QV_Initialize();
 SCENARA_API void QV_Uninitialize();
+// Ends the audio players this process started that still run (the program's
+// orderly end; they would otherwise outlive it).
+SCENARA_API void QV_EndPlayers();
 SCENARA_API int QV_IsInitializing();
 SCENARA_API int QV_IsOpen();
 SCENARA_API void QV_SetParentThread(DWORD threadId);

@@ -3,6 +3,16 @@
 #include "EngineFixture.h"
 #include "QVPlayRate.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
 namespace qvtest {
 namespace {
 
@@ -34,6 +44,45 @@ TEST_F(EngineTest, ReadsFoldersAndAnswersForCourses) {
     ASSERT_EQ(QV_GetWorkoutCount(), 4);
     EXPECT_STREQ(QV_GetWorkoutName(0).GetBuffer(), L"Card");
     EXPECT_STREQ(QV_GetWorkoutName(1).GetBuffer(), L"Lakes");
+}
+
+// This process's children: each one's state letter ('Z' for a zombie).
+std::string ChildStates() {
+    std::string states;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        // pid (comm) state ppid ...: the name may hold blanks and brackets.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == (long)getpid()) states += state;
+    }
+    return states;
+}
+
+// Waits up to two seconds of real time for `done`.
+bool Within2s(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// A player that ends at once (its port taken) is reaped, not left a zombie;
+// the one still running ends with QV_EndPlayers.
+TEST_F(EngineTest, PlayersThatEndAreReapedAndTheRestEndWithTheProgram) {
+    root.WriteHostFile("Nand Flash/Tunara.exe", "#!/bin/sh\ncase \"$1\" in 0) exit 1 ;; esac\nexec sleep 60\n");
+    std::filesystem::permissions(root.HostPath("Nand Flash/Tunara.exe"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    ASSERT_EQ(QV_Initialize(), 0);
+    EXPECT_TRUE(Within2s([] { return ChildStates() == "S"; })) << ChildStates();
+    QV_EndPlayers();
+    EXPECT_TRUE(Within2s([] { return ChildStates().empty(); })) << ChildStates();
 }
 
 TEST_F(EngineTest, FolderWithoutInfoLosesItsCourses) {

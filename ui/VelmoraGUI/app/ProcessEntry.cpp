@@ -4,6 +4,7 @@
 #include "CKVTNATrace.h"
 #include "ConsoleMessages.h"
 #include "ConsoleWnd.h"
+#include "Scenara.h"
 #include "StartupDatabases.h"
 #include "core/Com.h"
 #include "gui/Afx.h"
@@ -40,5 +41,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
         exitCode = RunMessageLoop(window.m_hWnd);
         CoUninitialize();
     }
+    // The course program, which starts the audio players, has gone with the
+    // window: the players it left running end with the program.
+    QV_EndPlayers();
     return (int)exitCode;
 }

@@ -6,7 +6,8 @@
 // but posted to the main window as WM_CONSOLE_KEY with the same parameters;
 // everything else is dispatched as it is (no TranslateMessage, so there are
 // no WM_CHAR messages). After the loop the main window goes (its workers
-// stopped and joined) and the quit message's wParam is the exit code. No
+// stopped and joined), then the course engine's audio players that it
+// started, and the quit message's wParam is the exit code. No
 // code of the console posts WM_QUIT; the program's main does, on SIGTERM or
 // SIGINT, and the display does when its window is closed.
 #pragma once
