@@ -29,8 +29,8 @@ CSystemSettings& S() { return _systemSettings; }
 
 bool Metric() { return S().GetUnits() != 1; }
 
-// The stored speeds are hundredths; the original scales them in single
-// precision, and the fields show what that gives.
+// The stored speeds are hundredths, scaled in single precision: the fields
+// show the float value the settings pages have always shown for them.
 double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 
 // The weight setting is in pounds; metric fields show whole kilograms.

@@ -26,8 +26,8 @@ constexpr int kTextCentreBottom = 20, kTextCentreMiddle = 18, kTextLeftMiddle = 
 
 // The red and blue of the fill behind a faded image: scaled by alpha it
 // becomes KEY_COLOR's 0x11, so the fill stays see-through (alpha 0.3 to 0.5
-// give exactly 0x110011). Kept to a byte as the original does, and defined
-// for any alpha above 0.
+// give exactly 0x110011). Wrapped to a byte, as a colour channel holds
+// one, and defined for any alpha above 0.
 int FadeFillLevel(double alpha) {
     double level = std::floor(17.0 / alpha + 0.5);
     return (int)std::fmod(level, 256.0);
