@@ -8,6 +8,8 @@
 #include "core/Version.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -33,6 +35,16 @@ std::wstring WithSlash(const wchar_t* folder) {
     std::wstring path = folder;
     if (path.empty() || path.back() != L'\\') path += L'\\';
     return path;
+}
+
+// The host's symbolic links (a drive's file system may hold them; the
+// device's own have none) are never followed: a link back up the tree
+// ("again -> ..") would make a copy, a count or a removal endless, and one
+// elsewhere would reach outside the tree.
+bool IsLink(const std::wstring& path) {
+    std::string host;
+    struct stat st;
+    return PlatformFile_HostPath(path, host) && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // The path's parts, skipping empty and "." ones; false for a "..".
@@ -83,6 +95,8 @@ bool EndsWith(std::wstring_view text, std::wstring_view end) {
     return text.size() >= end.size() && SameNameNoCase(text.substr(text.size() - end.size()), end);
 }
 
+}  // namespace
+
 bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
     const DWORD target = GetFileAttributesW(to.c_str());
     if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY))
@@ -90,8 +104,6 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
     if (IsSqliteDatabase(from)) return CopyDatabase(from, to);
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
-
-}  // namespace
 
 bool KillProcessByPath(const wchar_t* path) {
     const wchar_t* slash = wcsrchr(path, L'\\');
@@ -101,29 +113,32 @@ bool KillProcessByPath(const wchar_t* path) {
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     bool result = true;
+    // Every process of the name: the course engine runs several audio players.
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (!SameNameNoCase(entry.szExeFile, name)) continue;
         NKDbgPrintfW(L"[RENOVA] Found running UI application, killing...\r\n");
         HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
-        if (!process) break;
+        if (!process) continue;  // ended meanwhile
         if (!TerminateProcess(process, 0)) {
             NKDbgPrintfW(L"Failed to terminate process %s! Error = 0x%08X\r\n", path, GetLastError());
             result = false;
         }
         CloseHandle(process);
-        break;
     }
     CloseToolhelp32Snapshot(snapshot);
     return result;
 }
 
-bool CopyFolderTree(const wchar_t* source, const wchar_t* destination) {
-    const std::wstring from = WithSlash(source), to = WithSlash(destination);
+namespace {
+
+bool CopyTree(const std::wstring& source, const std::wstring& destination, const std::wstring& relative,
+              const CopySkip& skip) {
+    const std::wstring from = WithSlash(source.c_str()), to = WithSlash(destination.c_str());
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((from + L"*.*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) {
         // An empty folder has nothing to copy; a missing one fails.
-        return GetLastError() == ERROR_FILE_NOT_FOUND && GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES;
+        return GetLastError() == ERROR_FILE_NOT_FOUND && GetFileAttributesW(source.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     std::vector<std::wstring> names;
     std::vector<bool> folders;
@@ -135,9 +150,11 @@ bool CopyFolderTree(const wchar_t* source, const wchar_t* destination) {
     bool ok = true;
     for (size_t i = 0; i < names.size(); ++i) {
         const std::wstring& name = names[i];
+        if (skip && skip(relative + name)) continue;
         if (folders[i]) {
+            if (IsLink(from + name)) continue;
             CreateDirectoryW((to + name).c_str(), nullptr);
-            ok = CopyFolderTree((from + name).c_str(), (to + name).c_str()) && ok;
+            ok = CopyTree(from + name, to + name, relative + name + L"\\", skip) && ok;
         } else if (EndsWith(name, L"-journal") &&
                    IsSqliteDatabase(from + name.substr(0, name.size() - wcslen(L"-journal")))) {
             continue;  // the database beside it was copied whole
@@ -149,6 +166,12 @@ bool CopyFolderTree(const wchar_t* source, const wchar_t* destination) {
     return ok;
 }
 
+}  // namespace
+
+bool CopyFolderTree(const wchar_t* source, const wchar_t* destination, const CopySkip& skip) {
+    return CopyTree(source, destination, std::wstring(), skip);
+}
+
 bool DeleteFolderTree(const wchar_t* folder) {
     const std::wstring path = WithSlash(folder);
     WIN32_FIND_DATAW found;
@@ -157,6 +180,11 @@ bool DeleteFolderTree(const wchar_t* folder) {
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring full = path + found.cFileName;
+            std::string host;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsLink(full)) {
+                if (PlatformFile_HostPath(full, host)) unlink(host.c_str());  // the link, not what it names
+                continue;
+            }
             SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 DeleteFolderTree(full.c_str());
@@ -177,10 +205,10 @@ uint64_t GetFolderSize(const wchar_t* folder) {
     if (find == INVALID_HANDLE_VALUE) return 0;
     uint64_t size = 0;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            size += GetFolderSize((path + found.cFileName).c_str());
-        else
+        const std::wstring full = path + found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             size += ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+        else if (!IsLink(full)) size += GetFolderSize(full.c_str());
     } while (FindNextFileW(find, &found));
     FindClose(find);
     return size;
@@ -192,6 +220,48 @@ int GetVolumeSpaceMiB(const wchar_t* path, bool free) {
     const uint64_t bytes = free ? available.QuadPart : total.QuadPart - available.QuadPart;
     const uint64_t mib = bytes >> 20;
     return mib > (uint64_t)INT32_MAX ? INT32_MAX : (int)mib;
+}
+
+bool VolumeHasRoomFor(const wchar_t* path, uint64_t bytes) {
+    return (int64_t)(bytes >> 20) + kCopyHeadroomMiB < GetVolumeSpaceMiB(path, true);
+}
+
+uint64_t GetFileSize64(const wchar_t* path) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(path, &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    FindClose(find);
+    return ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+}
+
+bool IsRegularFile(const wchar_t* path) {
+    std::string host;
+    struct stat st;
+    return PlatformFile_HostPath(path, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSoundDatabase(const std::wstring& path) {
+    std::string host;
+    if (!IsSqliteDatabase(path) || !PlatformFile_HostPath(path, host)) return false;
+    sqlite3* db = nullptr;
+    bool sound = sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (sound) sqlite3_busy_timeout(db, kDatabaseBusyMs);
+    // Read through as any reader would (a hot journal is rolled back first);
+    // a database that holds no table at all is no longer what it was.
+    sqlite3_stmt* check = nullptr;
+    sound = sound && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW;
+    const unsigned char* verdict = sound ? sqlite3_column_text(check, 0) : nullptr;
+    sound = sound && verdict && strcmp((const char*)verdict, "ok") == 0 && sqlite3_step(check) == SQLITE_DONE;
+    sqlite3_finalize(check);
+    sqlite3_stmt* tables = nullptr;
+    sound = sound &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &tables, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(tables) == SQLITE_ROW && sqlite3_column_int(tables, 0) > 0;
+    sqlite3_finalize(tables);
+    sqlite3_close(db);
+    return sound;
 }
 
 bool GetFileVersion(const wchar_t* path, int& major, int& minor) {
@@ -232,8 +302,7 @@ bool UpdateFileExists(const wchar_t* name) {
     }
     wchar_t path[MAX_PATH * 2];
     wsprintfW(path, L"%s%s", L"\\hdd\\", name);
-    const DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return IsRegularFile(path);
 }
 
 bool IsFileIOTarget(std::wstring_view path) {

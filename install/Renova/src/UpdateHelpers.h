@@ -17,24 +17,44 @@
 #include <string>
 #include <string_view>
 
-// Ends the first running process whose file name is the path's last part
-// (without regard to case). True when it was ended or nothing matched.
+// Ends every running process whose file name is the path's last part
+// (without regard to case). True unless one of them could not be ended.
 bool KillProcessByPath(const wchar_t* path);
-// Copies the tree below `source` into the existing folder `destination`,
-// overwriting (a read-only target too). SQLite databases are copied under a
-// read lock, so a copy made while the console writes is whole; their
+// The entries a copy leaves out, by their path below the source ("data\x.db").
+using CopySkip = std::function<bool(const std::wstring& relative)>;
+
+// Copies one file over another (a read-only target too); an SQLite database
+// under a read lock, so a copy made while the console writes is whole.
+bool CopyOneFile(const std::wstring& from, const std::wstring& to);
+// Copies the tree below `source` into the existing folder `destination`
+// with CopyOneFile, but for the entries `skip` names; the databases'
 // journals stay behind. False when anything could not be copied.
-bool CopyFolderTree(const wchar_t* source, const wchar_t* destination);
+bool CopyFolderTree(const wchar_t* source, const wchar_t* destination, const CopySkip& skip = nullptr);
 // Removes a folder and everything below it; true when it is gone.
 bool DeleteFolderTree(const wchar_t* folder);
 // The bytes of all files below the folder.
 uint64_t GetFolderSize(const wchar_t* folder);
+// The bytes of one file (0 when it cannot be found).
+uint64_t GetFileSize64(const wchar_t* path);
 // Free MiB available to the caller (free) or used MiB of the path's volume; 0 on failure.
 int GetVolumeSpaceMiB(const wchar_t* path, bool free);
+// Whether a copy of `bytes` fits on the volume of `path` with room to spare
+// (kCopyHeadroomMiB): backups, restores and installations ask before they
+// build their staging folder, so a full volume fails them before anything
+// is copied.
+constexpr int kCopyHeadroomMiB = 2;
+bool VolumeHasRoomFor(const wchar_t* path, uint64_t bytes);
+// Whether the path is a regular file. A drive may hold anything under a
+// name the update reads (a pipe's open would wait for a writer for ever):
+// nothing else is opened.
+bool IsRegularFile(const wchar_t* path);
+// Whether the file is an SQLite database that passes its quick check and
+// holds a table (a hot journal is rolled back by the read).
+bool IsSoundDatabase(const std::wstring& path);
 // Major and minor of the file's version resource ("2,1,0,0" gives 2 and 1);
 // numbers the text does not reach keep the caller's values.
 bool GetFileVersion(const wchar_t* path, int& major, int& minor);
-// Whether "\hdd\" + name is a file; a name that is not relative is refused.
+// Whether "\hdd\" + name is a regular file; a name that is not relative is refused.
 bool UpdateFileExists(const wchar_t* name);
 
 // A file name relative to the drive: no root, drive or "..", no empty part.

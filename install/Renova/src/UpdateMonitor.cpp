@@ -43,7 +43,6 @@ constexpr DWORD kDriveSettleMs = 5000;    // a new drive's file system is mounte
 constexpr DWORD kErrorScreenMs = 10000;
 constexpr DWORD kQueueRetryMs = 10;
 constexpr DWORD kQueueMessageBytes = 64;
-constexpr int kBackupHeadroomMiB = 2;
 
 // VELMORA_RENOVA_WAIT_MS, when it is a number, else the 30 seconds.
 DWORD ConsoleStartWait() {
@@ -56,28 +55,65 @@ DWORD ConsoleStartWait() {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Restores the backup over a copy of the flash folder: the running update
-// manager's file travels under the hand-over name the launcher renames at the
-// next boot, and the flash's own touch calibration is kept.
-bool OverlayBackup(const std::wstring& backup, const std::wstring& staging) {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((backup + L"\\*.*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    do {
-        const std::wstring name = found.cFileName, from = backup + L"\\" + name;
-        std::wstring to = staging + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CreateDirectoryW(to.c_str(), nullptr);
-            ok = CopyFolderTree(from.c_str(), to.c_str()) && ok;
-            continue;
-        }
-        if (_wcsicmp(name.c_str(), L"RegCalibrate.dat") == 0) continue;
-        if (_wcsicmp(name.c_str(), L"renova.exe") == 0) to = staging + L"\\qorsa.exe";
-        if (Exists(to)) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ok = CopyFileW(from.c_str(), to.c_str(), FALSE) && ok;
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+bool RoomForCopy(const std::wstring& volume, uint64_t bytes, const wchar_t* what) {
+    if (VolumeHasRoomFor(volume.c_str(), bytes)) return true;
+    NKDbgPrintfW(L"[RENOVA] Not enough free space on %s for %s.\r\n", volume.c_str(), what);
+    return false;
+}
+
+const wchar_t kDataFolder[] = L"data";
+
+// The databases of what the machine's users and its owner made: the users
+// with their workouts, the settings with the service and error logs, and the
+// custom programs the users edit. A restore keeps them as they are when
+// they are sound. The other two (the named programs and the pages'
+// configuration) belong to the software and come back with it.
+const wchar_t* const kUserDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
+
+// "data\user_data.db" and its journal ...
+bool IsUserDatabase(const std::wstring& relative) {
+    for (const wchar_t* name : kUserDatabases) {
+        const std::wstring database = std::wstring(kDataFolder) + L"\\" + name;
+        if (_wcsicmp(relative.c_str(), database.c_str()) == 0 ||
+            _wcsicmp(relative.c_str(), (database + L"-journal").c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Puts one user database into the restored tree: the flash's own when it is
+// sound and `keepSound`, else the backup's. The flash's file that is not
+// kept is kept aside beside it (never deleted), for a person to look at.
+bool PlaceUserDatabase(const wchar_t* name, const std::wstring& backup, const std::wstring& staging, bool keepSound) {
+    const std::wstring relative = std::wstring(kDataFolder) + L"\\" + name;
+    const std::wstring flash = std::wstring(kFlash) + L"\\" + relative, placed = staging + L"\\" + relative,
+                       saved = backup + L"\\" + relative;
+    if (Exists(flash)) {
+        if (keepSound && IsSoundDatabase(flash)) return CopyOneFile(flash, placed);
+        std::string host, aside;
+        if (!CopyFileW(flash.c_str(), placed.c_str(), FALSE) || !PlatformFile_HostPath(placed, host) ||
+            !PlatformFile_KeepAside(host, aside))
+            return false;
+        NKDbgPrintfW(L"[RENOVA] %s is not kept; it is kept aside as %hs.\r\n", flash.c_str(), aside.c_str());
+    }
+    return !Exists(saved) || CopyOneFile(saved, placed);
+}
+
+// Builds the restored tree on a copy of the flash folder: the backup's
+// files, but the running update manager's travels under the hand-over name
+// the launcher renames at the next boot, the flash's own touch calibration
+// stays, and so do the user databases that are sound (`keepUserData`).
+bool BuildRestoredTree(const std::wstring& backup, const std::wstring& staging, bool keepUserData) {
+    const auto notFromBackup = [](const std::wstring& relative) {
+        return IsUserDatabase(relative) || _wcsicmp(relative.c_str(), L"RegCalibrate.dat") == 0 ||
+               _wcsicmp(relative.c_str(), L"renova.exe") == 0;
+    };
+    bool ok = CopyFolderTree(kFlash, staging.c_str(), IsUserDatabase);
+    ok = ok && CopyFolderTree(backup.c_str(), staging.c_str(), notFromBackup);
+    const std::wstring renova = backup + L"\\renova.exe";
+    ok = ok && (!Exists(renova) || CopyOneFile(renova, staging + L"\\qorsa.exe"));
+    if (ok && Exists(staging + L"\\" + kDataFolder))
+        for (const wchar_t* name : kUserDatabases) ok = ok && PlaceUserDatabase(name, backup, staging, keepUserData);
     return ok;
 }
 
@@ -132,9 +168,10 @@ void CUpdateMonitor::ShowProgressPercent(int percent) {
 
 bool CUpdateMonitor::MakeBackup() {
     const std::wstring backup = BackupVolumeRoot() + kBackupName;
-    const bool ok = ReplaceFolder(backup, [](const std::wstring& staging) {
-        return CopyFolderTree(kFlash, staging.c_str());
-    });
+    // The old backup stays until the new one is whole: both must fit.
+    const bool ok =
+        RoomForCopy(BackupVolumeRoot(), GetFolderSize(kFlash), L"a backup") &&
+        ReplaceFolder(backup, [](const std::wstring& staging) { return CopyFolderTree(kFlash, staging.c_str()); });
     if (!ok) NKDbgPrintfW(L"[RENOVA] The backup of the flash folder failed.\r\n");
     return ok;
 }
@@ -172,7 +209,12 @@ int CUpdateMonitor::ReadRecoveryCounter(bool makeBackup) {
     }
     if (!makeBackup) return 0;
     if (!_backupSpace) {
-        if (CreateScreenWindow()) ShowScreen(kNoSpaceMessage, false);
+        // Without a window there is no Skip to wait for: the check repeats at the next start.
+        if (!CreateScreenWindow()) {
+            NKDbgPrintfW(L"[RENOVA] No room for a backup, and no window to say so.\r\n");
+            return 0;
+        }
+        ShowScreen(kNoSpaceMessage, false);
         return -1;
     }
     if (!(MakeBackup() && MakeCounterFile())) NKDbgPrintfW(L"[RENOVA] No backup was made; trying again at the next start.\r\n");
@@ -209,9 +251,13 @@ bool CUpdateMonitor::RestoreBackup() {
         _statusWindow.HideSkipButton();
         ShowScreen(kRecoveringMessage, false);
     }
-    const bool ok = ReplaceFolder(kFlash, [&](const std::wstring& staging) {
-        return CopyFolderTree(kFlash, staging.c_str()) && OverlayBackup(backup, staging);
-    });
+    // The restored tree is built beside the flash folder from both trees.
+    // The user databases stay unless the last recovery did not help (n > 0):
+    // then one of them may be what stops the console, and the backup's come
+    // back too.
+    const bool ok =
+        RoomForCopy(kFlash, GetFolderSize(kFlash) + GetFolderSize(backup.c_str()), L"a restore") &&
+        ReplaceFolder(kFlash, [&](const std::wstring& staging) { return BuildRestoredTree(backup, staging, n == 0); });
     if (!ok) {
         _statusWindow.SetMessage(kRecoveryFailedMessage, kScreenMessageHeight, true);
         Pause(kErrorScreenMs);
@@ -230,11 +276,11 @@ void CUpdateMonitor::ChooseBackupVolume() {
         _backupExists = 1;
     } else {
         // The flash folder's files are what a backup has to hold.
-        const int64_t used = (int64_t)(GetFolderSize(kFlash) >> 20);
-        if (used + kBackupHeadroomMiB < GetVolumeSpaceMiB(L"\\nand\\", true)) {
+        const uint64_t used = GetFolderSize(kFlash);
+        if (VolumeHasRoomFor(L"\\nand\\", used)) {
             _backupVolume = 0;
             _backupSpace = 1;
-        } else if (used + kBackupHeadroomMiB < GetVolumeSpaceMiB(L"\\Storage Card\\", true)) {
+        } else if (VolumeHasRoomFor(L"\\Storage Card\\", used)) {
             _backupVolume = 1;
             _backupSpace = 1;
         } else {

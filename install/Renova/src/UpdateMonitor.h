@@ -5,7 +5,8 @@
 // shortens it for tests) it looks once for the console's main window
 // "KVT_GUI_CONSOLE". Found: the flash folder "\Nand Flash" has a backup (made
 // now when there is none) and the recovery counter goes back to 0. Missing:
-// the console is ended and the backup restored, and the device restarts;
+// the console is ended and the backup restored (the users' databases that
+// are sound stay as they are), and the device restarts;
 // after three recoveries in a row that did not help, it shows an error
 // instead. Then it waits for USB drives; a drive with an update script runs
 // the steps it names (UpdateSteps.h) in the full-screen status window, and

@@ -1,6 +1,8 @@
 // Reading the update script.
 #include "UpdateScript.h"
 
+#include "UpdateHelpers.h"
+
 #include "core/Codec.h"
 #include "core/Com.h"
 #include "core/Debug.h"
@@ -146,6 +148,10 @@ void CUpdateScript::Reset() {
 
 bool CUpdateScript::Load() {
     if (GetFileAttributesW(kScriptPath) == INVALID_FILE_ATTRIBUTES) return false;
+    if (!IsRegularFile(kScriptPath)) {
+        NKDbgPrintfW(L"[RENOVA] %s is not a file; it is not read.\r\n", kScriptPath);
+        return false;
+    }
     std::string bytes;
     return ReadScriptFile(bytes) && LoadBytes(bytes);
 }

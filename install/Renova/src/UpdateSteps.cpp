@@ -15,6 +15,7 @@ namespace {
 const wchar_t kInstaller[] = L"\\windows\\wceload.exe";
 const wchar_t kFirmwareLoader[] = L"\\nand flash\\msp430_bsl.dll";
 const wchar_t kDrive[] = L"\\hdd\\";
+const wchar_t kFlash[] = L"\\Nand Flash";
 constexpr DWORD kNoSpacePauseMs = 5000;
 constexpr DWORD kAfterCopyDirPauseMs = 3000;
 constexpr DWORD kAfterCopyFilePauseMs = 1000;
@@ -91,6 +92,9 @@ bool InstallCab(const std::wstring& fileName) {
     bool ok = false;
     if (WaitForSingleObject(info.hProcess, kInstallerTimeoutMs) != WAIT_OBJECT_0) {
         NKDbgPrintfW(L"Failed to wait for install process!\r\n");
+        // Ended, so that it cannot go on changing the flash folder behind the
+        // error; its staging leaves the folder whole whenever it stops.
+        TerminateProcess(info.hProcess, 1);
     } else {
         DWORD exitCode = STILL_ACTIVE;
         if (GetExitCodeProcess(info.hProcess, &exitCode)) {
@@ -105,6 +109,14 @@ bool InstallCab(const std::wstring& fileName) {
 bool RunUiStep(CUpdateMonitor& monitor, CUpdateScript& script) {
     const CUpdateItem& ui = script._ui;
     CommonFrame(monitor, script, ui);
+    // The installer builds the new flash folder beside the old one from it
+    // and the package: refused before anything is ended or copied when the
+    // flash cannot hold both.
+    const uint64_t staged = GetFolderSize(kFlash) + GetFileSize64((kDrive + ui._updateFileName).c_str());
+    if (!VolumeHasRoomFor(kFlash, staged)) {
+        NKDbgPrintfW(L"[RENOVA] Not enough free space in %s to install %s.\r\n", kFlash, ui._updateFileName.c_str());
+        return Failed(monitor, ui);
+    }
     if (KillProcessByPath(ui._existingFileName.c_str()) && monitor._backupExists) monitor.MakeBackup();
     KillProcessByPath(ui._existingFileName.c_str());
     KillExtraApps(ui);
@@ -180,6 +192,10 @@ bool RunFileIOStep(CUpdateMonitor& monitor, CUpdateScript& script) {
     for (const auto& [source, destination] : script._copyDirs) CopyDir(monitor, source, destination);
     for (const auto& [source, destination] : script._copyFiles) {
         if (!Confined(destination)) continue;
+        if (!IsRegularFile(source.c_str())) {
+            NKDbgPrintfW(L"[RENOVA] %s is not a file; it is not copied.\r\n", source.c_str());
+            continue;
+        }
         Say(monitor, L"Copying file " + source + L" to " + destination);
         CopyFileW(source.c_str(), destination.c_str(), FALSE);
         monitor.Pause(kAfterCopyFilePauseMs);

@@ -104,6 +104,28 @@ TEST_F(HelperTest, FolderSizesAndVolumeSpaceAreCountedIn64Bits) {
     EXPECT_EQ(GetVolumeSpaceMiB(L"\\..\\x", true), 0);
 }
 
+// A drive's file system may hold links the device's never have: a link back
+// up the tree would make a walk endless, one beside it would reach outside.
+TEST_F(HelperTest, FolderWalksDoNotFollowLinks) {
+    root.WriteHostFile("hdd/Music/a.mp3", "12345");
+    root.WriteHostFile("hdd/Music/Rock/b.mp3", "123");
+    root.WriteHostFile("hdd/Other/c.mp3", "1234567");
+    fs::create_directory_symlink("..", root.HostPath("hdd/Music/Rock/again"));
+    fs::create_directory_symlink("../../Other", root.HostPath("hdd/Music/Rock/other"));
+    EXPECT_EQ(GetFolderSize(L"\\hdd\\Music"), 8u);
+
+    fs::create_directories(root.HostPath("Storage Card/Music"));
+    EXPECT_TRUE(CopyFolderTree(L"\\hdd\\Music", L"\\Storage Card\\Music"));
+    EXPECT_EQ(root.ReadHostFile("Storage Card/Music/Rock/b.mp3"), "123");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root.HostPath("Storage Card/Music/Rock/again"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root.HostPath("Storage Card/Music/Rock/other"))));
+
+    // Removing the tree removes the links, not what they name.
+    EXPECT_TRUE(DeleteFolderTree(L"\\hdd\\Music"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root.HostPath("hdd/Music"))));
+    EXPECT_EQ(root.ReadHostFile("hdd/Other/c.mp3"), "1234567");
+}
+
 TEST_F(HelperTest, GetFileVersionReadsMajorAndMinorOfTheVersionRecord) {
     fs::create_directories(root.HostPath("Nand Flash"));
     fs::copy_file("/proc/self/exe", root.HostPath("Nand Flash/RQ773.exe"));  // built with version 1,0,0,0

@@ -4,6 +4,8 @@
 
 #include "CoreTestHooks.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -34,6 +36,15 @@ protected:
                ReadFile("Nand Flash/renova.exe") == "old renova" &&
                ReadFile("Nand Flash/RegCalibrate.dat") == "flash calibration" &&
                ReadFile("Nand Flash/only-in-flash.txt") == "kept" && ReadFile("Nand Flash/sounds/beep.wav") == "beep";
+    }
+    // The console comes up, and neither volume has room for a backup.
+    void StartUpWithNoRoom() {
+        WriteFile("Nand Flash/RQ773.exe", "console");
+        plat::SetDiskSpaceOverride(L"NAND", 0, 1ull << 30);
+        plat::SetDiskSpaceOverride(L"Storage Card", 0, 1ull << 30);
+        ConsoleUp();
+        Start();
+        PastStartWait();
     }
     bool BackupUntouched() const {
         return ReadFile("NAND/Backup/renova.exe") == "backup renova" &&
@@ -152,12 +163,7 @@ TEST_F(Recovery, TheBackupGoesWhereThereIsRoom) {
 }
 
 TEST_F(Recovery, TheNoRoomWarningWaitsForSkipAndDrivesAreWatchedAfterwards) {
-    WriteFile("Nand Flash/RQ773.exe", "console");
-    plat::SetDiskSpaceOverride(L"NAND", 0, 1ull << 30);
-    plat::SetDiskSpaceOverride(L"Storage Card", 0, 1ull << 30);
-    ConsoleUp();
-    Start();
-    PastStartWait();
+    StartUpWithNoRoom();
     ASSERT_TRUE(SkipButtonShown());
     DriveArrives();  // not read until Skip
     EXPECT_FALSE(Printed(L"Found USB Drive"));
@@ -177,6 +183,127 @@ TEST_F(Recovery, StagingLeftByACutOffUpdateIsRemovedAtTheStart) {
     Start();
     EXPECT_FALSE(FileExists("Nand Flash.staging"));
     EXPECT_FALSE(FileExists("Storage Card/Backup.staging"));
+}
+
+// The databases of a console in use: users renamed and workouts saved since
+// the backup was made, beside the backup's older copies.
+class UserData : public Recovery {
+protected:
+    void Sql(const std::string& relative, const std::string& sql) const {
+        fs::create_directories(fs::path(DeviceRoot().HostPath(relative)).parent_path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DeviceRoot().HostPath(relative).c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    // The rows of the database's `t`, "" when it cannot be read.
+    std::string Rows(const std::string& relative) const {
+        sqlite3* db = nullptr;
+        std::string rows;
+        if (sqlite3_open_v2(DeviceRoot().HostPath(relative).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                db, "SELECT v FROM t ORDER BY rowid",
+                [](void* out, int, char** v, char**) {
+                    *(std::string*)out += std::string(v[0]) + ";";
+                    return 0;
+                },
+                &rows, nullptr);
+        sqlite3_close(db);
+        return rows;
+    }
+    // The files kept aside beside `relative`.
+    std::vector<std::string> Aside(const std::string& relative) const {
+        std::vector<std::string> kept;
+        const fs::path path = DeviceRoot().HostPath(relative);
+        for (const auto& e : fs::directory_iterator(path.parent_path()))
+            if (e.path().filename().string().rfind(path.filename().string() + ".damaged-", 0) == 0)
+                kept.push_back(fs::relative(e.path(), DeviceRoot().HostPath("")).string());
+        return kept;
+    }
+    void Databases() {
+        for (const char* name : {"user_data.db", "velmora_config.db", "CustomPrograms.db", "VelmoraPrograms.db"}) {
+            Sql(std::string("NAND/Backup/data/") + name, "CREATE TABLE t(v); INSERT INTO t VALUES('backup');");
+            Sql(std::string("Nand Flash/data/") + name,
+                "CREATE TABLE t(v); INSERT INTO t VALUES('backup'); UPDATE t SET v = 'renamed';"
+                "INSERT INTO t VALUES('workout');");
+        }
+    }
+};
+
+TEST_F(UserData, ARestoreKeepsTheUsersDatabasesThatAreSound) {
+    const std::string kNewer = "renamed;workout;", kBackup = "backup;";
+    struct Case {
+        const char* what;
+        int counter;
+        bool damageUsers;
+        std::string users, config, custom;  // the rows afterwards
+        size_t usersAside, configAside;
+    } cases[] = {
+        {"first restore", 0, false, kNewer, kNewer, kNewer, 0, 0},
+        {"damaged users", 0, true, kBackup, kNewer, kNewer, 1, 0},
+        // The last restore did not bring the console up: the databases may be why.
+        {"restore after a restore", 1, false, kBackup, kBackup, kBackup, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        FlashAndBackup();
+        Databases();
+        const std::string damaged = "SQLite format 3" + std::string(1, '\0') + std::string(4080, 'x');
+        if (c.damageUsers) WriteFile("Nand Flash/data/user_data.db", damaged);
+        WriteCounter(Counter(c.counter));
+        const int reboots = Reboots();
+        Start();
+        PastStartWait();
+        EXPECT_EQ(Reboots() - reboots, 1);
+        EXPECT_TRUE(Restored());
+        EXPECT_EQ(Rows("Nand Flash/data/user_data.db"), c.users);
+        EXPECT_EQ(Rows("Nand Flash/data/velmora_config.db"), c.config);
+        EXPECT_EQ(Rows("Nand Flash/data/CustomPrograms.db"), c.custom);
+        EXPECT_EQ(Rows("Nand Flash/data/VelmoraPrograms.db"), kBackup);  // the software's own
+        // What is not kept is kept aside, never lost.
+        const auto usersAside = Aside("Nand Flash/data/user_data.db");
+        ASSERT_EQ(usersAside.size(), c.usersAside);
+        if (c.damageUsers) {
+            EXPECT_EQ(ReadFile(usersAside[0]), damaged);
+        } else if (c.usersAside) {
+            EXPECT_EQ(Rows(usersAside[0]), kNewer);
+        }
+        EXPECT_EQ(Aside("Nand Flash/data/velmora_config.db").size(), c.configAside);
+        EXPECT_EQ(Rows("NAND/Backup/data/user_data.db"), kBackup);
+        StopMonitor();
+    }
+}
+
+TEST_F(Recovery, AFullFlashRefusesTheRestoreBeforeCopying) {
+    FlashAndBackup();
+    WriteCounter(Counter(0));
+    plat::SetDiskSpaceOverride(L"Nand Flash", 1ull << 20, 1ull << 30);
+    Start();
+    PastStartWait();
+    EXPECT_EQ(Reboots(), 0);
+    EXPECT_TRUE(ShowsRedText());
+    EXPECT_TRUE(Printed(L"[RENOVA] Not enough free space on \\Nand Flash for a restore."));
+    EXPECT_EQ(ReadFile("Nand Flash/RQ773.exe"), "old console");
+    EXPECT_FALSE(FileExists("Nand Flash/qorsa.exe"));
+    EXPECT_FALSE(FileExists("Nand Flash.staging"));
+}
+
+// The status window of this test's update manager cannot be made.
+LRESULT CALLBACK RefuseWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_CREATE ? -1 : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Recovery, NoRoomAndNoWindowForTheWarningGoesOnToTheDrives) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RefuseWindow;
+    wc.lpszClassName = L"UPDATE_WINDOW";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    StartUpWithNoRoom();
+    EXPECT_FALSE(monitor->_statusWindow.Hwnd());
+    DriveArrives();
+    EXPECT_TRUE(Printed(L"No update files founded"));
+    EXPECT_FALSE(FileExists("NAND/UpdateLog.TXT"));  // the check repeats at the next start
 }
 
 }  // namespace

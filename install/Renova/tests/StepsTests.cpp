@@ -6,11 +6,16 @@
 #include "CoreTestHooks.h"
 #include "DeviceTestHooks.h"
 #include "UpdatePackaging.h"
+#include "core/Process.h"
 #include "device/Simulator.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -159,6 +164,117 @@ TEST_F(Drives, TheInstallerMustEndWellWithinItsTimeLimit) {
     ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }, 1000, 10));
     EXPECT_TRUE(Printed(L"Failed to wait for install process!\r\n"));
     EXPECT_FALSE(monitor->_passRan.load());
+}
+
+// Whether the host process `pid` has ended (gone, or a zombie not yet reaped).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t state = line.rfind(')') + 2;
+    return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
+}
+
+TEST_F(Drives, AnInstallerPastItsTimeLimitIsEnded) {
+    const std::string path = DeviceRoot().HostPath("windows/wceload.exe");
+    WriteFile("windows/wceload.exe",
+              "#!/bin/sh\necho $$ > \"$VELMORA_DEVICE_ROOT/NAND/installer-pid\"\n"
+              "exec sleep 30 > /dev/null 2>&1\n");
+    chmod(path.c_str(), 0755);
+    WriteFile("hdd/Velmora.vpk", "package");
+    WriteScript(UiItem(9, 0, 1));
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(RunUntil([&] { return FileExists("NAND/installer-pid"); }, 1000, 1));
+    const pid_t installer = std::stoi(ReadFile("NAND/installer-pid"));
+    PlatformClock_Advance(kInstallerTimeoutMs);
+    ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }, 1000, 10));
+    EXPECT_TRUE(RunUntil([&] { return Ended(installer); }, 1000, 10));
+    kill(installer, SIGKILL);
+}
+
+TEST_F(Drives, TheUiStepEndsEveryProcessOfItsExtraPrograms) {
+    InstallInstaller(0);
+    fs::copy_file("/bin/sleep", DeviceRoot().HostPath("Nand Flash/Tunara.exe"));
+    PROCESS_INFORMATION players[2]{};
+    for (PROCESS_INFORMATION& player : players) {
+        std::wstring arguments = L"30";
+        ASSERT_TRUE(CreateProcessW(L"\\Nand Flash\\Tunara.exe", arguments.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, nullptr, &player));
+    }
+    WriteFile("hdd/Velmora.vpk", "package");
+    WriteScript(
+        "<ui><updatefilename>Velmora.vpk</updatefilename><forceupdate>1</forceupdate>"
+        "<existingfilename>\\Nand Flash\\RQ773.exe</existingfilename>"
+        "<extraappname><a0>\\Nand Flash\\Tunara.exe</a0></extraappname></ui>");
+    StartWaiting();
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    for (PROCESS_INFORMATION& player : players) {
+        EXPECT_TRUE(RunUntil([&] { return WaitForSingleObject(player.hProcess, 0) == WAIT_OBJECT_0; }, 5000, 10));
+        TerminateProcess(player.hProcess, 0);
+        CloseHandle(player.hThread);
+        CloseHandle(player.hProcess);
+    }
+}
+
+// The installer builds its new flash folder beside the old one, and a
+// refreshed backup is whole before the old one goes: each needs its room.
+TEST_F(Drives, AFullVolumeRefusesTheBackupOrTheInstallBeforeCopying) {
+    struct Case {
+        const char* full;  // the volume with 1 MiB free
+        bool installs;
+    } cases[] = {{"NAND", true}, {"Nand Flash", false}};
+    InstallInstaller(0);
+    WriteFile("hdd/Velmora.vpk", "package");
+    WriteScript(UiItem(9, 0, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.full);
+        WriteFile("Nand Flash/new-since-backup.txt", "new");
+        fs::remove(DeviceRoot().HostPath("NAND/installer-runs"));
+        plat::SetDiskSpaceOverride(plat::FromUtf8(c.full), 1ull << 20, 1ull << 30);
+        StartWaiting();
+        DriveArrives();
+        EXPECT_TRUE(RunUntil([&] { return monitor->_passRan || ShowsRedText(); }));
+        EXPECT_EQ(monitor->_passRan.load(), c.installs);
+        EXPECT_EQ(InstallerRuns(), c.installs ? 1 : 0);
+        EXPECT_FALSE(FileExists("NAND/Backup/new-since-backup.txt"));  // the old backup stays whole
+        EXPECT_FALSE(FileExists("NAND/Backup.staging") || FileExists("Nand Flash.staging"));
+        EXPECT_TRUE(Printed(L"[RENOVA] Not enough free space"));
+        StopMonitor();
+        plat::ClearDiskSpaceOverrides();
+    }
+}
+
+// Opening a pipe waits for a writer: none is ever opened from a drive.
+TEST_F(Drives, APipeOnTheDriveIsNeverOpened) {
+    InstallInstaller(0);
+    StartWaiting();
+    const std::string package = DeviceRoot().HostPath("hdd/Velmora.vpk"), song = DeviceRoot().HostPath("hdd/song.mp3");
+    ASSERT_EQ(mkfifo(package.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(song.c_str(), 0644), 0);
+    WriteFile("hdd/b.mp3", "b");
+    WriteScript(UiItem(9, 0, 1) +
+                "<FileIO><CopyFile src=\"\\hdd\\song.mp3\" dest=\"\\NAND\\song.mp3\"/>"
+                "<CopyFile src=\"\\hdd\\b.mp3\" dest=\"\\NAND\\b.mp3\"/></FileIO>");
+    DriveArrives();
+    EXPECT_EQ(monitor->_lastSteps.load(), kStepFileIO);
+    EXPECT_TRUE(PassEnds());
+    EXPECT_EQ(ReadFile("NAND/b.mp3"), "b");
+    EXPECT_EQ(InstallerRuns(), 0);
+    DriveGoes();
+
+    const std::string script = DeviceRoot().HostPath("hdd/update.config");
+    fs::remove(script);
+    ASSERT_EQ(mkfifo(script.c_str(), 0644), 0);
+    DriveArrives();
+    EXPECT_TRUE(Printed(L"\\hdd\\update.config is not a file"));
+    EXPECT_EQ(monitor->_lastSteps.load(), 0);
+    // A reader stuck in an open would be let go here, so that the test ends.
+    for (const std::string& pipe : {package, song, script}) {
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
 }
 
 class FileIO : public Drives {

@@ -11,6 +11,9 @@
 // or the new one, never a mixture; a staging folder left behind is removed
 // by the next installation or by the update manager's start.
 //
+// An entry that names the users' database ("data\user_data.db") is left out
+// with a line on the debug output; the rest installs.
+//
 // Exit codes: 0 everything installed; 1 no package named; 2 the package
 // cannot be opened; 3 the package is malformed or an entry fails its check;
 // 4 the setup library cannot be loaded or lacks a hook; 5 Install_Init
@@ -22,6 +25,7 @@
 #include "core/DeviceRoot.h"
 #include "core/Files.h"
 #include "core/SetupLibrary.h"
+#include "core/Text.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -38,6 +42,7 @@ namespace {
 
 const wchar_t kInstallFolder[] = L"\\Nand Flash";
 const wchar_t kStaging[] = L"\\Nand Flash.staging";
+const wchar_t kUsersDatabase[] = L"data\\user_data.db";
 
 enum ExitCode { kInstalled = 0, kUsage, kCannotOpen, kBadPackage, kBadSetup, kCancelled, kFailed };
 
@@ -67,7 +72,8 @@ public:
         std::string host;
         struct stat st;
         if (!PlatformFile_HostPath(devicePath, host)) return false;
-        _fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK the open of a pipe would wait for a writer for ever.
+        _fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (_fd < 0 || fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
         _size = (uint64_t)st.st_size;
         return true;
@@ -157,6 +163,9 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
     return ok;
 }
 
+// The users' database is the machine's own: no package replaces it.
+bool NamesUsersDatabase(const std::wstring& path) { return _wcsicmp(path.c_str(), kUsersDatabase) == 0; }
+
 // Writes one entry into the staging copy, making its folders.
 bool Stage(const pkg::ReadAt& read, const pkg::Entry& e) {
     const std::wstring target = std::wstring(kStaging) + L"\\" + e.path;
@@ -176,11 +185,17 @@ bool Stage(const pkg::ReadAt& read, const pkg::Entry& e) {
 bool Install(const pkg::ReadAt& read, const pkg::Package& package) {
     RemoveTree(kStaging);
     if (!CopyTree(kInstallFolder, kStaging)) return false;
-    for (const pkg::Entry& e : package.entries)
-        if (!(e.flags & pkg::kSetupLibrary) && !Stage(read, e)) {
+    for (const pkg::Entry& e : package.entries) {
+        if (e.flags & pkg::kSetupLibrary) continue;
+        if (NamesUsersDatabase(e.path)) {
+            Say(L"Refused " + e.path + L": a package never replaces the users' database.");
+            continue;
+        }
+        if (!Stage(read, e)) {
             Say(L"Cannot write " + e.path);
             return false;
         }
+    }
     sync();
     if (!PlatformFile_ExchangeFolders(kStaging, kInstallFolder)) return false;
     RemoveTree(kStaging);

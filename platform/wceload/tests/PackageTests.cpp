@@ -5,10 +5,14 @@
 #include "core/Codec.h"
 #include "core/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,12 +171,28 @@ protected:
         for (char** e = environ; *e; ++e)
             if (strncmp(*e, "VELMORA_DEVICE_ROOT=", 20) != 0) env.push_back(*e);
         env.push_back(nullptr);
+        // What the installer prints goes to a file the test reads (Output).
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, root.HostPath("installer.log").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid;
-        if (posix_spawn(&pid, WCELOAD_PROGRAM, nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
+        const int spawned = posix_spawn(&pid, WCELOAD_PROGRAM, &actions, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        // An installer still running after 30 seconds is stuck: ended, and -2.
         int status = 0;
-        waitpid(pid, &status, 0);
+        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 3000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -2;
+            }
+            usleep(10000);
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    std::string Output() const { return root.ReadHostFile("installer.log"); }
     std::vector<std::string> Arguments(const std::string& package) {
         return {"/noaskdest", "/delete", "0", "/noui", "/nouninstall", package};
     }
@@ -215,6 +235,29 @@ TEST_F(Installer, RefusesWithoutTouchingTheFlashFolder) {
                   (DWORD)FILE_ATTRIBUTE_READONLY);  // the setup library did not run
         EXPECT_FALSE(fs::exists(root.HostPath("Nand Flash/sounds")));
     }
+}
+
+TEST_F(Installer, NeverReplacesTheUsersDatabase) {
+    const std::string package =
+        Package(root.HostPath("build"), {{L"RQ773.exe", "new console", 0},
+                                         {L"Data\\User_Data.db", "the maker's users", 0},
+                                         {L"data\\velmora_config.db", "settings", 0},
+                                         {L"Setup.dll", ReadAll(WCELOAD_SETUP_LIBRARY), pkg::kSetupLibrary}});
+    root.WriteHostFile("hdd/Velmora.vpk", package);
+    root.WriteHostFile("Nand Flash/data/user_data.db", "users");
+    EXPECT_EQ(Run(Arguments("\\hdd\\Velmora.vpk")), 0);
+    EXPECT_EQ(root.ReadHostFile("Nand Flash/data/user_data.db"), "users");
+    EXPECT_EQ(root.ReadHostFile("Nand Flash/RQ773.exe"), "new console");  // the rest installs
+    EXPECT_EQ(root.ReadHostFile("Nand Flash/data/velmora_config.db"), "settings");
+    EXPECT_NE(Output().find("Refused Data\\User_Data.db"), std::string::npos) << Output();
+}
+
+// The open of a pipe would wait for a writer for ever.
+TEST_F(Installer, RefusesAPackageThatIsNoFile) {
+    fs::create_directories(root.HostPath("hdd"));
+    ASSERT_EQ(mkfifo(root.HostPath("hdd/Velmora.vpk").c_str(), 0644), 0);
+    EXPECT_EQ(Run(Arguments("\\hdd\\Velmora.vpk")), 2);
+    EXPECT_EQ(root.ReadHostFile("Nand Flash/RQ773.exe"), "old console");
 }
 
 }  // namespace
