@@ -13,6 +13,14 @@ namespace qvxml {
 // from the system ANSI code page into a new BSTR; null when memory runs out.
 BSTR AnsiToBstr(const void* bytes, unsigned long length);
 
+// A course document's bytes (up to the first zero byte, at most `length`) as
+// a new BSTR, read in the encoding its XML declaration names (UTF-8,
+// ISO-8859-1 or Windows-1252); without one, or with one this console cannot
+// read, as UTF-8 when the bytes are valid UTF-8 (a UTF-8 byte order mark is
+// dropped), else from the system ANSI code page as documents always were.
+// Null when memory runs out.
+BSTR DocumentToBstr(const char* bytes, unsigned long length);
+
 // Creates the document (E_... result and a trace-log line when that fails),
 // calls `reset`, loads the text and hands the first top-level element named
 // `top` (any case) to `read`. A text that does not parse is logged and read

@@ -221,6 +221,35 @@ TEST(Package, ReadsNumbersAndTextsInAnyCase) {
     EXPECT_EQ(info.GetStartRPM(), 40);  // reset value
 }
 
+// A package's title and a course's name are read in the encoding the
+// document declares; without a declaration as UTF-8 when the bytes are valid
+// UTF-8, else as Windows-1252 as they always were.
+TEST(Package, TitlesInTheirDeclaredOrEvidentEncoding) {
+    const struct {
+        const char* declaration;
+        const char* title;
+        const wchar_t* read;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Z\xC3\xBCrich", L"Z\u00FCrich"},
+        {"", "Z\xC3\xBCrich", L"Z\u00FCrich"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", "Z\xC3\xBCrich \xE2\x82\xAC", L"Z\u00FCrich \u20AC"},
+        {"", "Z\xFCrich \x80", L"Z\u00FCrich \u20AC"},  // not UTF-8: Windows-1252
+        {"<?xml version='1.0' encoding = 'iso-8859-1'?>", "Z\xC3\xBCrich", L"Z\u00C3\u00BCrich"},
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", "Z\xC3\xBCrich", L"Z\u00FCrich"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declaration) + c.title);
+        const std::string package = std::string(c.declaration) + "<package><title>" + c.title + "</title></package>";
+        const std::string playlist = std::string(c.declaration) + "<playlist><name>" + c.title + "</name></playlist>";
+        CQVInfo info;
+        ASSERT_EQ(info.Deserialize(package.c_str(), (unsigned long)package.size()), S_OK);
+        EXPECT_EQ(info.GetTitle(), c.read);
+        CQVPlaylist course;
+        ASSERT_EQ(course.Deserialize(playlist.c_str(), (int)playlist.size()), S_OK);
+        EXPECT_EQ(course._name, c.read);
+    }
+}
+
 TEST(Package, ConstructionResetAndCopies) {
     CQVInfo info;
     EXPECT_EQ(info.GetMinVideoSpeed(), 50);

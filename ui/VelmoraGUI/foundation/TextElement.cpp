@@ -15,6 +15,9 @@ constexpr int kAlignTop = 1, kAlignMiddle = 2, kAlignBottom = 4;
 constexpr int kAnchorCentre = 2, kAnchorRight = 4, kAnchorMiddle = 16, kAnchorBottom = 32;
 constexpr int kFirstCharacterBreakingLanguage = 6;
 constexpr int kLastCharacterBreakingLanguage = 8;
+// From here on the Chinese, Japanese and Korean blocks, beside whose
+// characters DT_WORDBREAK may end a row.
+constexpr wchar_t kFirstWideCharacter = 0x2E80;
 // DT_CALCRECT of a middle-aligned rect-mode text starts from a box this high.
 constexpr int kMiddleProbeHeight = 20;
 
@@ -35,6 +38,68 @@ void Offset(RECT* r, int dx, int dy) {
     r->right += dx;
     r->top += dy;
     r->bottom += dy;
+}
+
+// The lines DrawTextW draws a text in before it breaks any: a line ends at
+// "\r\n", "\n" or "\r", and a line end closing the text starts no new line.
+std::vector<std::wstring> SplitAtLineEnds(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find_first_of(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) break;
+        start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
+        if (start == text.size()) break;
+    }
+    return lines;
+}
+
+int CalcHeight(HDC dc, const std::wstring& text, int width, UINT format) {
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), (int)text.size(), &r, format | DT_CALCRECT);
+    return r.bottom - r.top;
+}
+
+size_t TrimSpaces(const std::wstring& text, size_t from, size_t to) {
+    while (to > from && text[to - 1] == L' ') --to;
+    return to;
+}
+
+bool MayBreakBefore(const std::wstring& line, size_t at) {
+    if (line[at] == L' ') return false;
+    return line[at - 1] == L' ' || line[at - 1] >= kFirstWideCharacter || line[at] >= kFirstWideCharacter;
+}
+
+// The rows DT_WORDBREAK makes of one line: from each row's start, the row
+// runs to the last possible break up to which DrawTextW keeps the text on one
+// row, or to the first break when none does (a word wider than the row stays
+// whole); the spaces at the break belong to neither row. Measured with
+// DrawTextW itself, so the rows are the ones it draws.
+void AppendWordRows(HDC dc, const std::wstring& line, int width, std::vector<std::wstring>* rows) {
+    const int oneRow = CalcHeight(dc, std::wstring(), width, DT_WORDBREAK);
+    size_t start = 0;
+    for (;;) {
+        std::wstring rest = line.substr(start);
+        if (CalcHeight(dc, rest, width, DT_WORDBREAK) <= oneRow) {
+            rows->push_back(rest);
+            return;
+        }
+        size_t next = std::wstring::npos;
+        for (size_t at = start + 1; at < line.size(); ++at) {
+            if (!MayBreakBefore(line, at) || TrimSpaces(line, start, at) == start) continue;
+            if (next != std::wstring::npos &&
+                CalcHeight(dc, line.substr(start, at - start), width, DT_WORDBREAK) > oneRow)
+                break;
+            next = at;
+        }
+        if (next == std::wstring::npos) {
+            rows->push_back(rest);
+            return;
+        }
+        rows->push_back(line.substr(start, TrimSpaces(line, start, next) - start));
+        start = next;
+    }
 }
 
 // A screen DC with the style selected, for measuring outside a paint.
@@ -128,6 +193,7 @@ CTextElement& CTextElement::operator=(const CTextElement& other) {
     _rectMode = other._rectMode;
     _boundingRect = other._boundingRect;
     _singleLine = other._singleLine;
+    _rows = other._rows;
     return *this;
 }
 
@@ -150,6 +216,7 @@ void SetStringIdOrEmpty(CTextElement& text, int id) {
 void CTextElement::SetStringId(int id) {
     if (id == _stringId) return;
     _stringId = id;
+    _rows = false;
     ReloadText();
 }
 
@@ -162,12 +229,20 @@ void CTextElement::SetStringId(int id, CTextStyle* style, COLORREF colour) {
 void CTextElement::SetText(const std::wstring& text) {
     _text = text;
     _stringId = 0;
+    _rows = false;
 }
 
 void CTextElement::SetText(const std::wstring& text, CTextStyle* style, COLORREF colour) {
     _textStyle = style;
     _colour = colour;
     SetText(text);
+}
+
+void CTextElement::SetRows(const std::vector<std::wstring>& rows) {
+    std::wstring text;
+    for (size_t i = 0; i < rows.size(); ++i) text += (i ? L"\n" : L"") + rows[i];
+    SetText(text);
+    _rows = true;
 }
 
 void CTextElement::SetTextStyle(CTextStyle* style) { _textStyle = style; }
@@ -226,15 +301,15 @@ int CTextElement::GetTextWidth() {
 
 int CTextElement::MeasureWrapped(int width) {
     ScreenMeasure screen(_textStyle);
-    UINT format = DT_WORDBREAK | DT_CALCRECT;
+    UINT format = DT_WORDBREAK;
     std::wstring text = _text.substr(0, _text.find(L'\0'));
-    if (BreaksByCharacters()) {
+    if (_rows) {
+        format = 0;
+    } else if (BreaksByCharacters()) {
         text = BreakByCharacters(screen.Dc(), text, width);
-        format &= ~DT_WORDBREAK;
+        format = 0;
     }
-    RECT r{0, 0, width, 0};
-    DrawTextW(screen.Dc(), text.c_str(), (int)text.size(), &r, format);
-    return r.bottom - r.top;
+    return CalcHeight(screen.Dc(), text, width, format);
 }
 
 int CTextElement::GetLineHeight() {
@@ -243,6 +318,17 @@ int CTextElement::GetLineHeight() {
     int height = MeasureWrapped(1000);
     _text = saved;
     return height;
+}
+
+std::vector<std::wstring> CTextElement::GetRows() {
+    if (_singleLine) return {_text};
+    if (_rows) return SplitAtLineEnds(_text);
+    ScreenMeasure screen(_textStyle);
+    const int width = _boundingRect.right - _boundingRect.left;
+    if (BreaksByCharacters()) return SplitAtLineEnds(BreakByCharacters(screen.Dc(), _text, width));
+    std::vector<std::wstring> rows;
+    for (const std::wstring& line : SplitAtLineEnds(_text)) AppendWordRows(screen.Dc(), line, width, &rows);
+    return rows;
 }
 
 // ---- drawing ----
@@ -285,7 +371,9 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
     Offset(out, dx, dy);
     std::wstring text = _text;
     // A single line is clipped, never broken.
-    if (BreaksByCharacters() && !_singleLine) {
+    if (_rows) {
+        format &= ~DT_WORDBREAK;
+    } else if (BreaksByCharacters() && !_singleLine) {
         text = BreakByCharacters(dc, _text, out->right - out->left);
         format &= ~DT_WORDBREAK;
     }

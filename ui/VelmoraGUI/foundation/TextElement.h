@@ -7,7 +7,9 @@
 // (point mode: the anchor alignment says which point of the text lies on the
 // anchor, the text alignment how the lines sit) or wrapped in a bounding
 // rectangle (rect mode, which stays on once set): between words in languages
-// 0 to 5, between characters in Chinese and Japanese (6 to 8).
+// 0 to 5, between characters in Chinese and Japanese (6 to 8). A text set as
+// rows (SetRows) is drawn a row to each of its lines and never broken again,
+// so that rows taken from GetRows stay the rows they were.
 //
 // Flags: text alignment 8 left, 16 centre, 32 right | 1 top, 2 middle,
 // 4 bottom (default 12); anchor alignment 1 left edge, 2 centre, 4 right
@@ -41,6 +43,8 @@ public:
     // A literal text; the string id becomes 0.
     void SetText(const std::wstring& text);
     void SetText(const std::wstring& text, CTextStyle* style, COLORREF colour);
+    // A literal text of these rows, one a line, drawn without breaking them.
+    void SetRows(const std::vector<std::wstring>& rows);
     void SetTextStyle(CTextStyle* style);
     // Point mode: the anchor and both alignments, then Layout.
     void SetPosition(int x, int y, int anchorAlignment, int textAlignment);
@@ -53,6 +57,7 @@ public:
     COLORREF GetColour() const { return _colour; }
     const RECT& GetTextRect() const { return _textRect; }
     bool IsRectMode() const { return _rectMode; }
+    const RECT& GetBoundingRect() const { return _boundingRect; }
     void SetSingleLine(bool singleLine) { _singleLine = singleLine; }
 
     // A string id's text from the language library; literal texts stay.
@@ -71,6 +76,10 @@ public:
     int MeasureWrapped(int width);
     // Height of a wrapped line: MeasureWrapped(1000) of the first two characters.
     int GetLineHeight();
+    // The rows Draw lays the text out in at the bounding rect's width, top
+    // to bottom, without their line ends and the spaces at a break; measured
+    // on a screen DC.
+    std::vector<std::wstring> GetRows();
 
 private:
     void Register();
@@ -90,6 +99,7 @@ private:
     bool _rectMode;
     RECT _boundingRect;
     bool _singleLine;
+    bool _rows = false;  // the text's lines are its rows (SetRows)
 };
 
 // Every living text element, oldest first.

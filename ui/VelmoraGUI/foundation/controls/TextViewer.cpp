@@ -6,7 +6,6 @@
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
-#include "foundation/TextUtilities.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
@@ -66,12 +65,10 @@ void CTextViewer::Show() {
 }
 
 void CTextViewer::Paginate() {
-    GetLineStarts(_text, &_lineStarts);
-    _totalLines = CountNewlines(_text);
-    // A last line without a line feed is a line too.
-    if (!_text.empty() && _text.back() != L'\n') ++_totalLines;
-    std::wstring first = GetLineRange(_text, _lineStarts, 0, 1);
-    while (!first.empty() && (first.back() == L'\n' || first.back() == L'\r')) first.pop_back();
+    _area.SetText(_text);
+    _rows = _text.empty() ? std::vector<std::wstring>() : _area.GetRows();
+    _totalLines = (int)_rows.size();
+    const std::wstring first = _text.substr(0, _text.find_first_of(L"\r\n"));
     _area.SetText(first.size() >= 2 ? first : std::wstring(kLineSample));
     _lineHeight = _area.GetLineHeight();
     _linesPerPage = _lineHeight > 0 ? std::max(1, _textHeight / _lineHeight) : 1;
@@ -80,13 +77,12 @@ void CTextViewer::Paginate() {
 void CTextViewer::Refresh() {
     if (_firstLine == 0) _up.Hide();
     else _up.Show();
-    if (_firstLine < _totalLines - _linesPerPage) {
-        _area.SetText(GetLineRange(_text, _lineStarts, _firstLine, _linesPerPage));
-        _down.Show();
-    } else {
-        _down.Hide();
-        _area.SetText(GetLineRange(_text, _lineStarts, _firstLine, _totalLines - _firstLine));
-    }
+    const bool more = _firstLine < _totalLines - _linesPerPage;
+    const int shown = more ? _linesPerPage : std::max(0, _totalLines - _firstLine);
+    const auto page = _rows.begin() + std::min(_firstLine, _totalLines);
+    _area.SetRows(std::vector<std::wstring>(page, page + shown));
+    if (more) _down.Show();
+    else _down.Hide();
     if (!m_hWnd) return;
     Invalidate(FALSE);
     UpdateWindow();

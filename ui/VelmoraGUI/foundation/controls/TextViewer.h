@@ -1,12 +1,15 @@
 // CTextViewer shows a long text of the language library (the terms of use,
-// "TERMS" resource 521) a page of lines at a time, with an up and a down
+// "TERMS" resource 521) a page of rows at a time, with an up and a down
 // button; CTextViewerPopup is the centred box around it with a title, a close
 // button and an accept button, which hide the box and post
 // WM_TERMS_DECLINED or WM_TERMS_ACCEPTED (0, 0) to its parent.
 //
-// Lines end at line feeds; a last line without one is shown too. A page
-// holds as many lines as the text area's height takes, at least one, so a
-// text without lines, a zero line height or a tiny area never divides by
+// The pages are cut from the rows the text area draws the whole text in (its
+// line feeds, then its breaks between words or, in Chinese and Japanese,
+// between characters), so every row is shown on exactly one page and none
+// runs off the area's bottom; a last line without a line feed is shown too.
+// A page holds as many rows as the text area's height takes, at least one,
+// so a text without rows, a zero line height or a tiny area never divides by
 // zero or pages without end; a missing or empty text shows an empty area
 // without page buttons (the popup's accept button stays). Every Show loads
 // the text anew in the current language and starts at the first page.
@@ -59,7 +62,7 @@ private:
     int _textWidth;
     int _textHeight;
     std::wstring _text;
-    std::vector<int> _lineStarts;
+    std::vector<std::wstring> _rows;
 };
 
 enum TermsPopupButton : int { TERMS_CLOSE = 0, TERMS_PAGE_A = 1, TERMS_PAGE_B = 2, TERMS_ACCEPT = 3 };

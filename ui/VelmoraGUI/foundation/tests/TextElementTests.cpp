@@ -184,6 +184,40 @@ TEST_F(TextElementTest, RectModeWrapsBetweenWordsOrBetweenCharactersByLanguage) 
     style.Restore(surface.Dc());
 }
 
+// The rows an element reports are the rows it draws: set as rows they draw
+// the same picture and are as high as the text broken by the element. Word
+// breaks, runs of spaces, a word wider than the rectangle, an empty line and
+// "\r\n" in English; breaks between characters across line feeds in Japanese.
+TEST_F(TextElementTest, RowsAreTheRowsItDraws) {
+    const int h = LineHeight();
+    const struct {
+        int language;
+        const wchar_t* text;
+    } cases[] = {
+        {0, L"The quick brown fox jumps over  the lazy dog again and again\r\n\nSupercalifragilistic word\nend "},
+        {7,
+         L"\u672c\u898f\u7d04\u306f\u3001\u30b3\u30f3\u30bd\u30fc\u30eb\u3067\u4f5c\u6210\u3059\u308b\u5834\u5408"
+         L"\n\u77ed\u3044\n\u307e\u305f\u306f\u30e6\u30fc\u30b6\u30fc\u30d7\u30ed\u30d5\u30a3\u30fc\u30eb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(c.language);
+        CTextElement text(c.text, &style), rows(L"", &style);
+        text.SetBoundingRect(0, 0, 120, 400, 9, 8 | 1);
+        rows.SetBoundingRect(0, 0, 120, 400, 9, 8 | 1);
+        rows.SetRows(text.GetRows());
+        EXPECT_GE(text.GetRows().size(), 6u);
+        EXPECT_EQ(rows.GetRows(), text.GetRows());
+        EXPECT_EQ((int)text.GetRows().size() * h, text.MeasureWrapped(120));
+        EXPECT_EQ(rows.MeasureWrapped(120), text.MeasureWrapped(120));
+        Surface broken(200, 400, 0), given(200, 400, 0);
+        RECT out;
+        text.Draw(&out, broken.Dc(), 0, 0);
+        rows.Draw(&out, given.Dc(), 0, 0);
+        for (int y = 0; y < 400; ++y) ASSERT_EQ(given.Row(y, 0, 200), broken.Row(y, 0, 200)) << "pixel row " << y;
+    }
+}
+
 TEST_F(TextElementTest, SingleLineIgnoresLineFeedsAndCentresVertically) {
     const int h = LineHeight();
     Surface surface(400, 200, 0);

@@ -55,7 +55,7 @@ TEST_F(TextViewerTest, PagesOfTenLines) {
     }
     EXPECT_FALSE(_viewer.DownButton().IsShown());
     EXPECT_TRUE(_viewer.UpButton().IsShown());
-    EXPECT_EQ(_viewer.Area().GetText(), L"line 20\nline 21\nline 22\nline 23\nline 24\n");
+    EXPECT_EQ(_viewer.Area().GetText(), L"line 20\nline 21\nline 22\nline 23\nline 24");
     for (int i = 0; i < 3; ++i) ::SendMessageW(_viewer.m_hWnd, WM_BUTTON_CLICK, 0, 0);
     EXPECT_EQ(_viewer.FirstLine(), 0);
     EXPECT_FALSE(_viewer.UpButton().IsShown());
@@ -92,7 +92,7 @@ TEST_F(TextViewerTest, MissingEmptyOrTinyIsSafe) {
     }
     UseTerms(Lines(3, true).c_str());
     CTextViewer tiny;
-    tiny.Create(Main(), 0, 0, 100, 3);
+    tiny.Create(Main(), 0, 0, 400, 3);  // wide enough for a line to stay one row
     tiny.Show();
     EXPECT_EQ(tiny.LinesPerPage(), 1);
     tiny.PageDown();
@@ -119,6 +119,87 @@ TEST_F(TextViewerTest, AcceptAndClosePostAndHide) {
         EXPECT_EQ(LogOf(message)[0].hwnd, MainHwnd());
     }
 }
+
+// The terms of every language in the popup on both screens.
+class TermsPagesTest : public WindowTest, public ::testing::WithParamInterface<SIZE> {
+protected:
+    TermsPagesTest() : WindowTest(GetParam().cx, GetParam().cy) {}
+
+    // The pixel rows of `text` drawn on black into a picture `height` high.
+    static std::vector<std::string> Drawn(CTextElement text, int width, int height) {
+        CMemoryDC picture;
+        picture.CreateDIB(width, height);
+        const RECT all{0, 0, width, height};
+        FillRect(picture.GetHdc(), &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        RECT drawn;
+        text.Draw(&drawn, picture.GetHdc(), 0, 0);
+        const size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+        const char* bits = static_cast<const char*>(picture.GetBits());
+        std::vector<std::string> rows;
+        for (int y = height - 1; y >= 0; --y) rows.emplace_back(bits + stride * (size_t)y, (size_t)width * 3);
+        return rows;
+    }
+    // Each byte of `page` at most the one of `whole`: white ink on black that
+    // may lack some of the whole's.
+    static bool Fainter(const std::string& page, const std::string& whole) {
+        for (size_t i = 0; i < page.size(); ++i)
+            if ((unsigned char)page[i] > (unsigned char)whole[i]) return false;
+        return true;
+    }
+};
+
+// Page after page shows the next rows of the whole text as the text area
+// draws it, pixel for pixel, as many as fit and never a taller text, and the
+// next page goes on with the row after them: no row is cut off, skipped or
+// shown twice. The row above a page's first row reaches a pixel or two into
+// it with its descenders in the whole text, not on the page: there the page
+// may only lack ink.
+TEST_P(TermsPagesTest, EveryRowIsOnExactlyOnePage) {
+    for (int language = 0; language <= 8; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        UseConsolePacks(language);
+        CTextViewerPopup popup;
+        popup.Create(Main());
+        popup.Show();
+        CTextViewer& viewer = popup.Viewer();
+        std::wstring terms;
+        ASSERT_TRUE(LoadTermsText(521, &terms));
+        CTextElement whole = viewer.Area();
+        whole.SetText(terms);
+        const int width = whole.GetBoundingRect().right, height = whole.GetBoundingRect().bottom;
+        const int row = CTextElement(L"Ag", TextStyle(10)).GetLineHeight();
+        ASSERT_GT(row, 0);
+        const int fit = height / row, rows = whole.MeasureWrapped(width) / row;
+        const std::vector<std::string> all = Drawn(whole, width, rows * row);
+        const std::string blank((size_t)width * 3, '\0');  // past the text's end
+        constexpr int kDescenders = 2;
+        int pages = 1, next = 0;
+        for (;; ++pages) {
+            SCOPED_TRACE("page " + std::to_string(pages));
+            const int first = viewer.FirstLine();
+            ASSERT_EQ(first, next);
+            CTextElement page = viewer.Area();
+            EXPECT_LE(page.MeasureWrapped(width), height);
+            const std::vector<std::string> pixels = Drawn(page, width, height);
+            for (int y = 0; y < fit * row; ++y) {
+                const int at = first * row + y;
+                const std::string& want = at < rows * row ? all[(size_t)at] : blank;
+                const bool same = y < kDescenders ? Fainter(pixels[(size_t)y], want) : pixels[(size_t)y] == want;
+                ASSERT_TRUE(same) << "pixel row " << y << " of the page, row " << at / row;
+            }
+            next = first + fit;
+            if (!viewer.DownButton().IsShown()) break;
+            viewer.PageDown();
+        }
+        EXPECT_GE(next, rows);
+        EXPECT_GT(pages, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TermsPagesTest, ::testing::Values(SIZE{1368, 768}, SIZE{1024, 600}),
+                         [](const ::testing::TestParamInfo<SIZE>& screen) {
+                             return std::to_string(screen.param.cx) + "x" + std::to_string(screen.param.cy);
+                         });
 
 class InfoPopupTest : public WindowTest {
 protected:
