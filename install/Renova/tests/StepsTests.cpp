@@ -185,7 +185,11 @@ TEST_F(Drives, AnInstallerPastItsTimeLimitIsEnded) {
     WriteScript(UiItem(9, 0, 1));
     StartWaiting();
     DriveArrives();
-    ASSERT_TRUE(RunUntil([&] { return FileExists("NAND/installer-pid"); }, 1000, 1));
+    const auto pidWritten = [&] {
+        const std::string pid = FileExists("NAND/installer-pid") ? ReadFile("NAND/installer-pid") : "";
+        return !pid.empty() && pid.back() == '\n';
+    };
+    ASSERT_TRUE(RunUntil(pidWritten, 1000, 1));
     const pid_t installer = std::stoi(ReadFile("NAND/installer-pid"));
     PlatformClock_Advance(kInstallerTimeoutMs);
     ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }, 1000, 10));
