@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -25,6 +30,26 @@ using e2e::WorkoutsWithIntervals;
 
 // On the large screen: the workout page's pause button.
 constexpr e2e::Point kPauseButton = {1195, 64};
+
+// The console takes keys once its home page shows.
+::testing::AssertionResult HomePageShown(e2e::Session& s) {
+    return s.WaitFor("the home page", [&] { return s.Snapshot("home").width == s.Width(); });
+}
+
+// The console's program dies at once (SIGKILL), as a crash ends it: the
+// machine's boards, the simulator, go on.
+::testing::AssertionResult KillConsole(e2e::Session& s) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(s.device().Host(".system/pids"), ec)) {
+        const std::string pid = entry.path().filename();
+        std::ifstream cmdline("/proc/" + pid + "/cmdline");
+        const std::string text((std::istreambuf_iterator<char>(cmdline)), {});
+        if (text.find("RQ773") == std::string::npos) continue;
+        kill((pid_t)std::stoi(pid), SIGKILL);
+        return s.WaitFor("the console gone", [&] { return !s.device().ConsoleUp(); });
+    }
+    return ::testing::AssertionFailure() << "no console process";
+}
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
     e2e::SessionOptions options;
@@ -77,6 +102,49 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     EXPECT_TRUE(e2e::SafetyKeyEndsWorkout(s));
     EXPECT_EQ(WorkoutsWithIntervals(s), 2);
     EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+// The console's program dies in the middle of a workout. The motor board
+// gives a console up that has gone quiet (velmora-simd's watchdog) and stops
+// the belt; a board without one runs on, and the console that starts next
+// stops the belt, as its stop key does on any page.
+TEST(ConsoleSession, AConsoleThatDiesDuringAWorkoutLeavesNoBeltRunning) {
+    e2e::SessionOptions options;
+    options.firstBoot = false;
+    options.environment = {kQuietUpdateManager};
+    e2e::Session s("console-dies-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_GT(s.Status("watchdog_ms"), 0);
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    ASSERT_TRUE(KillConsole(s));
+    EXPECT_TRUE(s.WaitFor(
+        "the board gives the console up", [&] { return s.Status("console_lost") == 1; }, 10s));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 15s));
+
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    ASSERT_TRUE(KillConsole(s));
+    std::this_thread::sleep_for(4s);
+    ASSERT_GT(s.Status("belt_rpm"), 0) << "a board without a watchdog runs on";
+    ASSERT_TRUE(s.Boot());
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 30s));
+    ASSERT_TRUE(HomePageShown(s));
+    // A belt that runs while the home page shows: the stop key stops it.
+    ASSERT_EQ(s.Sim("board belt 2000"), "ok");
+    ASSERT_TRUE(s.WaitFor(
+        "the belt runs", [&] { return s.Status("belt_rpm") > 1000; }, 15s));
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 15s));
+    EXPECT_TRUE(QuickStart(s));
     EXPECT_EQ(s.Reboots(), 0);
 }
 

@@ -267,10 +267,7 @@ void IProgram::OnStop(bool save, bool stopMachine) {
     CWorkout& w = _activeWorkout;
     KillThreadTimer(_timer);
     if (stopMachine) {
-        const int units = _systemSettings.GetUnits();
-        _machine->SetSpeed(0.0, units);
-        _machine->SetLevel(_systemSettings.IsInductionBrake() ? 0 : 1);
-        if (_systemSettings.IsVERTAN()) _machine->SetVertanIncline(0.0);
+        BringMachineToRest(_machine);
         double miles;
         {
             CWorkoutLock lock;  // the main window may be finalising the totals
@@ -369,6 +366,12 @@ int IProgram::ProgramLevel() {
 
 double IProgram::CurrentSpeedInUnits() {
     return _machine->GetMPH() * (_systemSettings.GetUnits() == 0 ? kKmPerMile : 1.0);
+}
+
+void BringMachineToRest(IMachineInterface* machine) {
+    machine->SetSpeed(0.0, _systemSettings.GetUnits());
+    machine->SetLevel(_systemSettings.IsInductionBrake() ? 0 : 1);
+    if (_systemSettings.IsVERTAN()) machine->SetVertanIncline(0.0);
 }
 
 void IProgram::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(_window, message, wParam, lParam); }

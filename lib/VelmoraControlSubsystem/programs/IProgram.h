@@ -184,6 +184,10 @@ private:
 // value times 10 plus 0.5, truncated (0 for a value that is not finite).
 int TimesTenRounded(double value);
 
+// The machine as a workout leaves it: belt or wheel standing, the brake at
+// its lowest level, the Vertan's axis at 0; a treadmill's incline stays.
+void BringMachineToRest(IMachineInterface* machine);
+
 constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
 
 // The 32-byte status block of the Vandero link, little-endian words.

@@ -101,6 +101,7 @@ const CSimCore::Command CSimCore::kCommands[] = {
     {"radio", &CSimCore::CmdRadio},
     {"dock", &CSimCore::CmdDock},
     {"versions", &CSimCore::CmdVersions},
+    {"watchdog", &CSimCore::CmdWatchdog},
 };
 
 const CSimCore::Command CSimCore::kBoardCommands[] = {
@@ -127,6 +128,7 @@ const CSimCore::Command CSimCore::kBoardCommands[] = {
     {"note", &CSimCore::BoardNote, true},
     {"dock-workout", &CSimCore::BoardDockWorkout, true},
     {"firmware", &CSimCore::BoardFirmware},
+    {"alive", &CSimCore::BoardAlive},
 };
 
 CSimCore::CSimCore(int type, int model) : _massKg(Physiology().massKg) {
@@ -255,6 +257,7 @@ void CSimCore::SyncClockLocked(uint64_t now) {
         _holdUntilMs = std::min(_holdUntilMs, now);
         if (_repeatKey) _nextRepeatMs = std::min(_nextRepeatMs, now);
         _vanderoSince = std::min(_vanderoSince, now);
+        _lastConsoleMs = std::min(_lastConsoleMs, now);
     }
     while (_repeatKey && _repeatRate[_repeatKey] > 0 && _nextRepeatMs <= now) {
         PushEventLocked(SimEvent::Of(SimEvent::kKey, _repeatKey, true));
@@ -262,8 +265,34 @@ void CSimCore::SyncClockLocked(uint64_t now) {
     }
     UpdateVanderoLocked(now);
     uint64_t start = std::max(_lastClockMs, _holdUntilMs);
+    // The belt runs on until the moment the watchdog gives the console up.
+    const uint64_t giveUp = _lastConsoleMs + _watchdogMs;
+    if (_watchdogMs && !_consoleLost && giveUp <= now) {
+        if (giveUp > start) {
+            Step((double)(giveUp - start), _massKg, nullptr);
+            start = giveUp;
+        }
+        ConsoleLostLocked();
+    }
     if (now > start) Step((double)(now - start), _massKg, nullptr);
     _lastClockMs = now;
+}
+
+// A board whose console has gone quiet stops the belt as the safety key
+// does and holds the incline where it is, until the console speaks again.
+void CSimCore::ConsoleLostLocked() {
+    _consoleLost = true;
+    if (IsTreadmill()) {
+        _beltTarget = 0;
+        _emergencyStop = true;
+    }
+    if (HasInclineMotor()) _inclineTarget = _state.inclineAdc;
+    NoteLocked("no word from the console for " + Num((long long)_watchdogMs) + " ms: belt stopped");
+}
+
+void CSimCore::HeardConsoleLocked() {
+    _lastConsoleMs = _lastClockMs;
+    _consoleLost = false;
 }
 
 void CSimCore::Advance(uint32_t seq, double kg, int ms) {
@@ -274,6 +303,7 @@ void CSimCore::Advance(uint32_t seq, double kg, int ms) {
 void CSimCore::AdvanceLocked(uint32_t seq, double kg, int ms) {
     uint64_t now = ClockNowMs();
     SyncClockLocked(now);
+    HeardConsoleLocked();
     double kcal = 0;
     if (ms > 0) Step(ms, kg, &kcal);
     _massKg = kg;
@@ -452,6 +482,7 @@ std::string CSimCore::CmdStatus(const Args& a) {
     for (const std::string& r : _dockReports) reports += (reports.empty() ? "" : ";") + r;
     out += " dock_reports=" + (reports.empty() ? "-" : reports);
     out += " firmware=" + (_firmware.empty() ? "-" : _firmware);
+    out += " watchdog_ms=" + Num((long long)_watchdogMs) + " console_lost=" + (_consoleLost ? "1" : "0");
     return Ok(out);
 }
 
@@ -705,8 +736,10 @@ std::string CSimCore::CmdBoard(const Args& a) {
     if (!command) return Error("unknown board command '" + std::string(a[0]) + "'");
     bool consoleLine = command->consoleLine;
     if (!consoleLine && !_state.answering) return Error("board does not answer");
+    HeardConsoleLocked();
     std::string reply = (this->*command->handler)(a);
-    if (!consoleLine && a[0] != "suspend" && reply == "ok") _state.suspended = false;
+    // The console's keep-alive leaves a board in standby asleep.
+    if (!consoleLine && a[0] != "suspend" && a[0] != "alive" && reply == "ok") _state.suspended = false;
     return reply;
 }
 
@@ -950,6 +983,23 @@ std::string CSimCore::BoardFirmware(const Args& a) {
     char text[64];
     snprintf(text, sizeof text, "%lld:%lld:%08llx", port, bytes, crc);
     _firmware = text;
+    return Ok();
+}
+
+// The console's word that it is there, sent while it has nothing else to say.
+std::string CSimCore::BoardAlive(const Args& a) {
+    if (a.size() != 1) return Error("usage: board alive");
+    return Ok();
+}
+
+// The motor board's watchdog on the console: with it on, a console that
+// sends nothing for `ms` (board lines and exercise steps count) is given up.
+std::string CSimCore::CmdWatchdog(const Args& a) {
+    long long ms = 0;
+    if (a.size() == 1 && a[0] == "off") ms = 0;
+    else if (a.size() != 1 || !ParseIntIn(a[0], 100, 600000, ms)) return Error("usage: watchdog <100-600000 ms>|off");
+    _watchdogMs = (uint64_t)ms;
+    HeardConsoleLocked();
     return Ok();
 }
 

@@ -153,6 +153,7 @@ private:
     std::string CmdFault(const Args&);
     std::string CmdBoard(const Args&);
     std::string CmdAdvance(const Args&);
+    std::string CmdWatchdog(const Args&);
 
     std::string BoardSpeed(const Args&);
     std::string BoardIncline(const Args&);
@@ -176,6 +177,7 @@ private:
     std::string BoardNote(const Args&);
     std::string BoardDockWorkout(const Args&);
     std::string BoardFirmware(const Args&);
+    std::string BoardAlive(const Args&);
 
     void SetMachineLocked(int type, int model);
     void SyncClockLocked(uint64_t now);
@@ -189,6 +191,8 @@ private:
     void FillReadings(SimState& s, double kg) const;
     void UpdateStatusWordLocked();
     void UpdateVanderoLocked(uint64_t now);
+    void ConsoleLostLocked();
+    void HeardConsoleLocked();
     void PressKeyLocked(int code, uint64_t now);
     void ReleaseKeyLocked(int code);
     void PushEventLocked(SimEvent event);
@@ -237,6 +241,10 @@ private:
     std::deque<std::string> _dockReports;  // the workout reports the docked player received
     std::string _firmware;  // the last firmware loaded: "<port>:<bytes>:<crc-32 hex>"
     bool _consoleSafetyOut = false;
+    // the board's watchdog on the console: 0 off
+    uint64_t _watchdogMs = 0;
+    uint64_t _lastConsoleMs = 0;
+    bool _consoleLost = false;
     // faults, notes, events
     CReadFaults _faults;
     std::deque<std::string> _notes;

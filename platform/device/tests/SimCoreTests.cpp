@@ -120,6 +120,47 @@ TEST_F(ProtocolTest, LinesThatMoveTheNextDueTimeRunTheEventHook) {
     }
 }
 
+// The motor board's watchdog on the console (velmora-simd switches it on):
+// board lines and exercise steps are the console's word; a console silent
+// for the watchdog's time is given up and the belt stops, on the clock.
+TEST_F(ProtocolTest, TheWatchdogStopsTheBeltOfAConsoleThatHasGoneQuiet) {
+    const auto status = [this](const std::string& key) {
+        const std::string line = _sim.Execute("status");
+        const size_t at = line.find(" " + key + "=");
+        return at == std::string::npos ? std::string("?")
+                                       : line.substr(at + key.size() + 2, line.find(' ', at + 1) - at - key.size() - 2);
+    };
+    for (const char* line : {"watchdog", "watchdog 50", "watchdog soon", "board alive now"})
+        EXPECT_EQ(_sim.Execute(line).rfind("error ", 0), 0u) << line;
+    ASSERT_EQ(_sim.Execute("board belt 2000"), "ok");
+    Wait(10000);
+    EXPECT_EQ(status("watchdog_ms"), "0");
+    EXPECT_EQ(status("console_lost"), "0");  // off unless switched on
+    ASSERT_EQ(_sim.Execute("watchdog 3000"), "ok");
+    EXPECT_EQ(status("watchdog_ms"), "3000");
+    Wait(2900);
+    ASSERT_EQ(_sim.Execute("board alive"), "ok");
+    Wait(2900);
+    _sim.Core().Advance(1, 70, 1000);
+    Wait(2900);
+    EXPECT_EQ(status("console_lost"), "0");
+    EXPECT_NE(status("belt_rpm"), "0");
+    Wait(200);
+    EXPECT_EQ(status("console_lost"), "1");
+    Wait(3000);
+    EXPECT_EQ(status("belt_rpm"), "0");
+    EXPECT_NE(_sim.Execute("notes").find("no word from the console for 3000 ms"), std::string::npos);
+    // The console's next word takes it back; its keep-alive wakes no board in standby.
+    ASSERT_EQ(_sim.Execute("board suspend 50"), "ok");
+    Wait(5000);
+    ASSERT_EQ(_sim.Execute("board alive"), "ok");
+    EXPECT_EQ(status("console_lost"), "0");
+    EXPECT_EQ(status("suspended"), "1");
+    ASSERT_EQ(_sim.Execute("watchdog off"), "ok");
+    Wait(10000);
+    EXPECT_EQ(status("console_lost"), "0");
+}
+
 TEST(HeartModel, RisesTowardASteadyStateThatGrowsWithWorkload) {
     CHeartModel heart;
     heart.SetUser(30, 60, 45);

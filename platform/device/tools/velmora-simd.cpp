@@ -16,6 +16,7 @@
 namespace {
 
 CSimServer* g_server = nullptr;
+constexpr int kConsoleWatchdogMs = 3000;
 
 void OnSignal(int) {
     // Stop only sets a flag and writes one byte to a pipe: safe in a handler.
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "velmora-simd: %s\n", reply.c_str());
         return 2;
     }
+    // The device's motor board gives a console up that has said nothing for
+    // a while (its program died) and stops the belt; the console's link
+    // speaks at least every half second.
+    simulator.Execute("watchdog " + std::to_string(kConsoleWatchdogMs));
     CSimServer server(simulator);
     std::string path = PlatformDevice_SocketPath();
     if (!server.Listen(path)) {

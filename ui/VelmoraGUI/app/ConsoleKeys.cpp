@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/Registry.h"
 #include "device/MOTLINK.h"
+#include "foundation/ProgramGlobals.h"
 #include "gui/Touch.h"
 #include "media/DemoPlayer.h"
 #include "settings/SystemSettings.h"
@@ -126,7 +127,10 @@ void CConsoleWnd::ActOnKey(int key) {
             return;
         }
     if (key == kStopKey) {
+        // Away from a workout the stop key still stops whatever runs: a belt
+        // left running by a console that went away, say.
         if (KeyAllowed() && _mode == kModeWorkout) StopKey();
+        else StopMachine();
     } else if (key == kCalibrationKey) {
         CalibrateTouch();
     } else if (std::find(std::begin(kServiceKeys), std::end(kServiceKeys), key) != std::end(kServiceKeys)) {
@@ -148,6 +152,10 @@ void CConsoleWnd::StopKey() {
     MOTLINK_ClearKeyRepeat();
     _returnPage = 0;
     ShowResultOrGoBack();
+}
+
+void CConsoleWnd::StopMachine() {
+    if (g_machineInterface) BringMachineToRest(g_machineInterface);
 }
 
 void CConsoleWnd::LeaveWorkoutPage() {

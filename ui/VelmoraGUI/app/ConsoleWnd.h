@@ -234,6 +234,8 @@ private:
     void ActOnKey(int key);
     bool KeyAllowed();
     void StopKey();
+    // The machine of the machine type at rest, as a workout's end leaves it.
+    void StopMachine();
     void CalibrateTouch();
     // The workout page gives way to the user page, in mode 4.
     void LeaveWorkoutPage();

@@ -181,6 +181,8 @@ void CConsoleWnd::SetUpLanguage() {
 void CConsoleWnd::StartHardware() {
     _usbMonitor.Start(m_hWnd);
     ApplyMachineLimits();
+    // A console that went away during a workout may have left the belt running.
+    StopMachine();
     _linkThread.Start(m_hWnd);
     IProgram::_useQVForMusic = true;
     _startBlocked = false;

@@ -383,8 +383,9 @@ LRESULT CConsoleWnd::OnChangeProgram(WPARAM number, LPARAM value) {
 
 LRESULT CConsoleWnd::OnWorkoutFinish(WPARAM returnPage, LPARAM) {
     // The program's own end can race the stop key, the safety key or a
-    // second stop: only the first end, while the workout page shows, counts.
-    if (_currentPage != _pages[kWorkoutPage]) return 0;
+    // second stop: only the first end counts. The safety key ends the
+    // workout but leaves its page up, under the notice, until the key is back.
+    if (_currentPage != _pages[kWorkoutPage] || _startBlocked) return 0;
     EndRunningProgram();
     MOTLINK_ClearKeyRepeat();
     _currentPage->Hide();

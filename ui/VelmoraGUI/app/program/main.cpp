@@ -12,63 +12,19 @@
 // engine's audio players), as they would without power.
 #include "MemoryMonitor.h"
 #include "ProcessEntry.h"
+#include "StopSignals.h"
 #include "core/Process.h"
 #include "core/Sync.h"
 #include "gui/ProgramStart.h"
 #include "gui/Windows.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/signalfd.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
-
-// Turns SIGTERM and SIGINT into WM_QUIT for the GUI thread. The signals are
-// blocked in every thread (main blocks them before any thread starts), so
-// they reach only this watcher's descriptor.
-class CStopSignals {
-public:
-    explicit CStopSignals(const sigset_t& signals)
-        : _signals(signalfd(-1, &signals, SFD_CLOEXEC)), _end(eventfd(0, EFD_CLOEXEC)),
-          _guiThread(GetCurrentThreadId()), _thread([this] { Watch(); }) {}
-    // True once SIGTERM or SIGINT asked the program to end.
-    bool Signalled() const { return _signalled.load(); }
-    ~CStopSignals() {
-        const uint64_t one = 1;
-        if (write(_end, &one, sizeof one) < 0) perror("Velmora: signal watcher");
-        _thread.join();
-        close(_signals);
-        close(_end);
-    }
-
-private:
-    void Watch() {
-        pollfd fds[2] = {{_signals, POLLIN, 0}, {_end, POLLIN, 0}};
-        while (poll(fds, 2, -1) >= 0 || errno == EINTR) {
-            if (fds[1].revents) return;
-            if (!(fds[0].revents & POLLIN)) continue;
-            signalfd_siginfo info;
-            if (read(_signals, &info, sizeof info) == (ssize_t)sizeof info) {
-                _signalled = true;
-                PostThreadMessageW(_guiThread, WM_QUIT, 0, 0);
-            }
-        }
-    }
-
-    int _signals;
-    int _end;
-    DWORD _guiThread;
-    std::atomic<bool> _signalled{false};
-    std::thread _thread;
-};
 
 // The program's own arguments, as the launcher gives them ("\" is all it
 // gives, and nothing reads them).
@@ -98,7 +54,7 @@ int main(int argc, char** argv) {
     int exitCode;
     bool signalled;
     {
-        CStopSignals stop(stopSignals);
+        CStopSignals stop(signalfd(-1, &stopSignals, SFD_CLOEXEC), GetCurrentThreadId());
         CMemoryMonitor monitor;
         monitor.Start();
         std::wstring commandLine = CommandLine(argc, argv);

@@ -242,6 +242,45 @@ TEST_F(WorkoutKeysTest, TheSafetyKeyBackWithoutARecordedIntervalShowsNoResult) {
     EXPECT_FALSE(console.Page(kWorkoutPage)->IsWindowVisible());
 }
 
+TEST_F(WorkoutKeysTest, TheProgramsOwnEndAfterTheSafetyKeyEndedTheWorkoutIsNotActedOn) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, true);
+    WithClockRunning([&] { Send(WM_HW_STATUS, 0xAA00); });
+    const int saved = SavedWorkouts();
+    // The program's end of time, posted before the key came out.
+    WithClockRunning([&] { Send(WM_WORKOUT_FINISH, 0); });
+    EXPECT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));  // under the notice until the key is back
+    EXPECT_EQ(console.Mode(), kModeWorkout);
+    EXPECT_NE(console.UserScreen()->EntryMode(), 3);
+    EXPECT_EQ(SavedWorkouts(), saved);
+    Send(WM_HW_STATUS, 0xAA08);
+    Pump();
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
+}
+
+// A belt that a console before this one left running (it died during a
+// workout): the console that starts stops it, and so does the stop key on
+// any page.
+TEST_F(KeysTest, AStartingConsoleAndTheStopKeyOnAnyPageBringTheBeltToRest) {
+    PlatformDevice_Control("board belt 2000");
+    PlatformClock_Advance(5000);
+    ASSERT_NE(SimulatorState("belt_rpm"), "0");
+    CConsoleWnd& console = Start();
+    Advance(8000, 100);
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+    for (ConsolePage page : {kHomePage, kLevelPage}) {
+        console.SwitchScreen(console.Page(page), page == kHomePage ? kModeHome : kModeMenu);
+        PlatformDevice_Control("board belt 2000");
+        Advance(5000, 100);
+        ASSERT_NE(SimulatorState("belt_rpm"), "0") << page;
+        ConsoleKey(37);
+        Advance(8000, 100);
+        EXPECT_EQ(SimulatorState("belt_rpm"), "0") << page;
+        EXPECT_EQ(console.CurrentPage(), console.Page(page));
+    }
+}
+
 TEST_F(KeysTest, OnlyTreadmillsReadTheSafetyKeyAndTheSettingsPageShowsNoNotice) {
     CConsoleWnd& console = Start();
     _systemSettings.SetMachineType(MACHINE_BIKE);
