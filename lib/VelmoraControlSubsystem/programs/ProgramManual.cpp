@@ -25,6 +25,7 @@ void ProgramManual::InitInstance() {
     w._segment = 1;
 
     const int units = s.GetUnits();
+    _followIncline = false;
     if (_resume) {
         // The machine runs on as it is; only the speed is taken over.
         _speed = CurrentSpeedInUnits();
@@ -47,7 +48,10 @@ void ProgramManual::InitInstance() {
         _speed = _settings._startSpeed;
         _machine->SetSpeed(_speed, units);
         if (treadmill) {
-            PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_machine->GetIncline()), 0);
+            _reportedIncline = TimesTenRounded(_machine->GetIncline());
+            _followTarget = TimesTenRounded(_incline);
+            _followIncline = _reportedIncline != _followTarget;
+            PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)_reportedIncline, 0);
             PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_settings._startSpeed), 0);
         } else {
             if (s.IsVERTAN())
@@ -83,7 +87,23 @@ void ProgramManual::OnTick() {
         UpdateVanderoTime();
         UpdateVanderoLevels();
     }
+    FollowInclineToStart();
     PostData();
+}
+
+void ProgramManual::FollowInclineToStart() {
+    if (!_followIncline) return;
+    // A cool-down or the Vandero box has commanded an incline of its own, and reported it.
+    if (_activeWorkout._state == PROGRAM_STATE_COOLDOWN || TimesTenRounded(_incline) != _followTarget) {
+        _followIncline = false;
+        return;
+    }
+    const int reading = TimesTenRounded(_machine->GetIncline());
+    if (reading != _reportedIncline) {
+        _reportedIncline = reading;
+        PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)reading, 0);
+    }
+    if (reading == _followTarget) _followIncline = false;
 }
 
 int ProgramManual::OnSetLevel(WPARAM level) {
@@ -97,6 +117,8 @@ int ProgramManual::OnSetLevel(WPARAM level) {
 }
 
 int ProgramManual::OnSetIncline(WPARAM inclineTimes10) {
+    // The user steered from the readout: from now on it shows the user's incline.
+    _followIncline = false;
     ApplyUserIncline(inclineTimes10);
     return 1;
 }

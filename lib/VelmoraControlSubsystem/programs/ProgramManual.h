@@ -27,4 +27,13 @@ private:
     int OnSetIncline(WPARAM inclineTimes10);
     int OnSetSpeed(WPARAM speedTimes10, int baseResult);
     int OnChangeTime(WPARAM seconds, int baseResult);
+    void FollowInclineToStart();
+
+    // A treadmill's incline motor starts where the last workout (or a pulled
+    // safety key) left it and takes seconds to reach the start incline: until
+    // then the readout follows the machine's reading, so that it never shows
+    // the last workout's incline and a key steps from where the machine is.
+    bool _followIncline = false;
+    int _followTarget = 0;     // the start incline x 10 rounded
+    int _reportedIncline = 0;  // the reading last reported, x 10 rounded
 };

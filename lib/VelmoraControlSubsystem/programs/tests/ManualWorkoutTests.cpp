@@ -4,6 +4,7 @@
 #include "testsupport/SettingsFixture.h"
 #include "records/ServiceLog.h"
 
+#include <algorithm>
 #include <fstream>
 
 using settingstest::QueryInt;
@@ -162,6 +163,67 @@ TEST_F(SameCourseTest, FromStandstillOnlyTheFirstTickPeriodDiffers) {
     EXPECT_GT(normal.miles, fast.miles);
     EXPECT_LE(normal.miles - fast.miles, runUpMiles);
     EXPECT_NEAR(fast.calories, normal.calories, normal.calories * 0.002);
+}
+
+// The incline motor takes seconds to reach a new workout's start incline from
+// where the last workout left it: the readout shows the machine's reading and
+// follows it there, so an incline key steps from where the machine is.
+class StartInclineReadout : public ProgramTest {
+protected:
+    // The readouts the page got, times ten.
+    std::vector<WPARAM> InclineReports() {
+        std::vector<WPARAM> out;
+        for (const Report& r : Of(WM_PROGRAM_LEVEL_CHANGED)) out.push_back(r.wParam);
+        return out;
+    }
+};
+
+TEST_F(StartInclineReadout, AfterTheSafetyKeyTheNextWorkoutShowsAndStepsFromTheMachinesIncline) {
+    {
+        CTestManual last;
+        Start(last, Workout(600, 3.0, 1.5));
+        Ticks(40);
+        ASSERT_EQ(TimesTenRounded(machine->GetIncline()), 15);
+        ASSERT_EQ(Control("safety out"), "ok");
+        Stop(last, true, true);
+        ASSERT_EQ(Control("safety in"), "ok");
+    }
+    ASSERT_EQ(TimesTenRounded(machine->GetIncline()), 15);  // the motor stopped where it stood
+    ClearReports();
+    CTestManual quick;
+    Start(quick, Workout(600, 3.0, 0.0));
+    EXPECT_EQ(InclineReports(), std::vector<WPARAM>{15u});
+    Ticks(10);
+    ASSERT_EQ(TimesTenRounded(machine->GetIncline()), 0);
+    const std::vector<WPARAM> reports = InclineReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 0u);
+    EXPECT_TRUE(std::is_sorted(reports.rbegin(), reports.rend())) << "the readout follows the motor down";
+    Ticks(5);
+    EXPECT_EQ(InclineReports(), reports);  // there: no more reports
+    EXPECT_EQ(Record()._intervals.size(), 1u);
+
+    // An incline-up key steps from the readout.
+    ClearCommands();
+    Post(quick, WM_PROGRAM_SET_INCLINE, reports.back() + 5);
+    ASSERT_EQ(Commands().size(), 1u);
+    EXPECT_EQ(Commands()[0].what, "incline");
+    EXPECT_DOUBLE_EQ(Commands()[0].value, 0.5);
+    Stop(quick, false, true);
+}
+
+TEST_F(StartInclineReadout, TheUsersInclineEndsTheFollowing) {
+    CTestManual program;
+    Start(program, Workout(600, 3.0, 3.0));
+    EXPECT_EQ(InclineReports(), std::vector<WPARAM>{0u});
+    Ticks(2);
+    const size_t followed = InclineReports().size();
+    EXPECT_GT(followed, 1u);
+    Post(program, WM_PROGRAM_SET_INCLINE, 20);
+    Ticks(10);
+    EXPECT_EQ(InclineReports().size(), followed);
+    EXPECT_EQ(TimesTenRounded(machine->GetIncline()), 20);
+    Stop(program, false, true);
 }
 
 }  // namespace
