@@ -117,9 +117,11 @@ int ProgramManual::OnSetLevel(WPARAM level) {
 }
 
 int ProgramManual::OnSetIncline(WPARAM inclineTimes10) {
-    // The user steered from the readout: from now on it shows the user's incline.
-    _followIncline = false;
     ApplyUserIncline(inclineTimes10);
+    // From now on the readout shows the user's incline. A reading reported
+    // while the user's step was on its way would otherwise stay on show.
+    if (_followIncline) PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
+    _followIncline = false;
     return 1;
 }
 

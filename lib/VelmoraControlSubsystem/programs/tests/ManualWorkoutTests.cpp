@@ -219,9 +219,12 @@ TEST_F(StartInclineReadout, TheUsersInclineEndsTheFollowing) {
     Ticks(2);
     const size_t followed = InclineReports().size();
     EXPECT_GT(followed, 1u);
+    // The readout may have been on its way to the page: the user's incline is reported once more.
     Post(program, WM_PROGRAM_SET_INCLINE, 20);
     Ticks(10);
-    EXPECT_EQ(InclineReports().size(), followed);
+    const std::vector<WPARAM> reports = InclineReports();
+    ASSERT_EQ(reports.size(), followed + 1);
+    EXPECT_EQ(reports.back(), 20u);
     EXPECT_EQ(TimesTenRounded(machine->GetIncline()), 20);
     Stop(program, false, true);
 }
