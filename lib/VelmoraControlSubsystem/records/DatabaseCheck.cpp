@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -25,7 +26,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -58,9 +58,28 @@ const std::vector<RequiredTable> kConfigTables = {
 };
 const std::vector<RequiredTable> kUserTables = {
     {"users",
-     {"id", "name", "birthdate", "weight", "sex", "weight_metric", "bg_index", "feedback_1_type", "feedback_2_type",
-      "feedback_3_type", "passcode", "pin", "consoleId", "LastModified", "email", "language", "desiredDisplayUnits",
-      "acceptedTerms", "shareWorkoutData", "lastName", "setup", "workout_id"},
+     {"id",
+      "name",
+      "birthdate",
+      "weight",
+      "sex",
+      "weight_metric",
+      "bg_index",
+      "feedback_1_type",
+      "feedback_2_type",
+      "feedback_3_type",
+      "passcode",
+      "pin",
+      "consoleId",
+      "LastModified",
+      "email",
+      "language",
+      "desiredDisplayUnits",
+      "acceptedTerms",
+      "shareWorkoutData",
+      "lastName",
+      "setup",
+      "workout_id"},
      true},
     {"user_history", {"user_id", "weight", "timestamp"}, false},
     {"workout_id_map", {"next_workout_id", "user_id"}, false},
@@ -128,15 +147,14 @@ std::wstring MissingSchema(CSqliteDatabase& database, const std::vector<Required
     for (const RequiredTable& table : *required) {
         const std::vector<std::string> kinds =
             Names(database, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE;", table.name);
-        if (kinds.empty() || kinds.front() != "table")
-            return L"it has no table " + plat::FromUtf8(table.name);
+        if (kinds.empty() || kinds.front() != "table") return L"it has no table " + plat::FromUtf8(table.name);
         const std::vector<std::string> columns = Names(database, "SELECT name FROM pragma_table_info(?1);", table.name);
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const std::string& wanted = table.columns[i];
-            const bool found =
-                table.byPosition ? i < columns.size() && SameName(columns[i], wanted)
-                                 : std::any_of(columns.begin(), columns.end(),
-                                               [&](const std::string& c) { return SameName(c, wanted); });
+            const bool found = table.byPosition
+                                   ? i < columns.size() && SameName(columns[i], wanted)
+                                   : std::any_of(columns.begin(), columns.end(),
+                                                 [&](const std::string& c) { return SameName(c, wanted); });
             if (!found)
                 return L"its table " + plat::FromUtf8(table.name) + L" has no column " + plat::FromUtf8(wanted) +
                        (table.byPosition ? L" at position " + std::to_wstring(i) : std::wstring());

@@ -99,8 +99,11 @@ TEST_F(ProfileProgramTest, FactoryTimedProgramsLastTheChosenTime) {
         int machine;
         const wchar_t* name;
         int level;
-    } cases[] = {{0, L"Intervals Treadmill", 1}, {2, L"Intervals", 20}, {3, L"Intervals", 7},
-                 {0, L"Fat Burn Treadmill", 20}, {1, L"Fat Burn", 1}};
+    } cases[] = {{0, L"Intervals Treadmill", 1},
+                 {2, L"Intervals", 20},
+                 {3, L"Intervals", 7},
+                 {0, L"Fat Burn Treadmill", 20},
+                 {1, L"Fat Burn", 1}};
     for (const Case& c : cases)
         for (int minutes : {5, 40}) {
             SCOPED_TRACE(plat::ToUtf8(c.name) + " level " + std::to_string(c.level) + ", " + std::to_string(minutes) +

@@ -266,8 +266,9 @@ TEST_F(DamagedDatabase, ASettingsDatabaseWithoutItsTableIsRepaired) {
         ++round;
         std::filesystem::remove_all(ConfigDb());
         std::filesystem::copy_file(root.HostPath("nand flash/factory/velmora_config.db"), ConfigDb());
-        RunSql(ConfigDb(), "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) "
-                           "VALUES ('2016-03-10 10:00:00', 77, 1, 2);");
+        RunSql(ConfigDb(),
+               "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) "
+               "VALUES ('2016-03-10 10:00:00', 77, 1, 2);");
         if (c.sql) RunSql(ConfigDb(), c.sql);
         else {
             std::filesystem::remove(ConfigDb());

@@ -252,7 +252,8 @@ TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
     page->Hide();
     EXPECT_EQ(CustomInterval("Custom 1", 2, 3, "speed"), "7.7");
 
-    const std::string before = CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline");
+    const std::string before =
+        CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline");
     g_currentUserSlot = 2;
     _systemSettings.SetUnits(0);
     page->Show();
