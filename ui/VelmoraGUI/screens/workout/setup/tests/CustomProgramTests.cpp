@@ -332,8 +332,8 @@ TEST_F(CustomProgramTest, ManualStartsWithItsFieldsAndTheUsersWeight) {
     EXPECT_DOUBLE_EQ(w._startSpeed, 5.0);
     EXPECT_EQ(w._time, 1500);
     EXPECT_EQ(w._weight, 154);
-    EXPECT_NEAR(g_users[0]._weight, 154.32347, 1e-6);
-    EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), "154.323");  // six digits, as numbers are stored
+    EXPECT_EQ(g_users[0]._weight, 154.0);
+    EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), "154.0");  // whole pounds, 70 kg shown again
 }
 
 TEST_F(CustomProgramTest, SavedWorkoutsAsksTheMainWindowForTheUserPage) {
