@@ -144,15 +144,23 @@ def burst(axis):
     return make
 
 
+def spread(make):
+    """A program whose set-up page asks for the workout time: its intervals store no time (-1), so the
+    console shares the chosen time out among them."""
+    def spread_make(e):
+        return [(speed, res, inc, -1, dist) for (speed, res, inc, time, dist) in make(e)]
+    return spread_make
+
+
 NAMED = [
     ("5K", five_k),
     ("10K", race(2000, 2, 2000)),
     ("20K", race(3000, 4, 2000)),
     ("30K", race(4000, 5, 3000)),
-    ("Intervals Treadmill", intervals(False)),
-    ("Intervals", intervals(True)),
-    ("Fat Burn Treadmill", fat_burn(False)),
-    ("Fat Burn", fat_burn(True)),
+    ("Intervals Treadmill", spread(intervals(False))),
+    ("Intervals", spread(intervals(True))),
+    ("Fat Burn Treadmill", spread(fat_burn(False))),
+    ("Fat Burn", spread(fat_burn(True))),
     ("Burst 8", burst(False)),
     ("Burst8 Vertan", burst(True)),
 ]

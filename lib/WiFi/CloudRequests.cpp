@@ -79,7 +79,7 @@ bool ValidPerson(const BYTE* payload, const PersonFields& person) {
 }
 
 void ApplyPerson(CUser& user, const BYTE* payload, const PersonFields& person) {
-    user._sex = Get(payload, person.sex) != 0;
+    user._sex = IsFemale((int)Get(payload, person.sex));
     user._weight = Get(payload, person.weight) * 0.1;
     user._birthDate = GetDate(payload, person.birthDate);
 }

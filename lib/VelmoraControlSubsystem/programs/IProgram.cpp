@@ -266,12 +266,20 @@ void IProgram::UpdateData() {
 void IProgram::OnStop(bool save, bool stopMachine) {
     CWorkout& w = _activeWorkout;
     KillThreadTimer(_timer);
+    if (save || stopMachine) {
+        // The workout ends here: its figures are finished once, and the
+        // result, the history and the machine's total all take these.
+        CWorkoutLock lock;
+        w.FinalizeWorkout();
+    }
     if (stopMachine) {
         BringMachineToRest(_machine);
+        const int units = _systemSettings.GetUnits();
+        // The distance the result shows, in the unit it shows it.
         double miles;
         {
-            CWorkoutLock lock;  // the main window may be finalising the totals
-            miles = w._totals._miles;
+            CWorkoutLock lock;
+            miles = units == 1 ? ShownDistance(w._totals._miles) : ShownDistance(w._totals._kilometers) / kKmPerMile;
         }
         _systemSettings.SetAccumulatedDistance(_systemSettings.GetAccumulatedDistance() + miles);
         // The phase in which the workout stops, not the whole workout.

@@ -51,7 +51,7 @@ double GerkinScore(int testSeconds) {
 }
 
 int GerkinClass(double score, int sex, int age) {
-    const double* row = kClassThresholds[sex == 1 ? 1 : 0][AgeClass(age)];
+    const double* row = kClassThresholds[IsFemale(sex) ? 1 : 0][AgeClass(age)];
     for (int i = 0; i < 6; ++i)
         if (!(row[i] > score)) return 5 - i;
     return 0;

@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -24,7 +26,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -35,10 +36,78 @@ namespace {
 const WorkingDatabaseFile& kConfigDatabase = kWorkingDatabases[1];
 const WorkingDatabaseFile& kUserDatabase = kWorkingDatabases[4];
 
-// The one database that holds no table when it is sound: it keeps only its
-// format version.
-bool HoldsTables(const WorkingDatabaseFile& database) {
-    return std::wstring(database.devicePath) != L"\\nand flash\\data\\uiConfig.db";
+// What the console reads of each database: its tables, each with the
+// columns it asks for by name. The tables read by position must hold those
+// columns first, in that order. uiConfig.db keeps only its format version.
+struct RequiredTable {
+    const char* name;
+    std::vector<std::string> columns;
+    bool byPosition;
+};
+
+const std::vector<RequiredTable> kProgramTables = {
+    {"workout", {"id", "workout_name"}, false},
+    {"interval",
+     {"id", "workout_id", "speed", "resistance", "incline", "change_time", "change_distance", "workout_level"},
+     false},
+};
+const std::vector<RequiredTable> kConfigTables = {
+    {"system_config", {"name", "int_val", "big_int_val", "double_val", "str_val", "bin_val"}, true},
+    {"system_log", {"id", "log_date", "log_id", "log_value1", "log_value2"}, false},
+    {"error_log", {"id", "first_occurance", "last_occurance", "code", "count"}, false},
+};
+const std::vector<RequiredTable> kUserTables = {
+    {"users",
+     {"id",
+      "name",
+      "birthdate",
+      "weight",
+      "sex",
+      "weight_metric",
+      "bg_index",
+      "feedback_1_type",
+      "feedback_2_type",
+      "feedback_3_type",
+      "passcode",
+      "pin",
+      "consoleId",
+      "LastModified",
+      "email",
+      "language",
+      "desiredDisplayUnits",
+      "acceptedTerms",
+      "shareWorkoutData",
+      "lastName",
+      "setup",
+      "workout_id"},
+     true},
+    {"user_history", {"user_id", "weight", "timestamp"}, false},
+    {"workout_id_map", {"next_workout_id", "user_id"}, false},
+    {"workout",
+     {"id", "user_id", "workout_start_time", "workout_start_date", "miles", "seconds", "calories", "watts", "mets",
+      "heart_rate", "incline", "resistance", "rpm", "score", "score_index", "program_type", "level", "qv_title",
+      "cooldown_included"},
+     true},
+    {"workout_interval",
+     {"id", "workout_id", "interval_start", "miles", "seconds", "calories", "watts", "mets", "heart_rate",
+      "interval_index", "rpm", "target_heart_rate", "target_watts", "level", "incline"},
+     true},
+    {"workouts_to_send", {"workouts_to_send_id", "workoutData"}, false},
+};
+
+// By the file's name, so that a factory copy is judged as its working copy;
+// nullptr for a file the console does not know, which must hold some table.
+const std::vector<RequiredTable>* RequiredTables(const wchar_t* path) {
+    static const std::vector<RequiredTable> none;
+    const std::wstring p(path);
+    const auto endsWith = [&p](const std::wstring& name) {
+        return p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0;
+    };
+    if (endsWith(L"\\VelmoraPrograms.db") || endsWith(L"\\CustomPrograms.db")) return &kProgramTables;
+    if (endsWith(L"\\velmora_config.db")) return &kConfigTables;
+    if (endsWith(L"\\user_data.db")) return &kUserTables;
+    if (endsWith(L"\\uiConfig.db")) return &none;
+    return nullptr;
 }
 
 // The files that travel with a database and belong to its state.
@@ -66,10 +135,44 @@ struct Inspection {
 
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
+bool SameName(const std::string& a, const std::string& b);
+std::vector<std::string> Names(CSqliteDatabase& database, const std::string& sql, const std::string& parameter = "");
+
+// What of `required` the database lacks; empty when it has it all.
+std::wstring MissingSchema(CSqliteDatabase& database, const std::vector<RequiredTable>* required) {
+    if (!required)
+        return Names(database, "SELECT name FROM sqlite_master WHERE type='table' LIMIT 1;").empty()
+                   ? L"it holds no table"
+                   : L"";
+    for (const RequiredTable& table : *required) {
+        const std::vector<std::string> kinds =
+            Names(database, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE;", table.name);
+        if (kinds.empty() || kinds.front() != "table") return L"it has no table " + plat::FromUtf8(table.name);
+        const std::vector<std::string> columns = Names(database, "SELECT name FROM pragma_table_info(?1);", table.name);
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            const std::string& wanted = table.columns[i];
+            const bool found = table.byPosition
+                                   ? i < columns.size() && SameName(columns[i], wanted)
+                                   : std::any_of(columns.begin(), columns.end(),
+                                                 [&](const std::string& c) { return SameName(c, wanted); });
+            if (!found)
+                return L"its table " + plat::FromUtf8(table.name) + L" has no column " + plat::FromUtf8(wanted) +
+                       (table.byPosition ? L" at position " + std::to_wstring(i) : std::wstring());
+        }
+    }
+    return std::wstring();
+}
+
 // Read-write unless `readOnly`: the read of a working database also rolls a
 // hot journal back.
-Inspection Inspect(const std::string& host, bool holdsTables, bool readOnly = false) {
+Inspection Inspect(const std::string& host, const std::vector<RequiredTable>* required, bool readOnly = false) {
     Inspection found;
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        found.verdict = Verdict::Damaged;
+        found.problem = L"it is not a file";
+        return found;
+    }
     CSqliteDatabase database;
     if (!(readOnly ? database.OpenReadOnly(host) : database.Open(host))) {
         found.problem = database.LastErrorText();
@@ -94,15 +197,10 @@ Inspection Inspect(const std::string& host, bool holdsTables, bool readOnly = fa
         found.problem = first.substr(0, 200);
         return found;
     }
-    // A file cut to nothing reads as a sound, empty database.
-    CSqliteStatement tables;
-    if (holdsTables && tables.Prepare(database, "SELECT count(*) FROM sqlite_master WHERE type='table';") && tables.StepRow() &&
-        tables.ColumnInt(0) == 0) {
-        found.verdict = Verdict::Damaged;
-        found.problem = L"it holds no table";
-        return found;
-    }
-    found.verdict = Verdict::Sound;
+    // A file cut to nothing reads as a sound, empty database; one that lost
+    // a table or column the console reads fails every read and write of it.
+    found.problem = MissingSchema(database, required);
+    found.verdict = found.problem.empty() ? Verdict::Sound : Verdict::Damaged;
     return found;
 }
 
@@ -114,7 +212,7 @@ std::string Quoted(const std::string& name) {
     return out + "\"";
 }
 
-std::vector<std::string> Names(CSqliteDatabase& database, const std::string& sql, const std::string& parameter = "") {
+std::vector<std::string> Names(CSqliteDatabase& database, const std::string& sql, const std::string& parameter) {
     std::vector<std::string> names;
     CSqliteStatement rows;
     if (!rows.Prepare(database, sql) || (!parameter.empty() && !rows.BindUtf8(1, parameter))) return names;
@@ -385,7 +483,7 @@ Outcome CheckAndRepair(const WorkingDatabaseFile& database, const std::string& h
         return outcome;
     }
     if (!Exists(host)) return ReplaceMissing(database);
-    Inspection found = Inspect(host, HoldsTables(database));
+    Inspection found = Inspect(host, RequiredTables(database.devicePath));
     switch (found.verdict) {
     case Verdict::Sound: outcome.judged = true; return outcome;
     case Verdict::NotJudged:
@@ -451,11 +549,7 @@ bool IsSoundDatabase(const wchar_t* devicePath, std::wstring* problem) {
         if (problem) *problem = L"it is missing";
         return false;
     }
-    bool holdsTables = true;
-    for (const WorkingDatabaseFile& database : kWorkingDatabases)
-        if (std::wstring(database.factoryPath) == devicePath || std::wstring(database.devicePath) == devicePath)
-            holdsTables = HoldsTables(database);
-    const Inspection found = Inspect(host, holdsTables, true);
+    const Inspection found = Inspect(host, RequiredTables(devicePath), true);
     if (found.verdict != Verdict::Sound && problem) *problem = found.problem;
     return found.verdict == Verdict::Sound;
 }

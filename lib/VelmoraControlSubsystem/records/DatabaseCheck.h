@@ -6,7 +6,8 @@
 // The first time a process opens one of them, the file is read through with
 // "PRAGMA quick_check" on a read-write connection (a read also rolls a hot
 // journal back, which is why no journal is ever deleted). A file that fails
-// the check, is not a database or holds no table is damaged:
+// the check, is not a database or lacks a table or column the console reads
+// (any table, for a file it does not know) is damaged:
 // - it is renamed aside with its journal ("<name>.damaged-<local time>",
 //   never deleted), for a person to look at;
 // - a fresh copy of its factory database ("\nand flash\factory\<name>") takes

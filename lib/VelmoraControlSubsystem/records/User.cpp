@@ -163,7 +163,7 @@ void CUser::LoadUser(int id) {
     _lastName = row.ColumnText(19);
     _birthDate = SQLDateToSysTime(row.ColumnText(2));
     _weight = FiniteOrZero(row.ColumnDouble(3));
-    _sex = row.ColumnInt(4) == 1;
+    _sex = IsFemale(row.ColumnInt(4));
     _metricWeight = row.ColumnInt(5) == 1;
     _bgIndex = row.ColumnInt(6);
     _feedbackType[0] = row.ColumnInt(7);
@@ -235,7 +235,7 @@ void CUser::DeleteUser(std::wstring firstName, std::wstring lastName) {
     _birthDate.wMonth = 1;
     _birthDate.wDay = 31;
     _weight = (double)_systemSettings.GetWeight();
-    _sex = _systemSettings.GetDefaultGender() != 0;
+    _sex = IsFemale(_systemSettings.GetDefaultGender());
     _xid = kNoCloudAccount;
     _pin = _systemSettings.GetDefaultPin();
     _email.clear();

@@ -99,3 +99,8 @@ private:
 
 // Holds the lock of the console's user list for its scope.
 using CUsersLock = StaticLock<&CUsers::Lock, &CUsers::Unlock>;
+
+// A weight typed in whole kilograms as a profile keeps it: whole pounds, the
+// nearest. Shown again in kilograms (rounded) it reads as the same number,
+// and every page shows the same pounds for it.
+inline int PoundsFromKilograms(double kilograms) { return (int)(kilograms * 2.204621 + 0.5); }

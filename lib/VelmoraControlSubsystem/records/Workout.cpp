@@ -5,7 +5,10 @@
 
 #include "CriticalSection.h"
 #include "core/Time.h"
+#include "device/Corvix.h"
+#include "settings/Sqlite.h"
 
+#include <charconv>
 
 // The one lock of every workout record.
 CriticalSection CWorkout::_cs;
@@ -187,12 +190,29 @@ void CWorkout::NewInterval() {
     Unlock();
 }
 
+CWorkoutInterval CWorkout::FinalizedTotals() const {
+    CWorkoutInterval t = _totals;
+    t._miles = SqlNumberValue(t._miles);
+    t._kilometers = t._miles * kKmPerMile;
+    t._calories = SqlNumberValue(t._calories);
+    t._watts = SqlNumberValue(t._averageWatts.Average());
+    t._mets = SqlNumberValue(t._averageMets.Average());
+    t._incline = SqlNumberValue(t._averageIncline.Average());
+    t._rpm = SqlNumberValue(t._averageRPM.Average());
+    t._heartRate = WholeNumber(t._averageHeartRate.Average() + 0.5);
+    t._level = WholeNumber(t._averageLevel.Average() + 0.5);
+    return t;
+}
+
 void CWorkout::FinalizeWorkout() {
-    _totals._watts = _totals._averageWatts.Average();
-    _totals._mets = _totals._averageMets.Average();
-    _totals._incline = _totals._averageIncline.Average();
-    _totals._rpm = _totals._averageRPM.Average();
-    _totals._heartRate = WholeNumber(_totals._averageHeartRate.Average() + 0.5);
-    _totals._level = WholeNumber(_totals._averageLevel.Average() + 0.5);
+    _totals = FinalizedTotals();
     for (CWorkoutInterval& interval : _intervals) interval.FinalizeWorkout();
+}
+
+double ShownDistance(double distance) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, FiniteOrZero(distance), std::chars_format::fixed, 2);
+    double shown = 0.0;
+    if (written.ec == std::errc()) std::from_chars(text, written.ptr, shown);
+    return shown;
 }

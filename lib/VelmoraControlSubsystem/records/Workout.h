@@ -124,14 +124,22 @@ public:
     // A new current interval (start now, the workout's targets), unless the
     // current one is 5 seconds old or younger.
     void NewInterval();
-    // Totals: heart rate and level become their averages rounded, the other
-    // readings their averages; every interval: its averages, truncated.
+    // Totals: FinalizedTotals; every interval: its averages, truncated. The
+    // program finalises the record when the workout ends, before it saves
+    // it: the result shows that record, and the history reads back the same
+    // figures.
     void FinalizeWorkout();
+    // The totals as a finished workout shows and stores them: distance and
+    // calories as the store keeps them (six significant digits, the
+    // kilometres from those miles), watts, METs, incline and RPM their
+    // averages as stored, heart rate and level their averages rounded to
+    // whole numbers. The same for a record finalised already.
+    CWorkoutInterval FinalizedTotals() const;
 
     // Stores the workout for `userId` under the lock, in one transaction; a
-    // workout without intervals is not stored. Workouts left without
-    // intervals by an earlier failure go in the same transaction. False
-    // when nothing was stored.
+    // workout without intervals is not stored. The row holds the figures of
+    // FinalizedTotals. Workouts left without intervals by an earlier failure
+    // go in the same transaction. False when nothing was stored.
     bool SaveWorkout(int userId);
     // The stored workout `workoutId` with its intervals in their stored
     // order; an unknown id (or one without intervals) leaves an empty list
@@ -198,3 +206,6 @@ using CWorkoutLock = StaticLock<&CWorkout::Lock, &CWorkout::Unlock>;
 int WholeNumber(double value);
 // A stored double that is not finite reads as 0.
 double FiniteOrZero(double value);
+// A distance (miles or km) as a workout's figures show it, with two
+// decimals: the value of that text.
+double ShownDistance(double distance);

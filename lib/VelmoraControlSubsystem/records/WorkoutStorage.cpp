@@ -194,15 +194,18 @@ bool CWorkout::SaveWorkout(int userId) {
         std::wstring date = SysTimeToSQLDateW(_totals._start);
         sql += "'" + std::string(date.begin(), date.end()) + "',";
     }
-    sql += SqlNumber(_totals._miles) + ',';
-    sql += SqlNumber((int)_totals._seconds) + ',';
-    sql += SqlNumber(_totals._calories) + ',';
-    sql += SqlNumber(_totals._averageWatts.Average()) + ',';
-    sql += SqlNumber(_totals._averageMets.Average()) + ',';
-    sql += SqlNumber(_totals._averageHeartRate.Average()) + ',';
-    sql += SqlNumber(_totals._averageIncline.Average()) + ',';
-    sql += SqlNumber(_totals._averageLevel.Average()) + ',';
-    sql += SqlNumber(_totals._averageRPM.Average()) + ',';
+    // The figures the finished workout shows, so that the history reads
+    // back what the result showed.
+    const CWorkoutInterval totals = FinalizedTotals();
+    sql += SqlNumber(totals._miles) + ',';
+    sql += SqlNumber((int)totals._seconds) + ',';
+    sql += SqlNumber(totals._calories) + ',';
+    sql += SqlNumber(totals._watts) + ',';
+    sql += SqlNumber(totals._mets) + ',';
+    sql += SqlNumber((double)totals._heartRate) + ',';
+    sql += SqlNumber(totals._incline) + ',';
+    sql += SqlNumber((double)totals._level) + ',';
+    sql += SqlNumber(totals._rpm) + ',';
     sql += SqlNumber((double)_score) + ',';
     sql += SqlNumber((int)_scoreIndex) + ',';
     sql += SqlNumber((int)_programType) + ',';

@@ -26,6 +26,11 @@ enum tagGENDER : int {
     GENDER_FEMALE = 1,
 };
 
+// A stored sex (a user row's byte, the default-gender setting, a cloud
+// reply's byte): 1 is female, every other value male. The stored value is
+// read, never rewritten.
+constexpr bool IsFemale(int stored) { return stored == GENDER_FEMALE; }
+
 // Stored and handed on as numbers; the pages that offer them name the values.
 enum tagSLIDE_TIME : int {};
 enum tagCOUNTRY : int {};

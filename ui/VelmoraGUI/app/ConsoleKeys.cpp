@@ -145,10 +145,6 @@ void CConsoleWnd::StopKey() {
     _startBlocked = true;
     EndRunningProgram();
     LeaveWorkoutPage();
-    {
-        CWorkoutLock lock;
-        IProgram::_activeWorkout.FinalizeWorkout();
-    }
     MOTLINK_ClearKeyRepeat();
     _returnPage = 0;
     ShowResultOrGoBack();

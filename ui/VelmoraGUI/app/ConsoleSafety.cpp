@@ -45,8 +45,6 @@ LRESULT CConsoleWnd::OnSafetyKey(WPARAM status, LPARAM) {
 void CConsoleWnd::SafetyKeyRemoved() {
     if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
         EndRunningProgram(false);
-        CWorkoutLock lock;
-        IProgram::_activeWorkout.FinalizeWorkout();
     }
     if (_currentPage != _pages[kSettingsPage]) {
         MOTLINK_SetSpeed(0);

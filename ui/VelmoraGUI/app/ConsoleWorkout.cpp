@@ -391,10 +391,6 @@ LRESULT CConsoleWnd::OnWorkoutFinish(WPARAM returnPage, LPARAM) {
     _currentPage->Hide();
     _currentPage = _pages[kUserPage];
     _mode = kModeResult;
-    {
-        CWorkoutLock lock;
-        IProgram::_activeWorkout.FinalizeWorkout();
-    }
     _returnPage = (int)returnPage;
     // The phase times as done go with the result and the upload.
     CorrectPhaseTimes();

@@ -80,6 +80,34 @@ void RestoreOne(const vcs::WorkingDatabaseFile& database) {
                       std::to_wstring(GetLastError()) + L")");
 }
 
+// SQLite takes a journal whose first byte is zero (an empty file, or one
+// whose header a commit had zeroed when a kill cut it off) for no journal at
+// all: it rolls nothing back and leaves the file until the next write.
+bool JournalIsIdle(const std::wstring& journal) {
+    HANDLE file = CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BYTE first = 0;
+    DWORD read = 0;
+    const bool idle = ReadFile(file, &first, 1, &read, nullptr) && (read == 0 || first == 0);
+    CloseHandle(file);
+    return idle;
+}
+
+// Deletes a journal SQLite has no use for, under the database's write lock so
+// that no writer is using it. Taking the lock reads the database first, which
+// rolls a hot journal back; a journal still holding a header is never deleted.
+void RemoveIdleJournal(const wchar_t* devicePath) {
+    const std::wstring journal = std::wstring(devicePath) + L"-journal";
+    if (!Exists(journal)) return;
+    CSqliteDatabase db;
+    if (!db.OpenDevicePath(devicePath) || !db.Exec("BEGIN IMMEDIATE;")) return;
+    if (Exists(journal) && JournalIsIdle(journal) && !DeleteFileW(journal.c_str()))
+        vcs::DebugOut(L"Database check: " + journal + L" cannot be deleted (error " + std::to_wstring(GetLastError()) +
+                      L")");
+    db.Exec("COMMIT;");
+}
+
 }  // namespace
 
 void RestoreFactoryDatabases() {
@@ -97,6 +125,8 @@ void CheckWorkingDatabases() {
     // The configuration database first: the error log that the others'
     // reports go to lies in it.
     vcs::CheckDatabaseAtStart(vcs::kWorkingDatabases[1].devicePath);
-    for (const vcs::WorkingDatabaseFile& database : vcs::kWorkingDatabases)
+    for (const vcs::WorkingDatabaseFile& database : vcs::kWorkingDatabases) {
         vcs::CheckDatabaseAtStart(database.devicePath);
+        RemoveIdleJournal(database.devicePath);
+    }
 }

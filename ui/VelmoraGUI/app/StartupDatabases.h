@@ -17,8 +17,10 @@
 //
 // Then each working database is read through and checked
 // (records/DatabaseCheck.h): the read rolls a hot journal back, so a write
-// cut off by a crash or a power loss is undone; no journal is ever deleted
-// here. A damaged one is kept aside and replaced by a fresh factory copy
+// cut off by a crash or a power loss is undone; a hot journal is never
+// deleted here. A journal left empty or with a zeroed header, which SQLite
+// leaves in place, is deleted under the database's write lock, so that no
+// journal is left after the start. A damaged one is kept aside and replaced by a fresh factory copy
 // holding what could be read of it, a missing one by a fresh factory copy;
 // both leave a debug line and an error-log record. GUI thread.
 #pragma once

@@ -92,6 +92,37 @@ TEST_F(ProfileProgramTest, TimesSpreadOverTheChosenTime) {
     Stop(program, false, false);
 }
 
+// The factory programs whose set-up page asks for a workout time: the
+// warm-up and the workout together last that time, at any level.
+TEST_F(ProfileProgramTest, FactoryTimedProgramsLastTheChosenTime) {
+    struct Case {
+        int machine;
+        const wchar_t* name;
+        int level;
+    } cases[] = {{0, L"Intervals Treadmill", 1},
+                 {2, L"Intervals", 20},
+                 {3, L"Intervals", 7},
+                 {0, L"Fat Burn Treadmill", 20},
+                 {1, L"Fat Burn", 1}};
+    for (const Case& c : cases)
+        for (int minutes : {5, 40}) {
+            SCOPED_TRACE(plat::ToUtf8(c.name) + " level " + std::to_string(c.level) + ", " + std::to_string(minutes) +
+                         " minutes");
+            UseMachine(c.machine);
+            if (c.machine != 0) Control("cadence 70");  // pedalled, so the workout does not pause
+            TestProfile program(c.name);
+            const int seconds = minutes * 60;
+            Start(program, SetupWorkout(seconds, c.level));
+            EXPECT_EQ(program._mode, 3);
+            EXPECT_EQ(Record()._warmupTime + Record()._workoutTime, seconds);
+            Ticks(seconds - 1);
+            EXPECT_NE(Record()._state, PROGRAM_STATE_COOLDOWN);
+            Ticks(1);
+            EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
+            Stop(program, false, false);
+        }
+}
+
 TEST_F(ProfileProgramTest, KilometreModeCommandsMph) {
     _systemSettings.SetUnits(0);
     AddProgram("VelmoraPrograms.db", 62, "Km", Steps(1, {60, 60}));

@@ -196,7 +196,8 @@ TEST_F(SteeringTest, StopRestsTheMachineCountsAndSaves) {
             auto levels = CommandsOf("level");
             ASSERT_EQ(levels.size(), 1u);
             EXPECT_EQ(levels[0].value, 1);
-            EXPECT_NEAR(_systemSettings.GetAccumulatedDistance(), 10.0 + miles, 1e-9);
+            // The distance as the result shows it, in hundredths of its unit.
+            EXPECT_NEAR(_systemSettings.GetAccumulatedDistance(), 10.0 + miles, 0.005 * kKmPerMile);
             EXPECT_EQ(_systemSettings.GetAccumulatedTime(), 1000 + (c.cooldown ? 7 : 120));
         } else {
             EXPECT_TRUE(Commands().empty());

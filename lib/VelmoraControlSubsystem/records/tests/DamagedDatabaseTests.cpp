@@ -245,6 +245,69 @@ TEST_F(DamagedDatabase, ASettingsDatabaseThatIsNotSQLiteGivesTheFactorySettings)
     }
 }
 
+// A settings database that reads as SQLite but lacks what the settings are
+// kept in: every setting would read its default and every write fail. It is
+// kept aside like a damaged one, with what could be read of it.
+TEST_F(DamagedDatabase, ASettingsDatabaseWithoutItsTableIsRepaired) {
+    struct Case {
+        const char* what;
+        const char* sql;  // on the working file; none: a folder in its place
+    };
+    const Case cases[] = {
+        {"no table", "DROP TABLE system_config;"},
+        {"a view of that name",
+         "DROP TABLE system_config; CREATE VIEW system_config AS SELECT 'units' AS name, 0 AS int_val;"},
+        {"a column missing", "ALTER TABLE system_config DROP COLUMN bin_val;"},
+        {"a folder", nullptr},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        std::filesystem::remove_all(ConfigDb());
+        std::filesystem::copy_file(root.HostPath("nand flash/factory/velmora_config.db"), ConfigDb());
+        RunSql(ConfigDb(),
+               "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) "
+               "VALUES ('2016-03-10 10:00:00', 77, 1, 2);");
+        if (c.sql) RunSql(ConfigDb(), c.sql);
+        else {
+            std::filesystem::remove(ConfigDb());
+            std::filesystem::create_directory(ConfigDb());
+        }
+        vcs::ForgetDatabaseChecks();
+        DebugCapture debug;
+        CSystemSettings s;
+        s.Init();
+        EXPECT_TRUE(debug.Has(L"velmora_config.db is damaged")) << debug.Text();
+        s.SetUnits(0);
+        CSystemSettings next;
+        next.Init();
+        EXPECT_EQ(next.GetUnits(), 0);
+        EXPECT_EQ(ErrorCount(kErrorConfigDatabaseDamaged), 1);
+        if (c.sql) {
+            std::vector<ServiceEvent> events;
+            ServiceLog::LoadEvents(&events);
+            EXPECT_EQ(events.size(), 1u);
+        }
+        EXPECT_EQ(Kept("velmora_config.db").size(), (size_t)round);
+    }
+}
+
+// The user database judged by the tables and columns the console reads.
+TEST_F(DamagedDatabase, AUserDatabaseWithoutAColumnItReadsIsRepaired) {
+    CWorkout w = MakeWorkout(3, Date(2016, 3, 9, 10, 0), 1);
+    ASSERT_TRUE(w.SaveWorkout(1));
+    RunSql(UserDb(), "ALTER TABLE workout_interval DROP COLUMN incline;");
+    vcs::ForgetDatabaseChecks();
+    DebugCapture debug;
+    CWorkout next = MakeWorkout(3, Date(2016, 3, 10, 10, 0), 2);
+    EXPECT_TRUE(next.SaveWorkout(1));
+    EXPECT_TRUE(debug.Has(L"no column incline")) << debug.Text();
+    EXPECT_EQ(Count("workout"), 2);
+    EXPECT_EQ(Count("workout_interval"), 6);
+    EXPECT_EQ(Kept("user_data.db").size(), 1u);
+}
+
 // Damage in one table of the settings database: the settings that differ
 // from the factory's are kept, and what can be read of the service log.
 TEST_F(DamagedDatabase, ASettingsDatabaseKeepsItsReadableRowsOverTheFactoryOnes) {

@@ -102,16 +102,35 @@ TEST_F(StorageTest, ThreeIntervalsSavedAndLoadedBackFieldByField) {
     }
 }
 
+// The row holds the figures the finished workout shows (the average heart
+// rate rounded), finalised or not; the column is real and reads back whole,
+// so a row an older console wrote with 120.6 reads as 120.
 TEST_F(StorageTest, AverageHeartRateStoredAsRealReadAsWhole) {
     CWorkout w = MakeWorkout(1, Date(2016, 3, 9));
     w._totals._averageHeartRate.Reset();
     w._totals._averageHeartRate.AddValue(120.6);
-    w.FinalizeWorkout();  // the row is the same finalised or not
-    ASSERT_TRUE(w.SaveWorkout(1));
-    EXPECT_EQ(QueryText(UserDb(), "SELECT heart_rate FROM workout"), "120.6");
-    CWorkout loaded;
-    loaded.LoadWorkout(w._workoutId);
-    EXPECT_EQ(loaded._totals._heartRate, 120);
+    w._totals._miles = 0.3494999999;
+    w._totals._calories = 45.9999996;
+    CWorkout finalised = w;
+    finalised.FinalizeWorkout();
+    for (CWorkout* saved : {&w, &finalised}) {
+        ASSERT_TRUE(saved->SaveWorkout(1));
+        EXPECT_EQ(QueryText(UserDb(),
+                            "SELECT heart_rate||'|'||typeof(heart_rate)||'|'||miles||'|'||calories FROM "
+                            "workout WHERE id=" +
+                                std::to_string(saved->_workoutId)),
+                  "121.0|real|0.3495|46.0");
+        CWorkout loaded;
+        loaded.LoadWorkout(saved->_workoutId);
+        EXPECT_EQ(loaded._totals._heartRate, 121);
+        EXPECT_EQ(loaded._totals._heartRate, finalised._totals._heartRate);
+        EXPECT_EQ(loaded._totals._miles, finalised._totals._miles);
+        EXPECT_EQ(loaded._totals._calories, finalised._totals._calories);
+    }
+    RunSql(UserDb(), "UPDATE workout SET heart_rate=120.6;");
+    CWorkout older;
+    older.LoadWorkout(w._workoutId);
+    EXPECT_EQ(older._totals._heartRate, 120);
 }
 
 TEST_F(StorageTest, WithoutIntervalsNothingIsStoredAndTheLockIsFree) {

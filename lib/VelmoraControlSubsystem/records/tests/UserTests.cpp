@@ -113,6 +113,21 @@ TEST_F(UserTest, NullsAndOddValuesLoadAsDefaults) {
     EXPECT_EQ(missing._name, L"kept");
 }
 
+// The default-gender setting is read as a profile's byte is: only 1 is
+// female. The setting keeps its value.
+TEST_F(UserTest, ADefaultGenderOtherThanZeroOrOneGivesAMaleProfile) {
+    for (int stored : {2, 255}) {
+        SCOPED_TRACE(stored);
+        _systemSettings.SetDefaultGender((tagGENDER)stored);
+        CUser u(3);
+        u._sex = true;
+        u.DeleteUser(L"User C", L"");
+        EXPECT_FALSE(u._sex);
+        EXPECT_EQ(QueryInt(UserDb(), "SELECT sex FROM users WHERE id=3"), 0);
+        EXPECT_EQ((int)_systemSettings.GetDefaultGender(), stored);
+    }
+}
+
 TEST_F(UserTest, AgeIsAtLeastThirteen) {
     SetNow(2016, 3, 10);
     CUser u;

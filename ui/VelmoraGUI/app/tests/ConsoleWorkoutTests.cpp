@@ -2,16 +2,20 @@
 // program object by number and machine, the Vandero box's record, a workout
 // run to its end on the in-process simulator, pause, change of program, the
 // repeat of a stored workout and the notice of a workout not saved.
+#include "ConsolePages.h"
 #include "ConsoleTestSupport.h"
 #include "KVTWifiInterface.h"
 #include "MessagePopup.h"
+#include "SettingsScreen.h"
 #include "WifiInterfaceGlobal.h"
+#include "WorkoutTexts.h"
 #include "audio/SoundTest.h"
+#include "core/Codec.h"
 #include "device/Simulator.h"
 #include "foundation/ProgramGlobals.h"
 #include "media/MediaListEntry.h"
 #include "net/Radio.h"
-#include "ConsolePages.h"
+#include "records/UserWorkouts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct ConsoleWorkoutTestAccess {
     static IProgram* Current(CConsoleWnd& w) { return w._currentProgram; }
@@ -218,6 +223,53 @@ TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
     // Back from the result: the return page of the finish, here home.
     console.SendMessage(WM_CONSOLE_BACK, 0, 0);
     EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+}
+
+// What a person reads of a finished workout, on the result or in the history.
+std::vector<std::wstring> FiguresShown(const CWorkout& w) {
+    const CWorkoutInterval& t = w._totals;
+    return {
+        DistanceText(t),           DurationText(t._seconds),      PaceText(Distance(t), t._seconds), SpeedText(t),
+        CaloriesText(t._calories), std::to_wstring(t._heartRate), std::to_wstring(t._level),         Fixed(t._watts, 1),
+        Fixed(t._mets, 2),         Fixed(t._incline, 1)};
+}
+
+// A workout with awkward figures run to its result on a new console: the
+// result, the history and the stored row read back show the same, and
+// About's total distance is the distance the result showed.
+TEST_F(WorkoutRoad, TheResultTheHistoryAndAboutShowTheSameFigures) {
+    CConsoleWnd& console = Start();
+    _systemSettings.SetCurrentUser(1);
+    RunWorkout(console, 0, 3);
+    {
+        CWorkoutLock lock;
+        CWorkoutInterval& t = IProgram::_activeWorkout._totals;
+        t._miles = 0.349;
+        t._kilometers = t._miles * kKmPerMile;
+        t._seconds = 648;
+        t._calories = 45.9999996;
+        t._averageHeartRate.Reset();
+        t._averageHeartRate.AddValue(120.6);
+    }
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+    const CWorkout& result = console.UserScreen()->Result();
+    ASSERT_FALSE(result._intervals.empty());
+    EXPECT_EQ(result._totals._heartRate, 121);
+    std::vector<CWorkout> history;
+    CUserWorkouts::LoadUserWorkouts(1, {}, &history);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(FiguresShown(history[0]), FiguresShown(result));
+    CWorkout stored;
+    stored.LoadWorkout(history[0]._workoutId);
+    EXPECT_EQ(FiguresShown(stored), FiguresShown(result));
+
+    const std::wstring distance = DistanceText(result._totals);
+    const std::wstring number = distance.substr(0, distance.find(L' '));
+    EXPECT_EQ(number, L"0.35");
+    console.SettingsScreen()->BuildAboutText();
+    EXPECT_NE(console.SettingsScreen()->VersionText().find(LoadUIString(197) + L": " + number + L" "),
+              std::wstring::npos)
+        << plat::ToUtf8(console.SettingsScreen()->VersionText());
 }
 
 TEST_F(WorkoutRoad, TheGuestsWorkoutIsNotStored) {

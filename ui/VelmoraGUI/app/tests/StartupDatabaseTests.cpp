@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,29 @@ TEST_F(StartupDatabases, AWriteCutOffByACrashIsUndoneAtTheNextStart) {
     EXPECT_EQ(consoletest::QueryText(users, "SELECT count(*) FROM sqlite_master WHERE name = 'padding'"), "0");
     EXPECT_TRUE(!fs::exists(users + "-journal") || fs::file_size(users + "-journal") == 0);
     EXPECT_FALSE(debug.Has(L"damaged"));
+}
+
+// What a kill inside a save can leave beside a database besides a hot
+// journal: an empty journal, or one whose header was zeroed. SQLite has no
+// use for either; the start leaves no journal, and a hot one is rolled back
+// first.
+TEST_F(StartupDatabases, NoJournalIsLeftAfterTheStart) {
+    const std::string users = Working("user_data.db");
+    const std::string namesBefore = consoletest::QueryText(users, "SELECT group_concat(name) FROM users");
+    KillWriterMidTransaction(users);
+    ASSERT_GT(fs::file_size(users + "-journal"), 0u);
+    std::vector<std::string> before;
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string name = kNames[i];
+        before.push_back(Bytes(Working(name)));
+        root.WriteHostFile("nand flash/data/" + name + "-journal",
+                           i % 2 ? std::string() : std::string(28, '\0') + std::string(1000, '\x5a'));
+    }
+    CheckWorkingDatabases();
+    for (size_t i = 0; i < 5; ++i) EXPECT_FALSE(fs::exists(Working(kNames[i]) + "-journal")) << kNames[i];
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(Bytes(Working(kNames[i])) == before[i]) << kNames[i];
+    EXPECT_EQ(consoletest::QueryText(users, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(consoletest::QueryText(users, "SELECT group_concat(name) FROM users"), namesBefore);
 }
 
 }  // namespace

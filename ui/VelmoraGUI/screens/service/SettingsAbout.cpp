@@ -165,7 +165,7 @@ std::wstring CSettingsScreen::AboutUseLines() {
         distance *= kKilometresPerMile;
         unit = kKilometresUnit;
     }
-    distance = std::trunc(distance * 100.0) / 100.0;
+    distance = TruncatedHundredths(distance);
     const double hours = (double)_systemSettings.GetAccumulatedTime() / 3600.0;
     return LoadUIString(kUsageHeading) + L"\r\n" +
            Line(kDistanceLabel, plat::Format(L"%.2f", distance) + L" " + LoadUIString(unit)) + kValueIndent +

@@ -162,7 +162,7 @@ void CSettingsScreen::FillDefaultsRows() {
     SetValue(ROW_AGE, std::to_wstring(_systemSettings.GetAge()));
     const int pounds = _systemSettings.GetWeight();
     SetValue(ROW_WEIGHT, std::to_wstring(Metric() ? (int)(pounds * kKilogramsPerPound + 0.5) : pounds) + WeightUnit());
-    SetValueId(ROW_GENDER, _systemSettings.GetDefaultGender() == 0 ? kMaleText : kFemaleText);
+    SetValueId(ROW_GENDER, IsFemale(_systemSettings.GetDefaultGender()) ? kFemaleText : kMaleText);
     SetValue(ROW_VOLUME, std::to_wstring(_systemSettings.GetAVVolume()));
     SetValue(ROW_TARGET_HR, std::to_wstring(_systemSettings.GetDefaultTargetHR()) + L"%");
     SetValue(ROW_BRIGHTNESS, std::to_wstring(_systemSettings.GetBrightness()) + L"%");
@@ -179,7 +179,7 @@ void CSettingsScreen::OnDefaultsTouch(CPoint point) {
         _item = row;
         if (row == ROW_GENDER) {
             if (g_sharedKeypad) g_sharedKeypad->Hide();
-            OfferChoices({kMaleText, kFemaleText}, _systemSettings.GetDefaultGender() == 0 ? 0 : 1);
+            OfferChoices({kMaleText, kFemaleText}, IsFemale(_systemSettings.GetDefaultGender()) ? 1 : 0);
             openedChoices = true;
         } else if (row == ROW_COURSE_MESSAGES || row == ROW_COURSE_MUSIC) {
             if (g_sharedKeypad) g_sharedKeypad->Hide();

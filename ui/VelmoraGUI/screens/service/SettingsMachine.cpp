@@ -9,6 +9,7 @@
 #include "KVTWifiInterface.h"
 #include "NumericKeypad.h"
 #include "SettingsStyles.h"
+#include "SettingsTexts.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
@@ -110,8 +111,6 @@ bool Metric() { return S().GetUnits() != 1; }
 std::wstring Fixed(double value, int decimals) {
     return plat::Format(decimals == 1 ? L"%.1f" : L"%.2f", std::isfinite(value) ? value : 0.0);
 }
-// Hundredths cut off, not rounded.
-double Hundredths(double value) { return std::trunc(value * 100.0) / 100.0; }
 std::wstring SpeedText(double value) { return Fixed(value, 1) + L" " + LoadUIString(Metric() ? kKphText : kMphText); }
 std::wstring ModelName(int type, int model) {
     const int slot = type * kModelsPerMachineType + model;
@@ -226,7 +225,7 @@ void CSettingsScreen::SetMachineValue(int row, int kind) {
     case ROW_DISTANCE: {
         double distance = S().GetAccumulatedDistance();
         if (_rowSet == ROWS_TREADMILL && Metric()) distance *= kKilometresPerMile;
-        SetValue(row, Fixed(Hundredths(distance), 2));
+        SetValue(row, Fixed(TruncatedHundredths(distance), 2));
         break;
     }
     case ROW_HOURS: SetValue(row, Fixed((double)S().GetAccumulatedTime() / 3600.0, 1)); break;
@@ -326,8 +325,8 @@ int CSettingsScreen::OpenMachineRow(int row) {
         double distance = S().GetAccumulatedDistance();
         double maximum = distance >= 100.0 ? distance + 100.0 : 100.0;
         if (Metric()) distance *= kKilometresPerMile, maximum *= kKilometresPerMile;
-        distance = Hundredths(distance);
-        maximum = Hundredths(maximum);
+        distance = TruncatedHundredths(distance);
+        maximum = TruncatedHundredths(maximum);
         return OpenKeypad([distance, maximum] {
             SetupFieldControl(g_sharedKeypad, kDistanceKind, 0, maximum, false);
             g_sharedKeypad->SetValue(distance, true);

@@ -2,7 +2,14 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
+
+// The machine's total distance as the page shows it: hundredths cut off,
+// not rounded. The total is a sum of the distances the results showed, so a
+// few of them (0.7 + 0.1) lie a trace below their hundredth: that trace is
+// no hundredth less.
+inline double TruncatedHundredths(double value) { return std::trunc(value * 100.0 + 1e-6) / 100.0; }
 
 // What a version line shows when its value cannot be read (a file without a
 // version record, a board query that does not answer).

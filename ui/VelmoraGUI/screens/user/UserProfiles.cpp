@@ -19,13 +19,12 @@ using namespace userpage;
 namespace {
 
 constexpr UINT kUnitPounds = 4, kUnitKilograms = 3;
-constexpr double kKilogramsPerPound = 0.453593, kPoundsPerKilogram = 2.204621;
+constexpr double kKilogramsPerPound = 0.453593;
 constexpr int kEmailFieldBytes = 64;
 constexpr int kFirstYear = 1900;
 constexpr wchar_t kPinMask = L'*';
 
 int ToKilograms(double pounds) { return (int)(pounds * kKilogramsPerPound + 0.5); }
-int ToPounds(double kilograms) { return (int)(kilograms * kPoundsPerKilogram + 0.5); }
 
 // Two digits below 100, else three, zero-filled.
 std::wstring WeightText(int value) { return ZeroPadded(value, value < 100 ? 2 : 3); }
@@ -420,7 +419,7 @@ void CUserScreen::OnUnits(int index) {
 void CUserScreen::NormalizeWeight() {
     const int v = ReadInt(_weight);
     const bool metric = WeightTextIsMetric();
-    int pounds = metric ? ToPounds(v) : v;
+    int pounds = metric ? PoundsFromKilograms(v) : v;
     int kilograms = metric ? v : ToKilograms(v);
     kilograms = std::clamp(kilograms, ModelLimit(false, 0), std::max(ModelLimit(false, 0), ModelLimit(true, 0)));
     pounds = std::clamp(pounds, ModelLimit(false, 1), std::max(ModelLimit(false, 1), ModelLimit(true, 1)));
@@ -439,7 +438,7 @@ void CUserScreen::SaveProfile() {
     if (_lastName.empty()) _lastName = _savedLastName;
     const bool metricWeight = WeightTextIsMetric();
     const int minPounds = ModelLimit(false, 1), maxPounds = std::max(minPounds, ModelLimit(true, 1));
-    const int pounds = std::clamp(metricWeight ? ToPounds(w) : w, minPounds, maxPounds);
+    const int pounds = std::clamp(metricWeight ? PoundsFromKilograms(w) : w, minPounds, maxPounds);
     const bool cloud = _cloudProfile;
     const int displayUnits = _standardToggle.IsSelected() ? 0 : 1;
     const bool share = _shareToggle.IsSelected();

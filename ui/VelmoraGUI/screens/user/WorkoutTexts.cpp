@@ -56,7 +56,9 @@ bool UnitsAreMiles() { return _systemSettings.GetUnits() == 1; }
 double Distance(const CWorkoutInterval& figures) { return UnitsAreMiles() ? figures._miles : figures._kilometers; }
 
 std::wstring DistanceText(const CWorkoutInterval& figures) {
-    return Fixed(Distance(figures), 2) + L" " + LoadUIString(UnitsAreMiles() ? kMilesString : kKilometresString);
+    // The figure the machine's total distance adds for a finished workout.
+    return Fixed(ShownDistance(Distance(figures)), 2) + L" " +
+           LoadUIString(UnitsAreMiles() ? kMilesString : kKilometresString);
 }
 
 std::wstring SpeedText(const CWorkoutInterval& figures) {

@@ -334,6 +334,22 @@ TEST_F(SettingsDefaults, ThePadGetsTheValueUpToItsUnit) {
     EXPECT_FALSE(Visible(page->EntryPad()));
 }
 
+// A stored default gender other than 0 or 1 reads as male, as a profile's
+// byte does: the row and its choice show Male; the stored value stays.
+TEST_F(SettingsDefaults, AGenderOtherThanZeroOrOneShowsMale) {
+    for (int stored : {2, 255}) {
+        SCOPED_TRACE(stored);
+        _systemSettings.SetDefaultGender((tagGENDER)stored);
+        ShowSection(SECTION_DEFAULTS);  // the rows filled anew
+        EXPECT_EQ(page->Value(7).GetStringId(), kMaleText);
+        TouchListRow(7);
+        ASSERT_TRUE(Visible(page->Choice(0)));
+        EXPECT_TRUE(page->Choice(0).IsSelected());
+        EXPECT_FALSE(page->Choice(1).IsSelected());
+        EXPECT_EQ((int)_systemSettings.GetDefaultGender(), stored);
+    }
+}
+
 TEST_F(SettingsDefaults, ChoicesForGenderAndTheCourseRows) {
     TouchListRow(7);
     ASSERT_TRUE(Visible(page->Choice(1)));

@@ -95,7 +95,8 @@ ON_MESSAGE(WM_STAGE_REMOVED, &CCustomProgramScreen::OnRemoveStage)
 ON_MESSAGE(WM_STAGE_ADDED, &CCustomProgramScreen::OnAddStage)
 END_MESSAGE_MAP()
 
-CCustomProgramScreen::CCustomProgramScreen(CWnd* parent) : CSetupScreen(parent), _customIndex(-1), _editIndex(-1) {
+CCustomProgramScreen::CCustomProgramScreen(CWnd* parent)
+    : CSetupScreen(parent), _customIndex(-1), _editIndex(-1), _shownLevel(-1), _shownMetric(false) {
     const RECT& chart = g_layoutMetrics->menu.customProgram.chartRect;
     _stageBar.Create(this, chart.left, chart.top, chart.right, chart.bottom);
     _loaded.fill(false);
@@ -241,8 +242,11 @@ void CCustomProgramScreen::Show() {
 
 void CCustomProgramScreen::Hide() {
     // Leaving by any way (back key, a workout, the idle return home) keeps
-    // the stage on show.
+    // the stage on show. Once hidden, the fields belong to other pages and
+    // another user or unit may be chosen: nothing more is written from them.
     SaveShownInterval();
+    _customIndex = -1;
+    _editIndex = -1;
     CSetupScreen::Hide();
 }
 
@@ -309,13 +313,15 @@ void CCustomProgramScreen::FillShortList() {
 
 // ---- the editor ----
 
+// The figures go to the user list and in the unit they were shown for,
+// whatever the current user and units are now.
 void CCustomProgramScreen::SaveShownInterval() {
-    if (_customIndex < 0 || _editIndex < 0) return;
+    if (_customIndex < 0 || _editIndex < 0 || _shownLevel < 0) return;
     StoredProgram::Interval interval;
     interval.change_distance = -1.0;
     if (Treadmill()) {
         interval.incline = FieldValue(0);
-        interval.speed = Metric() ? FieldValue(1) * kKphToMph : FieldValue(1);
+        interval.speed = _shownMetric ? FieldValue(1) * kKphToMph : FieldValue(1);
         interval.change_time = (int)(FieldValue(2) * 60);
         interval.resistance = 1.0;
     } else {
@@ -324,12 +330,15 @@ void CCustomProgramScreen::SaveShownInterval() {
         interval.speed = 0.0;
         interval.incline = Climber() ? FieldValue(2) : 0.0;
     }
-    GetCustomProgram(_customIndex).UpdateInterval(UserLevel(), _editIndex, interval);
+    GetCustomProgram(_customIndex).UpdateInterval(_shownLevel, _editIndex, interval);
 }
 
 void CCustomProgramScreen::ShowInterval(int index) {
     const std::vector<StoredProgram::Interval>& list = UserList();
+    _shownLevel = -1;
     if (index < 0 || index >= (int)list.size()) return;
+    _shownLevel = UserLevel();
+    _shownMetric = Metric();
     const StoredProgram::Interval& interval = list[(size_t)index];
     if (Treadmill()) {
         SetValue(Field(0), interval.incline);

@@ -71,4 +71,7 @@ private:
     std::array<bool, kCustomProgramCount> _loaded;
     int _customIndex;
     int _editIndex;
+    // The user list (level) and units the fields were filled for; -1: none.
+    int _shownLevel;
+    bool _shownMetric;
 };

@@ -10,7 +10,6 @@ namespace setupuser {
 namespace {
 
 constexpr double kPoundsToKilograms = 0.453593;
-constexpr double kKilogramsToPounds = 2.204621;
 
 bool CopyCurrent(CUser& user) { return CUsers::CopyUser(&g_users, g_currentUserSlot, user); }
 
@@ -37,7 +36,9 @@ int CurrentAge() {
 }
 
 int TakeWeight(double fieldValue) {
-    const double pounds = ShowsPounds() ? (double)(int)fieldValue : fieldValue * kKilogramsToPounds;
+    // Kept as the page shows it: whole pounds, which read as the same
+    // kilograms again.
+    const double pounds = ShowsPounds() ? (double)(int)fieldValue : (double)PoundsFromKilograms(fieldValue);
     CUsersLock lock;
     if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
         g_users[(size_t)g_currentUserSlot]._weight = pounds;

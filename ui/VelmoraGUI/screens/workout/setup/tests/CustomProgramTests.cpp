@@ -239,6 +239,40 @@ TEST_F(CustomProgramTest, KeysAndLeavingStoreTheShownStage) {
     EXPECT_EQ(CustomInterval("Custom 1", 1, 2, "speed"), "4.5");
 }
 
+// The page is left on user 2's stage 3; user 3 then opens it: user 3's list
+// keeps its figures. Shown again without being left, after a change of user
+// and units, the stage goes to the list and in the unit it was shown for.
+TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
+    g_currentUserSlot = 1;
+    Open(kTreadmillMiles);
+    Click(kCustom1);
+    Stage(2);
+    Set(0, 9.5);
+    Set(1, 7.7);
+    page->Hide();
+    EXPECT_EQ(CustomInterval("Custom 1", 2, 3, "speed"), "7.7");
+
+    const std::string before =
+        CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline");
+    g_currentUserSlot = 2;
+    _systemSettings.SetUnits(0);
+    page->Show();
+    Pump();
+    EXPECT_EQ(CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline"), before);
+    EXPECT_EQ(CustomInterval("Custom 1", 2, 3, "speed"), "7.7");
+
+    // Kilometres: user 3's stage 2 at 10 km/h, then user 2 and miles come
+    // in while the page stays on show.
+    Click(kCustom1);
+    Stage(1);
+    Set(1, 10.0);
+    g_currentUserSlot = 1;
+    _systemSettings.SetUnits(1);
+    page->Show();
+    EXPECT_EQ(CustomInterval("Custom 1", 3, 2, "speed"), "6.21371");
+    EXPECT_NE(CustomInterval("Custom 1", 2, 2, "speed"), "10.0");
+}
+
 TEST_F(CustomProgramTest, AUserListWithoutStagesIsCompletedBeforeItIsShown) {
     settingstest::RunSql(Db(kCustomDb), "DELETE FROM interval WHERE workout_level = 4");
     settingstest::RunSql(Db(kCustomDb),
@@ -298,8 +332,8 @@ TEST_F(CustomProgramTest, ManualStartsWithItsFieldsAndTheUsersWeight) {
     EXPECT_DOUBLE_EQ(w._startSpeed, 5.0);
     EXPECT_EQ(w._time, 1500);
     EXPECT_EQ(w._weight, 154);
-    EXPECT_NEAR(g_users[0]._weight, 154.32347, 1e-6);
-    EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), "154.323");  // six digits, as numbers are stored
+    EXPECT_EQ(g_users[0]._weight, 154.0);
+    EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), "154.0");  // whole pounds, 70 kg shown again
 }
 
 TEST_F(CustomProgramTest, SavedWorkoutsAsksTheMainWindowForTheUserPage) {

@@ -109,7 +109,7 @@ TEST_F(UserDataTest, AMetricWeightIsStoredInPoundsAndTheTestLastsByTheModel) {
     Click(MENU_GO);
     const WorkoutSettings w = Begun();
     EXPECT_EQ(w._weight, 154);
-    EXPECT_NEAR(g_users[0]._weight, 154.32347, 1e-5);
+    EXPECT_EQ(g_users[0]._weight, 154.0);
     EXPECT_EQ(w._programNumber, 8);
     EXPECT_EQ(w._time, FitnessTestSeconds(_systemSettings.GetModelMaxIncline()));
     struct {
@@ -133,6 +133,47 @@ TEST_F(UserDataTest, TheGenderPairFollowsTheUserAndTheTestStartsFemaleWithoutACh
     Advance(kRepeatStartMs);
     Click(MENU_GO);
     EXPECT_EQ(Begun()._sex, 1);
+}
+
+// A weight typed on the page is stored as the page shows it: shown again,
+// on this page or after the console loads the profile, it reads as typed.
+TEST_F(UserDataTest, ATypedWeightReadsAsTypedWhenShownAgain) {
+    struct {
+        Machine machine;
+        double typed;
+        const char* pounds;  // stored
+    } cases[] = {{kTreadmillKilometres, 102, "225.0"},
+                 {kTreadmillKilometres, 70, "154.0"},
+                 {kTreadmillKilometres, 45, "99.0"},
+                 {kTreadmillMiles, 224, "224.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typed) + (c.machine.units == 1 ? " lb" : " kg"));
+        auto* page = ShowPage<CTreadmillUserDataScreen>(c.machine);
+        page->Field(1)->SetValue(c.typed, true);
+        const std::wstring typed = page->Field(1)->GetShownText();
+        Advance(kRepeatStartMs);
+        Click(MENU_GO);
+        EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), c.pounds);
+        page = ShowPage<CTreadmillUserDataScreen>(c.machine);  // the profile loaded from the database again
+        EXPECT_EQ(page->Field(1)->GetShownText(), typed);
+    }
+}
+
+// A stored sex byte other than 0 or 1 reads as male, as the profile reads it:
+// the page lights Male and the test starts as male. Showing the page leaves
+// the byte as it is.
+TEST_F(UserDataTest, ASexByteOtherThanZeroOrOneReadsAsMale) {
+    for (int byte : {2, 255}) {
+        SCOPED_TRACE(byte);
+        settingstest::RunSql(Db(kUserDb), "UPDATE users SET sex = " + std::to_string(byte) + " WHERE id = 0;");
+        ShowPage<CTreadmillUserDataScreen>(kTreadmillMiles);
+        EXPECT_TRUE(Toggle(MENU_FIRST_CHOICE)->IsSelected());
+        EXPECT_FALSE(Toggle(MENU_FIRST_CHOICE + 1)->IsSelected());
+        EXPECT_EQ(Query(kUserDb, "SELECT sex FROM users WHERE id = 0"), std::to_string(byte));
+        Advance(kRepeatStartMs);
+        Click(MENU_GO);
+        EXPECT_EQ(Begun()._sex, 0);
+    }
 }
 
 struct WattsCase {
@@ -241,8 +282,8 @@ TEST_F(GoalPageTest, AMetricWeightIsStoredInPoundsAtStart) {
     page->Field(2)->SetValue(80.0, true);
     Click(MENU_GO);
     EXPECT_EQ(Begun()._weight, 176);
-    EXPECT_NEAR(g_users[0]._weight, 176.36968, 1e-5);
-    EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), "176.37");  // six digits, as numbers are stored
+    EXPECT_EQ(g_users[0]._weight, 176.0);
+    EXPECT_EQ(Query(kUserDb, "SELECT weight FROM users WHERE id = 0"), "176.0");  // whole pounds, 80 kg shown again
 }
 
 TEST_F(GoalPageTest, AClimbersDistanceGoalEndsWithAFineIncline) {
