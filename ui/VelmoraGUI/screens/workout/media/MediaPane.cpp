@@ -207,7 +207,7 @@ void CMediaPane::ReceiveEntry(const MediaListEntry& entry, int count) {
     RestorePosition();
     GrowTo(_entries, size);
     GrowTo(_rows, size);
-    _entries[(size_t)index] = entry._name;
+    _entries[(size_t)index] = EntryName(entry);
     _rows[(size_t)index] = RowState{true, _showLengths};
     _expectedCount = count;
     _canvas.Forget(index);
