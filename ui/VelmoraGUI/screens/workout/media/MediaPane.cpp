@@ -191,6 +191,8 @@ LRESULT CMediaPane::OnListItem(WPARAM entry, LPARAM count) {
     return 0;
 }
 
+std::wstring CMediaPane::EntryName(const MediaListEntry& entry) const { return entry._name; }
+
 void CMediaPane::ReceiveEntry(const MediaListEntry& entry, int count) {
     const int index = entry._index;
     if (index < 0 || index >= count) return;

@@ -121,7 +121,7 @@ protected:
     virtual bool MayOpenRow(int) const { return true; }
     virtual void OnEntryArrived(const MediaListEntry&) {}
     // The row's text for an entry: its name, unless the pane words it itself.
-    virtual std::wstring EntryName(const MediaListEntry& entry) const { return entry._name; }
+    virtual std::wstring EntryName(const MediaListEntry& entry) const;
 
     // Posted to the window that is the pane's parent now.
     void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
