@@ -140,8 +140,8 @@ std::function<bool()> TapAt(Session& s, Point p) {
 ::testing::AssertionResult InsertDrive(Session& s, const std::string& folder, const std::string& looks) {
     // The console hears of a drive 5 s after it arrived.
     return ChangeAndLook(
-        s, "the drive's top level", [&] { return s.Sim("usb insert " + folder).rfind("ok", 0) == 0; }, looks + "usb-top-level",
-        kUsbWindow, 30s);
+        s, "the drive's top level", [&] { return s.Sim("usb insert " + folder).rfind("ok", 0) == 0; },
+        looks + "usb-top-level", kUsbWindow, 30s);
 }
 
 ::testing::AssertionResult PlayFirstSong(Session& s, const std::string& looks) {

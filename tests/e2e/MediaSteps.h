@@ -77,7 +77,6 @@ plat::PngImage PacedSnapshot(Session& s, const std::string& step);
 ::testing::AssertionResult PlayFirstSong(Session& s, const std::string& looks = "");
 // Step 5 of the whole session: a drive with two songs and a clip made in
 // `folder`, the USB media opened, the drive inserted, a song played.
-::testing::AssertionResult InsertDriveAndPlaySong(Session& s, const std::string& folder,
-                                                  const std::string& looks = "");
+::testing::AssertionResult InsertDriveAndPlaySong(Session& s, const std::string& folder, const std::string& looks = "");
 
 }  // namespace e2e
