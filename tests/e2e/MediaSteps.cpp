@@ -132,21 +132,21 @@ std::function<bool()> TapAt(Session& s, Point p) {
 
 }  // namespace
 
-::testing::AssertionResult OpenUsbMedia(Session& s) {
+::testing::AssertionResult OpenUsbMedia(Session& s, const std::string& looks) {
     if (!s.Tap(kMediaTab.x, kMediaTab.y)) return ::testing::AssertionFailure() << "the media tab took no touch";
-    return ChangeAndLook(s, "the USB window", TapAt(s, kUsbButton), "usb-no-drive", kUsbWindow);
+    return ChangeAndLook(s, "the USB window", TapAt(s, kUsbButton), looks + "usb-no-drive", kUsbWindow);
 }
 
-::testing::AssertionResult InsertDrive(Session& s, const std::string& folder) {
+::testing::AssertionResult InsertDrive(Session& s, const std::string& folder, const std::string& looks) {
     // The console hears of a drive 5 s after it arrived.
     return ChangeAndLook(
-        s, "the drive's top level", [&] { return s.Sim("usb insert " + folder).rfind("ok", 0) == 0; }, "usb-top-level",
-        kUsbWindow, 30s);
+        s, "the drive's top level", [&] { return s.Sim("usb insert " + folder).rfind("ok", 0) == 0; },
+        looks + "usb-top-level", kUsbWindow, 30s);
 }
 
-::testing::AssertionResult PlayFirstSong(Session& s) {
-    if (auto r = ChangeAndLook(s, "AUDIO", TapAt(s, UsbRow(0)), "usb-audio", kUsbWindow); !r) return r;
-    if (auto r = ChangeAndLook(s, "SONGS", TapAt(s, UsbRow(0)), "usb-songs", kUsbWindow); !r) return r;
+::testing::AssertionResult PlayFirstSong(Session& s, const std::string& looks) {
+    if (auto r = ChangeAndLook(s, "AUDIO", TapAt(s, UsbRow(0)), looks + "usb-audio", kUsbWindow); !r) return r;
+    if (auto r = ChangeAndLook(s, "SONGS", TapAt(s, UsbRow(0)), looks + "usb-songs", kUsbWindow); !r) return r;
     // Row 0 shuffles the songs; row 1 is the first song.
     if (!s.Tap(UsbRow(1).x, UsbRow(1).y)) return ::testing::AssertionFailure() << "the song took no touch";
     // Playing: the time and the bar move on.
@@ -167,11 +167,11 @@ std::function<bool()> TapAt(Session& s, Point p) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InsertDriveAndPlaySong(Session& s, const std::string& folder) {
+::testing::AssertionResult InsertDriveAndPlaySong(Session& s, const std::string& folder, const std::string& looks) {
     if (!MakeUsbDrive(folder)) return ::testing::AssertionFailure() << "no drive made in " << folder << " (ffmpeg)";
-    if (auto r = OpenUsbMedia(s); !r) return r;
-    if (auto r = InsertDrive(s, folder); !r) return r;
-    return PlayFirstSong(s);
+    if (auto r = OpenUsbMedia(s, looks); !r) return r;
+    if (auto r = InsertDrive(s, folder, looks); !r) return r;
+    return PlayFirstSong(s, looks);
 }
 
 bool MakeUsbDrive(const std::string& folder, const UsbDriveContents& contents) {

@@ -63,17 +63,20 @@ plat::PngImage PacedSnapshot(Session& s, const std::string& step);
                                          const std::string& reference, const Region& region,
                                          std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// The look references of the USB steps are named "usb-..." after `looks`: a
+// session in another language has references of its own, the window's texts
+// being in its language.
 // The media tab, then the chooser's USB button: the USB window shows its
 // status line (no drive: "Please Connect USB").
-::testing::AssertionResult OpenUsbMedia(Session& s);
+::testing::AssertionResult OpenUsbMedia(Session& s, const std::string& looks = "");
 // `usb insert folder`: the pane lists AUDIO and VIDEO (look reference
 // "usb-top-level").
-::testing::AssertionResult InsertDrive(Session& s, const std::string& folder);
+::testing::AssertionResult InsertDrive(Session& s, const std::string& folder, const std::string& looks = "");
 // From the top level: AUDIO, SONGS, the first song; the pane shows it
 // playing, its time advancing.
-::testing::AssertionResult PlayFirstSong(Session& s);
+::testing::AssertionResult PlayFirstSong(Session& s, const std::string& looks = "");
 // Step 5 of the whole session: a drive with two songs and a clip made in
 // `folder`, the USB media opened, the drive inserted, a song played.
-::testing::AssertionResult InsertDriveAndPlaySong(Session& s, const std::string& folder);
+::testing::AssertionResult InsertDriveAndPlaySong(Session& s, const std::string& folder, const std::string& looks = "");
 
 }  // namespace e2e

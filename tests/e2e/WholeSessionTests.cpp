@@ -141,7 +141,7 @@ void PlayCore(e2e::Session& s, bool treadmill) {
         // 5. Media: a drive of songs and a clip inserted during the workout,
         // a song played from the USB media.
         const std::string drive = std::filesystem::absolute(s.ArtifactsFolder() + "/usb-drive").string();
-        ASSERT_TRUE(e2e::InsertDriveAndPlaySong(s, drive));
+        ASSERT_TRUE(e2e::InsertDriveAndPlaySong(s, drive, kLooks));
         EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
         ASSERT_TRUE(e2e::SafetyKeyEndsWorkout(s));
     } else {

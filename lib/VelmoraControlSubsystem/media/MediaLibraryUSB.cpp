@@ -15,7 +15,7 @@
 
 namespace {
 
-const wchar_t* const kAudioExtensions[] = {L"mp3", L"wav", L"gsm"};
+const wchar_t* const kAudioExtensions[] = {L"mp3", L"wav", L"gsm", L"ogg"};
 const wchar_t* const kVideoExtensions[] = {L"avi", L"mp4"};
 
 // Tags longer than this are cut: a hostile file cannot make the library (and
@@ -110,7 +110,7 @@ void USBLibraryNodes::Destroy() {
 
 // ---- the build ----
 
-void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
+bool ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     const std::wstring path = node->_name;
     std::wstring title, album, artist, genre;
     std::string host;
@@ -122,7 +122,10 @@ void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
             album = TagText(tag->album());
             artist = TagText(tag->artist());
             genre = TagText(tag->genre());
-            if (file.audioProperties()) node->_length = file.audioProperties()->lengthInSeconds();
+            // A length of 0 is no length: TagLib reads no more of a video file
+            // than its container, and a broken file's header can claim 0.
+            if (file.audioProperties() && file.audioProperties()->lengthInSeconds() > 0)
+                node->_length = file.audioProperties()->lengthInSeconds();
             title = TagText(tag->title());
         }
     }
@@ -133,7 +136,10 @@ void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     node->_album = album.empty() ? L"ALBUM" : album;
     node->_genre = genre.empty() ? L"GENRE" : genre;
     node->_artist = artist.empty() ? L"ARTIST" : artist;
-    if (tagsOnly) return;
+    if (tagsOnly) return true;
+    // A song that TagLib cannot read, or that has no length, cannot be
+    // played: it gets no category entries, and the build drops it.
+    if (node->_length <= 0) return false;
 
     MP3Node* artistNode = ChildOrNew(nodes.artist, node->_artist, USB_NODE_ARTIST, true);
     auto* albumNode = static_cast<MP3Node*>(nodes.album->GetChild(node->_album));
@@ -147,6 +153,7 @@ void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     MP3Node* genreArtist = ChildOrNew(genreNode, node->_artist, USB_NODE_ARTIST, true);
     MP3Node* genreAlbum = ChildOrNew(genreArtist, node->_album, USB_NODE_ALBUM, true);
     genreAlbum->AddChild(node, -1);
+    return true;
 }
 
 void BuildUSBMediaLibrary(USBLibraryNodes& nodes, const std::wstring& driveRoot,
@@ -184,14 +191,18 @@ void BuildUSBMediaLibrary(USBLibraryNodes& nodes, const std::wstring& driveRoot,
         FindClose(find);
     }
 
-    for (unsigned i = 0; i < nodes.songs->NumChildren() && going(); ++i)
-        ParseID3Tags(nodes, static_cast<MP3Node*>(nodes.songs->Child(i)), false);
+    // Only songs that can be played are offered: a file named like audio
+    // that TagLib cannot read, or that has no length, is not one.
+    for (unsigned i = 0; i < nodes.songs->NumChildren() && going();) {
+        if (ParseID3Tags(nodes, static_cast<MP3Node*>(nodes.songs->Child(i)), false)) ++i;
+        else nodes.songs->RemoveChild(i);
+    }
     for (unsigned i = 0; i < nodes.video->NumChildren() && going(); ++i)
         ParseID3Tags(nodes, static_cast<MP3Node*>(nodes.video->Child(i)), true);
     nodes.songs->SortChildren();
     nodes.video->SortChildren();
-    for (MP3Node* list : {nodes.songs, nodes.video}) {
-        if (list->NumChildren() > 1)
-            list->AddChild(new MP3Node(L"SHUFFLE SONGS", USB_NODE_SHUFFLE, nullptr, false, false), 0);
-    }
+    if (nodes.songs->NumChildren() > 1)
+        nodes.songs->AddChild(new MP3Node(kShuffleSongsName, USB_NODE_SHUFFLE, nullptr, false, false), 0);
+    if (nodes.video->NumChildren() > 1)
+        nodes.video->AddChild(new MP3Node(kShuffleVideosName, USB_NODE_SHUFFLE, nullptr, false, false), 0);
 }

@@ -29,17 +29,24 @@ struct USBLibraryNodes {
     void Destroy();
 };
 
+// The names of the shuffle entries at the head of the song and video lists:
+// keys, which the console shows in the words of its language.
+inline constexpr const wchar_t* kShuffleSongsName = L"SHUFFLE SONGS";
+inline constexpr const wchar_t* kShuffleVideosName = L"SHUFFLE VIDEOS";
+
 // Scans `driveRoot` (a device path, "\hdd") into the library: "SONGS" and
-// "VIDEO" sorted by title, the category trees, a "SHUFFLE SONGS" entry at the
-// head of a list of more than one. `keepGoing` is asked between files and
+// "VIDEO" sorted by title, the category trees, a shuffle entry at the head of
+// a list of more than one. Songs are the audio files TagLib reads with a
+// length (a file merely named like audio is left out); videos keep the length
+// -1 (unknown) unless TagLib finds one. `keepGoing` is asked between files and
 // folders; when it says no (the drive went) the build ends with what it has.
 void BuildUSBMediaLibrary(USBLibraryNodes& nodes, const std::wstring& driveRoot,
                           const std::function<bool()>& keepGoing = nullptr);
 
 // Reads the tags of the file the node names (its name is the path until now);
-// the node's name becomes the title. Songs (tagsOnly false) also enter the
-// category trees.
-void ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly);
+// the node's name becomes the title. Songs (tagsOnly false) with a length
+// also enter the category trees; false for a song without one (not playable).
+bool ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly);
 
 // The stem of a path: between the last "\" and the last ".".
 std::wstring PathStem(const std::wstring& path);

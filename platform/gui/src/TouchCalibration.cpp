@@ -25,7 +25,7 @@ const wchar_t* const kCalibrationValue = L"CalibrationData";
 constexpr DWORD kMaxCalibrationBytes = 256;
 const wchar_t* const kScreenClass = L"PlatformTouchCalibration";
 constexpr int kCrossArm = 20;
-const wchar_t* const kPrompt = L"Touch the centre of each cross. The back key cancels.";
+const wchar_t* const kDefaultPrompt = L"Touch the centre of each cross. The back key cancels.";
 // Console key 32 (back) cancels; the other keys do nothing here.
 constexpr WPARAM kCancelKey = 0x60 + 32;
 // A screen left alone this long gives up: the console must not stay behind it.
@@ -146,6 +146,7 @@ struct Session {
 };
 Session* g_session = nullptr;  // the GUI thread's, while the screen is up
 std::function<void()> g_waitHook;  // the GUI thread's
+std::wstring g_prompt = kDefaultPrompt;  // the GUI thread's
 
 void PaintScreen(HWND hwnd) {
     PAINTSTRUCT ps;
@@ -160,7 +161,7 @@ void PaintScreen(HWND hwnd) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     RECT line{0, all.bottom / 2 + 2 * kCrossArm, all.right, all.bottom / 2 + 4 * kCrossArm};
-    DrawTextW(dc, kPrompt, -1, &line, DT_CENTER);
+    DrawTextW(dc, g_prompt.c_str(), -1, &line, DT_CENTER);
     EndPaint(hwnd, &ps);
 }
 
@@ -274,6 +275,10 @@ void ResetTouchCalibration() {
 void SetCalibrationWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
 }  // namespace plat
+
+void TouchCalibrationSetPrompt(const wchar_t* prompt) {
+    plat::g_prompt = prompt && *prompt ? prompt : plat::kDefaultPrompt;
+}
 
 BOOL TouchCalibrate() {
     using namespace plat;

@@ -27,4 +27,7 @@ extern "C" {
 // Non-zero when a calibration was made and stored; 0 when it was cancelled
 // or the touches did not fit.
 BOOL TouchCalibrate();
+// The line the calibration screen shows under the cross, in the program's
+// language (copied); null or empty gives back the layer's English line.
+void TouchCalibrationSetPrompt(const wchar_t* prompt);
 }

@@ -6,6 +6,7 @@
 #include "core/Resources.h"
 #include "core/Text.h"
 #include "gui/GdiText.h"
+#include "gui/Touch.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,6 +35,8 @@ bool IsLanguage(int language) { return language >= 0 && language < kLanguageCoun
 
 const wchar_t* LanguageLibraryPath(int language) { return kLibraries[IsLanguage(language) ? language : 0]; }
 
+constexpr int kTouchCalibrationPrompt = 622;
+
 void SetUILanguage(int language) {
     g_languageId = language;
     if (g_languageModule) {
@@ -42,6 +45,8 @@ void SetUILanguage(int language) {
     }
     g_languageModule = LoadLibraryW(LanguageLibraryPath(language));
     PlatformText_SetLanguage(IsLanguage(language) ? language : 0);
+    // The platform's calibration screen cannot read the library itself.
+    TouchCalibrationSetPrompt(LoadUIString(kTouchCalibrationPrompt).c_str());
 }
 
 std::wstring LoadUIString(int id) {

@@ -40,8 +40,8 @@ TEST(UsbLibraryFiles, MediaKindByExtension) {
         const wchar_t* name;
         BYTE kind;
     } cases[] = {
-        {L"a.mp3", 5}, {L"A.MP3", 5}, {L"b.Wav", 5}, {L"c.gsm", 5},   {L"mp3", 5},   {L"d.avi", 9},
-        {L"e.MP4", 9}, {L"f.mp3.txt", 0}, {L"g.ogg", 0}, {L"h", 0}, {L"mp3.", 0}, {L".mp3", 5},
+        {L"a.mp3", 5}, {L"A.MP3", 5},     {L"b.Wav", 5}, {L"c.gsm", 5}, {L"mp3", 5},  {L"d.avi", 9},
+        {L"e.MP4", 9}, {L"f.mp3.txt", 0}, {L"g.ogg", 5}, {L"h", 0},     {L"mp3.", 0}, {L".mp3", 5},
     };
     for (const Case& c : cases) EXPECT_EQ(MediaKindOfFile(c.name), c.kind) << plat::ToUtf8(c.name);
     EXPECT_EQ(PathStem(L"\\hdd\\x\\Song.One.mp3"), L"Song.One");
@@ -80,7 +80,7 @@ TEST_F(UsbLibraryTest, ScanBuildsSongsVideosAndCategories) {
     Song("Pop/c.mp3", {"Gamma", "Bob", "First", "Pop"});  // "Pop" comes first in path order: Bob brings "First"
     Song("Pop/deep/er/d.MP3", {"Delta", "Bob", "Second", "Pop"});
     ASSERT_TRUE(testdrive::AddTagged(testdrive::BaseWav(), Drive("w.wav"), {"東京 \U0001F3B5", "", "", ""}));
-    testdrive::WriteBytes(Drive("empty.mp3"), "");                 // no tags at all
+    testdrive::WriteBytes(Drive("empty.mp3"), "");                   // nothing to play: not listed
     Song("Qv/skipped.mp3", {"Course", "X", "Y", "Z"});               // the course folder at the root
     Song("sub/Qv/kept.mp3", {"Kept", "Ann", "Third", "Rock"});      // a Qv further down is walked
     testdrive::WriteBytes(Drive("notes.txt"), "x");
@@ -90,9 +90,9 @@ TEST_F(UsbLibraryTest, ScanBuildsSongsVideosAndCategories) {
     Scan();
 
     EXPECT_EQ(Names(nodes.songs), (std::vector<std::wstring>{L"SHUFFLE SONGS", L"Alpha", L"Beta", L"Delta", L"Gamma",
-                                                             L"Kept", L"empty", L"東京 \U0001F3B5"}));
+                                                             L"Kept", L"東京 \U0001F3B5"}));
     EXPECT_EQ(static_cast<MediaNodeUSB*>(nodes.songs->Child(0))->_kind, USB_NODE_SHUFFLE);
-    EXPECT_EQ(Names(nodes.video), (std::vector<std::wstring>{L"SHUFFLE SONGS", L"Movie", L"clip"}));
+    EXPECT_EQ(Names(nodes.video), (std::vector<std::wstring>{L"SHUFFLE VIDEOS", L"Movie", L"clip"}));
     EXPECT_EQ(Names(nodes.artist), (std::vector<std::wstring>{L"ARTIST", L"Ann", L"Bob"}));
     EXPECT_EQ(Names(nodes.album), (std::vector<std::wstring>{L"ALBUM", L"First", L"Second", L"Third"}));
     EXPECT_EQ(Names(nodes.genre), (std::vector<std::wstring>{L"GENRE", L"Pop", L"Rock"}));
@@ -113,11 +113,10 @@ TEST_F(UsbLibraryTest, ScanBuildsSongsVideosAndCategories) {
     EXPECT_EQ(alpha->_path, L"\\hdd\\Rock\\a.mp3");
     EXPECT_EQ(alpha->_length, 3);
     EXPECT_EQ(alpha->_artist, L"Ann");
-    auto* empty = static_cast<MP3Node*>(nodes.songs->Child(6));
-    EXPECT_EQ(empty->_artist, L"ARTIST");
-    EXPECT_EQ(empty->_album, L"ALBUM");
-    EXPECT_EQ(empty->_genre, L"GENRE");
-    EXPECT_LE(empty->_length, 0);
+    auto* untagged = static_cast<MP3Node*>(nodes.songs->Child(6));
+    EXPECT_EQ(untagged->_artist, L"ARTIST");
+    EXPECT_EQ(untagged->_album, L"ALBUM");
+    EXPECT_EQ(untagged->_genre, L"GENRE");
     // Videos get tags but no category entries.
     EXPECT_EQ(nodes.video->Child(1)->_refCount, 1);
 }
@@ -132,7 +131,8 @@ TEST_F(UsbLibraryTest, OneSongHasNoShuffleEntryAndAnEmptyDriveNone) {
     EXPECT_EQ(nodes.video->NumChildren(), 0u);
 }
 
-// Tags that are damaged or hostile: the scan lists every file and keeps going.
+// Tags that are damaged or hostile: the scan keeps going, lists the song
+// behind them and leaves out the files that hold nothing to play.
 TEST_F(UsbLibraryTest, BrokenAndHostileTagsAreSurvived) {
     auto frame = [](const std::string& id, const std::string& body) {
         std::string f = id;
@@ -156,12 +156,37 @@ TEST_F(UsbLibraryTest, BrokenAndHostileTagsAreSurvived) {
     testdrive::WriteBytes(Drive("garbage.mp3"), std::string(5000, '\xFF'));
     testdrive::WriteBytes(Drive("truncated.mp3"), tag.substr(0, 8));
     Scan();
-    ASSERT_EQ(nodes.songs->NumChildren(), 4u);  // three songs and the shuffle entry
-    for (unsigned i = 1; i < 4; ++i) EXPECT_FALSE(nodes.songs->Child(i)->_name.empty());
+    ASSERT_EQ(Names(nodes.songs), (std::vector<std::wstring>{L"hostile"}));
     // TagLib gives an invalid UTF-8 title as empty: the stem stands in.
     auto* hostile = static_cast<MP3Node*>(nodes.songs->GetChild(L"hostile"));
     ASSERT_NE(hostile, nullptr);
     EXPECT_EQ(hostile->_artist.size(), 1024u);
+}
+
+// A drive as people fill it: what can be played is listed with its length, a
+// file merely named like a song is not, and a video whose length TagLib
+// cannot give shows none rather than 0.
+TEST_F(UsbLibraryTest, PlayableFilesAreListedWithTheirLengths) {
+    const std::string ogg = testmedia::Make("song", "ogg", testmedia::Tone(3) + "-c:a libvorbis");
+    const std::string silentClip =
+        testmedia::Make("silent", "mp4", testmedia::Video(2, 320, 240) + "-c:v libx264 -pix_fmt yuv420p -g 25");
+    ASSERT_TRUE(testdrive::AddTagged(ogg, Drive("music/vorbis.ogg"), {"Vorbis", "Ann", "First", "Rock"}));
+    std::string noise(20000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = (char)((i * 2654435761u) >> 13);
+    testdrive::WriteBytes(Drive("music/noise.mp3"), noise);
+    fs::copy_file(testmedia::Mp4(), Drive("clip.mp4"));
+    fs::copy_file(silentClip, Drive("silent.mp4"));
+    Scan();
+
+    ASSERT_EQ(Names(nodes.songs), (std::vector<std::wstring>{L"Vorbis"}));
+    auto* vorbis = static_cast<MP3Node*>(nodes.songs->Child(0));
+    EXPECT_EQ(vorbis->_length, 3);
+    EXPECT_EQ(Names(nodes.album->GetChild(L"First")), (std::vector<std::wstring>{L"Vorbis"}));
+    EXPECT_EQ(nodes.artist->GetChild(L"noise"), nullptr);
+
+    ASSERT_EQ(Names(nodes.video), (std::vector<std::wstring>{L"SHUFFLE VIDEOS", L"clip", L"silent"}));
+    EXPECT_EQ(static_cast<MP3Node*>(nodes.video->Child(1))->_length, 2);
+    EXPECT_EQ(static_cast<MP3Node*>(nodes.video->Child(2))->_length, -1);
 }
 
 // A drive pulled out during the scan: the build ends with what it has, and the

@@ -189,6 +189,18 @@ size_t Count(const std::u32string& text, const std::u32string& part) {
     return n;
 }
 
+// The named fields of a text ("{day}", "{count}" ...), each as often as it
+// stands there: the page fills them in whatever order the language puts them.
+std::multiset<std::u32string> NamedFields(const std::u32string& text) {
+    std::multiset<std::u32string> fields;
+    for (size_t open = text.find(U'{'); open != std::u32string::npos; open = text.find(U'{', open + 1)) {
+        const size_t close = text.find(U'}', open);
+        if (close == std::u32string::npos) break;
+        fields.insert(text.substr(open, close - open + 1));
+    }
+    return fields;
+}
+
 const StringTable& Library(const std::string& language) {
     static std::map<std::string, StringTable> cache;
     auto it = cache.find(language);
@@ -243,7 +255,7 @@ TEST_P(LanguageLibrary, ParsesWithoutFaults) {
 
 TEST_P(LanguageLibrary, HoldsExactlyTheIdsThePagesLoad) {
     const auto ids = ReadIdList("ids.txt");
-    ASSERT_EQ(ids.size(), 445u) << "ids.txt";
+    ASSERT_EQ(ids.size(), 468u) << "ids.txt";
     std::set<int> expected(ids.begin(), ids.end());
     std::set<int> present;
     for (const auto& [id, text] : Library(GetParam()).texts) present.insert(id);
@@ -273,6 +285,21 @@ TEST_P(LanguageLibrary, KeepsEveryPlaceholderOfTheEnglishText) {
         EXPECT_EQ(Count(it->second, U"###"), n) << "id " << id << ": " << Utf8(it->second);
     }
     EXPECT_GT(withPlaceholder, 0u) << "the English library lost its placeholders";
+}
+
+TEST_P(LanguageLibrary, KeepsEveryNamedFieldOfTheEnglishText) {
+    const auto& english = Library("en").texts;
+    const auto& texts = Library(GetParam()).texts;
+    size_t withFields = 0;
+    for (const auto& [id, text] : english) {
+        const auto fields = NamedFields(text);
+        if (fields.empty()) continue;
+        ++withFields;
+        auto it = texts.find(id);
+        ASSERT_NE(it, texts.end()) << "id " << id;
+        EXPECT_EQ(NamedFields(it->second), fields) << "id " << id << ": " << Utf8(it->second);
+    }
+    EXPECT_GT(withFields, 0u) << "the English library lost its named fields";
 }
 
 TEST_P(LanguageLibrary, LabelsEndWithoutTheColonThePageAdds) {

@@ -177,10 +177,13 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     fullScreenVideoRect = PickRect(large, {0, 0, 1368, 658}, {0, 0, 1024, 490});
     childRectA = PickRect(large, {269, 140, 1092, 595}, {172, 114, 850, 459});
     childRectB = PickRect(large, {270, 105, 1095, 150}, {190, 80, 835, 120});
+    // Back, next, previous, play: on every screen they stand back, previous,
+    // play, next from left to right, so that a hand finds them in one place
+    // on every machine.
     mediaButtons = large ? std::array<POINT, 4>{{{1, 383}, {460, 383}, {154, 383}, {307, 383}}}
-                         : std::array<POINT, 4>{{{0, 313}, {123, 313}, {246, 313}, {369, 313}}};
+                         : std::array<POINT, 4>{{{0, 313}, {369, 313}, {123, 313}, {246, 313}}};
     usbMediaButtons = large ? std::array<POINT, 4>{{{0, 452}, {570, 452}, {190, 452}, {380, 452}}}
-                            : std::array<POINT, 4>{{{0, 313}, {123, 313}, {246, 313}, {369, 313}}};
+                            : std::array<POINT, 4>{{{0, 313}, {369, 313}, {123, 313}, {246, 313}}};
     mediaStateIcon = Pick(large, {590, 15}, {455, 15});
     mediaProgress = Pick(large, {33, 268}, {21, 221});
     usbMediaProgress = Pick(large, {106, 255}, {21, 221});

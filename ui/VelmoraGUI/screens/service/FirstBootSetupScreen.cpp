@@ -32,7 +32,8 @@ constexpr int kDownImage = 597, kDownPressedImage = 598;
 
 constexpr int kLanguageTitle = 554, kMachineTitle = 556, kWifiTitle = 541, kWifiSubtitle = 542;
 constexpr int kClockTitle = 555, kSummaryTitle = 548;
-constexpr int kTimeZoneString = 536, kDateString = 217, kTimeString = 56, kLanguageString = 435, kModelString = 204;
+// The time row names the time of day (621), not a duration (56, "Temps" in French).
+constexpr int kTimeZoneString = 536, kDateString = 217, kTimeString = 621, kLanguageString = 435, kModelString = 204;
 constexpr int k12HourCaption = 509, k24HourCaption = 510;
 constexpr int kHiddenNetworkCaption = 514, kRefreshCaption = 515;
 

@@ -17,7 +17,8 @@ namespace {
 enum RegionRow : int { ROW_DATE = 0, ROW_TIME = 1, ROW_LANGUAGE = 2, ROW_UNITS = 3 };
 enum RegionEntry : int { ENTRY_TARGET_DATE = 1, ENTRY_TARGET_TIME = 2 };
 
-constexpr int kRegionLabels[kRegionRowCount] = {217, 56, 435, 58};
+// Date, the time of day (not the duration word 56), language, units.
+constexpr int kRegionLabels[kRegionRowCount] = {217, 621, 435, 58};
 constexpr int kFirstLanguageText = 437;
 constexpr int kLanguageCount = 9;
 constexpr int kFirstAsianLanguage = 6;

@@ -9,6 +9,7 @@
 #include "UserRecords.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "records/UserWorkouts.h"
 #include "settings/SystemSettings.h"
@@ -21,6 +22,7 @@ constexpr int kHistoryBackground = 638;
 constexpr int kChartBackground = 104;
 constexpr UINT kChartHelpTitle = 178, kChartHelpText = 179;
 constexpr int kCourseProgram = 13;
+constexpr int kPositionText = 607;  // "{n} of {count}"
 
 // Program name string by program-type code; 0: none, negative: custom n.
 struct ProgramName {
@@ -53,7 +55,10 @@ void CUserScreen::UpdatePosition() {
         _position.SetText(std::wstring());
         return;
     }
-    _position.SetText(std::to_wstring(_shownWorkout + 1) + L" of " + std::to_wstring(_workouts.size()));
+    std::wstring text = LoadUIString(kPositionText);
+    ReplaceAll(&text, L"{n}", std::to_wstring(_shownWorkout + 1));
+    ReplaceAll(&text, L"{count}", std::to_wstring(_workouts.size()));
+    _position.SetText(text);
 }
 
 // ---- the history view ----

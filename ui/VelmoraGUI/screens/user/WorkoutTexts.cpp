@@ -2,6 +2,7 @@
 #include "WorkoutTexts.h"
 
 #include "foundation/LanguageStrings.h"
+#include "foundation/TextUtilities.h"
 #include "records/Workout.h"
 #include "settings/SystemSettings.h"
 
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr int kJanuary = 42;
+// The date pattern ("{month} {day}, {year}" in English) and the month names
+// as a date writes them (lower case in French, for one).
+constexpr int kDatePattern = 608, kJanuaryInDate = 609;
 constexpr int kMilesString = 26, kKilometresString = 82;
 constexpr int kPerMileString = 176, kPerKilometreString = 274;
 constexpr int kMphString = 24, kKphString = 25;
@@ -25,7 +28,11 @@ std::wstring TwoDigits(int64_t n) { return plat::Format(L"%02d", (int)n); }
 
 std::wstring WorkoutDateText(const SYSTEMTIME& date) {
     const int month = date.wMonth >= 1 && date.wMonth <= 12 ? date.wMonth : 1;
-    return LoadUIString(kJanuary + month - 1) + plat::Format(L" %d, %d", (int)date.wDay, (int)date.wYear);
+    std::wstring text = LoadUIString(kDatePattern);
+    ReplaceAll(&text, L"{day}", std::to_wstring(date.wDay));
+    ReplaceAll(&text, L"{year}", std::to_wstring(date.wYear));
+    ReplaceAll(&text, L"{month}", LoadUIString(kJanuaryInDate + month - 1));
+    return text;
 }
 
 std::wstring DurationText(int seconds) {

@@ -8,7 +8,8 @@
 
 class CWorkoutInterval;
 
-// Month name (strings 42 to 53), day, ", ", year: "December 24, 2018".
+// The date in the language's own order: "December 24, 2018", "24. Dezember 2018",
+// "2018年12月24日".
 std::wstring WorkoutDateText(const SYSTEMTIME& date);
 // "59:59", "1:00:00", "1:02:05": hours only from one hour on.
 std::wstring DurationText(int seconds);

@@ -31,6 +31,25 @@ TEST_F(FiguresTest, DurationsAndPaces) {
     EXPECT_EQ(PaceText(5.0, 1500), L"05:00 " + S(274));
 }
 
+// A workout's date in each language's own order and words, the month as a
+// date writes it (lower case where the language does).
+TEST_F(FiguresTest, WorkoutDateInEachLanguage) {
+    const struct {
+        int language;
+        const wchar_t* date;
+    } cases[] = {{0, L"December 15, 2026"}, {1, L"15. Dezember 2026"},       {2, L"15 décembre 2026"},
+                 {3, L"15 dicembre 2026"},  {4, L"15 de diciembre de 2026"}, {5, L"15 december 2026"},
+                 {6, L"2026年12月15日"},    {7, L"2026年12月15日"},          {8, L"2026年12月15日"}};
+    SYSTEMTIME date{};
+    date.wYear = 2026;
+    date.wMonth = 12;
+    date.wDay = 15;
+    for (const auto& c : cases) {
+        UseConsolePacks(c.language);
+        EXPECT_EQ(WorkoutDateText(date), c.date) << "language " << c.language;
+    }
+}
+
 TEST_F(FiguresTest, SummaryPanelTexts) {
     CWorkoutSummaryPanel panel;
     panel.Create(Main(), 0, 0, 207, 255);
@@ -42,7 +61,7 @@ TEST_F(FiguresTest, SummaryPanelTexts) {
     workout._score = 42.3;
     workout._scoreIndex = 4;
     panel.SetWorkout(&workout);
-    EXPECT_EQ(panel.DateLine().GetText(), S(53) + L" 24, 2018");
+    EXPECT_EQ(panel.DateLine().GetText(), L"December 24, 2018");
     EXPECT_EQ(panel.Value(0).GetText(), L"2.50 " + S(26));
     EXPECT_EQ(panel.Value(1).GetText(), L"25:00 " + S(56));
     EXPECT_EQ(panel.Value(2).GetText(), L"10:00 " + S(176));

@@ -191,6 +191,8 @@ LRESULT CMediaPane::OnListItem(WPARAM entry, LPARAM count) {
     return 0;
 }
 
+std::wstring CMediaPane::EntryName(const MediaListEntry& entry) const { return entry._name; }
+
 void CMediaPane::ReceiveEntry(const MediaListEntry& entry, int count) {
     const int index = entry._index;
     if (index < 0 || index >= count) return;
@@ -207,7 +209,7 @@ void CMediaPane::ReceiveEntry(const MediaListEntry& entry, int count) {
     RestorePosition();
     GrowTo(_entries, size);
     GrowTo(_rows, size);
-    _entries[(size_t)index] = entry._name;
+    _entries[(size_t)index] = EntryName(entry);
     _rows[(size_t)index] = RowState{true, _showLengths};
     _expectedCount = count;
     _canvas.Forget(index);

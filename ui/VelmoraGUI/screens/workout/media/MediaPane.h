@@ -120,6 +120,8 @@ protected:
     // Whether a tapped row may be selected.
     virtual bool MayOpenRow(int) const { return true; }
     virtual void OnEntryArrived(const MediaListEntry&) {}
+    // The row's text for an entry: its name, unless the pane words it itself.
+    virtual std::wstring EntryName(const MediaListEntry& entry) const;
 
     // Posted to the window that is the pane's parent now.
     void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,8 @@
 
 #include "ConsoleMessages.h"
 #include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "media/MediaLibraryUSB.h"
 #include "media/MediaListEntry.h"
 #include "media/USBPlayerController.h"
 #include "settings/SystemSettings.h"
@@ -11,9 +13,12 @@ namespace {
 constexpr int kLargePanelImage = 724;
 constexpr int kTenInchPanelImage = 154;
 constexpr const wchar_t* kTitle = L"USB";
-constexpr const wchar_t* kLoading = L"Loading";
-constexpr const wchar_t* kConnectionTexts[4] = {L"Please Connect USB", L"Connecting...", L"Connected",
-                                                L"Unable to connect to USB"};
+constexpr UINT kLoadingString = 604;
+// The status line of connection states 0 to 3: connect a drive, connecting,
+// connected, unable to connect.
+constexpr UINT kConnectionStrings[4] = {600, 601, 602, 603};
+// The library names its shuffle entries with keys; the row shows the words.
+constexpr int kShuffleSongsString = 605, kShuffleVideosString = 606;
 constexpr const wchar_t* kTopLevelFirstEntry = L"AUDIO";
 // "AUDIO" and "VIDEO", the rows a course workout keeps closed.
 constexpr int kTopLevelRows = 2;
@@ -24,7 +29,8 @@ int PanelImage() { return CSystemSettings::IsLargeScreen() ? kLargePanelImage : 
 
 // ---- CUsbTrackPanel ----
 
-CUsbTrackPanel::CUsbTrackPanel() : CMediaPane(PanelImage(), 0, kConnectionTexts[0]), _statusText(kConnectionTexts[0]) {}
+CUsbTrackPanel::CUsbTrackPanel()
+    : CMediaPane(PanelImage(), (int)kConnectionStrings[0], L""), _statusId(kConnectionStrings[0]) {}
 
 void CUsbTrackPanel::CreatePane(CWnd* parent, int left, int top, int right, int bottom) {
     CMediaPane::CreatePane(parent, left, top, right, bottom);
@@ -33,13 +39,21 @@ void CUsbTrackPanel::CreatePane(CWnd* parent, int left, int top, int right, int 
 
 MediaPlaces CUsbTrackPanel::PlacesOfScreen() const { return UsbMediaPlaces(); }
 
-void CUsbTrackPanel::SetLoadingStatus() { _statusText = kLoading; }
+void CUsbTrackPanel::SetLoadingStatus() { _statusId = kLoadingString; }
 
-void CUsbTrackPanel::SetConnectionStatus(int state) { _statusText = kConnectionTexts[state]; }
+void CUsbTrackPanel::SetConnectionStatus(int state) { _statusId = kConnectionStrings[state]; }
 
-void CUsbTrackPanel::ClearStatus() { _statusText.clear(); }
+void CUsbTrackPanel::ClearStatus() { _statusId = 0; }
 
-void CUsbTrackPanel::ShowStatusLine() { _text.SetText(_statusText); }
+void CUsbTrackPanel::ShowStatusLine() {
+    if (_statusId) _text.SetStringId((int)_statusId);
+    else _text.SetText(std::wstring());
+}
+
+std::wstring CUsbTrackPanel::EntryName(const MediaListEntry& entry) const {
+    if (entry._kind != USB_NODE_SHUFFLE) return entry._name;
+    return LoadUIString(entry._name == kShuffleVideosName ? kShuffleVideosString : kShuffleSongsString);
+}
 
 void CUsbTrackPanel::SetVideoFlag(bool on) {
     if (!_fullScreen) PostToParent(WM_MEDIA_VIDEO_CHANGED, 0, 0);
@@ -78,7 +92,8 @@ bool CUsbMediaScreen::RootRule(bool connectedCounts) {
     if (_pane.GetFirstEntryName() == kTopLevelFirstEntry) return true;
     const std::wstring status = _pane.GetStatusText();
     for (int state = 0; state < 4; ++state)
-        if ((state != MEDIA_CONNECTED || connectedCounts) && status == kConnectionTexts[state]) return true;
+        if ((state != MEDIA_CONNECTED || connectedCounts) && status == LoadUIString((int)kConnectionStrings[state]))
+            return true;
     return false;
 }
 

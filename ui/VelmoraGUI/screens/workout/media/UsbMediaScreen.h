@@ -1,9 +1,11 @@
 // The USB media window: CUsbMediaScreen and its pane CUsbTrackPanel.
 //
 // The USB counterpart of the iPod window (MediaSourceWnd.h), on the same
-// media window base, with these differences: its status lines are literal
-// texts ("Please Connect USB", "Connecting...", "Connected", "Unable to
-// connect to USB", "Loading"); on the large screen it has its own pictures
+// media window base, with these differences: its status lines speak of a USB
+// drive ("Please Connect USB", "Connecting...", "Connected", "Unable to
+// connect to USB", "Loading" in English); its list's shuffle entries come as
+// keys and show in the language's words ("SHUFFLE SONGS", "SHUFFLE VIDEOS"
+// in English); on the large screen it has its own pictures
 // and places; its video always shows, full screen at the top of the z-order
 // (HWND_TOP), and every change of size is also asked of the workout page
 // (WM_PROGRAM_SET_VIDEO_RECT with lParam 38); a tap on the progress bar seeks;
@@ -44,7 +46,6 @@ public:
     void SetCourseRunning(bool running) { _courseRunning = running; }
     bool IsCourseRunning() const { return _courseRunning; }
     bool IsAtTopLevel() const { return _atTopLevel; }
-    const std::wstring& GetStatusLine() const { return _statusText; }
 
 protected:
     MediaPlaces PlacesOfScreen() const override;
@@ -57,9 +58,10 @@ protected:
     void OnNowPlayingTap(CPoint point) override;
     bool MayOpenRow(int row) const override;
     void OnEntryArrived(const MediaListEntry& entry) override;
+    std::wstring EntryName(const MediaListEntry& entry) const override;
 
 private:
-    std::wstring _statusText;
+    UINT _statusId;
     bool _courseRunning = false;
     bool _atTopLevel = false;
 };

@@ -133,6 +133,36 @@ TEST_P(BothWindows, BackOrCloseFollowsTheTopLevelRules) {
     }
 }
 
+// Back, previous, play, next from left to right in both windows on both
+// screens: the transport keys stand in one order on every machine.
+struct OrderCase {
+    Kind kind;
+    int width, height;
+};
+
+class TransportOrder : public MediaWindowTest, public ::testing::WithParamInterface<OrderCase> {
+protected:
+    TransportOrder() : MediaWindowTest(GetParam().kind, GetParam().width, GetParam().height) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowsAndScreens, TransportOrder,
+                         ::testing::Values(OrderCase{Kind::Ipod, 1368, 768}, OrderCase{Kind::Usb, 1368, 768},
+                                           OrderCase{Kind::Ipod, 1024, 600}, OrderCase{Kind::Usb, 1024, 600}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                             return std::string(info.param.kind == Kind::Ipod ? "Ipod" : "Usb") +
+                                    std::to_string(info.param.width);
+                         });
+
+TEST_P(TransportOrder, BackPreviousPlayNextFromLeftToRight) {
+    const CMediaWindow::Button order[] = {CMediaWindow::kBack, CMediaWindow::kPrevious, CMediaWindow::kPlay,
+                                          CMediaWindow::kNext};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        const POINT left = ButtonPoint(order[i - 1]), right = ButtonPoint(order[i]);
+        EXPECT_LT(left.x, right.x) << "button " << order[i - 1] << " before " << order[i];
+        EXPECT_EQ(left.y, right.y);
+    }
+}
+
 // The iPod's status lines are language strings: the rule reads them in the
 // language shown.
 class GermanIpod : public MediaWindowTest {

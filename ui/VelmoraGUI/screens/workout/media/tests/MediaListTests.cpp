@@ -3,6 +3,7 @@
 // clamp, the scroll offset restored one level up, the return to the
 // now-playing view, and the list entries' heap copies on every path.
 #include "MediaTestSupport.h"
+#include "media/TreeNodeUSB.h"
 
 using namespace mediascreentest;
 
@@ -260,10 +261,50 @@ TEST_P(BothLists, AConnectionReportDuringAListWins) {
     Pump();
     EXPECT_EQ(Pane().GetView(), CMediaPane::kStatusView);
     EXPECT_EQ(Pane().GetEntries().size(), 100u);
-    EXPECT_EQ(Pane().GetStatusText(), GetParam() == Kind::Usb ? L"Please Connect USB" : LoadUIString(128));
+    EXPECT_EQ(Pane().GetStatusText(), LoadUIString(GetParam() == Kind::Usb ? 600 : 128));
     window->ShowAt(at.left, at.top, at.right, at.bottom, 579);
     Pump();
     EXPECT_TRUE(CloseShown());
+}
+
+// The USB window speaks the language shown: its status lines and the rows of
+// its shuffle entries (keys from the library) come from the language table,
+// and the back-or-close rule reads the lines in that language.
+class UsbInEachLanguage : public MediaWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    UsbInEachLanguage() : MediaWindowTest(Kind::Usb, kDefaultWidth, kDefaultHeight, GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, UsbInEachLanguage, ::testing::Range(0, 9));
+
+TEST_P(UsbInEachLanguage, StatusLinesAndShuffleRowsComeFromTheLanguageTable) {
+    static const wchar_t* const kConnectUsb[9] = {L"Please Connect USB",
+                                                  L"Bitte USB-Speicher anschließen",
+                                                  L"Veuillez connecter une clé USB",
+                                                  L"Collega una chiavetta USB",
+                                                  L"Conecta una memoria USB",
+                                                  L"Sluit een USB-stick aan",
+                                                  L"请连接USB设备",
+                                                  L"USBメモリを接続してください",
+                                                  L"請連接USB裝置"};
+    EXPECT_EQ(Pane().GetStatusText(), kConnectUsb[GetParam()]);
+    EXPECT_TRUE(Usb().IsAtRoot());
+    Connect(MEDIA_CONNECTION_FAILED);
+    EXPECT_EQ(Pane().GetStatusText(), LoadUIString(603));
+    EXPECT_TRUE(Usb().IsAtRoot());
+    Connect();
+    EXPECT_EQ(Pane().GetStatusText(), LoadUIString(602));
+    EXPECT_FALSE(Usb().IsAtRoot());
+    EXPECT_TRUE(Usb().IsAtRootForShow());
+
+    const std::wstring songs = LoadUIString(605), videos = LoadUIString(606);
+    EXPECT_NE(songs, videos);
+    SendList({Entry(L"SHUFFLE SONGS", 0, USB_NODE_SHUFFLE), Entry(L"Alpha", 1, MEDIA_ENTRY_TRACK, 185)});
+    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{songs, L"Alpha"}));
+    SendList({Entry(L"SHUFFLE_SONGS", 0, USB_NODE_SHUFFLE), Entry(L"Alpha", 1, MEDIA_ENTRY_TRACK, 185)});
+    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{songs, L"Alpha"}));
+    SendList({Entry(L"SHUFFLE VIDEOS", 0, USB_NODE_SHUFFLE), Entry(L"clip", 1, MEDIA_ENTRY_VIDEO)});
+    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{videos, L"clip"}));
 }
 
 // Entries still queued when the windows go are freed (the address
