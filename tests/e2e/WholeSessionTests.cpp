@@ -116,14 +116,17 @@ void PlayCore(e2e::Session& s, bool treadmill) {
     ASSERT_TRUE(e2e::SetWorkoutTime(s, kLooks, "5"));
     ASSERT_TRUE(e2e::GoTwice(s));
     ASSERT_TRUE(e2e::WaitForWorkoutRunning(s));
-    s.Snapshot("running");
     // The brake's drive: the eddy-current counter or the induction PWM.
     auto brake = [&] { return s.Status("ecb_counter") + s.Status("pwm"); };
     const double before = treadmill ? s.Status("belt_mph") : brake();
+    // The keys come within the workout's first interval (its first five
+    // seconds, one second at program speed 5), so the workout keeps one
+    // interval: nothing slow, such as a snapshot, stands before them.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
     if (treadmill) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Sim("key tap incline-up").rfind("ok", 0), 0u);
     }
+    s.Snapshot("running");
     EXPECT_TRUE(s.WaitFor("the keys taken",
                           [&] { return treadmill ? s.Status("belt_mph") > before + 0.3 : brake() > before; }));
     s.Snapshot("keys");
