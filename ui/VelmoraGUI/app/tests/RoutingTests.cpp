@@ -137,7 +137,9 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
         std::vector<testsupport::PostedMessage> wanted = {{WM_NULL, 0, 0}};
         if (row.to == To::kProgram) wanted.insert(wanted.begin(), {row.message, w, l});
         EXPECT_EQ(fresh, wanted) << "message " << row.message;
-        if (row.effect) EXPECT_TRUE(row.effect(console)) << "message " << row.message;
+        if (row.effect) {
+            EXPECT_TRUE(row.effect(console)) << "message " << row.message;
+        }
     }
     Access::CurrentProgram(console) = Access::Manual(console);
     program.StopAndWait();
@@ -262,7 +264,9 @@ TEST_F(RoutingTest, SettingsAndRegionPagesHideTheSafetyNoticeAndNeverReturnHomeB
         EXPECT_TRUE(console.Page(page)->IsWindowVisible());
         EXPECT_FALSE(console.Page(kHomePage)->IsWindowVisible());
         EXPECT_FALSE(OverlayShown(kHomePage));
-        if (page == kSettingsPage) EXPECT_FALSE(console.SettingsScreen()->OpenedFromServiceKeys());
+        if (page == kSettingsPage) {
+            EXPECT_FALSE(console.SettingsScreen()->OpenedFromServiceKeys());
+        }
     }
     // The settings page stays past the idle time; a menu page does not.
     Send(WM_CONSOLE_GOTO_SETTINGS);
@@ -337,8 +341,9 @@ TEST_F(RoutingTest, RequestResultsGoWhereTheirRequestBelongs) {
                 EXPECT_EQ(d.lParam, c.status);
             }
         }
-        if (c.message == WM_CLOUD_USER_RESULT)
+        if (c.message == WM_CLOUD_USER_RESULT) {
             EXPECT_EQ(console.UserScreen()->_workoutPageCurrent, c.current == kWorkoutPage);
+        }
     }
 }
 

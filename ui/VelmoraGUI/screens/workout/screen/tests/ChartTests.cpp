@@ -187,7 +187,9 @@ TEST_F(HeartRateGraphTest, RatesAndTargetsAreClampedToThePlotWhenASampleComes) {
         SCOPED_TRACE(testing::Message() << "rate " << c.rate << ", target " << c.target);
         graph.AddSample(t += 10, c.rate, c.target);
         EXPECT_EQ(LastY(), c.y);
-        if (c.targetY >= 0) EXPECT_EQ(TargetY(), c.targetY);
+        if (c.targetY >= 0) {
+            EXPECT_EQ(TargetY(), c.targetY);
+        }
         EXPECT_GE(graph.GetTarget(), 0);
         EXPECT_LE(graph.GetTarget(), 220);
     }

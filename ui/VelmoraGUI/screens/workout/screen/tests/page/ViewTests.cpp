@@ -25,7 +25,9 @@ protected:
                 EXPECT_FALSE(page->GroupShown((ViewGroup)g));
             }
         }
-        if (table.view >= 0) EXPECT_EQ(page->CurrentView(), table.view);
+        if (table.view >= 0) {
+            EXPECT_EQ(page->CurrentView(), table.view);
+        }
         for (int tab = 4; tab < 8; ++tab) EXPECT_EQ(page->Tab(tab).IsSelected(), tab == table.selectedTab);
     }
 };
