@@ -77,7 +77,9 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
     const double laterMph = SettledMph(s);
     ASSERT_GT(laterMph, burstMph + 0.05) << "the presses after the pause went on";
-    if (quick) EXPECT_NEAR((burstMph - startMph) / (laterMph - burstMph), 1.0 / 0.3, 0.25);
+    if (quick) {
+        EXPECT_NEAR((burstMph - startMph) / (laterMph - burstMph), 1.0 / 0.3, 0.25);
+    }
     s.Snapshot("faster");
     // The page's pause button stops the belt; the start key resumes once it stands.
     ASSERT_TRUE(s.Tap(kPauseButton.x, kPauseButton.y));

@@ -154,11 +154,9 @@ void CConsoleWnd::StopMachine() {
     if (g_machineInterface) BringMachineToRest(g_machineInterface);
 }
 
-void CConsoleWnd::LeaveWorkoutPage() {
-    if (_pages[kWorkoutPage]) _pages[kWorkoutPage]->Hide();
-    _currentPage = _pages[kUserPage];
-    _mode = kModeResult;
-}
+// Only while the workout page is the current page; the result (or the way
+// back) shows next.
+void CConsoleWnd::LeaveWorkoutPage() { SwitchScreen(_pages[kUserPage], kModeResult, PageShow::ByCaller); }
 
 void CConsoleWnd::CalibrateTouch() {
     if (TouchCalibrate()) SaveTouchCalibration();

@@ -32,10 +32,12 @@ void Repost(HWND target, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void CConsoleWnd::SwitchScreen(CPageWnd* page, int mode) {
+void CConsoleWnd::SwitchScreen(CPageWnd* page, int mode, PageShow show) {
+    ++_pageSwitches;
     if (_currentPage) _currentPage->Hide();
     _mode = mode;
     _currentPage = page;
+    if (show == PageShow::ByCaller) return;
     if (page) page->Show();
     RestartIdleTimer();
     UpdateStandbyTimer();
@@ -50,12 +52,10 @@ void CConsoleWnd::RestartIdleTimer() {
 // The settings and region pages never return home by themselves: no idle
 // timer, and the safety notice is off while they show.
 void CConsoleWnd::EnterServicePage(ConsolePage page, bool fromServiceKeys) {
-    if (_currentPage) _currentPage->Hide();
-    _currentPage = _pages[page];
+    SwitchScreen(_pages[page], kModeMenu, PageShow::ByCaller);
     ShowSafetyOverlay(false);
     if (page == kSettingsPage) SettingsScreen()->Open(fromServiceKeys);
     else _currentPage->Show();
-    _mode = kModeMenu;
     KillTimer(TIMER_IDLE_RETURN);
     UpdateStandbyTimer();
 }

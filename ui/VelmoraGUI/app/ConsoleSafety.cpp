@@ -53,7 +53,7 @@ void CConsoleWnd::SafetyKeyRemoved() {
     _linkThread.SetSafetyStatus(true);
     _startBlocked = true;
     _safetyKeyOut = true;
-    g_safetyKeyOut = true;
+    SetSafetyKeyOut(true);
 }
 
 void CConsoleWnd::SafetyKeyBack() {
@@ -62,7 +62,7 @@ void CConsoleWnd::SafetyKeyBack() {
     _treadmillInterface->SetMPH(0.0);
     ShowSafetyOverlay(false);
     _safetyKeyOut = false;
-    g_safetyKeyOut = false;
+    SetSafetyKeyOut(false);
     _linkThread.SetSafetyStatus(false);
     if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
         ActiveMediaController().PostMessage(WM_MEDIA_PAUSE, 0, 0);

@@ -48,7 +48,7 @@ constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
 
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
-    g_settingsPageHooks.resetCloudFailures = [] { g_cloudNoResponseCount = 0; };
+    g_settingsPageHooks.resetCloudFailures = [] { SetCloudNoResponseCount(0); };
     g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
     g_settingsPageHooks.saveTouchCalibration = &CConsoleWnd::SaveTouchCalibration;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);

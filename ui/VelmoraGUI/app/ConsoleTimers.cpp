@@ -91,7 +91,7 @@ void CConsoleWnd::EnterStandby() {
         if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
             g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
     }
-    g_cloudNoResponseCount = 0;
+    SetCloudNoResponseCount(0);
     MOTLINK_SetSuspend(kStandbySuspend);
     UpdateStandbyTimer();
 }

@@ -48,7 +48,7 @@ LRESULT CConsoleWnd::OnAddPreferredNetwork(WPARAM, LPARAM index) {
 }
 
 LRESULT CConsoleWnd::OnWifiOnline(WPARAM, LPARAM) {
-    g_cloudNoResponseCount = 0;
+    SetCloudNoResponseCount(0);
     return 0;
 }
 
@@ -76,7 +76,7 @@ LRESULT CConsoleWnd::OnWifiRequestResult(WPARAM request, LPARAM status) {
 // hears of the third; during a workout the workout page counts its own.
 void CConsoleWnd::CountCloudNoResponse(int request) {
     if (_wifiClient.GetWifiEngineeringInfo(kUrlInfo).size() <= kNoServerUrlLength) {
-        if (++g_cloudNoResponseCount == kNoResponseNotice && _currentPage)
+        if (AddCloudNoResponse() == kNoResponseNotice && _currentPage)
             PostMessageW(_currentPage->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
     } else if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
         if (++WorkoutScreen()->_cloudNoResponseCount == kNoResponseNotice)

@@ -112,9 +112,14 @@ public:
     void CreateScreens();
 
     // ---- operations the handlers share ----
-    // The one way to change pages: hides the current page, shows `page`,
-    // restarts the idle and standby timers.
-    void SwitchScreen(CPageWnd* page, int mode);
+    // How SwitchScreen brings the new page up.
+    enum class PageShow {
+        Now,       // shows it and restarts the idle and standby timers
+        ByCaller,  // the caller shows it its own way and sees to the timers
+    };
+    // The one way to change pages: hides the current page and makes `page`
+    // the current page in `mode`.
+    void SwitchScreen(CPageWnd* page, int mode, PageShow show = PageShow::Now);
     // Timer 210 again: armed only on the home page with EUP on.
     void UpdateStandbyTimer();
     // The safety-key notice on the ten pages that show it.
@@ -291,6 +296,7 @@ private:
 
     CPageWnd* _currentPage;
     int _mode;
+    int _pageSwitches = 0;  // SwitchScreen's calls, for the tests
     CSplashWnd* _splash;
     CPageWnd* _pages[kPageCount];
     ImageCacheGuard _imageCacheGuard;

@@ -64,11 +64,12 @@ CConsoleWnd::~CConsoleWnd() {
     StopWorkers();
     // List entries the media controllers posted and nobody took.
     DrainListEntries(m_hWnd);
+    // No page is current while the pages go.
+    SwitchScreen(nullptr, kModeNone, PageShow::ByCaller);
     for (CPageWnd*& page : _pages) {
         delete page;
         page = nullptr;
     }
-    _currentPage = nullptr;
     delete _splash;
     _splash = nullptr;
     DestroyWindow();
@@ -93,7 +94,7 @@ void CConsoleWnd::SettleMachineAndUser() {
     for (ProgramProfile* custom : {&_custom1Program, &_custom2Program, &_custom3Program})
         custom->SetDatabase(ProgramProfile::kCustomDatabase);
     ApplyClubRule();
-    g_currentUserSlot = g_selectedUserSlot = SettleCurrentUser();
+    SetUserSlots(SettleCurrentUser());
 }
 
 void CConsoleWnd::CreateMachineInterfaces() {
@@ -139,7 +140,7 @@ void CConsoleWnd::LoadStartupResources() {
     CUsers::Lock();
     for (CUser& user : g_users) user._cloudLinked = false;
     CUsers::Unlock();
-    g_cloudNoResponseCount = 0;
+    SetCloudNoResponseCount(0);
 }
 
 void CConsoleWnd::FreeStartupResources() {
@@ -160,10 +161,9 @@ void CConsoleWnd::CreateMainWindow() {
 }
 
 void CConsoleWnd::ShowSplash() {
-    _currentPage = nullptr;
+    SwitchScreen(nullptr, kModeNone, PageShow::ByCaller);
     _returnPage = 0;
     _splash = new CSplashWnd(this);
-    _mode = kModeNone;
     _splash->Show();
     UpdateWindow();
 }

@@ -235,11 +235,8 @@ bool CConsoleWnd::TreadmillRefusesStart() {
     return MOTLINK_GetSpeed(&speed) != 0 || speed != 0;
 }
 
-void CConsoleWnd::EnterWorkoutPage() {
-    if (_currentPage) _currentPage->Hide();
-    _currentPage = _pages[kWorkoutPage];
-    _mode = kModeWorkout;
-}
+// BeginWorkout shows the page.
+void CConsoleWnd::EnterWorkoutPage() { SwitchScreen(_pages[kWorkoutPage], kModeWorkout, PageShow::ByCaller); }
 
 // The box's own workout replaces the page's settings when its record holds
 // together; otherwise the link is off for this workout.
@@ -388,9 +385,7 @@ LRESULT CConsoleWnd::OnWorkoutFinish(WPARAM returnPage, LPARAM) {
     if (_currentPage != _pages[kWorkoutPage] || _startBlocked) return 0;
     EndRunningProgram();
     MOTLINK_ClearKeyRepeat();
-    _currentPage->Hide();
-    _currentPage = _pages[kUserPage];
-    _mode = kModeResult;
+    LeaveWorkoutPage();
     _returnPage = (int)returnPage;
     // The phase times as done go with the result and the upload.
     CorrectPhaseTimes();

@@ -198,8 +198,8 @@ void CHomeScreen::ShowUserButtons() {
         _homeButtons[kHomeUserSettings].Hide();
         _homeButtons[kHomeUserSettingsInfo].Hide();
         _systemSettings.SetCurrentUser(0);
-        g_currentUserSlot = 0;
-        g_selectedUserSlot = 0;
+        SetCurrentUserSlot(0);
+        SetSelectedUserSlot(0);
         return;
     }
     if (g_currentUserSlot > 0) _homeButtons[kHomeUserSettings].Show();
@@ -210,7 +210,7 @@ void CHomeScreen::ShowUserButtons() {
     _slotButtons[0].SetCaption(LoadUIString(kGuestName));
     _currentUserButton.SetCaption(SlotName(g_currentUserSlot));
     _currentUserButton.Show();
-    g_selectedUserSlot = g_currentUserSlot;
+    SetSelectedUserSlot(g_currentUserSlot);
 }
 
 void CHomeScreen::Hide() {
@@ -371,7 +371,7 @@ void CHomeScreen::OpenSlotList() {
 }
 
 void CHomeScreen::ChooseSlot(int slot) {
-    g_selectedUserSlot = slot;
+    SetSelectedUserSlot(slot);
     for (CToggleButton& b : _slotButtons) b.Hide();
     _slotListOpen = false;
     if (slot == 0) {
@@ -386,7 +386,7 @@ void CHomeScreen::ChooseSlot(int slot) {
     if (!(online && linked)) {
         SetCloudLoggedIn(g_currentUserSlot, false);
         if (slot != g_currentUserSlot) {
-            g_currentUserSlot = slot;
+            SetCurrentUserSlot(slot);
             _systemSettings.SetCurrentUser(slot);
             _currentUserButton.SetCaption(SlotName(slot));
             SetCloudLoggedIn(slot, false);
@@ -407,7 +407,7 @@ void CHomeScreen::ChooseGuest() {
     const bool changed = g_currentUserSlot != 0;
     if (changed) {
         _systemSettings.SetCurrentUser(0);
-        g_currentUserSlot = 0;
+        SetCurrentUserSlot(0);
         _currentUserButton.SetCaption(LoadUIString(kGuestName));
         SetCloudLoggedIn(0, false);
     }
@@ -451,8 +451,7 @@ void CHomeScreen::RefreshTick() {
 void CHomeScreen::RefreshWifiIcon() {
     const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
     if (state != KVTWifiInterface::WIFI_CONNECTED && state != KVTWifiInterface::WIFI_ONLINE) {
-        g_wifiConnected = false;
-        g_wifiConnecting = false;
+        SetWifiLink(false, false);
         if (_lastWifiState != 0) {
             _lastWifiState = 0;
             _repaintCounter = 0;
@@ -460,8 +459,7 @@ void CHomeScreen::RefreshWifiIcon() {
         }
         return;
     }
-    g_wifiConnected = true;
-    g_wifiConnecting = false;
+    SetWifiLink(true, false);
     const int signal = g_wifiInterface->GetSignalStrength();
     if (signal != _lastSignal || state != _lastWifiState) {
         _lastSignal = signal;

@@ -17,6 +17,9 @@
 // Count of cloud replies "No response from KORA" while no cloud host is
 // known; 0 at start-up. GUI thread.
 extern int g_cloudNoResponseCount;
+void SetCloudNoResponseCount(int count);
+// One more such reply; the new count.
+int AddCloudNoResponse();
 
 int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
 

@@ -28,6 +28,11 @@ extern std::vector<CUser> g_users;
 extern int g_currentUserSlot;
 // The slot last chosen on the home page (or by the last cloud login).
 extern int g_selectedUserSlot;
+// The one way to change the two slots: a change of user has one place to
+// hook and to test. SetUserSlots makes the user both current and chosen.
+void SetCurrentUserSlot(int slot);
+void SetSelectedUserSlot(int slot);
+void SetUserSlots(int slot);
 // The main window's USB media controller; null until it is set up.
 extern USBPlayerController* g_usbController;
 // The machine interface of the machine type, the last that took the model's

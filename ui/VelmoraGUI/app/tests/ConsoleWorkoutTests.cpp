@@ -47,6 +47,7 @@ struct ConsoleWorkoutTestAccess {
     static IProgram* SavedProfile(CConsoleWnd& w) { return &w._savedProfileProgram; }
     static IProgram* SavedWatts(CConsoleWnd& w) { return &w._savedWattsProgram; }
     static IPodPlayerController& IPod(CConsoleWnd& w) { return w._iPodController; }
+    static int PageSwitches(CConsoleWnd& w) { return w._pageSwitches; }
 };
 
 namespace {
@@ -223,6 +224,33 @@ TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
     // Back from the result: the return page of the finish, here home.
     console.SendMessage(WM_CONSOLE_BACK, 0, 0);
     EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
+}
+
+// Each page change of the workout road is one call of SwitchScreen, and the
+// page and mode it leaves are the ones the road needs.
+TEST_F(WorkoutRoad, EachPageChangeOfTheRoadIsOneSwitch) {
+    CConsoleWnd& console = Start();
+    _systemSettings.SetCurrentUser(1);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        ConsolePage page;
+        int mode;
+    };
+    const std::vector<Step> steps = {
+        {"begin", [&] { Begin(console, 0); }, kWorkoutPage, kModeWorkout},
+        {"finish", [&] { Advance(8000, 50), WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); }); },
+         kUserPage, kModeResult},
+        {"back", [&] { console.SendMessage(WM_CONSOLE_BACK, 0, 0); }, kHomePage, kModeHome},
+        {"settings", [&] { console.SendMessage(WM_CONSOLE_GOTO_SETTINGS, 0, 0); }, kSettingsPage, kModeMenu},
+    };
+    for (const Step& step : steps) {
+        const int before = Access::PageSwitches(console);
+        step.act();
+        EXPECT_EQ(Access::PageSwitches(console) - before, 1) << step.what;
+        EXPECT_EQ(console.CurrentPage(), console.Page(step.page)) << step.what;
+        EXPECT_EQ(console.Mode(), step.mode) << step.what;
+    }
 }
 
 // What a person reads of a finished workout, on the result or in the history.

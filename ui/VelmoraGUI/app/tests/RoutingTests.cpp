@@ -101,7 +101,7 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
     size_t programSeen = 0;
     for (const MapRow& row : MapRows()) {
         console.SwitchScreen(console.Page(kLevelPage), kModeMenu);
-        g_cloudNoResponseCount = 2;
+        SetCloudNoResponseCount(2);
         Pump();
         ClearLog();
         // Parameters the handlers that act themselves understand; marked ones elsewhere.
@@ -299,7 +299,7 @@ TEST_F(RoutingTest, TheHardwareVolumeFollowsTheAvVolumeInSteps) {
 
 TEST_F(RoutingTest, ThreeNoResponsesBeforeAServerIsKnownTellThePageOnce) {
     CConsoleWnd& console = Start();
-    g_cloudNoResponseCount = 0;
+    SetCloudNoResponseCount(0);
     std::vector<size_t> notices;
     for (int i = 0; i < 4; ++i) {
         Send(WM_WIFI_REQUEST_RESULT, WIFI_REQ_SYNC_USER, 51);
@@ -354,7 +354,7 @@ TEST_F(RoutingTest, AnUnlinkResetsTheUserItWasForButNeverTheGuest) {
         g_users[(size_t)slot]._name = L"Linked";
         g_users[(size_t)slot]._setup = 1;
     }
-    g_currentUserSlot = 1;  // the user changed after the unlink was asked for slot 2
+    SetCurrentUserSlot(1);  // the user changed after the unlink was asked for slot 2
     {
         CUsersLock lock;
         g_users[1]._name = L"Current";

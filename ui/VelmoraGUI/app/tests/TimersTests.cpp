@@ -74,7 +74,7 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
             CUsersLock lock;
             g_users[(size_t)g_currentUserSlot]._cloudLinked = true;
         }
-        g_cloudNoResponseCount = 2;
+        SetCloudNoResponseCount(2);
         Advance(899000, 1000);
         EXPECT_EQ(SimulatorState("suspended"), "0");
         RunWithClockHelper(8000, [] { return SimulatorState("suspended") != "0"; });

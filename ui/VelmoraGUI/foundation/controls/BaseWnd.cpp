@@ -15,6 +15,16 @@ bool g_wifiConnected = false;
 int g_wifiAnimStep = 1;
 std::wstring g_wifiChosenNetwork;
 
+void SetWifiConnected(bool connected) { g_wifiConnected = connected; }
+void SetWifiConnecting(bool connecting) { g_wifiConnecting = connecting; }
+void SetWifiLink(bool connected, bool connecting) {
+    SetWifiConnected(connected);
+    SetWifiConnecting(connecting);
+}
+void SetSafetyKeyOut(bool out) { g_safetyKeyOut = out; }
+void SetWifiAnimStep(int step) { g_wifiAnimStep = step; }
+void SetWifiChosenNetwork(const std::wstring& network) { g_wifiChosenNetwork = network; }
+
 namespace {
 
 // The platform cursor set before the pointer is parked; nothing draws it.

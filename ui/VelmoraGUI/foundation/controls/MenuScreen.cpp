@@ -25,6 +25,12 @@ int g_menuLastSignal = 100;
 int g_menuIconFrame = 0;
 bool g_statusIconAtBanner = false;
 
+void SetMenuWifiShown(int state, int signal) {
+    g_menuLastWifiState = state;
+    g_menuLastSignal = signal;
+}
+void SetStatusIconAtBanner(bool atBanner) { g_statusIconAtBanner = atBanner; }
+
 namespace {
 
 constexpr int kMenuBackground = 104;
@@ -256,18 +262,17 @@ void CMenuScreen::OnMouseMove(UINT flags, CPoint point) {
 
 bool RefreshSharedWifiStatus() {
     const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-    g_wifiConnecting = false;
+    SetWifiConnecting(false);
     if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-        g_wifiConnected = true;
+        SetWifiConnected(true);
         const int signal = g_wifiInterface->GetSignalStrength();
         if (signal == g_menuLastSignal && state == g_menuLastWifiState) return false;
-        g_menuLastSignal = signal;
-        g_menuLastWifiState = state;
+        SetMenuWifiShown(state, signal);
         return true;
     }
-    g_wifiConnected = false;
+    SetWifiConnected(false);
     if (g_menuLastWifiState == 0) return false;
-    g_menuLastWifiState = 0;
+    SetMenuWifiShown(0, g_menuLastSignal);
     return true;
 }
 

@@ -76,6 +76,8 @@ extern CNumericKeypad* g_sharedKeypad;
 extern int g_menuLastWifiState;
 extern int g_menuLastSignal;
 extern int g_menuIconFrame;
+// The state and signal the status icon was last drawn for.
+void SetMenuWifiShown(int state, int signal);
 // The pages' once-a-second look at the Wi-Fi client: the shared flags set
 // from its state; true when the state or the signal changed since the last
 // look of any page (the status icon is to be drawn again).
@@ -83,6 +85,7 @@ bool RefreshSharedWifiStatus();
 // Set by the region page while it shows its own layout: the status icon then
 // stands at the menu banner.
 extern bool g_statusIconAtBanner;
+void SetStatusIconAtBanner(bool atBanner);
 
 class CMenuScreen : public CPageWnd {
 public:

@@ -72,7 +72,7 @@ CWifiPanel::CWifiPanel()
       _rowRects{} {
     SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
     AddReloadable(GetBackgroundImage());
-    g_wifiAnimStep = 1;
+    SetWifiAnimStep(1);
     LoadImages();
     const RECT* rows = CSystemSettings::IsLargeScreen() ? kRowRectsLarge : kRowRectsTenInch;
     for (int r = 0; r < kWifiPanelRows; ++r) _rowRects[(size_t)r] = rows[r];
@@ -147,7 +147,7 @@ void CWifiPanel::Show() {
     _title.SetStringId((int)kTitleString);
     RefreshNetworkList(this);
     _selectedRow = -1;
-    g_wifiAnimStep = 1;
+    SetWifiAnimStep(1);
     KillTimer(TIMER_WIFI_PANEL);
     SetTimer(TIMER_WIFI_PANEL, 1000, nullptr);
     _manualButton.Show();
@@ -246,7 +246,7 @@ void CWifiPanel::PickRow(int row) {
             PostToParent(WM_WIFI_PANEL_NEED_KEY);
         } else {
             PostToParent(WM_WIFI_PANEL_DONE);
-            g_wifiChosenNetwork = network.SSID;
+            SetWifiChosenNetwork(network.SSID);
             KillTimer(TIMER_WIFI_PANEL);
             SetTimer(TIMER_WIFI_PANEL, 1000, nullptr);
             AddHiddenNetwork(network.SSID, L"");
@@ -303,15 +303,12 @@ void CWifiPanel::OnTimer(UINT_PTR id) {
     if (id == TIMER_WIFI_PANEL) {
         const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
         if (state == KVTWifiInterface::WIFI_WAIT_FOR_IP) {
-            g_wifiAnimStep = g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1;
-            g_wifiConnected = false;
-            g_wifiConnecting = true;
+            SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
+            SetWifiLink(false, true);
         } else if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-            g_wifiConnecting = false;
-            g_wifiConnected = true;
+            SetWifiLink(true, false);
         } else {
-            g_wifiConnecting = false;
-            g_wifiConnected = false;
+            SetWifiLink(false, false);
         }
         Invalidate();
     }

@@ -300,9 +300,9 @@ void CFirstBootSetupScreen::TapNetworkRow(POINT point) {
     _join.Prepare(network.SSID);
     if (!network.Secured) {
         _keyboard.Hide();
-        g_wifiConnected = false;
+        SetWifiConnected(false);
         StartTimer();
-        g_wifiChosenNetwork = network.SSID;
+        SetWifiChosenNetwork(network.SSID);
         AddHiddenNetwork(network.SSID, L"");
     } else {
         _join.AskKey(network.SSID);
@@ -326,7 +326,7 @@ LRESULT CFirstBootSetupScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     }
     const auto* typed = reinterpret_cast<const std::wstring*>(text);
     if (_step == FIRST_BOOT_WIFI) {
-        g_wifiConnected = false;
+        SetWifiConnected(false);
         _networkList.busy = false;
         StartTimer();
         if (_join.Join(kind, typed) && kind == 1) RefreshNetworkList();

@@ -238,7 +238,7 @@ void CFirstBootSetupScreen::Show() {
         g_wifiPanel->SetParent(this);
         g_wifiPanel->Hide();
     }
-    g_wifiConnected = false;
+    SetWifiConnected(false);
     StartTimer();
     Invalidate();
 }
@@ -439,7 +439,7 @@ void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& lab
 void CFirstBootSetupScreen::PaintPage() {
     if (!g_backBuffer) return;
     HDC dc = g_backBuffer->GetHdc();
-    g_wifiJoinFrame = g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1;
+    SetWifiJoinFrame(g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1);
     auto marker = [&](const RECT& line, int image) {
         if (CImage* picture = GetImage(g_imageModule, image)) picture->Draw(dc, line.left, line.top, true);
     };

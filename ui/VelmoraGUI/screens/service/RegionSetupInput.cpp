@@ -203,7 +203,7 @@ void CRegionSetupScreen::OnTimer(UINT_PTR id) {
             Invalidate();
         } else if (result == WifiJoinPoll::kWaiting && _tabMode == REGION_CONNECTION_TAB) {
             Invalidate();
-            g_wifiConnecting = true;
+            SetWifiConnecting(true);
         }
     }
 }

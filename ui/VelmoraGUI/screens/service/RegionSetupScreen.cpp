@@ -181,7 +181,7 @@ void CRegionSetupScreen::Hide() {
     StopTimer();
     if (g_wifiPanel) g_wifiPanel->Hide();
     CMenuScreen::Hide();
-    g_statusIconAtBanner = false;
+    SetStatusIconAtBanner(false);
 }
 
 void CRegionSetupScreen::HideAllControls() {
@@ -346,7 +346,7 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
 }
 
 void CRegionSetupScreen::PaintPage() {
-    g_statusIconAtBanner = false;
+    SetStatusIconAtBanner(false);
     if (!g_backBuffer) return;
     HDC dc = g_backBuffer->GetHdc();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
@@ -368,7 +368,7 @@ void CRegionSetupScreen::PaintPage() {
                               kTextRightMiddle);
         _title.Draw(&drawn, dc, 0, 0);
         _subtitle.Draw(&drawn, dc, 0, 0);
-        g_statusIconAtBanner = true;
+        SetStatusIconAtBanner(true);
         if (g_wifiConnected != _drawnConnected) {
             _drawnConnected = g_wifiConnected;
             _wifiButton.SetCaption(g_wifiConnected ? L"CONNECTED" : L"CONNECT");

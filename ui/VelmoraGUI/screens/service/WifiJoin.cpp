@@ -62,7 +62,7 @@ bool CWifiJoin::Join(WPARAM kind, const std::wstring* typed) {
         AskKey(_pendingName);
         return false;
     }
-    g_wifiChosenNetwork = _pendingName;
+    SetWifiChosenNetwork(_pendingName);
     AddHiddenNetwork(_pendingName, key);
     return true;
 }
@@ -104,22 +104,19 @@ void ReturnWifiPanel(CWnd* page) {
 WifiJoinPoll::Result WifiJoinPoll::Poll() {
     const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
     if (state == KVTWifiInterface::WIFI_WAIT_FOR_IP) {
-        g_wifiConnecting = false;
-        g_wifiConnected = false;
+        SetWifiLink(false, false);
         lastState = state;
         return kWaiting;
     }
     if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-        g_wifiConnecting = false;
-        g_wifiConnected = true;
+        SetWifiLink(true, false);
         const int bars = g_wifiInterface->GetSignalStrength();
         if (bars == lastBars && state == lastState) return kUnchanged;
         lastBars = bars;
         lastState = state;
         return kChanged;
     }
-    g_wifiConnecting = false;
-    g_wifiConnected = false;
+    SetWifiLink(false, false);
     if (lastState == 0) return kUnchanged;
     lastState = 0;
     return kChanged;

@@ -13,6 +13,8 @@
 
 int g_wifiJoinFrame = 1;
 
+void SetWifiJoinFrame(int frame) { g_wifiJoinFrame = frame; }
+
 namespace {
 
 constexpr int kRowFrameImage = 716;

@@ -66,3 +66,4 @@ private:
 // The first-boot page's frame counter, 1 to 4, advanced by each of its
 // drawings; it picks the joining animation's picture.
 extern int g_wifiJoinFrame;
+void SetWifiJoinFrame(int frame);

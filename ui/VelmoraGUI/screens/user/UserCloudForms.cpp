@@ -232,10 +232,10 @@ void CUserScreen::OnLoginResult(int status) {
 
 void CUserScreen::OnLoginSuccess() {
     const int slot = _systemSettings.GetLastLoginUser();
-    g_currentUserSlot = g_selectedUserSlot = slot;
+    SetUserSlots(slot);
     if (slot < 0 || slot > kLastSlot || !IsUserSlot(slot)) {
         ClearLoggedIn();
-        g_currentUserSlot = g_selectedUserSlot = 1;
+        SetUserSlots(1);
         return;
     }
     if (_systemSettings.GetCurrentUser() != slot) _systemSettings.SetCurrentUser(slot);
@@ -273,10 +273,10 @@ void CUserScreen::OnLoginSuccess() {
 
 void CUserScreen::OnLoginFailure(int status) {
     const int slot = _systemSettings.GetLastUnLoginUser();
-    g_selectedUserSlot = slot;
+    SetSelectedUserSlot(slot);
     if ((unsigned)slot > (unsigned)kLastSlot) {
         ClearLoggedIn();
-        g_selectedUserSlot = 1;
+        SetSelectedUserSlot(1);
         return;
     }
     ChangeUser(slot, [](CUser& user) { user._cloudLinked = false; });

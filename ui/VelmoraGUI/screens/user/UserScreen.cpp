@@ -594,7 +594,7 @@ LRESULT CUserScreen::OnDeleteConfirmed(WPARAM, LPARAM) {
         g_users[(size_t)slot].DeleteUser(first, L"");
         reset = g_users[(size_t)slot];
     }
-    g_currentUserSlot = slot;
+    SetCurrentUserSlot(slot);
     if (_systemSettings.GetCurrentUser() != slot) _systemSettings.SetCurrentUser(slot);
     _calendar._user = UserAt(slot);
     CUserWorkouts::DeleteUserWorkouts(reset._id);

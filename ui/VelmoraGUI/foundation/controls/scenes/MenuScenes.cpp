@@ -40,12 +40,10 @@ public:
           _chosen(g_wifiChosenNetwork),
           _wifi(g_wifiInterface) {}
     ~StatusKeeper() override {
-        g_wifiConnected = _connected;
-        g_wifiConnecting = _connecting;
-        g_wifiAnimStep = _animStep;
-        g_menuLastWifiState = _state;
-        g_menuLastSignal = _signal;
-        g_wifiChosenNetwork = _chosen;
+        SetWifiLink(_connected, _connecting);
+        SetWifiAnimStep(_animStep);
+        SetMenuWifiShown(_state, _signal);
+        SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
     }
 
@@ -84,10 +82,8 @@ CMenuScreen* ShowMenuPage(scenes::Windows& keeper, CWnd* parent) {
 
 std::unique_ptr<SceneWindows> BuildMenuPage(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<StatusKeeper>();
-    g_wifiConnected = true;
-    g_wifiConnecting = false;
-    g_menuLastWifiState = KVTWifiInterface::WIFI_ONLINE;
-    g_menuLastSignal = 2;
+    SetWifiLink(true, false);
+    SetMenuWifiShown(KVTWifiInterface::WIFI_ONLINE, 2);
     struct FieldPage : CMenuScreen {
         using CMenuScreen::CMenuScreen;
         using CMenuScreen::SetValueRow;
@@ -134,10 +130,9 @@ std::unique_ptr<SceneWindows> BuildWifiPanel(CWnd* parent, const std::function<v
     panel.SendMessage(WM_BUTTON_CLICK, 0, WIFI_PANEL_NEXT);
     // Joining one network while another is still in use, as the region
     // page's connection tab shows it.
-    g_wifiChosenNetwork = L"Studio";
-    g_wifiConnecting = true;
-    g_wifiConnected = true;
-    g_wifiAnimStep = 3;
+    SetWifiChosenNetwork(L"Studio");
+    SetWifiLink(true, true);
+    SetWifiAnimStep(3);
     panel.Invalidate();
     pump();
     return keeper;

@@ -277,9 +277,9 @@ TEST_F(BaseWndTest, TheRefreshTimerRunsEverySecondFromStartToStop) {
 }
 
 TEST_F(BaseWndTest, ATimerWindowMadeLaterLeavesTheStatusGlobalsAlone) {
-    g_safetyKeyOut = true;
-    g_wifiConnecting = true;
-    g_wifiChosenNetwork = L"Gym Floor";
+    SetSafetyKeyOut(true);
+    SetWifiConnecting(true);
+    SetWifiChosenNetwork(L"Gym Floor");
     {
         CTimerWnd window;
         window.Create(Main(), 0, 0, 10, 10);
@@ -287,8 +287,8 @@ TEST_F(BaseWndTest, ATimerWindowMadeLaterLeavesTheStatusGlobalsAlone) {
     EXPECT_TRUE(g_safetyKeyOut);
     EXPECT_TRUE(g_wifiConnecting);
     EXPECT_EQ(g_wifiChosenNetwork, L"Gym Floor");
-    g_safetyKeyOut = false;
-    g_wifiConnecting = false;
+    SetSafetyKeyOut(false);
+    SetWifiConnecting(false);
     g_wifiChosenNetwork.clear();
 }
 

@@ -305,10 +305,8 @@ TEST_P(StatusIconTest, TheIconFollowsTheLastStateAndSignal) {
     CImage* background = GetImage(g_imageModule, 104);
     ASSERT_TRUE(ScreenShows(background, POINT{0, 0}, RECT{at.x, at.y, at.x + 36, at.y + 32}));
     const IconCase& c = GetParam();
-    g_wifiConnected = c.connected;
-    g_wifiConnecting = c.connecting;
-    g_menuLastWifiState = c.state;
-    g_menuLastSignal = c.signal;
+    SetWifiLink(c.connected, c.connecting);
+    SetMenuWifiShown(c.state, c.signal);
     page->Invalidate();
     Pump();
     if (c.image) {
@@ -334,7 +332,7 @@ TEST_F(MenuTest, TheJoiningAnimationStepsThroughItsFiveFramesOnePerPaint) {
     TestMenuPage* page = AddPage();
     page->Show();
     Pump();
-    g_wifiConnecting = true;
+    SetWifiConnecting(true);
     const POINT at = g_layoutMetrics->workout.statusItem;
     for (int frame : {665, 668, 667, 666, 665, 665}) {
         page->Invalidate();
@@ -342,11 +340,11 @@ TEST_F(MenuTest, TheJoiningAnimationStepsThroughItsFiveFramesOnePerPaint) {
         EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, frame), at)) << frame;
     }
     // The region page's layout moves it to the banner.
-    g_statusIconAtBanner = true;
+    SetStatusIconAtBanner(true);
     page->Invalidate();
     Pump();
     EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, 668), g_layoutMetrics->menu.menuBanner));
-    g_statusIconAtBanner = false;
+    SetStatusIconAtBanner(false);
 }
 
 TEST_F(MenuTest, TheFirstStatusCheckRepaintsAndAnUnchangedStateDoesNot) {
@@ -367,7 +365,7 @@ TEST_F(MenuTest, TheFirstStatusCheckRepaintsAndAnUnchangedStateDoesNot) {
     EXPECT_EQ(paints(), 0);
     // Hidden, the page checks nothing.
     page->Hide();
-    g_menuLastWifiState = 100;
+    SetMenuWifiShown(100, g_menuLastSignal);
     Seconds(2);
     EXPECT_EQ(g_menuLastWifiState, 100);
 }

@@ -173,7 +173,7 @@ TEST_F(WifiPanelTest, WhileTheClientWaitsForAnAddressTheChosenRowStepsThroughFou
     Tap(RowCentre(home));
     ASSERT_EQ(Reports(), std::vector<UINT>{WM_WIFI_PANEL_NEED_KEY});
     // The page asks for the key; a wrong one associates with nothing.
-    g_wifiChosenNetwork = L"Home";
+    SetWifiChosenNetwork(L"Home");
     AddHiddenNetwork(L"Home", L"wrong-horse");
     for (int i = 0; i < 20 && Wifi().GetWifiState() != W::WIFI_WAIT_FOR_IP; ++i) Seconds(1);
     ASSERT_EQ(Wifi().GetWifiState(), W::WIFI_WAIT_FOR_IP);
@@ -308,8 +308,8 @@ TEST_F(WifiPanelTest, NamesShowAsTheyAreOnOneLineClippedToTheirRow) {
     // Japanese names show too, and an empty name is never the one joined.
     g_networkList = {{L"\u30b8\u30e0\u306eWi-Fi", 2, false}, {L"", 3, false}};
     g_wifiChosenNetwork.clear();
-    g_wifiConnecting = true;
-    g_wifiAnimStep = 1;
+    SetWifiConnecting(true);
+    SetWifiAnimStep(1);
     Panel().ShowFirstPage();
     Pump();
     EXPECT_GT(InkRight(0, 3), g_layoutMetrics->menu.wifiPanel.rowTexts[0].x + 20);

@@ -31,11 +31,10 @@ public:
         SetLocalTime(&shown);
     }
     ~SetupKeeper() override {
-        g_wifiConnected = _connected;
-        g_wifiConnecting = _connecting;
-        g_wifiChosenNetwork = _chosen;
+        SetWifiLink(_connected, _connecting);
+        SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
-        g_wifiJoinFrame = _frame;
+        SetWifiJoinFrame(_frame);
         if (_systemSettings.GetMachineType() != _type) _systemSettings.SetMachineType(_type);
         if (_systemSettings.GetModel() != _model) _systemSettings.SetModel(_model);
         if (_systemSettings.GetIsInClub() != _club) _systemSettings.SetIsInClub(_club);
@@ -113,9 +112,9 @@ CFirstBootSetupScreen* WifiStep(SetupKeeper& keeper, CWnd* parent, const std::fu
     FillRadio(keeper, L"Studio", KVTWifiInterface::WIFI_WAIT_FOR_IP);
     CFirstBootSetupScreen* page = FirstBootAt(keeper, parent, FIRST_BOOT_WIFI);
     page->KillTimer(TIMER_REFRESH);
-    g_wifiChosenNetwork = L"Studio";
+    SetWifiChosenNetwork(L"Studio");
     pump();
-    g_wifiJoinFrame = 2;
+    SetWifiJoinFrame(2);
     page->Invalidate();
     pump();
     return page;
@@ -158,7 +157,7 @@ std::unique_ptr<SceneWindows> BuildFirstBootSummary(CWnd* parent, const std::fun
     _systemSettings.SetTimeZoneNumber(29);
     _systemSettings.SetTimeFormat(1);
     CFirstBootSetupScreen* page = FirstBootAt(*keeper, parent, FIRST_BOOT_CLOCK);
-    g_wifiConnected = true;
+    SetWifiConnected(true);
     page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
     page->KillTimer(TIMER_REFRESH);
     pump();
@@ -195,7 +194,7 @@ std::unique_ptr<SceneWindows> BuildRegionRegion(CWnd* parent, const std::functio
 std::unique_ptr<SceneWindows> BuildRegionConnection(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<SetupKeeper>();
     FillRadio(*keeper, L"Gym", KVTWifiInterface::WIFI_ONLINE);
-    g_wifiConnected = true;
+    SetWifiConnected(true);
     RegionAt(*keeper, parent, REGION_CONNECTION_TAB);
     pump();
     return keeper;

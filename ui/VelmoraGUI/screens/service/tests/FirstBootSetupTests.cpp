@@ -95,7 +95,7 @@ class FirstBootFinishTest : public FirstBootTest, public ::testing::WithParamInt
 TEST_P(FirstBootFinishTest, FinishingHandsTheConsoleOnAndClearsTheFirstBootSetting) {
     const FinishCase& c = GetParam();
     Pretend(L"Gym", c.state);
-    g_currentUserSlot = c.slot;
+    SetCurrentUserSlot(c.slot);
     g_users[(size_t)c.slot]._cloudLinked = c.loggedIn;
     _systemSettings.SetFirstBootFlag(true);
     CFirstBootSetupScreen& page = ShowPage();

@@ -55,15 +55,14 @@ protected:
         };
         _parent.Create(MainHwnd(), RECT{0, 0, width, height}, WS_VISIBLE | WS_CHILD);
         g_users.assign(5, CUser());
-        g_currentUserSlot = 0;
+        SetCurrentUserSlot(0);
         g_wifiChosenNetwork.clear();
-        g_wifiConnected = false;
-        g_wifiConnecting = false;
+        SetWifiLink(false, false);
     }
     ~SetupPageTest() override {
         if (g_wifiInterface == &_pretend) g_wifiInterface = nullptr;
         g_users.clear();
-        g_currentUserSlot = 0;
+        SetCurrentUserSlot(0);
     }
 
     // The factory databases and a settings cache loaded from them.

@@ -129,7 +129,7 @@ TEST_F(RegionSetupTest, AClubConsoleShowsTheBrightnessTheUnitsAndTheLanguageOnly
 
 TEST_F(RegionSetupTest, ALoggedInCloudUserOnlineKeepsTheUnitsOfTheAccount) {
     Pretend(L"Gym", W::WIFI_ONLINE);
-    g_currentUserSlot = 2;
+    SetCurrentUserSlot(2);
     g_users[2]._cloudLinked = true;
     ShowPage();
     Press(REGION_FIRST_TAB + 1);

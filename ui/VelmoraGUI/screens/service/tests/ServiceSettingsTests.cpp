@@ -246,7 +246,7 @@ TEST_F(ServiceSettings, EnergySavingFirstBootOutOfOrderAndBeep) {
 TEST_F(ServiceSettings, KeyFiftyNineOffersTheQuickStandbyUntilTheNextTouch) {
     Machine(0, 2);
     CUsers::LoadUsers(&g_users);
-    g_currentUserSlot = 1;
+    SetCurrentUserSlot(1);
     g_users[1]._cloudLinked = true;
     int resets = 0;
     static int* counter = nullptr;

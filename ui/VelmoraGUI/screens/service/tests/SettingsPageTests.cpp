@@ -298,7 +298,7 @@ TEST_F(SettingsDefaults, ALowerMaximumTakesTheDefaultTimeAlong) {
 TEST_F(SettingsDefaults, MetricWeightIsStoredInPoundsAndTheGuestFollows) {
     _systemSettings.SetUnits(0);
     CUsers::LoadUsers(&g_users);
-    g_currentUserSlot = 0;
+    SetCurrentUserSlot(0);
     g_users[0]._metricWeight = false;
     ShowSection(SECTION_DEFAULTS);
     Edit(6, L"70");

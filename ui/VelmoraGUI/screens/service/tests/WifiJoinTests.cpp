@@ -123,7 +123,7 @@ TEST_F(WifiJoinTest, TheNetworkInUseThatTheScanMissedStandsFirstAfterARefreshOnl
 TEST_F(WifiJoinTest, WhileTheClientWaitsForAnAddressTheChosenRowFillsUpOneFramePerDrawing) {
     Pretend(L"", W::WIFI_WAIT_FOR_IP, {"add Home security=wpa2 pass=correct-horse rssi=-50", "add Cafe rssi=-50"});
     CFirstBootSetupScreen& page = WifiStep();
-    g_wifiChosenNetwork = L"Home";
+    SetWifiChosenNetwork(L"Home");
     const int home = RowOf(L"Home"), cafe = RowOf(L"Cafe");
     const POINT homeIcon = page.NetworkList().IconAt(home);
     std::vector<int> shown;

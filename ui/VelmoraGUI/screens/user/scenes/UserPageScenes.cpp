@@ -119,7 +119,7 @@ class PageScene : public SceneWindows {
 public:
     PageScene(CWnd* parent, int slot) : _saved(std::move(g_users)), _slots{g_currentUserSlot, g_selectedUserSlot} {
         g_users = SceneUsers();
-        g_currentUserSlot = g_selectedUserSlot = slot;
+        SetUserSlots(slot);
         _systemSettings.SetCurrentUser(slot);
         _systemSettings.SetUnits(0);  // kilometres and kilograms unless a scene says otherwise
         page = std::make_unique<CUserScreen>(parent);
@@ -127,8 +127,8 @@ public:
     ~PageScene() override {
         page.reset();
         g_users = std::move(_saved);
-        g_currentUserSlot = _slots[0];
-        g_selectedUserSlot = _slots[1];
+        SetCurrentUserSlot(_slots[0]);
+        SetSelectedUserSlot(_slots[1]);
     }
     void Open(int mode) {
         page->SetEntryMode(mode);

@@ -105,7 +105,7 @@ void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
         }
     } else if (g_wifiConnecting) {
         image = g_pageShared._signalImages[(size_t)(g_wifiAnimStep % 5)];
-        g_wifiAnimStep = (g_wifiAnimStep + 1) % 5;
+        SetWifiAnimStep((g_wifiAnimStep + 1) % 5);
     }
     if (image) image->Draw(dc, at.x, at.y, true);
 }

@@ -20,6 +20,8 @@
 
 std::wstring g_courseName;
 
+void SetCourseName(const std::wstring& name) { g_courseName = name; }
+
 namespace {
 
 constexpr int kListBackground = 638, kDetailBackground = 104, kItemBackground = 651;
@@ -210,7 +212,7 @@ void CScenaraCourseScreen::PaintPage() {
                                picture->GetWidth(), picture->GetHeight(), true);
     }
     if (g_courseName != entry.name || !_listItem.IsWindowVisible()) {
-        g_courseName = entry.name;
+        SetCourseName(entry.name);
         _listItem.Show();
     }
 }

@@ -34,6 +34,7 @@ struct CourseEntry {
 
 // The name of the course shown: the page's paint writes it, the strip reads it.
 extern std::wstring g_courseName;
+void SetCourseName(const std::wstring& name);
 
 // The strip under the picture: the course name between the arrows. Posts
 // WM_COURSE_STEP to its parent for the arrows (lParam 0 next, 1 previous).

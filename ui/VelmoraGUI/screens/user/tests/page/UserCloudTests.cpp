@@ -36,7 +36,7 @@ protected:
             g_users[(size_t)slot]._setup = 1;
             g_users[(size_t)slot]._xid = L"12345678901234";
         }
-        g_selectedUserSlot = slot;
+        SetSelectedUserSlot(slot);
         Open(USER_SELECT);
         ASSERT_EQ(page->FormState(), FORM_PIN);
         ASSERT_TRUE(Visible(&page->Pad()));
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(CloudPageTest, AnAccountCreatedFromTheConsoleRegistersLogsInWelcomesAndLeaves) {
     Online();
-    g_currentUserSlot = g_selectedUserSlot = 2;
+    SetUserSlots(2);
     _systemSettings.SetCurrentUser(2);
     {
         CUsersLock lock;
@@ -134,7 +134,7 @@ TEST_F(CloudPageTest, ALoginWhileTheWorkoutPageIsCurrentAsksForTheNoticeAndTheCl
     slow.times = 1;
     server.SetFault(slow);
     workoutPageCurrent = true;
-    g_currentUserSlot = 2;
+    SetCurrentUserSlot(2);
     _systemSettings.SetCurrentUser(2);
     Open(USER_PROFILE);
     TouchLocalRow(LOCAL_WEIGHT);
@@ -187,7 +187,7 @@ TEST_F(CloudPageTest, DeletingSlotTwoUnlinksItWhileSlotThreeStaysLoggedIn) {
     Enter(L"4321");
     ASSERT_EQ(WaitFor(WIFI_REQ_LOGIN), 0);
     ASSERT_EQ(_systemSettings.GetLastLoginUser(), 3);
-    g_selectedUserSlot = 2;
+    SetSelectedUserSlot(2);
     Open(USER_PROFILE);
     page->SendMessage(WM_QUESTION_YES, 0, 0);
     ASSERT_EQ(WaitFor(WIFI_REQ_UNLINK_USER), 0);
@@ -227,7 +227,7 @@ TEST_F(CloudPageTest, TheResultOfALoggedInUserAsksForTodaysCalories) {
 // ---- outcomes relayed without a server ----
 
 TEST_F(UserPageTest, OfflineTheFormsShowThatTheCloudCannotAnswerInsteadOfWaiting) {
-    g_selectedUserSlot = 3;
+    SetSelectedUserSlot(3);
     {
         CUsersLock lock;
         g_users[3]._setup = 1;
@@ -253,7 +253,7 @@ TEST_F(UserPageTest, EachFailureShowsItsTextOrTheRequestsFallback) {
         {FORM_LOGIN, WIFI_REQ_RESET_PASSCODE, 62, 0}, {FORM_LOGIN, WIFI_REQ_USER_CALORIES, 0, 0},
     };
     for (const OutcomeCase& c : cases) {
-        g_selectedUserSlot = g_currentUserSlot = 2;
+        SetUserSlots(2);
         _systemSettings.SetLastUnLoginUser(2);
         Open(USER_SELECT);
         Press(c.form == FORM_CREATE ? USER_CREATE : USER_LOGIN);
@@ -281,7 +281,7 @@ TEST_F(UserPageTest, ALoginOutcomeNamingNoSlotClearsEveryLogin) {
             CUsersLock lock;
             for (CUser& user : g_users) user._cloudLinked = true;
         }
-        g_currentUserSlot = g_selectedUserSlot = 3;
+        SetUserSlots(3);
         _systemSettings.SetLastLoginUser(7);
         _systemSettings.SetLastUnLoginUser(-1);
         Open(USER_SELECT);

@@ -29,7 +29,7 @@ class ShowTableTest : public UserPageTest, public ::testing::WithParamInterface<
 TEST_P(ShowTableTest, EachShowStartsFromHiddenControlsAndShowsItsView) {
     const ShowCase& c = GetParam();
     if (c.online) Online();
-    g_currentUserSlot = g_selectedUserSlot = c.slot;
+    SetUserSlots(c.slot);
     _systemSettings.SetCurrentUser(c.slot);
     {
         CUsersLock lock;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UserPageTest, BackInTheSelectionStoresTheCurrentUserAndLeaves) {
-    g_currentUserSlot = 3;
+    SetCurrentUserSlot(3);
     _systemSettings.SetCurrentUser(1);
     Open(USER_SELECT);
     Press(USER_LOGIN);
@@ -88,7 +88,7 @@ TEST_F(UserPageTest, BackInTheSelectionStoresTheCurrentUserAndLeaves) {
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
     EXPECT_GE(Sent(WM_CONSOLE_ACTIVITY), 2);
     // A current slot outside the list leaves the setting alone.
-    g_currentUserSlot = 9;
+    SetCurrentUserSlot(9);
     Open(USER_SELECT);
     Press(USER_LOGIN);
     Press(MENU_BACK);
@@ -97,7 +97,7 @@ TEST_F(UserPageTest, BackInTheSelectionStoresTheCurrentUserAndLeaves) {
 }
 
 TEST_F(UserPageTest, KeysLeaveOrCloseTheEntryWidgets) {
-    g_currentUserSlot = 2;
+    SetCurrentUserSlot(2);
     _systemSettings.SetCurrentUser(2);
     Open(USER_PROFILE);
     TouchLocalRow(LOCAL_WEIGHT);
@@ -112,7 +112,7 @@ TEST_F(UserPageTest, KeysLeaveOrCloseTheEntryWidgets) {
 }
 
 TEST_F(UserPageTest, OfflineTheCurrentUsersLoginIsForgottenWithinASecond) {
-    g_currentUserSlot = 2;
+    SetCurrentUserSlot(2);
     Open(USER_PROFILE);
     {
         CUsersLock lock;
@@ -125,7 +125,7 @@ TEST_F(UserPageTest, OfflineTheCurrentUsersLoginIsForgottenWithinASecond) {
 }
 
 TEST_F(UserPageTest, TheGuestCannotBeDeletedAndNoOnlyHidesTheQuestion) {
-    g_selectedUserSlot = g_currentUserSlot = 0;
+    SetUserSlots(0);
     Open(USER_PROFILE);
     const CUser before = Record(0);
     Press(USER_DELETE);
@@ -146,8 +146,8 @@ TEST_F(UserPageTest, DeletingSlotTwoResetsItRemovesItsWorkoutsAndMakesItCurrent)
         g_users[2]._setup = 1;
     }
     g_users[2].SaveUser();
-    g_selectedUserSlot = 2;
-    g_currentUserSlot = 1;
+    SetSelectedUserSlot(2);
+    SetCurrentUserSlot(1);
     Open(USER_PROFILE);
     page->SendMessage(WM_QUESTION_YES, 0, 0);
     Pump();
@@ -167,7 +167,7 @@ TEST_F(UserPageTest, DeletingSlotTwoResetsItRemovesItsWorkoutsAndMakesItCurrent)
 }
 
 TEST_F(UserPageTest, DeletingInTheSelectionOpensTheLogInForm) {
-    g_selectedUserSlot = 4;
+    SetSelectedUserSlot(4);
     {
         CUsersLock lock;
         g_users[4]._setup = 1;

@@ -11,7 +11,7 @@ namespace {
 class HistoryTest : public UserPageTest {
 protected:
     HistoryTest() {
-        g_currentUserSlot = g_selectedUserSlot = 2;
+        SetUserSlots(2);
         _systemSettings.SetCurrentUser(2);
     }
     // Touches the calendar cell holding `day` (column 0: the week of that row).

@@ -60,7 +60,7 @@ protected:
         headless.kind = plat::DisplayKind::Headless;
         EXPECT_TRUE(plat::DisplayStart(headless));
         CUsers::LoadUsers(&g_users);
-        g_currentUserSlot = g_selectedUserSlot = 1;
+        SetUserSlots(1);
         parent.onMessage = [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
             if (message == WM_WIFI_REQUEST_RESULT) results.push_back({(int)wParam, (int)lParam});
             else if (message >= WM_USER) received.push_back(message);

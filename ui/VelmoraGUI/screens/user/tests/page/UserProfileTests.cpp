@@ -12,7 +12,7 @@ protected:
     // The local profile of slot 2, the current user.
     void OpenLocal(int units) {
         _systemSettings.SetUnits(units);
-        g_currentUserSlot = g_selectedUserSlot = 2;
+        SetUserSlots(2);
         _systemSettings.SetCurrentUser(2);
         Open(USER_PROFILE);
         ASSERT_FALSE(page->CloudProfileShown());
@@ -27,7 +27,7 @@ protected:
             CUsersLock lock;
             g_users[2]._displayUnits = displayUnits;
         }
-        g_currentUserSlot = g_selectedUserSlot = 2;
+        SetUserSlots(2);
         _systemSettings.SetCurrentUser(2);
         Open(USER_SELECT);
         Press(USER_CREATE);
@@ -112,7 +112,7 @@ TEST_F(ProfileTest, SavingChangesOnlyTheProfilesFieldsOfTheRecord) {
 }
 
 TEST_F(ProfileTest, TheGuestIsNeverSavedAndACancelledEntryChangesNothing) {
-    g_currentUserSlot = g_selectedUserSlot = 0;
+    SetUserSlots(0);
     _systemSettings.SetCurrentUser(0);
     const CUser before = Stored(0);
     Open(USER_PROFILE);

@@ -48,7 +48,7 @@ public:
         g_users.assign(5, CUser());
         for (int i = 0; i < 5; ++i) g_users[(size_t)i]._id = i;
         g_users[0]._weight = kGuestPounds;
-        g_currentUserSlot = 0;
+        SetCurrentUserSlot(0);
         g_machineInterface = &_sceneMachine;
     }
     ~SetupKeeper() override {
@@ -56,9 +56,9 @@ public:
         _systemSettings.SetUnits(_units);
         _systemSettings.SetIsInClub(_club);
         g_users = _users;
-        g_currentUserSlot = _slot;
+        SetCurrentUserSlot(_slot);
         g_machineInterface = _interface;
-        g_courseName = _courseName;
+        SetCourseName(_courseName);
     }
 
 private:

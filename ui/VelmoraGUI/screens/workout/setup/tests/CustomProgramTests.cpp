@@ -112,7 +112,7 @@ struct SlotCase {
 class CustomLevelTest : public CustomProgramTest, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(CustomLevelTest, EachUserEditsTheLevelOfItsSlot) {
-    g_currentUserSlot = GetParam().slot;
+    SetCurrentUserSlot(GetParam().slot);
     Open();
     Click(kCustom1);
     Stage(1);
@@ -243,7 +243,7 @@ TEST_F(CustomProgramTest, KeysAndLeavingStoreTheShownStage) {
 // keeps its figures. Shown again without being left, after a change of user
 // and units, the stage goes to the list and in the unit it was shown for.
 TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
-    g_currentUserSlot = 1;
+    SetCurrentUserSlot(1);
     Open(kTreadmillMiles);
     Click(kCustom1);
     Stage(2);
@@ -254,7 +254,7 @@ TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
 
     const std::string before =
         CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline");
-    g_currentUserSlot = 2;
+    SetCurrentUserSlot(2);
     _systemSettings.SetUnits(0);
     page->Show();
     Pump();
@@ -266,7 +266,7 @@ TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
     Click(kCustom1);
     Stage(1);
     Set(1, 10.0);
-    g_currentUserSlot = 1;
+    SetCurrentUserSlot(1);
     _systemSettings.SetUnits(1);
     page->Show();
     EXPECT_EQ(CustomInterval("Custom 1", 3, 2, "speed"), "6.21371");
@@ -278,14 +278,14 @@ TEST_F(CustomProgramTest, AUserListWithoutStagesIsCompletedBeforeItIsShown) {
     settingstest::RunSql(Db(kCustomDb),
                          "DELETE FROM interval WHERE workout_level IN (1, 3) AND workout_id = "
                          "(SELECT id FROM workout WHERE workout_name = 'Custom 2')");
-    g_currentUserSlot = 3;
+    SetCurrentUserSlot(3);
     Open();
     Click(kCustom1);  // from the guest's list
     EXPECT_EQ(CustomCount("Custom 1", 4), 2);
     EXPECT_EQ(CustomInterval("Custom 1", 4, 1, "speed"), CustomInterval("Custom 1", 1, 1, "speed"));
     EXPECT_EQ(page->GetStageBar().GetStageCount(), 1);
 
-    g_currentUserSlot = 2;
+    SetCurrentUserSlot(2);
     Click(kCustom2);  // the guest has none either: a fixed warm-up and stage
     EXPECT_EQ(CustomCount("Custom 2", 3), 2);
     EXPECT_EQ(CustomInterval("Custom 2", 3, 1, "change_time"), "300");

@@ -48,13 +48,13 @@ protected:
         _systemSettings = CSystemSettings();
         _systemSettings.Init();
         _systemSettings.SetLanguage((tagLANGUAGE)language);
-        g_currentUserSlot = 0;
+        SetCurrentUserSlot(0);
         g_machineInterface = nullptr;
     }
     ~SetupPageTest() override {
         _page.reset();
         g_users.clear();
-        g_currentUserSlot = 0;
+        SetCurrentUserSlot(0);
         plat::DisplayStop();
     }
 

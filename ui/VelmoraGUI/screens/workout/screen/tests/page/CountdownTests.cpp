@@ -41,10 +41,10 @@ TEST_F(CountdownTest, ASafetyKeyOutOrAHiddenPageStopsTheCountdownSilently) {
     ClearLog();
     Begin(0, false);
     Advance(1000);
-    g_safetyKeyOut = true;
+    SetSafetyKeyOut(true);
     Advance(5000);
     EXPECT_TRUE(MainPosts(WM_WORKOUT_START_PROGRAM).empty());
-    g_safetyKeyOut = false;
+    SetSafetyKeyOut(false);
     Begin(0, false);
     page->Hide();
     Advance(5000);
@@ -53,7 +53,7 @@ TEST_F(CountdownTest, ASafetyKeyOutOrAHiddenPageStopsTheCountdownSilently) {
 
 TEST_F(CountdownTest, ASafetyKeyOutStopsNothingOnABike) {
     MakePage(MACHINE_BIKE);
-    g_safetyKeyOut = true;
+    SetSafetyKeyOut(true);
     ClearLog();
     Begin(0);
     EXPECT_EQ(MainPosts(WM_WORKOUT_START_PROGRAM).size(), 1u);

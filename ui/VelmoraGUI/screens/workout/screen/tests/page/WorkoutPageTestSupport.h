@@ -21,11 +21,11 @@ protected:
         UseConsolePacks(language);
         _systemSettings.SetBeeper(true);
         _systemSettings.SetUnits(1);
-        g_safetyKeyOut = false;
+        SetSafetyKeyOut(false);
     }
     ~PageTest() override {
         page.reset();
-        g_safetyKeyOut = false;
+        SetSafetyKeyOut(false);
         _systemSettings.UnlockScreen();
         _systemSettings.SetMachineType(MACHINE_TREADMILL);
     }

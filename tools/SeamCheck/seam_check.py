@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Checks the seams between the console's pages in the source tree.
+
+- Each shared status fact has one writer: outside the file that defines it,
+  nobody assigns it; the others call its setter.
+- The main window's current page and mode change only inside SwitchScreen.
+
+Usage: seam_check.py ROOT   (ROOT holds ui/); prints each breach, exits 1 on any.
+"""
+import pathlib
+import re
+import sys
+
+# The status fact, and the one file (under ui/VelmoraGUI) that writes it.
+WRITERS = {
+    "g_wifiConnecting": "foundation/controls/BaseWnd.cpp",
+    "g_wifiConnected": "foundation/controls/BaseWnd.cpp",
+    "g_wifiAnimStep": "foundation/controls/BaseWnd.cpp",
+    "g_wifiChosenNetwork": "foundation/controls/BaseWnd.cpp",
+    "g_safetyKeyOut": "foundation/controls/BaseWnd.cpp",
+    "g_currentUserSlot": "foundation/ProgramGlobals.cpp",
+    "g_selectedUserSlot": "foundation/ProgramGlobals.cpp",
+    "g_cloudNoResponseCount": "app/ProcessEntry.cpp",
+    "g_menuLastWifiState": "foundation/controls/MenuScreen.cpp",
+    "g_menuLastSignal": "foundation/controls/MenuScreen.cpp",
+    "g_menuIconFrame": "foundation/controls/MenuScreen.cpp",
+    "g_statusIconAtBanner": "foundation/controls/MenuScreen.cpp",
+    "g_wifiJoinFrame": "screens/service/WifiJoinList.cpp",
+    "g_courseName": "screens/workout/setup/CourseScreen.cpp",
+}
+
+# The main window's page state and the one function that assigns it.
+PAGE_STATE = ("_currentPage", "_mode")
+PAGE_SWITCH = "CConsoleWnd::SwitchScreen"
+
+
+def assignment(name):
+    # name = ..., name += ..., ++name, name++ (not ==, not a member of another object)
+    return re.compile(r"(?<![\w.>])(?:(?:\+\+|--)\s*%s\b|%s\s*(?:[-+*/|&]?=(?!=)|\+\+|--))" % (name, name))
+
+
+def strip_comments(text):
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def function_body(text, qualified):
+    """(start, end) of the body of the definition of `qualified`, or None."""
+    m = re.search(re.escape(qualified) + r"\s*\([^)]*\)[^{;]*\{", text)
+    if not m:
+        return None
+    depth, i = 1, m.end()
+    while i < len(text) and depth:
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        i += 1
+    return m.end(), i
+
+
+def check(root):
+    breaches = []
+    ui = root / "ui" / "VelmoraGUI"
+    sources = sorted(p for p in ui.rglob("*") if p.suffix in (".cpp", ".h"))
+    patterns = {name: assignment(name) for name in WRITERS}
+    page_patterns = [re.compile(r"(?<![\w.>])%s\s*=(?!=)" % n) for n in PAGE_STATE]
+    for path in sources:
+        rel = path.relative_to(ui).as_posix()
+        text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+        for name, pattern in patterns.items():
+            if rel == WRITERS[name]:
+                continue
+            for m in pattern.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                breaches.append(f"{rel}:{line}: writes {name}; only {WRITERS[name]} does (call its setter)")
+        if rel.startswith("app/") and "/tests/" not in rel and path.suffix == ".cpp":
+            body = function_body(text, PAGE_SWITCH)
+            for pattern in page_patterns:
+                for m in pattern.finditer(text):
+                    if body and body[0] <= m.start() < body[1]:
+                        continue
+                    line = text.count("\n", 0, m.start()) + 1
+                    breaches.append(f"{rel}:{line}: changes the page outside SwitchScreen")
+    return breaches
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    breaches = check(pathlib.Path(sys.argv[1]))
+    for b in breaches:
+        print(b)
+    print(f"{len(breaches)} breach(es)")
+    return 1 if breaches else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
