@@ -301,8 +301,9 @@ void PaintStatsChart(Canvas& c, const ImageSpec&, Screen s) {
     for (int k = 0; k <= 4; ++k)
         HLine(cr, area.x, area.x + area.w, area.y + full - full * k / 4.0, pal::kEdge, k == 0 ? 0.0 : 0.45);
     HLine(cr, area.x - 4, area.x + area.w + 4, area.y + area.h - 1, pal::kIconDim, 0.7);
-    // The interval figures stand on a quiet panel above the bars.
-    const Box figures = IsLarge(s) ? Box{20, 74, 638, 280} : Box{16, 74, 560, 200};
+    // The interval figures stand on a quiet panel above the bars, the ninth
+    // (the heart rate) included.
+    const Box figures = IsLarge(s) ? Box{20, 74, 638, 290} : Box{16, 74, 560, 208};
     RoundRectPath(cr, figures, 14);
     SetColor(cr, pal::kWhite, 0.03);
     cairo_fill(cr);

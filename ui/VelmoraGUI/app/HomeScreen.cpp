@@ -15,6 +15,7 @@
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "media/DemoPlayer.h"
 #include "settings/SystemSettings.h"
@@ -206,9 +207,9 @@ void CHomeScreen::ShowUserButtons() {
     else _homeButtons[kHomeUserSettings].Hide();
     _homeButtons[kHomeUserSettingsInfo].Hide();
     _currentUserButton.SetSelected(IsCloudLoggedIn(g_currentUserSlot));
-    for (int slot = 1; slot < 5; ++slot) _slotButtons[slot].SetCaption(SlotName(slot));
+    for (int slot = 1; slot < 5; ++slot) SetSlotCaption(_slotButtons[slot], slot);
     _slotButtons[0].SetCaption(LoadUIString(kGuestName));
-    _currentUserButton.SetCaption(SlotName(g_currentUserSlot));
+    SetSlotCaption(_currentUserButton, g_currentUserSlot);
     _currentUserButton.Show();
     SetSelectedUserSlot(g_currentUserSlot);
 }
@@ -348,6 +349,13 @@ std::wstring CHomeScreen::SlotName(int slot) const {
     return CUsers::CopyUser(&g_users, slot, user) ? user._name : std::wstring();
 }
 
+void CHomeScreen::SetSlotCaption(CImageButton& button, int slot) {
+    // A user's name is typed text: it is shown as typed, and a long one ends
+    // in an ellipsis inside the button instead of wrapping out of it.
+    if (slot <= 0 || !button.GetCaption()) button.SetCaption(SlotName(slot));
+    else button.SetCaption(FitOutsideText(SlotName(slot), *button.GetCaption(), button.InsideCaptionWidth()));
+}
+
 bool CHomeScreen::IsCloudLoggedIn(int slot) const {
     CUser user;
     return CUsers::CopyUser(&g_users, slot, user) && user._cloudLinked;
@@ -359,7 +367,7 @@ void CHomeScreen::SetCloudLoggedIn(int slot, bool on) {
 }
 
 void CHomeScreen::OpenSlotList() {
-    for (int slot = 0; slot < 4; ++slot) _slotButtons[slot].SetCaption(SlotName(slot));
+    for (int slot = 0; slot < 4; ++slot) SetSlotCaption(_slotButtons[slot], slot);
     for (int slot = 0; slot < 5; ++slot) {
         _slotButtons[slot].SetSelected(slot == g_currentUserSlot && IsCloudLoggedIn(slot));
         _slotButtons[slot].Show();
@@ -388,7 +396,7 @@ void CHomeScreen::ChooseSlot(int slot) {
         if (slot != g_currentUserSlot) {
             SetCurrentUserSlot(slot);
             _systemSettings.SetCurrentUser(slot);
-            _currentUserButton.SetCaption(SlotName(slot));
+            SetSlotCaption(_currentUserButton, slot);
             SetCloudLoggedIn(slot, false);
         }
     }
@@ -431,12 +439,12 @@ void CHomeScreen::RefreshTick() {
     if (!_systemSettings.ScreenIsLocked()) {
         if (_slotListOpen) {
             for (int slot = 1; slot < 5; ++slot) {
-                _slotButtons[slot].SetCaption(SlotName(slot));
+                SetSlotCaption(_slotButtons[slot], slot);
                 _slotButtons[slot].SetSelected(slot == g_currentUserSlot && IsCloudLoggedIn(slot));
             }
             ++_repaintCounter;
         } else if (g_currentUserSlot > 0 && _currentUserButton.IsShown()) {
-            _currentUserButton.SetCaption(SlotName(g_currentUserSlot));
+            SetSlotCaption(_currentUserButton, g_currentUserSlot);
             _currentUserButton.SetSelected(IsCloudLoggedIn(g_currentUserSlot));
             ++_repaintCounter;
         }

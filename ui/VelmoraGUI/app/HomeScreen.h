@@ -111,6 +111,8 @@ private:
     void RefreshTick();
     void RefreshWifiIcon();
     std::wstring SlotName(int slot) const;
+    // The slot's name as the button's caption.
+    void SetSlotCaption(CImageButton& button, int slot);
     bool IsCloudLoggedIn(int slot) const;
     void SetCloudLoggedIn(int slot, bool on);
     bool IsOnline() const;

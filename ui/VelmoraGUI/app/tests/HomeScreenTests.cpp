@@ -158,6 +158,26 @@ TEST_F(HomeScreenTest, ChoosingTheGuestStoresTheSettingsWeightInTheGuestRecord) 
     EXPECT_FALSE(home.Button(kHomeUserSettings).IsShown());
 }
 
+TEST_F(HomeScreenTest, UserNamesShowAsTypedAndALongOneEndsInsideItsButton) {
+    const std::string longName(50, 'W');
+    consoletest::RunSql(UserDataPath(), "UPDATE users SET name = 'Anna & Bo' WHERE id = 1");
+    consoletest::RunSql(UserDataPath(), "UPDATE users SET name = '" + longName + "' WHERE id = 2");
+    _systemSettings.SetCurrentUser(1);
+    CHomeScreen& home = Home();
+    // Captions are drawn with "&" as a prefix marker: "&&" shows the one typed.
+    EXPECT_EQ(home.CurrentUserButton().GetCaption()->GetText(), L"Anna && Bo");
+    TapButton(kHomeCurrentUser);
+    EXPECT_EQ(home.SlotButton(1).GetCaption()->GetText(), L"Anna && Bo");
+    CToggleButton& slot2 = home.SlotButton(2);
+    const std::wstring shown = slot2.GetCaption()->GetText();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), L'\u2026');
+    EXPECT_LE(slot2.GetCaption()->GetTextWidth(), slot2.InsideCaptionWidth());
+    EXPECT_EQ(g_users[2]._name, std::wstring(longName.begin(), longName.end()));
+    TapButton(kHomeFirstSlot + 2);
+    EXPECT_EQ(home.CurrentUserButton().GetCaption()->GetText(), shown);
+}
+
 TEST_F(HomeScreenTest, AnOfflineSlotBecomesCurrentAndOpensTheUserPagePlain) {
     CHomeScreen& home = Home();
     TapButton(kHomeCurrentUser);

@@ -18,6 +18,9 @@ namespace {
 constexpr int kCaptionGap = 5;
 constexpr int kCaptionGapBelow = 7;
 constexpr int kCaptionInset = 5;
+// An outside caption moved inside its parent keeps this far from the edge,
+// clear of the frames that pages draw along their edges.
+constexpr int kCaptionEdgeMargin = 12;
 
 // Anchor and text alignments of the text elements (TextElement.h).
 constexpr int kAnchorCentreBottom = 34, kAnchorRightMiddle = 20, kAnchorLeftMiddle = 17, kAnchorCentreTop = 10;
@@ -225,6 +228,11 @@ void CImageButton::LayoutCaption() {
     else Invalidate();
 }
 
+int CImageButton::InsideCaptionWidth() {
+    const RECT r = GetButtonRect();
+    return r.right - r.left - 2 * kCaptionInset - (_placement == 6 ? _captionRightMargin : 0);
+}
+
 void CImageButton::DrawOutsideCaption(HDC dc, int dx, int dy) {
     if (!m_hWnd || !IsWindowVisible() || !_caption || _placement < 1 || _placement > 4) return;
     RECT drawn;
@@ -238,9 +246,9 @@ int CImageButton::CaptionShiftIntoParent(HDC dc) {
     _caption->Layout();
     const RECT& text = _caption->GetTextRect();
     // A caption wider than the parent keeps its place: no shift shows it whole.
-    if (text.right - text.left > client.right) return 0;
-    if (text.left < 0) return -text.left;
-    if (text.right > client.right) return client.right - text.right;
+    if (text.right - text.left > client.right - 2 * kCaptionEdgeMargin) return 0;
+    if (text.left < kCaptionEdgeMargin) return kCaptionEdgeMargin - text.left;
+    if (text.right > client.right - kCaptionEdgeMargin) return client.right - kCaptionEdgeMargin - text.right;
     return 0;
 }
 

@@ -78,8 +78,8 @@ public:
     virtual void SetCaptionStyle(CTextStyle* style);
     // An outside caption (placements 1-4) of a visible button into dc,
     // shifted by (dx, dy); the parent calls it at the end of its paint. A
-    // caption that would reach past the parent's left or right edge moves
-    // inside it.
+    // caption that would come closer than 12 pixels to the parent's left or
+    // right edge moves inside, that far from it.
     virtual void DrawOutsideCaption(HDC dc, int dx, int dy);
     // Drops the pressed look.
     virtual void CancelPress();
@@ -91,6 +91,8 @@ public:
     void DrawButton(HDC dc, int ox, int oy);
     // (0, 0, w, h): the larger of the two images, 50 x 20 without one.
     RECT GetButtonRect();
+    // How wide an inside caption (placements 5 and 6) may be.
+    int InsideCaptionWidth();
     void LayoutCaption();
     void SetCaptionSingleLine(bool singleLine) { _captionSingleLine = singleLine; }
     void SetCaptionRightMargin(int pixels) { _captionRightMargin = pixels; }

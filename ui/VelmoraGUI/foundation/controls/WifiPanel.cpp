@@ -105,7 +105,9 @@ BOOL CWifiPanel::Create(CWnd* parent) {
         text.SetTextStyle(TextStyle(kRowStyle));
         text.SetBoundingRect(m.rowTexts[(size_t)r].x, row.top, m.rowMarks[(size_t)r].x - kRowTextGap, row.bottom,
                              kAnchorTopLeft, kTextLeftMiddle);
-        text.SetSingleLine(true);
+        // One line by its fitting, unclipped: descenders may reach below the
+        // line's height.
+        text.SetSingleLine(false);
     }
     struct Place {
         CImageButton* button;
@@ -344,7 +346,8 @@ void CWifiPanel::PaintRow(HDC dc, int row) {
         _rowSignal[(size_t)row] = GetImage(g_imageModule, kBarsImages[network.Signal]);
 
     CTextElement& text = _rowTexts[(size_t)row];
-    text.SetText(DoubleAmpersands(network.SSID));
+    const RECT& box = text.GetBoundingRect();
+    text.SetText(FitOutsideText(network.SSID, text, box.right - box.left));
     RECT drawn;
     text.Draw(&drawn, dc, 0, 0);
 

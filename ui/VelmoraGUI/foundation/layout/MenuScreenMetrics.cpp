@@ -107,7 +107,9 @@ MenuScreenMetrics::MenuScreenMetrics()
         entryPadKeys[k] = large ? POINT{kPadColumnsLarge[column], kPadRowsLarge[row]}
                                 : POINT{kPadColumnsTen[column], kPadRowsTen[row]};
     }
-    entryPadDisplayOrigin = Pick(large, {37, 30}, {23, 20});
+    // The entry pad's cells and number stand as far inside the display's well
+    // (x 26 | 20) on both screens.
+    entryPadDisplayOrigin = Pick(large, {37, 30}, {31, 20});
     keyboardDisplayOrigin = Pick(large, {37, 30}, {23, 20});
     userListRect = PickRect(large, {313, 178, 1033, 602}, {200, 159, 777, 503});
 
@@ -140,7 +142,8 @@ MenuScreenMetrics::MenuScreenMetrics()
     statsChart.plotFrame = PickRect(large, {113, 380, 568, 515}, {97, 296, 498, 462});
     statsChart.intervalValues = Pick(large, {137, 161}, {112, 121});
     statsChart.totals = Pick(large, {400, 161}, {350, 121});
-    statsChart.valueStep = Pick(large, 25, 20);
+    // Nine interval figures stand between the heading and the bar well.
+    statsChart.valueStep = Pick(large, 22, 18);
     statsChart.intervalDate = Pick(large, {330, 55}, {300, 56});
     statsChart.title = Pick(large, {400, 120}, {350, 92});
     statsChart.segmentLabel = Pick(large, {140, 120}, {112, 92});
@@ -246,7 +249,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     entryLine.cellWidth = 20;
     entryLine.promptGap = 15;
     entryLine.promptInset = 10;
-    entryLine.padValueDisplay = PickRect(large, {26, 27, 348, 63}, {22, 12, 255, 52});
+    entryLine.padValueDisplay = PickRect(large, {37, 27, 348, 63}, {31, 12, 255, 52});
     entryLine.padAmPmOffset = {105, 15};
     infoPopup.shiftLeft = Pick(large, 76, 31);
     infoPopup.titleY = 10;

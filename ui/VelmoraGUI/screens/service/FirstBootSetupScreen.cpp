@@ -170,19 +170,14 @@ void CFirstBootSetupScreen::CreateChildren() {
 
 void CFirstBootSetupScreen::CreateStepButtons() {
     const FirstBootPlaces& p = Places();
-    int column = 0, row = 0;
     for (int i = 0; i < kFirstBootStepButtons; ++i) {
-        if (row == p.stepColumnSizes[(size_t)column]) {
-            ++column;
-            row = 0;
-        }
+        const POINT at = StepButtonCell(i);
         const int index = i < 10 ? FIRST_BOOT_FIRST_STEP + i : FIRST_BOOT_FIRST_SUMMARY + i;
         CToggleButton& button = _stepButtons[(size_t)i];
-        button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, p.stepColumns[(size_t)column],
-                      p.stepTop + p.stepPitch * row, index);
+        button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, p.stepColumns[(size_t)at.x],
+                      p.stepTop + p.stepPitch * at.y, index);
         button.CreateCaptionText(L"", TextStyle(kButtonStyle), kCaptionInside, 0, 0);
         AddButton(&button);
-        ++row;
     }
     for (int i = 0; i < kFirstBootSummaryButtons; ++i) {
         CToggleButton& button = _summaryButtons[(size_t)i];
@@ -190,6 +185,30 @@ void CFirstBootSetupScreen::CreateStepButtons() {
                       p.summaryList.y + p.summaryPitch * i, FIRST_BOOT_FIRST_SUMMARY + i);
         button.CreateCaptionText(L"", TextStyle(kButtonStyle), kCaptionInside, 0, 0);
         AddButton(&button);
+    }
+}
+
+POINT CFirstBootSetupScreen::StepButtonCell(int i) {
+    const FirstBootPlaces& p = Places();
+    int column = 0;
+    while (column < 2 && i >= p.stepColumnSizes[(size_t)column]) i -= p.stepColumnSizes[(size_t)column++];
+    return POINT{column, i};
+}
+
+void CFirstBootSetupScreen::CentreStepButtons() {
+    // The columns stand where the table puts them when all are in use; a
+    // step that fills fewer (the languages, most machines' models) moves its
+    // columns together so that they stand centred on the screen.
+    const FirstBootPlaces& p = Places();
+    int lastColumn = 0;
+    for (int i = 0; i < kFirstBootStepButtons; ++i)
+        if (_stepButtons[(size_t)i].IsShown()) lastColumn = std::max(lastColumn, (int)StepButtonCell(i).x);
+    const RECT button = _stepButtons[0].GetButtonRect();
+    const LONG left = p.stepColumns[0], right = p.stepColumns[(size_t)lastColumn] + button.right - button.left;
+    const LONG shift = CSystemSettings::GetScreenWidth() / 2 - (left + right) / 2;
+    for (int i = 0; i < kFirstBootStepButtons; ++i) {
+        const POINT at = StepButtonCell(i);
+        _stepButtons[(size_t)i].MoveTo(p.stepColumns[(size_t)at.x] + shift, p.stepTop + p.stepPitch * at.y);
     }
 }
 
@@ -285,6 +304,7 @@ void CFirstBootSetupScreen::ShowLanguageStep() {
         button.SetSelected(i == current);
         button.Show();
     }
+    CentreStepButtons();
     _backButton.Hide();
     _nextButton.Show();
     Invalidate();
@@ -295,6 +315,7 @@ void CFirstBootSetupScreen::ShowMachineStep() {
     SetTitle(kMachineTitle);
     HideStepControls();
     ShowMachineButtons();
+    CentreStepButtons();
     _backButton.Show();
     _nextButton.Show();
     Invalidate();

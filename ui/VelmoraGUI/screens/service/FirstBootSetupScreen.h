@@ -119,6 +119,9 @@ public:
 private:
     void CreateChildren();
     void CreateStepButtons();
+    // Column (x) and row (y) of step button i in the table of its screen.
+    static POINT StepButtonCell(int i);
+    void CentreStepButtons();
     void PlaceTexts();
     // Every step's own controls hidden, then the step's title.
     void HideStepControls();

@@ -287,9 +287,15 @@ LRESULT CSettingsScreen::OnButton(WPARAM, LPARAM lParam) {
         case SECTION_SETTINGS: OnSettingsChoice(index); break;
         case SECTION_DEFAULTS: ApplyDefaultsChoice(index); break;
         case SECTION_REGION: ApplyRegionChoice(index); break;
-        case SECTION_TEST: ApplyTestChoice(index); break;
+        // A test or a replaced part is an action, not a setting: its button
+        // goes back to its normal look once pressed.
+        case SECTION_TEST:
+            ApplyTestChoice(index);
+            SelectChoice(-1);
+            break;
         case SECTION_SERVICE_LOG:
             AskQuestion(kPartQuestionTitle, kPartQuestions[(size_t)index], QUESTION_FIRST_PART + index);
+            SelectChoice(-1);
             break;
         default: break;
         }

@@ -52,7 +52,9 @@ CWifiJoinList::CWifiJoinList() : busy(false), tappedRow(-1), _page(0), _used{}, 
         CTextElement& text = _rowTexts[(size_t)r];
         text.SetTextStyle(TextStyle(kRowStyle));
         text.SetBoundingRect(textLeft, row.top, textRight, row.bottom, kAnchorTopLeft, kTextLeftMiddle);
-        text.SetSingleLine(true);
+        // One line by its fitting, unclipped: descenders may reach below the
+        // line's height.
+        text.SetSingleLine(false);
     }
 }
 
@@ -151,7 +153,8 @@ void CWifiJoinList::DrawRow(HDC dc, int row, int frame, int state, const std::ws
     const POINT icon = IconAt(row);
     if (CImage* image = GetImage(g_imageModule, picture)) image->Draw(dc, icon.x, icon.y, true);
     CTextElement& text = _rowTexts[(size_t)row];
-    text.SetText(DoubleAmpersands(network.SSID));
+    const RECT& box = text.GetBoundingRect();
+    text.SetText(FitOutsideText(network.SSID, text, box.right - box.left));
     RECT drawn;
     text.Draw(&drawn, dc, 0, 0);
     if (!current.empty() && network.SSID == current) {

@@ -9,6 +9,7 @@
 #include "UserRecords.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/LanguageStrings.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextUtilities.h"
 #include "settings/SystemSettings.h"
 
@@ -261,7 +262,7 @@ void CUserScreen::OnLoginSuccess() {
         record._setup = 1;
     });
     std::wstring welcome = LoadUIString(kWelcomeText);
-    ReplaceAll(&welcome, L"###", user._name);
+    ReplaceAll(&welcome, L"###", DoubleAmpersands(user._name));
     if (_workoutPageCurrent) {
         if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, WM_WORKOUT_SHOW_NOTICE, 0, 0);
     } else if (g_pageShared._messagePopup) {

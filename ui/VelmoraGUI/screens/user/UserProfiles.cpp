@@ -94,12 +94,13 @@ bool CUserScreen::WeightTextIsMetric() const {
 void CUserScreen::SetFormValue(int row, const std::wstring& text) {
     _formTexts[(size_t)row] = text;
     if (row == ROW_PIN) _formValues[(size_t)row].SetText(std::wstring(text.size(), kPinMask));
-    else _formValues[(size_t)row].SetText(DoubleAmpersands(text));
+    else _formValues[(size_t)row].SetText(FitOutsideText(text, _formValues[(size_t)row], FieldTextRoom()));
 }
 
 void CUserScreen::SetLocalValues() {
-    _localValues[LOCAL_FIRST_NAME].SetText(DoubleAmpersands(_firstName));
-    _localValues[LOCAL_LAST_NAME].SetText(DoubleAmpersands(_lastName));
+    // A long name ends in an ellipsis inside its frame; the record keeps it whole.
+    for (auto [row, name] : {std::pair{LOCAL_FIRST_NAME, &_firstName}, std::pair{LOCAL_LAST_NAME, &_lastName}})
+        _localValues[(size_t)row].SetText(FitOutsideText(*name, _localValues[(size_t)row], FieldTextRoom()));
     _localValues[LOCAL_BIRTHDAY].SetText(_birthday);
     _localValues[LOCAL_WEIGHT].SetText(_weight);
 }

@@ -26,6 +26,9 @@ namespace {
 constexpr int kPageBackground = 619;
 constexpr int kHistoryBackground = 638;
 constexpr int kFieldFrame = 642, kReadOnlyFrame = 716;
+// A field's value starts this far right of its label's end, 25 pixels inside
+// its frame, and keeps as much room before the frame's right edge.
+constexpr int kFieldFrameGap = 15, kFieldValueGap = 40;
 constexpr int kTitleStyle = 5, kLabelStyle = 56, kValueStyle = 10, kCaptionStyle = 8, kConsentStyle = 12;
 constexpr int kCaptionInside = 5, kCaptionLeft = 2, kCaptionBelow = 4;
 constexpr int kCalendarGrid = 166;
@@ -114,12 +117,12 @@ CUserScreen::~CUserScreen() = default;
 void CUserScreen::PlaceTexts() {
     const bool large = Large();
     // Labels end at their anchor; a frame starts 15 right of it and 20 above;
-    // the value stands 40 (20) right of it, all centred on the anchor's height.
+    // the value stands 40 right of it, all centred on the anchor's height.
     const int formX = large ? 560 : 330, formY = large ? 140 : 100, formStep = large ? 44 : 38;
     for (int i = 0; i < kFormRows; ++i) _formAnchors[(size_t)i] = POINT{formX, formY + formStep * i};
     const int localY = large ? 200 : 140, localStep = large ? 64 : 52;
     for (int i = 0; i < kLocalRows; ++i) _localAnchors[(size_t)i] = POINT{formX, localY + localStep * i};
-    const int valueGap = large ? 40 : 20;
+    const int valueGap = kFieldValueGap;
     auto place = [&](CTextElement& label, CTextElement& value, POINT at) {
         label.SetTextStyle(TextStyle(kLabelStyle));
         label.SetPosition(at.x, at.y, 4 | 16, 2);
@@ -508,9 +511,14 @@ void CUserScreen::ShowPopupIds(UINT titleId, UINT textId, bool leave) {
 
 // ---- paint ----
 
+int CUserScreen::FieldTextRoom() const {
+    const int frame = _fieldFrame ? _fieldFrame->GetWidth() : 400;
+    return frame - 2 * (kFieldValueGap - kFieldFrameGap);
+}
+
 void CUserScreen::DrawFrame(HDC dc, POINT label, bool readOnly) {
     CImage* frame = readOnly ? _readOnlyFrame : _fieldFrame;
-    if (frame) frame->Draw(dc, label.x + 15, label.y - 20, true);
+    if (frame) frame->Draw(dc, label.x + kFieldFrameGap, label.y - 20, true);
 }
 
 void CUserScreen::DrawFormRows(HDC dc, int rows, bool pinForm) {

@@ -191,6 +191,8 @@ private:
     void SetWeightTexts(double pounds, bool clamp);
     void SetFormValue(int row, const std::wstring& text);
     void SetLocalValues();
+    // How wide a value may be inside its field's frame.
+    int FieldTextRoom() const;
     // The unit the weight text is in: true kilograms.
     bool WeightTextIsMetric() const;
     int ModelLimit(bool maximum, int units) const;

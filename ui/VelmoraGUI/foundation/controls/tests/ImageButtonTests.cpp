@@ -282,10 +282,11 @@ TEST_F(ButtonTest, AnOutsideCaptionPastThePageEdgeMovesInside) {
     EXPECT_LE(std::abs((middle.left + middle.right) / 2 - 320), 2);
     const int width = middle.right - middle.left;
     const RECT left = captionInk(2), right = captionInk(w - 42);
+    // It keeps 12 pixels from the edge, clear of a frame drawn along it.
     EXPECT_NEAR(left.right - left.left, width, 1);
-    EXPECT_LE(left.left, 3);
+    EXPECT_NEAR(left.left, 12, 2);
     EXPECT_NEAR(right.right - right.left, width, 1);
-    EXPECT_GE(right.right, w - 3);
+    EXPECT_NEAR(right.right, w - 12, 2);
 }
 
 TEST_F(ButtonTest, ALongInsideCaptionWrapsWithinTheButtonAndIsClippedThere) {

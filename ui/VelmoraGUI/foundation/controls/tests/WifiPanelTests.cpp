@@ -293,7 +293,7 @@ TEST_F(WifiPanelTest, WhileAPageAsksForAKeyTouchesWaitAndTheManualButtonFreesThe
     EXPECT_EQ(Reports(), std::vector<UINT>{WM_WIFI_PANEL_DONE});
 }
 
-TEST_F(WifiPanelTest, NamesShowAsTheyAreOnOneLineClippedToTheirRow) {
+TEST_F(WifiPanelTest, NamesShowAsTheyAreOnOneLineFittedToTheirRow) {
     ShowPanel({"add A%26B", "add AB", "add WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
     const int ampersand = RowOf(L"A&B"), plain = RowOf(L"AB"), longest = RowOf(std::wstring(32, L'W'));
     ASSERT_GE(ampersand, 0);
@@ -301,9 +301,11 @@ TEST_F(WifiPanelTest, NamesShowAsTheyAreOnOneLineClippedToTheirRow) {
     ASSERT_GE(longest, 0);
     // The "&" shows: the name is a character wider than "AB".
     EXPECT_GT(InkRight(ampersand, 3), InkRight(plain, 3) + 4);
+    // A name too long for its row ends in an ellipsis before the in-use mark,
+    // at most a letter and the ellipsis short of it.
     const int clip = g_layoutMetrics->menu.wifiPanel.rowMarks[(size_t)longest].x;
     EXPECT_LE(InkRight(longest, 3), clip);
-    EXPECT_GT(InkRight(longest, 3), clip - 20);
+    EXPECT_GT(InkRight(longest, 3), clip - 60);
 
     // Japanese names show too, and an empty name is never the one joined.
     g_networkList = {{L"\u30b8\u30e0\u306eWi-Fi", 2, false}, {L"", 3, false}};

@@ -468,6 +468,25 @@ TEST_F(SettingsLogs, AReplacedPartIsLoggedOnYesOnly) {
     EXPECT_EQ(page->DrawnServiceRows()[1][1], S(257));
 }
 
+TEST_F(SettingsLogs, TestAndReplacedPartButtonsLookNormalAgainAfterTheirTap) {
+    struct {
+        int section, choice;
+        bool asks;
+    } cases[] = {{SECTION_TEST, 2, false}, {SECTION_SERVICE_LOG, 0, true}, {SECTION_SERVICE_LOG, 9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section * 100 + c.choice);
+        ShowSection(c.section);
+        CToggleButton& choice = page->Choice(c.choice);
+        ASSERT_TRUE(Visible(choice));
+        Tap(Centre(choice.GetRect()));
+        Pump();
+        EXPECT_EQ(Visible(page->Question()), c.asks);
+        EXPECT_FALSE(choice.IsSelected());
+        EXPECT_FALSE(choice.IsPressed());
+        if (c.asks) Answer(false);
+    }
+}
+
 TEST_F(SettingsLogs, ALongServiceLogEndsAtTheBottom) {
     for (int i = 0; i < 40; ++i) ServiceLog::LogServiceEvent(2 + i % 10, 0, 0);
     ShowSection(SECTION_SERVICE_LOG);

@@ -12,6 +12,7 @@
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
 #include "programs/Interpolator.h"
@@ -375,7 +376,7 @@ void CWorkoutScreen::ShowNotice(bool show) {
         name = g_users[(size_t)g_selectedUserSlot]._name;
     CUsers::Unlock();
     std::wstring body = LoadUIString(kNoticeBody);
-    ReplaceAll(&body, L"###", name);
+    ReplaceAll(&body, L"###", DoubleAmpersands(name));
     g_pageShared._messagePopup->ShowText(LoadUIString(kNoticeTitle), body, false, false);
 }
 

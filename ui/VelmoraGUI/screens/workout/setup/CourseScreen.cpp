@@ -10,6 +10,7 @@
 #include "SetupMessages.h"
 #include "SetupUser.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
@@ -33,28 +34,12 @@ constexpr POINT kLargeNameAt = {426, 50}, kTenInchNameAt = {275, 40};
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 5;
 constexpr int kTime = 10, kLevel = 2, kSpeed = 4, kWeight = 0;
 constexpr int kHighestLevel = 20;
-constexpr wchar_t kEllipsis[] = L"\u2026";
 
 bool Treadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
 
 CImageButton* GoButton() { return g_menuButtons.empty() ? nullptr : g_menuButtons[MENU_GO]; }
 
 bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-// The longest start of `text` that, with an ellipsis, is at most `width`
-// wide in the element's style; the whole text when it fits.
-std::wstring Clipped(const std::wstring& text, CTextElement& measure, int width) {
-    measure.SetText(text);
-    if (measure.GetTextWidth() <= width) return text;
-    size_t low = 0, high = text.size();
-    while (low < high) {
-        const size_t mid = (low + high + 1) / 2;
-        measure.SetText(text.substr(0, mid) + kEllipsis);
-        if (measure.GetTextWidth() <= width) low = mid;
-        else high = mid - 1;
-    }
-    return text.substr(0, low) + kEllipsis;
-}
 
 }  // namespace
 
@@ -87,7 +72,7 @@ void CCourseListItem::Show() {
     const RECT next = _next.GetRect(), previous = _previous.GetRect();
     const POINT at = CSystemSettings::IsLargeScreen() ? kLargeNameAt : kTenInchNameAt;
     const int room = 2 * std::min(at.x - (int)previous.right, (int)next.left - at.x);
-    _name.SetText(room > 0 ? Clipped(g_courseName, _name, room) : g_courseName);
+    _name.SetText(FitOutsideText(g_courseName, _name, room));
     CBaseWnd::Show();
     Invalidate(FALSE);
 }

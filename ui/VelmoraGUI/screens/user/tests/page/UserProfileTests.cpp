@@ -2,6 +2,7 @@
 // and limits, birthdays, names and the creation form's fields.
 #include "UserPageTestSupport.h"
 
+#include "foundation/Image.h"
 #include "foundation/TextEscape.h"
 
 namespace userpagetest {
@@ -93,6 +94,20 @@ TEST_F(ProfileTest, NamesAreStoredAsTypedAndAnEmptiedNameKeepsTheOldOne) {
     EXPECT_EQ(Stored(2)._lastName, L"Smith & Sons");
     EXPECT_EQ(Stored(2)._name, before);
     EXPECT_EQ(Record(2)._lastName, L"Smith & Sons");
+}
+
+TEST_F(ProfileTest, ALongNameEndsInsideItsFieldAndIsStoredWhole) {
+    OpenLocal(1);
+    const std::wstring name(50, L'W');
+    EnterLocal(LOCAL_FIRST_NAME, name);
+    const std::wstring shown = page->LocalValue(LOCAL_FIRST_NAME).GetText();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), L'\u2026');
+    // The value starts 25 pixels inside its frame and keeps as much room at its end.
+    auto& value = const_cast<CTextElement&>(page->LocalValue(LOCAL_FIRST_NAME));
+    EXPECT_LE(value.GetTextWidth(), GetImage(g_imageModule, 642)->GetWidth() - 50);
+    Key(kConsoleKeyBack);
+    EXPECT_EQ(Stored(2)._name, name);
 }
 
 TEST_F(ProfileTest, SavingChangesOnlyTheProfilesFieldsOfTheRecord) {
