@@ -65,7 +65,10 @@ TEST_P(EngineeringLook, CalibrationTarget) {
                                   std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.code + ".png";
     {
         guitest::CalibrationToucher finger(
-            {guitest::CalibrationToucher::Do([&] { EXPECT_TRUE(testsupport::ScreenLooksLike(reference)); }),
+            {guitest::CalibrationToucher::Do([&] {
+                 EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+                 EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
+             }),
              guitest::CalibrationToucher::Key(0x60 + 32)});
         const POINT button = CEngineeringTestScreen::Layout().button;
         Tap(button.x + 20, button.y + 20);
