@@ -24,9 +24,11 @@ struct TracedText {
     std::wstring text;  // as drawn: prefixes taken out
     HWND window = nullptr;  // whose DC it first reached the screen through
     RECT box{};  // the rectangle DrawTextW was given
-    // The layout: horizontally the pen's advances, vertically the glyphs'
-    // ink; in device coordinates of the surface the record is on.
+    // The layout, in device coordinates of the surface the record is on:
+    // horizontally the pen's advances, vertically the glyphs' ink (extent)
+    // or the lines' cells (cells).
     RECT extent{};
+    RECT cells{};
     // What of the extent reached the surface: a paint covering it covers the text.
     Region shown;
     UINT format = 0;
@@ -45,9 +47,11 @@ std::vector<TracedText> TracedTextOnScreen();
 void TraceTextLocked(GdiDc& dc, TracedText text);
 // An opaque paint over `deviceRect` of dc (cut to its clip).
 void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect);
-// A copy of src's (srcX, srcY) to dstRect of dst, at the same size; keyed
-// copies let what is under their key colour show.
-void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed);
+// A copy of src's (srcX, srcY) to dstRect of dst, at the same size; a keyed
+// copy (key: the colour it skips) covers a text only where none of the
+// source's pixels over it has the key colour.
+void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed,
+                     Bgrx key);
 // ~Surface: with the trace on or off.
 void TraceSurfaceGone(const Surface* surface);
 

@@ -459,7 +459,7 @@ void BlitLocked(BlitRequest q) {
     // A stretched copy scales its texts out of their layout: not followed.
     if (TextTraceOn()) {
         if (stretch && !q.keyed) TraceCoverLocked(*q.dst, q.dstRect);
-        else if (!stretch) TraceCopyLocked(*q.dst, q.dstRect, asked.src, asked.srcX, asked.srcY, q.keyed);
+        else if (!stretch) TraceCopyLocked(*q.dst, q.dstRect, asked.src, asked.srcX, asked.srcY, q.keyed, q.key);
     }
 }
 

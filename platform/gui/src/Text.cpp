@@ -248,7 +248,8 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
     }
     if (traced && !RectEmpty(glyphs))
         TraceTextLocked(dc, TracedText{prepared.chars, nullptr, dc.ToDevice(*rect),
-                                       RECT{pens.left, glyphs.top, pens.right, glyphs.bottom}, Region(), format,
+                                       RECT{pens.left, glyphs.top, pens.right, glyphs.bottom},
+                                       RECT{pens.left, dc.DeviceY(top), pens.right, dc.DeviceY(y)}, Region(), format,
                                        (int)lines.size(), 0});
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;
     return height;

@@ -48,6 +48,32 @@ void CoverLocked(std::vector<TracedText>& records, const Region& painted) {
     });
 }
 
+// A keyed copy's cover: each piece of a record that the copy paints with
+// no key-coloured source pixel (the source at (-dx, -dy) from the target).
+void CoverUnkeyedLocked(std::vector<TracedText>& records, const Region& painted, const Surface& src, int dx, int dy,
+                        Bgrx key) {
+    const RECT bounds = src.Bounds();
+    auto opaque = [&](const RECT& r) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const int sx = x - dx, sy = y - dy;
+                if (sx < bounds.left || sy < bounds.top || sx >= bounds.right || sy >= bounds.bottom) return false;
+                if ((src.GetBgrx(sx, sy) & 0xFFFFFFu) == key) return false;
+            }
+        return true;
+    };
+    std::erase_if(records, [&](TracedText& t) {
+        std::vector<RECT> covered;
+        for (const RECT& s : t.shown.Rects())
+            for (const RECT& p : painted.Rects()) {
+                const RECT piece = RectIntersect(s, p);
+                if (!RectEmpty(piece) && opaque(piece)) covered.push_back(piece);
+            }
+        for (const RECT& c : covered) t.shown.Subtract(c);
+        return t.shown.IsEmpty();
+    });
+}
+
 RECT Moved(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // What of `shown`, moved by (dx, dy), lies in `painted`.
@@ -94,7 +120,8 @@ void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect) {
     if (it != Records().end()) CoverLocked(it->second, painted);
 }
 
-void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed) {
+void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed,
+                     Bgrx key) {
     const Region painted = PaintedLocked(dst, dstRect);
     if (painted.IsEmpty()) return;
     std::lock_guard<std::mutex> lock(TraceMutex());
@@ -107,6 +134,7 @@ void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int sr
                 TracedText copy = t;
                 copy.box = Moved(t.box, dx, dy);
                 copy.extent = Moved(t.extent, dx, dy);
+                copy.cells = Moved(t.cells, dx, dy);
                 copy.shown = std::move(shown);
                 if (!copy.window && dst._dcKind == DcKind::Window) copy.window = dst._window;
                 carried.push_back(std::move(copy));
@@ -114,6 +142,7 @@ void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int sr
         }
     std::vector<TracedText>& target = Records()[dst.Target()];
     if (!keyed) CoverLocked(target, painted);
+    else CoverUnkeyedLocked(target, painted, *src, dx, dy, key);
     for (TracedText& t : carried) target.push_back(std::move(t));
 }
 

@@ -128,6 +128,15 @@ bool BoxIsAnchor(const plat::TracedText& t) {
     return (t.format & DT_NOCLIP) && (t.box.right <= t.box.left || t.box.bottom <= t.box.top);
 }
 
+// Across, the pen's advances must fit. Down, a clipped text must keep all
+// its ink, an unclipped one its lines' cells: a glyph may reach a pixel past
+// its own cell, as the face is drawn, without leaving the box it was given.
+bool InBox(const plat::TracedText& t) {
+    const RECT& down = (t.format & DT_NOCLIP) ? t.cells : t.extent;
+    return t.extent.left >= t.box.left && t.extent.right <= t.box.right && down.top >= t.box.top &&
+           down.bottom <= t.box.bottom;
+}
+
 bool FitsWindow(const plat::TracedText& t) { return Inside(t.extent, ShowableArea(t.window)); }
 
 void CheckTexts(std::vector<std::string>& findings) {
@@ -145,7 +154,7 @@ void CheckTexts(std::vector<std::string>& findings) {
     const RECT screen = ScreenRect();
     for (const plat::TracedText& t : unique) {
         std::vector<std::string> reasons;
-        if (!BoxIsAnchor(t) && !Inside(t.extent, t.box))
+        if (!BoxIsAnchor(t) && !InBox(t))
             reasons.push_back(std::string((t.format & DT_NOCLIP) ? "runs out of" : "is cut by") + " its box " +
                               Rect(t.box));
         const RECT showable = ShowableArea(t.window);
@@ -162,6 +171,7 @@ void CheckTexts(std::vector<std::string>& findings) {
         if (reasons.empty()) continue;
         std::ostringstream s;
         s << "text \"" << OneLine(t.text) << "\" laid out in " << Rect(t.extent);
+        if (t.format & DT_NOCLIP) s << " (its lines' cells " << Rect(t.cells) << ")";
         for (size_t i = 0; i < reasons.size(); ++i) s << (i ? " and " : " ") << reasons[i];
         s << " (" << t.lines << (t.lines == 1 ? " line" : " lines") << ") in " << Describe(t.window);
         findings.push_back(s.str());

@@ -4,10 +4,11 @@
 // Built on what the GUI layer knows, not on pixels: the window tree and the
 // record of every text drawn (gui/internal/TextTrace.h), which a program
 // linking this check keeps from its start. A text is outside its box when
-// the extent its layout takes (the pen's advances across, the glyphs' ink
-// down) passes the rectangle DrawTextW was given (a degenerate rectangle is
-// an anchor point, not a box), what of its window can show (its client
-// area inside its ancestors'), or the screen. Two visible children of one
+// its layout passes the rectangle DrawTextW was given (a degenerate
+// rectangle with DT_NOCLIP is an anchor point, not a box): across, the pen's
+// advances; down, the glyphs' ink of a clipped text, the lines' cells of an
+// unclipped one. It is cut when its ink passes what of its window can show
+// (its client area inside its ancestors'), or the screen. Two visible children of one
 // parent (or two visible top-level windows) whose rectangles intersect
 // overlap, unless the pair is in the short list of deliberate overlaps in
 // LayoutCheck.cpp.
