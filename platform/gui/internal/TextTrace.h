@@ -21,9 +21,9 @@ namespace plat {
 class GdiDc;
 
 struct TracedText {
-    std::wstring text;  // as drawn: prefixes taken out
+    std::wstring text;      // as drawn: prefixes taken out
     HWND window = nullptr;  // whose DC it first reached the screen through
-    RECT box{};  // the rectangle DrawTextW was given
+    RECT box{};             // the rectangle DrawTextW was given
     // The layout, in device coordinates of the surface the record is on:
     // horizontally the pen's advances, vertically the glyphs' ink (extent)
     // or the lines' cells (cells).
@@ -50,8 +50,7 @@ void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect);
 // A copy of src's (srcX, srcY) to dstRect of dst, at the same size; a keyed
 // copy (key: the colour it skips) covers a text only where none of the
 // source's pixels over it has the key colour.
-void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed,
-                     Bgrx key);
+void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed, Bgrx key);
 // ~Surface: with the trace on or off.
 void TraceSurfaceGone(const Surface* surface);
 

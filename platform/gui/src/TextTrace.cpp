@@ -120,8 +120,7 @@ void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect) {
     if (it != Records().end()) CoverLocked(it->second, painted);
 }
 
-void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed,
-                     Bgrx key) {
+void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed, Bgrx key) {
     const Region painted = PaintedLocked(dst, dstRect);
     if (painted.IsEmpty()) return;
     std::lock_guard<std::mutex> lock(TraceMutex());

@@ -146,9 +146,8 @@ void CheckTexts(std::vector<std::string>& findings) {
     std::erase_if(texts, [](const plat::TracedText& t) { return !t.window || !::IsWindowVisible(t.window); });
     std::vector<plat::TracedText> unique;
     for (const plat::TracedText& t : texts)
-        if (std::none_of(unique.begin(), unique.end(), [&](const plat::TracedText& u) {
-                return u.id == t.id && SameRect(u.extent, t.extent);
-            }))
+        if (std::none_of(unique.begin(), unique.end(),
+                         [&](const plat::TracedText& u) { return u.id == t.id && SameRect(u.extent, t.extent); }))
             unique.push_back(t);
 
     const RECT screen = ScreenRect();
@@ -162,8 +161,7 @@ void CheckTexts(std::vector<std::string>& findings) {
             // The same text in the same place, whole in another window: that
             // window's text seen through this one.
             const bool seenThrough = std::any_of(unique.begin(), unique.end(), [&](const plat::TracedText& o) {
-                return o.window != t.window && o.text == t.text &&
-                       SameRect(o.extent, t.extent) && FitsWindow(o);
+                return o.window != t.window && o.text == t.text && SameRect(o.extent, t.extent) && FitsWindow(o);
             });
             if (!seenThrough) reasons.push_back("is cut by the window's edge " + Rect(showable));
         }
