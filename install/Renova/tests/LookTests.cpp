@@ -5,6 +5,7 @@
 #include "MonitorFixture.h"
 
 #include "CoreTestHooks.h"
+#include "LayoutCheck.h"
 #include "LookCheck.h"
 
 namespace renovatest {
@@ -17,10 +18,13 @@ struct Screen {
 class StatusWindowLooks : public MonitorFixture, public ::testing::WithParamInterface<Screen> {
 protected:
     StatusWindowLooks() : MonitorFixture(GetParam().width, GetParam().height) {}
+    // The layout check runs beside the look, on the same scene.
     ::testing::AssertionResult LooksLike(const std::string& scene) {
-        return testsupport::ScreenLooksLike(std::string(RENOVA_TEST_DIR) + "/looks/" + scene + "-" +
-                                            std::to_string(GetParam().width) + "x" +
-                                            std::to_string(GetParam().height) + ".png");
+        const std::string reference = std::string(RENOVA_TEST_DIR) + "/looks/" + scene + "-" +
+                                      std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) +
+                                      ".png";
+        EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
+        return testsupport::ScreenLooksLike(reference);
     }
 };
 

@@ -121,6 +121,7 @@ public:
     POINT _origin{0, 0};  // device position of logical (0, 0)
     bool _hasClip = false;  // without one the whole surface is open
     Region _clip;  // device coordinates
+    HWND _window = nullptr;  // a window DC's window
 };
 
 // ---- the table (GdiMutex held) ----

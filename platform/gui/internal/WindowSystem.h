@@ -3,12 +3,23 @@
 
 #include "gui/Windows.h"
 
+#include <string>
 #include <vector>
 
 namespace plat {
 
 // Top-level windows (and message-only windows) the thread owns, top first.
 std::vector<HWND> WindowsOwnedBy(DWORD threadId);
+
+// What the layout check of the look tests names a window by.
+struct WindowFacts {
+    std::wstring className;
+    std::wstring text;
+    UINT_PTR id = 0;
+    std::vector<HWND> children;  // top first
+};
+// False for a window that is not there; hwnd NULL: the top-level windows.
+bool GetWindowFacts(HWND hwnd, WindowFacts* facts);
 
 // Forgets the capture and a touch that is down: a fresh start for input.
 void ResetInput();

@@ -11,6 +11,7 @@
 // pixel becomes 1 where the source matches the source DC's background.
 #include "gui/internal/GdiObjects.h"
 #include "gui/internal/OpaqueRuns.h"
+#include "gui/internal/TextTrace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -445,6 +446,7 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
 }
 
 void BlitLocked(BlitRequest q) {
+    const BlitRequest asked = q;  // the source before a copy within one surface detaches it
     std::shared_ptr<Surface> detached;
     if (!DetachFromTargetLocked(q, detached)) return;
     Source src;
@@ -454,6 +456,11 @@ void BlitLocked(BlitRequest q) {
     const bool stretch = q.srcW != q.dstRect.right - q.dstRect.left || q.srcH != q.dstRect.bottom - q.dstRect.top;
     if (stretch) StretchPiecesLocked(q, src, encode);
     else CopyPiecesLocked(q, src, encode);
+    // A stretched copy scales its texts out of their layout: not followed.
+    if (TextTraceOn()) {
+        if (stretch && !q.keyed) TraceCoverLocked(*q.dst, q.dstRect);
+        else if (!stretch) TraceCopyLocked(*q.dst, q.dstRect, asked.src, asked.srcX, asked.srcY, q.keyed, q.key);
+    }
 }
 
 }  // namespace

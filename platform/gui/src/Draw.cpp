@@ -1,5 +1,6 @@
 // Solid brushes and fills, pens and lines, single pixels.
 #include "gui/internal/GdiObjects.h"
+#include "gui/internal/TextTrace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +30,7 @@ extern "C" int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
     // Byte-sized pixels: the piece's first row filled, the others copied
     // from it, a whole row a copy.
     const size_t bytes = s.BitsPerPixel() >= 8 ? (size_t)s.BitsPerPixel() / 8 : 0;
+    if (TextTraceOn()) TraceCoverLocked(*dc, dc->ToDevice(*rect));
     ForEachDrawPiece(*dc, dc->ToDevice(*rect), [&](const RECT& p) {
         const int n = p.right - p.left;
         s.FillSpan(p.left, p.top, n, raw);

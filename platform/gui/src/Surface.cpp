@@ -2,6 +2,7 @@
 #include "gui/internal/Surface.h"
 
 #include "gui/internal/OpaqueRuns.h"
+#include "gui/internal/TextTrace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,7 +36,10 @@ std::shared_ptr<Surface> Surface::Create(int width, int height, int bitsPerPixel
     return s;
 }
 
-Surface::~Surface() { std::free(_bits); }
+Surface::~Surface() {
+    if (TextTraceOn()) TraceSurfaceGone(this);
+    std::free(_bits);
+}
 
 bool Surface::SamePalette(const Surface& other) const {
     if (_bpp != other._bpp) return false;

@@ -2,6 +2,7 @@
 // blended onto every surface format.
 #include "FontEngine.h"
 #include "TextLayout.h"
+#include "gui/internal/TextTrace.h"
 
 #include <algorithm>
 #include <climits>
@@ -165,9 +166,10 @@ void DrawLinePieces(GdiDc& dc, const RECT& cell, const RECT& inkBox, const RECT&
     });
 }
 
-// Draws chars[from, to) with the pen starting at device (x, top of cell).
+// Draws chars[from, to) with the pen starting at device (x, top of cell);
+// `glyphInk` (when given) grows by the glyphs' ink.
 void DrawLineLocked(GdiDc& dc, FontInstance& font, const PreparedText& text, const TextLine& line, int x, int top,
-                    const RECT& clip) {
+                    const RECT& clip, RECT* glyphInk) {
     const TEXTMETRICW& tm = font.Metrics();
     RECT cell{x, top, x + line.width, top + tm.tmHeight};
     // Kept lines are drawn on the surfaces that blend bytes in place; a
@@ -176,7 +178,9 @@ void DrawLineLocked(GdiDc& dc, FontInstance& font, const PreparedText& text, con
         const std::wstring_view chars = std::wstring_view(text.chars).substr(line.start, line.end - line.start);
         if (const LineInk* kept = font.LineInkOf(chars)) {
             const RECT& box = kept->Box();
-            RECT inkBox = RectUnion(cell, RECT{x + box.left, top + box.top, x + box.right, top + box.bottom});
+            const RECT glyphs{x + box.left, top + box.top, x + box.right, top + box.bottom};
+            if (glyphInk) *glyphInk = RectUnion(*glyphInk, glyphs);
+            RECT inkBox = RectUnion(cell, glyphs);
             DrawLinePieces(dc, cell, inkBox, clip, [&](Ink& ink, const RECT& piece) { ink.Line(*kept, x, top, piece); });
             return;
         }
@@ -186,8 +190,11 @@ void DrawLineLocked(GdiDc& dc, FontInstance& font, const PreparedText& text, con
     int pen = x;
     for (int i = line.start; i < line.end; ++i) {
         const plat::Glyph& g = font.GlyphOf(text.chars[i]);
-        if (g.width > 0 && g.height > 0)
-            inkBox = RectUnion(inkBox, RECT{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height});
+        if (g.width > 0 && g.height > 0) {
+            const RECT glyph{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height};
+            inkBox = RectUnion(inkBox, glyph);
+            if (glyphInk) *glyphInk = RectUnion(*glyphInk, glyph);
+        }
         pen += g.advance;
     }
     DrawLinePieces(dc, cell, inkBox, clip, [&](Ink& ink, const RECT& piece) {
@@ -228,14 +235,22 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
     else if (single && (format & DT_BOTTOM)) top = rect->bottom - height;
 
     RECT clip = (format & DT_NOCLIP) ? kNoClip : dc.ToDevice(*rect);
+    const bool traced = TextTraceOn();
+    RECT glyphs{0, 0, 0, 0}, pens{0, 0, 0, 0};
     int y = top;
     for (const TextLine& l : lines) {
         int x = rect->left;
         if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - l.width) / 2;
         else if (format & DT_RIGHT) x = rect->right - l.width;
-        DrawLineLocked(dc, font, prepared, l, dc.DeviceX(x), dc.DeviceY(y), clip);
+        DrawLineLocked(dc, font, prepared, l, dc.DeviceX(x), dc.DeviceY(y), clip, traced ? &glyphs : nullptr);
+        if (traced && l.width > 0) pens = RectUnion(pens, RECT{dc.DeviceX(x), 0, dc.DeviceX(x + l.width), 1});
         y += tm.tmHeight;
     }
+    if (traced && !RectEmpty(glyphs))
+        TraceTextLocked(dc, TracedText{prepared.chars, nullptr, dc.ToDevice(*rect),
+                                       RECT{pens.left, glyphs.top, pens.right, glyphs.bottom},
+                                       RECT{pens.left, dc.DeviceY(top), pens.right, dc.DeviceY(y)}, Region(), format,
+                                       (int)lines.size(), 0});
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;
     return height;
 }

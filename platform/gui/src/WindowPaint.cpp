@@ -95,6 +95,7 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     {
         std::lock_guard<std::mutex> gdi(GdiMutex());
         hdc = CreateSurfaceDcLocked(DcKind::Window, ScreenSurfaceLocked(), origin, &clip);
+        DcLocked(hdc)->_window = hwnd;
     }
     *paint = PAINTSTRUCT{};
     paint->hdc = hdc;

@@ -308,6 +308,23 @@ std::vector<HWND> WindowsOwnedBy(DWORD threadId) {
     return out;
 }
 
+bool GetWindowFacts(HWND hwnd, WindowFacts* facts) {
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    if (!hwnd) {
+        *facts = WindowFacts{};
+        for (WindowNode* t : Tree().top) facts->children.push_back(t->hwnd);
+        return true;
+    }
+    WindowNode* n = NodeLocked(hwnd);
+    if (!n) return false;
+    facts->className = n->record->wndClass ? n->record->wndClass->name : std::wstring();
+    facts->text = n->text;
+    facts->id = n->record->id;
+    facts->children.clear();
+    for (WindowNode* c : n->children) facts->children.push_back(c->hwnd);
+    return true;
+}
+
 void ResetInput() {
     {
         std::lock_guard<std::mutex> lock(KernelMutex());
@@ -427,6 +444,7 @@ HDC ProvideWindowDc(HWND hwnd) {
     std::lock_guard<std::mutex> gdi(GdiMutex());
     std::erase_if(n->dcs, [](const WindowDc& d) { return !DcLocked(d.hdc); });
     HDC hdc = CreateSurfaceDcLocked(DcKind::Window, ScreenSurfaceLocked(), origin, &vis);
+    DcLocked(hdc)->_window = hwnd;
     n->dcs.push_back(WindowDc{hdc, false, Region()});
     Tree().withDcs.insert(n);
     return hdc;

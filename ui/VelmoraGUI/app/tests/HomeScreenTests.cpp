@@ -4,6 +4,7 @@
 #include "ConsoleTestSupport.h"
 #include "GuiTestHooks.h"
 #include "HomeScreen.h"
+#include "LayoutCheck.h"
 #include "LookCheck.h"
 #include "MessagePopup.h"
 #include "TestMedia.h"
@@ -387,15 +388,18 @@ TEST_P(HomeScreenLook, ThePageItsUserListItsLockAndOutOfOrder) {
     Home();
     Pump();
     EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("page")));
+    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("page")));
     if (GetParam().language != 0) return;
     TapButton(kHomeCurrentUser);
     Pump();
     EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("users")));
+    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("users")));
     TapButton(kHomeFirstSlot);  // the guest
     Advance(2000);
     TapButton(kHomeLock);
     Pump();
     EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("locked")));
+    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("locked")));
     Advance(2000);
     TapButton(kHomeLock);
     _systemSettings.SetOutOfOrder(true);
@@ -403,6 +407,7 @@ TEST_P(HomeScreenLook, ThePageItsUserListItsLockAndOutOfOrder) {
     Home().Invalidate(FALSE);
     Pump();
     EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("out-of-order")));
+    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("out-of-order")));
     _systemSettings.SetOutOfOrder(false);
 }
 

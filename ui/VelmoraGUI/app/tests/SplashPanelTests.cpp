@@ -1,6 +1,7 @@
 // The splash window and the demo panel.
 #include "ConsoleMessages.h"
 #include "ConsoleTestSupport.h"
+#include "LayoutCheck.h"
 #include "LookCheck.h"
 #include "PanelWnd.h"
 #include "SplashWnd.h"
@@ -52,6 +53,7 @@ TEST_P(SplashLook, ThePictureCoversTheScreen) {
     const std::string reference = std::string(VELMORA_APP_TEST_DIR) + "/looks/splash-" +
                                   std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + ".png";
     EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+    EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
     // A touch on it does nothing.
     ClearLog();
     Tap(GetParam().width / 2, GetParam().height / 2);

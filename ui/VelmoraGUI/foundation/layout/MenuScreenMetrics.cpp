@@ -89,9 +89,11 @@ MenuScreenMetrics::MenuScreenMetrics()
     valueControlOrigins[10] = Pick(large, {940, 125}, {700, 95});
     valueControlOrigins[11] = Pick(large, {1180, 125}, {878, 95});
 
+    // On the 10-inch screen the info buttons end where the first value
+    // control of the middle row starts (x 220).
     for (int i = 0; i < kProgramButtonCount; ++i) {
         programButtons[i] = large ? POINT{36, 218 + 58 * i} : POINT{19, 119 + 50 * i};
-        infoButtons[i] = large ? POINT{222, 218 + 58 * i} : POINT{177, 119 + 50 * i};
+        infoButtons[i] = large ? POINT{222, 218 + 58 * i} : POINT{176, 119 + 50 * i};
     }
     courseItemButtons[0] = Pick(large, {24, 24}, {21, 18});
     courseItemButtons[1] = Pick(large, {777, 24}, {470, 18});

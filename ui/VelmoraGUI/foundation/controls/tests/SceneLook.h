@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ControlsTestSupport.h"
+#include "LayoutCheck.h"
 #include "LookCheck.h"
 #include "WindowBaseScenes.h"
 #include "foundation/MemoryDC.h"
@@ -45,6 +46,7 @@ protected:
         const std::string reference = _folder + "/looks/" + scene.name + "-" + std::to_string(c.width) + "x" +
                                       std::to_string(c.height) + "-" + c.code + ".png";
         EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+        EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
         // The key colour marks see-through pixels inside a composition; on
         // the screen it means a window drew its transparent parts over
         // nothing.

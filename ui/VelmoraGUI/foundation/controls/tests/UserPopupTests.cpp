@@ -3,6 +3,7 @@
 #include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
 #include "InfoPopup.h"
+#include "LayoutCheck.h"
 #include "TextViewer.h"
 #include "records/User.h"
 
@@ -188,6 +189,11 @@ TEST_P(TermsPagesTest, EveryRowIsOnExactlyOnePage) {
                 ASSERT_TRUE(same) << "pixel row " << y << " of the page, row " << at / row;
             }
             next = first + fit;
+            // The page as the screen shows it: its rows in the viewer, the viewer's buttons beside them.
+            Pump();
+            EXPECT_TRUE(testsupport::ScreenLayoutHolds("terms-page" + std::to_string(pages) + "-" +
+                                                       std::to_string(GetParam().cx) + "x" +
+                                                       std::to_string(GetParam().cy) + "-" + std::to_string(language)));
             if (!viewer.DownButton().IsShown()) break;
             viewer.PageDown();
         }

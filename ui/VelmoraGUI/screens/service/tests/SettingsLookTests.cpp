@@ -64,9 +64,11 @@ TEST_P(EngineeringLook, CalibrationTarget) {
     const std::string reference = std::string(VELMORA_SERVICE_TEST_DIR) + "/looks/calibration-target-" +
                                   std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.code + ".png";
     {
-        guitest::CalibrationToucher finger(
-            {guitest::CalibrationToucher::Do([&] { EXPECT_TRUE(testsupport::ScreenLooksLike(reference)); }),
-             guitest::CalibrationToucher::Key(0x60 + 32)});
+        guitest::CalibrationToucher finger({guitest::CalibrationToucher::Do([&] {
+                                                EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+                                                EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
+                                            }),
+                                            guitest::CalibrationToucher::Key(0x60 + 32)});
         const POINT button = CEngineeringTestScreen::Layout().button;
         Tap(button.x + 20, button.y + 20);
     }

@@ -1,6 +1,7 @@
 // The look of the user widgets' scenes on both screens in English, German
 // and Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
 // remakes them).
+#include "LayoutCheck.h"
 #include "LookCheck.h"
 #include "UserWidgetScenes.h"
 #include "UserWidgetsTestSupport.h"
@@ -25,6 +26,7 @@ protected:
         const std::string reference = std::string(VELMORA_USER_TEST_DIR) + "/looks/" + scene.name + "-" +
                                       std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.code + ".png";
         EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+        EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
     }
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ControlsTestSupport.h"
+#include "LayoutCheck.h"
 #include "LookCheck.h"
 #include "WindowBaseScenes.h"
 
@@ -46,6 +47,7 @@ protected:
         const std::string reference = std::string(VELMORA_WORKOUT_TEST_DIR) + "/looks/" + scene->name + "-" +
                                       std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.code + ".png";
         EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+        EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
     }
 };
 

@@ -1,0 +1,57 @@
+// A record of the texts the screen shows, for the layout check of the look
+// tests: each DrawTextW (with the box it was given and the extent it laid
+// the text out in) follows its pixels from surface to surface, through the
+// copies that carry them, until it reaches the screen through a window's DC.
+//
+// Off unless a test turns it on; while off, every hook is a single load of a
+// flag. An opaque fill or copy narrows each record to what it leaves of it
+// (a text partly painted over is copied on only where it still shows) and
+// drops the records it covers whole; a surface's records go with it.
+#pragma once
+
+#include "gui/internal/Surface.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class GdiDc;
+
+struct TracedText {
+    std::wstring text;      // as drawn: prefixes taken out
+    HWND window = nullptr;  // whose DC it first reached the screen through
+    RECT box{};             // the rectangle DrawTextW was given
+    // The layout, in device coordinates of the surface the record is on:
+    // horizontally the pen's advances, vertically the glyphs' ink (extent)
+    // or the lines' cells (cells).
+    RECT extent{};
+    RECT cells{};
+    // What of the extent reached the surface: a paint covering it covers the text.
+    Region shown;
+    UINT format = 0;
+    int lines = 0;
+    uint64_t id = 0;  // one per DrawTextW; copies keep it
+};
+
+extern std::atomic<bool> g_textTraceOn;
+inline bool TextTraceOn() { return g_textTraceOn.load(std::memory_order_relaxed); }
+// Starts (forgetting any earlier record) or stops the record.
+void SetTextTrace(bool on);
+// The records on the screen's surface: screen coordinates.
+std::vector<TracedText> TracedTextOnScreen();
+
+// ---- hooks of the drawing calls (GdiMutex held, trace on) ----
+void TraceTextLocked(GdiDc& dc, TracedText text);
+// An opaque paint over `deviceRect` of dc (cut to its clip).
+void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect);
+// A copy of src's (srcX, srcY) to dstRect of dst, at the same size; a keyed
+// copy (key: the colour it skips) covers a text only where none of the
+// source's pixels over it has the key colour.
+void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed, Bgrx key);
+// ~Surface: with the trace on or off.
+void TraceSurfaceGone(const Surface* surface);
+
+}  // namespace plat
