@@ -10,11 +10,9 @@
 #include "NumericKeypad.h"
 #include "WifiInterfaceGlobal.h"
 #include "ZoomPopup.h"
-#include "device/Corvix.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
-#include "foundation/TextUtilities.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
@@ -29,8 +27,6 @@ bool g_statusIconAtBanner = false;
 
 namespace {
 
-// What the notice box says of a refused entry.
-constexpr UINT kRangeText = 623, kWholeNumbersText = 624;
 constexpr int kMenuBackground = 104;
 constexpr int kGoImage = 523, kGoPressedImage = 522;
 constexpr UINT kGoCaption = 100;
@@ -57,7 +53,6 @@ ON_MESSAGE(WM_BUTTON_CLICK, &CMenuScreen::OnButton)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_VALUE_INFO, &CMenuScreen::OnValueInfo)
-ON_MESSAGE(WM_VALUE_REFUSED, &CMenuScreen::OnValueRefused)
 ON_MESSAGE(WM_WORKOUT_BEGIN, &CMenuScreen::OnStartRequest)
 ON_MESSAGE(WM_CONSOLE_KEY, &CMenuScreen::OnConsoleKey)
 AFX_MSG_ENTRY(WM_CLOUD_NO_RESPONSE, self->OnCloudNoResponse())
@@ -233,27 +228,6 @@ LRESULT CMenuScreen::OnValueInfo(WPARAM control, LPARAM tapRect) {
                                          screen.top + (tap->top + tap->bottom) / 2, false, false);
     }
     PostToParent(WM_CONSOLE_ACTIVITY);
-    return 0;
-}
-
-// An entry a field did not take: the page beeps and says why in its notice
-// box, under the field's title.
-LRESULT CMenuScreen::OnValueRefused(WPARAM control, LPARAM reason) {
-    PostToParent(WM_CONSOLE_ACTIVITY);
-    auto* field = reinterpret_cast<CNumericKeypad*>(control);
-    if (!field || !IsWindowVisible()) return 0;
-    PostToParent(WM_KEY_BEEP);
-    if (!g_pageShared._messagePopup) return 0;
-    std::wstring body;
-    if ((int)reason == KEYPAD_WHOLE_NUMBERS) {
-        body = LoadUIString(kWholeNumbersText);
-    } else {
-        body = LoadUIString(kRangeText);
-        ReplaceAll(&body, L"{min}", field->FormatValue(field->GetMinimum()));
-        ReplaceAll(&body, L"{max}", field->FormatValue(field->GetMaximum()));
-    }
-    const CTextElement* title = field->GetTitle();
-    g_pageShared._messagePopup->ShowText(title ? title->GetText() : std::wstring(), body, false, false);
     return 0;
 }
 

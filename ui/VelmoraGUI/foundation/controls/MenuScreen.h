@@ -111,7 +111,6 @@ public:
     afx_msg virtual void OnTimer(UINT_PTR id);
     afx_msg virtual LRESULT OnButton(WPARAM button, LPARAM index);
     afx_msg virtual LRESULT OnValueInfo(WPARAM control, LPARAM tapRect);
-    afx_msg LRESULT OnValueRefused(WPARAM control, LPARAM reason);
     afx_msg virtual LRESULT OnConsoleKey(WPARAM key, LPARAM);
     afx_msg virtual void OnCloudNoResponse();
     afx_msg LRESULT OnStartRequest(WPARAM, LPARAM);
