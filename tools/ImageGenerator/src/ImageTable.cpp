@@ -348,7 +348,7 @@ V Build() {
          "button strip button 1");
     Pair(v, 237, 229, {56, 56}, {56, 56}, kOnPanel, kRounded, Icon::ChevronDown, Tone::Neutral, kChosen,
          "button strip button 2");
-    One(v, 710, {696, 449}, {695, 440}, Kind::Opaque, kOnPage, PaintVideoPanel, L(), kGiven, "video panel");
+    One(v, 710, {696, 449}, {695, 400}, Kind::Opaque, kOnPage, PaintVideoPanel, L(), kGiven, "video panel");
     Pair(v, 706, 711, {140, 60}, {140, 60}, Hex(0x161F2E), kRounded, Icon::Close, Tone::Neutral, kChosen,
          "video panel: hide");
     Pair(v, 707, 712, {140, 60}, {140, 60}, Hex(0x161F2E), kRounded, Icon::ChevronDown, Tone::Neutral, kChosen,

@@ -146,11 +146,12 @@ void PaintMediaPanel(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_stroke(cr);
 }
 
-void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen) {
+void PaintVideoPanel(Canvas& c, const ImageSpec&, Screen s) {
     cairo_t* cr = c.Cr();
     const Box whole = Whole(c);
-    // The video window's place: 695 x 378 at the panel's corner.
-    const double videoRight = 695, videoBottom = 378;
+    // The video window's place at the panel's corner: 695 wide, down to the
+    // button row (lower on the large screen).
+    const double videoRight = 695, videoBottom = Pick(s, 378, 340);
     cairo_rectangle(cr, 0, 0, whole.w, whole.h);
     FillVertical(cr, whole, pal::kPanel, pal::kPanelDeep);
     cairo_rectangle(cr, 0, 0, videoRight, videoBottom);

@@ -255,7 +255,7 @@ TEST_P(LanguageLibrary, ParsesWithoutFaults) {
 
 TEST_P(LanguageLibrary, HoldsExactlyTheIdsThePagesLoad) {
     const auto ids = ReadIdList("ids.txt");
-    ASSERT_EQ(ids.size(), 468u) << "ids.txt";
+    ASSERT_EQ(ids.size(), 470u) << "ids.txt";
     std::set<int> expected(ids.begin(), ids.end());
     std::set<int> present;
     for (const auto& [id, text] : Library(GetParam()).texts) present.insert(id);

@@ -24,6 +24,7 @@
 #define WM_BUTTON_CLICK (WM_USER + 11)          // 1035: wParam CImageButton*, lParam its index; touch-up over it
 #define WM_VALUE_PAINTED (WM_USER + 12)         // 1036: wParam the value control, after each paint
 #define WM_VALUE_CHANGED (WM_USER + 56)         // 1080: wParam the value control; the user changed the value
+#define WM_VALUE_REFUSED (WM_USER + 59)  // 1083: wParam the keypad, lParam a KeypadRefusal; the entry was not taken
 #define WM_POPUP_CONFIRM (WM_USER + 74)         // 1098: the message popup's action button
 #define WM_VALUE_INFO (WM_USER + 75)            // 1099: wParam the keypad, lParam its label rectangle
 #define WM_QUESTION_CHOICE (WM_USER + 78)       // 1102: wParam the button index, lParam the popup's mode

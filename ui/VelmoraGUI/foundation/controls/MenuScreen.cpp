@@ -4,6 +4,7 @@
 
 #include "ConsoleMessages.h"
 #include "ImageButton.h"
+#include "KVTWifiInterface.h"
 #include "MemoryOverlay.h"
 #include "MessagePopup.h"
 #include "NumericKeypad.h"
@@ -13,7 +14,6 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "KVTWifiInterface.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"

@@ -7,6 +7,7 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "foundation/layout/GaugeFaces.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
 
@@ -68,6 +69,8 @@ enum TextStyleNumber : int {
     kRecallStyleSmall = 89,
     kRecallStyleSmallest = 90,
 };
+// The narrow bars of the workout page's small controls.
+bool IsNarrowLayout(int layout) { return layout == 4 || layout == 5; }
 // On the 10-inch screen this title is too long in this language for style 3.
 constexpr UINT kLongTitleId = 99;
 constexpr int kLongTitleLanguage = 3;
@@ -135,68 +138,26 @@ END_MESSAGE_MAP()
 
 CNumericKeypad::CNumericKeypad(CLayoutMetrics* metrics, HMODULE module, int backgroundId, int frameId,
                                int frameUpHeldId, int frameDownHeldId, bool showPrevious)
-    : _metrics(metrics),
-      _barFullImage(GetImage(module, kBarFull)),
-      _barEmptyImage(GetImage(module, kBarEmpty)),
-      _markerImage(GetImage(module, kMarker)),
-      _markerImageAlt(GetImage(module, kMarkerAlt)),
+    : _metrics(metrics), _barFullImage(GetImage(module, kBarFull)), _barEmptyImage(GetImage(module, kBarEmpty)),
+      _markerImage(GetImage(module, kMarker)), _markerImageAlt(GetImage(module, kMarkerAlt)),
       _previousMarkerImage(GetImage(module, kPreviousMarker)),
-      _previousMarkerImageAlt(GetImage(module, kPreviousMarkerAlt)),
-      _confirmImage(GetImage(module, kConfirmMarker)),
-      _upImage(GetImage(module, kUp)),
-      _upPressedImage(GetImage(module, kUpPressed)),
-      _downImage(GetImage(module, kDown)),
-      _downPressedImage(GetImage(module, kDownPressed)),
-      _infoImage(GetImage(module, kInfo)),
-      _keyFaceButtonImage(GetImage(module, kKeyFaceButton)),
-      _keyFaceButtonPressedImage(GetImage(module, kKeyFaceButtonPressed)),
-      _gaugeBackground(nullptr),
-      _frameUpHeldImage(nullptr),
-      _frameDownHeldImage(nullptr),
-      _frameImage(nullptr),
-      _targetValue(0.0),
-      _showTarget(0),
-      _upHeld(0),
-      _downHeld(0),
-      _keyFaceButtonHeld(0),
-      _keyFaceButtonRect{},
-      _upRect{},
-      _downRect{},
-      _previousMarkerRect{},
-      _fillRect{},
-      _repeatPhase(0),
-      _repeatStep(0.0),
-      _repeatCount(0),
-      _showPrevious(showPrevious ? 1 : 0),
-      _currentMarkerRect{},
-      _confirming(0),
-      _blinkOn(1),
-      _holdStartValue(0.0),
-      _maxJump(0.0),
-      _seriesActive(0),
-      _layoutIndex(0),
+      _previousMarkerImageAlt(GetImage(module, kPreviousMarkerAlt)), _confirmImage(GetImage(module, kConfirmMarker)),
+      _upImage(GetImage(module, kUp)), _upPressedImage(GetImage(module, kUpPressed)),
+      _downImage(GetImage(module, kDown)), _downPressedImage(GetImage(module, kDownPressed)),
+      _infoImage(GetImage(module, kInfo)), _keyFaceButtonImage(GetImage(module, kKeyFaceButton)),
+      _keyFaceButtonPressedImage(GetImage(module, kKeyFaceButtonPressed)), _gaugeBackground(nullptr),
+      _frameUpHeldImage(nullptr), _frameDownHeldImage(nullptr), _frameImage(nullptr), _targetValue(0.0), _showTarget(0),
+      _upHeld(0), _downHeld(0),
+      _keyFaceButtonHeld(0), _keyFaceButtonRect{}, _upRect{}, _downRect{}, _previousMarkerRect{}, _fillRect{},
+      _repeatPhase(0), _repeatStep(0.0), _repeatCount(0), _showPrevious(showPrevious ? 1 : 0), _currentMarkerRect{},
+      _confirming(0), _blinkOn(1), _holdStartValue(0.0), _maxJump(0.0), _seriesActive(0), _layoutIndex(0),
       // As if the last press of up were long past: the first press starts a burst.
-      _lastUpPressTick(GetTickCount() - kKeypadBurstMs - 1),
-      _burstStartValue(0.0),
-      _titleLayoutFlag1(0),
-      _titleLayoutFlag2(0),
-      _hideTitle(0),
-      _halfMinuteFormat(0),
-      _face(0),
-      _keyFaceBackground(nullptr),
+      _lastUpPressTick(GetTickCount() - kKeypadBurstMs - 1), _burstStartValue(0.0), _titleLayoutFlag1(0),
+      _titleLayoutFlag2(0), _hideTitle(0), _halfMinuteFormat(0), _face(0), _keyFaceBackground(nullptr),
       _backgroundKind1(backgroundId == kInclineGauge ? 1 : 0),
-      _backgroundKind2(backgroundId != kInclineGauge && backgroundId != kSpeedGauge ? 1 : 0),
-      _entryLength(0),
-      _entryBusy(0),
-      _pointTyped(0),
-      _fractionTyped(0),
-      _entryPending(0),
-      _quarterDigit(0),
-      _quarterCount(0),
-      _infoRect{},
-      _infoPressed(0),
-      _infoInside(0),
-      _titleTag(0) {
+      _backgroundKind2(backgroundId != kInclineGauge && backgroundId != kSpeedGauge ? 1 : 0), _entryLength(0),
+      _entryBusy(0), _pointTyped(0), _fractionTyped(0), _entryRefused(0), _entryPending(0), _quarterDigit(0),
+      _quarterCount(0), _infoRect{}, _infoPressed(0), _infoInside(0), _titleTag(0) {
     const int keyFaceId = _backgroundKind1 ? kInclineKeyFace : _backgroundKind2 ? kKeyFace : kSpeedKeyFace;
     _keyFaceBackground = GetImage(module, keyFaceId);
     for (CImage* image : {_barFullImage, _barEmptyImage, _markerImage, _markerImageAlt, _previousMarkerImage,
@@ -292,6 +253,7 @@ void CNumericKeypad::SetLayoutIndex(int index) {
         _secondValueText->SetPosition(m.thirdTextAnchors[index].x, m.thirdTextAnchors[index].y, kAnchorCentreBottom,
                                       kTextCentre);
     if (_unitText) _unitText->SetPosition(m.sideTextAnchors[index].x, m.sideTextAnchors[index].y, kAnchorCentre, kTextCentre);
+    if (_titleText && IsNarrowLayout(index)) FitTitle();
     if (m_hWnd) Invalidate();
 }
 
@@ -315,14 +277,29 @@ CTextElement* CNumericKeypad::Title() {
 }
 
 void CNumericKeypad::PlaceTitle(CTextStyle* style) {
-    RECT r;
-    if (CSystemSettings::IsLargeScreen()) r = _titleLayoutFlag1 ? RECT{25, 8, 201, 50} : RECT{5, 8, 181, 50};
-    else if (!_titleLayoutFlag1) r = RECT{2, 5, 148, 44};
-    else r = _titleLayoutFlag2 ? RECT{26, 6, 164, 43} : RECT{11, 7, 88, 40};
     _titleText->SetTextStyle(style);
-    _titleText->SetBoundingRect(r.left, r.top, r.right, r.bottom, kAnchorTopLeft, kTextCentre);
+    FitTitle();
     _titleLayoutFlag1 = 0;
     if (m_hWnd) Invalidate();
+}
+
+// The narrow faces have a title box of their own; a word wider than it takes
+// the smaller title face.
+void CNumericKeypad::FitTitle() {
+    const bool large = CSystemSettings::IsLargeScreen();
+    RECT r;
+    if (IsNarrowLayout(_layoutIndex)) {
+        const GaugeRect box = GaugeFaceOf(GaugeKind::Narrow, large).title;
+        r = RECT{box.left, box.top, box.right, box.bottom};
+        if (_titleText->GetTextWidth() > r.right - r.left) _titleText->SetTextStyle(TextStyle(kTitleStyleNarrow));
+    } else if (large) {
+        r = _titleLayoutFlag1 ? RECT{25, 8, 201, 50} : RECT{5, 8, 181, 50};
+    } else if (!_titleLayoutFlag1) {
+        r = RECT{2, 5, 148, 44};
+    } else {
+        r = _titleLayoutFlag2 ? RECT{26, 6, 164, 43} : RECT{11, 7, 88, 40};
+    }
+    _titleText->SetBoundingRect(r.left, r.top, r.right, r.bottom, kAnchorTopLeft, kTextCentre);
 }
 
 void CNumericKeypad::SetTitleId(UINT stringId, bool) {
@@ -450,6 +427,10 @@ void CNumericKeypad::UpdateRecallCaption() {
 
 std::wstring CNumericKeypad::GetShownText() const {
     return _entryBusy ? _entryText : FormatKeypadValue(_value, _step, _halfMinuteFormat);
+}
+
+std::wstring CNumericKeypad::FormatValue(double value) const {
+    return FormatKeypadValue(value, _step, _halfMinuteFormat);
 }
 
 // ---- paint ----

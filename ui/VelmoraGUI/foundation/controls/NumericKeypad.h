@@ -67,6 +67,12 @@ enum KeypadKey : int {
 };
 constexpr int kKeypadButtonCount = 15;
 
+// Why a keypad did not take what was typed (lParam of WM_VALUE_REFUSED).
+enum KeypadRefusal : int {
+    KEYPAD_OUT_OF_RANGE = 0,
+    KEYPAD_WHOLE_NUMBERS = 1,
+};
+
 // How every value of a keypad is written: 2 decimals for step 0.25, 1 for
 // other steps below 1, none otherwise; with halfMinute the whole part and
 // ":00" or ":30" (nothing for other fractions).
@@ -153,6 +159,8 @@ public:
     bool IsEntryPending() const { return _entryPending != 0; }
     bool IsShowingTarget() const { return _showTarget != 0; }
     const std::wstring& GetEntryText() const { return _entryText; }
+    // `value` as this keypad writes its own.
+    std::wstring FormatValue(double value) const;
     // What the large value text shows.
     std::wstring GetShownText() const;
     double GetTargetValue() const { return _targetValue; }
@@ -175,6 +183,7 @@ private:
     void LoadImages(HMODULE module, int backgroundId, int frameId, int frameUpHeldId, int frameDownHeldId);
     void CreateButtons(HMODULE module);
     void PlaceTitle(CTextStyle* style);
+    void FitTitle();
     CTextElement* Title();
     // The y of value v in the bar.
     int LevelOf(double fraction) const;
@@ -299,6 +308,8 @@ private:
     BYTE _entryBusy;
     BYTE _pointTyped;
     BYTE _fractionTyped;
+    // A point typed into a whole number: the rest of the entry is void.
+    BYTE _entryRefused;
     // The entry waiting for Enter, and the fraction typed at step 0.25.
     BYTE _entryPending;
     wchar_t _quarterDigit;

@@ -7,7 +7,11 @@
 // as many digits as the rule of its step allows (3 for whole steps, 2 for
 // the others, 3 with the half-minute format) or as its maximum has, the
 // larger; the digit after that empties the entry, as does one past the last
-// fraction digit. Digits a rule refuses change nothing.
+// fraction digit. Digits a rule refuses change nothing. A point typed into a
+// whole number empties the entry and voids what follows up to Enter, which
+// then applies nothing ("5.5" must not become 55 minutes); that refusal and
+// an Enter outside the range are posted to the owner as WM_VALUE_REFUSED, so
+// that the page can say so.
 #include "NumericKeypad.h"
 
 #include "ConsoleMessages.h"
@@ -64,6 +68,7 @@ void CNumericKeypad::ResetEntry() {
     _entryBusy = 0;
     _pointTyped = 0;
     _fractionTyped = 0;
+    _entryRefused = 0;
 }
 
 void CNumericKeypad::ClearEntry() {
@@ -108,6 +113,7 @@ void CNumericKeypad::TypeDigit(int index) {
     _entryPending = 1;
     _entryBusy = 1;
     SetTimer(TIMER_KEYPAD_ENTRY, kKeypadEntryMs, nullptr);
+    if (_entryRefused) return;
     // A new entry starts from nothing, also after a time-out that left the
     // last one's text for Enter.
     if (_entryLength == 0) EmptyEntry();
@@ -144,7 +150,16 @@ void CNumericKeypad::TypeDigit(int index) {
 
 void CNumericKeypad::TypePoint() {
     SetTimer(TIMER_KEYPAD_ENTRY, kKeypadEntryMs, nullptr);
-    if (EntryKindOf(_step) == EntryKind::Whole || _pointTyped || _entryLength == 0) return;
+    if (EntryKindOf(_step) == EntryKind::Whole) {
+        if (_entryRefused) return;
+        EmptyEntry();
+        _entryBusy = 1;
+        _entryPending = 1;
+        _entryRefused = 1;
+        Post(WM_VALUE_REFUSED, (WPARAM)this, KEYPAD_WHOLE_NUMBERS);
+        return;
+    }
+    if (_pointTyped || _entryLength == 0) return;
     _pointTyped = 1;
     _entryText += L'.';
     ++_entryLength;
@@ -184,11 +199,14 @@ void CNumericKeypad::PressEnter() {
         EntryKindOf(_step) == EntryKind::Quarter && _quarterCount == 1 && (_quarterDigit == L'2' || _quarterDigit == L'7');
     _quarterDigit = 0;
     _quarterCount = 0;
-    // Nothing typed (or the entry was emptied): nothing to apply.
+    // Nothing typed (or the entry was emptied or voided): nothing to apply.
     if (_entryText.empty()) return;
     double number = _wtof(_entryText.c_str());
     if (quarterShorthand) number += 0.05;
-    if (number > _maximum || number < _minimum) return;
+    if (number > _maximum || number < _minimum) {
+        Post(WM_VALUE_REFUSED, (WPARAM)this, KEYPAD_OUT_OF_RANGE);
+        return;
+    }
     if (IsFiveStep(_step)) {
         const int whole = WholeNumber(number);
         if (whole % 5 != 0) number = (double)((whole / 5 + 1) * 5);

@@ -145,7 +145,9 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     usbMediaTitle = Pick(large, {377, 15}, {247, 25});
     // The 10-inch panel fills the room between the two keypads: its video
     // window (695 x 378) and its button row.
-    videoPanelRect = PickRect(large, {349, 129, 1045, 578}, {163, 95, 858, 535});
+    // On the 10-inch screen the panel ends above the readout tiles (their
+    // row starts at 507): its video window is shorter there.
+    videoPanelRect = PickRect(large, {349, 129, 1045, 578}, {163, 95, 858, 495});
     sidePanelRect = {40, 125, 218, 612};
     mediaWindowRect = PickRect(large, {379, 129, 992, 584}, {267, 92, 757, 455});
     usbMediaWindowRect = PickRect(large, {304, 105, 1062, 605}, {267, 92, 757, 455});
@@ -203,8 +205,12 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     buttonStripButtons[1] = Pick(large, {110, 16}, {111, 17});
     sideButtons[0] = Pick(large, {634, 668}, {462, 500});
     sideButtons[1] = Pick(large, {634, 608}, {462, 440});
-    extraValueControls[0] = Pick(large, {291, 197}, {220, 155});
-    extraValueControls[1] = Pick(large, {1030, 197}, {768, 155});
+    // The small keypads stand beside the centre panels, not over them: the
+    // bar chart and the heart-rate graph take profileChartRect, whose left
+    // edge the first one keeps clear of; the second ends before the speed
+    // and second-axis keypads.
+    extraValueControls[0] = Pick(large, {225, 197}, {168, 155});
+    extraValueControls[1] = Pick(large, {1030, 197}, {742, 155});
     childRectC = PickRect(large, {355, 200, 1005, 450}, {287, 132, 737, 382});
     profileChartRect = PickRect(large, {350, 145, 1017, 605}, {270, 115, 760, 420});
     workoutPaintPoints[0] = Pick(large, {220, 446}, {165, 402});
@@ -226,7 +232,10 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
                                                          {445, 400}, {656, 400}, {867, 400}}}
                                  : std::array<POINT, 6>{{{448, 180}, {284, 180}, {612, 180},
                                                          {472, 280}, {308, 280}, {636, 280}}};
-    videoPanelButtons = {{{46, 378}, {500, 378}, {348, 378}, {198, 378}}};
+    // The button row stands right under the panel's video window.
+    const LONG videoButtonsTop = Pick(large, 378, 340);
+    videoPanelButtons = {
+        {{46, videoButtonsTop}, {500, videoButtonsTop}, {348, videoButtonsTop}, {198, videoButtonsTop}}};
     remoteKeys[0] = {65, 250};
     static constexpr LONG kKeyColumns[3] = {9, 65, 121};
     static constexpr LONG kKeyRows[3] = {82, 138, 194};

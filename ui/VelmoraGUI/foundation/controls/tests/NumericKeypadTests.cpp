@@ -117,7 +117,7 @@ TEST_F(KeypadTest, KeySequencesFollowTheRulesOfTheStep) {
         {"1: a fourth digit empties the entry below 1000", 1, 0, 999, 50, false, "1234", "", 50, 0},
         {"1: and Enter then changes nothing", 1, 0, 999, 50, false, "1234E", nullptr, 50, 0},
         {"1: 1500 into 100..3000", 1, 100, 3000, 500, false, "1500E", nullptr, 1500, 1},
-        {"1: '.' is refused", 1, 0, 999, 50, false, "12.3E", nullptr, 123, 1},
+        {"1: '.' voids the entry: Enter applies nothing", 1, 0, 999, 50, false, "12.3E", nullptr, 50, 0},
         // Tenths.
         {"0.5: backspace drops the 5", 0.5, 0, 20, 3, false, "12.5<", "12.", 3, 0},
         {"0.5: then the point", 0.5, 0, 20, 3, false, "12.5<<", "12", 3, 0},
@@ -146,6 +146,48 @@ TEST_F(KeypadTest, KeySequencesFollowTheRulesOfTheStep) {
         }
         EXPECT_DOUBLE_EQ(keypad->GetValue(), c.value);
         EXPECT_EQ(Changes(*keypad), c.changes);
+    }
+}
+
+// "5.5" typed into whole minutes was taken as 55: the point empties the entry
+// and voids it up to Enter; that and an Enter outside the range are reported
+// to the owner, which tells the person; a later entry counts again.
+TEST_F(KeypadTest, RefusedEntriesAreReportedAndChangeNothing) {
+    auto refusals = [&](LPARAM reason) {
+        int n = 0;
+        for (const guitest::Dispatched& d : LogOf(WM_VALUE_REFUSED))
+            if (d.hwnd == page.m_hWnd && d.wParam == (WPARAM)keypad.get() && d.lParam == reason) ++n;
+        return n;
+    };
+    for (double step : {1.0, 5.0}) {
+        SCOPED_TRACE(step);
+        Setup(step, 5, 99, 20);
+        OpenKeyFace(*keypad);
+        ClearLog();
+        Type(*keypad, "5.");
+        EXPECT_EQ(keypad->GetShownText(), L"");
+        Type(*keypad, "5E");
+        EXPECT_DOUBLE_EQ(keypad->GetValue(), 20);
+        EXPECT_EQ(Changes(*keypad), 0);
+        EXPECT_EQ(refusals(KEYPAD_WHOLE_NUMBERS), 1);
+        Type(*keypad, "15E");
+        EXPECT_DOUBLE_EQ(keypad->GetValue(), 15);
+        Type(*keypad, "C");
+    }
+    // Tenths take the point and say nothing.
+    Setup(0.1, 1, 20, 3);
+    OpenKeyFace(*keypad);
+    ClearLog();
+    Type(*keypad, "5.5E");
+    EXPECT_DOUBLE_EQ(keypad->GetValue(), 5.5);
+    EXPECT_EQ(LogOf(WM_VALUE_REFUSED).size(), 0u);
+    // Above and below the range.
+    for (const char* keys : {"25E", "0.5E"}) {
+        SCOPED_TRACE(keys);
+        ClearLog();
+        Type(*keypad, keys);
+        EXPECT_DOUBLE_EQ(keypad->GetValue(), 5.5);
+        EXPECT_EQ(refusals(KEYPAD_OUT_OF_RANGE), 1);
     }
 }
 

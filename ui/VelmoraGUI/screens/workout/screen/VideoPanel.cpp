@@ -14,8 +14,13 @@
 namespace {
 
 constexpr int kPanelImage = 710, kPageBackground = 579;
-// The window's place in the panel.
+// The window's place in the panel: its corner, above the button row.
 constexpr RECT kWindowPlace = {0, 0, 695, 378};
+RECT WindowPlace() {
+    RECT place = kWindowPlace;
+    place.bottom = g_layoutMetrics->workout.videoPanelButtons[0].y;
+    return place;
+}
 // The buttons in creation order: index, images normal and pressed.
 struct PanelButton {
     int index, normal, pressed;
@@ -103,8 +108,8 @@ BOOL CVideoPanel::CreateAt(CWnd* parent, int x, int y, int width, int height) {
         _buttons[(size_t)b.index].Create(this, g_imageModule, b.normal, b.pressed, at.x, at.y, b.index);
         AddButton(&_buttons[(size_t)b.index]);
     }
-    _window.CreateAt(this, kWindowPlace.left, kWindowPlace.top, kWindowPlace.right - kWindowPlace.left,
-                     kWindowPlace.bottom - kWindowPlace.top);
+    const RECT place = WindowPlace();
+    _window.CreateAt(this, place.left, place.top, place.right - place.left, place.bottom - place.top);
     _window.LeaveFullScreen();
     return created;
 }

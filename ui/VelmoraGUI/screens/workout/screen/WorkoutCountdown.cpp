@@ -102,8 +102,6 @@ void CWorkoutScreen::SetUpMachineControls() {
         SetFieldRange(&_secondAxisControl, kFineInclineKind, false);
     }
     _speedControl.SetTitleLayoutFlags(true, false);
-    _heartRateTargetControl.SetHideTitle(true);
-    _levelControl.SetHideTitle(true);
     _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
 }
 

@@ -25,12 +25,9 @@ namespace {
 
 // The dark band behind the readout strip over the enlarged video.
 constexpr COLORREF kOverlayBand = 0x070007;
-constexpr int kShiftedTitleLanguage = 1, kShiftedTitleDx = 5;
 constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
 constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279, kNoticeMode = 5;
 constexpr int kSafetyTitle = 282, kSafetyBody = 283, kSafetyMode = 4;
-// The small controls' titles start at the page's paint points, beside them.
-constexpr int kTitleAnchor = 17, kTitleAlignment = 10;
 
 }  // namespace
 
@@ -64,15 +61,6 @@ void CWorkoutScreen::OnPaint() {
         _countdownText.Draw(&drawn, back, 0, 0);
     } else {
         if (_overlay) FillRectColor(back, OverlayBand(), kOverlayBand);
-        const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
-        const int dx = CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kShiftedTitleLanguage
-                           ? -kShiftedTitleDx
-                           : 0;
-        if (_heartRateTargetControl.IsWindowVisible() && _heartRateTargetControl.GetTitle())
-            DrawTitleAt(*_heartRateTargetControl.GetTitle(), m.workoutPaintPoints[0].x + dx, m.workoutPaintPoints[0].y,
-                        back);
-        if (_levelControl.IsWindowVisible() && _levelControl.GetTitle())
-            DrawTitleAt(*_levelControl.GetTitle(), m.workoutPaintPoints[1].x, m.workoutPaintPoints[1].y, back);
         for (CImageButton* button : _buttons)
             if (button->IsWindowVisible()) button->DrawOutsideCaption(back, 0, 0);
         _sliderButton.Invalidate(FALSE);
@@ -80,15 +68,6 @@ void CWorkoutScreen::OnPaint() {
     }
     DrawWifiIndicator(back);
     BitBlt(paint.m_hDC, 0, 0, width, height, back, 0, 0, SRCCOPY);
-}
-
-// A control's title, which the page draws for the small controls.
-void CWorkoutScreen::DrawTitleAt(const CTextElement& title, int x, int y, HDC dc) {
-    if (title.GetText().empty()) return;
-    CTextElement copy(title.GetText(), title.GetTextStyle());
-    copy.SetPosition(x, y, kTitleAnchor, kTitleAlignment);
-    RECT drawn;
-    copy.Draw(&drawn, dc, 0, 0);
 }
 
 void CWorkoutScreen::DrawWifiIndicator(HDC dc) {

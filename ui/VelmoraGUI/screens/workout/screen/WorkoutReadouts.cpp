@@ -119,6 +119,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
     if (p == kFitnessTest) {
         _levelControl.SetValue(s.totals._heartRate, false);
         _levelControl.SetTargetValue(s.targetHeartRate);
+        ShowFitnessSample(s);
     }
     if (s.segmentLength != 0)
         _trackView.SetProgress((float)s.segmentElapsed * 100.0f / (float)s.segmentLength,
@@ -315,9 +316,6 @@ void CWorkoutScreen::FollowWorkoutState(const Snapshot& s) {
     if (InList(p, {15, 16, 17, 18, 21})) {
         _heartRateGraph.SetTimeSpan(s.workoutLength);
         _heartRateGraph.AddSample(s.phaseElapsed, s.totals._heartRate, s.targetHeartRate);
-    } else if (p == kFitnessTest) {
-        _fitnessGraph.SetDuration(s.workoutLength);
-        _fitnessGraph.AddSample(s.phaseElapsed, s.totals._heartRate, s.targetHeartRate);
     } else if (p == 20 || p == 22) {
         _barChart.SetColumnValue(s.phaseElapsed, s.totals._watts, WholeNumber(s.totals._rpm));
     }
@@ -329,6 +327,15 @@ void CWorkoutScreen::FollowWorkoutState(const Snapshot& s) {
         _heartRateTargetControl.SetTitleText(L"");
     }
     ShowTrackPosition(s);
+}
+
+// The fitness test's graph runs over the whole test, warm-up and cool-down
+// included: the heart rate and its target at every refresh but a paused one.
+// The test's lengths change when it ends early, so the scale follows them.
+void CWorkoutScreen::ShowFitnessSample(const Snapshot& s) {
+    if (s.state == PROGRAM_STATE_PAUSED) return;
+    _fitnessGraph.SetDuration(s.warmUpLength + s.workoutLength + s.coolDownLength);
+    _fitnessGraph.AddSample(s.totals._seconds, s.totals._heartRate, s.targetHeartRate);
 }
 
 // The marker's place on the lap: the share of the goal or of the workout

@@ -315,6 +315,7 @@ private:
     void FollowState(const Snapshot& s);
     void FollowWorkoutState(const Snapshot& s);
     void ShowTrackPosition(const Snapshot& s);
+    void ShowFitnessSample(const Snapshot& s);
     void ShowBurstNotice(const Snapshot& s);
     int AveragePace(const Snapshot& s) const;
     void ShowPace(CReadoutTile* tile, const Snapshot& s) const;
@@ -343,7 +344,6 @@ private:
 
     // ---- paint (WorkoutPaint.cpp) ----
     RECT OverlayBand() const;
-    void DrawTitleAt(const CTextElement& title, int x, int y, HDC dc);
     void DrawWifiIndicator(HDC dc);
 
     // ---- buttons and keys ----

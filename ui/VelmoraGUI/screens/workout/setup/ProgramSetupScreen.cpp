@@ -24,7 +24,11 @@ namespace {
 constexpr int kBackground = 104;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 3;
 constexpr UINT kTitleText = 302;
-constexpr int kTitleStyle = 15, kValueStyle = 16, kTenInchValueStyle = 55;
+constexpr UINT kMinutesUnit = 414;
+// The panel is dark: its texts take white faces, as the fields' values do
+// (the title and unit 14 bold, the value 48 on the large screen and 34 bold
+// on the 10-inch one, where larger digits run into the zone strip).
+constexpr int kTitleStyle = 19, kValueStyle = 79, kTenInchValueStyle = 5, kUnitStyle = 19;
 constexpr int kCentre = 18;
 constexpr int kPanelImage = 650, kSecondPanelImage = 602;
 constexpr int kFirstRace = 10, kSecondRace = 11, kCalorieGoal = 12, kDistanceGoal = 13;
@@ -76,11 +80,11 @@ void SetUp(CNumericKeypad* field, int kind) {
 
 }  // namespace
 
+// Whole minutes, under which the page writes their unit: "01:02" was read as
+// a minute and two seconds.
 std::wstring EstimateText(int seconds) {
-    if (seconds < 0) return L"--:--";
-    wchar_t text[32];
-    wsprintfW(text, L"%02d:%02d", seconds / 3600, (seconds / 60) % 60);
-    return text;
+    if (seconds < 0) return L"--";
+    return std::to_wstring(seconds / 60);
 }
 
 BEGIN_MESSAGE_MAP(CProgramSetupScreen, CSetupScreen)
@@ -97,6 +101,8 @@ CProgramSetupScreen::CProgramSetupScreen(CWnd* parent)
                            m.setupPanelTitle.bottom, kCentre, kCentre);
     _value.SetTextStyle(TextStyle(kValueStyle));
     _value.SetPosition(m.setupValueText.x, m.setupValueText.y, kCentre, kCentre);
+    _unit.SetStringId((int)kMinutesUnit, TextStyle(kUnitStyle), 0xFFFFFFFF);
+    _unit.SetPosition(m.setupValueText.x, m.heartRateTexts[1].y, kCentre, kCentre);
 }
 
 CProgramSetupScreen::~CProgramSetupScreen() = default;
@@ -144,8 +150,7 @@ void CProgramSetupScreen::Show() {
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     _title.SetStringId((int)kTitleText);
-    // On the 10-inch screen "HH:MM" in the large digits runs into the
-    // panel's zone strip: it takes the smaller ones in every language.
+    _unit.SetStringId((int)kMinutesUnit);
     if (!CSystemSettings::IsLargeScreen()) _value.SetTextStyle(TextStyle(kTenInchValueStyle));
     SetUpRaceFields();
     AttachSharedControls();
@@ -294,5 +299,6 @@ void CProgramSetupScreen::PaintPage() {
     _panel->Draw(dc, m.setupPanelImages[0].x, m.setupPanelImages[0].y, false);
     _title.Draw(&drawn, dc, 0, 0);
     _value.Draw(&drawn, dc, 0, 0);
+    _unit.Draw(&drawn, dc, 0, 0);
     _secondPanel->Draw(dc, m.setupPanelImages[1].x, m.setupPanelImages[1].y, true);
 }

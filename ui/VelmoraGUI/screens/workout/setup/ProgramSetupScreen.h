@@ -54,6 +54,7 @@ private:
 
     CTextElement _title;
     CTextElement _value;
+    CTextElement _unit;
     CImage* _panel;
     CImage* _secondPanel;
     int _estimate;

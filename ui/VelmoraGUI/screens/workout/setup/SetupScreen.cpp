@@ -4,10 +4,14 @@
 #include "ConsoleMessages.h"
 #include "FieldControls.h"
 #include "ImageButton.h"
+#include "MessagePopup.h"
 #include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "core/Time.h"
+#include "device/Corvix.h"
+#include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
@@ -17,10 +21,37 @@ constexpr int kSelectedCategoryStyle = 9;
 constexpr int kWeightKind = 0;
 // The weight column's size; its corner is the level page's origin.
 constexpr SIZE kLargeWeightSize = {185, 503}, kTenInchWeightSize = {150, 386};
+// What the notice box says of a refused entry.
+constexpr UINT kRangeText = 623, kWholeNumbersText = 624;
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CSetupScreen, CMenuScreen)
+ON_MESSAGE(WM_VALUE_REFUSED, &CSetupScreen::OnValueRefused)
+END_MESSAGE_MAP()
+
 CSetupScreen::CSetupScreen(CWnd* parent) : CMenuScreen(parent), _lastStart(0), _started(false) {}
+
+// An entry a field did not take: the page beeps and says why in its notice
+// box, under the field's title.
+LRESULT CSetupScreen::OnValueRefused(WPARAM control, LPARAM reason) {
+    PostToParent(WM_CONSOLE_ACTIVITY);
+    auto* field = reinterpret_cast<CNumericKeypad*>(control);
+    if (!field || !IsWindowVisible()) return 0;
+    PostToParent(WM_KEY_BEEP);
+    if (!g_pageShared._messagePopup) return 0;
+    std::wstring body;
+    if ((int)reason == KEYPAD_WHOLE_NUMBERS) {
+        body = LoadUIString(kWholeNumbersText);
+    } else {
+        body = LoadUIString(kRangeText);
+        ReplaceAll(&body, L"{min}", field->FormatValue(field->GetMinimum()));
+        ReplaceAll(&body, L"{max}", field->FormatValue(field->GetMaximum()));
+    }
+    const CTextElement* title = field->GetTitle();
+    g_pageShared._messagePopup->ShowText(title ? title->GetText() : std::wstring(), body, false, false);
+    return 0;
+}
 
 bool CSetupScreen::TakeStart() {
     const DWORD now = GetTickCount();

@@ -4,7 +4,9 @@
 //
 // A second start within kRepeatStartMs of the first is dropped: both
 // presses would otherwise post WM_WORKOUT_BEGIN before the main window has
-// left the page, and two workouts would start. GUI thread.
+// left the page, and two workouts would start. An entry that a field refuses
+// (WM_VALUE_REFUSED) brings a beep and the notice box saying what the field
+// takes. GUI thread.
 #pragma once
 
 #include "MenuScreen.h"
@@ -46,7 +48,11 @@ protected:
     // The base's start (PrepareWorkoutSettings, then WM_WORKOUT_BEGIN), once.
     void StartOnce();
 
+    afx_msg LRESULT OnValueRefused(WPARAM control, LPARAM reason);
+
 private:
     DWORD _lastStart;
     bool _started;
+
+    DECLARE_MESSAGE_MAP()
 };

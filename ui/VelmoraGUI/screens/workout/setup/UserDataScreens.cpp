@@ -6,6 +6,7 @@
 #include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "foundation/Image.h"
+#include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "settings/SystemSettings.h"
 
@@ -20,6 +21,11 @@ constexpr int kTestRow = 1, kTestCount = 2, kWattsRow = 2, kWattsCount = 3;
 // The gender pair stands at the same place of both screens.
 constexpr POINT kMaleAt = {38, 219}, kFemaleAt = {38, 277};
 constexpr int kLongestTestMinutes = 17;
+// The page background's rail behind the program buttons, with its edge, and
+// the list pages' background, whose ground and light are the same without
+// it: this page has no program buttons.
+constexpr int kPlainGround = 638;
+constexpr RECT kRailLarge = {20, 202, 286, 618}, kRailTenInch = {6, 108, 230, 474};
 
 void HideProgramButtons() {
     for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
@@ -79,7 +85,17 @@ void CTreadmillUserDataScreen::PrepareWorkoutSettings() {
 
 // ---- constant watts ----
 
-CUserDataScreen::CUserDataScreen(CWnd* parent) : CSetupScreen(parent) { SetValueRow(kWattsRow, kWattsCount); }
+CUserDataScreen::CUserDataScreen(CWnd* parent)
+    : CSetupScreen(parent), _plainGround(GetImage(g_imageModule, kPlainGround)) {
+    SetValueRow(kWattsRow, kWattsCount);
+}
+
+void CUserDataScreen::PaintPage() {
+    if (!g_backBuffer || !_plainGround) return;
+    const RECT& r = CSystemSettings::IsLargeScreen() ? kRailLarge : kRailTenInch;
+    _plainGround->DrawStretched(g_backBuffer->GetHdc(), r.left, r.top, r.right, r.bottom, r.left, r.top, r.right,
+                                r.bottom, false);
+}
 
 void CUserDataScreen::Show() {
     CSetupScreen::Show();

@@ -26,6 +26,12 @@ public:
 
     void Show() override;
     void PrepareWorkoutSettings() override;
+
+protected:
+    void PaintPage() override;
+
+private:
+    CImage* _plainGround;
 };
 
 // The fitness test's length for a model whose highest incline is

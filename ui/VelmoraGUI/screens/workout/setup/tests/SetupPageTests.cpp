@@ -197,6 +197,59 @@ INSTANTIATE_TEST_SUITE_P(Machines, ConstantWattsTest,
                          ::testing::Values(WattsCase{MACHINE_BIKE, 100}, WattsCase{MACHINE_ELLIPTICAL, 125}),
                          [](const auto& info) { return info.param.machine == MACHINE_BIKE ? "Bike" : "Elliptical"; });
 
+// ---- refused entries ----
+
+class RefusedEntryTest : public SetupPageTest {
+protected:
+    ~RefusedEntryTest() override {
+        if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
+    }
+    // Keys of a field's key face: digits, '.' and 'E' (Enter).
+    void Type(CNumericKeypad* field, const char* keys) {
+        for (const char* c = keys; *c; ++c)
+            field->SendMessage(WM_BUTTON_CLICK, 0,
+                               *c == '.'   ? KEYPAD_POINT
+                               : *c == 'E' ? KEYPAD_ENTER
+                               : *c == '0' ? 10
+                                           : *c - '1');
+        Pump();
+    }
+};
+
+// A typed value the field does not take is not dropped in silence: the page
+// beeps and its notice box, under the field's title, says what it takes.
+TEST_F(RefusedEntryTest, ThePageBeepsAndSaysWhatTheFieldTakes) {
+    auto* page = ShowPage<CUserDataScreen>(kBikeMiles);
+    CNumericKeypad* time = page->Field(0);
+    const double before = time->GetValue();
+    const struct {
+        const char* keys;
+        std::wstring said;
+    } cases[] = {
+        {"999E", L"Enter a value from " + std::to_wstring((int)time->GetMinimum()) + L" to " +
+                     std::to_wstring((int)time->GetMaximum()) + L"."},
+        {"4E", L"Enter a value from " + std::to_wstring((int)time->GetMinimum()) + L" to " +
+                   std::to_wstring((int)time->GetMaximum()) + L"."},
+        {"5.5E", L"Enter a whole number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ClearLog();
+        Type(time, c.keys);
+        EXPECT_DOUBLE_EQ(time->GetValue(), before);
+        EXPECT_EQ(Count(WM_KEY_BEEP), 1);
+        ASSERT_TRUE(Visible(g_pageShared._messagePopup));
+        EXPECT_EQ(g_pageShared._messagePopup->GetTitle().GetText(), time->GetTitle()->GetText());
+        EXPECT_EQ(g_pageShared._messagePopup->GetBody().GetText(), c.said);
+        g_pageShared._messagePopup->Hide();
+    }
+    ClearLog();
+    Type(time, "30E");
+    EXPECT_DOUBLE_EQ(time->GetValue(), 30);
+    EXPECT_EQ(Count(WM_KEY_BEEP), 0);
+    EXPECT_FALSE(Visible(g_pageShared._messagePopup));
+}
+
 // ---- goals ----
 
 struct EstimateCase {
@@ -221,9 +274,9 @@ TEST_P(GoalEstimateTest, RacesTakeTheirDistanceAtTheSpeed) {
     EXPECT_EQ(Begun()._time, c.seconds);
 }
 INSTANTIATE_TEST_SUITE_P(Speeds, GoalEstimateTest,
-                         ::testing::Values(EstimateCase{kTreadmillMiles, 10, 3.0, 3728, L"01:02"},
-                                           EstimateCase{kTreadmillKilometres, 11, 10.0, 3600, L"01:00"},
-                                           EstimateCase{kTreadmillKilometres, 11, 12.0, 3000, L"00:50"}),
+                         ::testing::Values(EstimateCase{kTreadmillMiles, 10, 3.0, 3728, L"62"},
+                                           EstimateCase{kTreadmillKilometres, 11, 10.0, 3600, L"60"},
+                                           EstimateCase{kTreadmillKilometres, 11, 12.0, 3000, L"50"}),
                          [](const auto& info) { return "Seconds" + std::to_string(info.param.seconds); });
 
 // A machine interface whose estimates a test sets.
@@ -265,7 +318,7 @@ TEST_F(GoalPageTest, WithoutASpeedTheEstimateIsOpen) {
     EXPECT_EQ(page->GetValueCount(), 3);
     page->SendMessage(WM_VALUE_CHANGED, 0, 0);
     Pump();
-    EXPECT_EQ(page->ValueText().GetText(), L"--:--");
+    EXPECT_EQ(page->ValueText().GetText(), L"--");
     Click(MENU_GO);
     EXPECT_EQ(Begun()._time, 0);
 

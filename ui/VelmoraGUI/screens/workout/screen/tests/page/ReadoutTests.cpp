@@ -240,4 +240,48 @@ TEST_F(ReadoutTest, BurstEightCountsDownToEachSprint) {
     }
 }
 
+// The fitness test's graph follows the heart rate and its target through the
+// whole test, warm-up and cool-down included, over the test's whole length;
+// a paused refresh adds nothing.
+TEST_F(ReadoutTest, TheFitnessGraphDrawsTheWholeTest) {
+    MakePage();
+    Begin(8, true, 960);
+    const CFitnessTestGraph& graph = page->FitnessGraph();
+    CWorkout w;
+    w._targetHeartRate = 153;
+    w._warmupTime = 180;
+    w._workoutTime = 960;
+    w._cooldownTime = 180;
+    const struct {
+        int state, seconds;
+    } phases[] = {{PROGRAM_STATE_WARMUP, 180}, {PROGRAM_STATE_WORKOUT, 960}, {PROGRAM_STATE_COOLDOWN, 180}};
+    int elapsed = 0, heartRate = 90, refreshes = 0;
+    for (const auto& phase : phases) {
+        for (int t = 60; t <= phase.seconds; t += 60) {
+            w._state = phase.state;
+            w._phaseTime = t;
+            w._totals._seconds = elapsed + t;
+            w._totals._heartRate = ++heartRate;
+            Refresh(w);
+            ++refreshes;
+            w._state = PROGRAM_STATE_PAUSED;
+            w._totals._heartRate = 0;
+            Refresh(w);
+        }
+        elapsed += phase.seconds;
+    }
+    const auto& hr = graph.GetFirst().GetPoints();
+    ASSERT_EQ(hr.size(), (size_t)refreshes);
+    EXPECT_EQ(hr.front().x, 60);
+    EXPECT_EQ(hr.front().y, graph.ValueToY(91));
+    EXPECT_EQ(hr.back().x, elapsed);
+    EXPECT_EQ(hr.back().y, graph.ValueToY(heartRate));
+    // The last sample stands at the plot's right edge: the scale is the test's.
+    EXPECT_EQ(graph.GetFirst().GetLastPoint().x, graph.GetPlotRect().right);
+    ASSERT_FALSE(graph.GetSecond().GetPoints().empty());
+    EXPECT_EQ(graph.GetSecond().GetPoints().front().x, 60);
+    EXPECT_EQ(graph.GetSecond().GetPoints().back().x, elapsed);
+    EXPECT_EQ(graph.GetSecond().GetPoints().back().y, graph.ValueToY(153));
+}
+
 }  // namespace
