@@ -99,7 +99,7 @@ struct ProgramRow {
     CountdownCaption caption;
     ProgramTab tab;
     bool stages;           // timed stages with a stage readout (the fitness test)
-    bool segments;         // a profile of segments whose progress the lap track shows
+    bool trackProgress;    // the lap track shows a progress bar (all but the open and the goal workouts)
     bool timeSteps;        // the workout's time can be stepped while it runs
     bool heartRateTarget;  // the incline control sets a heart-rate target
     bool wattsTarget;      // the incline control sets a watts target
@@ -119,7 +119,7 @@ CentrePanel ProgramPanel(int number);
 CountdownCaption ProgramCountdownCaption(int number);
 ProgramTab ProgramTabOf(int number);
 bool HasStages(int number);
-bool HasSegments(int number);
+bool ShowsTrackProgress(int number);
 bool HasTimeSteps(int number);
 bool HasHeartRateTarget(int number);
 bool HasWattsTarget(int number);

@@ -72,7 +72,7 @@ BOOL CTrackProgressView::Create(CWnd* parent, int left, int top, int right, int 
 }
 
 void CTrackProgressView::SetMode(int programNumber) {
-    _progressPart = HasSegments(programNumber);
+    _progressPart = ShowsTrackProgress(programNumber);
     Show();
     Redraw();
 }

@@ -163,7 +163,7 @@ void CWorkoutScreen::OnProgramTab(int index) {
         _valueBox.Hide();
         if (course) {
             _questionPopup.Open(5, kEndForNewProgram, kYesNoMode);
-            _requestedProgram = 0;
+            _requestedProgram = PROGRAM_MANUAL;
         } else {
             _questionPopup.Open(kListIntro, 0, kProgramList);
         }
