@@ -160,7 +160,7 @@ void BM_ProgramTick(benchmark::State& state) {
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        program.StopAndWait(false, false);
+        program.StopAndWait(WorkoutSave::No, MachineStop::No);
 
         std::vector<double> deviations;
         int lost = 0, doubled = 0, lastSlot = 0, lastSeconds = 0;

@@ -316,7 +316,7 @@ void StopWorkout(const char* why) {
            (int)w._cooldownIncluded, (double)w._score, (int)w._scoreIndex);
     printf("%s: stopping the program (machine to rest, saving the workout)\n", why);
     fflush(stdout);
-    g_runner->program->StopAndWait(true, true);
+    g_runner->program->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
     PostQuitMessage(0);
 }
 

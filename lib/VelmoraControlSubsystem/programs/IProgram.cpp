@@ -92,12 +92,12 @@ void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND
     if (_hThread) SetThreadPriority(_hThread, THREAD_PRIORITY_HIGHEST);
 }
 
-void IProgram::Stop(bool save, bool stopMachine) {
-    if (_running) PostMessage(WM_PROGRAM_STOP, save ? 1 : 0, stopMachine ? 1 : 0);
+void IProgram::Stop(WorkoutSave save, MachineStop stopMachine) {
+    if (_running) PostMessage(WM_PROGRAM_STOP, (WPARAM)save, (LPARAM)stopMachine);
     CMessageThread::Stop();
 }
 
-void IProgram::StopAndWait(bool save, bool stopMachine) {
+void IProgram::StopAndWait(WorkoutSave save, MachineStop stopMachine) {
     if (!_threadId || _threadId == GetCurrentThreadId()) {
         Stop(save, stopMachine);
         return;
@@ -111,7 +111,7 @@ void IProgram::StopAndWait(bool save, bool stopMachine) {
     // thread's creation, so a program not yet in its loop stops as its first
     // message. The loop ends at the stop message, before the WM_QUIT that
     // Stop may add.
-    PostThreadMessageW(_threadId, WM_PROGRAM_STOP, save ? 1 : 0, stopMachine ? 1 : 0);
+    PostThreadMessageW(_threadId, WM_PROGRAM_STOP, (WPARAM)save, (LPARAM)stopMachine);
     CMessageThread::Stop();
     WaitForSingleObject(h, INFINITE);
     CloseHandle(h);
@@ -266,11 +266,13 @@ void IProgram::UpdateData() {
 void IProgram::OnStop(bool save, bool stopMachine) {
     CWorkout& w = _activeWorkout;
     KillThreadTimer(_timer);
+    CWorkoutInterval finished;
     if (save || stopMachine) {
         // The workout ends here: its figures are finished once, and the
         // result, the history and the machine's total all take these.
         CWorkoutLock lock;
         w.FinalizeWorkout();
+        finished = w._totals;
     }
     if (stopMachine) {
         BringMachineToRest(_machine);
@@ -290,7 +292,7 @@ void IProgram::OnStop(bool save, bool stopMachine) {
     }
     const int user = _systemSettings.GetCurrentUser();
     if (save && !_systemSettings.GetIsInClub() && user >= 1) {
-        if (w.SaveWorkout(user)) {
+        if (w.SaveWorkout(user, finished)) {
             w.DeleteOldWorkouts();
         } else {
             // The user must not be told the workout is in the history when it is not.

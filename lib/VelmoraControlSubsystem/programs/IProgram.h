@@ -40,6 +40,11 @@
 
 class IMachineInterface;
 
+// What a program's stop does besides ending the workout: store it in the
+// current user's history, bring the machine to rest.
+enum class WorkoutSave : bool { No, Yes };
+enum class MachineStop : bool { No, Yes };
+
 class IProgram : public CMessageThread {
 public:
     using CMessageThread::Start;
@@ -52,7 +57,7 @@ public:
     virtual void Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume);
     // Asks the running program to end the workout (WM_PROGRAM_STOP) and ends
     // its thread; does not wait.
-    virtual void Stop(bool save, bool stopMachine);
+    virtual void Stop(WorkoutSave save, MachineStop stopMachine);
     // The profile chart; false and nothing filled for programs without one.
     virtual bool GetProfile(std::vector<ProfileData>* data, std::vector<ProfileMarker>* markers);
 
@@ -77,7 +82,7 @@ public:
     // Stop, then wait until the program thread has ended, so that the stop's
     // work (saving included) is done when it returns. Also ends a thread that
     // was started but has not begun its loop yet: it then runs the stop at once.
-    void StopAndWait(bool save, bool stopMachine);
+    void StopAndWait(WorkoutSave save, MachineStop stopMachine);
 
     // Setters: each only posts a thread message (lParam 0) to the running program.
     void SetSpeed(double speed);

@@ -2,6 +2,7 @@
 #include "programs/ProgramTargetHR.h"
 
 #include "device/Corvix.h"
+#include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
 #include <cstdlib>
@@ -33,12 +34,7 @@ bool OnTreadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMIL
 }  // namespace
 
 int TargetHRProgramType(int programNumber) {
-    switch (programNumber) {
-    case 15: return PROGRAM_TYPE_TARGET_HR;
-    case 16: return PROGRAM_TYPE_TARGET_HR_2;
-    case 17: return PROGRAM_TYPE_TARGET_HR_3;
-    default: return PROGRAM_TYPE_TARGET_HR_4;
-    }
+    return HasHeartRateTarget(programNumber) ? ProgramStoredType(programNumber) : (int)PROGRAM_TYPE_TARGET_HR_4;
 }
 
 bool ProgramTargetHR::SpeedKind() const {

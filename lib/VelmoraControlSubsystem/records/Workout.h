@@ -137,9 +137,12 @@ public:
     CWorkoutInterval FinalizedTotals() const;
 
     // Stores the workout for `userId` under the lock, in one transaction; a
-    // workout without intervals is not stored. The row holds the figures of
+    // workout without intervals is not stored. The row holds `totals`: a
+    // finished workout's are those it was finalised with, taken once, so that
+    // the result and the history cannot differ; without them the row holds
     // FinalizedTotals. Workouts left without intervals by an earlier failure
     // go in the same transaction. False when nothing was stored.
+    bool SaveWorkout(int userId, const CWorkoutInterval& totals);
     bool SaveWorkout(int userId);
     // The stored workout `workoutId` with its intervals in their stored
     // order; an unknown id (or one without intervals) leaves an empty list

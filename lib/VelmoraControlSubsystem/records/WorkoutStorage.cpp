@@ -174,6 +174,11 @@ bool CWorkoutInterval::SaveInterval(int workoutId, int index, CSqliteDatabase& d
 }
 
 bool CWorkout::SaveWorkout(int userId) {
+    CWorkoutLock lock;
+    return SaveWorkout(userId, FinalizedTotals());
+}
+
+bool CWorkout::SaveWorkout(int userId, const CWorkoutInterval& totals) {
     CWorkoutLock lock;  // readers wait until the workout is stored
     if (_intervals.empty()) return false;
     _userId = userId;
@@ -194,9 +199,6 @@ bool CWorkout::SaveWorkout(int userId) {
         std::wstring date = SysTimeToSQLDateW(_totals._start);
         sql += "'" + std::string(date.begin(), date.end()) + "',";
     }
-    // The figures the finished workout shows, so that the history reads
-    // back what the result showed.
-    const CWorkoutInterval totals = FinalizedTotals();
     sql += SqlNumber(totals._miles) + ',';
     sql += SqlNumber((int)totals._seconds) + ',';
     sql += SqlNumber(totals._calories) + ',';

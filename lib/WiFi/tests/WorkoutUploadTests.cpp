@@ -85,7 +85,7 @@ TEST_F(CloudTest, AHeadlessWorkoutIsReportedLiveAndKeptByTheServiceWhenFinished)
     wifi->SendWorkout(&user, &IProgram::_activeWorkout);
     ASSERT_TRUE(WaitFor(WIFI_REQ_WORKOUT_COMPLETE));
     EXPECT_EQ(StatusOf(WIFI_REQ_WORKOUT_COMPLETE), 0);
-    program.Stop(false, true);
+    program.Stop(WorkoutSave::No, MachineStop::Yes);
     PlatformClock_Settle(10000);
     PlatformClock_AdvanceBy(1000, 1000);  // the second the machine is given to stop
     program.WaitUntilEnded();

@@ -106,10 +106,10 @@ LRESULT CConsoleWnd::OnEarphone(WPARAM pluggedIn, LPARAM) {
 // that the two never tick together.
 void CConsoleWnd::ContinueCourseAsManual() {
     QV_SetState(0);
-    _courseProgram.StopAndWait(false, false);
+    _courseProgram.StopAndWait(WorkoutSave::No, MachineStop::No);
     _currentProgram = &_manualProgram;
     StartProgram(true);
-    _workoutSettings._programNumber = 0;
+    _workoutSettings._programNumber = PROGRAM_MANUAL;
     WorkoutScreen()->RelayoutPanels();
 }
 

@@ -50,7 +50,6 @@ void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
     g_settingsPageHooks.resetCloudFailures = [] { SetCloudNoResponseCount(0); };
     g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
-    g_settingsPageHooks.saveTouchCalibration = &CConsoleWnd::SaveTouchCalibration;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
     _splash->Hide();

@@ -136,9 +136,6 @@ public:
     // type (resumed: it continues the workout record), unless a stop came
     // after the countdown began (ConsoleWorkout.cpp).
     void StartProgram(bool resume);
-    // The stored touch calibration copied to the two calibration files, each
-    // cut to what was written.
-    static void SaveTouchCalibration();
 
     // ---- pages ----
     CPageWnd* Page(ConsolePage page) const { return _pages[page]; }
@@ -242,6 +239,10 @@ private:
     // The machine of the machine type at rest, as a workout's end leaves it.
     void StopMachine();
     void CalibrateTouch();
+    // The stored touch calibration copied to the two calibration files, each
+    // cut to what was written; also the service page's
+    // WM_CONSOLE_SAVE_CALIBRATION.
+    static void SaveTouchCalibration();
     // The workout page gives way to the user page, in mode 4.
     void LeaveWorkoutPage();
     // The record the media controllers hear of: the last one the program

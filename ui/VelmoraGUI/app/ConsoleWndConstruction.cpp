@@ -223,7 +223,7 @@ void CConsoleWnd::StopWorkers() {
              &_fatBurnProgram, &_custom1Program, &_custom2Program, &_custom3Program, &_burst8Program,
              &_burst8VertanProgram, &_targetHRProgram, &_savedTargetHRProgram, &_constantWattsProgram,
              &_savedWattsProgram, &_fitnessTestProgram, &_savedProfileProgram, &_courseProgram})
-        program->StopAndWait(false, true);  // a running workout ends with the machine at rest, unsaved
+        program->StopAndWait(WorkoutSave::No, MachineStop::Yes);
     _usbMonitor.StopAndWait();
     _linkThread.Stop();
     _wifiClient.StopAndWait();

@@ -13,115 +13,22 @@
 #include "ConsoleWnd.h"
 
 #include "ConsoleMessages.h"
+#include "ConsolePages.h"
 #include "MessagePopup.h"
 #include "PageWnd.h"
 #include "Scenara.h"
 #include "audio/Sound.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
-#include "ConsolePages.h"
+#include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
 #include <iterator>
 
 namespace {
 
-// The program objects, in the order of CConsoleWnd::ProgramObject.
-enum ProgramId {
-    kManual,
-    kIntervalsTreadmill,
-    kIntervals,
-    kFatBurnTreadmill,
-    kFatBurn,
-    kCustom1,
-    kCustom2,
-    kCustom3,
-    kBurst8,
-    kBurst8Vertan,
-    kFitnessTest,
-    kCalorieGoal,
-    kDistanceGoal,
-    k5K,
-    k10K,
-    k20K,
-    k30K,
-    kTargetHR,
-    kCourse,
-    kConstantWatts,
-    kSavedTargetHR,
-    kSavedWatts,
-    kSavedProfile,
-};
-
-// Program numbers and their objects by machine; 0, 6 and every number not
-// listed start the manual program.
-struct ProgramRow {
-    int first, last;
-    ProgramId treadmill;
-    ProgramId climber;  // the Vertan
-    ProgramId other;    // ellipticals and bikes
-};
-
-constexpr ProgramRow kProgramTable[] = {
-    {1, 1, kIntervalsTreadmill, kIntervals, kIntervals},
-    {2, 2, kFatBurnTreadmill, kFatBurn, kFatBurn},
-    {3, 3, kCustom1, kCustom1, kCustom1},
-    {4, 4, kCustom2, kCustom2, kCustom2},
-    {5, 5, kCustom3, kCustom3, kCustom3},
-    {7, 7, kBurst8, kBurst8Vertan, kBurst8},
-    {8, 8, kFitnessTest, kFitnessTest, kFitnessTest},
-    {9, 9, kCalorieGoal, kCalorieGoal, kCalorieGoal},
-    {10, 10, kDistanceGoal, kDistanceGoal, kDistanceGoal},
-    {11, 11, k5K, k5K, k5K},
-    {12, 12, k10K, k10K, k10K},
-    {13, 13, k20K, k20K, k20K},
-    {14, 14, k30K, k30K, k30K},
-    {15, 18, kTargetHR, kTargetHR, kTargetHR},
-    {19, 19, kCourse, kCourse, kCourse},
-    {20, 20, kConstantWatts, kConstantWatts, kConstantWatts},
-};
-
-constexpr int kCourseProgram = 19;
-constexpr int kFirstCustom = 3, kLastCustom = 5;
-constexpr int kDistanceGoalProgram = 10;
-constexpr int kFirst5K = 11, kLast30K = 14;
-
-// What a change of program on the workout page writes into the settings
-// before the new object continues the workout.
-enum class ChangeRule {
-    Nothing,
-    LevelFromValue,
-    LevelIsUser,
-    GoalFromValue,  // the value is the goal × 100
-    DistanceGoal,   // 5, 10, 20 or 30 km, in the units of the console
-};
-
-struct ChangeRow {
-    int first, last;
-    ChangeRule rule;
-};
-
-// Numbers not listed keep the program object and only restart it.
-constexpr ChangeRow kChangeTable[] = {
-    {0, 0, ChangeRule::Nothing},        {1, 2, ChangeRule::LevelFromValue}, {3, 5, ChangeRule::LevelIsUser},
-    {7, 7, ChangeRule::LevelFromValue}, {9, 10, ChangeRule::GoalFromValue}, {11, 14, ChangeRule::DistanceGoal},
-};
-
 constexpr double kDistanceGoalMiles[] = {3.106855, 6.21371, 12.42742, 18.64113};
 constexpr double kDistanceGoalKm[] = {5, 10, 20, 30};
-
-// A stored workout's program type decides how it is repeated.
-enum class RepeatKind { Profile, Custom, Burst8, FitnessTest, TargetHR, Course, Watts };
-
-constexpr RepeatKind kRepeatByType[] = {
-    RepeatKind::Profile,  RepeatKind::Profile,  RepeatKind::Profile,  RepeatKind::Profile,     RepeatKind::Custom,
-    RepeatKind::Custom,   RepeatKind::Custom,   RepeatKind::Burst8,   RepeatKind::FitnessTest, RepeatKind::Profile,
-    RepeatKind::Profile,  RepeatKind::TargetHR, RepeatKind::TargetHR, RepeatKind::Course,      RepeatKind::Watts,
-    RepeatKind::TargetHR, RepeatKind::TargetHR,
-};
-
-constexpr int kRepeatedTargetHR = 21, kRepeatedWatts = 22, kRepeatedCustom = 23;
-constexpr int kBurst8Program = 7;
 
 // The console keys' repeat rates while a workout runs: key code, treadmill in
 // miles, treadmill in kilometres, other machines.
@@ -172,6 +79,7 @@ int FindCurrentUser(size_t from, CUser& copy) {
 
 // ---- program objects ----
 
+// In the order of ::ProgramObject (programs/ProgramTable.h).
 IProgram* CConsoleWnd::ProgramObject(int id) {
     IProgram* const objects[] = {
         &_manualProgram,        &_intervalsTreadmillProgram,
@@ -191,13 +99,7 @@ IProgram* CConsoleWnd::ProgramObject(int id) {
 }
 
 IProgram* CConsoleWnd::ProgramForNumber(int number) {
-    const int machine = _systemSettings.GetMachineType();
-    for (const ProgramRow& row : kProgramTable) {
-        if (number < row.first || number > row.last) continue;
-        if (machine == MACHINE_TREADMILL) return ProgramObject(row.treadmill);
-        return ProgramObject(machine == MACHINE_VERTAN ? row.climber : row.other);
-    }
-    return &_manualProgram;
+    return ProgramObject((int)ProgramObjectFor(number, _systemSettings.GetMachineType()));
 }
 
 // ---- the start ----
@@ -217,9 +119,9 @@ LRESULT CConsoleWnd::OnWorkoutBegin(WPARAM settings, LPARAM) {
 
     const int number = _workoutSettings._programNumber;
     _currentProgram = ProgramForNumber(number);
-    if (number >= kFirstCustom && number <= kLastCustom)
+    if (ProgramChangeRule(number) == ProgramChange::LevelIsUser)
         _workoutSettings._programLevel = _systemSettings.GetCurrentUser();
-    if (number == kCourseProgram) ApplyCourseAudio(true);
+    if (number == PROGRAM_COURSE) ApplyCourseAudio(true);
     AnnounceWorkoutVideo();
     IProgram::_activeWorkout.Reset();
     WorkoutScreen()->BeginWorkout(&_workoutSettings);
@@ -264,7 +166,8 @@ void CConsoleWnd::TakeVanderoRecord() {
     if (treadmill) _workoutSettings._startIncline = incline * 0.5;
     else _workoutSettings._startLevel = level > s.GetMaxLevels() ? s.GetMaxLevels() : level;
     const int number = _workoutSettings._programNumber;
-    if (number >= kFirst5K && number <= kLast30K) _workoutSettings._programNumber = kDistanceGoalProgram;
+    if (ProgramChangeRule(number) == ProgramChange::DistanceGoal)
+        _workoutSettings._programNumber = PROGRAM_DISTANCE_GOAL;
     _workoutSettings._age = age;
     _workoutSettings._time = time;
     _workoutSettings._weight = weight;
@@ -354,23 +257,21 @@ LRESULT CConsoleWnd::OnChangeProgram(WPARAM number, LPARAM value) {
     _workoutSettings._programNumber = next;
     // The old program's thread ends before the new one takes the record; the
     // machine runs on.
-    _currentProgram->StopAndWait(false, false);
-    for (const ChangeRow& row : kChangeTable) {
-        if (next < row.first || next > row.last) continue;
-        switch (row.rule) {
-        case ChangeRule::Nothing: break;
-        case ChangeRule::LevelFromValue: _workoutSettings._programLevel = (int)value; break;
-        case ChangeRule::LevelIsUser: _workoutSettings._programLevel = _systemSettings.GetCurrentUser(); break;
-        case ChangeRule::GoalFromValue: _workoutSettings._goal = (int)value * 0.01; break;
-        case ChangeRule::DistanceGoal:
-            _workoutSettings._goal =
-                (_systemSettings.GetUnits() == 1 ? kDistanceGoalMiles : kDistanceGoalKm)[next - kFirst5K];
-            _workoutSettings._programLevel = (int)value;
-            break;
-        }
-        _currentProgram = ProgramForNumber(next);
+    _currentProgram->StopAndWait(WorkoutSave::No, MachineStop::No);
+    const ProgramChange rule = ProgramChangeRule(next);
+    switch (rule) {
+    case ProgramChange::Restart:
+    case ProgramChange::Nothing: break;
+    case ProgramChange::LevelFromValue: _workoutSettings._programLevel = (int)value; break;
+    case ProgramChange::LevelIsUser: _workoutSettings._programLevel = _systemSettings.GetCurrentUser(); break;
+    case ProgramChange::GoalFromValue: _workoutSettings._goal = (int)value * 0.01; break;
+    case ProgramChange::DistanceGoal:
+        _workoutSettings._goal =
+            (_systemSettings.GetUnits() == 1 ? kDistanceGoalMiles : kDistanceGoalKm)[next - PROGRAM_5K];
+        _workoutSettings._programLevel = (int)value;
         break;
     }
+    if (rule != ProgramChange::Restart) _currentProgram = ProgramForNumber(next);
     WorkoutScreen()->_settings = _workoutSettings;
     StartProgram(true);
     return 0;
@@ -400,7 +301,7 @@ LRESULT CConsoleWnd::OnWorkoutFinish(WPARAM returnPage, LPARAM) {
 }
 
 void CConsoleWnd::EndRunningProgram(bool disconnectUsb) {
-    _currentProgram->StopAndWait(true, true);
+    _currentProgram->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
     if (disconnectUsb && UsbMediaSelected())
         _usbController.PostMessage(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
     else ActiveMediaController().PostMessage(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
@@ -513,54 +414,54 @@ void CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
     s._weight = (int)user._weight;
     s._sex = user._sex ? 1 : 0;
     s._programLevel = 1;
-    s._programNumber = 6;
+    s._programNumber = PROGRAM_REPEATED_PROFILE;
     // The workout's time without its cool-down (its last interval).
     const auto timeWithoutCooldown = [&stored] {
         int seconds = stored._totals._seconds;
         if (stored._cooldownIncluded && !stored._intervals.empty()) seconds -= stored._intervals.back()._seconds;
         return seconds;
     };
-    const int type = stored._programType;
-    if (type < 0 || type >= (int)std::size(kRepeatByType)) return;
-    switch (kRepeatByType[type]) {
-    case RepeatKind::Profile:
+    ProgramRepeat repeat;
+    if (!RepeatKindOfType(stored._programType, &repeat)) return;
+    switch (repeat) {
+    case ProgramRepeat::Profile:
         _savedProfileProgram.InitWorkout(&stored);
         _currentProgram = &_savedProfileProgram;
         s._time = timeWithoutCooldown();
         break;
-    case RepeatKind::Custom:
-        s._programNumber = kRepeatedCustom;
+    case ProgramRepeat::Custom:
+        s._programNumber = PROGRAM_REPEATED_CUSTOM;
         s._programLevel = _systemSettings.GetCurrentUser();
         _savedProfileProgram.InitWorkout(&stored);
         _currentProgram = &_savedProfileProgram;
         s._time = stored._intervals.empty() ? 0 : (int)stored._intervals.front()._seconds;
         break;
-    case RepeatKind::Burst8:
+    case ProgramRepeat::Burst8:
         _savedProfileProgram.InitWorkout(&stored);
-        _currentProgram = ProgramObject(_systemSettings.IsVERTAN() ? kBurst8Vertan : kBurst8);
-        s._programNumber = kBurst8Program;
+        _currentProgram = ProgramForNumber(PROGRAM_BURST8);
+        s._programNumber = PROGRAM_BURST8;
         s._programLevel = stored._programLevel;
         break;
-    case RepeatKind::FitnessTest:
+    case ProgramRepeat::FitnessTest:
         _currentProgram = &_fitnessTestProgram;
-        s._programNumber = kFitnessTestProgram;
+        s._programNumber = PROGRAM_FITNESS_TEST;
         break;
-    case RepeatKind::TargetHR:
+    case ProgramRepeat::TargetHR:
         _currentProgram = &_savedTargetHRProgram;
-        s._programNumber = kRepeatedTargetHR;
+        s._programNumber = PROGRAM_REPEATED_TARGET_HR;
         _savedTargetHRProgram.InitWorkout(&stored);
         break;
-    case RepeatKind::Course:
+    case ProgramRepeat::Course:
         QV_SelectWorkout(QV_GetWorkoutIndex(stored._title.c_str()));
         _currentProgram = &_courseProgram;
         ApplyCourseAudio(false);
-        s._programNumber = kCourseProgram;
+        s._programNumber = PROGRAM_COURSE;
         s._programLevel = stored._programLevel;
         s._time = timeWithoutCooldown();
         break;
-    case RepeatKind::Watts:
+    case ProgramRepeat::Watts:
         _currentProgram = &_savedWattsProgram;
-        s._programNumber = kRepeatedWatts;
+        s._programNumber = PROGRAM_REPEATED_WATTS;
         _savedWattsProgram.InitWorkout(&stored);
         s._time = timeWithoutCooldown();
         break;

@@ -315,7 +315,7 @@ void CHomeScreen::FillQuickStart() {
         _quickStart._age = s.GetAge();
         _quickStart._weight = s.GetWeight();
     }
-    _quickStart._programNumber = 0;
+    _quickStart._programNumber = PROGRAM_MANUAL;
     _quickStart._time = s.GetTime();
     _quickStart._startSpeed = s.GetClubMinSpeed() * 0.01;
     _quickStart._startIncline = 0;

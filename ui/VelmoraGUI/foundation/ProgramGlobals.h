@@ -11,16 +11,13 @@
 // CUsers::StoreUser).
 #pragma once
 
+#include "programs/ProgramTable.h"
 #include "records/User.h"
 
 #include <vector>
 
 class IMachineInterface;
 class USBPlayerController;
-
-// The fitness test's program number, which its set-up page starts and a
-// saved workout's summary recognises.
-constexpr int kFitnessTestProgram = 8;
 
 // The five user slots in the order of the table `users`; slot 0 is the guest.
 extern std::vector<CUser> g_users;

@@ -189,7 +189,7 @@ TEST_F(CourseWorkoutTest, TreadmillCourseFollowsTheBeltAndClimbs) {
     // 7 mph is 700 or, read back from the belt, 699 hundredths: rate 116 or 115.
     auto fast = [&] { return rates.count(115) || rates.count(116); };
     Watch(90, [&] { return videos.size() >= order.size() && fast(); });
-    program.StopAndWait(true, true);
+    program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
     // The playback thread stops the players as it ends.
     auto stopped = [&](int n) { return !players.received[n].empty() && players.received[n].back().command == 3; };
     Watch(20, [&] { return stopped(0) && stopped(1); });
@@ -227,7 +227,7 @@ TEST_F(CourseWorkoutTest, BikeCourseFollowsThePedalsAndSetsLevels) {
     ASSERT_EQ(PlatformDevice_Control("cadence 70"), "ok");
     StartCourse(L"Ridge Run", 0, 4);
     Watch(90, [&] { return videos.size() >= 3 && rates.count(90) && machineValues.size() >= 3; });
-    program.StopAndWait(true, true);
+    program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
     EXPECT_TRUE(rates.count(90)) << "70 RPM: " << ::testing::PrintToString(rates);
     EXPECT_GE(machineValues.size(), 3u) << "the course's levels reach the brake: "
                                         << ::testing::PrintToString(machineValues) << " videos "
@@ -243,7 +243,7 @@ TEST_F(CourseWorkoutTest, DriveRemovedDuringTheWorkout) {
     ASSERT_GE(videos.size(), 2u);
     std::filesystem::remove_all(root.HostPath("hdd/qv"));
     QV_SetState(0);
-    program.StopAndWait(true, true);
+    program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
     program.ReloadContent();
     EXPECT_EQ(QV_GetWorkoutCount(), 0);
     Watch(1, [] { return false; });

@@ -77,7 +77,7 @@ TEST_F(ConstantWattsTest, NearestLevelWinsAndTheLowerOnATie) {
     // The control law runs again every 20 seconds.
     Ticks(20);
     EXPECT_EQ(bike->levels.size(), 3u);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ConstantWattsTest, StepLimitAndBracketEnds) {
@@ -111,7 +111,7 @@ TEST_F(ConstantWattsTest, StepLimitAndBracketEnds) {
             EXPECT_EQ(bike->brackets.back().lowWatts, 0);
         }
     }
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ConstantWattsTest, TargetChangeInTheWarmupWaitsForTheWorkout) {
@@ -132,7 +132,7 @@ TEST_F(ConstantWattsTest, TargetChangeInTheWarmupWaitsForTheWorkout) {
     Ticks(600);
     EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
     EXPECT_EQ(bike->levels.back(), 1);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ConstantWattsTest, SavedWorkoutStepsThroughItsTargets) {
@@ -146,7 +146,7 @@ TEST_F(ConstantWattsTest, SavedWorkoutStepsThroughItsTargets) {
     SavedProgramWatts program;
     // The first run gives the program its machine; the repeat runs on it.
     Start(program, Target(100));
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
     ClearReports();
     program.InitWorkout(&stored);
     WorkoutSettings settings = Target(100);
@@ -163,7 +163,7 @@ TEST_F(ConstantWattsTest, SavedWorkoutStepsThroughItsTargets) {
     // The last two stored intervals are not repeated.
     EXPECT_EQ(targets, (std::vector<int>{120, 150, 180}));
     EXPECT_EQ(Count(WM_PROGRAM_LEVEL_CHANGED), 2);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 }  // namespace

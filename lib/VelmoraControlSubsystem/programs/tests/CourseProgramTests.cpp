@@ -85,7 +85,7 @@ TEST_F(CourseProgramTest, CourseLevelsAreScaledOntoTheMachine) {
     ClearCommands();
     Post(program, WM_QV_EVENT, QV_EVENT_LEVEL, 20);
     EXPECT_TRUE(LevelCommands().empty());
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
 }
 
 TEST_F(CourseProgramTest, InclineEventsReachTheTreadmillAndMessagesThePage) {
@@ -108,7 +108,7 @@ TEST_F(CourseProgramTest, InclineEventsReachTheTreadmillAndMessagesThePage) {
     // The engine's strings are the receiver's to free (the sanitizers see a leak).
     Post(program, WM_QV_EVENT, QV_EVENT_VIDEO, (LPARAM)plat::AllocBstr(L"lakeside.mp4"));
     Post(program, WM_QV_EVENT, QV_EVENT_SOUND, (LPARAM)plat::AllocBstr(L"bell.wav"));
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
 }
 
 // The course runs at the program level the set-up page chose; a level the
@@ -134,7 +134,7 @@ TEST_F(CourseLevelCorrections, TheEngineRunsAtTheProgramLevel) {
         EXPECT_EQ(ScenaraTest_Level(), c.engineLevel);
         EXPECT_EQ(Record()._programLevel, c.engineLevel);
         EXPECT_EQ(debug.find(L"refused level") != std::wstring::npos, c.refused) << plat::ToUtf8(debug);
-        Stop(program, false, true);
+        Stop(program, WorkoutSave::No, MachineStop::Yes);
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(CourseLevelCorrections, ALevelChangeTheEngineRefusesChangesNothing) {
     Post(program, WM_PROGRAM_SET_LEVEL, 0);
     EXPECT_EQ(ScenaraTest_Level(), 9);
     EXPECT_EQ(Record()._programLevel, 9);
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(FitnessTest, LengthTargetAndWarmup) {
     Ticks(60);
     EXPECT_EQ(Record()._segment, 3);
     EXPECT_DOUBLE_EQ(program._testSpeed, 5.0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(FitnessTest, WarmupCapsAtThreeMph) {
@@ -85,7 +85,7 @@ TEST_F(FitnessTest, WarmupCapsAtThreeMph) {
     EXPECT_DOUBLE_EQ(program._testSpeed, 3.0);
     Ticks(60);
     EXPECT_DOUBLE_EQ(program._testSpeed, 3.0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(FitnessTest, HeartRateAboveTargetEndsTheTestWithItsScore) {
@@ -101,7 +101,7 @@ TEST_F(FitnessTest, HeartRateAboveTargetEndsTheTestWithItsScore) {
     // The cool-down keeps the test's score, and the workout ends after it.
     EXPECT_EQ(TicksUntilFinish(200), 180);
     EXPECT_DOUBLE_EQ(Record()._score, 49.0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(FitnessTest, UserSpeedEndsTheTestButNotTheWarmup) {
@@ -113,7 +113,7 @@ TEST_F(FitnessTest, UserSpeedEndsTheTestButNotTheWarmup) {
     ASSERT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
     Post(program, WM_PROGRAM_SET_SPEED, 60);
     EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(FitnessTest, AboveTargetInTheWarmupScoresTheMinimum) {
@@ -124,7 +124,7 @@ TEST_F(FitnessTest, AboveTargetInTheWarmupScoresTheMinimum) {
     EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
     EXPECT_DOUBLE_EQ(Record()._score, 13.3);
     EXPECT_EQ(Record()._scoreIndex, 0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 }  // namespace

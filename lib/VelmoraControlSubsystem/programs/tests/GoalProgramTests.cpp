@@ -54,7 +54,7 @@ TEST_F(GoalProgramTest, CalorieEstimateFromTheLastSecondOnATreadmill) {
     EXPECT_EQ(Record()._goal, 250);
     EXPECT_GT(Record()._remainingTime, 0);
     EXPECT_LT(Record()._remainingTime, 720);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(GoalProgramTest, CalorieGoalOnABikeEstimatesFromTheThirdSecond) {
@@ -68,7 +68,7 @@ TEST_F(GoalProgramTest, CalorieGoalOnABikeEstimatesFromTheThirdSecond) {
     Ticks(1);
     EXPECT_NE(Record()._remainingTime, initial - 3);
     EXPECT_GT(Record()._remainingTime, 0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(GoalProgramTest, ReachingTheCalorieGoalCoolsDownThenFinishes) {
@@ -81,7 +81,7 @@ TEST_F(GoalProgramTest, ReachingTheCalorieGoalCoolsDownThenFinishes) {
     EXPECT_GE(Record()._totals._calories, 3.0);
     EXPECT_EQ(Count(WM_WORKOUT_FINISH), 0);
     EXPECT_EQ(TicksUntilFinish(40), 30);
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
 }
 
 TEST_F(GoalProgramTest, DistanceEstimates) {
@@ -93,7 +93,7 @@ TEST_F(GoalProgramTest, DistanceEstimates) {
         EXPECT_EQ(Record()._programType, PROGRAM_TYPE_DISTANCE_GOAL);
         EXPECT_EQ(Record()._workoutTime, 1800);
         EXPECT_EQ(Record()._remainingTime, 1800);
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
     // 3.0 miles, 1.5 done, 6.0 mph: 900 seconds remain.
     _systemSettings.SetUnits(1);
@@ -109,7 +109,7 @@ TEST_F(GoalProgramTest, DistanceEstimates) {
     Record()._totals._miles = 3.01;
     program.CheckEnd();
     EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(ManualWorkoutTest, TimedWorkoutFinishesOnceOnItsLastTickAndSavesOneWholeR
     EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
     EXPECT_EQ(Record()._totals._seconds, 1205);
 
-    Stop(program, true, true);
+    Stop(program, WorkoutSave::Yes, MachineStop::Yes);
     const int user = _systemSettings.GetCurrentUser();
     ASSERT_GE(user, 1);
     EXPECT_EQ(QueryInt(UserDb(), "SELECT count(*) FROM workout"), 1);
@@ -73,7 +73,7 @@ TEST_F(SaveFailureCorrections, ASaveIntoAReadOnlyDatabaseIsReportedNotSaved) {
     CTestManual program;
     Start(program, Workout(600));
     Ticks(30);
-    Stop(program, true, true);
+    Stop(program, WorkoutSave::Yes, MachineStop::Yes);
 
     const std::vector<Report> failed = Of(WM_PROGRAM_SAVE_FAILED);
     ASSERT_EQ(failed.size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(SaveFailureCorrections, ASaveIntoAReadOnlyDatabaseIsReportedNotSaved) {
     ClearReports();
     Start(program, Workout(600));
     Ticks(5);
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
     EXPECT_EQ(Count(WM_PROGRAM_SAVE_FAILED), 0);
 }
 
@@ -130,7 +130,7 @@ protected:
         Start(program, Workout(1200, 3.0, 2.0, 6));
         EXPECT_EQ(TicksUntilFinish(1300), 1200);
         EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
-        Stop(program, false, true);
+        Stop(program, WorkoutSave::No, MachineStop::Yes);
         PlatformClock_AdvanceBy(10000, 1000);  // the machine comes to rest before the next run
         return {Record()._totals._miles, Record()._totals._calories, Record()._totals._seconds};
     }
@@ -185,7 +185,7 @@ TEST_F(StartInclineReadout, AfterTheSafetyKeyTheNextWorkoutShowsAndStepsFromTheM
         Ticks(40);
         ASSERT_EQ(TimesTenRounded(machine->GetIncline()), 15);
         ASSERT_EQ(Control("safety out"), "ok");
-        Stop(last, true, true);
+        Stop(last, WorkoutSave::Yes, MachineStop::Yes);
         ASSERT_EQ(Control("safety in"), "ok");
     }
     ASSERT_EQ(TimesTenRounded(machine->GetIncline()), 15);  // the motor stopped where it stood
@@ -209,7 +209,7 @@ TEST_F(StartInclineReadout, AfterTheSafetyKeyTheNextWorkoutShowsAndStepsFromTheM
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0].what, "incline");
     EXPECT_DOUBLE_EQ(Commands()[0].value, 0.5);
-    Stop(quick, false, true);
+    Stop(quick, WorkoutSave::No, MachineStop::Yes);
 }
 
 TEST_F(StartInclineReadout, TheUsersInclineEndsTheFollowing) {
@@ -226,7 +226,7 @@ TEST_F(StartInclineReadout, TheUsersInclineEndsTheFollowing) {
     ASSERT_EQ(reports.size(), followed + 1);
     EXPECT_EQ(reports.back(), 20u);
     EXPECT_EQ(TimesTenRounded(machine->GetIncline()), 20);
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
 }
 
 }  // namespace

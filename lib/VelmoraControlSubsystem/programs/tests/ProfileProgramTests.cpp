@@ -57,7 +57,7 @@ TEST_F(ProfileProgramTest, StoredTimesStartWithTheWarmup) {
     // The last interval's end starts the cool-down.
     Ticks(1500);
     EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 
     // A custom program with the same intervals keeps its first interval in the workout time.
     RunSql(Db("CustomPrograms.db"), "DELETE FROM interval WHERE workout_id = 1;");
@@ -70,7 +70,7 @@ TEST_F(ProfileProgramTest, StoredTimesStartWithTheWarmup) {
     EXPECT_EQ(custom._levelIndex, 3);  // the current user's list, whatever the level
     EXPECT_EQ(Record()._workoutTime, 1500);
     EXPECT_EQ(Record()._programType, PROGRAM_TYPE_CUSTOM1);
-    Stop(custom, false, false);
+    Stop(custom, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProfileProgramTest, TimesSpreadOverTheChosenTime) {
@@ -89,7 +89,7 @@ TEST_F(ProfileProgramTest, TimesSpreadOverTheChosenTime) {
     }
     EXPECT_EQ(Record()._runTarget, 257);
     EXPECT_EQ(Record()._workoutTime, 1800 - 257);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 // The factory programs whose set-up page asks for a workout time: the
@@ -119,7 +119,7 @@ TEST_F(ProfileProgramTest, FactoryTimedProgramsLastTheChosenTime) {
             EXPECT_NE(Record()._state, PROGRAM_STATE_COOLDOWN);
             Ticks(1);
             EXPECT_EQ(Record()._state, PROGRAM_STATE_COOLDOWN);
-            Stop(program, false, false);
+            Stop(program, WorkoutSave::No, MachineStop::No);
         }
 }
 
@@ -139,7 +139,7 @@ TEST_F(ProfileProgramTest, KilometreModeCommandsMph) {
     auto speeds = Of(WM_PROGRAM_SPEED_CHANGED);
     ASSERT_FALSE(speeds.empty());
     EXPECT_EQ(speeds.back().wParam, 97u);  // 966 hundredths of a km/h
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProfileProgramTest, LevelChangesStayWithinTheStoredLevels) {
@@ -158,7 +158,7 @@ TEST_F(ProfileProgramTest, LevelChangesStayWithinTheStoredLevels) {
         EXPECT_EQ(program._levelIndex, c.level) << c.asked;
         EXPECT_EQ(Record()._programLevel, c.level);
     }
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProfileProgramTest, InductionBrakeScalesTheLevel) {
@@ -175,7 +175,7 @@ TEST_F(ProfileProgramTest, InductionBrakeScalesTheLevel) {
         }
     EXPECT_TRUE(commanded);
     EXPECT_EQ(Record()._nextLevel, 17);  // 12 on the 30-level scale
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProfileProgramTest, Burst8CoolsDownWithItsOwnInterval) {
@@ -205,7 +205,7 @@ TEST_F(ProfileProgramTest, Burst8CoolsDownWithItsOwnInterval) {
     Post(program, WM_PROGRAM_START_COOLDOWN);
     EXPECT_EQ(Record()._runTarget, 180);
     EXPECT_EQ(TicksUntilFinish(200), 180);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProfileProgramTest, DistanceProgramStartsInTheWorkout) {
@@ -216,7 +216,7 @@ TEST_F(ProfileProgramTest, DistanceProgramStartsInTheWorkout) {
     Ticks(20);
     EXPECT_GT(Record()._workoutTime, 0);
     EXPECT_GT(Record()._remainingTime, 0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 // The level a set-up page chooses is the program level of the block: the
@@ -251,7 +251,7 @@ TEST_F(ProfileLevelCorrections, TheProgramLevelPicksTheList) {
         EXPECT_EQ(program._levelIndex, c.list);
         EXPECT_EQ(Record()._programLevel, c.list);
         EXPECT_NEAR(FirstSpeed(), stored.Level(c.list)[0].speed, 0.005);
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(ProfileStartCorrections, AProgramWithoutIntervalsIsNotStarted) {
         EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
         EXPECT_EQ(Count(WM_PROGRAM_DATA), 0);
         // The console answers the finish as any other: stop, save.
-        Stop(program, true, true);
+        Stop(program, WorkoutSave::Yes, MachineStop::Yes);
         EXPECT_EQ(SavedWorkouts(), saved);
     }
 
@@ -283,12 +283,12 @@ TEST_F(ProfileStartCorrections, AProgramWithoutIntervalsIsNotStarted) {
     CTestManual manual;
     Start(manual, Workout(1800));
     Ticks(20);
-    Stop(manual, false, false);
+    Stop(manual, WorkoutSave::No, MachineStop::No);
     ClearReports();
     ProgramProfile hollow(L"Hollow");
     Start(hollow, SetupWorkout(1800, 5), true);
     EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
-    Stop(hollow, true, true);
+    Stop(hollow, WorkoutSave::Yes, MachineStop::Yes);
     EXPECT_EQ(SavedWorkouts(), saved + 1);
     EXPECT_GE(QueryInt(UserDb(), "SELECT max(seconds) FROM workout"), 20);
 
@@ -299,7 +299,7 @@ TEST_F(ProfileStartCorrections, AProgramWithoutIntervalsIsNotStarted) {
     Start(unreadable, SetupWorkout(1800, 5));
     EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
     EXPECT_EQ(Count(WM_PROGRAM_DATA), 0);
-    Stop(unreadable, true, true);
+    Stop(unreadable, WorkoutSave::Yes, MachineStop::Yes);
     EXPECT_EQ(SavedWorkouts(), saved + 1);
 }
 

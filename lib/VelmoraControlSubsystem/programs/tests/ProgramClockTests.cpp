@@ -88,7 +88,7 @@ TEST_F(ProgramClockTest, CasesOfTheClockAndState) {
         if (c.pauseSeconds != kAny) {
             EXPECT_EQ(w._pauseSeconds, c.pauseSeconds);
         }
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(ProgramClockTest, IgnoredRequestsPostNoReport) {
     Post(program, WM_PROGRAM_START_COOLDOWN);
     Post(program, WM_PROGRAM_CHANGE_TIME, 60);
     EXPECT_EQ(Count(WM_PROGRAM_DATA), 0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProgramClockTest, OpenEndedChangeLengthensTheRunTargetOnly) {
@@ -124,7 +124,7 @@ TEST_F(ProgramClockTest, OpenEndedChangeLengthensTheRunTargetOnly) {
     EXPECT_EQ(Record()._workoutTime, 101);
     EXPECT_EQ(Record()._runTarget, 161);
     EXPECT_EQ(Record()._remainingTime, 0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(ProgramClockTest, BikeResumesWhenTheUserPedalsAgain) {
@@ -149,7 +149,7 @@ TEST_F(ProgramClockTest, BikeResumesWhenTheUserPedalsAgain) {
     ASSERT_GE(levels.size(), 3u);
     EXPECT_EQ(levels[levels.size() - 2].value, 1);
     EXPECT_EQ(levels.back().value, 7);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 }  // namespace

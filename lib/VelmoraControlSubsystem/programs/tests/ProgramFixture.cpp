@@ -155,10 +155,10 @@ void ProgramTest::Post(IProgram& program, UINT message, WPARAM wParam, LPARAM lP
     Settle();
 }
 
-void ProgramTest::Stop(IProgram& program, bool save, bool stopMachine) {
+void ProgramTest::Stop(IProgram& program, WorkoutSave save, MachineStop stopMachine) {
     program.Stop(save, stopMachine);
     Settle();
-    if (stopMachine) PlatformClock_AdvanceBy(1000, 1000);  // the second the Vandero box is given
+    if (stopMachine == MachineStop::Yes) PlatformClock_AdvanceBy(1000, 1000);  // the second the Vandero box is given
     program.WaitUntilEnded();
     Pump();
 }

@@ -138,7 +138,7 @@ protected:
     int TicksUntilFinish(int limit);
     void Post(IProgram& program, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Stop (save, stop machine), the second of the stop's pause on the clock, then waits for the thread.
-    void Stop(IProgram& program, bool save, bool stopMachine);
+    void Stop(IProgram& program, WorkoutSave save, MachineStop stopMachine);
     void Settle();
 
     int Count(UINT message) { return _reports->Count(message); }

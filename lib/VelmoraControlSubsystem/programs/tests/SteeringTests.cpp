@@ -74,7 +74,7 @@ TEST_F(SteeringTest, TreadmillCooldownSpeed) {
         EXPECT_TRUE(sounds[0].flags & SND_ASYNC);
         EXPECT_EQ(Record()._cooldownIncluded, 1);
         EXPECT_EQ(Record()._segment, 2);
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(SteeringTest, BrakeMachineCooldownGoesToLevelOne) {
         EXPECT_EQ(Count(WM_PROGRAM_SPEED_CHANGED), type == 3 ? 1 : 0);
         EXPECT_TRUE(CommandsOf("speed").empty());
         EXPECT_TRUE(PlatformSound_Recorded().empty());  // only a treadmill beeps here
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(SteeringTest, PauseRestsTheMachineAndResumeGivesBackSpeedOrLevel) {
         ASSERT_EQ(Commands().size(), 1u);  // the incline is not commanded again
         EXPECT_EQ(Commands()[0].what, c.restCommand);
         EXPECT_EQ(Commands()[0].value, c.resumeValue);
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(SteeringTest, VolumeSteps) {
         EXPECT_EQ(SimStatus("volume"), std::to_string(c.hardware));
         EXPECT_EQ(_systemSettings.GetAVVolume(), 5 * c.step);
     }
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(SteeringTest, StopRestsTheMachineCountsAndSaves) {
@@ -184,7 +184,7 @@ TEST_F(SteeringTest, StopRestsTheMachineCountsAndSaves) {
         }
         ClearCommands();
         const double miles = Record()._totals._miles;
-        Stop(program, c.save, c.rest);
+        Stop(program, c.save ? WorkoutSave::Yes : WorkoutSave::No, c.rest ? MachineStop::Yes : MachineStop::No);
         EXPECT_EQ(SavedWorkouts(), c.saved ? 1 : 0);
         if (c.saved) {
             EXPECT_EQ(QueryInt(UserDb(), "SELECT user_id FROM workout"), c.user);
@@ -212,7 +212,7 @@ TEST_F(SteeringTest, StopAndWaitEndsTheStopBeforeItReturns) {
     WorkoutSettings settings = Workout(1200);
     program.Start(machine.get(), &settings, window, false);
     // At once: the thread may not have begun its loop yet.
-    program.StopAndWait(true, false);
+    program.StopAndWait(WorkoutSave::Yes, MachineStop::No);
     EXPECT_EQ(SavedWorkouts(), 1);
     EXPECT_EQ(program.Received().back().message, (UINT)WM_PROGRAM_STOP);
 
@@ -228,7 +228,7 @@ TEST_F(SteeringTest, StopAndWaitEndsTheStopBeforeItReturns) {
             PlatformClock_Advance(100);
         }
     });
-    program.StopAndWait(true, true);
+    program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
     stopped = true;
     mover.join();
     EXPECT_EQ(SavedWorkouts(), 2);
@@ -263,7 +263,7 @@ TEST_F(SteeringTest, StartCopiesTheParametersAndPreparesTheRecord) {
     EXPECT_EQ(w._segment, 1);
     EXPECT_EQ(w._nextLevel, -1);
     EXPECT_EQ(w._programType, PROGRAM_TYPE_MANUAL);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(SteeringTest, ResumedStartKeepsTheRecordAndCommandsNothing) {
@@ -274,7 +274,7 @@ TEST_F(SteeringTest, ResumedStartKeepsTheRecordAndCommandsNothing) {
     ASSERT_EQ(Count(WM_PROGRAM_HEART_RATE_NOTICE), 1);
     const double miles = Record()._totals._miles;
     const size_t intervals = Record()._intervals.size();
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 
     ClearCommands();
     ClearReports();
@@ -291,7 +291,7 @@ TEST_F(SteeringTest, ResumedStartKeepsTheRecordAndCommandsNothing) {
     Ticks(1200);
     EXPECT_EQ(Count(WM_WORKOUT_FINISH), 1);
     EXPECT_EQ(Count(WM_PROGRAM_HEART_RATE_NOTICE), 0);  // the workout had one already
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 
     // A fresh start begins a new record, with a notice of its own.
     Start(program, Workout(1800, 4.0));
@@ -300,7 +300,7 @@ TEST_F(SteeringTest, ResumedStartKeepsTheRecordAndCommandsNothing) {
     EXPECT_EQ(Record()._phaseTime, 1);
     EXPECT_EQ(Record()._totals._seconds, 1);
     EXPECT_EQ(Record()._intervals.size(), 1u);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(SteeringTest, ManualSteeringByMachine) {
@@ -347,7 +347,7 @@ TEST_F(SteeringTest, ManualSteeringByMachine) {
         if (c.type != 0) {
             EXPECT_EQ(Record()._currentLevel, c.level);
         }
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -374,7 +374,7 @@ TEST_F(SteeringTest, SettersPostOnlyWhatTheStateAllows) {
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received[received.size() - 2].message, (UINT)WM_PROGRAM_PAUSE);
     EXPECT_EQ(received.back().message, (UINT)WM_PROGRAM_RESUME);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
     std::vector<ProfileData> data;
     std::vector<ProfileMarker> markers;
     EXPECT_FALSE(program.GetProfile(&data, &markers));
@@ -402,7 +402,7 @@ TEST_F(SteeringTest, ResistanceStepsStayWithinTheLevels) {
             else program.DecResistance();
             Settle();
             EXPECT_EQ(program.Received(), up ? c.up : c.down);
-            Stop(program, false, false);
+            Stop(program, WorkoutSave::No, MachineStop::No);
         }
     }
     // On the climbing trainer the incline setter drives its second axis.
@@ -412,7 +412,7 @@ TEST_F(SteeringTest, ResistanceStepsStayWithinTheLevels) {
     vertan.SetIncline(2.5);
     Settle();
     EXPECT_EQ(vertan.Received(), (std::vector<M>{{WM_PROGRAM_SET_SPEED, 25}}));
-    Stop(vertan, false, false);
+    Stop(vertan, WorkoutSave::No, MachineStop::No);
 }
 
 // The console holds its programs by their base: destroying one that runs

@@ -68,7 +68,7 @@ TEST_F(TargetHRTest, SpeedControlSteps) {
             EXPECT_EQ(steps[i].first - steps[i - 1].first, c.every);
             EXPECT_NEAR(steps[i].second - steps[i - 1].second, c.change, 1e-9);
         }
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(TargetHRTest, WithinThreeBeatsTheSpeedStays) {
     ClearCommands();
     Ticks(40);
     EXPECT_TRUE(Only("speed").empty());
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(TargetHRTest, LevelControlOnABike) {
@@ -109,7 +109,7 @@ TEST_F(TargetHRTest, LevelControlOnABike) {
             EXPECT_EQ(steps[1].first - steps[0].first, c.every);
             EXPECT_EQ(steps[1].second - steps[0].second, c.levelChange);
         }
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(TargetHRTest, NewTargetInBeatsOrPercent) {
         Post(program, WM_PROGRAM_SET_LEVEL, 75);
         const bool percent = number == 16 || number == 18;
         EXPECT_EQ(Record()._targetHeartRate, percent ? 135 : 75);  // maximum 220 - 40
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(TargetHRTest, MissingPulse) {
     auto steps = CommandTicks("speed", 10);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps[0].first, 5);  // the control resumes five seconds later
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(TargetHRTest, FarAboveTheTargetEndsAfterTheHoldOff) {
@@ -161,7 +161,7 @@ TEST_F(TargetHRTest, FarAboveTheTargetEndsAfterTheHoldOff) {
     Start(program, Target(17, 140));
     EXPECT_EQ(TicksUntilFinish(100), 60);
     EXPECT_EQ(Record()._state, PROGRAM_STATE_WORKOUT);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
     // A new target starts the hold-off again.
     ClearReports();
     ProgramTargetHR again;
@@ -169,7 +169,7 @@ TEST_F(TargetHRTest, FarAboveTheTargetEndsAfterTheHoldOff) {
     Ticks(50);
     Post(again, WM_PROGRAM_SET_LEVEL, 141);
     EXPECT_EQ(TicksUntilFinish(100), 60);
-    Stop(again, false, false);
+    Stop(again, WorkoutSave::No, MachineStop::No);
 }
 
 }  // namespace

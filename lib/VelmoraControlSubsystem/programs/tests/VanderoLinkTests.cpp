@@ -74,7 +74,7 @@ TEST_F(VanderoTest, BoxResistanceIsAnOffsetToTheStartLevel) {
         }
         EXPECT_EQ(Count(WM_VANDERO_LOST), 0);  // out of range is ignored, not a lost link
         EXPECT_TRUE(machine->UseVandero());
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(VanderoTest, BoxInclineOnTheTwoMachinesWithAnIncline) {
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0].what, "incline");
     EXPECT_DOUBLE_EQ(Commands()[0].value, 3.5);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 
     // Climbing trainer: the box's 2.0 on its ramp's scale, plus the start incline and a half.
     UseMachine(3, 0);
@@ -113,7 +113,7 @@ TEST_F(VanderoTest, BoxInclineOnTheTwoMachinesWithAnIncline) {
     for (const Command& c : Commands()) commanded |= c.what == "vertan-incline" && c.value == 20.5;
     EXPECT_TRUE(commanded);
     EXPECT_EQ(vertan._level, 2);  // resistance 1 is the box's first reading: nothing new
-    Stop(vertan, false, false);
+    Stop(vertan, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(VanderoTest, LostLink) {
@@ -149,7 +149,7 @@ TEST_F(VanderoTest, LostLink) {
         EXPECT_EQ(program._incline, incline);
         EXPECT_EQ(program._level, level);
         EXPECT_EQ(Record()._phaseTime, 5);
-        Stop(program, false, false);
+        Stop(program, WorkoutSave::No, MachineStop::No);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(VanderoTest, NothingChangesInTheCooldown) {
     Box("incline", 40);
     Ticks(1);
     EXPECT_EQ(Count(WM_VANDERO_LOST), 1);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(VanderoTest, BoxWorkoutTimeAfterTheFirstFiveSeconds) {
@@ -192,7 +192,7 @@ TEST_F(VanderoTest, BoxWorkoutTimeAfterTheFirstFiveSeconds) {
     Box("time", 900);
     Ticks(3);
     EXPECT_EQ(Record()._workoutTime, 1500);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(VanderoTest, WorkoutValueEveryOtherTickWordByWord) {
@@ -233,7 +233,7 @@ TEST_F(VanderoTest, WorkoutValueEveryOtherTickWordByWord) {
     EXPECT_EQ(v[6], 1800u - 42);
     EXPECT_GT(v[7], 0u);
     EXPECT_GT(v[12], 0u);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 // The main window writes the record while a stopping program reports it:
@@ -273,7 +273,7 @@ TEST_F(VanderoTest, TheWorkoutValueIsReadInOneHoldOfTheRecordsLock) {
     done = true;
     writer.join();
     EXPECT_EQ(torn, 0);
-    Stop(program, false, false);
+    Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
 TEST_F(VanderoTest, StopSendsStatusFourThenAfterASecondTheStatusBlock) {
@@ -281,7 +281,7 @@ TEST_F(VanderoTest, StopSendsStatusFourThenAfterASecondTheStatusBlock) {
     CTestManual program;
     Start(program, Workout(1200));
     Ticks(30);
-    program.Stop(false, true);
+    program.Stop(WorkoutSave::No, MachineStop::Yes);
     Settle();  // in the stop's pause
     std::vector<unsigned> v = WorkoutValue();
     ASSERT_EQ(v.size(), 18u);
@@ -303,7 +303,7 @@ TEST_F(VanderoTest, NothingIsSentWhileTheLinkIsInactive) {
     CTestManual program;
     Start(program, Workout(1200));
     Ticks(10);
-    Stop(program, false, true);
+    Stop(program, WorkoutSave::No, MachineStop::Yes);
     EXPECT_EQ(SimStatus("vandero_workout_value"), "-");
     EXPECT_EQ(SimStatus("vandero_status_block"), "-");
 }

@@ -133,6 +133,23 @@ TEST_F(StorageTest, AverageHeartRateStoredAsRealReadAsWhole) {
     EXPECT_EQ(older._totals._heartRate, 120);
 }
 
+// The program stores the totals it finished the record with, not a second
+// computation of them: the row holds exactly the figures handed over.
+TEST_F(StorageTest, TheRowHoldsTheTotalsTheWorkoutWasFinishedWith) {
+    CWorkout w = MakeWorkout(1, Date(2016, 3, 9));
+    w._totals._averageHeartRate.Reset();
+    w._totals._averageHeartRate.AddValue(120.6);
+    w._totals._averageWatts.Reset();
+    w._totals._averageWatts.AddValue(150.0);
+    CWorkoutInterval finished = w.FinalizedTotals();
+    finished._heartRate = 133;
+    finished._watts = 99.5;
+    ASSERT_TRUE(w.SaveWorkout(1, finished));
+    EXPECT_EQ(
+        QueryText(UserDb(), "SELECT heart_rate||'|'||watts FROM workout WHERE id=" + std::to_string(w._workoutId)),
+        "133.0|99.5");
+}
+
 TEST_F(StorageTest, WithoutIntervalsNothingIsStoredAndTheLockIsFree) {
     CWorkout empty;
     empty.Reset();

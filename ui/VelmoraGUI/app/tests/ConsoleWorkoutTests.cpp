@@ -48,6 +48,20 @@ struct ConsoleWorkoutTestAccess {
     static IProgram* SavedWatts(CConsoleWnd& w) { return &w._savedWattsProgram; }
     static IPodPlayerController& IPod(CConsoleWnd& w) { return w._iPodController; }
     static int PageSwitches(CConsoleWnd& w) { return w._pageSwitches; }
+    // A program started as the main window starts it, by number; the
+    // repeats with `stored` as the workout they run again.
+    static IProgram* StartNumber(CConsoleWnd& w, int number, CWorkout* stored) {
+        w._savedProfileProgram.InitWorkout(stored);
+        w._savedTargetHRProgram.InitWorkout(stored);
+        w._savedWattsProgram.InitWorkout(stored);
+        w._workoutSettings = WorkoutSettings();
+        w._workoutSettings._programNumber = number;
+        w._workoutSettings._time = 1200;
+        w._workoutSettings._programLevel = 1;
+        w._currentProgram = w.ProgramForNumber(number);
+        w.StartProgram(false);
+        return w._currentProgram;
+    }
 };
 
 namespace {
@@ -451,6 +465,34 @@ TEST_F(WorkoutRoad, AChangeToAnOtherNumberRestartsTheSameObjectAndTheSameNumberD
     EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u);
     CWorkoutLock lock;
     EXPECT_GT((int)IProgram::_activeWorkout._totals._seconds, before) << "the record goes on";
+}
+
+// Every row of the program table on every machine: its number starts a
+// program object that stores the row's program type (a row naming the
+// wrong object, or the wrong type, shows here).
+TEST_F(WorkoutRoad, EveryProgramRowStartsAnObjectThatStoresItsType) {
+    CConsoleWnd& console = Start();
+    CWorkout stored;
+    stored._programType = PROGRAM_TYPE_INTERVALS;
+    stored._intervals.resize(2);
+    stored._intervals[0]._seconds = 300;
+    stored._intervals[1]._seconds = 120;
+    stored._totals._seconds = 420;
+    for (int machine : {MACHINE_TREADMILL, MACHINE_ELLIPTICAL, MACHINE_BIKE, MACHINE_VERTAN}) {
+        _systemSettings.SetMachineType((tagMACHINE_TYPE)machine);
+        for (const ProgramRow& row : ProgramRows()) {
+            {
+                CWorkoutLock lock;
+                IProgram::_activeWorkout._programType = -1;
+            }
+            IProgram* program = Access::StartNumber(console, row.number, &stored);
+            Advance(1000, 100);
+            program->StopAndWait(WorkoutSave::No, MachineStop::No);
+            CWorkoutLock lock;
+            EXPECT_EQ((int)IProgram::_activeWorkout._programType, row.storedType)
+                << "program " << row.number << " on machine " << machine;
+        }
+    }
 }
 
 struct RepeatCase {

@@ -154,6 +154,21 @@ TEST_F(KeysTest, EachCalibrationIsSavedWholeToBothFiles) {
     EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand/RegCalibrate.dat")), second);
 }
 
+// The service page's engineering test asks for the save by message.
+TEST_F(KeysTest, TheSaveCalibrationMessageWritesTheStoredCalibration) {
+    Start();
+    {
+        guitest::CalibrationToucher finger(guitest::RawTargets([](POINT p) { return POINT{p.x + 50, p.y + 50}; }));
+        ConsoleKey(56);
+    }
+    const std::string path = DeviceRoot().HostPath("Nand Flash/RegCalibrate.dat");
+    const std::string saved = FileText(path);
+    ASSERT_FALSE(saved.empty());
+    std::filesystem::remove(path);
+    Send(WM_CONSOLE_SAVE_CALIBRATION);
+    EXPECT_EQ(FileText(path), saved);
+}
+
 // ---- the stop key and the safety key on the workout page ----
 
 class WorkoutKeysTest : public KeysTest {

@@ -85,3 +85,4 @@
 #define WM_LOG_ERROR_CODE (WM_USER + 177)        // 1201: wParam an error code for the error log, 0 none
 #define WM_WIFI_ADD_NETWORK (WM_USER + 208)      // 1232: lParam the index of a stored network
 #define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)   // 1256: the workout page shows the cloud notice
+#define WM_CONSOLE_SAVE_CALIBRATION (WM_USER + 233)  // 1257: the touch calibration just made to its files

@@ -28,7 +28,7 @@ constexpr int kKeypadFrame = 221, kKeypadFrameUpHeld = 217, kKeypadFrameDownHeld
 constexpr int kFirstKeypadOrigin = 10, kSecondKeypadOrigin = 11;
 constexpr int kKeypadShiftLeft = 20;
 constexpr int kTreadmillLayout = 2, kReadingLayout = 6;
-constexpr int kCadenceKind = 30, kInclineKind = 18, kResistanceKind = 31;
+constexpr int kCadenceKind = 30, kPlainInclineKind = 18, kResistanceKind = 31;
 constexpr double kMaxCadence = 140, kMaxBrake = 300;
 constexpr UINT kPwmTitle = 427, kEcbTitle = 434;
 
@@ -220,7 +220,7 @@ void CEngineeringTestScreen::EnterHardware() {
 
 void CEngineeringTestScreen::SetUpTreadmillKeypads() {
     SetupFieldControl(_first.get(), kCadenceKind, 0, _systemSettings.GetHighSpeedRPM(), false);
-    SetupFieldControl(_second.get(), kInclineKind, _systemSettings.GetMinInclineADC(),
+    SetupFieldControl(_second.get(), kPlainInclineKind, _systemSettings.GetMinInclineADC(),
                       _systemSettings.GetMaxInclineADC(), false);
     _first->SetLayoutIndex(kTreadmillLayout);
     _second->SetLayoutIndex(kTreadmillLayout);
@@ -399,9 +399,9 @@ LRESULT CEngineeringTestScreen::OnButton(WPARAM, LPARAM index) {
     if ((int)index != kEngineeringContinue) return 1;
     switch (_mode) {
     case ENGINEERING_TOUCH:
-        if (!_tracePassed && g_settingsPageHooks.touchCalibrate && g_settingsPageHooks.touchCalibrate() &&
-            g_settingsPageHooks.saveTouchCalibration)
-            g_settingsPageHooks.saveTouchCalibration();
+        // The settings page's parent, the main window, keeps the calibration.
+        if (!_tracePassed && g_settingsPageHooks.touchCalibrate && g_settingsPageHooks.touchCalibrate())
+            if (HWND main = ::GetParent(::GetParent(m_hWnd))) ::PostMessageW(main, WM_CONSOLE_SAVE_CALIBRATION, 0, 0);
         Hide();
         break;
     case ENGINEERING_KEYS: Hide(); break;

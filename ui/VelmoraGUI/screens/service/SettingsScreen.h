@@ -79,12 +79,12 @@ constexpr int SideButtonOf(int section) { return (int)SETTINGS_FIRST_SIDE + sect
 
 // What the page asks of the main window by call, set by it when it makes the
 // pages (the page family does not know the main window): the platform's
-// touch calibration and saving it to the files that survive a restart, and
-// the count of cloud requests without an answer put back to 0. Null members
-// do nothing; a null touchCalibrate calibrates nothing.
+// touch calibration, and the count of cloud requests without an answer put
+// back to 0. Null members do nothing; a null touchCalibrate calibrates
+// nothing. Saving a calibration is the main window's message
+// WM_CONSOLE_SAVE_CALIBRATION.
 struct SettingsPageHooks {
     BOOL (*touchCalibrate)();
-    void (*saveTouchCalibration)();
     void (*resetCloudFailures)();
 };
 extern SettingsPageHooks g_settingsPageHooks;

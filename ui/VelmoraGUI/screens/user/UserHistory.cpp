@@ -11,6 +11,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "records/UserWorkouts.h"
 #include "settings/SystemSettings.h"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kHistoryBackground = 638;
 constexpr int kChartBackground = 104;
 constexpr UINT kChartHelpTitle = 178, kChartHelpText = 179;
-constexpr int kCourseProgram = 13;
 constexpr int kPositionText = 607;  // "{n} of {count}"
 
 // Program name string by program-type code; 0: none, negative: custom n.
@@ -31,23 +31,26 @@ struct ProgramName {
     const wchar_t* suffix;
 };
 constexpr ProgramName kProgramNames[] = {
-    {0, 87, L""},  {1, 8, L""},    {2, 463, L""}, {3, 14, L""},  {4, 8, L" 1"}, {5, 8, L" 2"},
-    {6, 8, L" 3"}, {7, 12, L""},   {8, 15, L""},  {9, 17, L""},  {10, 18, L""}, {11, 99, L""},
-    {12, 99, L""}, {14, 269, L""}, {15, 99, L""}, {16, 99, L""},
+    {PROGRAM_TYPE_MANUAL, 87, L""},       {PROGRAM_TYPE_SAVED_PROFILE, 8, L""},    {PROGRAM_TYPE_FAT_BURN, 463, L""},
+    {PROGRAM_TYPE_INTERVALS, 14, L""},    {PROGRAM_TYPE_CUSTOM1, 8, L" 1"},        {PROGRAM_TYPE_CUSTOM2, 8, L" 2"},
+    {PROGRAM_TYPE_CUSTOM3, 8, L" 3"},     {PROGRAM_TYPE_BURST8, 12, L""},          {PROGRAM_TYPE_FITNESS_TEST, 15, L""},
+    {PROGRAM_TYPE_CALORIE_GOAL, 17, L""}, {PROGRAM_TYPE_DISTANCE_GOAL, 18, L""},   {PROGRAM_TYPE_TARGET_HR, 99, L""},
+    {PROGRAM_TYPE_TARGET_HR_2, 99, L""},  {PROGRAM_TYPE_CONSTANT_WATTS, 269, L""}, {PROGRAM_TYPE_TARGET_HR_3, 99, L""},
+    {PROGRAM_TYPE_TARGET_HR_4, 99, L""},
 };
 
 }  // namespace
 
 std::wstring CUserScreen::ProgramName(const CWorkout& workout) const {
     const int code = workout._programType;
-    if (code == kCourseProgram) return workout._title;
+    if (code == PROGRAM_TYPE_COURSE) return workout._title;
     for (const auto& name : kProgramNames)
         if (name.code == code) return LoadUIString((int)name.stringId) + name.suffix;
     return std::wstring();
 }
 
 bool CUserScreen::CanRepeat(const CWorkout& workout) const {
-    return workout._programType != kCourseProgram || QV_GetWorkoutIndex(CQVString(workout._title.c_str())) != -1;
+    return workout._programType != PROGRAM_TYPE_COURSE || QV_GetWorkoutIndex(CQVString(workout._title.c_str())) != -1;
 }
 
 void CUserScreen::UpdatePosition() {

@@ -9,6 +9,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "records/Workout.h"
 #include "settings/SystemSettings.h"
 
@@ -36,9 +37,6 @@ constexpr UINT kRepeatFirstMs = 1000, kRepeatFastMs = 250;
 constexpr int kRepeatTicksBeforeFast = 3;
 constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
 constexpr int kAnchorLeftTop = 9, kTextLeftTop = 9;
-
-bool IsHeartRateProgram(int type) { return type == 11 || type == 12 || type == 15 || type == 16; }
-constexpr int kConstantWatts = 14;
 
 const StatsChartMetrics& Metrics() { return g_layoutMetrics->menu.statsChart; }
 bool OnTreadmill() { return _systemSettings.GetMachineType() == kTreadmill; }
@@ -205,9 +203,9 @@ int CWorkoutStatsChart::BarHeight(int index) const {
     const double full = Metrics().barHeight;
     const int type = _workout->_programType;
     double share = 0.0;
-    if (IsHeartRateProgram(type)) {
+    if (TypeHasHeartRateTarget(type)) {
         share = interval._targetHeartRate / kFullHeartRate;
-    } else if (type == kConstantWatts) {
+    } else if (TypeHasWattsTarget(type)) {
         share = interval._targetWatts / kFullWatts;
     } else if (OnTreadmill()) {
         const int maxIncline = _systemSettings.GetModelMaxIncline();

@@ -9,6 +9,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "records/Workout.h"
 
 #include "gui/CPaintDC.h"
@@ -71,7 +72,9 @@ void CWorkoutSummaryPanel::SetWorkout(CWorkout* workout) {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-bool CWorkoutSummaryPanel::ShowsScore() const { return _workout && _workout->_programType == kFitnessTestProgram; }
+bool CWorkoutSummaryPanel::ShowsScore() const {
+    return _workout && _workout->_programType == PROGRAM_TYPE_FITNESS_TEST;
+}
 
 void CWorkoutSummaryPanel::FillTexts() {
     const CWorkoutInterval& totals = _workout->_totals;

@@ -14,19 +14,17 @@ namespace {
 bool Visible(CWnd& window) { return window.m_hWnd && window.IsWindowVisible(); }
 
 int g_calibrations = 0;
-int g_saves = 0;
 BOOL g_calibrationResult = TRUE;
 
 class EngineeringTest : public SettingsPageTest {
 protected:
     EngineeringTest() {
-        g_calibrations = g_saves = 0;
+        g_calibrations = 0;
         g_calibrationResult = TRUE;
         g_settingsPageHooks.touchCalibrate = [] {
             ++g_calibrations;
             return g_calibrationResult;
         };
-        g_settingsPageHooks.saveTouchCalibration = [] { ++g_saves; };
     }
     ~EngineeringTest() override { g_settingsPageHooks = {}; }
     CEngineeringTestScreen& Test() { return page->TestScreen(); }
@@ -117,7 +115,7 @@ TEST_F(EngineeringTest, ContinueCalibratesOnlyAfterAFailedTrace) {
     ASSERT_FALSE(Test().TracePassed());
     Continue();
     EXPECT_EQ(g_calibrations, 1);
-    EXPECT_EQ(g_saves, 1);
+    EXPECT_EQ(Posted(WM_CONSOLE_SAVE_CALIBRATION), 1) << "the main window saves it";
 
     g_calibrationResult = FALSE;
     Test().SetMode(ENGINEERING_TOUCH);
@@ -125,7 +123,7 @@ TEST_F(EngineeringTest, ContinueCalibratesOnlyAfterAFailedTrace) {
     Trace(30, 150);
     Continue();
     EXPECT_EQ(g_calibrations, 2);
-    EXPECT_EQ(g_saves, 1) << "a cancelled calibration is not saved";
+    EXPECT_EQ(Posted(WM_CONSOLE_SAVE_CALIBRATION), 1) << "a cancelled calibration is not saved";
 }
 
 TEST_F(EngineeringTest, TheKeyTestListsNewestFirst) {

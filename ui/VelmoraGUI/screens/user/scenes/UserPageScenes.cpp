@@ -89,7 +89,7 @@ std::vector<CWorkout> SceneWorkouts() {
     std::vector<CWorkout> workouts(2);
     for (int w = 0; w < 2; ++w) {
         CWorkout& workout = workouts[(size_t)w];
-        workout._programType = w == 0 ? 0 : 3;
+        workout._programType = w == 0 ? PROGRAM_TYPE_MANUAL : PROGRAM_TYPE_INTERVALS;
         workout._totals._start = Date(2018, 12, 24, 7 + w);
         for (int i = 0; i < 10; ++i) {
             CWorkoutInterval interval;

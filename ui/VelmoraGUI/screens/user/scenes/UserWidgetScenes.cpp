@@ -13,6 +13,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramMessages.h"
 #include "records/User.h"
 #include "records/Workout.h"
 #include "settings/SystemSettings.h"
@@ -179,7 +180,7 @@ std::unique_ptr<SceneWindows> BuildCalendarSummary(CWnd* parent, const std::func
     const POINT week{m.calendar.weekLabel.x, m.calendar.weekLabel.y + m.calendar.cellStep.cy * 4};
     calendar->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(week.x, week.y));
     calendar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(week.x, week.y));
-    scene->workouts.push_back(MakeWorkout(8, 1));
+    scene->workouts.push_back(MakeWorkout(PROGRAM_TYPE_FITNESS_TEST, 1));
     scene->workouts.back()._score = 42.3;
     scene->workouts.back()._scoreIndex = 4;
     auto* summary = scene->Keep(std::make_unique<CWorkoutSummaryPanel>());
@@ -193,7 +194,7 @@ std::unique_ptr<SceneWindows> BuildCalendarSummary(CWnd* parent, const std::func
 std::unique_ptr<SceneWindows> BuildChartScrolled(CWnd* parent, const std::function<void()>&) {
     auto scene = std::make_unique<Scene>(parent);
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
-    scene->workouts.push_back(MakeWorkout(3, 12));
+    scene->workouts.push_back(MakeWorkout(PROGRAM_TYPE_INTERVALS, 12));
     auto* chart = scene->Keep(std::make_unique<CWorkoutStatsChart>());
     chart->Create(scene->Page(), m.userChildRects[0].x, m.userChildRects[0].y, m.userChildRects[1].x,
                   m.userChildRects[1].y);

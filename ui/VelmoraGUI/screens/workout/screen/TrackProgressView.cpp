@@ -7,6 +7,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "records/Numbers.h"
 #include "settings/SystemSettings.h"
 
@@ -30,7 +31,6 @@ constexpr LONG kTextMargin = 4;
 constexpr int kAnchorLeftBottom = 33, kTextLeftBottom = 12;
 constexpr int kAnchorRightBottom = 36, kTextRightBottom = 36;
 // Programs whose view shows the marker alone: manual, calorie and distance goals.
-constexpr int kManual = 0, kCalorieGoal = 9, kDistanceGoal = 10;
 
 const TrackMetrics& Track() { return g_layoutMetrics->workout.track; }
 
@@ -72,7 +72,7 @@ BOOL CTrackProgressView::Create(CWnd* parent, int left, int top, int right, int 
 }
 
 void CTrackProgressView::SetMode(int programNumber) {
-    _progressPart = programNumber != kManual && programNumber != kCalorieGoal && programNumber != kDistanceGoal;
+    _progressPart = ShowsTrackProgress(programNumber);
     Show();
     Redraw();
 }

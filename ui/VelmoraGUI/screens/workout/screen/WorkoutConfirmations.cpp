@@ -19,7 +19,6 @@ namespace {
 // WM_WORKOUT_FINISH's reasons for the main window.
 constexpr WPARAM kFinishForFitnessTest = 3, kFinishForHeartRate = 5, kFinishForCourse = 6, kFinishForDistance = 4,
                  kFinishForBurst = 2;
-constexpr int kBurstProgram = 7, kCourseProgram = 19;
 
 }  // namespace
 
@@ -41,16 +40,17 @@ LRESULT CWorkoutScreen::OnKeypadValue(WPARAM keypad, LPARAM) {
     const int p = _settings._programNumber;
     if (keypad == (WPARAM)&_inclineControl) {
         const double v = _inclineControl.GetValue();
-        if (p == 15 || p == 17) {
+        const bool steered = !RepeatsStoredWorkout(p);
+        if (steered && HasHeartRateTarget(p) && !HeartRateTargetInPercent(p)) {
             _heartRateGraph.SetTarget(WholeNumber(v));
             PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
-        } else if (p == 16 || p == 18) {
+        } else if (steered && HasHeartRateTarget(p)) {
             PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
             CWorkout::Lock();
             const int maximum = IProgram::_activeWorkout._maxHeartRate;
             CWorkout::Unlock();
             _heartRateGraph.SetTarget(WholeNumber(maximum * v * 0.01));
-        } else if (p == 20) {
+        } else if (steered && HasWattsTarget(p)) {
             PostToParent(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
         } else {
             PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(v), 0);
@@ -76,14 +76,15 @@ LRESULT CWorkoutScreen::OnSidePanelClosed(WPARAM, LPARAM) {
 
 LRESULT CWorkoutScreen::OnChangeProgramConfirmed(WPARAM wParam, LPARAM) {
     const int requested = _requestedProgram, current = _settings._programNumber;
-    if (requested != kBurstProgram) _noticeBox.Hide();
-    if (requested == 8) PostToParent(WM_WORKOUT_FINISH, kFinishForFitnessTest, 0);
-    else if (requested == 15 || InList(current, {16, 17, 18, 21}))
+    if (requested != PROGRAM_BURST8) _noticeBox.Hide();
+    if (requested == PROGRAM_FITNESS_TEST) PostToParent(WM_WORKOUT_FINISH, kFinishForFitnessTest, 0);
+    else if (requested == PROGRAM_TARGET_HR || (HasHeartRateTarget(current) && current != PROGRAM_TARGET_HR))
         PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
-    else if (requested == kCourseProgram) PostToParent(WM_WORKOUT_FINISH, kFinishForCourse, 0);
-    else if (current == 20 || current == 22) PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
-    else if (requested == 11 || requested == 13) PostToParent(WM_WORKOUT_FINISH, kFinishForDistance, 0);
-    else if (requested == kBurstProgram) PostToParent(WM_WORKOUT_FINISH, kFinishForBurst, 0);
+    else if (requested == PROGRAM_COURSE) PostToParent(WM_WORKOUT_FINISH, kFinishForCourse, 0);
+    else if (HasWattsTarget(current)) PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
+    else if (requested == PROGRAM_5K || requested == PROGRAM_20K)
+        PostToParent(WM_WORKOUT_FINISH, kFinishForDistance, 0);
+    else if (requested == PROGRAM_BURST8) PostToParent(WM_WORKOUT_FINISH, kFinishForBurst, 0);
     else ChangeProgramInPlace(requested, (LPARAM)wParam);
     return 0;
 }
@@ -91,14 +92,14 @@ LRESULT CWorkoutScreen::OnChangeProgramConfirmed(WPARAM wParam, LPARAM) {
 // The program changes without ending the workout; the time tile's step
 // buttons follow whether the new program lets the time change.
 void CWorkoutScreen::ChangeProgramInPlace(int requested, LPARAM value) {
-    if (_settings._programNumber == kCourseProgram) {
+    if (_settings._programNumber == PROGRAM_COURSE) {
         _ticker.Reset();
         _banner.Hide();
     }
     _settings._programNumber = requested;
     _programChanged = true;
     PostToParent(WM_WORKOUT_CHANGE_PROGRAM, (WPARAM)requested, value);
-    const bool fixedTime = InList(requested, {3, 4, 5, 7, 9, 10, 11, 12, 13, 14});
+    const bool fixedTime = !HasTimeSteps(requested);
     if (fixedTime) StepTile()->SetValueStyle(TextStyle(workoutstyles::kSmallTileValue));
     StepTile()->ShowStepButtons(!fixedTime);
     static_cast<CStepReadoutTile*>(_set2Tiles[kSet2Time])->ShowStepButtons(!fixedTime);
@@ -116,9 +117,9 @@ LRESULT CWorkoutScreen::OnChangeProgramCancelled(WPARAM, LPARAM) {
 
 LRESULT CWorkoutScreen::OnChangeValueEntered(WPARAM hundredths, LPARAM) {
     const int requested = _requestedProgram;
-    if (requested != kBurstProgram) _noticeBox.Hide();
+    if (requested != PROGRAM_BURST8) _noticeBox.Hide();
     LPARAM value = (LPARAM)(LONG)hundredths;
-    if (requested == 9 || requested == 10) {
+    if (ProgramChangeRule(requested) == ProgramChange::GoalFromValue) {
         _settings._goal = (LONG)hundredths * 0.01;
     } else {
         value = WholeNumber((LONG)hundredths * 0.01);

@@ -30,7 +30,6 @@ constexpr Help kHelp[] = {
 };
 constexpr int kEndForNewProgram = 160, kListIntro = 159, kYesNoMode = 3, kProgramList = 1, kGoalList = 2;
 constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
-constexpr int kBurstProgram = 7, kCourseProgram = 19;
 
 }  // namespace
 
@@ -146,7 +145,7 @@ void CWorkoutScreen::Resume() {
     _paused = false;
     _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
     _questionPopup.Hide();
-    if (!InList(_settings._programNumber, {15, 16, 17, 18, 20, 21, 22}))
+    if (!HasHeartRateTarget(_settings._programNumber) && !HasWattsTarget(_settings._programNumber))
         PostToParent(WM_PROGRAM_SET_INCLINE, Tenths(_inclineControl.GetValue()), 0);
 }
 
@@ -157,14 +156,14 @@ LRESULT CWorkoutScreen::OnResumeRequest(WPARAM, LPARAM) {
 
 void CWorkoutScreen::OnProgramTab(int index) {
     for (CToggleButton& tab : _programTabs) tab.SetSelected(tab.GetIndex() == index);
-    const bool course = _settings._programNumber == kCourseProgram;
+    const bool course = _settings._programNumber == PROGRAM_COURSE;
     const bool treadmill = IsTreadmill();
     switch (index) {
     case 8:
         _valueBox.Hide();
         if (course) {
             _questionPopup.Open(5, kEndForNewProgram, kYesNoMode);
-            _requestedProgram = 0;
+            _requestedProgram = PROGRAM_MANUAL;
         } else {
             _questionPopup.Open(kListIntro, 0, kProgramList);
         }
@@ -175,22 +174,22 @@ void CWorkoutScreen::OnProgramTab(int index) {
         } else {
             _questionPopup.Hide();
             const int maximum = _systemSettings.GetMaxProgramLevels(L"Burst8");
-            const bool running = _settings._programNumber == kBurstProgram;
+            const bool running = _settings._programNumber == PROGRAM_BURST8;
             _valueBox.Open(running ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel,
                            running ? kLevelTitle : kChangeLevelTitle);
         }
-        _requestedProgram = kBurstProgram;
+        _requestedProgram = PROGRAM_BURST8;
         break;
     case 10:
         _valueBox.Hide();
         _questionPopup.Open(treadmill ? 15 : 269, kEndForNewProgram, kYesNoMode);
-        _requestedProgram = 8;
+        _requestedProgram = PROGRAM_FITNESS_TEST;
         break;
     case 11:
         _valueBox.Hide();
         if (course) {
             _questionPopup.Open(7, kEndForNewProgram, kYesNoMode);
-            _requestedProgram = _systemSettings.GetMachineType() == MACHINE_BIKE ? 13 : 11;
+            _requestedProgram = _systemSettings.GetMachineType() == MACHINE_BIKE ? PROGRAM_20K : PROGRAM_5K;
         } else {
             _questionPopup.Open(kListIntro, 0, kGoalList);
         }
@@ -198,7 +197,7 @@ void CWorkoutScreen::OnProgramTab(int index) {
     case 12:
         _valueBox.Hide();
         _questionPopup.Open(99, kEndForNewProgram, kYesNoMode);
-        _requestedProgram = 15;
+        _requestedProgram = PROGRAM_TARGET_HR;
         break;
     case 13:
         if (course) {
@@ -207,7 +206,7 @@ void CWorkoutScreen::OnProgramTab(int index) {
             _valueBox.Hide();
             _questionPopup.Open(92, kEndForNewProgram, kYesNoMode);
         }
-        _requestedProgram = kCourseProgram;
+        _requestedProgram = PROGRAM_COURSE;
         break;
     default: break;
     }
@@ -221,7 +220,7 @@ LRESULT CWorkoutScreen::OnKeypadLabel(WPARAM keypad, LPARAM rect) {
     if (!control || !label) return 0;
     POINT centre{(label->left + label->right) / 2, (label->top + label->bottom) / 2};
     control->ClientToScreen(&centre);
-    if (InList(_settings._programNumber, {15, 16, 17, 18, 21}) && control == &_inclineControl) {
+    if (HasHeartRateTarget(_settings._programNumber) && control == &_inclineControl) {
         _zoomPopup.Open(centre.x, centre.y);
     } else if (control->GetHelpTitleId() != 0 && control->GetHelpTextId() != 0) {
         ShowNotice(false);

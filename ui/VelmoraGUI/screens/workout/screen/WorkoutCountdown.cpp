@@ -87,8 +87,9 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
         c->ResetKeys();
     }
     const RECT& banner = g_layoutMetrics->workout.childRectD;
-    _banner.SetWindowRect(_settings._programNumber == 7 ? &g_layoutMetrics->workout.childRectG : &banner, TRUE);
-    _banner.SetOverlayMode(_settings._programNumber == 7 ? 2 : 0);
+    const bool burst = _settings._programNumber == PROGRAM_BURST8;
+    _banner.SetWindowRect(burst ? &g_layoutMetrics->workout.childRectG : &banner, TRUE);
+    _banner.SetOverlayMode(burst ? 2 : 0);
     _tilesEnabled = true;
     Show();
     Invalidate(FALSE);
@@ -123,8 +124,8 @@ void CWorkoutScreen::ResetReadouts() {
     _largeTiles[0]->SetCaptionId(kHeartRateCaption);
     if (!CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kNarrowCaptionLanguage)
         _largeTiles[0]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
-    _largeTiles[2]->SetCaptionId(InList(p, {3, 4, 5, 8, 15, 16, 17, 18, 20, 21, 22, 23}) ? kTimeCaptionWarmUp
-                                                                                         : kTimeCaptionWorkout);
+    _largeTiles[2]->SetCaptionId(ProgramCountdownCaption(p) == CountdownCaption::WarmUp ? kTimeCaptionWarmUp
+                                                                                        : kTimeCaptionWorkout);
     StepTile()->SetUnitTime(_settings._time);
     _largeTiles[3]->SetCaptionId(kCaloriesCaption);
     for (CReadoutTile* tile : _largeTiles) tile->SetValueText(_set0Tiles[kElapsedTile]->GetValueText());
@@ -132,8 +133,9 @@ void CWorkoutScreen::ResetReadouts() {
     _largeTiles[1]->SetValueText(L"0");
     _largeTiles[3]->SetValueText(L"0");
     _largeTiles[4]->SetValueText(L"00:00");
-    _set2Tiles[2]->SetCaptionId(InList(p, {15, 16, 17, 18}) ? kHeartRateCaption : kCaloriesCaption);
-    _simpleChoice[2] = InList(p, {15, 16, 17, 18}) ? 1 : 0;
+    const bool heartRate = HasHeartRateTarget(p) && !RepeatsStoredWorkout(p);
+    _set2Tiles[2]->SetCaptionId(heartRate ? kHeartRateCaption : kCaloriesCaption);
+    _simpleChoice[2] = heartRate ? 1 : 0;
     _set0Tiles[kMphTile]->SetCaptionId(kMphCaption);
     _set0Tiles[kKphTile]->SetCaptionId(kKphCaption);
 
@@ -198,23 +200,23 @@ void CWorkoutScreen::SetUpProgramControls() {
         _heartRateTargetControl.SetHelpIds(0, 0);
         _inclineControl.SetFlag(false);
     };
-    if (p == 15 || p == 17) {
+    if (HasHeartRateTarget(p) && !HeartRateTargetInPercent(p)) {
         targetPanel(true);
         SetFieldRange(&_inclineControl, kTargetHeartRateKind, false);
         _inclineControl.SetValue(_settings._targetHR, true);
-    } else if (p == 16 || p == 18 || p == 21) {
+    } else if (HasHeartRateTarget(p)) {
         targetPanel(true);
         SetFieldRange(&_inclineControl, kPercentKind, false);
-        _inclineControl.SetFlag(p == 21);
+        _inclineControl.SetFlag(RepeatsStoredWorkout(p));
         _inclineControl.SetValue(_settings._targetHRPercent, true);
-    } else if (p == 20 || p == 22) {
+    } else if (HasWattsTarget(p)) {
         targetPanel(false);
         SetFieldRange(&_inclineControl, kWattsKind, false);
-        _inclineControl.SetFlag(p == 22);
+        _inclineControl.SetFlag(RepeatsStoredWorkout(p));
         _inclineControl.SetValue(_settings._targetWatts, true);
         _barChart.Clear();
         _barChart.SetRanges(_settings._time, kWattsAxis, kRpmAxis);
-    } else if (p == 8) {
+    } else if (p == PROGRAM_FITNESS_TEST) {
         _heartRateTargetControl.SetImages(g_imageModule, kFitnessPanelImage, 0, 0, 0);
         _heartRateTargetControl.SetLayoutIndex(kFitnessLayout);
         _heartRateTargetControl.SetShowTarget(false);
@@ -234,7 +236,7 @@ void CWorkoutScreen::SetUpProgramControls() {
     } else {
         SetFieldRange(&_inclineControl, treadmill ? kInclineKind : kLevelKind, false);
     }
-    if (InList(p, {15, 16, 17, 18, 21})) {
+    if (HasHeartRateTarget(p)) {
         _fitnessGraph.SetDuration(_settings._time);
         _fitnessGraph.Clear();
         _fitnessGraph.SetCap(kGraphCap);
@@ -245,7 +247,7 @@ void CWorkoutScreen::SetUpProgramControls() {
         _heartRateGraph.SetReference(kGraphReference);
         _heartRateGraph.SetMaximum(kGraphMaximum);
     }
-    const bool steps = InList(p, {0, 1, 2, 6, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+    const bool steps = HasTimeSteps(p);
     for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[1], _set2Tiles[5]})
         static_cast<CStepReadoutTile*>(tile)->ShowStepButtons(steps);
     if (!steps) _largeTiles[2]->SetValueStyle(Style(workoutstyles::kLargeTileValue));
@@ -285,11 +287,11 @@ void CWorkoutScreen::CountdownStep() {
 void CWorkoutScreen::FinishCountdown() {
     StartTimer();
     _sliderButton.Show();
-    if (_settings._programNumber != 0) _frameButtons[0].Show();
+    if (_settings._programNumber != PROGRAM_MANUAL) _frameButtons[0].Show();
     _frameButtons[1].Show();
     _frameButtons[3].Show();
     if (IsTreadmill()) _frameButtons[2].Show();
-    if (_settings._programNumber == 19) {
+    if (_settings._programNumber == PROGRAM_COURSE) {
         ShowProgramView();
         _courseVideo.SetMode(CCourseVideoWnd::kNormal);
         _courseVideo.Show();

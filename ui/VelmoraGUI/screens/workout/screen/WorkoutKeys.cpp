@@ -14,7 +14,6 @@ using namespace workoutpage;
 
 namespace {
 
-constexpr int kFitnessTest = 8;
 constexpr int kLockedImages[2] = {268, 267}, kUnlockedImages[2] = {270, 269};
 constexpr double kDimmed = 0.4, kFull = 1.0;
 
@@ -41,7 +40,8 @@ LRESULT CWorkoutScreen::OnSpeedKey(bool up) {
         return 0;
     }
     if (_speedControl.GetFlag() || _paused) {
-        if (_settings._programNumber == kFitnessTest && _lastState == 1) PostToParent(WM_PROGRAM_START_COOLDOWN, 0, 0);
+        if (_settings._programNumber == PROGRAM_FITNESS_TEST && _lastState == 1)
+            PostToParent(WM_PROGRAM_START_COOLDOWN, 0, 0);
         return 0;
     }
     if (up && !BurstAllowsStep()) return 0;
@@ -73,12 +73,12 @@ LRESULT CWorkoutScreen::OnInclineDownKey(WPARAM, LPARAM) { return OnInclineKey(f
 // by the target control), so a step goes from there.
 LRESULT CWorkoutScreen::OnInclineKey(bool up) {
     if (_paused) return 0;
-    if (_settings._programNumber == kFitnessTest) {
+    if (_settings._programNumber == PROGRAM_FITNESS_TEST) {
         PostToParent(WM_PROGRAM_START_COOLDOWN, 0, 0);
         return 0;
     }
     CNumericKeypad* control = &_inclineControl;
-    if (InList(_settings._programNumber, {15, 16, 17, 18})) {
+    if (HasHeartRateTarget(_settings._programNumber) && !RepeatsStoredWorkout(_settings._programNumber)) {
         control = &_levelControl;
         control->SetValue(_heartRateTargetControl.GetValue(), false);
     } else if (_inclineControl.GetFlag()) {
@@ -165,7 +165,7 @@ void CWorkoutScreen::UnlockControls() {
 
 // The course plays its own video: the USB and iPod sources stay dimmed.
 void CWorkoutScreen::LockCourseMediaButtons() {
-    if (_settings._programNumber != 19) return;
+    if (_settings._programNumber != PROGRAM_COURSE) return;
     for (int i : {4, 1}) DimButton(_mediaButtons[(size_t)i], true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Types.h"
 #include "foundation/TextStyle.h"
+#include "programs/ProgramTable.h"
 
 #include <initializer_list>
 

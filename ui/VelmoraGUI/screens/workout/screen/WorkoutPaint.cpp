@@ -100,7 +100,8 @@ LRESULT CWorkoutScreen::OnSpeedChanged(WPARAM speed, LPARAM) {
 
 LRESULT CWorkoutScreen::OnInclineChanged(WPARAM incline, LPARAM) {
     const double value = (int)incline * 0.1;
-    if (InList(_settings._programNumber, {15, 16, 17, 18, 20, 21, 22})) _heartRateTargetControl.SetValue(value, true);
+    if (HasHeartRateTarget(_settings._programNumber) || HasWattsTarget(_settings._programNumber))
+        _heartRateTargetControl.SetValue(value, true);
     else _inclineControl.SetValue(value, false);
     _settings._startIncline = value;
     return 0;

@@ -27,7 +27,7 @@ namespace {
 constexpr int kPauseImages[2] = {549, 558}, kPausedImages[2] = {143, 144};
 constexpr int kWarmUpCaption = 76, kCoolDownCaption = 79, kPauseCaption = 106, kWorkoutCaption = 105;
 constexpr int kStageWord = 169, kSprintWord = 481, kRecoveryWord = 349;
-constexpr int kBurstProgram = 7, kFitnessTest = 8, kBurstLastSegment = 16, kBurstTotalSeconds = 1200;
+constexpr int kBurstLastSegment = 16, kBurstTotalSeconds = 1200;
 constexpr int kFirstSeconds = 2;
 constexpr int kSprintNoticeSeconds = 30, kSprintNoticeHideSeconds = 25, kSprintString = 490;
 // The sprint's countdown notices by seconds left (10 down to 1): treadmill
@@ -98,7 +98,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
     _set0Tiles[kCaloriesTile]->SetDecimal(s.totals._calories, 0);
     _set0Tiles[kCaloriesPerHourTile]->SetDecimal(s.totals._caloriesPerHour, 0);
     const int p = _settings._programNumber;
-    if (p == 20 || p == 22) _set0Tiles[kWattsTile]->SetInteger(s.totals._targetWatts);
+    if (HasWattsTarget(p)) _set0Tiles[kWattsTile]->SetInteger(s.totals._targetWatts);
     else _set0Tiles[kWattsTile]->SetDecimal(s.totals._watts, 0);
     _set0Tiles[kMetsTile]->SetDecimal(s.totals._mets, 2);
     ShowTimes(s);
@@ -116,7 +116,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
         _set1Tiles[0]->SetInteger(s.totals._level);
         _set1Tiles[6]->SetDecimal(s.totals._rpm, 0);
     }
-    if (p == kFitnessTest) {
+    if (p == PROGRAM_FITNESS_TEST) {
         _levelControl.SetValue(s.totals._heartRate, false);
         _levelControl.SetTargetValue(s.targetHeartRate);
         ShowFitnessSample(s);
@@ -149,13 +149,13 @@ void CWorkoutScreen::ShowTimes(const Snapshot& s) {
     const int p = _settings._programNumber;
     int elapsed, remaining, total, set2Total, unit;
     const int programTotal =
-        p == kBurstProgram ? kBurstTotalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
+        p == PROGRAM_BURST8 ? kBurstTotalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
     if (s.state == PROGRAM_STATE_PAUSED) {
         elapsed = s.pauseElapsed;
         remaining = s.pauseRemaining;
         total = set2Total = unit = _systemSettings.GetPauseTime();
     } else if (s.state == PROGRAM_STATE_WARMUP || s.state == PROGRAM_STATE_COOLDOWN ||
-               (p == kBurstProgram && s.segment == kBurstLastSegment)) {
+               (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment)) {
         elapsed = s.segmentElapsed;
         remaining = s.segmentRemaining;
         total = programTotal;
@@ -165,7 +165,7 @@ void CWorkoutScreen::ShowTimes(const Snapshot& s) {
         remaining = s.phaseRemaining;
         total = programTotal;
         set2Total = s.workoutLength;
-        unit = p == kBurstProgram ? s.segmentLength : s.workoutLength;
+        unit = p == PROGRAM_BURST8 ? s.segmentLength : s.workoutLength;
     }
     _set0Tiles[kElapsedTile]->SetMinutesSeconds(elapsed);
     _set0Tiles[kRemainingTile]->SetMinutesSeconds(remaining);
@@ -228,7 +228,7 @@ void CWorkoutScreen::ShowTargets(const Snapshot& s) {
         control.SetShowTarget(target != -1.0);
         if (target != -1.0) control.SetTargetValue(target);
     };
-    if (_settings._programNumber == 21 && s.targetIncline != -1.0) {
+    if (HasInclineTarget(_settings._programNumber) && s.targetIncline != -1.0) {
         mark(_inclineControl, s.targetIncline);
         if (IsClimber()) mark(_secondAxisControl, s.targetIncline);
     } else if (!IsClimber()) {
@@ -248,7 +248,7 @@ void CWorkoutScreen::FollowState(const Snapshot& s) {
         _paused = false;
     };
     auto fitnessStage = [this, &s] {
-        if (_settings._programNumber != kFitnessTest || s.segmentLength == 0) return;
+        if (!HasStages(_settings._programNumber) || s.segmentLength == 0) return;
         _heartRateTargetControl.SetValue((float)s.segmentElapsed * 100.0f / (float)s.segmentLength, false);
         _heartRateTargetControl.SetTitleText(ReadoutMinutesSeconds(s.segmentRemaining));
     };
@@ -260,7 +260,7 @@ void CWorkoutScreen::FollowState(const Snapshot& s) {
         fitnessStage();
         break;
     case PROGRAM_STATE_COOLDOWN:
-        if (p == kFitnessTest) {
+        if (HasStages(p)) {
             _heartRateTargetControl.SetValue(0.0, false);
             _heartRateTargetControl.SetTitleText(L"00:00");
         }
@@ -302,10 +302,10 @@ void CWorkoutScreen::FollowWorkoutState(const Snapshot& s) {
         }
     }
     _paused = false;
-    if (p == kFitnessTest) {
+    if (HasStages(p)) {
         if (s.segment == 0) step->SetCaptionId(kWarmUpCaption);
         else step->SetCaptionText(LoadUIString(kStageWord) + L" " + std::to_wstring(s.segment));
-    } else if (p == kBurstProgram) {
+    } else if (p == PROGRAM_BURST8) {
         if (s.segment == kBurstLastSegment) step->SetCaptionId(kCoolDownCaption);
         else if (s.segment % 2 == 0)
             step->SetCaptionText(LoadUIString(kSprintWord) + L" " + std::to_wstring(s.segment / 2));
@@ -313,16 +313,22 @@ void CWorkoutScreen::FollowWorkoutState(const Snapshot& s) {
     } else {
         step->SetCaptionId(kWorkoutCaption);
     }
-    if (InList(p, {15, 16, 17, 18, 21})) {
+    switch (ProgramPanel(p)) {
+    case CentrePanel::HeartRate:
         _heartRateGraph.SetTimeSpan(s.workoutLength);
         _heartRateGraph.AddSample(s.phaseElapsed, s.totals._heartRate, s.targetHeartRate);
-    } else if (p == 20 || p == 22) {
+        break;
+    case CentrePanel::FitnessTest: break;  // ShowFitnessSample feeds its graph every refresh
+    case CentrePanel::Watts:
         _barChart.SetColumnValue(s.phaseElapsed, s.totals._watts, WholeNumber(s.totals._rpm));
+        break;
+    case CentrePanel::Track:
+    case CentrePanel::Course: break;
     }
-    if (p == kFitnessTest && s.segmentLength != 0) {
+    if (HasStages(p) && s.segmentLength != 0) {
         _heartRateTargetControl.SetValue((float)s.segmentElapsed * 100.0f / (float)s.segmentLength, false);
         _heartRateTargetControl.SetTitleText(ReadoutMinutesSeconds(s.segmentRemaining));
-    } else if (!InList(p, {kFitnessTest, 15, 16, 17, 18, 20, 21, 22})) {
+    } else if (!HasStages(p) && !HasHeartRateTarget(p) && !HasWattsTarget(p)) {
         _heartRateTargetControl.SetValue(0.0, false);
         _heartRateTargetControl.SetTitleText(L"");
     }
@@ -345,18 +351,17 @@ void CWorkoutScreen::ShowTrackPosition(const Snapshot& s) {
     const int last = (int)g_layoutMetrics->workout.track.pointCount - 1;
     const bool miles = _systemSettings.GetUnits() == 1;
     auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
-    if (p == kBurstProgram && s.segment == kBurstLastSegment) _trackView.SetPosition(last);
-    else if (p >= 10 && p <= 14)
+    if (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment) _trackView.SetPosition(last);
+    else if (p == PROGRAM_DISTANCE_GOAL || ProgramChangeRule(p) == ProgramChange::DistanceGoal)
         _trackView.SetPosition(share(miles ? s.totals._miles : s.totals._kilometers, _settings._goal));
-    else if (p == 9) _trackView.SetPosition(share(s.totals._calories, _settings._goal));
-    else if (p < kFitnessTest || (p > kFitnessTest && p < 15) || p == 23)
-        _trackView.SetPosition(share(s.phaseElapsed, s.workoutLength));
+    else if (p == PROGRAM_CALORIE_GOAL) _trackView.SetPosition(share(s.totals._calories, _settings._goal));
+    else if (ProgramPanel(p) == CentrePanel::Track) _trackView.SetPosition(share(s.phaseElapsed, s.workoutLength));
 }
 
 // The sprint program's countdown to each sprint, its sprint notice and the
 // two beeps before the sprint.
 void CWorkoutScreen::ShowBurstNotice(const Snapshot& s) {
-    if (_settings._programNumber != kBurstProgram) return;
+    if (_settings._programNumber != PROGRAM_BURST8) return;
     if (s.state != PROGRAM_STATE_WARMUP && s.state != PROGRAM_STATE_WORKOUT) return;
     const int left = s.segmentRemaining;
     if (s.segment < kBurstLastSegment && s.segment % 2 == 0 && left >= 1 && left <= 10) {

@@ -103,7 +103,7 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
         break;
     case kGroupProgramButtons:
         // The heart-rate programs keep theirs as the workout's start left them.
-        if (show && InList(_settings._programNumber, {15, 16, 17, 18, 21})) break;
+        if (show && HasHeartRateTarget(_settings._programNumber)) break;
         for (CToggleButton& b : _programTabs) ShowWindows(show, {&b});
         for (CImageButton& b : _helpButtons) ShowWindows(show, {&b});
         break;
@@ -180,10 +180,7 @@ void CWorkoutScreen::ShowWorkoutView() {
     _programTabs[5].SetCaptionStyle(Style(compact ? workoutstyles::kCompact : workoutstyles::kProgramTabCaption));
     const int p = _settings._programNumber;
     for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
-    if (p == 1 || p == 2) _programTabs[0].SetSelected(true);
-    else if (p == 7) _programTabs[1].SetSelected(true);
-    else if (p >= 9 && p <= 14) _programTabs[3].SetSelected(true);
-    else if (p == 19) _programTabs[5].SetSelected(true);
+    if (ProgramTabOf(p) != ProgramTab::None) _programTabs[(size_t)ProgramTabOf(p)].SetSelected(true);
     OpenProgramAdjustment();
     Invalidate(FALSE);
 }
@@ -253,7 +250,7 @@ void CWorkoutScreen::ShowUsbMediaView() {
 void CWorkoutScreen::OpenUsbPanel() {
     CUsbMediaScreen* usb = UsbWindow();
     if (!usb) return;
-    usb->GetPane().SetCourseRunning(_settings._programNumber == 19);
+    usb->GetPane().SetCourseRunning(_settings._programNumber == PROGRAM_COURSE);
     if (usb->IsVideoPending()) {
         usb->GetPane().SetVideoFlag(true);
         usb->SetVideoPending(false);
@@ -274,21 +271,27 @@ void CWorkoutScreen::ShowProgramView() {
 // The program view's centre: the program's own panel, or the lap track.
 void CWorkoutScreen::ShowCentrePanel() {
     const int p = _settings._programNumber;
-    if (p == 19) {
+    switch (ProgramPanel(p)) {
+    case CentrePanel::Course:
         _courseVideo.Show();
         ShowWindows(false, {&_trackView, &_fitnessGraph});
-    } else if (InList(p, {15, 16, 17, 18, 21})) {
+        break;
+    case CentrePanel::HeartRate:
         ShowWindows(false, {&_courseVideo, &_trackView});
         ShowWindows(true, {&_heartRateTargetControl, &_heartRateGraph});
-    } else if (p == 20 || p == 22) {
+        break;
+    case CentrePanel::Watts:
         ShowWindows(false, {&_courseVideo, &_trackView});
         ShowWindows(true, {&_heartRateTargetControl, &_barChart});
-    } else if (p == 8) {
+        break;
+    case CentrePanel::FitnessTest:
         ShowWindows(false, {&_courseVideo, &_trackView});
         ShowWindows(true, {&_fitnessGraph, &_heartRateTargetControl, &_levelControl});
-    } else {
+        break;
+    case CentrePanel::Track:
         _trackView.SetMode(p);
         ShowWindows(false, {&_courseVideo, &_fitnessGraph});
+        break;
     }
 }
 
@@ -298,7 +301,7 @@ void CWorkoutScreen::HideAllPanels() {
 }
 
 void CWorkoutScreen::RelayoutPanels() {
-    _settings._programNumber = 0;
+    _settings._programNumber = PROGRAM_MANUAL;
     ShowProgramView();
 }
 
@@ -313,18 +316,21 @@ void CWorkoutScreen::OpenProgramAdjustment() {
     const int p = _settings._programNumber;
     const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
     static const char* const kDistanceNames[4] = {"5K", "10K", "20K", "30K"};
-    if (p == 1) OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", true);
-    else if (p == 2) OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", true);
-    else if (p == 7) OpenLevelBox("Burst8", true);
-    else if (p == 8) _questionPopup.Open(treadmill ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, kYesNoMode);
-    else if (p == 9) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
-    else if (p == 10)
+    if (p == PROGRAM_INTERVALS) OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", true);
+    else if (p == PROGRAM_FAT_BURN) OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", true);
+    else if (p == PROGRAM_BURST8) OpenLevelBox("Burst8", true);
+    else if (p == PROGRAM_FITNESS_TEST)
+        _questionPopup.Open(treadmill ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, kYesNoMode);
+    else if (p == PROGRAM_CALORIE_GOAL)
+        _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
+    else if (p == PROGRAM_DISTANCE_GOAL)
         _valueBox.Open(_settings._goal, 1, miles ? 30 : 50, 2, 0.25, miles ? kMilesLabel : kKilometresLabel,
                        kDistanceTitle);
-    else if (p >= 11 && p <= 14) OpenLevelBox(kDistanceNames[p - 11], true);
-    else if (p >= 15 && p <= 18) _questionPopup.Open(kHeartRateTitle, kNoSwitchText, kYesNoMode);
-    else if (p == 19) _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
-    else if (p == 20 || p == 22) _questionPopup.Open(kWattsTitle, kNoSwitchText, kYesNoMode);
+    else if (ProgramChangeRule(p) == ProgramChange::DistanceGoal) OpenLevelBox(kDistanceNames[p - PROGRAM_5K], true);
+    else if (HasHeartRateTarget(p) && !RepeatsStoredWorkout(p))
+        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, kYesNoMode);
+    else if (p == PROGRAM_COURSE) _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
+    else if (HasWattsTarget(p)) _questionPopup.Open(kWattsTitle, kNoSwitchText, kYesNoMode);
     else return;
     _requestedProgram = p;
 }
@@ -342,30 +348,32 @@ LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
     auto request = [this](int program) { _requestedProgram = program; };
     if (mode == kProgramList && button == 2) {
         _questionPopup.Open(kManualTitle, kManualText, kYesNoMode);
-        request(0);
+        request(PROGRAM_MANUAL);
     } else if (mode == kProgramList && button == 3) {
-        OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", p == 1);
-        request(1);
+        OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", p == PROGRAM_INTERVALS);
+        request(PROGRAM_INTERVALS);
     } else if (mode == kProgramList && button == 4) {
-        OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", p == 2);
-        request(2);
+        OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", p == PROGRAM_FAT_BURN);
+        request(PROGRAM_FAT_BURN);
     } else if (mode == kProgramList && button >= 5 && button <= 7) {
         _questionPopup.Open(kCustomTitle, kCustomText, kYesNoMode);
-        request(button - 2);
+        request(PROGRAM_CUSTOM1 + button - 5);
     } else if (mode == kGoalList && (button == 2 || button == 4)) {
-        const int program = (button == 2 ? 11 : 12) + (bike ? 2 : 0);
+        // The bike's races are the longer two.
+        const int program = (button == 2 ? PROGRAM_5K : PROGRAM_10K) + (bike ? 2 : 0);
         static const char* const kNames[4] = {"5K", "10K", "20K", "30K"};
-        OpenLevelBox(kNames[program - 11], p == program);
+        OpenLevelBox(kNames[program - PROGRAM_5K], p == program);
         request(program);
     } else if (mode == kGoalList && button == 5) {
-        if (p == 9) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
+        if (p == PROGRAM_CALORIE_GOAL)
+            _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
         else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
-        request(9);
+        request(PROGRAM_CALORIE_GOAL);
     } else if (mode == kGoalList && button == 7) {
         const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
-        if (p == 10) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
+        if (p == PROGRAM_DISTANCE_GOAL) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
         else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
-        request(10);
+        request(PROGRAM_DISTANCE_GOAL);
     } else {
         _valueBox.Open(1, 1, 20, 0, 1.0, kLevelLabel, kChangeLevelTitle);
     }
@@ -460,7 +468,7 @@ LRESULT CWorkoutScreen::OnMediaConnection(WPARAM state, LPARAM marker) {
         if (ListWindow()) static_cast<CWnd*>(ListWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
         return 0;
     }
-    if (_settings._programNumber == 19) return 0;
+    if (_settings._programNumber == PROGRAM_COURSE) return 0;
     _usbConnection = s;
     if ((s == 2 || s == 3) && _countdown == 0) ShowUsbMediaView();
     if (UsbWindow()) static_cast<CWnd*>(UsbWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);

@@ -13,6 +13,7 @@
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
@@ -275,5 +276,5 @@ void CScenaraCourseScreen::PrepareWorkoutSettings() {
     w._programLevel = (int)value(1);
     if (Treadmill()) w._startSpeed = value(2);
     setupuser::TakeAndSaveWeight(value(DetailCount() - 1), w);
-    w._programNumber = kCourseProgramNumber;
+    w._programNumber = PROGRAM_COURSE;
 }

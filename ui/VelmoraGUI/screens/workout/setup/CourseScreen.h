@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-constexpr int kCourseProgramNumber = 19;
-
 struct CourseEntry {
     std::unique_ptr<CFileImage> picture;
     std::wstring name;

@@ -418,10 +418,10 @@ void CCustomProgramScreen::PrepareWorkoutSettings() {
     WorkoutSettings& w = _workoutSettings;
     w._programNumber = program;
     w._age = setupuser::CurrentAge();
-    const bool custom = program >= 3 && program <= 5;
+    const bool custom = ProgramChangeRule(program) == ProgramChange::LevelIsUser;
     const double weight = custom ? (g_sharedKeypad ? g_sharedKeypad->GetValue() : 0.0) : FieldValue(0);
     setupuser::TakeAndSaveWeight(weight, w);
-    if (program == 0) {
+    if (program == PROGRAM_MANUAL) {
         if (Treadmill()) {
             w._startIncline = FieldValue(1);
             w._startSpeed = FieldValue(2);
@@ -432,7 +432,7 @@ void CCustomProgramScreen::PrepareWorkoutSettings() {
             w._startLevel = (int)FieldValue(1);
         }
         w._time = (int)FieldValue(Treadmill() || Climber() ? 3 : 2) * 60;
-    } else if (program == 1 || program == 2) {
+    } else if (program == PROGRAM_INTERVALS || program == PROGRAM_FAT_BURN) {
         w._programLevel = (int)FieldValue(1);
         w._time = (int)FieldValue(2) * 60;
     } else if (custom) {

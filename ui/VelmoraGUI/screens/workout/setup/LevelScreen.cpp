@@ -13,6 +13,7 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
 #include <cmath>
@@ -235,6 +236,6 @@ void CLevelScreen::PrepareWorkoutSettings() {
     w._programLevel = GetLevel();
     w._age = setupuser::CurrentAge();
     setupuser::TakeAndSaveWeight(g_sharedKeypad ? g_sharedKeypad->GetValue() : 0.0, w);
-    w._programNumber = kSprintProgramNumber;
+    w._programNumber = PROGRAM_BURST8;
     w._time = kSprintWorkoutSeconds;
 }

@@ -18,7 +18,6 @@
 class CImage;
 
 constexpr int kLevelCellCount = 5;
-constexpr int kSprintProgramNumber = 7;
 constexpr int kSprintWorkoutSeconds = 1200;
 
 // Where the page draws, by screen size.

@@ -44,14 +44,14 @@ struct RaceButton {
     double miles, kilometres;
 };
 // Per button (10, 11) and machine: bike, treadmill, the others.
-constexpr RaceButton kBikeRaces[2] = {{94, 167, 13, 12.42742, 20.0}, {95, 168, 14, 18.64113, 30.0}};
-constexpr RaceButton kTreadmillRaces[2] = {{9, 161, 11, 3.106855, 5.0}, {10, 162, 12, 6.21371, 10.0}};
-constexpr RaceButton kOtherRaces[2] = {{9, 297, 11, 3.106855, 5.0}, {10, 298, 12, 6.21371, 10.0}};
+constexpr RaceButton kBikeRaces[2] = {{94, 167, PROGRAM_20K, 12.42742, 20.0}, {95, 168, PROGRAM_30K, 18.64113, 30.0}};
+constexpr RaceButton kTreadmillRaces[2] = {{9, 161, PROGRAM_5K, 3.106855, 5.0}, {10, 162, PROGRAM_10K, 6.21371, 10.0}};
+constexpr RaceButton kOtherRaces[2] = {{9, 297, PROGRAM_5K, 3.106855, 5.0}, {10, 298, PROGRAM_10K, 6.21371, 10.0}};
 struct GoalButton {
     UINT caption, description;
     int program;
 };
-constexpr GoalButton kGoals[2] = {{17, 22, 9}, {18, 30, 10}};
+constexpr GoalButton kGoals[2] = {{17, 22, PROGRAM_CALORIE_GOAL}, {18, 30, PROGRAM_DISTANCE_GOAL}};
 
 // The working speeds of races on machines without a belt, and the race
 // lengths in kilometres the estimate divides.

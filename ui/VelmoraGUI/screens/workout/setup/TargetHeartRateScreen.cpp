@@ -11,6 +11,7 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -30,7 +31,10 @@ struct Program {
     UINT treadmillCaption, otherCaption;
     int number;
 };
-constexpr Program kPrograms[4] = {{404, 99, 15}, {405, 64, 16}, {406, 0, 17}, {407, 0, 18}};
+constexpr Program kPrograms[4] = {{404, 99, PROGRAM_TARGET_HR},
+                                  {405, 64, PROGRAM_TARGET_HR_PERCENT},
+                                  {406, 0, PROGRAM_TARGET_HR_SPEED},
+                                  {407, 0, PROGRAM_TARGET_HR_SPEED_PERCENT}};
 constexpr int kFirstButton = 10;
 
 void SetUp(CNumericKeypad* field, int kind) {

@@ -79,7 +79,7 @@ void CTreadmillUserDataScreen::PrepareWorkoutSettings() {
     setupuser::TakeAndSaveWeight(FieldValue(1), w);
     CToggleButton* male = Toggle(MENU_FIRST_CHOICE);
     w._sex = male && male->IsSelected() ? 0 : 1;
-    w._programNumber = kFitnessTestProgram;
+    w._programNumber = PROGRAM_FITNESS_TEST;
     w._time = FitnessTestSeconds(_systemSettings.GetModelMaxIncline());
 }
 
@@ -116,5 +116,5 @@ void CUserDataScreen::PrepareWorkoutSettings() {
     w._time = (int)FieldValue(0) * 60;
     w._targetWatts = (int)FieldValue(1);
     setupuser::TakeAndSaveWeight(FieldValue(2), w);
-    w._programNumber = kConstantWattsProgram;
+    w._programNumber = PROGRAM_CONSTANT_WATTS;
 }

@@ -10,8 +10,6 @@
 #include "SetupScreen.h"
 #include "foundation/ProgramGlobals.h"
 
-constexpr int kConstantWattsProgram = 20;
-
 class CTreadmillUserDataScreen : public CSetupScreen {
 public:
     explicit CTreadmillUserDataScreen(CWnd* parent);

@@ -3,6 +3,7 @@
 
 #include "MessagePopup.h"
 #include "WorkoutScreen.h"
+#include "programs/ProgramTable.h"
 #include "records/Workout.h"
 #include "settings/SystemSettings.h"
 
@@ -46,7 +47,7 @@ void FillRecord(CWorkout& w, int program) {
     w._totals._kilometers = 1.98;
     w._totals._calories = 102.6;
     w._totals._caloriesPerHour = 512;
-    w._totals._watts = program == 20 ? 150 : 96;
+    w._totals._watts = HasWattsTarget(program) ? 150 : 96;
     w._totals._targetWatts = 150;
     w._totals._mets = 7.25;
     w._totals._heartRate = 132;

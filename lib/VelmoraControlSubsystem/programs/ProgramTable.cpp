@@ -1,0 +1,123 @@
+#include "programs/ProgramTable.h"
+
+#include "settings/SettingsTypes.h"
+
+namespace {
+
+using O = ProgramObject;
+using C = ProgramChange;
+using R = ProgramRepeat;
+using P = CentrePanel;
+using T = ProgramTab;
+constexpr CountdownCaption kWorkout = CountdownCaption::Workout, kWarmUp = CountdownCaption::WarmUp;
+
+// clang-format off
+// One object on every machine.
+#define ALL(o) {o, o, o, o}
+
+constexpr ProgramRow kPrograms[] = {
+//   number                           objects: treadmill, elliptical, bike, climber          change             repeat          panel           caption   tab          stages track   steps  HR     watts  incline stored type
+    {PROGRAM_MANUAL,                  ALL(O::Manual),                                         C::Nothing,        R::Profile,     P::Track,       kWorkout, T::None,     false, false,   true,  false, false, false,  PROGRAM_TYPE_MANUAL},
+    {PROGRAM_INTERVALS,               {O::IntervalsTreadmill, O::Intervals, O::Intervals, O::Intervals}, C::LevelFromValue, R::Profile, P::Track, kWorkout, T::Programs, false, true, true, false, false, false, PROGRAM_TYPE_INTERVALS},
+    {PROGRAM_FAT_BURN,                {O::FatBurnTreadmill, O::FatBurn, O::FatBurn, O::FatBurn}, C::LevelFromValue, R::Profile,     P::Track,       kWorkout, T::Programs, false, true,    true,  false, false, false,  PROGRAM_TYPE_FAT_BURN},
+    {PROGRAM_CUSTOM1,                 ALL(O::Custom1),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM1},
+    {PROGRAM_CUSTOM2,                 ALL(O::Custom2),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM2},
+    {PROGRAM_CUSTOM3,                 ALL(O::Custom3),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM3},
+    {PROGRAM_REPEATED_PROFILE,        ALL(O::Manual),                                         C::Restart,        R::Profile,     P::Track,       kWorkout, T::None,     false, true,    true,  false, false, false,  PROGRAM_TYPE_MANUAL},
+    {PROGRAM_BURST8,                  {O::Burst8, O::Burst8, O::Burst8, O::Burst8Vertan},     C::LevelFromValue, R::Burst8,      P::Track,       kWorkout, T::Burst,    false, true,    false, false, false, false,  PROGRAM_TYPE_BURST8},
+    {PROGRAM_FITNESS_TEST,            ALL(O::FitnessTest),                                    C::Restart,        R::FitnessTest, P::FitnessTest, kWarmUp,  T::None,     true,  true,    false, false, false, false,  PROGRAM_TYPE_FITNESS_TEST},
+    {PROGRAM_CALORIE_GOAL,            ALL(O::CalorieGoal),                                    C::GoalFromValue,  R::Profile,     P::Track,       kWorkout, T::Goals,    false, false,   false, false, false, false,  PROGRAM_TYPE_CALORIE_GOAL},
+    {PROGRAM_DISTANCE_GOAL,           ALL(O::DistanceGoal),                                   C::GoalFromValue,  R::Profile,     P::Track,       kWorkout, T::Goals,    false, false,   false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
+    {PROGRAM_5K,                      ALL(O::Race5K),                                         C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
+    {PROGRAM_10K,                     ALL(O::Race10K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
+    {PROGRAM_20K,                     ALL(O::Race20K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
+    {PROGRAM_30K,                     ALL(O::Race30K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
+    {PROGRAM_TARGET_HR,               ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR},
+    {PROGRAM_TARGET_HR_PERCENT,       ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_2},
+    {PROGRAM_TARGET_HR_SPEED,         ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_3},
+    {PROGRAM_TARGET_HR_SPEED_PERCENT, ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_4},
+    {PROGRAM_COURSE,                  ALL(O::Course),                                         C::Restart,        R::Course,      P::Course,      kWorkout, T::Course,   false, true,    true,  false, false, false,  PROGRAM_TYPE_COURSE},
+    {PROGRAM_CONSTANT_WATTS,          ALL(O::ConstantWatts),                                  C::Restart,        R::Watts,       P::Watts,       kWarmUp,  T::None,     false, true,    true,  false, true,  false,  PROGRAM_TYPE_CONSTANT_WATTS},
+    {PROGRAM_REPEATED_TARGET_HR,      ALL(O::SavedTargetHR),                                  C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, true,   PROGRAM_TYPE_TARGET_HR_4},
+    {PROGRAM_REPEATED_WATTS,          ALL(O::SavedWatts),                                     C::Restart,        R::Watts,       P::Watts,       kWarmUp,  T::None,     false, true,    true,  false, true,  false,  PROGRAM_TYPE_CONSTANT_WATTS},
+    {PROGRAM_REPEATED_CUSTOM,         ALL(O::SavedProfile),                                   C::Restart,        R::Profile,     P::Track,       kWarmUp,  T::None,     false, true,    true,  false, false, false,  PROGRAM_TYPE_SAVED_PROFILE},
+};
+
+// Numbers outside the table: the manual program, nothing of their own.
+constexpr ProgramRow kUnknown =
+    {-1,                              ALL(O::Manual),                                         C::Restart,        R::Profile,     P::Track,       kWorkout, T::None,     false, true,    false, false, false, false,  -1};
+// clang-format on
+#undef ALL
+
+constexpr bool RowsInNumberOrder() {
+    for (int i = 0; i < (int)std::size(kPrograms); ++i)
+        if (kPrograms[i].number != i) return false;
+    return (int)std::size(kPrograms) == PROGRAM_NUMBER_COUNT;
+}
+static_assert(RowsInNumberOrder());
+
+// A stored workout is repeated by its type alone: programs that store one
+// type repeat it one way.
+constexpr bool OneRepeatPerType() {
+    for (const ProgramRow& a : kPrograms)
+        for (const ProgramRow& b : kPrograms)
+            if (a.storedType == b.storedType && a.repeat != b.repeat) return false;
+    return true;
+}
+static_assert(OneRepeatPerType());
+
+bool IsSaved(ProgramObject o) { return o == O::SavedProfile || o == O::SavedTargetHR || o == O::SavedWatts; }
+
+}  // namespace
+
+std::span<const ProgramRow> ProgramRows() { return kPrograms; }
+
+const ProgramRow& ProgramRowOf(int number) {
+    return number >= 0 && number < (int)std::size(kPrograms) ? kPrograms[number] : kUnknown;
+}
+
+ProgramObject ProgramObjectFor(int number, int machineType) {
+    const ProgramRow& row = ProgramRowOf(number);
+    return machineType >= MACHINE_TREADMILL && machineType <= MACHINE_VERTAN ? row.objects[machineType] : O::Manual;
+}
+
+ProgramChange ProgramChangeRule(int number) { return ProgramRowOf(number).change; }
+CentrePanel ProgramPanel(int number) { return ProgramRowOf(number).panel; }
+CountdownCaption ProgramCountdownCaption(int number) { return ProgramRowOf(number).caption; }
+ProgramTab ProgramTabOf(int number) { return ProgramRowOf(number).tab; }
+bool HasStages(int number) { return ProgramRowOf(number).stages; }
+bool ShowsTrackProgress(int number) { return ProgramRowOf(number).trackProgress; }
+bool HasTimeSteps(int number) { return ProgramRowOf(number).timeSteps; }
+bool HasHeartRateTarget(int number) { return ProgramRowOf(number).heartRateTarget; }
+bool HasWattsTarget(int number) { return ProgramRowOf(number).wattsTarget; }
+bool HasInclineTarget(int number) { return ProgramRowOf(number).inclineTarget; }
+int ProgramStoredType(int number) { return ProgramRowOf(number).storedType; }
+
+bool HeartRateTargetInPercent(int number) {
+    const ProgramRow& row = ProgramRowOf(number);
+    return row.heartRateTarget &&
+           (row.storedType == PROGRAM_TYPE_TARGET_HR_2 || row.storedType == PROGRAM_TYPE_TARGET_HR_4);
+}
+
+bool RepeatsStoredWorkout(int number) { return IsSaved(ProgramRowOf(number).objects[MACHINE_TREADMILL]); }
+
+bool RepeatKindOfType(int programType, ProgramRepeat* kind) {
+    for (const ProgramRow& row : kPrograms)
+        if (row.storedType == programType) {
+            *kind = row.repeat;
+            return true;
+        }
+    return false;
+}
+
+bool TypeHasHeartRateTarget(int programType) {
+    for (const ProgramRow& row : kPrograms)
+        if (row.storedType == programType && row.heartRateTarget) return true;
+    return false;
+}
+
+bool TypeHasWattsTarget(int programType) {
+    for (const ProgramRow& row : kPrograms)
+        if (row.storedType == programType && row.wattsTarget) return true;
+    return false;
+}

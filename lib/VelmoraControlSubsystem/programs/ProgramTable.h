@@ -1,0 +1,136 @@
+// The workout programs as data: every program number with the program
+// object it starts on each machine, what a change to it during a workout
+// does, how a stored workout of its type is repeated, the workout page's
+// centre panel and countdown caption for it, its targets and the program
+// type it stores. The pages ask these questions instead of listing numbers;
+// a new program is a new row.
+#pragma once
+
+#include "programs/ProgramMessages.h"
+
+#include <span>
+
+// Program numbers: what a set-up page starts (WorkoutSettings::_programNumber).
+enum tagPROGRAM_NUMBER : int {
+    PROGRAM_MANUAL = 0,
+    PROGRAM_INTERVALS = 1,
+    PROGRAM_FAT_BURN = 2,
+    PROGRAM_CUSTOM1 = 3,
+    PROGRAM_CUSTOM2 = 4,
+    PROGRAM_CUSTOM3 = 5,
+    PROGRAM_REPEATED_PROFILE = 6,  // a stored profile workout again; begun by itself, the manual program
+    PROGRAM_BURST8 = 7,
+    PROGRAM_FITNESS_TEST = 8,
+    PROGRAM_CALORIE_GOAL = 9,
+    PROGRAM_DISTANCE_GOAL = 10,
+    PROGRAM_5K = 11,
+    PROGRAM_10K = 12,
+    PROGRAM_20K = 13,
+    PROGRAM_30K = 14,
+    PROGRAM_TARGET_HR = 15,          // a heart rate in beats per minute
+    PROGRAM_TARGET_HR_PERCENT = 16,  // a share of the maximum heart rate
+    PROGRAM_TARGET_HR_SPEED = 17,    // beats per minute, steered by the speed
+    PROGRAM_TARGET_HR_SPEED_PERCENT = 18,
+    PROGRAM_COURSE = 19,
+    PROGRAM_CONSTANT_WATTS = 20,
+    PROGRAM_REPEATED_TARGET_HR = 21,
+    PROGRAM_REPEATED_WATTS = 22,
+    PROGRAM_REPEATED_CUSTOM = 23,
+    PROGRAM_NUMBER_COUNT
+};
+
+// The console's program objects, one of each.
+enum class ProgramObject {
+    Manual,
+    IntervalsTreadmill,
+    Intervals,
+    FatBurnTreadmill,
+    FatBurn,
+    Custom1,
+    Custom2,
+    Custom3,
+    Burst8,
+    Burst8Vertan,
+    FitnessTest,
+    CalorieGoal,
+    DistanceGoal,
+    Race5K,
+    Race10K,
+    Race20K,
+    Race30K,
+    TargetHR,
+    Course,
+    ConstantWatts,
+    SavedTargetHR,
+    SavedWatts,
+    SavedProfile,
+};
+
+// What a change to the program during a workout writes into the workout's
+// settings before the new object continues the record. Restart keeps the
+// running object and only restarts it.
+enum class ProgramChange {
+    Restart,
+    Nothing,
+    LevelFromValue,
+    LevelIsUser,
+    GoalFromValue,  // the value is the goal x 100
+    DistanceGoal,   // 5, 10, 20 or 30 km, in the units of the console
+};
+
+// How a stored workout of the program's type is repeated.
+enum class ProgramRepeat { Profile, Custom, Burst8, FitnessTest, TargetHR, Course, Watts };
+
+// The centre of the workout page's program view.
+enum class CentrePanel { Track, Course, HeartRate, Watts, FitnessTest };
+
+// The countdown's caption of the time tile: the warm-up's time or the workout's.
+enum class CountdownCaption { Workout, WarmUp };
+
+// The workout page's program tab lit for the program, in the tabs' order.
+enum class ProgramTab : int { None = -1, Programs, Burst, FitnessTest, Goals, HeartRate, Course };
+
+struct ProgramRow {
+    int number;
+    ProgramObject objects[4];  // by tagMACHINE_TYPE: treadmill, elliptical, bike, climber
+    ProgramChange change;
+    ProgramRepeat repeat;
+    CentrePanel panel;
+    CountdownCaption caption;
+    ProgramTab tab;
+    bool stages;           // timed stages with a stage readout (the fitness test)
+    bool trackProgress;    // the lap track shows a progress bar (all but the open and the goal workouts)
+    bool timeSteps;        // the workout's time can be stepped while it runs
+    bool heartRateTarget;  // the incline control sets a heart-rate target
+    bool wattsTarget;      // the incline control sets a watts target
+    bool inclineTarget;    // the repeated workout's inclines are marked as targets
+    int storedType;        // tagPROGRAM_TYPE
+};
+
+// Every program, in number order.
+std::span<const ProgramRow> ProgramRows();
+// The row of a program number; numbers outside the table start the manual
+// program and have no panel, caption or target of their own.
+const ProgramRow& ProgramRowOf(int number);
+
+ProgramObject ProgramObjectFor(int number, int machineType);
+ProgramChange ProgramChangeRule(int number);
+CentrePanel ProgramPanel(int number);
+CountdownCaption ProgramCountdownCaption(int number);
+ProgramTab ProgramTabOf(int number);
+bool HasStages(int number);
+bool ShowsTrackProgress(int number);
+bool HasTimeSteps(int number);
+bool HasHeartRateTarget(int number);
+bool HasWattsTarget(int number);
+bool HasInclineTarget(int number);
+// The heart-rate target is a share of the maximum heart rate.
+bool HeartRateTargetInPercent(int number);
+// The program runs a stored workout again.
+bool RepeatsStoredWorkout(int number);
+int ProgramStoredType(int number);
+
+// Questions on a stored workout's program type; false for unknown types.
+bool RepeatKindOfType(int programType, ProgramRepeat* kind);
+bool TypeHasHeartRateTarget(int programType);
+bool TypeHasWattsTarget(int programType);
