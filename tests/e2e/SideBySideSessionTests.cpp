@@ -16,8 +16,9 @@ using namespace std::chrono_literals;
 namespace {
 
 using e2e::kQuietUpdateManager;
-// The home page's course button on the large screen.
-constexpr e2e::Point kCourses = {1167, 480};
+// On the large screen: the home page's course button, and the course page's
+// picture, which chooses the course shown.
+constexpr e2e::Point kCourses = {1167, 480}, kCoursePicture = {683, 250};
 
 bool Differs(const plat::PngImage& a, const plat::PngImage& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.empty()) return true;
@@ -34,15 +35,39 @@ bool Differs(const plat::PngImage& a, const plat::PngImage& b) {
     return s.WaitFor(what, [&] { return Differs(before, s.Picture()); });
 }
 
+// Whether the course page shows a course's picture (the page without one is
+// dark all over).
+bool CoursePictureShown(e2e::Session& s) {
+    const plat::PngImage p = s.Picture();
+    if (p.width != 1368) return false;
+    size_t bright = 0, all = 0;
+    for (int y = 40; y < 400; y += 4)
+        for (int x = 300; x < 1060; x += 4, ++all) {
+            const COLORREF c = p.At(x, y);
+            bright += GetRValue(c) + GetGValue(c) + GetBValue(c) > 300;
+        }
+    return bright * 10 > all;
+}
+
 // From the home page to the course page, its first course chosen and
-// started with the start key; the players get the course's folder once it runs.
-::testing::AssertionResult StartCourse(e2e::Session& s) {
-    auto start = [&] { return s.Sim("key tap start").rfind("ok", 0) == 0; };
+// started with the start key; the players get the course's folder once it
+// runs. The page lists the courses the console has read once a drive came
+// (the console hears of a drive 5 s after it arrived).
+::testing::AssertionResult StartCourse(e2e::Session& s, const std::string& drive) {
+    if (s.Sim("usb insert " + drive).rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "usb insert";
     if (auto shown = ActAndWaitForAnotherPage(s, "the course page", [&] { return s.Tap(kCourses.x, kCourses.y); });
         !shown)
         return shown;
-    if (auto chosen = ActAndWaitForAnotherPage(s, "the course chosen", start); !chosen) return chosen;
-    return start() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "key tap start";
+    if (auto listed = s.WaitFor(
+            "the course listed", [&] { return CoursePictureShown(s); }, 30s);
+        !listed)
+        return listed;
+    if (auto chosen =
+            ActAndWaitForAnotherPage(s, "the course chosen", [&] { return s.Tap(kCoursePicture.x, kCoursePicture.y); });
+        !chosen)
+        return chosen;
+    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
+    return ::testing::AssertionSuccess();
 }
 
 int PortBase(e2e::Session& s) { return std::atoi(s.device().Read(".system/player-ports").c_str()); }
@@ -58,9 +83,12 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
     e2e::Session a("side-by-side-a", options);
     ASSERT_TRUE(a.Boot());
     e2e::Session b("side-by-side-b", options);
-    // The second device's course on its storage card, so that each
-    // console's commands name a folder of their own.
-    fs::rename(b.device().Host("NAND/Qv"), b.device().Host("Storage Card/Qv"));
+    // The first device's course in its flash, the second one's on its USB
+    // drive, so that each console's commands name a folder of their own.
+    const std::string driveA = a.ArtifactsFolder() + "/drive", driveB = b.ArtifactsFolder() + "/drive";
+    fs::create_directories(driveA);
+    fs::create_directories(driveB);
+    fs::rename(b.device().Host("NAND/Qv"), driveB + "/Qv");
     ASSERT_TRUE(b.Boot());
 
     const int portsA = PortBase(a), portsB = PortBase(b);
@@ -75,20 +103,20 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
 
     ASSERT_TRUE(a.WaitForLook("home-a", "home"));
     ASSERT_TRUE(b.WaitForLook("home-b", "home"));
-    ASSERT_TRUE(StartCourse(a));
-    ASSERT_TRUE(StartCourse(b));
+    ASSERT_TRUE(StartCourse(a, driveA));
+    ASSERT_TRUE(StartCourse(b, driveB));
     for (int n = 0; n < 2; ++n) {
         const std::string player = "TUNARA" + std::to_string(n);
         EXPECT_TRUE(
             a.WaitFor(player + " of the first device", [&] { return Logged(a, player + ": folder [\\Nand\\Qv]"); }));
-        EXPECT_TRUE(b.WaitFor(player + " of the second device",
-                              [&] { return Logged(b, player + ": folder [\\Storage Card\\Qv]"); }));
+        EXPECT_TRUE(
+            b.WaitFor(player + " of the second device", [&] { return Logged(b, player + ": folder [\\HDD\\Qv]"); }));
     }
     EXPECT_TRUE(Logged(a, "TUNARA0: volume 15"));
     EXPECT_TRUE(Logged(b, "TUNARA0: volume 15"));
     // Nothing crossed over, no player was refused its ports, and both
     // devices' players still run side by side.
-    EXPECT_FALSE(Logged(a, "Storage Card\\Qv"));
+    EXPECT_FALSE(Logged(a, "\\HDD\\Qv"));
     EXPECT_FALSE(Logged(b, "\\Nand\\Qv"));
     for (e2e::Session* s : {&a, &b}) EXPECT_FALSE(Logged(*s, "is taken"));
     for (int base : {portsA, portsB})
