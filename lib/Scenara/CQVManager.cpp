@@ -4,6 +4,7 @@
 #include "CKVTNATrace.h"
 #include "QVEventFile.h"
 #include "VIDEO.h"
+#include "core/DeviceRoot.h"
 #include "core/Files.h"
 #include "core/Handles.h"
 #include "core/Time.h"
@@ -85,6 +86,7 @@ int CQVManager::Initialize() {
     if (_open) return 0;
     Uninitialize();
     if (VIDEO_Open() == 1) return 1;
+    if (!_portsMoved) _portBase = PlatformPlayerPortBase();
     // The players start meanwhile; the first datagram to each waits for what
     // is left of its start time.
     LaunchPlayer(0);

@@ -79,7 +79,10 @@ public:
     std::atomic<HWND> _playerWindows[3] = {nullptr, nullptr, nullptr};
     // When LaunchPlayer started a player (never 0), until it is looked for.
     std::atomic<DWORD> _playerLaunchTicks[3] = {0, 0, 0};
-    std::atomic<int> _portBase{kQVPlayerPortBase};  // tests move the players' ports
+    // The players' port base: the device's (PlatformPlayerPortBase), taken
+    // at every start unless a test moved the ports.
+    std::atomic<int> _portBase{kQVPlayerPortBase};
+    std::atomic<bool> _portsMoved{false};
 
     CriticalSection _contentLock;
     CriticalSection _playbackLock;

@@ -8,6 +8,7 @@
 #include "CQVManager.h"
 #include "ScenaraTesting.h"
 #include "core/Codec.h"
+#include "core/DeviceRoot.h"
 #include "core/Handles.h"
 #include "core/Process.h"
 #include "core/Sync.h"
@@ -162,7 +163,8 @@ void QV_EndPlayers() {
 
 void ScenaraTest_SetPlayerPorts(int base) {
     CQVManager& m = QVManager();
-    m._portBase = base;
+    m._portsMoved = base > 0;
+    m._portBase = base > 0 ? base : PlatformPlayerPortBase();
     for (auto& window : m._playerWindows) window = nullptr;
     for (auto& launched : m._playerLaunchTicks) launched = 0;
 }

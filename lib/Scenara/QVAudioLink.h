@@ -1,6 +1,9 @@
 // The outside audio players ("\Nand Flash\Tunara.exe"): instance 0 plays
 // the music, 1 the sound effects, 2 nothing. Each takes 535-byte datagrams
-// on 127.0.0.1, port 7557 + instance (QVAudioLink.cpp has the layout).
+// on 127.0.0.1, port base + instance (QVAudioLink.cpp has the layout). The
+// base is the device's (PlatformPlayerPortBase, core/DeviceRoot.h: 7557 on a
+// console, a port of its own for each device a test runs), taken at every
+// start of the engine.
 #pragma once
 
 #include <cstddef>

@@ -4,9 +4,10 @@
 
 #include "Scenara.h"
 
-// Moves the audio players' ports (7557, 7558, 7559) to base, base + 1 and
-// base + 2, so that tests running side by side do not share them; also
-// forgets the players' windows found so far.
+// Moves the audio players' ports (the device's, PlatformPlayerPortBase) to
+// base, base + 1 and base + 2 for the rest of the process, so that tests
+// running side by side do not share them; a base of 0 or less gives the
+// ports back to the device. Also forgets the players' windows found so far.
 SCENARA_API void ScenaraTest_SetPlayerPorts(int base);
 // The difficulty level the engine plays the selected course at (QV_SetLevel).
 SCENARA_API int ScenaraTest_Level();

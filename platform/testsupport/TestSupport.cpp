@@ -1,8 +1,14 @@
 #include "TestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -36,6 +42,52 @@ std::string TempDeviceRoot::ReadHostFile(const std::string& relative) const {
 
 bool TempDeviceRoot::HostFileExists(const std::string& relative) const {
     return std::filesystem::exists(HostPath(relative));
+}
+
+namespace {
+
+int BindUdp(int port) {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+    close(s);
+    return -1;
+}
+
+}  // namespace
+
+// Below the host's ephemeral ports (32768 up on Linux): a port the probe let
+// go is not handed to some other program's outgoing socket meanwhile.
+int BindFreeUdpPorts(int count, std::vector<int>* sockets) {
+    constexpr int kFirst = 20000, kLast = 32767;
+    const int bases = kLast - kFirst + 2 - count;
+    if (count < 1 || bases < 1) return -1;
+    const int start = (int)(std::random_device{}() % (unsigned)bases);
+    for (int tried = 0; tried < bases; ++tried) {
+        const int base = kFirst + (start + tried) % bases;
+        std::vector<int> bound;
+        while ((int)bound.size() < count) {
+            const int s = BindUdp(base + (int)bound.size());
+            if (s < 0) break;
+            bound.push_back(s);
+        }
+        const bool found = (int)bound.size() == count;
+        if (found && sockets) *sockets = bound;
+        else
+            for (int s : bound) close(s);
+        if (found) return base;
+    }
+    return -1;
+}
+
+bool UdpPortFree(int port) {
+    const int s = BindUdp(port);
+    if (s >= 0) close(s);
+    return s >= 0;
 }
 
 SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD milliseconds) {

@@ -7,6 +7,7 @@
 #include "core/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -30,6 +31,14 @@ public:
 private:
     std::string _path;
 };
+
+// The first of `count` consecutive free UDP ports on 127.0.0.1 (-1 when none
+// was found): each is bound, and kept bound in `sockets` when given (the
+// caller closes them), else let go. The search starts at a random point, so
+// that programs probing at the same moment hardly ever pick the same ports.
+int BindFreeUdpPorts(int count, std::vector<int>* sockets = nullptr);
+// Whether a UDP port on 127.0.0.1 can be bound now (it is let go at once).
+bool UdpPortFree(int port);
 
 // Switches to the manual clock at 2026-01-01 12:00:00 UTC.
 void UseManualClock(DWORD tickStart = 1000);

@@ -5,7 +5,8 @@
 //
 // Instance n registers the top-level window class "TUNARA<n>" (so that the
 // engine finds it with FindWindowW) and takes 535-byte datagrams on
-// 127.0.0.1:7557+n:
+// 127.0.0.1:base+n, base being the device's port base (PlatformPlayerPortBase:
+// "<root>/.system/player-ports", else 7557):
 //   0  u32 command   4  u8 instance   5  4 reserved   9  u32 payload length   13  payload
 // Commands: 0 play (with a path payload: that file once; without: the
 // background music, every audio file of the course folder in name order,
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kPortBase = 7557;
 constexpr size_t kDatagramSize = 535;
 constexpr size_t kHeaderSize = 13;
 const wchar_t* const kAudioExtensions[] = {L".mp3", L".wav", L".ogg", L".wma", L".m4a", L".flac"};
@@ -208,13 +208,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int instance = argv[1][0] - '0';
+    const int port = PlatformPlayerPortBase() + instance;
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons((uint16_t)(kPortBase + instance));
+    address.sin_port = htons((uint16_t)port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        fprintf(stderr, "TUNARA%d: port %d is taken\n", instance, kPortBase + instance);
+        fprintf(stderr, "TUNARA%d: port %d is taken\n", instance, port);
         return 1;
     }
     // The window only has to exist for FindWindowW; it is never shown.
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
     gst_init(nullptr, nullptr);
     std::signal(SIGTERM, [](int) { g_quit = true; });
     std::signal(SIGINT, [](int) { g_quit = true; });
-    printf("TUNARA%d: ready on port %d\n", instance, kPortBase + instance);
+    printf("TUNARA%d: ready on port %d\n", instance, port);
     fflush(stdout);
     Serve(instance, sock);
     DestroyWindow(window);

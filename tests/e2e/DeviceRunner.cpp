@@ -1,6 +1,7 @@
 #include "DeviceRunner.h"
 
 #include "PackageArchive.h"
+#include "TestSupport.h"
 #include "core/DeviceRoot.h"
 #include "core/Version.h"
 #include "gui/Windows.h"
@@ -107,6 +108,9 @@ Device::Device(bool withFonts, Console console) {
     const std::string& from = TemplateRoot(withFonts, console);
     if (!from.empty()) Run({"/bin/cp", "-a", from, _root});
     PlatformSetDeviceRoot(_root);
+    // Audio players of its own: devices on one host never share their ports.
+    const int playerPorts = testsupport::BindFreeUdpPorts(3);
+    if (playerPorts > 0) Write(".system/player-ports", std::to_string(playerPorts) + "\n");
 }
 
 Device::~Device() {

@@ -25,6 +25,8 @@ enum class Console { StandIn, Real };
 // font files.
 const std::string& TemplateRoot(bool withFonts, Console console = Console::StandIn);
 
+// A device root of its own, with a free port base of its own for its audio
+// players (".system/player-ports"), so that devices run side by side.
 class Device {
 public:
     explicit Device(bool withFonts = true, Console console = Console::StandIn);

@@ -23,9 +23,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
-#include <thread>
-#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qvtest {
@@ -69,31 +68,13 @@ protected:
 
     // Two sockets on free neighbouring ports: the players 0 and 1.
     void OpenPlayerPorts() {
-        std::mt19937 random(std::random_device{}());
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            const int base = 20000 + (int)(random() % 30000);
-            int s0 = Bind(base), s1 = s0 >= 0 ? Bind(base + 1) : -1;
-            if (s0 >= 0 && s1 >= 0) {
-                players[0] = s0;
-                players[1] = s1;
-                ScenaraTest_SetPlayerPorts(base);
-                return;
-            }
-            if (s0 >= 0) close(s0);
-        }
-        FAIL() << "no free ports";
-    }
-    static int Bind(int port) {
-        int s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            close(s);
-            return -1;
-        }
-        return s;
+        std::vector<int> sockets;
+        const int base = testsupport::BindFreeUdpPorts(2, &sockets);
+        ASSERT_GE(base, 0) << "no free ports";
+        players[0] = sockets[0];
+        players[1] = sockets[1];
+        playerBase = base;
+        ScenaraTest_SetPlayerPorts(base);
     }
     // The datagrams player `n` received since the last call.
     std::vector<Datagram> Received(int n) {
@@ -203,6 +184,7 @@ protected:
     testsupport::TempDeviceRoot root;
     std::shared_ptr<plat::media::FakeMediaBackend> fake;
     int players[2] = {-1, -1};
+    int playerBase = -1;
 };
 
 }  // namespace qvtest

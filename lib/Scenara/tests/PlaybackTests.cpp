@@ -177,6 +177,17 @@ TEST_F(EngineTest, PausedTimeIsNotCounted) {
     EXPECT_LE(seconds, 5);
 }
 
+// A console's players listen where its device says; the engine looks at
+// every start.
+TEST_F(EngineTest, PlayersTakeTheDevicesPortsAtStart) {
+    ScenaraTest_SetPlayerPorts(0);  // the device's ports: none named yet
+    root.WriteHostFile(".system/player-ports", std::to_string(playerBase) + "\n");
+    ASSERT_EQ(QV_Initialize(), 0);
+    QV_EnableBackgroundMusic(0);
+    EXPECT_THAT(Commands(Received(0)), ElementsAre(QV_PLAYER_STOP));
+    EXPECT_THAT(Commands(Received(1)), ElementsAre(QV_PLAYER_STOP));
+}
+
 TEST_F(EngineTest, AudioSwitchesSendTheirStops) {
     QV_EnableSoundEffects(1);
     EXPECT_TRUE(Received(1).empty());

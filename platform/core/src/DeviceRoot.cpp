@@ -3,13 +3,14 @@
 
 #include "core/internal/Processes.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,23 @@ std::string PlatformSystemPath(const std::string& name) {
     std::string dir = PlatformGetDeviceRoot() + "/.system";
     MakeFolders(dir);
     return name.empty() ? dir : dir + "/" + name;
+}
+
+int PlatformPlayerPortBase() {
+    constexpr int kDefaultBase = 7557;
+    // A few digits and a line end at most: anything longer is not a port.
+    char text[16] = {};
+    FILE* file = fopen((PlatformGetDeviceRoot() + "/.system/player-ports").c_str(), "r");
+    if (!file) return kDefaultBase;
+    const size_t got = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[got] = 0;
+    char* end = nullptr;
+    errno = 0;
+    const long base = strtol(text, &end, 10);
+    while (end && (*end == '\n' || *end == '\r' || *end == ' ')) ++end;
+    if (errno || end == text || *end || got == sizeof text - 1) return kDefaultBase;
+    return base >= 1024 && base <= 65535 - 2 ? (int)base : kDefaultBase;
 }
 
 void PlatformParseDeviceRootOption(int& argc, char** argv) {

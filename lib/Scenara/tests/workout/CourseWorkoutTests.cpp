@@ -1,9 +1,10 @@
 // Whole course workouts, headless, in real time: the generated course, the
 // course program on the machine simulator at a raised program speed, the
 // engine playing the videos on GStreamer, and this test in the place of the
-// two audio players (their windows and their ports 7557 and 7558).
+// two audio players (their windows and two free ports of the host).
 #include "DatabaseBuilder.h"
 #include "Scenara.h"
+#include "ScenaraTesting.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "device/Corvix.h"
@@ -37,10 +38,15 @@ struct Datagram {
     size_t size;
 };
 
-// The two players: a window each (so that the engine finds them) and a port.
+// The two players: a window each (so that the engine finds them) and a port,
+// free ports that the engine is pointed at.
 class FakePlayers {
 public:
     FakePlayers() {
+        std::vector<int> sockets;
+        _base = testsupport::BindFreeUdpPorts(2, &sockets);
+        if (_base < 0) return;
+        ScenaraTest_SetPlayerPorts(_base);
         for (int n = 0; n < 2; ++n) {
             const std::wstring name = L"TUNARA" + std::to_wstring(n);
             WNDCLASSW wc{};
@@ -48,21 +54,16 @@ public:
             wc.lpszClassName = name.c_str();
             RegisterClassW(&wc);
             _windows[n] = CreateWindowExW(0, name.c_str(), L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-            _sockets[n] = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons((uint16_t)(7557 + n));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            _bound = _bound && bind(_sockets[n], reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            _sockets[n] = sockets[(size_t)n];
         }
     }
     ~FakePlayers() {
         for (int n = 0; n < 2; ++n) {
-            DestroyWindow(_windows[n]);
-            close(_sockets[n]);
+            if (_windows[n]) DestroyWindow(_windows[n]);
+            if (_sockets[n] >= 0) close(_sockets[n]);
         }
     }
-    bool Bound() const { return _bound; }
+    bool Bound() const { return _base >= 0; }
     void Collect() {
         unsigned char b[1024];
         for (int n = 0; n < 2; ++n) {
@@ -85,7 +86,7 @@ public:
 private:
     HWND _windows[2] = {};
     int _sockets[2] = {-1, -1};
-    bool _bound = true;
+    int _base = -1;
 };
 
 class CourseWorkoutTest : public ::testing::Test {
@@ -97,7 +98,7 @@ protected:
         _systemSettings.Init();
         PlatformDevice_Reset();
         _systemSettings.SetProgramSpeed(20);
-        ASSERT_TRUE(players.Bound()) << "ports 7557 and 7558 are taken";
+        ASSERT_TRUE(players.Bound()) << "no two free ports";
     }
     void TearDown() override {
         QV_Uninitialize();

@@ -1,0 +1,126 @@
+// Two whole devices on one host at once: each console's course players take
+// the ports their device was given, and a course workout started on both
+// consoles commands each device's own players (read from each device's log,
+// where the players write every command).
+#include "Session.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using e2e::kQuietUpdateManager;
+// On the large screen: the home page's course button, and the course page's
+// picture, which chooses the course shown.
+constexpr e2e::Point kCourses = {1167, 480}, kCoursePicture = {683, 250};
+
+bool Differs(const plat::PngImage& a, const plat::PngImage& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return true;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) changed += a.pixels[i] != b.pixels[i];
+    return changed * 5 > a.pixels.size();  // a page of its own, not the clock moving
+}
+
+// Waits for the console's screen to turn into another page after `act`.
+::testing::AssertionResult ActAndWaitForAnotherPage(e2e::Session& s, const std::string& what,
+                                                    const std::function<bool()>& act) {
+    const plat::PngImage before = s.Picture();
+    if (!act()) return ::testing::AssertionFailure() << what << ": not taken";
+    return s.WaitFor(what, [&] { return Differs(before, s.Picture()); });
+}
+
+// Whether the course page shows a course's picture (the page without one is
+// dark all over).
+bool CoursePictureShown(e2e::Session& s) {
+    const plat::PngImage p = s.Picture();
+    if (p.width != 1368) return false;
+    size_t bright = 0, all = 0;
+    for (int y = 40; y < 400; y += 4)
+        for (int x = 300; x < 1060; x += 4, ++all) {
+            const COLORREF c = p.At(x, y);
+            bright += GetRValue(c) + GetGValue(c) + GetBValue(c) > 300;
+        }
+    return bright * 10 > all;
+}
+
+// From the home page to the course page, its first course chosen and
+// started with the start key; the players get the course's folder once it
+// runs. The page lists the courses the console has read once a drive came
+// (the console hears of a drive 5 s after it arrived).
+::testing::AssertionResult StartCourse(e2e::Session& s, const std::string& drive) {
+    if (s.Sim("usb insert " + drive).rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "usb insert";
+    if (auto shown = ActAndWaitForAnotherPage(s, "the course page", [&] { return s.Tap(kCourses.x, kCourses.y); });
+        !shown)
+        return shown;
+    if (auto listed = s.WaitFor(
+            "the course listed", [&] { return CoursePictureShown(s); }, 30s);
+        !listed)
+        return listed;
+    if (auto chosen =
+            ActAndWaitForAnotherPage(s, "the course chosen", [&] { return s.Tap(kCoursePicture.x, kCoursePicture.y); });
+        !chosen)
+        return chosen;
+    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
+    return ::testing::AssertionSuccess();
+}
+
+int PortBase(e2e::Session& s) { return std::atoi(s.device().Read(".system/player-ports").c_str()); }
+
+bool Logged(e2e::Session& s, const std::string& line) { return s.device().Log().find(line) != std::string::npos; }
+
+TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
+    e2e::SessionOptions options;
+    options.firstBoot = false;
+    options.environment = {kQuietUpdateManager};
+    // The test looks for a console's window in the device root laid out
+    // last: each device boots before the next one is laid out.
+    e2e::Session a("side-by-side-a", options);
+    ASSERT_TRUE(a.Boot());
+    e2e::Session b("side-by-side-b", options);
+    // The first device's course in its flash, the second one's on its USB
+    // drive, so that each console's commands name a folder of their own.
+    const std::string driveA = a.ArtifactsFolder() + "/drive", driveB = b.ArtifactsFolder() + "/drive";
+    fs::create_directories(driveA);
+    fs::create_directories(driveB);
+    fs::rename(b.device().Host("NAND/Qv"), driveB + "/Qv");
+    ASSERT_TRUE(b.Boot());
+
+    const int portsA = PortBase(a), portsB = PortBase(b);
+    ASSERT_GE(portsA, 1024);
+    ASSERT_GE(portsB, 1024);
+    ASSERT_TRUE(portsA + 3 <= portsB || portsB + 3 <= portsA) << portsA << " " << portsB;
+    for (auto [s, base] : {std::pair{&a, portsA}, std::pair{&b, portsB}})
+        for (int n = 0; n < 2; ++n) {
+            const std::string ready = "TUNARA" + std::to_string(n) + ": ready on port " + std::to_string(base + n);
+            EXPECT_TRUE(s->WaitFor(ready, [&] { return Logged(*s, ready); }));
+        }
+
+    ASSERT_TRUE(a.WaitForLook("home-a", "home"));
+    ASSERT_TRUE(b.WaitForLook("home-b", "home"));
+    ASSERT_TRUE(StartCourse(a, driveA));
+    ASSERT_TRUE(StartCourse(b, driveB));
+    for (int n = 0; n < 2; ++n) {
+        const std::string player = "TUNARA" + std::to_string(n);
+        EXPECT_TRUE(
+            a.WaitFor(player + " of the first device", [&] { return Logged(a, player + ": folder [\\Nand\\Qv]"); }));
+        EXPECT_TRUE(
+            b.WaitFor(player + " of the second device", [&] { return Logged(b, player + ": folder [\\HDD\\Qv]"); }));
+    }
+    EXPECT_TRUE(Logged(a, "TUNARA0: volume 15"));
+    EXPECT_TRUE(Logged(b, "TUNARA0: volume 15"));
+    // Nothing crossed over, no player was refused its ports, and both
+    // devices' players still run side by side.
+    EXPECT_FALSE(Logged(a, "\\HDD\\Qv"));
+    EXPECT_FALSE(Logged(b, "\\Nand\\Qv"));
+    for (e2e::Session* s : {&a, &b}) EXPECT_FALSE(Logged(*s, "is taken"));
+    for (int base : {portsA, portsB})
+        for (int n = 0; n < 2; ++n) EXPECT_FALSE(testsupport::UdpPortFree(base + n)) << base + n;
+}
+
+}  // namespace
