@@ -3,8 +3,8 @@
 //
 // Inside the visible overlay rectangle, every framebuffer pixel of exactly
 // the video colour key shows the overlay's current frame scaled into the
-// rectangle (black while no frame has come); every other pixel shows the
-// framebuffer. The display backends compose what they present with a
+// rectangle with its shape kept, centred between black bars (black while no
+// frame has come); every other pixel shows the framebuffer. The display backends compose what they present with a
 // ScreenComposer; snapshots and tests take the whole composed screen with
 // ComposeScreen. A ScreenComposer belongs to one thread.
 #pragma once
@@ -45,7 +45,8 @@ public:
                  int outStride);
 
 private:
-    // The frame scaled to the overlay rectangle, over its on-screen part.
+    // The frame scaled into the overlay rectangle, bars and all, over its
+    // on-screen part.
     const Bgrx* ScaledFrame(const VideoOverlayState& overlay, const RECT& visible);
 
     VideoScaling _scaling;

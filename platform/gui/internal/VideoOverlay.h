@@ -2,8 +2,9 @@
 //
 // The console draws a video window by filling its rectangle with the video
 // colour key 0x100010; the display shows the current frame, scaled into the
-// overlay rectangle, exactly where the framebuffer holds that colour inside
-// the rectangle, and nothing of it anywhere else. The media layer (one player
+// overlay rectangle with its shape kept (black bars beside or above and below
+// it), exactly where the framebuffer holds that colour inside the rectangle,
+// and nothing of it anywhere else. The media layer (one player
 // at a time, from its streaming threads) sets the rectangle, pushes frames and
 // hides the overlay when playback stops; the display backends compose it when
 // they present. Headless, frames are counted and the last one kept for tests.

@@ -107,6 +107,26 @@ void ScaleBilinear(const VideoFrame& f, int dstW, int dstH, const RECT& part, Bg
     }
 }
 
+// Where the picture stands in an overlay rectangle of w x h: the frame's
+// shape at the largest size that fits, centred, the rest black (a 4:3 clip
+// in a 16:9 pane is pillarboxed, not stretched). Bars narrower than a pixel
+// a side are not worth a seam: such a frame fills the rectangle. A malformed
+// frame fills it too, as black.
+RECT PictureRect(const VideoFrame& f, int w, int h) {
+    const RECT whole{0, 0, w, h};
+    if (!FrameUsable(f) || w <= 0 || h <= 0) return whole;
+    // side * num / den rounded, at least 1.
+    auto scaled = [](int side, int num, int den) {
+        return (int)std::max<int64_t>(1, ((int64_t)side * num * 2 + den) / (2 * (int64_t)den));
+    };
+    const bool wider = (int64_t)f.width * h > (int64_t)f.height * w;
+    const int pw = wider ? w : scaled(h, f.width, f.height);
+    const int ph = wider ? scaled(w, f.height, f.width) : h;
+    if (w - pw < 2 && h - ph < 2) return whole;
+    const int left = (w - pw) / 2, top = (h - ph) / 2;
+    return RECT{left, top, left + pw, top + ph};
+}
+
 }  // namespace
 
 void ScaleVideoFrame(const VideoFrame& frame, int dstWidth, int dstHeight, const RECT& part, VideoScaling scaling,
@@ -135,10 +155,25 @@ const Bgrx* ScreenComposer::ScaledFrame(const VideoOverlayState& overlay, const 
     _rect = r;
     _visible = visible;
     _scaled.assign((size_t)(visible.right - visible.left) * (size_t)(visible.bottom - visible.top), 0u);
-    if (_frame) {
-        RECT part{visible.left - r.left, visible.top - r.top, visible.right - r.left, visible.bottom - r.top};
-        ScaleVideoFrame(*_frame, r.right - r.left, r.bottom - r.top, part, _scaling, _scaled.data());
+    if (!_frame) return _scaled.data();
+    const RECT inRect = PictureRect(*_frame, r.right - r.left, r.bottom - r.top);
+    const RECT picture{r.left + inRect.left, r.top + inRect.top, r.left + inRect.right, r.top + inRect.bottom};
+    const RECT shown = RectIntersect(picture, visible);
+    if (RectEmpty(shown)) return _scaled.data();
+    const RECT part{shown.left - picture.left, shown.top - picture.top, shown.right - picture.left,
+                    shown.bottom - picture.top};
+    const int pictureW = picture.right - picture.left, pictureH = picture.bottom - picture.top;
+    if (std::memcmp(&shown, &visible, sizeof shown) == 0) {
+        ScaleVideoFrame(*_frame, pictureW, pictureH, part, _scaling, _scaled.data());
+        return _scaled.data();
     }
+    // Bars in view: the picture's rows go between them.
+    const size_t shownW = (size_t)(shown.right - shown.left), visibleW = (size_t)(visible.right - visible.left);
+    std::vector<Bgrx> rows(shownW * (size_t)(shown.bottom - shown.top));
+    ScaleVideoFrame(*_frame, pictureW, pictureH, part, _scaling, rows.data());
+    for (int y = shown.top; y < shown.bottom; ++y)
+        std::copy_n(rows.data() + (size_t)(y - shown.top) * shownW, shownW,
+                    _scaled.data() + (size_t)(y - visible.top) * visibleW + (size_t)(shown.left - visible.left));
     return _scaled.data();
 }
 

@@ -1,6 +1,8 @@
 // Prefix processing and line breaking for DrawTextW.
 #include "TextLayout.h"
 
+#include "gui/GdiText.h"
+
 #include <cwchar>
 
 namespace plat {
@@ -123,3 +125,5 @@ std::vector<TextLine> BreakLines(const std::wstring& chars, const std::vector<in
 }
 
 }  // namespace plat
+
+bool PlatformText_MayBreakBetween(wchar_t before, wchar_t after) { return plat::BreakBetween(before, after); }

@@ -127,9 +127,10 @@ TEST(HeadlessDisplay, SnapshotsShowTheComposedScreenOnRequestAndAtStop) {
     DeleteObject(key);
     ReleaseDC(nullptr, dc);
     auto frame = std::make_shared<plat::VideoFrame>();
-    frame->width = frame->height = 1;
+    frame->width = 1;
+    frame->height = 3;  // the rectangle's shape
     frame->stride = 4;
-    frame->pixels = {30, 20, 10, 0};  // B, G, R
+    frame->pixels = {30, 20, 10, 0, 30, 20, 10, 0, 30, 20, 10, 0};  // B, G, R
     plat::VideoOverlaySetRect(RECT{0, 0, 10, 30});
     plat::VideoOverlayShow(true);
     plat::VideoOverlayPushFrame(frame);

@@ -122,9 +122,8 @@ TEST_F(Overlay, ARectangleReachingOffScreenScalesOverItsWholeSize) {
     Fill(RECT{0, 40, 64, 48}, plat::kVideoColorKey);
     plat::VideoOverlaySetRect(RECT{-64, 40, 64, 56});
     plat::VideoOverlayShow(true);
-    plat::VideoOverlayPushFrame(MakeFrame(128, 1, VideoPixelFormat::BGRx, [](int x, int) {
-        return RGB(x, 255 - x, 0);
-    }));
+    plat::VideoOverlayPushFrame(
+        MakeFrame(128, 16, VideoPixelFormat::BGRx, [](int x, int) { return RGB(x, 255 - x, 0); }));
     plat::PngImage s = plat::ComposeScreen();
     EXPECT_EQ(s.At(0, 40), RGB(64, 191, 0));
     EXPECT_EQ(s.At(63, 47), RGB(127, 128, 0));
@@ -141,12 +140,71 @@ TEST_F(Overlay, ComposerTakesEachNewFrame) {
         });
         return plat::BgrxToColor(out[10 * 64 + 10]);
     };
-    plat::VideoOverlayPushFrame(MakeFrame(1, 1, VideoPixelFormat::BGRx, [](int, int) { return RGB(1, 2, 3); }));
+    plat::VideoOverlayPushFrame(MakeFrame(4, 3, VideoPixelFormat::BGRx, [](int, int) { return RGB(1, 2, 3); }));
     EXPECT_EQ(compose(), RGB(1, 2, 3));
-    plat::VideoOverlayPushFrame(MakeFrame(1, 1, VideoPixelFormat::BGRx, [](int, int) { return RGB(4, 5, 6); }));
+    plat::VideoOverlayPushFrame(MakeFrame(4, 3, VideoPixelFormat::BGRx, [](int, int) { return RGB(4, 5, 6); }));
     EXPECT_EQ(compose(), RGB(4, 5, 6));
     plat::VideoOverlaySetRect(RECT{20, 8, 40, 32});
     EXPECT_EQ(compose(), plat::kVideoColorKey);  // (10, 10) is out of the rectangle now
+}
+
+// A frame of another shape than the overlay rectangle keeps its shape: it
+// stands centred at the largest size that fits, with black bars beside or
+// above and below it, also where part of the rectangle is off the screen.
+struct ShapeCase {
+    const char* name;
+    RECT rect;
+    int frameWidth, frameHeight;
+    RECT picture;  // screen coordinates; the frame is drawn at its own size
+};
+
+TEST_F(Overlay, AFrameOfAnotherShapeKeepsItsShapeBetweenBlackBars) {
+    const ShapeCase cases[] = {
+        {"4:3 in 16:9", RECT{0, 0, 32, 18}, 24, 18, RECT{4, 0, 28, 18}},
+        {"16:9 in 4:3", RECT{0, 0, 32, 24}, 32, 18, RECT{0, 3, 32, 21}},
+        {"4:3 in 16:9 half off the left edge", RECT{-8, 10, 24, 28}, 24, 18, RECT{-4, 10, 20, 28}},
+    };
+    const COLORREF background = RGB(50, 60, 70);
+    for (const ShapeCase& c : cases) {
+        Fill(RECT{0, 0, 64, 48}, background);
+        Fill(c.rect, plat::kVideoColorKey);
+        plat::VideoOverlaySetRect(c.rect);
+        plat::VideoOverlayShow(true);
+        auto colour = [](int x, int y) { return RGB(40 + 8 * x, 30 + 9 * y, 200); };
+        plat::VideoOverlayPushFrame(MakeFrame(c.frameWidth, c.frameHeight, VideoPixelFormat::BGRx, colour));
+        plat::PngImage s = plat::ComposeScreen();
+        auto inside = [](const RECT& r, int x, int y) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        };
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                COLORREF expected = background;
+                if (inside(c.picture, x, y)) expected = colour(x - c.picture.left, y - c.picture.top);
+                else if (inside(c.rect, x, y)) expected = RGB(0, 0, 0);
+                ASSERT_EQ(s.At(x, y), expected) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+// A frame of the rectangle's shape fills it as the plain scaling does, as
+// does one whose bars would be narrower than a pixel a side.
+TEST_F(Overlay, AFrameOfTheRectanglesShapeFillsIt) {
+    const RECT rect{8, 8, 40, 26};
+    Fill(RECT{0, 0, 64, 48}, plat::kVideoColorKey);
+    plat::VideoOverlaySetRect(rect);
+    plat::VideoOverlayShow(true);
+    for (const SIZE size : {SIZE{48, 27}, SIZE{33, 18}}) {
+        auto frame = MakeFrame((int)size.cx, (int)size.cy, VideoPixelFormat::BGRx,
+                               [](int x, int y) { return RGB(5 * x, 7 * y, 3 * (x + y)); });
+        plat::VideoOverlayPushFrame(frame);
+        std::vector<plat::Bgrx> plain(32 * 18);
+        plat::ScaleVideoFrame(*frame, 32, 18, RECT{0, 0, 32, 18}, plat::VideoScaling::Bilinear, plain.data());
+        plat::PngImage s = plat::ComposeScreen();
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                ASSERT_EQ(s.At(x, y), plat::BgrxToColor(plain[(size_t)(y - 8) * 32 + (x - 8)]))
+                    << size.cx << "x" << size.cy << " at " << x << "," << y;
+    }
 }
 
 // Scaling of one row, destination pixel by pixel.

@@ -170,3 +170,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
 // (Chinese requests then take the traditional forms their Big5 set stands for).
 void PlatformText_SetLanguage(int language);
 int PlatformText_Language();
+
+// Whether DT_WORDBREAK may end a line between `before` and `after` (the rule
+// DrawTextW describes), for callers that lay out rows of their own as
+// DrawTextW would.
+bool PlatformText_MayBreakBetween(wchar_t before, wchar_t after);

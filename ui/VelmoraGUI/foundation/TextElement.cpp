@@ -15,9 +15,6 @@ constexpr int kAlignTop = 1, kAlignMiddle = 2, kAlignBottom = 4;
 constexpr int kAnchorCentre = 2, kAnchorRight = 4, kAnchorMiddle = 16, kAnchorBottom = 32;
 constexpr int kFirstCharacterBreakingLanguage = 6;
 constexpr int kLastCharacterBreakingLanguage = 8;
-// From here on the Chinese, Japanese and Korean blocks, beside whose
-// characters DT_WORDBREAK may end a row.
-constexpr wchar_t kFirstWideCharacter = 0x2E80;
 // DT_CALCRECT of a middle-aligned rect-mode text starts from a box this high.
 constexpr int kMiddleProbeHeight = 20;
 
@@ -66,9 +63,12 @@ size_t TrimSpaces(const std::wstring& text, size_t from, size_t to) {
     return to;
 }
 
+// May a row end before line[at]? After spaces, and beside a Chinese or
+// Japanese character unless a closing mark would start the row or an opening
+// one end it; never inside a run of Latin letters, digits and their signs
+// ("UTC+09:00"). The rule DT_WORDBREAK draws by.
 bool MayBreakBefore(const std::wstring& line, size_t at) {
-    if (line[at] == L' ') return false;
-    return line[at - 1] == L' ' || line[at - 1] >= kFirstWideCharacter || line[at] >= kFirstWideCharacter;
+    return PlatformText_MayBreakBetween(line[at - 1], line[at]);
 }
 
 // The rows DT_WORDBREAK makes of one line: from each row's start, the row
@@ -102,6 +102,36 @@ void AppendWordRows(HDC dc, const std::wstring& line, int width, std::vector<std
     }
 }
 
+// The rows BreakByCharacters makes of one line, [from, to) of `text`, each
+// ended by a line feed but the last.
+void AppendCharacterRows(HDC dc, const std::wstring& text, size_t from, size_t to, int width, std::wstring* out) {
+    size_t p = from;
+    while (p < to) {
+        int fit = 0;
+        SIZE size{};
+        GetTextExtentExPointW(dc, text.c_str() + p, (int)(to - p), std::max(width, 0), &fit, nullptr, &size);
+        // Narrower than two characters: one a line, so that the breaking ends.
+        const size_t take = (size_t)std::max(fit - 1, 1);
+        if ((size_t)fit >= to - p || take >= to - p) {
+            out->append(text, p, to - p);
+            return;
+        }
+        // The last break the rules allow within the row; a run without one
+        // (a Latin word wider than the row) is cut where the row is full.
+        size_t end = p + take;
+        for (size_t at = end; at > p; --at) {
+            if (MayBreakBefore(text, at) && TrimSpaces(text, p, at) > p) {
+                end = at;
+                break;
+            }
+        }
+        out->append(text, p, TrimSpaces(text, p, end) - p);
+        *out += L'\n';
+        p = end;
+        while (p < to && text[p] == L' ') ++p;  // the spaces at a break belong to neither row
+    }
+}
+
 // A screen DC with the style selected, for measuring outside a paint.
 class ScreenMeasure {
 public:
@@ -123,20 +153,15 @@ private:
 
 std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width) {
     std::wstring out;
-    size_t p = 0;
-    while (p < text.size()) {
-        int fit = 0;
-        SIZE size{};
-        GetTextExtentExPointW(dc, text.c_str() + p, (int)(text.size() - p), std::max(width, 0), &fit, nullptr, &size);
-        // Narrower than two characters: one a line, so that the breaking ends.
-        size_t take = (size_t)std::max(fit - 1, 1);
-        if ((size_t)fit >= text.size() - p || take >= text.size() - p) {
-            out.append(text, p, std::wstring::npos);
-            break;
-        }
-        out.append(text, p, take);
-        out += L'\n';
-        p += take;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
+        AppendCharacterRows(dc, text, start, end, width, &out);
+        if (end == text.size()) break;
+        // A line end is a hard break: the next line's rows start afresh.
+        const size_t next = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
+        out.append(text, end, next - end);
+        start = next;
     }
     return out;
 }
@@ -194,6 +219,7 @@ CTextElement& CTextElement::operator=(const CTextElement& other) {
     _boundingRect = other._boundingRect;
     _singleLine = other._singleLine;
     _rows = other._rows;
+    _rowPitch = other._rowPitch;
     return *this;
 }
 
@@ -301,6 +327,7 @@ int CTextElement::GetTextWidth() {
 
 int CTextElement::MeasureWrapped(int width) {
     ScreenMeasure screen(_textStyle);
+    if (_rowPitch > 0 && !_singleLine) return (int)RowsOn(screen.Dc(), width).size() * _rowPitch;
     UINT format = DT_WORDBREAK;
     std::wstring text = _text.substr(0, _text.find(L'\0'));
     if (_rows) {
@@ -324,10 +351,15 @@ std::vector<std::wstring> CTextElement::GetRows() {
     if (_singleLine) return {_text};
     if (_rows) return SplitAtLineEnds(_text);
     ScreenMeasure screen(_textStyle);
-    const int width = _boundingRect.right - _boundingRect.left;
-    if (BreaksByCharacters()) return SplitAtLineEnds(BreakByCharacters(screen.Dc(), _text, width));
+    return RowsOn(screen.Dc(), _boundingRect.right - _boundingRect.left);
+}
+
+std::vector<std::wstring> CTextElement::RowsOn(HDC dc, int width) const {
+    if (_singleLine) return {_text};
+    if (_rows) return SplitAtLineEnds(_text);
+    if (BreaksByCharacters()) return SplitAtLineEnds(BreakByCharacters(dc, _text, width));
     std::vector<std::wstring> rows;
-    for (const std::wstring& line : SplitAtLineEnds(_text)) AppendWordRows(screen.Dc(), line, width, &rows);
+    for (const std::wstring& line : SplitAtLineEnds(_text)) AppendWordRows(dc, line, width, &rows);
     return rows;
 }
 
@@ -378,6 +410,11 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
         format &= ~DT_WORDBREAK;
     }
     if (_singleLine) format = (format & ~(DT_WORDBREAK | DT_NOCLIP)) | DT_SINGLELINE | DT_VCENTER;
+    if (_rowPitch > 0 && !_singleLine) {
+        DrawRowsApart(dc, RowsOn(dc, out->right - out->left), format & ~DT_WORDBREAK, out);
+        if (_textStyle) _textStyle->Restore(dc);
+        return out;
+    }
     if (_textAlignment & kAlignMiddle) {
         RECT probe{out->left, out->top, out->right, out->top + kMiddleProbeHeight};
         DrawTextW(dc, text.c_str(), (int)text.size(), &probe, format | DT_CALCRECT);
@@ -389,4 +426,17 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
     DrawTextW(dc, text.c_str(), (int)text.size(), out, format);
     if (_textStyle) _textStyle->Restore(dc);
     return out;
+}
+
+void CTextElement::DrawRowsApart(HDC dc, const std::vector<std::wstring>& rows, UINT format, RECT* out) {
+    const int textHeight = (int)rows.size() * _rowPitch;
+    if (_textAlignment & kAlignMiddle) out->top += (out->bottom - out->top) / 2 - textHeight / 2;
+    out->bottom = out->top + textHeight;
+    const int lineHeight = CalcHeight(dc, std::wstring(), out->right - out->left, 0);
+    RECT row{out->left, out->top + (_rowPitch - lineHeight) / 2, out->right, 0};
+    for (const std::wstring& text : rows) {
+        row.bottom = row.top + lineHeight;
+        DrawTextW(dc, text.c_str(), (int)text.size(), &row, format);
+        row.top += _rowPitch;
+    }
 }

@@ -59,6 +59,9 @@ public:
     bool IsRectMode() const { return _rectMode; }
     const RECT& GetBoundingRect() const { return _boundingRect; }
     void SetSingleLine(bool singleLine) { _singleLine = singleLine; }
+    // Rect mode: the rows stand `pixels` apart, each centred on its place,
+    // instead of one font line apart; 0 puts back the font's line.
+    void SetRowPitch(int pixels) { _rowPitch = pixels; }
 
     // A string id's text from the language library; literal texts stay.
     virtual void ReloadText();
@@ -83,8 +86,13 @@ public:
 
 private:
     void Register();
+    // The rows at `width` in the style selected into dc (see GetRows).
+    std::vector<std::wstring> RowsOn(HDC dc, int width) const;
     RECT* DrawAtPoint(RECT* out, HDC dc, int dx, int dy);
     RECT* DrawInRect(RECT* out, HDC dc, int dx, int dy);
+    // The rows `_rowPitch` apart from out's top (or around its middle),
+    // `out` becoming the rectangle they take.
+    void DrawRowsApart(HDC dc, const std::vector<std::wstring>& rows, UINT format, RECT* out);
 
     int _stringId;
     RECT _textRect;
@@ -100,6 +108,7 @@ private:
     RECT _boundingRect;
     bool _singleLine;
     bool _rows = false;  // the text's lines are its rows (SetRows)
+    int _rowPitch = 0;   // SetRowPitch; 0: one font line
 };
 
 // Every living text element, oldest first.
@@ -111,6 +120,12 @@ void ReloadAllTexts();
 void SetStringIdOrEmpty(CTextElement& text, int id);
 
 // Chinese and Japanese texts are broken between characters before drawing:
-// each line holds one character fewer than fit into `width` (at least one),
-// and ends with a line feed. The style must be selected into dc.
+// each line of the text (a line end is a hard break) is cut into rows of at
+// most one character fewer than fit into `width` (at least one), each ending
+// with a line feed. A row ends at the last place within that where a row may
+// end: beside a Chinese or Japanese character or after spaces (which belong
+// to neither row), never inside a run of Latin letters and digits, never
+// with a closing bracket or punctuation mark starting the next row or an
+// opening bracket ending it. A run without such a place is cut where the row
+// is full. The style must be selected into dc.
 std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width);

@@ -13,6 +13,8 @@
 
 #include "gui/CPaintDC.h"
 
+#include <cwchar>
+
 namespace {
 
 struct ModeLook {
@@ -26,6 +28,7 @@ constexpr ModeLook kModes[kQuestionModeCount] = {
 constexpr int kProgramMode = 1, kGoalMode = 2, kYesNoMode = 3, kHeartRateMode = 5, kResumeMode = 0;
 
 constexpr int kTitleLeft = 70, kTitleTop = 10;
+constexpr int kBodyStyle = 4;
 constexpr int kBodyInset = 20;
 constexpr int kTopLeftAnchor = 9, kLeftTopWrapped = 9, kCentred = 18;
 constexpr int kResumeCaptionId = 156;
@@ -63,7 +66,7 @@ CQuestionPopup::CQuestionPopup()
     AddReloadable(_backgroundImage);
     AddReloadable(_closeImage);
     _titleText.SetTextStyle(TextStyle(5));
-    _bodyText.SetTextStyle(TextStyle(4));
+    _bodyText.SetTextStyle(TextStyle(kBodyStyle));
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
     _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kModes[kResumeMode].titleBottom,
                                kTopLeftAnchor, kCentred);
@@ -123,7 +126,7 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
     SetBackgroundImage(_backgroundImage);
     _backgroundImage->Load();
     SetStringIdOrEmpty(_bodyText, (int)bodyId);
-    _bodyText.SetTextStyle(TextStyle(4));
+    DressBody(mode);
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
     const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
     _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kTopLeftAnchor,
@@ -141,6 +144,37 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
     }
     Show();
     Invalidate();
+}
+
+// Chinese and Japanese faces fill their whole cell with ideographs, so rows
+// one cell apart nearly touch. The heart-rate notice's rows stand as far
+// apart there as in the other languages, whose face leaves room inside its
+// cell: a row of the style's cell in that face, and ideographs of its em.
+void CQuestionPopup::DressBody(int mode) {
+    CTextStyle* style = TextStyle(kBodyStyle);
+    _bodyText.SetTextStyle(style);
+    _bodyText.SetRowPitch(0);
+    const LanguageFace face = FaceForLanguage((int)_systemSettings.GetLanguage());
+    if (mode != kHeartRateMode || face.charset == ANSI_CHARSET) return;
+    const LanguageFace other = FaceForLanguage(0);
+    LOGFONTW font = style->GetFont();
+    wcsncpy(font.lfFaceName, other.face, LF_FACESIZE - 1);
+    font.lfFaceName[LF_FACESIZE - 1] = 0;
+    font.lfCharSet = other.charset;
+    HDC dc = ::GetDC(nullptr);
+    HFONT otherFont = CreateFontIndirectW(&font);
+    HGDIOBJ previous = SelectObject(dc, otherFont);
+    TEXTMETRICW metrics{};
+    const BOOL measured = GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteObject(otherFont);
+    ::ReleaseDC(nullptr, dc);
+    if (!measured || metrics.tmHeight <= metrics.tmInternalLeading) return;
+    font = style->GetFont();
+    font.lfHeight = -(metrics.tmHeight - metrics.tmInternalLeading);  // negative: the em
+    _noticeStyle.SetFont(font, style->GetColour());
+    _bodyText.SetTextStyle(&_noticeStyle);
+    _bodyText.SetRowPitch(metrics.tmHeight);
 }
 
 void CQuestionPopup::DressButtons(int mode) {

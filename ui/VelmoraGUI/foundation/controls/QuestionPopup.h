@@ -28,6 +28,7 @@
 #include "BaseWnd.h"
 #include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 
 #include <array>
 
@@ -79,6 +80,8 @@ public:
 
 private:
     void DressButtons(int mode);
+    // The body's style and row pitch for `mode`.
+    void DressBody(int mode);
     // Whether the belt allows the resume button's answer; beeps when not.
     static bool BeltStands();
     void Answer(UINT message, WPARAM wParam, LPARAM lParam);
@@ -87,6 +90,7 @@ private:
     CImage* _backgroundImage;
     CTextElement _titleText;
     CTextElement _bodyText;
+    CTextStyle _noticeStyle;  // the heart-rate notice's body in Chinese and Japanese
     CImageButton _finishButton;
     CImageButton _resumeButton;
     CImageButton _yesButton;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using foundationtest::Surface;
@@ -182,6 +183,57 @@ TEST_F(TextElementTest, RectModeWrapsBetweenWordsOrBetweenCharactersByLanguage) 
     EXPECT_EQ(narrow, L"\u4e00\n\u4e8c\n\u4e09");
     EXPECT_EQ(BreakByCharacters(surface.Dc(), L"", 100), L"");
     style.Restore(surface.Dc());
+}
+
+// Japanese breaking between characters: a line feed is a hard break, a Latin
+// word or number stays on one row where the row has room for it, and no row
+// starts with a closing mark or ends with an opening one, at any width.
+TEST_F(TextElementTest, CharacterBreaksKeepLatinRunsAndPunctuationInPlace) {
+    Surface surface(10, 10, 0);
+    style.Select(surface.Dc());
+    const HDC dc = surface.Dc();
+    // "(UTC+09:00) Osaka, Sapporo, Tokyo", "the console's Velmora 2027 model.", a
+    // bracketed name and a line feed between two lines.
+    const std::wstring line1 = L"\uff08UTC+09:00\uff09\u5927\u962a\u3001\u672d\u5e4c\u3001\u6771\u4eac";
+    const std::wstring line2 =
+        L"\u3053\u306e\u30b3\u30f3\u30bd\u30fc\u30eb\u306fVelmora 2027\u30e2\u30c7\u30eb\u3067\u3059\u3002"
+        L"\u300c\u8a2d\u5b9a\u300d\u3092\u62bc\u3057\u3066\u304f\u3060\u3055\u3044\u3002";
+    const std::wstring text = line1 + L"\n" + line2;
+    const std::wstring closing = L"\uff09\u3001\u3002\u300d)", opening = L"\uff08\u300c(";
+    auto latin = [](wchar_t c) { return c > L' ' && c < 0x80; };
+    // From the width at which the longest piece that may not be broken fits
+    // (the bracketed offset with the character after it) with one to spare.
+    SIZE least{};
+    GetTextExtentExPointW(dc, line1.c_str(), 13, -1, nullptr, nullptr, &least);
+    for (int width = (int)least.cx; width <= (int)least.cx + 200; width += 3) {
+        SCOPED_TRACE(width);
+        // Rows restart after the line feed: the second line breaks as it would alone.
+        const std::wstring broken = BreakByCharacters(dc, text, width);
+        EXPECT_EQ(broken, BreakByCharacters(dc, line1, width) + L"\n" + BreakByCharacters(dc, line2, width));
+        std::vector<std::wstring> rows;
+        for (size_t start = 0, end = 0; end != std::wstring::npos; start = end + 1)
+            rows.push_back(broken.substr(start, (end = broken.find(L'\n', start)) - start));
+        // Each row where it stands in the text; a break at spaces drops them.
+        size_t at = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::wstring& row = rows[i];
+            ASSERT_FALSE(row.empty());
+            while (at < text.size() && (text[at] == L' ' || text[at] == L'\n')) ++at;
+            ASSERT_EQ(text.compare(at, row.size(), row), 0) << "row " << i;
+            at += row.size();
+            SIZE size{};
+            GetTextExtentExPointW(dc, row.c_str(), (int)row.size(), -1, nullptr, nullptr, &size);
+            EXPECT_LE(size.cx, width) << "row " << i;
+            if (i + 1 < rows.size()) {
+                const wchar_t last = row.back(), next = rows[i + 1].front();
+                EXPECT_FALSE(latin(last) && latin(next) && text[at] != L' ') << "a Latin run cut after row " << i;
+                EXPECT_EQ(closing.find(next), std::wstring::npos) << "row " << i + 1 << " starts with a closing mark";
+                EXPECT_EQ(opening.find(last), std::wstring::npos) << "row " << i << " ends with an opening mark";
+            }
+        }
+        EXPECT_EQ(at, text.size());
+    }
+    style.Restore(dc);
 }
 
 // The rows an element reports are the rows it draws: set as rows they draw

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace popuptest;
 
 namespace {
@@ -106,6 +108,38 @@ TEST_F(QuestionPopupTest, EachModeDressesTheBox) {
             const RECT& created = g_layoutMetrics->workout.questionPopupRect;
             _popup.SetWindowRect(&created, TRUE);
         }
+    }
+}
+
+// Ideographs fill their face's whole cell: rows of the notice one cell
+// apart would nearly touch. In Japanese and in English alike there are a few
+// blank pixel rows between the rows of text.
+TEST_F(QuestionPopupTest, TheHeartRateNoticesRowsStandApartInEveryLanguage) {
+    constexpr UINT kNoticeTitle = 6, kNoticeBody = 279;
+    const RECT notice = g_layoutMetrics->workout.heartRateNoticeRect;
+    for (int language : {7, 0}) {  // English last, as the other cases expect
+        SCOPED_TRACE(language);
+        UseConsolePacks(language);
+        _popup.SetWindowRect(&notice, TRUE);
+        _popup.Open(kNoticeTitle, kNoticeBody, 5);
+        Pump();
+        RECT body = _popup.GetBody().GetBoundingRect();
+        OffsetRect(&body, _popup.GetRect().left, _popup.GetRect().top);
+        // The rows of text as bands of pixel rows holding bright ink.
+        std::vector<std::pair<int, int>> bands;
+        for (int y = body.top; y < body.bottom + 20; ++y) {
+            bool ink = false;
+            for (int x = body.left; x < body.right && !ink; ++x) {
+                const COLORREF c = Pixel(x, y);
+                ink = std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) > 180;
+            }
+            if (!ink) continue;
+            if (!bands.empty() && bands.back().second == y) bands.back().second = y + 1;
+            else bands.emplace_back(y, y + 1);
+        }
+        ASSERT_GE(bands.size(), 2u);
+        for (size_t i = 1; i < bands.size(); ++i)
+            EXPECT_GE(bands[i].first - bands[i - 1].second, 3) << "above row " << i;
     }
 }
 

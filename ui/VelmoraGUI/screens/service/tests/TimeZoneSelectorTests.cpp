@@ -5,6 +5,8 @@
 
 #include "core/Time.h"
 
+#include <algorithm>
+
 namespace setuptest {
 namespace {
 
@@ -134,6 +136,63 @@ TEST_F(TimeZoneSelectorTest, AStoredNumberOutOfRangeKeepsTheZoneChosenBefore) {
     EXPECT_EQ(_selector.GetCurrentZone(), 30);
     EXPECT_EQ(ShownZones(), Zones(30, 35));
 }
+
+// In Chinese and Japanese every zone's row, chosen (bold) or not, on both
+// screens: its offset and its words stay whole, no closing bracket or
+// punctuation starts a row, and it needs no more than the row's two lines,
+// so the closing bracket is shown.
+class TimeZoneRowsTest : public SetupPageTest, public ::testing::WithParamInterface<POINT> {
+protected:
+    TimeZoneRowsTest() : SetupPageTest(GetParam().x, GetParam().y) { UseFactorySettings(); }
+    ~TimeZoneRowsTest() override { UseLanguage(0); }
+    static void UseLanguage(int language) {
+        _systemSettings.SetLanguage((tagLANGUAGE)language);
+        const LanguageFace face = FaceForLanguage(language);
+        SetupTextStyles(face.face, face.charset);
+    }
+};
+
+TEST_P(TimeZoneRowsTest, ChineseAndJapaneseRowsBreakBetweenWordsAndKeepTheirClosingBrackets) {
+    CTimeZoneSelector selector;
+    selector.Create(Parent());
+    auto latin = [](wchar_t c) { return c > L' ' && c < 0x80; };
+    for (int language : {6, 7, 8}) {
+        UseLanguage(language);
+        for (int zone = 0; zone < kTimeZoneCount; ++zone) {
+            _systemSettings.SetTimeZoneNumber(zone);
+            selector.Show();  // the zone's row chosen
+            const int row = zone - selector.GetFirstZone();
+            ASSERT_TRUE(selector.Row(row).IsSelected());
+            CTextElement* caption = selector.Row(row).GetCaption();
+            const std::wstring text = caption->GetText();
+            for (bool chosen : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "language " << language << ", zone " << zone << ", "
+                                                  << (chosen ? "chosen" : "not chosen"));
+                selector.Row(row).SetSelected(chosen);
+                const std::vector<std::wstring> rows = caption->GetRows();
+                EXPECT_LE(rows.size(), 2u);
+                // Each row where it stands in the text; a break at spaces drops them.
+                size_t at = 0;
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    while (i > 0 && at < text.size() && text[at] == L' ') ++at;
+                    ASSERT_EQ(text.compare(at, rows[i].size(), rows[i]), 0) << ::testing::PrintToString(rows);
+                    if (i > 0 && !rows[i].empty() && text[at - 1] != L' ') {
+                        EXPECT_FALSE(latin(text[at - 1]) && latin(rows[i].front())) << ::testing::PrintToString(rows);
+                        EXPECT_NE(rows[i].front(), L')') << ::testing::PrintToString(rows);
+                    }
+                    at += rows[i].size();
+                }
+                EXPECT_EQ(at, text.size()) << ::testing::PrintToString(rows);
+            }
+            selector.Hide();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TimeZoneRowsTest, ::testing::Values(POINT{1368, 768}, POINT{1024, 600}),
+                         [](const ::testing::TestParamInfo<POINT>& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace setuptest
