@@ -51,10 +51,11 @@ bool CoursePictureShown(e2e::Session& s) {
 
 // From the home page to the course page, its first course chosen and
 // started with the start key; the players get the course's folder once it
-// runs. The page lists the courses the console has read once a drive came
-// (the console hears of a drive 5 s after it arrived).
-::testing::AssertionResult StartCourse(e2e::Session& s, const std::string& drive) {
-    if (s.Sim("usb insert " + drive).rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "usb insert";
+// runs. The page lists the courses installed at start and, once a drive
+// came (the console hears of it 5 s after it arrived), the drive's.
+::testing::AssertionResult StartCourse(e2e::Session& s, const std::string& drive = "") {
+    if (!drive.empty() && s.Sim("usb insert " + drive).rfind("ok", 0) != 0)
+        return ::testing::AssertionFailure() << "usb insert";
     if (auto shown = ActAndWaitForAnotherPage(s, "the course page", [&] { return s.Tap(kCourses.x, kCourses.y); });
         !shown)
         return shown;
@@ -85,8 +86,7 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
     e2e::Session b("side-by-side-b", options);
     // The first device's course in its flash, the second one's on its USB
     // drive, so that each console's commands name a folder of their own.
-    const std::string driveA = a.ArtifactsFolder() + "/drive", driveB = b.ArtifactsFolder() + "/drive";
-    fs::create_directories(driveA);
+    const std::string driveB = b.ArtifactsFolder() + "/drive";
     fs::create_directories(driveB);
     fs::rename(b.device().Host("NAND/Qv"), driveB + "/Qv");
     ASSERT_TRUE(b.Boot());
@@ -103,7 +103,7 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
 
     ASSERT_TRUE(a.WaitForLook("home-a", "home"));
     ASSERT_TRUE(b.WaitForLook("home-b", "home"));
-    ASSERT_TRUE(StartCourse(a, driveA));
+    ASSERT_TRUE(StartCourse(a));  // the course installed in its flash, listed from the start
     ASSERT_TRUE(StartCourse(b, driveB));
     for (int n = 0; n < 2; ++n) {
         const std::string player = "TUNARA" + std::to_string(n);

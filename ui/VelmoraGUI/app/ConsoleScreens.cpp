@@ -52,6 +52,8 @@ void CConsoleWnd::CreateScreens() {
     g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
+    // The course page was made before the engine read the installed courses.
+    CourseScreen()->BuildCourseList();
     _splash->Hide();
     _systemSettings.SetFirstBootFlagChanged(false);
     KillTimer(TIMER_NIGHTLY);
