@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -66,7 +70,18 @@ protected:
         return all;
     }
 
+    // A label too wide for its box, and a neighbour over its right end.
+    HWND CreateFaultyScene() {
+        _label.text = L"Heart Rate Target";
+        _label.box = RECT{0, 0, 30, 40};
+        _label.Create(_page, RECT{10, 10, 160, 50});
+        _neighbour.text = L"W";
+        _neighbour.box = RECT{0, 0, 50, 40};
+        return _neighbour.Create(_page, RECT{150, 20, 300, 60});
+    }
+
     guitest::TestWindow _page;
+    TextChild _label, _neighbour;
 };
 
 TEST_F(LayoutCheck, ASoundSceneHasNoFindings) {
@@ -83,13 +98,7 @@ TEST_F(LayoutCheck, ASoundSceneHasNoFindings) {
 }
 
 TEST_F(LayoutCheck, FindsATextTooWideForItsBoxAndOverlappingSiblings) {
-    TextChild label, neighbour;
-    label.text = L"Heart Rate Target";
-    label.box = RECT{0, 0, 30, 40};
-    label.Create(_page, RECT{10, 10, 160, 50});
-    neighbour.text = L"W";
-    neighbour.box = RECT{0, 0, 50, 40};
-    neighbour.Create(_page, RECT{150, 20, 300, 60});
+    CreateFaultyScene();
     const std::string findings = Findings();
     EXPECT_NE(findings.find("text \"Heart Rate Target\""), std::string::npos) << findings;
     EXPECT_NE(findings.find("is cut by its box (10, 10, 40, 50)"), std::string::npos) << findings;
@@ -119,6 +128,46 @@ TEST_F(LayoutCheck, FollowsATextComposedInMemoryToTheWindowThatShowsIt) {
     value.text = L"Km";
     InvalidateRect(hwnd, nullptr, FALSE);
     EXPECT_EQ(Findings(), "");
+}
+
+// The open-faults list: a listed finding passes whatever its pixels, one not
+// listed fails, and a listed line whose finding is gone fails so that it goes.
+TEST_F(LayoutCheck, LetsPassOnlyTheOpenFaultsListedForTheScene) {
+    const HWND neighbourWnd = CreateFaultyScene();
+    Pump();
+
+    const std::string list =
+        (std::filesystem::temp_directory_path() / ("layout-open-" + std::to_string(::getpid()) + ".txt")).string();
+    const std::string kind = "GuiTestWindow";  // the window class: a test window has no class-library object
+    auto holds = [&](const std::string& lines) {
+        std::ofstream(list) << "# open faults\n" << lines;
+        return testsupport::ScreenLayoutHolds("looks/faulty-400x300-en.png", list);
+    };
+    const std::string text = "faulty-400x300-en | text \"Heart Rate Target\" in " + kind + " | too long\n";
+    const std::string overlap = "faulty-400x300-en | overlap " + kind + " and " + kind + " | meant\n";
+    const std::string elsewhere = "other-400x300-en | text \"Speed\" in " + kind + " | another scene's\n";
+
+    EXPECT_TRUE(holds(text + overlap + elsewhere));
+    ::testing::AssertionResult result = holds(text + elsewhere);
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find("1 layout findings\n  windows overlap in (150, 20, 160, 50)"),
+              std::string::npos)
+        << result.message();
+
+    // Moved a few pixels, the overlap is still the listed one; moved apart, it is gone.
+    SetWindowPos(neighbourWnd, nullptr, 155, 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    EXPECT_TRUE(holds(text + overlap));
+    SetWindowPos(neighbourWnd, nullptr, 200, 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    result = holds(text + overlap);
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message())
+                  .find("no longer found: remove from " + list + " the line: " + overlap.substr(0, overlap.size() - 1)),
+              std::string::npos)
+        << result.message();
+    EXPECT_TRUE(holds(text));
+    std::filesystem::remove(list);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "gui/internal/WindowSystem.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -48,13 +51,23 @@ constexpr AllowedOverlap kAllowedOverlaps[] = {
     {"PlatformTouchCalibration", "*", "the touch calibration takes the whole screen over the program"},
 };
 
+// A finding as the failure shows it, and what of it stays when a window
+// moves a pixel or two: the text and its window's class, or the classes
+// (and captions) of the two windows. The open-faults list is keyed on that.
+struct Finding {
+    std::string key;
+    std::string kind;  // what is wrong, in a few words
+    std::string text;
+};
+
 std::string Narrow(const std::wstring& s) { return plat::ToUtf8(s); }
 
-// A text on one line: its line ends written out.
+// A text on one line: its line ends and tabs written out.
 std::string OneLine(const std::wstring& s) {
     std::string out;
     for (char c : Narrow(s)) {
         if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
         else if (c != '\r') out += c;
     }
     return out;
@@ -77,6 +90,14 @@ std::string Rect(const RECT& r) {
     std::ostringstream s;
     s << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
     return s.str();
+}
+
+// The window as a key names it: its class, and its caption when it has one.
+std::string Named(HWND hwnd) {
+    plat::WindowFacts facts;
+    std::string name = KindOf(hwnd);
+    if (plat::GetWindowFacts(hwnd, &facts) && !facts.text.empty()) name += " \"" + OneLine(facts.text) + "\"";
+    return name;
 }
 
 std::string Describe(HWND hwnd) {
@@ -139,7 +160,7 @@ bool InBox(const plat::TracedText& t) {
 
 bool FitsWindow(const plat::TracedText& t) { return Inside(t.extent, ShowableArea(t.window)); }
 
-void CheckTexts(std::vector<std::string>& findings) {
+void CheckTexts(std::vector<Finding>& findings) {
     std::vector<plat::TracedText> texts = plat::TracedTextOnScreen();
     // One judgement per text drawn and place: a copy carried back to the
     // screen in another window's composition is the same text.
@@ -153,9 +174,11 @@ void CheckTexts(std::vector<std::string>& findings) {
     const RECT screen = ScreenRect();
     for (const plat::TracedText& t : unique) {
         std::vector<std::string> reasons;
-        if (!BoxIsAnchor(t) && !InBox(t))
-            reasons.push_back(std::string((t.format & DT_NOCLIP) ? "runs out of" : "is cut by") + " its box " +
-                              Rect(t.box));
+        std::string kind;
+        if (!BoxIsAnchor(t) && !InBox(t)) {
+            kind = (t.format & DT_NOCLIP) ? "runs out of its box" : "is cut by its box";
+            reasons.push_back(kind + " " + Rect(t.box));
+        }
         const RECT showable = ShowableArea(t.window);
         if (!Inside(t.extent, showable)) {
             // The same text in the same place, whole in another window: that
@@ -163,16 +186,22 @@ void CheckTexts(std::vector<std::string>& findings) {
             const bool seenThrough = std::any_of(unique.begin(), unique.end(), [&](const plat::TracedText& o) {
                 return o.window != t.window && o.text == t.text && SameRect(o.extent, t.extent) && FitsWindow(o);
             });
-            if (!seenThrough) reasons.push_back("is cut by the window's edge " + Rect(showable));
+            if (!seenThrough) {
+                if (kind.empty()) kind = "is cut by the window's edge";
+                reasons.push_back("is cut by the window's edge " + Rect(showable));
+            }
         }
-        if (!Inside(t.extent, screen)) reasons.push_back("runs off the screen " + Rect(screen));
+        if (!Inside(t.extent, screen)) {
+            if (kind.empty()) kind = "runs off the screen";
+            reasons.push_back("runs off the screen " + Rect(screen));
+        }
         if (reasons.empty()) continue;
         std::ostringstream s;
         s << "text \"" << OneLine(t.text) << "\" laid out in " << Rect(t.extent);
         if (t.format & DT_NOCLIP) s << " (its lines' cells " << Rect(t.cells) << ")";
         for (size_t i = 0; i < reasons.size(); ++i) s << (i ? " and " : " ") << reasons[i];
         s << " (" << t.lines << (t.lines == 1 ? " line" : " lines") << ") in " << Describe(t.window);
-        findings.push_back(s.str());
+        findings.push_back({"text \"" + OneLine(t.text) + "\" in " + KindOf(t.window), "text " + kind, s.str()});
     }
 }
 
@@ -185,7 +214,7 @@ bool Allowed(HWND a, HWND b) {
     return false;
 }
 
-void CheckSiblings(const std::vector<HWND>& siblings, std::vector<std::string>& findings) {
+void CheckSiblings(const std::vector<HWND>& siblings, std::vector<Finding>& findings) {
     std::vector<std::pair<HWND, RECT>> shown;
     for (HWND h : siblings) {
         if (!::IsWindowVisible(h)) continue;
@@ -198,8 +227,11 @@ void CheckSiblings(const std::vector<HWND>& siblings, std::vector<std::string>& 
             RECT common;
             if (!Intersect(shown[i].second, shown[j].second, &common) || Allowed(shown[i].first, shown[j].first))
                 continue;
-            findings.push_back("windows overlap in " + Rect(common) + ": " + Describe(shown[i].first) + " over " +
-                               Describe(shown[j].first));
+            std::string one = Named(shown[i].first), other = Named(shown[j].first);
+            if (other < one) std::swap(one, other);
+            findings.push_back({"overlap " + one + " and " + other, "windows overlap",
+                                "windows overlap in " + Rect(common) + ": " + Describe(shown[i].first) + " over " +
+                                    Describe(shown[j].first)});
         }
     for (const auto& [h, r] : shown) {
         plat::WindowFacts facts;
@@ -207,10 +239,8 @@ void CheckSiblings(const std::vector<HWND>& siblings, std::vector<std::string>& 
     }
 }
 
-}  // namespace
-
-std::vector<std::string> LayoutFindings() {
-    std::vector<std::string> findings;
+std::vector<Finding> AllFindings() {
+    std::vector<Finding> findings;
     CheckTexts(findings);
     plat::WindowFacts screen;
     plat::GetWindowFacts(nullptr, &screen);
@@ -218,18 +248,104 @@ std::vector<std::string> LayoutFindings() {
     return findings;
 }
 
+// One line of the open-faults list: "<scene> | <key> | <reason>".
+struct OpenFault {
+    std::string scene, key, reason, line;
+};
+
+constexpr const char* kSeparator = " | ";
+
+bool ReadOpenList(const std::string& path, std::vector<OpenFault>* faults) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t first = line.find(kSeparator), last = line.rfind(kSeparator);
+        if (first == std::string::npos || last == first) {
+            faults->push_back({"", "", "", line});  // reported as not understood
+            continue;
+        }
+        faults->push_back(
+            {line.substr(0, first), line.substr(first + 3, last - first - 3), line.substr(last + 3), line});
+    }
+    return true;
+}
+
+// Appends in one write, so that test programs running side by side keep
+// their lines whole.
+void Append(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return;
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    (void)written;
+    ::close(fd);
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFindings() {
+    std::vector<std::string> texts;
+    for (const Finding& f : AllFindings()) texts.push_back(f.text);
+    return texts;
+}
+
 ::testing::AssertionResult ScreenLayoutHolds(const std::string& reference) {
+    return ScreenLayoutHolds(reference, VELMORA_LAYOUT_OPEN_LIST);
+}
+
+::testing::AssertionResult ScreenLayoutHolds(const std::string& reference, const std::string& openList) {
     (void)g_traceStarted;
     const std::string scene = std::filesystem::path(reference).stem().string();
-    const std::vector<std::string> findings = LayoutFindings();
-    if (findings.empty()) return ::testing::AssertionSuccess();
-    if (const char* path = std::getenv("VELMORA_LAYOUT_FINDINGS"); path && *path) {
-        std::ofstream out(path, std::ios::app);
-        for (const std::string& f : findings) out << scene << ": " << f << "\n";
+    const std::vector<Finding> findings = AllFindings();
+    if (const std::string path = Env("VELMORA_LAYOUT_FINDINGS"); !path.empty() && !findings.empty()) {
+        std::string lines;
+        for (const Finding& f : findings) lines += scene + ": " + f.text + "\n";
+        Append(path, lines);
     }
+
+    std::vector<OpenFault> listed;
+    const bool listRead = ReadOpenList(openList, &listed);
+    std::erase_if(listed, [&](const OpenFault& o) { return !o.line.empty() && !o.scene.empty() && o.scene != scene; });
+
+    if (const std::string path = Env("VELMORA_LAYOUT_OPEN_WRITE"); !path.empty()) {
+        // The list made again: this scene's findings, with the reasons
+        // written for them before; a new one says what it is.
+        std::set<std::string> lines;
+        for (const Finding& f : findings) {
+            auto was = std::find_if(listed.begin(), listed.end(), [&](const OpenFault& o) { return o.key == f.key; });
+            lines.insert(scene + kSeparator + f.key + kSeparator + (was != listed.end() ? was->reason : f.kind));
+        }
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        if (!text.empty()) Append(path, text);
+        return ::testing::AssertionSuccess();
+    }
+
+    std::vector<const Finding*> fresh;
+    for (const Finding& f : findings)
+        if (std::none_of(listed.begin(), listed.end(), [&](const OpenFault& o) { return o.key == f.key; }))
+            fresh.push_back(&f);
+    std::vector<const OpenFault*> gone;
+    for (const OpenFault& o : listed)
+        if (o.scene.empty() ||
+            std::none_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.key == o.key; }))
+            gone.push_back(&o);
+    if (listRead && fresh.empty() && gone.empty()) return ::testing::AssertionSuccess();
+
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << scene << ": " << findings.size() << " layout findings";
-    for (const std::string& f : findings) failure << "\n  " << f;
+    failure << scene << ":";
+    if (!listRead) failure << " the list of open layout faults " << openList << " cannot be read;";
+    if (!fresh.empty()) failure << " " << fresh.size() << " layout findings";
+    for (const Finding* f : fresh) failure << "\n  " << f->text;
+    for (const OpenFault* o : gone)
+        failure << "\n  " << (o->scene.empty() ? "not understood, in " : "no longer found: remove from ") << openList
+                << " the line: " << o->line;
     return failure;
 }
 

@@ -28,10 +28,19 @@ namespace testsupport {
 // Each finding on a line of its own, naming the window (C++ class, window
 // class, caption, id, screen rectangle), the text and both rectangles.
 std::vector<std::string> LayoutFindings();
-// Success when there are none; the failure names the scene (the look
-// reference's file name without its folder and .png) and lists them. With
-// VELMORA_LAYOUT_FINDINGS set, each finding is also appended to that file as
-// "<scene>: <finding>".
+// Success when every finding is a fault known and still open: listed for
+// this scene (the look reference's file name without its folder and .png) in
+// tests/layout-open.txt, as "<scene> | <key> | <reason>" where the key is
+// the stable part of a finding (text "<text>" in <class>, or overlap <class
+// "caption"> and <class "caption">). A finding not listed fails, and so does
+// a listed line of the scene that no longer occurs (fixed: the line goes).
+// With VELMORA_LAYOUT_FINDINGS set, every finding is also appended to that
+// file as "<scene>: <finding>". With VELMORA_LAYOUT_OPEN_WRITE set, the
+// check passes and appends the scene's findings to that file as lines of the
+// list (reasons kept from the list, else what the finding is): the list made
+// again from the current findings (scripts/layout-open-list).
 ::testing::AssertionResult ScreenLayoutHolds(const std::string& reference);
+// The same against another list file.
+::testing::AssertionResult ScreenLayoutHolds(const std::string& reference, const std::string& openList);
 
 }  // namespace testsupport

@@ -423,7 +423,15 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
         out->top += shift;
         out->bottom = out->top + textHeight;
     }
-    DrawTextW(dc, text.c_str(), (int)text.size(), out, format);
+    if (_singleLine && (_textAlignment & kAlignMiddle)) {
+        // Placed as centred in its cell, clipped by the box below it: the
+        // cell of the Chinese and Japanese faces is only their em, and the
+        // Latin descenders and the ideographs' edges pass it.
+        RECT drawn{out->left, out->top, out->right, std::max(out->bottom, _boundingRect.bottom + dy)};
+        DrawTextW(dc, text.c_str(), (int)text.size(), &drawn, format & ~DT_VCENTER);
+    } else {
+        DrawTextW(dc, text.c_str(), (int)text.size(), out, format);
+    }
     if (_textStyle) _textStyle->Restore(dc);
     return out;
 }

@@ -31,6 +31,7 @@ constexpr int kFieldFrame = 642, kReadOnlyFrame = 716;
 constexpr int kFieldFrameGap = 15, kFieldValueGap = 40;
 constexpr int kTitleStyle = 5, kLabelStyle = 56, kValueStyle = 10, kCaptionStyle = 8, kConsentStyle = 12;
 constexpr int kCaptionInside = 5, kCaptionLeft = 2, kCaptionBelow = 4;
+constexpr int kAnchorTopLeft = 1 | 8, kTextLeftMiddle = 8 | 2;
 constexpr int kCalendarGrid = 166;
 constexpr UINT kDeleteCaption = 308, kDeleteQuestion = 428;
 constexpr int kYesNoQuestion = 3;
@@ -139,9 +140,14 @@ void CUserScreen::PlaceTexts() {
     _formTitle.SetPosition(width / 2, large ? 85 : 58, 2 | 16, 1);
     const POINT share = Pick({1060, 314}, {760, 238});
     const LONG consentStep = large ? 60 : 50;
+    // A long consent wraps before the screen's edge (on the large screen, the
+    // buttons' right edge above it), its lines centred on its toggle.
+    const LONG consentRight = large ? 1355 : width - 4;
     for (int i = 0; i < 2; ++i) {
+        const LONG middle = share.y + consentStep * i;
         _consentLabels[(size_t)i].SetTextStyle(TextStyle(kConsentStyle));
-        _consentLabels[(size_t)i].SetPosition(share.x, share.y + consentStep * i, 1 | 16, 0);
+        _consentLabels[(size_t)i].SetBoundingRect(share.x, middle - consentStep / 2, consentRight,
+                                                  middle + consentStep / 2, kAnchorTopLeft, kTextLeftMiddle);
     }
     _consentLabels[0].SetStringId(kShareLabel);
     _consentLabels[1].SetStringId(kTermsLabel);

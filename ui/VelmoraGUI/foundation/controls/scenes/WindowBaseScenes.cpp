@@ -38,19 +38,20 @@ constexpr SheetButton kSheet[] = {
     {Look::Plain, 480, 493, 640, 110, 14, nullptr, 3, 0, 2, false, 0},
     {Look::Plain, 479, 496, 800, 110, 17, nullptr, 3, 0, 3, false, 0},
     {Look::Plain, 478, 504, 1150, 110, 18, nullptr, 3, 0, 4, false, 0},
-    // Inside captions: centred, a long one wrapped and clipped, left on one
-    // line with a right margin, left wrapped, and a literal "&&".
+    // Inside captions: centred, centred on two lines, left on one line with a
+    // right margin (in the choice buttons' style), left on two lines, and a
+    // literal "&&".
     {Look::Plain, 523, 522, 60, 330, 100, nullptr, 5, 0, 5, false, 0},
-    {Look::Plain, 536, 537, 300, 340, 283, nullptr, 4, 0, 5, false, 0},
-    {Look::Plain, 536, 537, 540, 340, 463, nullptr, 4, 0, 6, true, 20},
-    {Look::Plain, 536, 537, 780, 340, 283, nullptr, 3, 0, 6, false, 0},
+    {Look::Plain, 536, 537, 300, 340, 0, L"Centred,\ntwo rows", 3, 0, 5, false, 0},
+    {Look::Plain, 536, 537, 540, 340, 463, nullptr, 12, 0, 6, true, 20},
+    {Look::Plain, 536, 537, 780, 340, 0, L"Left,\ntwo rows", 3, 0, 6, false, 0},
     {Look::Plain, 536, 537, 1020, 340, 0, L"Warm-up && cool-down", 3, 0, 5, false, 0},
     // States: a tab and a selected tab, a tile held down, a faded choice
     // button and a tile over a dimmed background.
     {Look::Toggle, 529, 535, 60, 520, 87, nullptr, 22, 20, 4, false, 0},
     {Look::Selected, 528, 534, 250, 520, 12, nullptr, 22, 20, 4, false, 0},
     {Look::Pressed, 477, 505, 440, 520, 156, nullptr, 3, 0, 4, false, 0},
-    {Look::Faded, 536, 537, 680, 560, 17, nullptr, 4, 0, 5, false, 0},
+    {Look::Faded, 536, 537, 680, 560, 17, nullptr, 3, 0, 5, false, 0},
     {Look::Dimmed, 482, 506, 960, 520, 180, nullptr, 3, 0, 4, false, 0},
 };
 
@@ -123,7 +124,7 @@ std::unique_ptr<SceneWindows> BuildSafetyKeyOverlay(CWnd* parent, const std::fun
         auto* choice = windows->Keep(std::make_unique<CImageButton>());
         const POINT at = At(120, 200 + 90 * i);
         choice->Create(page, g_imageModule, 536, 537, at.x, at.y, 10 + i);
-        choice->CreateCaption((UINT)choices[i], TextStyle(4), 5, 0, 0);
+        choice->CreateCaption((UINT)choices[i], TextStyle(12), 5, 0, 0);
         page->AddButton(choice);
         choice->Show();
     }
