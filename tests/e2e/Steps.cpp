@@ -23,9 +23,9 @@ constexpr Place kFirstBootNext = {{1198, 410}, {894, 321}};
 constexpr Place kSecondModel = {{880, 218}, {511, 187}};
 // The machine types: the first (a treadmill; an elliptical on the 10-inch
 // screen) and the bike below it. The steps' buttons stand centred on the
-// screen, so on the 10-inch screen the two machines' single column stands
-// further right than the languages' two.
-constexpr Place kBikeType = {{488, 218}, {513, 187}};
+// screen: on the 10-inch screen the languages' and the machine step's two
+// columns stand 124 px right of the table's places.
+constexpr Place kBikeType = {{488, 218}, {389, 187}};
 constexpr Place kFirstNetwork = {{684, 181}, {498, 148}};
 // The clock's lines: the time zone, the date, the time; the 24-hour clock.
 constexpr Place kTimeZoneLine = {{738, 199}, {570, 147}};
