@@ -23,3 +23,8 @@ void CSplashWnd::OnPaint() {
     _picture->Draw(back, 0, 0, false);
     BitBlt(dc.m_hDC, 0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight(), back, 0, 0, SRCCOPY);
 }
+
+void CSplashWnd::Hide() {
+    CTimerWnd::Hide();
+    _picture->Unload();
+}
