@@ -85,10 +85,14 @@ TEST_F(FieldControlTest, TheUnitsChooseTitlesRangesAndTheWeightShown) {
         double value;
     };
     const Case cases[] = {
-        {kMetric, 0, 20, 170, 60, 60, 110, 68},        {kImperial, 0, 50, 375, 60, 60, 110, 150},
-        {kMetric, 25, 20, 170, 213, 0, 0, 68},         {kImperial, 25, 50, 375, 213, 0, 0, 150},
-        {kMetric, 13, 1, 50, 27, 27, 166, 1},          {kImperial, 13, 1, 30, 26, 26, 165, 1},
-        {kMetric, 14, 0, 0, 27, 27, 165, 0},           {kImperial, 14, 0, 0, 26, 26, 165, 0},
+        {kMetric, 0, 20, 170, 60, 60, 110, 68},
+        {kImperial, 0, 50, 375, 60, 60, 110, 150},
+        {kMetric, 25, 20, 170, 213, 0, 0, 68},
+        {kImperial, 25, 50, 375, 213, 0, 0, 150},
+        {kMetric, 13, 1, 50, 27, 27, 166, 1},
+        {kImperial, 13, 1, 30, 26, 26, 165, 1},
+        {kMetric, 14, 0, 0, 27, 27, 165, 0},
+        {kImperial, 14, 0, 0, 26, 26, 165, 0},
         {kMetric, 5, Speed(80), Speed(2000), 25, 33, 113, Speed(80)},
         {kImperial, 5, Speed(50), Speed(1200), 24, 33, 113, Speed(50)},
         {kMetric, 6, Speed(80), Speed(320), 25, 33, 113, Speed(80)},
@@ -132,12 +136,18 @@ TEST_F(FieldControlTest, TheMachineAndModelGiveTheLimits) {
         double minimum, maximum;
     };
     const Case cases[] = {
-        {MACHINE_TREADMILL, 3, 0, 50, 400},     {MACHINE_ELLIPTICAL, 2, 0, 50, 300},
-        {MACHINE_VERTAN, 1, 25, 50, 325},       {MACHINE_TREADMILL, 3, 5, Speed(30), Speed(1200)},
-        {MACHINE_TREADMILL, 5, 5, 0, Speed(1200)}, {MACHINE_TREADMILL, 5, 6, 0, Speed(200)},
-        {MACHINE_BIKE, 0, 3, 1, 20},            {MACHINE_BIKE, 4, 3, 1, 30},
-        {MACHINE_TREADMILL, 0, 11, 0, 15},      {MACHINE_TREADMILL, 0, 34, 0, 150},
-        {MACHINE_VERTAN, 0, 11, 0, 10},         {MACHINE_VERTAN, 0, 34, 0, 100},
+        {MACHINE_TREADMILL, 3, 0, 50, 400},
+        {MACHINE_ELLIPTICAL, 2, 0, 50, 300},
+        {MACHINE_VERTAN, 1, 25, 50, 325},
+        {MACHINE_TREADMILL, 3, 5, Speed(30), Speed(1200)},
+        {MACHINE_TREADMILL, 5, 5, 0, Speed(1200)},
+        {MACHINE_TREADMILL, 5, 6, 0, Speed(200)},
+        {MACHINE_BIKE, 0, 3, 1, 20},
+        {MACHINE_BIKE, 4, 3, 1, 30},
+        {MACHINE_TREADMILL, 0, 11, 0, 15},
+        {MACHINE_TREADMILL, 0, 34, 0, 150},
+        {MACHINE_VERTAN, 0, 11, 0, 10},
+        {MACHINE_VERTAN, 0, 34, 0, 100},
         {MACHINE_BIKE, 0, 11, 0, 0},
     };
     for (const Case& c : cases) {
@@ -172,10 +182,8 @@ TEST_F(FieldControlTest, RangeOnlyKindsLeaveTheRestAsItWas) {
     for (Case c : {Case{-1, false}, Case{17, false}, Case{kFieldKindCount, false}, Case{17, true}, Case{40, true}}) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.given ? " given" : ""));
         CNumericKeypad& keypad = Prepared();
-        if (c.given)
-            SetupFieldControl(&keypad, c.kind, 3, 9, false);
-        else
-            SetFieldRange(&keypad, c.kind, false);
+        if (c.given) SetupFieldControl(&keypad, c.kind, 3, 9, false);
+        else SetFieldRange(&keypad, c.kind, false);
         EXPECT_EQ(keypad.GetMinimum(), c.given ? 3 : 0);
         EXPECT_EQ(keypad.GetMaximum(), c.given ? 9 : 0);
         EXPECT_EQ(Title(keypad), kKeptTitle);

@@ -72,7 +72,7 @@ protected:
     // adapter, scans the radio holding `lines` and reports the state and
     // network it is told.
     wifitest::StandInWifi& Pretend(const std::wstring& current, KVTWifiInterface::WIFI_STATE state,
-                         const std::vector<std::string>& lines = {}) {
+                                   const std::vector<std::string>& lines = {}) {
         PlatformNet_RadioControl("clear");
         PlatformNet_RadioControl("adapter on");
         for (const std::string& line : lines) Radio(line);
