@@ -76,7 +76,8 @@ protected:
             UseConsolePacks(language);
             for (wchar_t character : typed) {
                 CTextElement glyph(std::wstring(1, character), TextStyle(kEntryLineStyle));
-                EXPECT_LE(glyph.GetTextWidth(), cell) << "language " << language << ", U+" << std::hex << (int)character;
+                EXPECT_LE(glyph.GetTextWidth(), cell)
+                    << "language " << language << ", U+" << std::hex << (int)character;
             }
         }
     }
