@@ -33,10 +33,20 @@ constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
+// A name on two rows in the row style is taller than its row on the large
+// screen: such a name takes this one.
+constexpr int kLongRowStyle = 9;
 // The rows start under the box's title band; the paging buttons stand in a
 // column right of them.
 constexpr POINT kRowsLarge = {110, 38}, kRowsTenInch = {110, 38};
 constexpr POINT kUpLarge = {622, 110}, kUpTenInch = {572, 90};
+
+// Whether `name`, wrapped in the row's caption in the row style, is no
+// taller than the row.
+bool FitsRow(CToggleButton& row, const std::wstring& name) {
+    CTextElement probe(name, TextStyle(kRowStyle));
+    return probe.MeasureWrapped(row.InsideCaptionWidth()) <= row.GetHeight();
+}
 
 // The first zone of the page that holds `zone`: pages start every six zones,
 // the last page at 68 so that it is full.
@@ -158,7 +168,9 @@ void CTimeZoneSelector::ShowPage() {
             row.Hide();
             continue;
         }
-        row.SetCaption(FormatTimeZoneEntry(g_timeZones[(size_t)zone]));
+        const std::wstring name = FormatTimeZoneEntry(g_timeZones[(size_t)zone]);
+        row.SetCaption(name);
+        row.SetCaptionStyles(TextStyle(FitsRow(row, name) ? kRowStyle : kLongRowStyle), TextStyle(kRowSelectedStyle));
         row.SetSelected(zone == _currentZone);
         row.Show();
     }
