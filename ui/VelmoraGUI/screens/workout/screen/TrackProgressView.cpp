@@ -84,6 +84,8 @@ BOOL CTrackProgressView::Create(CWnd* parent, int left, int top, int right, int 
 void CTrackProgressView::SetWindowRect(const RECT* rect, BOOL repaint) {
     CBaseWnd::SetWindowRect(rect, repaint);
     PlaceTexts();
+    // The picture's right end and the bar's end move with the view's width.
+    if (repaint) Redraw();
 }
 
 void CTrackProgressView::PlaceTexts() {

@@ -27,7 +27,8 @@ public:
     // The window over picture 248, the stage caption and the time text above
     // the bar's two ends.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
-    // Moves the view; the time text follows the bar's right end.
+    // Moves the view; the time text follows the bar's right end. With
+    // `repaint`, the whole view is drawn again.
     void SetWindowRect(const RECT* rect, BOOL repaint) override;
     // The progress part shows unless the program is the manual program (0)
     // or a calorie or distance goal (9, 10); then the view shows.

@@ -143,7 +143,7 @@ TEST_P(TrackViewTest, ANarrowerViewKeepsTheTrackAndThePicturesRightEnd) {
             for (int x = left; x < right; ++x) pixels.push_back(Pixel(place.left + x, place.top + y));
         return pixels;
     };
-    view.SetMode(1);
+    view.SetMode(0);
     view.SetPosition(40);
     Pump();
     const std::vector<COLORREF> track = shown(0, width - cut - end, aboveBar);
@@ -155,6 +155,8 @@ TEST_P(TrackViewTest, ANarrowerViewKeepsTheTrackAndThePicturesRightEnd) {
     EXPECT_TRUE(shown(0, width - cut - end, aboveBar) == track);
     EXPECT_TRUE(shown(width - cut - end, width - cut, height) == rightEnd);
     EXPECT_EQ(view.BarWidth(), GetImage(g_imageModule, 655)->GetWidth() - cut);
+    view.SetMode(1);
+    Pump();
     EXPECT_LE(view.GetTimeText().GetTextRect().right, width - cut);
     view.SetProgress(40.0f, 30);
     view.SetPosition(41);
