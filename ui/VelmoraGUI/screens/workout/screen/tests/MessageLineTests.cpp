@@ -21,7 +21,8 @@ class Cover : public CBaseWnd {};
 
 class BannerTest : public WidgetTest {
 protected:
-    BannerTest() {
+    explicit BannerTest(int width = kDefaultWidth, int height = kDefaultHeight)
+        : WidgetTest(width, height) {
         place = g_layoutMetrics->workout.childRectD;
         banner.Create(&page, place.left, place.top, place.right, place.bottom);
     }
@@ -134,10 +135,15 @@ TEST_F(BannerTest, ALongTextsBoxStaysInsideTheBanner) {
     EXPECT_LT(small.bottom, banner.GetHeight());
 }
 
+class TenInchBannerTest : public BannerTest {
+protected:
+    TenInchBannerTest() : BannerTest(1024, 600) {}
+};
+
 // The 10-inch banner holds two lines of its style: a message that needs more
 // takes the smaller style and fits; a short one after it is back in the
 // banner's style.
-TEST_F(BannerTest, AMessageLongerThanTheBannersLinesTakesTheSmallerStyle) {
+TEST_F(TenInchBannerTest, AMessageLongerThanTheBannersLinesTakesTheSmallerStyle) {
     const std::wstring longText = L"Please hold the hand grips with both hands. Change the level with the arrows.";
     const int width = banner.GetWidth() - 10, height = banner.GetHeight() - 10;
     ASSERT_GT(CTextElement(longText, TextStyle(workoutstyles::kBanner)).MeasureWrapped(width), height);
