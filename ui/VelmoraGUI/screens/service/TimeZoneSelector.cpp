@@ -33,19 +33,21 @@ constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
-// A name on two rows in the row style is taller than its row on the large
-// screen: such a name takes this one.
+// A name on two rows is taller than the row's caption box; in the row style
+// on the large screen it passes the row itself. Such a name takes this one,
+// the row style's size on the 10-inch screen.
 constexpr int kLongRowStyle = 9;
 // The rows start under the box's title band; the paging buttons stand in a
 // column right of them.
 constexpr POINT kRowsLarge = {110, 38}, kRowsTenInch = {110, 38};
 constexpr POINT kUpLarge = {622, 110}, kUpTenInch = {572, 90};
 
-// Whether `name`, wrapped in the row's caption in the row style, is no
-// taller than the row.
+// Whether `name`, wrapped in the row's caption box in the row style, stays
+// inside that box.
 bool FitsRow(CToggleButton& row, const std::wstring& name) {
+    const RECT& box = row.GetCaption()->GetBoundingRect();
     CTextElement probe(name, TextStyle(kRowStyle));
-    return probe.MeasureWrapped(row.InsideCaptionWidth()) <= row.GetHeight();
+    return probe.MeasureWrapped(box.right - box.left) <= box.bottom - box.top;
 }
 
 // The first zone of the page that holds `zone`: pages start every six zones,
