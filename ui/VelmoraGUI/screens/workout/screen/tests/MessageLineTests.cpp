@@ -21,8 +21,7 @@ class Cover : public CBaseWnd {};
 
 class BannerTest : public WidgetTest {
 protected:
-    explicit BannerTest(int width = kDefaultWidth, int height = kDefaultHeight)
-        : WidgetTest(width, height) {
+    explicit BannerTest(int width = kDefaultWidth, int height = kDefaultHeight) : WidgetTest(width, height) {
         place = g_layoutMetrics->workout.childRectD;
         banner.Create(&page, place.left, place.top, place.right, place.bottom);
     }
