@@ -33,10 +33,22 @@ constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
+// A name on two rows is taller than the row's caption box; in the row style
+// on the large screen it passes the row itself. Such a name takes this one,
+// the row style's size on the 10-inch screen.
+constexpr int kLongRowStyle = 9;
 // The rows start under the box's title band; the paging buttons stand in a
 // column right of them.
 constexpr POINT kRowsLarge = {110, 38}, kRowsTenInch = {110, 38};
 constexpr POINT kUpLarge = {622, 110}, kUpTenInch = {572, 90};
+
+// Whether `name`, wrapped in the row's caption box in the row style, stays
+// inside that box.
+bool FitsRow(CToggleButton& row, const std::wstring& name) {
+    const RECT& box = row.GetCaption()->GetBoundingRect();
+    CTextElement probe(name, TextStyle(kRowStyle));
+    return probe.MeasureWrapped(box.right - box.left) <= box.bottom - box.top;
+}
 
 // The first zone of the page that holds `zone`: pages start every six zones,
 // the last page at 68 so that it is full.
@@ -158,7 +170,9 @@ void CTimeZoneSelector::ShowPage() {
             row.Hide();
             continue;
         }
-        row.SetCaption(FormatTimeZoneEntry(g_timeZones[(size_t)zone]));
+        const std::wstring name = FormatTimeZoneEntry(g_timeZones[(size_t)zone]);
+        row.SetCaption(name);
+        row.SetCaptionStyles(TextStyle(FitsRow(row, name) ? kRowStyle : kLongRowStyle), TextStyle(kRowSelectedStyle));
         row.SetSelected(zone == _currentZone);
         row.Show();
     }

@@ -19,8 +19,9 @@ using namespace userpage;
 
 namespace {
 
+// The chart keeps the history's picture: the menu pages' picture has a rail
+// at the left that nothing of the chart fills.
 constexpr int kHistoryBackground = 638;
-constexpr int kChartBackground = 104;
 constexpr UINT kChartHelpTitle = 178, kChartHelpText = 179;
 constexpr int kPositionText = 607;  // "{n} of {count}"
 
@@ -138,7 +139,7 @@ LRESULT CUserScreen::OnSummaryClick(WPARAM, LPARAM) {
     if (_entryMode == USER_RESULT || _workouts.empty()) return 0;
     _subView = SUBVIEW_CHART;
     _calendar.Hide();
-    SetViewBackground(kChartBackground);
+    SetViewBackground(kHistoryBackground);
     _historyTab.Hide();
     _profileTab.Hide();
     ShowChartOf(_workouts[(size_t)_shownWorkout]);

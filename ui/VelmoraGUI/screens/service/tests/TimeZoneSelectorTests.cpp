@@ -140,7 +140,7 @@ TEST_F(TimeZoneSelectorTest, AStoredNumberOutOfRangeKeepsTheZoneChosenBefore) {
 // In Chinese and Japanese every zone's row, chosen (bold) or not, on both
 // screens: its offset and its words stay whole, no closing bracket or
 // punctuation starts a row, and it needs no more than the row's two lines,
-// so the closing bracket is shown.
+// so the closing bracket is shown, and no more than the row's height.
 class TimeZoneRowsTest : public SetupPageTest, public ::testing::WithParamInterface<POINT> {
 protected:
     TimeZoneRowsTest() : SetupPageTest(GetParam().x, GetParam().y) { UseFactorySettings(); }
@@ -171,6 +171,8 @@ TEST_P(TimeZoneRowsTest, ChineseAndJapaneseRowsBreakBetweenWordsAndKeepTheirClos
                 selector.Row(row).SetSelected(chosen);
                 const std::vector<std::wstring> rows = caption->GetRows();
                 EXPECT_LE(rows.size(), 2u);
+                EXPECT_LE(caption->MeasureWrapped(selector.Row(row).InsideCaptionWidth()),
+                          selector.Row(row).GetHeight());
                 // Each row where it stands in the text; a break at spaces drops them.
                 size_t at = 0;
                 for (size_t i = 0; i < rows.size(); ++i) {

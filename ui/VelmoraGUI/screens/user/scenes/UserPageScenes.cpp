@@ -39,7 +39,7 @@ public:
         // The chart of the shown workout, its intervals as loaded.
         page._subView = SUBVIEW_CHART;
         page._calendar.Hide();
-        page.SetBackgroundImage(GetImage(g_imageModule, 104));
+        page.SetBackgroundImage(GetImage(g_imageModule, 638));
         page._historyTab.Hide();
         page._profileTab.Hide();
         page._chart.ShowWorkout(&page._workouts[1]);

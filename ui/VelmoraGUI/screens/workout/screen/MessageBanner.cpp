@@ -42,13 +42,27 @@ BOOL CMessageBanner::Create(CWnd* parent, int left, int top, int right, int bott
     _busy = false;
     _mode = kNormal;
     _pageBackground = GetImage(g_imageModule, kPageBackground);
-    _text.SetTextStyle(TextStyle(workoutstyles::kBanner));
     LayoutText();
     return created;
 }
 
 void CMessageBanner::LayoutText() {
     _text.SetBoundingRect(kInset, kInset, GetWidth() - kInset, GetHeight() - kInset, kAnchorLeftTop, kTextCentreTop);
+    ChooseStyle();
+}
+
+void CMessageBanner::SetBannerText(const std::wstring& text) {
+    _text.SetText(text);
+    ChooseStyle();
+}
+
+// The 10-inch banner holds two lines of the banner style, fewer than some
+// languages' longer messages take.
+void CMessageBanner::ChooseStyle() {
+    _text.SetTextStyle(TextStyle(workoutstyles::kBanner));
+    if (_text.GetText().empty()) return;
+    if (_text.MeasureWrapped(GetWidth() - 2 * kInset) > GetHeight() - 2 * kInset)
+        _text.SetTextStyle(TextStyle(workoutstyles::kLongBanner));
 }
 
 void CMessageBanner::SetWindowRect(const RECT* rect, BOOL repaint) {
@@ -66,7 +80,7 @@ void CMessageBanner::ShowText(const std::wstring& text, int milliseconds, bool f
         return;
     }
     if (flush) _queue.clear();
-    _text.SetText(text);
+    SetBannerText(text);
     SetTimer(TIMER_BANNER, (UINT)std::max(milliseconds, 0), nullptr);
     Show();
     Restack();
@@ -86,7 +100,7 @@ void CMessageBanner::OnTimer(UINT_PTR id) {
     if (!_queue.empty()) {
         const Entry next = _queue.front();
         _queue.pop_front();
-        _text.SetText(next.text);
+        SetBannerText(next.text);
         SetTimer(TIMER_BANNER, (UINT)std::max(next.milliseconds, 0), nullptr);
     } else {
         _text.SetText(std::wstring());

@@ -3,7 +3,8 @@
 // the texts that come meanwhile, first in first out; it hides itself when
 // the queue runs dry. Course messages come from the content on a USB drive:
 // at most kBannerQueueLimit texts wait, later ones are dropped with a debug
-// line, and a long text wraps and is cut at the banner's edges.
+// line, and a long text wraps, in a smaller style when it needs more lines
+// than the banner holds, and is cut at the banner's edges.
 //
 // Modes: 0 normal (at the bottom of the page's children, the text straight
 // over the page's background), 1 overlay over the course video (on top, the
@@ -26,6 +27,7 @@ constexpr UINT_PTR TIMER_BANNER = 237;
 constexpr size_t kBannerQueueLimit = 32;
 
 class CImage;
+class CTextStyle;
 
 class CMessageBanner : public CTimerWnd {
 public:
@@ -52,6 +54,7 @@ public:
     int GetMode() const { return _mode; }
     size_t QueuedCount() const { return _queue.size(); }
     std::wstring GetText() const { return _text.GetText(); }
+    CTextStyle* GetTextStyle() const { return _text.GetTextStyle(); }
     // The dark box behind the text in modes 1 and 2, in the banner's
     // coordinates; empty without a text or in mode 0.
     RECT TextBox();
@@ -66,6 +69,9 @@ private:
 
     void Restack();
     void LayoutText();
+    // The text, in the style it fits the banner in.
+    void SetBannerText(const std::wstring& text);
+    void ChooseStyle();
     void Redraw();
 
     std::deque<Entry> _queue;

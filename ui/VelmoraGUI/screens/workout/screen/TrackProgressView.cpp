@@ -28,11 +28,28 @@ constexpr POINT kMarkerTipTenInch = {20, 88};
 constexpr int kTextLift = 5;
 // A partial repaint of the texts reaches this far round where they were drawn.
 constexpr LONG kTextMargin = 4;
+// The picture's right end that a narrower view draws at its own right end:
+// the frame with its rounded corners over the whole height, and beside the
+// bar the end of its well, which reaches this far round the bar.
+constexpr int kFrameEndLarge = 20, kFrameEndTenInch = 16;
+constexpr int kBarCap = 8;
 constexpr int kAnchorLeftBottom = 33, kTextLeftBottom = 12;
 constexpr int kAnchorRightBottom = 36, kTextRightBottom = 36;
 // Programs whose view shows the marker alone: manual, calorie and distance goals.
 
 const TrackMetrics& Track() { return g_layoutMetrics->workout.track; }
+
+// Columns [sourceLeft, sourceRight) and rows [top, bottom) of `image`, moved
+// `shift` pixels across, where they fall in `part` (view coordinates), at
+// dc's origin.
+void DrawSlice(CImage* image, HDC dc, const RECT& part, int sourceLeft, int sourceRight, int top, int bottom,
+               int shift) {
+    const RECT slice{sourceLeft + shift, top, sourceRight + shift, bottom};
+    RECT r;
+    if (!IntersectRect(&r, &slice, &part)) return;
+    image->DrawStretched(dc, r.left - part.left, r.top - part.top, r.right - part.left, r.bottom - part.top,
+                         r.left - shift, r.top, r.right - shift, r.bottom, true);
+}
 
 std::wstring MinutesSeconds(int seconds) {
     wchar_t text[16];
@@ -43,33 +60,41 @@ std::wstring MinutesSeconds(int seconds) {
 }  // namespace
 
 CTrackProgressView::CTrackProgressView()
-    : _outwardMarker(nullptr),
-      _returnMarker(nullptr),
-      _bar(nullptr),
-      _fill(nullptr),
-      _position(0),
-      _progress(0),
-      _progressPart(false) {}
+    : _picture(nullptr), _outwardMarker(nullptr), _returnMarker(nullptr), _bar(nullptr), _fill(nullptr), _position(0),
+      _progress(0), _progressPart(false) {}
 
 CTrackProgressView::~CTrackProgressView() = default;
 
 BOOL CTrackProgressView::Create(CWnd* parent, int left, int top, int right, int bottom) {
     const BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
-    SetBackgroundImage(GetImage(g_imageModule, kBackground));
+    _picture = GetImage(g_imageModule, kBackground);
     _outwardMarker = GetImage(g_imageModule, kOutwardMarker);
     _returnMarker = GetImage(g_imageModule, kReturnMarker);
     _bar = GetImage(g_imageModule, kBarImage);
     _fill = GetImage(g_imageModule, kFillImage);
-    const POINT p = g_layoutMetrics->workout.trackProgress.frame;
     CTextStyle* small = TextStyle(workoutstyles::kSmallText);
     _caption.SetTextStyle(small);
-    _caption.SetPosition(p.x, p.y - kTextLift, kAnchorLeftBottom, kTextLeftBottom);
     _timeText.SetTextStyle(small);
-    _timeText.SetPosition(p.x + _bar->GetWidth(), p.y - kTextLift, kAnchorRightBottom, kTextRightBottom);
+    PlaceTexts();
     UpdateCaption();
     _timeText.SetText(MinutesSeconds(0));
     return created;
 }
+
+void CTrackProgressView::SetWindowRect(const RECT* rect, BOOL repaint) {
+    CBaseWnd::SetWindowRect(rect, repaint);
+    PlaceTexts();
+    // The picture's right end and the bar's end move with the view's width.
+    if (repaint) Redraw();
+}
+
+void CTrackProgressView::PlaceTexts() {
+    const POINT p = g_layoutMetrics->workout.trackProgress.frame;
+    _caption.SetPosition(p.x, p.y - kTextLift, kAnchorLeftBottom, kTextLeftBottom);
+    _timeText.SetPosition(p.x + BarWidth(), p.y - kTextLift, kAnchorRightBottom, kTextRightBottom);
+}
+
+int CTrackProgressView::BarWidth() const { return _bar->GetWidth() - std::max(0, _picture->GetWidth() - GetWidth()); }
 
 void CTrackProgressView::SetMode(int programNumber) {
     _progressPart = ShowsTrackProgress(programNumber);
@@ -127,6 +152,19 @@ RECT CTrackProgressView::ProgressRect() const {
     return RECT{0, std::max((LONG)0, (LONG)_textsDrawn.top - kTextMargin), GetWidth(), bottom + kTextMargin};
 }
 
+void CTrackProgressView::DrawPicture(HDC dc, const RECT& part) {
+    const int width = _picture->GetWidth(), height = _picture->GetHeight();
+    const int shift = std::min(0, GetWidth() - width);
+    const int frameEnd = shift == 0 ? 0 : CSystemSettings::IsLargeScreen() ? kFrameEndLarge : kFrameEndTenInch;
+    DrawSlice(_picture, dc, part, 0, width - frameEnd + shift, 0, height, 0);
+    if (shift == 0) return;
+    DrawSlice(_picture, dc, part, width - frameEnd, width, 0, height, shift);
+    const TrackProgressMetrics& m = g_layoutMetrics->workout.trackProgress;
+    const int barEnd = m.frame.x + _bar->GetWidth();
+    DrawSlice(_picture, dc, part, barEnd - kBarCap, width - frameEnd, m.frame.y - kBarCap, m.fillBottom + kBarCap,
+              shift);
+}
+
 void CTrackProgressView::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
 }
@@ -144,6 +182,7 @@ void CTrackProgressView::OnPaint() {
     if (!IntersectRect(&part, &paint.m_ps.rcPaint, &client)) return;
     HDC back = BeginComposedPaintPart(this, part);
     if (!back) return;
+    DrawPicture(back, part);
     const int dx = -part.left, dy = -part.top;
     const POINT marker = MarkerOrigin();
     MarkerImage()->Draw(back, marker.x + dx, marker.y + dy, true);
@@ -154,8 +193,13 @@ void CTrackProgressView::OnPaint() {
         _caption.Draw(&drawn, back, dx, dy);
         UnionRect(&_textsDrawn, &_timeText.GetTextRect(), &_caption.GetTextRect());
         const TrackProgressMetrics& m = g_layoutMetrics->workout.trackProgress;
-        _bar->Draw(back, m.frame.x + dx, m.frame.y + dy, true);
-        const int fillWidth = _fill->GetWidth() * _progress / 100;
+        // The bar's left part and its rounded right end.
+        const int barWidth = BarWidth(), barImage = _bar->GetWidth(), barHeight = _bar->GetHeight();
+        const int x = m.frame.x + dx, y = m.frame.y + dy, cap = std::min(kBarCap, barWidth);
+        _bar->DrawStretched(back, x, y, x + barWidth - cap, y + barHeight, 0, 0, barWidth - cap, barHeight, true);
+        _bar->DrawStretched(back, x + barWidth - cap, y, x + barWidth, y + barHeight, barImage - cap, 0, barImage,
+                            barHeight, true);
+        const int fillWidth = std::min(_fill->GetWidth(), barWidth) * _progress / 100;
         if (fillWidth > 0)
             _fill->DrawStretched(back, m.fillOrigin.x + dx, m.fillOrigin.y + dy, m.fillOrigin.x + fillWidth + dx,
                                  m.fillBottom + dy, 0, 0, fillWidth, _fill->GetHeight(), true);

@@ -6,8 +6,11 @@
 // The page owns one view, sets the program number when a workout starts
 // (SetMode), and the position and the progress on each refresh; a refresh
 // that changes nothing repaints nothing, one that moves the marker or the
-// progress repaints those parts alone. GUI thread; paints through the shared
-// back buffer.
+// progress repaints those parts alone. A view narrower than its picture (the
+// climber's, whose cadence keypad stands at the right) draws the picture's
+// left part and then its right end, and its bar as much shorter: the track
+// keeps its place and size. GUI thread; paints through the shared back
+// buffer.
 #pragma once
 
 #include "BaseWnd.h"
@@ -21,9 +24,12 @@ public:
     ~CTrackProgressView() override;
 
     using CBaseWnd::Create;
-    // The window over background image 248, the stage caption and the time
-    // text above the bar's two ends.
+    // The window over picture 248, the stage caption and the time text above
+    // the bar's two ends.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
+    // Moves the view; the time text follows the bar's right end. With
+    // `repaint`, the whole view is drawn again.
+    void SetWindowRect(const RECT* rect, BOOL repaint) override;
     // The progress part shows unless the program is the manual program (0)
     // or a calorie or distance goal (9, 10); then the view shows.
     void SetMode(int programNumber);
@@ -46,8 +52,14 @@ public:
     POINT MarkerOrigin() const;
     const CTextElement& GetCaption() const { return _caption; }
     const CTextElement& GetTimeText() const { return _timeText; }
+    // The bar's drawn width: its image's, less what the view lacks of the
+    // picture's width.
+    int BarWidth() const;
 
 private:
+    void PlaceTexts();
+    // The picture's part under `part` (view coordinates) at dc's origin.
+    void DrawPicture(HDC dc, const RECT& part);
     void Redraw();
     // Repaints `part` alone (view coordinates).
     void RedrawPart(const RECT& part);
@@ -59,6 +71,7 @@ private:
 
     CTextElement _timeText;
     CTextElement _caption;
+    CImage* _picture;
     CImage* _outwardMarker;
     CImage* _returnMarker;
     CImage* _bar;

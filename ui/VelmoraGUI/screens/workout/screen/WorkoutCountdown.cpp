@@ -17,6 +17,8 @@
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
+#include <algorithm>
+
 using namespace workoutpage;
 
 namespace {
@@ -34,6 +36,8 @@ constexpr int kInclineKind = 11, kLevelKind = 3, kClubSpeedKind = 4, kCadenceKin
 constexpr int kTargetHeartRateKind = 9, kPercentKind = 8, kWattsKind = 29, kHeartRateKind = 16;
 constexpr int kSpeedLayout = 2, kReadOnlySpeedLayout = 6;
 constexpr int kStageCaption = 169;
+// Between the track view and the climber's cadence keypad.
+constexpr LONG kTrackKeypadGap = 8;
 constexpr int kGraphCap = 220;
 constexpr int kGraphMinimum = 0, kGraphReference = 110, kGraphMaximum = 220;
 constexpr double kWattsAxis = 400.0;
@@ -96,12 +100,17 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     Beep();
 }
 
-// The speed, incline and second-axis controls for the machine and units.
+// The speed, incline and second-axis controls for the machine and units;
+// the track view ends before the climber's cadence keypad, which stands at
+// its right end.
 void CWorkoutScreen::SetUpMachineControls() {
+    RECT track = g_layoutMetrics->workout.childRectA;
     if (IsClimber()) {
         _secondAxisControl.SetTitleLayoutFlags(true, true);
         SetFieldRange(&_secondAxisControl, kFineInclineKind, false);
+        track.right = std::min(track.right, _levelControl.GetRect().left - kTrackKeypadGap);
     }
+    if (!EqualRect(&track, &_trackView.GetRect())) _trackView.SetWindowRect(&track, FALSE);
     _speedControl.SetTitleLayoutFlags(true, false);
     _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
 }

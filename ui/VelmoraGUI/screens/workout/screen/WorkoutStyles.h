@@ -6,6 +6,7 @@ namespace workoutstyles {
 constexpr int kTicker = 43;           // the ticker's notice, and the scroll's text
 constexpr int kTickerAlternate = 44;  // the notice's second colour
 constexpr int kBanner = 43;           // the course messages
+constexpr int kLongBanner = 30;       // one that needs more lines than the banner holds in kBanner
 constexpr int kNotice = 79;           // the notice box's countdown texts
 // The profile bar chart: watts labels in the line's colour, RPM labels white.
 constexpr int kChartLineNumber = 80;

@@ -26,7 +26,9 @@ void SetCourseName(const std::wstring& name) { g_courseName = name; }
 
 namespace {
 
-constexpr int kListBackground = 638, kDetailBackground = 104, kItemBackground = 651;
+// The list's picture in both modes: the menu pages' picture has a rail at the
+// left that nothing of this page fills.
+constexpr int kBackground = 638, kItemBackground = 651;
 constexpr int kNextImage = 139, kNextPressedImage = 140, kPreviousImage = 141, kPreviousPressedImage = 138;
 constexpr int kNextButton = 0, kPreviousButton = 1;
 constexpr int kNameStyle = 42;
@@ -136,7 +138,7 @@ void CScenaraCourseScreen::BuildCourseList() {
 
 void CScenaraCourseScreen::Show() {
     SetValueRow(0, 0);
-    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
+    SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
     SelectCategory(kOwnTab);
@@ -203,8 +205,7 @@ void CScenaraCourseScreen::PaintPage() {
     }
 }
 
-void CScenaraCourseScreen::EnterDetail(bool fromTouch) {
-    if (fromTouch) SetBackgroundImage(GetImage(g_imageModule, kDetailBackground));
+void CScenaraCourseScreen::EnterDetail() {
     _detail = true;
     _listItem.Hide();
     if (CImageButton* go = GoButton()) go->Show();
@@ -215,7 +216,6 @@ void CScenaraCourseScreen::EnterDetail(bool fromTouch) {
 }
 
 void CScenaraCourseScreen::BackToList() {
-    SetBackgroundImage(GetImage(g_imageModule, kListBackground));
     _detail = false;
     if (CImageButton* go = GoButton()) go->Hide();
     UpdateArrows();
@@ -235,7 +235,7 @@ void CScenaraCourseScreen::OnLButtonUp(UINT flags, CPoint point) {
     PostToParent(WM_CONSOLE_ACTIVITY);
     CSetupScreen::OnLButtonUp(flags, point);
     if (_detail || _courses.empty() || !Contains(g_layoutMetrics->menu.courseList.frame, point)) return;
-    EnterDetail(true);
+    EnterDetail();
 }
 
 LRESULT CScenaraCourseScreen::OnConsoleKey(WPARAM key, LPARAM) {
@@ -243,7 +243,7 @@ LRESULT CScenaraCourseScreen::OnConsoleKey(WPARAM key, LPARAM) {
         if (_detail) {
             if (SelectAgain() && TakeStart()) StartWorkout();
         } else if (!_courses.empty()) {
-            EnterDetail(false);
+            EnterDetail();
         }
     } else if ((int)key == kConsoleKeyBack) {
         if (_detail) BackToList();

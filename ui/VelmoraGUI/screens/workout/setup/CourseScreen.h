@@ -83,7 +83,7 @@ public:
 
 private:
     void UpdateArrows();
-    void EnterDetail(bool fromTouch);
+    void EnterDetail();
     void BackToList();
     // Chooses the current course in the engine again; back to list mode
     // when it cannot be chosen.

@@ -19,7 +19,8 @@ namespace {
 constexpr int kBackground = 104;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 4;
 constexpr UINT kTitleText = 99, kUnitText = 117;
-constexpr int kTitleStyle = 15, kValueStyle = 16, kUnitStyle = 17;
+// White on the panel, as the goal page's estimate.
+constexpr int kTitleStyle = 19, kValueStyle = 79, kTenInchValueStyle = 5, kUnitStyle = 19;
 constexpr int kTitleAnchor = 9, kCentre = 18;
 constexpr int kZoneIds[5] = {601, 602, 603, 604, 600};
 constexpr int kPanelImage = 650, kInfoImage = 483;
@@ -123,6 +124,7 @@ void CTargetHeartRateScreen::Show() {
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
     SelectCategory(kOwnTab);
     _shownTarget = (int)FieldValue(kTargetField);
+    _value.SetTextStyle(TextStyle(CSystemSettings::IsLargeScreen() ? kValueStyle : kTenInchValueStyle));
     _value.SetText(std::to_wstring(_shownTarget));
     const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
     for (int i = 0; i < 7; ++i) {

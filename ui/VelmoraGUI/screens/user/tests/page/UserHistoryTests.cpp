@@ -132,7 +132,7 @@ TEST_F(HistoryTest, TheBackButtonShowsEachViewsPictureAroundIt) {
     TouchDay(3);
     TouchSummary();
     ASSERT_EQ(page->SubView(), SUBVIEW_CHART);
-    EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(104));
+    EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(638));
     Key(kConsoleKeyBack);
     EXPECT_EQ(Pixel(corner.x, corner.y), pictureAt(638));
 }

@@ -22,7 +22,7 @@ class Cover : public CBaseWnd {};
 
 class BannerTest : public WidgetTest {
 protected:
-    BannerTest() {
+    explicit BannerTest(int width = kDefaultWidth, int height = kDefaultHeight) : WidgetTest(width, height) {
         place = g_layoutMetrics->workout.childRectD;
         banner.Create(&page, place.left, place.top, place.right, place.bottom);
     }
@@ -133,6 +133,28 @@ TEST_F(BannerTest, ALongTextsBoxStaysInsideTheBanner) {
     EXPECT_GT(small.left, 10);
     EXPECT_EQ(small.left + small.right, banner.GetWidth());
     EXPECT_LT(small.bottom, banner.GetHeight());
+}
+
+class TenInchBannerTest : public BannerTest {
+protected:
+    TenInchBannerTest() : BannerTest(1024, 600) {}
+};
+
+// The 10-inch banner holds two lines of its style: a message that needs more
+// takes the smaller style and fits; a short one after it is back in the
+// banner's style.
+TEST_F(TenInchBannerTest, AMessageLongerThanTheBannersLinesTakesTheSmallerStyle) {
+    const std::wstring longText = L"Please hold the hand grips with both hands. Change the level with the arrows.";
+    const int width = banner.GetWidth() - 10, height = banner.GetHeight() - 10;
+    ASSERT_GT(CTextElement(longText, TextStyle(workoutstyles::kBanner)).MeasureWrapped(width), height);
+    banner.ShowText(longText, 1000, false);
+    banner.ShowText(L"Go", 1000, false);
+    Pump();
+    EXPECT_EQ(banner.GetTextStyle(), TextStyle(workoutstyles::kLongBanner));
+    EXPECT_LE(CTextElement(longText, banner.GetTextStyle()).MeasureWrapped(width), height);
+    Advance(1000);
+    EXPECT_TRUE(Showing(L"Go"));
+    EXPECT_EQ(banner.GetTextStyle(), TextStyle(workoutstyles::kBanner));
 }
 
 // ---- the ticker ----

@@ -126,6 +126,47 @@ TEST_P(TrackViewTest, ARefreshRepaintsWhatChangedToThePixelsOfAWholePaint) {
     EXPECT_EQ(Count(WM_PAINT, view.m_hWnd), 0);
 }
 
+// The climber's view ends before its cadence keypad. Narrower than its
+// picture, it keeps the track where it was and shows the picture's right end
+// (its frame and corners) at its own; its bar is as much shorter, the time
+// above the bar's end; a refresh still gives the pixels of a whole paint.
+TEST_P(TrackViewTest, ANarrowerViewKeepsTheTrackAndThePicturesRightEnd) {
+    const bool large = GetParam().width == 1368;
+    const int cut = 70, end = large ? 20 : 16;
+    const int width = view.GetWidth(), height = view.GetHeight();
+    const int aboveBar = g_layoutMetrics->workout.trackProgress.frame.y - 8;
+    auto shown = [&](int left, int right, int bottom) {
+        RECT place;
+        view.GetWindowRect(&place);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < bottom; ++y)
+            for (int x = left; x < right; ++x) pixels.push_back(Pixel(place.left + x, place.top + y));
+        return pixels;
+    };
+    view.SetMode(0);
+    view.SetPosition(40);
+    Pump();
+    const std::vector<COLORREF> track = shown(0, width - cut - end, aboveBar);
+    const std::vector<COLORREF> rightEnd = shown(width - end, width, height);
+    RECT narrower = view.GetRect();
+    narrower.right -= cut;
+    view.SetWindowRect(&narrower, TRUE);
+    Pump();
+    EXPECT_TRUE(shown(0, width - cut - end, aboveBar) == track);
+    EXPECT_TRUE(shown(width - cut - end, width - cut, height) == rightEnd);
+    EXPECT_EQ(view.BarWidth(), GetImage(g_imageModule, 655)->GetWidth() - cut);
+    view.SetMode(1);
+    Pump();
+    EXPECT_LE(view.GetTimeText().GetTextRect().right, width - cut);
+    view.SetProgress(40.0f, 30);
+    view.SetPosition(41);
+    Pump();
+    const std::vector<COLORREF> refreshed = shown(0, width - cut, height);
+    view.Invalidate(FALSE);
+    Pump();
+    EXPECT_TRUE(shown(0, width - cut, height) == refreshed);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScreens, TrackViewTest, workouttest::kBothScreens, workouttest::ScreenName);
 
 // ---- the notice box ----
