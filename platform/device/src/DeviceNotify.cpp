@@ -284,7 +284,13 @@ private:
         // Polled for POLLPRI, the mount table tells of every mount and unmount.
         const CFd mounts(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
         const int timeout = root.Get() >= 0 && _wake.Get() >= 0 ? -1 : kPollMs;
+        // A look first: the drive may have come before the watches were set.
         while (!_stop) {
+            udev.Check();
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if (!_stop) PollLocked();
+            }
             pollfd fds[] = {{_wake.Get(), POLLIN, 0}, {root.Get(), POLLIN, 0}, {mounts.Get(), POLLPRI, 0},
                             {udev.Fd(), POLLIN, 0}};
             if (poll(fds, std::size(fds), timeout) < 0 && errno != EINTR) {
@@ -293,9 +299,6 @@ private:
             _wake.Drain();
             root.Drain();
             if (fds[3].revents & POLLIN) udev.OnReadable();
-            udev.Check();
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (!_stop) PollLocked();
         }
     }
 
