@@ -291,8 +291,8 @@ private:
                 std::lock_guard<std::mutex> lock(_mutex);
                 if (!_stop) PollLocked();
             }
-            pollfd fds[] = {{_wake.Get(), POLLIN, 0}, {root.Get(), POLLIN, 0}, {mounts.Get(), POLLPRI, 0},
-                            {udev.Fd(), POLLIN, 0}};
+            pollfd fds[] = {
+                {_wake.Get(), POLLIN, 0}, {root.Get(), POLLIN, 0}, {mounts.Get(), POLLPRI, 0}, {udev.Fd(), POLLIN, 0}};
             if (poll(fds, std::size(fds), timeout) < 0 && errno != EINTR) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
             }

@@ -17,7 +17,9 @@ HWND InjectTouch(TouchPhase phase, int rawX, int rawY) {
     if (!PointerTargetLocked(screen, &now, &client)) return nullptr;
     // The thread of that window takes the touch; its window is chosen again
     // when the thread reaches it in its queue.
-    const UINT message = phase == TouchPhase::Down ? WM_LBUTTONDOWN : phase == TouchPhase::Move ? WM_MOUSEMOVE : WM_LBUTTONUP;
+    const UINT message = phase == TouchPhase::Down   ? WM_LBUTTONDOWN
+                         : phase == TouchPhase::Move ? WM_MOUSEMOVE
+                                                     : WM_LBUTTONUP;
     const WPARAM keys = phase == TouchPhase::Up ? 0 : MK_LBUTTON;
     return PostPointerLocked(NodeLocked(now)->record->thread, message, keys, screen) ? now : nullptr;
 }
