@@ -6,12 +6,13 @@
 // core spinning on arithmetic, two more writing through freshly mapped
 // memory, all at the process's own priority.
 //
-// Reported: the deviation of a tick from its schedule (99th percentile and
-// largest, mean and median; goal under 5 ms at the 99th percentile, both
-// quiet and loaded), workout seconds lost (a schedule slot without a tick) or
-// doubled (two ticks in one slot, or a tick that did not add exactly one
-// second to the record), and whether the program thread's raised priority is
-// applied (1) or only recorded because the process may not raise it (0).
+// Reported: the lateness of each tick counted from the start (the k-th
+// tick's time minus the start plus k periods: 99th percentile and largest,
+// mean and median; goal under 5 ms at the 99th percentile, both quiet and
+// loaded), lost ticks (periods that ended a period or more before the stop
+// without their tick), miscounted ticks (the k-th tick did not leave k
+// seconds in the record), and whether the program thread's raised priority
+// is applied (1) or only recorded because the process may not raise it (0).
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "device/Corvix.h"
@@ -160,35 +161,32 @@ void BM_ProgramTick(benchmark::State& state) {
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        const Clock::time_point stopped = Clock::now();
         program.StopAndWait(WorkoutSave::No, MachineStop::No);
 
-        std::vector<double> deviations;
-        int lost = 0, doubled = 0, lastSlot = 0, lastSeconds = 0;
+        const double stoppedMs = std::chrono::duration<double, std::milli>(stopped - program.start).count();
+        std::vector<double> lateness;
+        int miscounted = 0, k = 0;
         for (const Tick& t : program.ticks) {
+            ++k;
             const double ms = std::chrono::duration<double, std::milli>(t.at - program.start).count();
-            const int slot = (int)std::lround(ms / kPeriodMs);
-            deviations.push_back(std::fabs(ms - slot * kPeriodMs));
-            if (slot == lastSlot) ++doubled;
-            else lost += slot - lastSlot - 1;
-            // Each tick must add exactly one second to the record.
-            if (t.recordSeconds > lastSeconds + 1) lost += t.recordSeconds - lastSeconds - 1;
-            if (t.recordSeconds <= lastSeconds) ++doubled;
-            lastSlot = slot;
-            lastSeconds = t.recordSeconds;
+            lateness.push_back(ms - k * kPeriodMs);
+            if (t.recordSeconds != k) ++miscounted;
         }
-        std::vector<double> sorted = deviations;
+        const int due = (int)(stoppedMs / kPeriodMs) - 1;  // a period before the stop
+        std::vector<double> sorted = lateness;
         std::sort(sorted.begin(), sorted.end());
         double mean = 0;
-        for (double d : deviations) mean += d;
+        for (double d : lateness) mean += d;
         state.counters["ticks"] = (double)program.ticks.size();
         state.counters["period_ms"] = kPeriodMs;
-        state.counters["p99_dev_ms"] = Percentile(sorted, 0.99);
-        state.counters["p50_dev_ms"] = Percentile(sorted, 0.50);
-        state.counters["max_dev_ms"] = sorted.empty() ? 0 : sorted.back();
-        state.counters["mean_dev_ms"] = deviations.empty() ? 0 : mean / (double)deviations.size();
+        state.counters["p99_late_ms"] = Percentile(sorted, 0.99);
+        state.counters["p50_late_ms"] = Percentile(sorted, 0.50);
+        state.counters["max_late_ms"] = sorted.empty() ? 0 : sorted.back();
+        state.counters["mean_late_ms"] = lateness.empty() ? 0 : mean / (double)lateness.size();
         state.counters["goal_p99_ms"] = kGoalP99Ms;
-        state.counters["lost_s"] = lost;
-        state.counters["doubled_s"] = doubled;
+        state.counters["lost_ticks"] = std::max(0, due - k);
+        state.counters["miscounted_ticks"] = miscounted;
         state.counters["load_processes"] = (double)load.Processes();
         state.counters["priority_applied"] = program.priorityApplied ? 1 : 0;
     }

@@ -10,6 +10,7 @@
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
+#include <algorithm>
 #include <string>
 
 // The shared records, built while the library loads; their constructors
@@ -178,10 +179,27 @@ void IProgram::AdvanceWorkoutTimers() {
     }
 }
 
+void IProgram::ScheduleNextTick() {
+    ++_ticksTaken;
+    const DWORD elapsed = GetTickCount() - _clockStart;
+    if (_ticksTaken < elapsed / _tickPeriodMs) {
+        // The timer skips the times it could not deliver: the next second runs
+        // as a tick of its own, after what this one has posted to the thread.
+        PostMessage(WM_TIMER, _timer, 0);
+        return;
+    }
+    // Set again at each tick, the timer brings no tick that a posted one has run.
+    ::SetTimer(nullptr, _timer, (_ticksTaken + 1) * _tickPeriodMs - elapsed, nullptr);
+}
+
 void IProgram::InitInstance() {
     int programSpeed = _systemSettings.GetProgramSpeed();
     if (programSpeed < 1) programSpeed = 1;  // a stored 0 must not divide
-    _timer = SetThreadTimer(1000u / (UINT)programSpeed);
+    _tickPeriodMs = std::max(1000u / (UINT)programSpeed, USER_TIMER_MINIMUM);
+    // Read before the timer is set, so that no tick comes before its time.
+    _clockStart = GetTickCount();
+    _ticksTaken = 0;
+    _timer = SetThreadTimer(_tickPeriodMs);
     _workoutTimers.clear();
     _activeWorkout._cooldownIncluded = 0;
     if (_machine && _machine->UseVandero()) UpdateVanderoStatus(2);
@@ -196,6 +214,7 @@ int IProgram::TranslateMessage(MSG* msg) {
     case WM_TIMER:
         if (msg->wParam != _timer) return 0;
         OnTick();
+        ScheduleNextTick();
         return 1;
     case WM_PROGRAM_START_COOLDOWN:
         if (_activeWorkout._state == PROGRAM_STATE_COOLDOWN) return 1;

@@ -8,6 +8,10 @@
 // the workout clock and state (warm-up, workout, cool-down, paused) kept in
 // the record, applies its class's control law, commands the machine and
 // posts its reports to the window given to Start (ProgramMessages.h).
+// The n-th tick is due n periods after the tick timer was set, on the layer's
+// clock (GetTickCount): a tick that comes late, or one the timer never
+// delivered, is still run, once, after the ticks before it, so a busy machine
+// delays workout seconds but loses none.
 //
 // The GUI thread steers it only with thread messages (the setters, Pause,
 // Restart, or the page's messages forwarded unchanged), all dropped while
@@ -175,9 +179,15 @@ private:
         int periodMs;
         int leftMs;
     };
+    DWORD _clockStart = 0;  // GetTickCount when the tick timer was set
+    UINT _tickPeriodMs = 1000;
+    DWORD _ticksTaken = 0;
     std::vector<WorkoutTimer> _workoutTimers;
     unsigned int _nextWorkoutTimerId = 0;
     void AdvanceWorkoutTimers();
+    // After each tick: posts the next tick at once when the clock has passed
+    // its time already, else sets the timer to its time.
+    void ScheduleNextTick();
     void OnTick();
     void OnPause();
     void OnResume();

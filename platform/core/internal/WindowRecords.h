@@ -83,6 +83,10 @@ struct WindowSystemHooks {
     // return (painting done) and is about to wait: once per call, the idle
     // point of its loop, where the display presents what was drawn.
     void (*idle)() = nullptr;
+    // Under KernelMutex(), by a thread whose reader has reached a touch in its
+    // queue (PostPointerLocked): the window that takes a touch at this screen
+    // point now, and the point in its client coordinates; false when none does.
+    bool (*pointerTarget)(POINT screen, HWND* target, POINT* client) = nullptr;
 };
 
 // Installs the hooks (the structure must outlive every window); null removes them.
@@ -91,5 +95,14 @@ void SetWindowSystemHooks(const WindowSystemHooks* hooks);
 // Under KernelMutex(): wakes the reader of that thread's queue so that it asks
 // paintPending again. Nothing happens when the thread has no queue.
 void WindowSystemWakeThreadLocked(DWORD threadId);
+
+// Under KernelMutex(): posts a touch (WM_LBUTTONDOWN, WM_MOUSEMOVE or
+// WM_LBUTTONUP with `keys`) at a screen point to a thread's queue, in turn
+// with its posted messages, as a device's input thread posts raw input. Its
+// window is chosen (pointerTarget) when the thread's reader reaches it, so a
+// touch that follows a posted page switch goes to the new page; a window of
+// another thread passes it on to that thread's queue. FALSE when the thread
+// has no queue.
+BOOL PostPointerLocked(DWORD threadId, UINT message, WPARAM keys, POINT screen);
 
 }  // namespace plat

@@ -43,10 +43,17 @@ struct Timer {
     uint64_t due;     // the next expiry: start + n * period
 };
 
+// A posted message. A touch is posted unaimed, with its screen point in
+// msg.pt: its window is chosen when a reader of the queue reaches it.
+struct Posted {
+    MSG msg;
+    bool aimed = true;
+};
+
 struct Queue {
     DWORD threadId = 0;
     std::deque<std::shared_ptr<SentMessage>> sent;
-    std::deque<MSG> posted;
+    std::deque<Posted> posted;
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -121,16 +128,41 @@ struct Filter {
     }
 };
 
+// Under KernelMutex(): gives a touch the window that takes it now, after
+// everything posted before it was handled. False when the touch leaves this
+// queue: no window takes it, or the window's thread is another, whose queue
+// gets it.
+bool AimPointerLocked(Queue& q, Posted& p) {
+    const WindowSystemHooks* hooks = Hooks();
+    POINT client{};
+    if (!hooks || !hooks->pointerTarget || !hooks->pointerTarget(p.msg.pt, &p.msg.hwnd, &client)) return false;
+    p.msg.lParam = MAKELPARAM(client.x, client.y);
+    p.aimed = true;
+    const WindowRecord* w = WindowFindLocked(p.msg.hwnd);
+    if (w && w->thread == q.threadId) return true;
+    if (Queue* other = w ? QueueOfLocked(w->thread) : nullptr) {
+        other->posted.push_back(p);
+        KernelNotifyKeyLocked(other);
+    }
+    return false;
+}
+
 // Under KernelMutex(): the message a reader with `filter` gets next, without
 // handling sent messages. remove: take it out (a timer moves to its next
 // expiry).
 bool PickLocked(Queue& q, const Filter& filter, bool remove, MSG* msg) {
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (it->message == WM_QUIT || (filter.TakesWindow(it->hwnd) && filter.Takes(it->message))) {
-            *msg = *it;
+    for (auto it = q.posted.begin(); it != q.posted.end();) {
+        if (!it->aimed && filter.Takes(it->msg.message) && !AimPointerLocked(q, *it)) {
+            it = q.posted.erase(it);
+            continue;
+        }
+        const MSG& m = it->msg;
+        if (m.message == WM_QUIT || (filter.TakesWindow(m.hwnd) && filter.Takes(m.message))) {
+            *msg = m;
             if (remove) q.posted.erase(it);
             return true;
         }
+        ++it;
     }
     if (q.quit) {
         *msg = MSG{nullptr, WM_QUIT, (WPARAM)(intptr_t)q.quitCode, 0, GetTickCount(), {0, 0}};
@@ -292,6 +324,14 @@ void WindowSystemWakeThreadLocked(DWORD threadId) {
     if (Queue* q = QueueOfLocked(threadId)) KernelNotifyKeyLocked(q);
 }
 
+BOOL PostPointerLocked(DWORD threadId, UINT message, WPARAM keys, POINT screen) {
+    Queue* q = QueueOfLocked(threadId);
+    if (!q) return FALSE;
+    q->posted.push_back({MSG{nullptr, message, keys, 0, GetTickCount(), screen}, false});
+    KernelNotifyKeyLocked(q);
+    return TRUE;
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -357,7 +397,7 @@ extern "C" BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, 
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    q->posted.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
+    q->posted.push_back({MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}}});
     KernelNotifyKeyLocked(q);
     return TRUE;
 }
@@ -628,7 +668,7 @@ extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         for (auto& [value, w] : S().windows) {
             if (w->parent || w->messageOnly) continue;
             if (Queue* q = QueueOfLocked(w->thread)) {
-                q->posted.push_back(MSG{w->hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
+                q->posted.push_back({MSG{w->hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}});
                 KernelNotifyKeyLocked(q);
             }
         }
@@ -649,7 +689,7 @@ extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return FALSE;
         }
     }
-    q->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
+    q->posted.push_back({MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}});
     KernelNotifyKeyLocked(q);
     return TRUE;
 }

@@ -24,7 +24,6 @@ using sim::SimState;
 
 constexpr int kAdvanceWaitMs = 250;
 constexpr int kReconnectMs = 500;
-constexpr int kReadPollMs = 100;
 constexpr int kFirstStateMs = 2000;
 constexpr size_t kMaxQueued = 256;
 constexpr size_t kMaxLine = 1 << 16;
@@ -80,6 +79,11 @@ public:
 
     ~CSocketLink() override {
         _stop = true;
+        {
+            // Wakes the reader from its wait for the simulator's next line.
+            std::lock_guard<std::mutex> lock(_writeMutex);
+            if (_writer >= 0) ::shutdown(_writer, SHUT_RDWR);
+        }
         _cv.notify_all();
         _reader.join();
     }
@@ -174,7 +178,7 @@ private:
         char chunk[8192];
         while (!_stop) {
             pollfd p{fd, POLLIN, 0};
-            int r = poll(&p, 1, kReadPollMs);
+            int r = poll(&p, 1, -1);
             if (r < 0 && errno != EINTR) return;
             if (r <= 0) continue;
             ssize_t n = recv(fd, chunk, sizeof chunk, 0);

@@ -1,8 +1,10 @@
 // Device notifications of the block-driver class: the USB drive "\hdd".
 //
-// One watcher per process, running while anyone listens: every 200 ms (real
-// time) it looks whether "\hdd" is a folder of the device root and tells
-// every listening queue when that changed. Where the system mounts real USB
+// One watcher per process, running while anyone listens: it looks whether
+// "\hdd" is a folder of the device root and tells every listening queue when
+// that changed. It wakes when an entry of the device root changes (inotify),
+// when the mount table changes, on libudev's events and on its stop; where
+// the root cannot be watched, every 200 ms (real time). Where the system mounts real USB
 // drives, it also follows libudev's block devices: a USB partition that gets
 // mounted becomes "\hdd" (a link to its mount point, made only when no "\hdd"
 // exists) and the link goes with the drive. The layer removes only links it
@@ -12,14 +14,19 @@
 #include "core/DeviceRoot.h"
 #include "core/internal/DevicePath.h"
 
+#include <fcntl.h>
 #include <libudev.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -28,7 +35,9 @@ namespace plat::dev {
 
 namespace {
 
-constexpr int kPollMs = 200;
+constexpr int kPollMs = 200;  // a look at the drive when the device root cannot be watched
+constexpr uint32_t kRootEntryEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // "DSK1:" is the flash disk that holds the system image (device/FlashDisk.h).
 const wchar_t kDriveName[] = L"DSK2:";
 
@@ -177,6 +186,38 @@ private:
     std::string _linkedNode, _link, _target;
 };
 
+// A descriptor the watcher waits on, closed with it.
+class CFd {
+public:
+    explicit CFd(int fd) : _fd(fd) {}
+    ~CFd() {
+        if (_fd >= 0) close(_fd);
+    }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return _fd; }
+    // Reads what is there without waiting: the wake-up has been taken.
+    void Drain() const {
+        char buffer[4096];
+        while (_fd >= 0 && read(_fd, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+private:
+    int _fd;
+};
+
+// The entries of the device root: the simulator's drive is a link made and
+// removed there. -1 when the root cannot be watched.
+int WatchRootEntries() {
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd >= 0 && inotify_add_watch(fd, PlatformGetDeviceRoot().c_str(), kRootEntryEvents) < 0) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 struct Listener : KernelObject {
     std::weak_ptr<QueueCore> queue;
 };
@@ -215,6 +256,8 @@ private:
     void Join(std::unique_lock<std::mutex>& lock) {
         if (!_thread.joinable()) return;
         _stop = true;
+        const uint64_t one = 1;
+        (void)!write(_wake.Get(), &one, sizeof one);
         std::thread t = std::move(_thread);
         lock.unlock();
         t.join();
@@ -237,16 +280,25 @@ private:
 
     void Watch() {
         CUdevDrives udev;
+        const CFd root(WatchRootEntries());
+        // Polled for POLLPRI, the mount table tells of every mount and unmount.
+        const CFd mounts(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+        const int timeout = root.Get() >= 0 && _wake.Get() >= 0 ? -1 : kPollMs;
+        // A look first: the drive may have come before the watches were set.
         while (!_stop) {
-            pollfd fd{udev.Fd(), POLLIN, 0};
-            if (fd.fd >= 0) {
-                if (poll(&fd, 1, kPollMs) > 0) udev.OnReadable();
-            } else {
+            udev.Check();
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if (!_stop) PollLocked();
+            }
+            pollfd fds[] = {
+                {_wake.Get(), POLLIN, 0}, {root.Get(), POLLIN, 0}, {mounts.Get(), POLLPRI, 0}, {udev.Fd(), POLLIN, 0}};
+            if (poll(fds, std::size(fds), timeout) < 0 && errno != EINTR) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
             }
-            udev.Check();
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (!_stop) PollLocked();
+            _wake.Drain();
+            root.Drain();
+            if (fds[3].revents & POLLIN) udev.OnReadable();
         }
     }
 
@@ -254,6 +306,7 @@ private:
     std::vector<std::shared_ptr<Listener>> _listeners;
     std::thread _thread;
     std::atomic<bool> _stop{false};
+    const CFd _wake{eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};  // written by the stop
     bool _present = false;
 };
 

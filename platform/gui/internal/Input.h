@@ -16,7 +16,10 @@ enum class TouchPhase { Down, Move, Up };
 // WM_LBUTTONUP, Move posts WM_MOUSEMOVE, but only between a Down and its Up
 // (a Move without a press is dropped). The message goes to the capture window,
 // else to the deepest visible, enabled window under the point, in that
-// window's client coordinates. Returns that window, NULL when none took it.
+// window's client coordinates; that window is chosen when its thread takes
+// the touch from its queue, so what was posted before it (a page switch) has
+// been handled. Returns the window the touch would reach now, NULL when none
+// would (the touch is dropped).
 HWND InjectTouch(TouchPhase phase, int x, int y);
 
 // A console key: WM_KEYDOWN (down) or WM_KEYUP with wParam = code (the

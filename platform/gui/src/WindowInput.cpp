@@ -7,25 +7,21 @@ namespace plat {
 
 HWND InjectTouch(TouchPhase phase, int rawX, int rawY) {
     const POINT screen = CalibratedTouch(POINT{rawX, rawY});
-    const int x = screen.x, y = screen.y;
-    HWND target;
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    WindowTree& t = Tree();
+    if (phase == TouchPhase::Move && !t.pressed) return nullptr;  // no hover
+    t.pressed = phase != TouchPhase::Up;
+    t.cursor = screen;
+    HWND now;
     POINT client;
-    {
-        std::lock_guard<std::mutex> lock(KernelMutex());
-        WindowTree& t = Tree();
-        if (phase == TouchPhase::Move && !t.pressed) return nullptr;  // no hover
-        t.pressed = phase != TouchPhase::Up;
-        t.cursor = POINT{x, y};
-        WindowNode* n = t.capture ? NodeLocked(t.capture) : nullptr;
-        if (!n) n = HitTestLocked(POINT{x, y});
-        if (!n) return nullptr;
-        target = n->hwnd;
-        POINT o = OriginLocked(n);
-        client = POINT{x - o.x, y - o.y};
-    }
-    UINT message = phase == TouchPhase::Down ? WM_LBUTTONDOWN : phase == TouchPhase::Move ? WM_MOUSEMOVE : WM_LBUTTONUP;
-    WPARAM keys = phase == TouchPhase::Up ? 0 : MK_LBUTTON;
-    return PostMessageW(target, message, keys, MAKELPARAM(client.x, client.y)) ? target : nullptr;
+    if (!PointerTargetLocked(screen, &now, &client)) return nullptr;
+    // The thread of that window takes the touch; its window is chosen again
+    // when the thread reaches it in its queue.
+    const UINT message = phase == TouchPhase::Down   ? WM_LBUTTONDOWN
+                         : phase == TouchPhase::Move ? WM_MOUSEMOVE
+                                                     : WM_LBUTTONUP;
+    const WPARAM keys = phase == TouchPhase::Up ? 0 : MK_LBUTTON;
+    return PostPointerLocked(NodeLocked(now)->record->thread, message, keys, screen) ? now : nullptr;
 }
 
 BOOL InjectKey(UINT code, bool down) {
@@ -42,6 +38,17 @@ BOOL InjectKey(UINT code, bool down) {
     // Repeat count 1; a release also carries the previous-state and transition bits.
     LPARAM flags = down ? 1 : (LPARAM)(DWORD)0xC0000001u;
     return PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, code, flags);
+}
+
+bool PointerTargetLocked(POINT screen, HWND* target, POINT* client) {
+    WindowTree& t = Tree();
+    WindowNode* n = t.capture ? NodeLocked(t.capture) : nullptr;
+    if (!n) n = HitTestLocked(screen);
+    if (!n) return false;
+    *target = n->hwnd;
+    const POINT o = OriginLocked(n);
+    *client = POINT{screen.x - o.x, screen.y - o.y};
+    return true;
 }
 
 HWND HitTestWindow(POINT screenPoint) {

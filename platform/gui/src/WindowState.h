@@ -96,6 +96,9 @@ void RefreshDcsLocked();
 WindowNode* NextToPaintLocked(DWORD thread, WindowNode* root, const std::vector<HWND>* skip);
 // Deepest visible, enabled window under a screen point.
 WindowNode* HitTestLocked(POINT p);
+// The window a touch at a screen point reaches now: the capture, else the
+// window under it; with the point in its client coordinates. False: none.
+bool PointerTargetLocked(POINT screen, HWND* target, POINT* client);
 
 // ---- outside any lock ----
 // The listing of top-level windows for other processes: made when the window

@@ -450,7 +450,8 @@ HDC ProvideWindowDc(HWND hwnd) {
     return hdc;
 }
 
-constexpr WindowSystemHooks kHooks{OnCreated, OnDestroyed, OnDefWindowProc, OnPaintPending, DisplayIdle};
+constexpr WindowSystemHooks kHooks{OnCreated,      OnDestroyed, OnDefWindowProc,
+                                   OnPaintPending, DisplayIdle, PointerTargetLocked};
 
 // Installed when the library loads, before any window can exist.
 struct Installer {

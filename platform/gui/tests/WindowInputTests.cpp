@@ -81,6 +81,30 @@ TEST_F(WindowInputTest, ACaptureWindowThatGoesLetsTheTouchesThrough) {
     TouchUp(110, 120);
 }
 
+// A tap made while a page switch waits in the queue goes to the page the
+// switch shows: the window is chosen when the GUI thread takes the touch.
+TEST_F(WindowInputTest, ATapQueuedBehindAPageSwitchReachesTheNewPage) {
+    constexpr UINT kHide = WM_USER + 1, kShow = WM_USER + 2;
+    TestWindow next;
+    next.Create(nullptr, {0, 0, 400, 300}, 0);
+    auto switchOn = [](UINT message, int show) {
+        return [message, show](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT*) {
+            if (m == message) ShowWindow(hwnd, show);
+            return false;
+        };
+    };
+    page.onMessage = switchOn(kHide, SW_HIDE);
+    next.onMessage = switchOn(kShow, SW_SHOW);
+    PostMessageW(page, kHide, 0, 0);
+    PostMessageW(next, kShow, 0, 0);
+    EXPECT_EQ(plat::InjectTouch(plat::TouchPhase::Down, 110, 120), button.Hwnd());  // as things stand
+    plat::InjectTouch(plat::TouchPhase::Up, 110, 120);
+    Pump();
+    EXPECT_EQ(Touches(next), (std::vector<Touch>{{WM_LBUTTONDOWN, 110, 120, MK_LBUTTON}, {WM_LBUTTONUP, 110, 120, 0}}));
+    EXPECT_TRUE(Touches(button).empty());
+    EXPECT_TRUE(Touches(page).empty());
+}
+
 TEST_F(WindowInputTest, ThereIsNoHover) {
     EXPECT_EQ(plat::InjectTouch(plat::TouchPhase::Move, 150, 120), nullptr);
     Tap(150, 120);

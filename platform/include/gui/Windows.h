@@ -36,7 +36,8 @@
 //
 // Input arrives as posted messages (plat::InjectTouch and plat::InjectKey,
 // gui/internal/Input.h). A touch goes to the window holding the capture, else
-// to the deepest visible and enabled window under the point: WM_LBUTTONDOWN
+// to the deepest visible and enabled window under the point, as they are when
+// the window's thread takes the touch from its queue: WM_LBUTTONDOWN
 // and WM_MOUSEMOVE with MK_LBUTTON, WM_LBUTTONUP with 0, the point in that
 // window's client coordinates (x and y are signed 16-bit halves of lParam).
 // There is no hover: WM_MOUSEMOVE comes only while the finger is down. Keys

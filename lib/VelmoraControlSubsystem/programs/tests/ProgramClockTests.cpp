@@ -127,6 +127,53 @@ TEST_F(ProgramClockTest, OpenEndedChangeLengthensTheRunTargetOnly) {
     Stop(program, WorkoutSave::No, MachineStop::No);
 }
 
+// A loaded machine handles ticks late, and its timer skips the expiries it
+// missed. The workout clock still counts every period since the start once:
+// the same seconds, samples and reports as with ticks on time, a pause
+// included.
+TEST_F(ProgramClockTest, LateAndSkippedTicksLoseNoSecond) {
+    constexpr int kPeriods = 600;
+    struct Run {
+        CWorkoutInterval totals;
+        int phaseTime, pauseSeconds, dataReports;
+    };
+    // A tick that comes late comes this many ms after its time.
+    auto run = [&](auto lateness) {
+        ClearReports();
+        CTestManual program;
+        Start(program, Workout(1200));
+        int at = 0;  // ms since the start
+        for (int n = 1; n <= kPeriods; ++n) {
+            const int late = lateness(n);
+            if (late < 0) continue;  // the expiry is skipped
+            PlatformClock_Advance((DWORD)(n * period + late - at));
+            at = n * period + late;
+            Settle();
+            if (n == 100) Post(program, WM_PROGRAM_PAUSE);
+            if (n == 130) Post(program, WM_PROGRAM_RESUME);
+        }
+        const CWorkout& w = Record();
+        Run result{w._totals, w._phaseTime, w._pauseSeconds, Count(WM_PROGRAM_DATA)};
+        Stop(program, WorkoutSave::No, MachineStop::No);
+        return result;
+    };
+    const Run onTime = run([](int) { return 0; });
+    const Run loaded = run([&](int n) {
+        if (n % 7 == 0 && n != kPeriods) return -1;
+        return n % 5 == 0 ? period * 2 / 3 : 0;
+    });
+    EXPECT_EQ(onTime.totals._seconds, kPeriods - 30);
+    EXPECT_EQ(onTime.pauseSeconds, 30);
+    EXPECT_EQ(loaded.totals._seconds, onTime.totals._seconds);
+    EXPECT_EQ(loaded.phaseTime, onTime.phaseTime);
+    EXPECT_EQ(loaded.pauseSeconds, onTime.pauseSeconds);
+    EXPECT_EQ(loaded.dataReports, onTime.dataReports);
+    // The belt stops for the pause and speeds up again after it on the
+    // machine's own clock, so the samples around the pause differ a little.
+    EXPECT_NEAR(loaded.totals._miles, onTime.totals._miles, onTime.totals._miles * 0.005);
+    EXPECT_NEAR(loaded.totals._calories, onTime.totals._calories, onTime.totals._calories * 0.005);
+}
+
 TEST_F(ProgramClockTest, BikeResumesWhenTheUserPedalsAgain) {
     UseMachine(2, 0);
     ASSERT_EQ(Control("cadence 0"), "ok");
