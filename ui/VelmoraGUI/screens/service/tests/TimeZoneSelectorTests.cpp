@@ -137,8 +137,8 @@ TEST_F(TimeZoneSelectorTest, AStoredNumberOutOfRangeKeepsTheZoneChosenBefore) {
     EXPECT_EQ(ShownZones(), Zones(30, 35));
 }
 
-// In Chinese and Japanese every zone's row, chosen (bold) or not, on both
-// screens: its offset and its words stay whole, no closing bracket or
+// In English, German, Chinese and Japanese every zone's row, chosen (bold)
+// or not, on both screens: its offset and its words stay whole, no closing bracket or
 // punctuation starts a row, and it needs no more than the row's two lines,
 // so the closing bracket is shown, and no more than the row's height.
 class TimeZoneRowsTest : public SetupPageTest, public ::testing::WithParamInterface<POINT> {
@@ -152,11 +152,11 @@ protected:
     }
 };
 
-TEST_P(TimeZoneRowsTest, ChineseAndJapaneseRowsBreakBetweenWordsAndKeepTheirClosingBrackets) {
+TEST_P(TimeZoneRowsTest, RowsBreakBetweenWordsAndKeepTheirClosingBrackets) {
     CTimeZoneSelector selector;
     selector.Create(Parent());
     auto latin = [](wchar_t c) { return c > L' ' && c < 0x80; };
-    for (int language : {6, 7, 8}) {
+    for (int language : {0, 1, 6, 7, 8}) {
         UseLanguage(language);
         for (int zone = 0; zone < kTimeZoneCount; ++zone) {
             _systemSettings.SetTimeZoneNumber(zone);
