@@ -17,7 +17,7 @@ public:
 
     // The picture opaque at (0, 0) of the back buffer, the screen's size of
     // it copied to the window.
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     DECLARE_MESSAGE_MAP()
 

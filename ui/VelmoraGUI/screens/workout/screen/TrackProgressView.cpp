@@ -1,7 +1,6 @@
 // CTrackProgressView.
 #include "TrackProgressView.h"
 
-#include "ChildPaint.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -43,13 +42,11 @@ std::wstring MinutesSeconds(int seconds) {
 }  // namespace
 
 CTrackProgressView::CTrackProgressView()
-    : _outwardMarker(nullptr),
-      _returnMarker(nullptr),
-      _bar(nullptr),
-      _fill(nullptr),
-      _position(0),
-      _progress(0),
-      _progressPart(false) {}
+    : _outwardMarker(nullptr), _returnMarker(nullptr), _bar(nullptr), _fill(nullptr), _position(0), _progress(0),
+      _progressPart(false) {
+    SetPaintUnder(PaintUnder::kParent);
+    SetPaintsPart(true);
+}
 
 CTrackProgressView::~CTrackProgressView() = default;
 
@@ -135,16 +132,10 @@ void CTrackProgressView::RedrawPart(const RECT& part) {
     if (m_hWnd) InvalidateRect(&part, FALSE);
 }
 
-void CTrackProgressView::OnPaint() {
-    CPaintDC paint(this);
-    // What needs painting, composed alone; everything is drawn shifted by
+void CTrackProgressView::DrawContent(HDC back) {
+    // What needs painting is composed alone: everything is drawn shifted by
     // its corner.
-    RECT part;
-    const RECT client{0, 0, GetWidth(), GetHeight()};
-    if (!IntersectRect(&part, &paint.m_ps.rcPaint, &client)) return;
-    HDC back = BeginComposedPaintPart(this, part);
-    if (!back) return;
-    const int dx = -part.left, dy = -part.top;
+    const int dx = -PaintPart().left, dy = -PaintPart().top;
     const POINT marker = MarkerOrigin();
     MarkerImage()->Draw(back, marker.x + dx, marker.y + dy, true);
     if (_progressPart) {
@@ -160,5 +151,4 @@ void CTrackProgressView::OnPaint() {
             _fill->DrawStretched(back, m.fillOrigin.x + dx, m.fillOrigin.y + dy, m.fillOrigin.x + fillWidth + dx,
                                  m.fillBottom + dy, 0, 0, fillWidth, _fill->GetHeight(), true);
     }
-    EndComposedPaintPart(paint.m_hDC, part);
 }
