@@ -7,6 +7,7 @@
 #include "ConsoleMessages.h"
 #include "FirstBootSetupScreen.h"
 #include "KVTWifiInterface.h"
+#include "StandInWifi.h"
 #include "WifiInterfaceGlobal.h"
 #include "net/Radio.h"
 
@@ -24,16 +25,6 @@ constexpr int kHeight = 768;
 constexpr size_t kFrameBytes = (size_t)kWidth * kHeight * 3;
 constexpr int kNetworks = 20;
 
-// A client that is never started: it finds the adapter and scans the radio
-// when asked, as a running one does.
-class ScanningClient : public KVTWifiInterface {
-public:
-    void FindAdapter() {
-        GetFirstWirelessCard();
-        SetState(WIFI_ADAPTER_FOUND);
-    }
-};
-
 void BM_FirstBootWifiStep(benchmark::State& state) {
     benchconsole::Console console(kWidth, kHeight);
     PlatformNet_RadioControl("clear");
@@ -44,8 +35,11 @@ void BM_FirstBootWifiStep(benchmark::State& state) {
                       i % 3 ? " security=wpa2 pass=12345678" : "");
         PlatformNet_RadioControl(line);
     }
-    ScanningClient client;
+    // A client that is never started: it finds the adapter and scans the
+    // radio when asked, as a running one does.
+    wifitest::StandInWifi client;
     client.FindAdapter();
+    client.SetState(KVTWifiInterface::WIFI_ADAPTER_FOUND);
     g_wifiInterface = &client;
     CWnd main;
     main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);

@@ -11,8 +11,9 @@
 // both). Frames whose stream position is behind the one before are counted
 // (goal: none). Each excess over 20 ms is printed with the time since the
 // last rate change, so that a stall can be placed. The first file of the
-// process is timed to its first frame (the process warms the decoder at
-// start-up: VIDEO_PlayFile's first frame is not GStreamer's first start);
+// process is timed to its first frame (the process warms the decoder as a
+// course's selection does before its countdown: VIDEO_PlayFile's first
+// frame is not GStreamer's first start);
 // later files are timed too. The MP4 clip takes instant rate changes; the
 // AVI clip, for comparison, needs a seek for each.
 #include "TestMedia.h"
@@ -185,9 +186,9 @@ std::wstring ClipInRoot(testsupport::TempDeviceRoot& root, const char* extension
 }
 
 // The first file this process plays, timed to its first frame; then a second
-// one. The process opens the video library as the console does at start-up
-// (VIDEO_Open warms the decoder) and plays its first file a while later; the
-// clip is made before the clock starts.
+// one. The process opens the video library as the console does at start-up,
+// warms the decoders as a course's selection does, and plays its first file
+// a while later (the countdown); the clip is made before the clock starts.
 void BM_FirstFrame(benchmark::State& state) {
     testsupport::TempDeviceRoot root;
     const std::wstring path = ClipInRoot(root, "mp4");
@@ -199,8 +200,9 @@ void BM_FirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Clock::time_point opened = Clock::now();
         VIDEO_Open();
+        plat::media::WarmUpMediaGraphs();
         state.counters["open_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
-        std::this_thread::sleep_for(kStartUpMs);  // the rest of the console's start-up
+        std::this_thread::sleep_for(kStartUpMs);  // the countdown
         for (int file = 0; file < 2; ++file) {
             Clock::time_point start = Clock::now();
             FrameWatch watch(start);

@@ -1,6 +1,7 @@
 // The QV_ functions: thin calls into the library's one CQVManager.
 #include "CQVManager.h"
 #include "ScenaraTesting.h"
+#include "media/MediaGraph.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ int QV_SelectWorkout(int index) {
     if (m._state != 0) return QV_ERROR_INVALID_STATE;
     if (index < 0 || index >= QV_GetWorkoutCount()) return QV_ERROR_INVALID_INDEX;
     m._selectedWorkout = index;
+    // The course's first video plays once the workout's countdown is over:
+    // the media framework and the decoders load meanwhile.
+    plat::media::WarmUpMediaGraphs();
     return 0;
 }
 

@@ -76,9 +76,9 @@ void VideoLibraryUnload() {
 }  // namespace video
 
 extern "C" int VIDEO_Open() {
-    // The console opens the library at start-up: its first file then finds
-    // the decoders loaded instead of waiting for them before its first frame.
-    plat::media::WarmUpMediaGraphs();
+    // The console opens the library at start-up and may play no video for
+    // the whole session: the media framework and its decoders load when a
+    // video is first wanted (a course chosen, or the first file's graph).
     Player& p = ThePlayer();
     std::lock_guard<std::mutex> lock(p.lock);
     HKEY key = nullptr;

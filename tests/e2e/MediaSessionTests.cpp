@@ -44,9 +44,8 @@ constexpr e2e::Region kPauseButtonRect = {1150, 29, 1242, 101};
 
 // A treadmill console that has been set up, its sounds logged.
 e2e::SessionOptions Options(const std::string& soundLog) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {e2e::kQuietUpdateManager, "VELMORA_SOUND_LOG=" + soundLog};
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_SOUND_LOG=" + soundLog);
     return options;
 }
 

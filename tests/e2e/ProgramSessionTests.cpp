@@ -47,7 +47,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kQuietUpdateManager;
 using e2e::Point;
 
 // The home page's four corners open the settings, on either screen.
@@ -172,10 +171,7 @@ int YellowNearHundredWatts(const plat::PngImage& picture, int firstColumn) {
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 TEST(ProgramSession, ABikesConstantWattsWorkoutLightsAColumnOfItsBarChartEvery37AndAHalfSecondsOfWorkoutTime) {
-    e2e::SessionOptions options;
-    options.machine = "bike";
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole("bike");
     e2e::Session s("constant-watts-bike", options);
     // The bike chosen at the console's first boot (machine type 2, model 0).
     ASSERT_TRUE(s.device().SetConfig("machinetype", 2));
@@ -231,9 +227,7 @@ double CustomOneStage2Speed(e2e::Session& s) {
 }
 
 TEST(ProgramSession, ATreadmillsCustom1StageSetTo6MphIsStoredRunAndShownAgain) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("custom-1-treadmill", options);
     // The belt's line that the first boot's model choice stores (model 0):
     // the belt runs at the speed the console asks.

@@ -101,14 +101,6 @@ private:
     std::string _now;
 };
 
-e2e::SessionOptions SetUpConsole(const std::string& machine) {
-    e2e::SessionOptions options;
-    options.machine = machine;
-    options.firstBoot = false;
-    options.environment = {e2e::kQuietUpdateManager};
-    return options;
-}
-
 // Songs on a drive, made with ffmpeg (a tone each, with their tags).
 std::string SongsDrive(const std::string& folder) {
     fs::create_directories(folder + "/Music");
@@ -138,7 +130,7 @@ TEST(ReadmeScreenshots, ANewConsolesFirstBootPage) {
 }
 
 TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
-    e2e::Session s("screenshots-treadmill", SetUpConsole("treadmill"));
+    e2e::Session s("screenshots-treadmill", e2e::SetUpConsole("treadmill"));
     Tour tour(s);
     const std::string drive = SongsDrive(s.ArtifactsFolder() + "/usb");
     ASSERT_FALSE(drive.empty()) << "ffmpeg could not make the songs";
@@ -186,7 +178,7 @@ TEST(ReadmeScreenshots, ATreadmillConsolesPages) {
 }
 
 TEST(ReadmeScreenshots, ABikeConsolesHomeAndWorkout) {
-    e2e::Session s("screenshots-bike", SetUpConsole("bike"));
+    e2e::Session s("screenshots-bike", e2e::SetUpConsole("bike"));
     Tour tour(s);
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));

@@ -40,7 +40,6 @@
 
 namespace {
 
-using e2e::kQuietUpdateManager;
 using e2e::Point;
 
 // The home page's corners (the gesture that opens the settings).
@@ -76,13 +75,6 @@ constexpr Panel kSkewed = {0.97, 0.02, 0, -0.0263, 0.9154, 43.5};
 
 // Real time between looks at the simulator.
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-e2e::SessionOptions SetUpTreadmill() {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
-    return options;
-}
 
 // The four corners, then a side button of the settings page.
 ::testing::AssertionResult OpenSettings(e2e::Session& s, Point section) {
@@ -121,7 +113,7 @@ bool InclineMoves(e2e::Session& s, long from) {
 }
 
 TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButtonsAfterARestart) {
-    e2e::Session s("touch-calibration", SetUpTreadmill());
+    e2e::Session s("touch-calibration", e2e::SetUpConsole());
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_EQ(s.Sim(kSkewed.Line()), "ok 0.97 0.02 0 -0.0263 0.9154 43.5");
@@ -154,7 +146,7 @@ TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButto
 }
 
 TEST(ServiceSession, ACalibrationCancelledByTheBackKeyChangesNothing) {
-    e2e::Session s("touch-calibration-cancelled", SetUpTreadmill());
+    e2e::Session s("touch-calibration-cancelled", e2e::SetUpConsole());
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_EQ(s.Sim(kSkewed.Line()).rfind("ok", 0), 0u);
@@ -173,7 +165,7 @@ TEST(ServiceSession, ACalibrationCancelledByTheBackKeyChangesNothing) {
 }
 
 TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
-    e2e::Session s("incline-moves", SetUpTreadmill());
+    e2e::Session s("incline-moves", e2e::SetUpConsole());
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
@@ -207,7 +199,7 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
 }
 
 TEST(ServiceSession, TheKeyTestListsAKeyWithItsCodeAndFunction) {
-    e2e::Session s("key-test", SetUpTreadmill());
+    e2e::Session s("key-test", e2e::SetUpConsole());
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_TRUE(OpenSettings(s, kTestSection));

@@ -52,6 +52,14 @@ plat::PngImage Crop(const plat::PngImage& picture, const Region& region) {
     return part;
 }
 
+SessionOptions SetUpConsole(const std::string& machine) {
+    SessionOptions options;
+    options.machine = machine;
+    options.firstBoot = false;
+    options.environment = {kQuietUpdateManager};
+    return options;
+}
+
 Session::Session(const std::string& name, const SessionOptions& options)
     : _options(options), _device(true, Console::Real) {
     if (options.machine != "treadmill" && options.machine != "0") {

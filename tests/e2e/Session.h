@@ -53,6 +53,9 @@ struct SessionOptions {
     std::vector<std::string> environment;
 };
 
+// A console that has been set up on `machine`, its update manager quiet.
+SessionOptions SetUpConsole(const std::string& machine = "treadmill");
+
 class Session {
 public:
     // `name` names the artifacts folder (made fresh).

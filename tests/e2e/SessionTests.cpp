@@ -84,10 +84,7 @@ TEST(ConsoleSession, OnTheSdlDisplayTheWindowShowsWhatTheSnapshotsShow) {
 }
 
 TEST(ConsoleSession, ASetUpBikeConsoleOpensOnTheHomePageAndGoesThroughASetUpPage) {
-    e2e::SessionOptions options;
-    options.machine = "bike";
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole("bike");
     e2e::Session s("set-up-bike", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));

@@ -62,9 +62,7 @@ TEST(ConsoleSession, ANewTreadmillConsoleIsSetUpByTouchAndOpensOnTheHomePageInGe
 }
 
 TEST(ConsoleSession, AUserChosenOnTheHomePageGetsTheWeightTypedOnThePad) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("user-weight-treadmill", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
@@ -82,9 +80,7 @@ TEST(ConsoleSession, AUserChosenOnTheHomePageGetsTheWeightTypedOnThePad) {
 }
 
 TEST(ConsoleSession, SettingsOpenThroughTheFourCornersAndRefuseAMaximumWorkoutTimeBeyondItsRange) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("settings-treadmill", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));

@@ -15,7 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kQuietUpdateManager;
 // On the large screen: the home page's course button, and the course page's
 // picture, which chooses the course shown.
 constexpr e2e::Point kCourses = {1167, 480}, kCoursePicture = {683, 250};
@@ -76,9 +75,7 @@ int PortBase(e2e::Session& s) { return std::atoi(s.device().Read(".system/player
 bool Logged(e2e::Session& s, const std::string& line) { return s.device().Log().find(line) != std::string::npos; }
 
 TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     // The test looks for a console's window in the device root laid out
     // last: each device boots before the next one is laid out.
     e2e::Session a("side-by-side-a", options);

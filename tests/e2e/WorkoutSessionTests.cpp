@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kQuietUpdateManager;
 using e2e::QuickStart;
 using e2e::SettledMph;
 using e2e::WorkoutsWithIntervals;
@@ -52,9 +51,7 @@ constexpr e2e::Point kPauseButton = {1195, 64};
 }
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("quick-start-treadmill", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_EQ(WorkoutsWithIntervals(s), 0);
@@ -112,9 +109,7 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
 // the belt; a board without one runs on, and the console that starts next
 // stops the belt, as its stop key does on any page.
 TEST(ConsoleSession, AConsoleThatDiesDuringAWorkoutLeavesNoBeltRunning) {
-    e2e::SessionOptions options;
-    options.firstBoot = false;
-    options.environment = {kQuietUpdateManager};
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("console-dies-treadmill", options);
     ASSERT_TRUE(s.Boot());
     ASSERT_GT(s.Status("watchdog_ms"), 0);

@@ -7,12 +7,13 @@
 #include "MenuScreen.h"
 #include "Playground.h"
 #include "Sheets.h"
+#include "StandInWifi.h"
 #include "WifiInterfaceGlobal.h"
 #include "WifiNetworks.h"
 #include "WifiPanel.h"
+#include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
-#include "core/Codec.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/Screen.h"
 #include "settings/SystemSettings.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr int kClosedLocationPort = 1;
 
 std::string Utf8(const std::wstring& text) { return plat::ToUtf8(text); }
-
-// The client, told where its adapter is before its thread runs, so that
-// the panel lists the radio's networks at once.
-class PlaygroundWifi : public KVTWifiInterface {
-public:
-    void FindAdapter() { GetFirstWirelessCard(); }
-};
 
 // The page that shows the panel: passes the client's list updates on to it
 // and says what the panel reports.
@@ -106,7 +100,9 @@ void RunPlayground(const PlaygroundOptions& options) {
     main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, options.width, options.height, nullptr, nullptr);
     {
         PlaygroundPage page(&main);
-        PlaygroundWifi wifi;
+        // The client, told where its adapter is before its thread runs, so
+        // that the panel lists the radio's networks at once.
+        wifitest::StandInWifi wifi;
         wifi.FindAdapter();
         wifi.SetParent(page.m_hWnd);
         wifi.Start();

@@ -7,6 +7,7 @@
 #include "DatabaseBuilder.h"
 #include "KVTWifiInterface.h"
 #include "PostedMessages.h"
+#include "StandInWifi.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
@@ -101,10 +102,9 @@ inline std::wstring HostAddress() {
     return plat::FromUtf8(ip);
 }
 
-// The client with its thread id and what reached its thread in view.
-class ProbeWifi : public KVTWifiInterface {
+// The client with what reached its thread in view.
+class ProbeWifi : public StandInWifi {
 public:
-    DWORD ThreadId() const { return _threadId; }
     UINT TimerId() const { return _timerId; }
     std::vector<UINT> Handled() {
         std::vector<UINT> copy;
@@ -184,16 +184,7 @@ protected:
         ASSERT_NE(parent, nullptr);
     }
     void TearDown() override {
-        // The thread may sleep in a write to the adapter: the clock moves on
-        // until it has read its WM_QUIT and ended.
-        if (wifi) {
-            HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, wifi->ThreadId());
-            wifi->Stop();
-            for (int i = 0; thread && i < 60 && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; ++i)
-                PlatformClock_AdvanceBy(1000, 1000);
-            if (thread) CloseHandle(thread);
-            wifi->StopAndWait();
-        }
+        if (wifi) wifi->StopOnManualClock();
         wifi.reset();
         parentWindow.reset();
     }

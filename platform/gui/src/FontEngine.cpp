@@ -2,6 +2,7 @@
 #include "FontEngine.h"
 
 #include "core/Codec.h"
+#include "gui/internal/FontFileFaces.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -73,6 +74,12 @@ struct FaceFile {
     bool found = false;
 };
 
+// An added font file not yet handed to fontconfig, with its faces.
+struct PendingFile {
+    std::string path;
+    std::vector<FontFileFace> faces;
+};
+
 struct Engine {
     FT_Library library = nullptr;
     bool ready = false;
@@ -81,6 +88,7 @@ struct Engine {
     uint64_t clock = 0;
     std::map<std::string, FT_Face> faces;  // "path#index", kept for the process
     std::map<std::string, FaceFile> families;  // "family|weight": what fontconfig found
+    std::vector<PendingFile> pending;
     std::unordered_map<std::string, std::shared_ptr<FontInstance>> instances;
 };
 
@@ -161,12 +169,53 @@ bool MatchFamily(const std::string& family, int weight, FaceFile* out) {
     return same;
 }
 
+void RegisterFileLocked(Engine& e, const std::string& path) {
+    if (FcConfigAppFontAddFile(nullptr, (const FcChar8*)path.c_str())) NewGenerationLocked(e, true);
+}
+
+// Hands fontconfig the added files that hold an upright face of `family`
+// nearer the weight than `found` (what fontconfig has without them); true
+// when it took one. A file whose family fontconfig already has at the same
+// weight would only tie, and a tie goes to the fonts fontconfig had.
+bool RegisterBetterFilesLocked(Engine& e, const std::string& family, int weight, const FaceFile& found) {
+    const std::string wanted = Fold(family);
+    bool registered = false;
+    for (auto file = e.pending.begin(); file != e.pending.end();) {
+        bool better = false;
+        for (const FontFileFace& face : file->faces)
+            for (const std::string& name : face.families)
+                if (!face.italic && Fold(name) == wanted &&
+                    (!found.found || std::abs(face.weight - weight) < std::abs(found.weight - weight)))
+                    better = true;
+        if (!better) {
+            ++file;
+            continue;
+        }
+        const std::string path = file->path;
+        file = e.pending.erase(file);
+        RegisterFileLocked(e, path);
+        registered = true;
+    }
+    return registered;
+}
+
+// Every added file still waiting (a request no family of ours answers).
+void RegisterAllFilesLocked(Engine& e) {
+    std::vector<PendingFile> pending;
+    pending.swap(e.pending);
+    for (const PendingFile& file : pending) RegisterFileLocked(e, file.path);
+}
+
 bool FindFamily(Engine& e, const std::string& family, int weight, FaceFile* out) {
     std::string key = Fold(family) + "|" + std::to_string(weight);
     auto it = e.families.find(key);
     if (it == e.families.end()) {
         FaceFile f;
         f.found = MatchFamily(family, weight, &f);
+        if (RegisterBetterFilesLocked(e, family, weight, f)) {
+            f = FaceFile{};
+            f.found = MatchFamily(family, weight, &f);
+        }
         it = e.families.emplace(key, f).first;
     }
     *out = it->second;
@@ -318,6 +367,7 @@ OpenedChain OpenChain(Engine& e, const std::vector<Link>& chain, FaceKind kind, 
 
 // Nothing we know is installed: whatever fontconfig calls sans-serif.
 void AddSansSerif(Engine& e, int weight, std::vector<FontInstance::Slot>& slots) {
+    RegisterAllFilesLocked(e);
     FcPattern* p = FcNameParse((const FcChar8*)"sans-serif");
     FcConfigSubstitute(nullptr, p, FcMatchPattern);
     FcDefaultSubstitute(p);
@@ -575,7 +625,16 @@ int AddFontFileLocked(const std::string& hostPath) {
     if (FT_New_Face(e.library, hostPath.c_str(), -1, &probe) != 0) return 0;
     int count = (int)probe->num_faces;
     FT_Done_Face(probe);
-    if (count <= 0 || !FcConfigAppFontAddFile(nullptr, (const FcChar8*)hostPath.c_str())) return 0;
+    if (count <= 0) return 0;
+    // Read from its tables, the file waits until a family it holds is asked
+    // for; fontconfig's scan of it (the coverage of every face) comes then.
+    PendingFile file{hostPath, {}};
+    if (ReadFontFileFaces(hostPath, &file.faces) && (int)file.faces.size() == count) {
+        e.pending.push_back(std::move(file));
+        NewGenerationLocked(e, true);
+        return count;
+    }
+    if (!FcConfigAppFontAddFile(nullptr, (const FcChar8*)hostPath.c_str())) return 0;
     NewGenerationLocked(e, true);
     return count;
 }

@@ -1,6 +1,7 @@
-// A font file made for tests: a TrueType face of a family no system carries,
-// whose "A" is a solid block 1 em wide and 0.7 em high sitting on the
-// baseline, so that a test can tell where its glyphs came from.
+// A font file made for tests: a TrueType face of a family no system carries
+// (or of the family and weight given), whose "A" is a solid block 1 em wide
+// and 0.7 em high sitting on the baseline, so that a test can tell where its
+// glyphs came from; and a collection of such faces.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace gditest {
 
 constexpr const char* kTestFamily = "Velmora Test Block";
 
-inline std::string MakeTestFont() {
+inline std::string MakeTestFont(const std::string& family = kTestFamily, int weight = 400) {
     using Bytes = std::vector<uint8_t>;
     auto u16 = [](Bytes& b, int v) {
         b.push_back((uint8_t)(v >> 8));
@@ -68,7 +69,7 @@ inline std::string MakeTestFont() {
     Bytes os2;
     u16(os2, 1);
     u16(os2, 750);
-    u16(os2, 400);
+    u16(os2, weight);
     u16(os2, 5);
     u16(os2, 0);
     for (int i = 0; i < 10; ++i) u16(os2, 100);  // sub- and superscripts, strike-out
@@ -91,7 +92,7 @@ inline std::string MakeTestFont() {
     Bytes name;
     {
         std::vector<std::pair<int, std::string>> names = {
-            {1, kTestFamily}, {2, "Regular"}, {4, kTestFamily}, {6, "VelmoraTestBlock"}};
+            {1, family}, {2, "Regular"}, {4, family}, {6, "VelmoraTestBlock"}};
         Bytes strings;
         u16(name, 0);
         u16(name, (int)names.size());
@@ -189,6 +190,31 @@ inline std::string MakeTestFont() {
     }
     file.insert(file.end(), body.begin(), body.end());
     return std::string(file.begin(), file.end());
+}
+
+// A TrueType collection of the fonts given, each whole after the header with
+// its tables' offsets moved to where they now lie.
+inline std::string MakeTestCollection(const std::vector<std::string>& fonts) {
+    auto u32 = [](std::string& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = (char)(v >> (24 - 8 * i));
+    };
+    auto get32 = [](const std::string& b, size_t at) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | (uint8_t)b[at + i];
+        return v;
+    };
+    std::string file = "ttcf" + std::string(8 + 4 * fonts.size(), '\0');
+    u32(file, 4, 0x00010000);
+    u32(file, 8, (uint32_t)fonts.size());
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const uint32_t start = (uint32_t)file.size();
+        std::string font = fonts[i];
+        const size_t tables = ((uint8_t)font[4] << 8) | (uint8_t)font[5];
+        for (size_t t = 0; t < tables; ++t) u32(font, 12 + 16 * t + 8, get32(font, 12 + 16 * t + 8) + start);
+        u32(file, 12 + 4 * i, start);
+        file += font;
+    }
+    return file;
 }
 
 }  // namespace gditest

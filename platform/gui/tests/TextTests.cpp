@@ -2,6 +2,7 @@
 #include "TestFont.h"
 #include "TestSupport.h"
 #include "gui/GdiText.h"
+#include "gui/internal/FontFileFaces.h"
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
 
@@ -251,6 +252,42 @@ TEST_F(Text, LatinLettersInsideChineseTextComeFromTheLatinFace) {
         auto latin = InkOnly(Drawn(Latin(-20), word), 160);
         EXPECT_FALSE(latin.second.empty());
         EXPECT_EQ(chinese, latin);
+    }
+}
+
+TEST(FontFileFaces, TheFacesOfAFontAndOfACollectionAreReadFromTheirTables) {
+    testsupport::TempDeviceRoot root;
+    root.WriteHostFile("single.ttf", MakeTestFont());
+    root.WriteHostFile("pair.ttc",
+                       MakeTestCollection({MakeTestFont("Velmora Thin", 100), MakeTestFont("Velmora Bold", 700)}));
+    root.WriteHostFile("short.ttc", MakeTestCollection({MakeTestFont()}).substr(0, 40));
+    root.WriteHostFile("text.ttf", "not a font at all");
+    std::vector<plat::FontFileFace> faces;
+    ASSERT_TRUE(plat::ReadFontFileFaces(root.HostPath("single.ttf"), &faces));
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].families, std::vector<std::string>{kTestFamily});
+    EXPECT_EQ(faces[0].weight, 400);
+    EXPECT_FALSE(faces[0].italic);
+    ASSERT_TRUE(plat::ReadFontFileFaces(root.HostPath("pair.ttc"), &faces));
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].families, std::vector<std::string>{"Velmora Thin"});
+    EXPECT_EQ(faces[0].weight, 100);
+    EXPECT_EQ(faces[1].families, std::vector<std::string>{"Velmora Bold"});
+    EXPECT_EQ(faces[1].weight, 700);
+    for (const char* damaged : {"short.ttc", "text.ttf", "missing.ttf"})
+        EXPECT_FALSE(plat::ReadFontFileFaces(root.HostPath(damaged), &faces)) << damaged;
+}
+
+TEST_F(Text, EveryFaceOfAnAddedCollectionServesItsFamily) {
+    testsupport::TempDeviceRoot root;
+    root.WriteHostFile("nand flash/fonts/pair.ttc",
+                       MakeTestCollection({MakeTestFont("Velmora First", 400), MakeTestFont("Velmora Second", 700)}));
+    EXPECT_EQ(AddFontResourceW(L"\\nand flash\\fonts\\pair.ttc"), 2);
+    for (const std::string family : {"Velmora Second", "Velmora First"}) {
+        const std::wstring face(family.begin(), family.end());
+        Canvas c(40, 30, Dib(24));
+        Selected font(c.Dc(), Describe(face.c_str(), -20));
+        EXPECT_EQ(Extent(c.Dc(), L"A"), 20) << family;  // the block: 1 em
     }
 }
 

@@ -44,11 +44,11 @@ bool HaveSoundCard() {
 }
 
 const char* const kWarmedFactories[] = {
-    "playbin",     "uridecodebin", "decodebin",   "typefind",     "filesrc",      "queue2",       "multiqueue",
-    "qtdemux",     "matroskademux", "avidemux",   "tsdemux",      "h264parse",    "mpeg4videoparse", "mpegvideoparse",
-    "avdec_h264",  "avdec_mpeg4",  "avdec_mpeg2video", "aacparse", "mpegaudioparse", "avdec_aac", "mpg123audiodec",
-    "videoconvert", "videoscale",  "deinterlace", "audioconvert", "audioresample", "volume",     "appsink",
-    "playsink",    "subparse",     "textoverlay",
+    "playbin",         "uridecodebin",   "decodebin",      "typefind",     "filesrc",          "queue2",
+    "multiqueue",      "qtdemux",        "matroskademux",  "avidemux",     "tsdemux",          "h264parse",
+    "mpeg4videoparse", "mpegvideoparse", "avdec_h264",     "avdec_mpeg4",  "avdec_mpeg2video", "aacparse",
+    "mpegaudioparse",  "avdec_aac",      "mpg123audiodec", "videoconvert", "videoscale",       "deinterlace",
+    "audioconvert",    "audioresample",  "volume",         "appsink",      "playsink",
 };
 
 // Frames handed to the overlay come back into use once nobody holds them
@@ -114,6 +114,8 @@ void WarmUpGstreamer() {
             HaveSoundCard();
             // What playbin builds for MP4, MPEG, AVI and MKV files with H.264,
             // MPEG-4 or MPEG-2 video and AAC or MP3 sound, and its converters.
+            // Not the caption overlay: its text libraries are large, and only a
+            // file with captions beside it loads them.
             for (const char* factory : kWarmedFactories) {
                 GstElement* element = gst_element_factory_make(factory, nullptr);
                 if (!element) continue;

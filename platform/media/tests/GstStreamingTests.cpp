@@ -159,11 +159,12 @@ TEST_F(GstStreaming, WarmingUpLoadsTheDecodersBeforeAnyFile) {
     WarmUpMediaGraphs();
     EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(100));  // it returns at once
     const Clock::time_point until = Clock::now() + std::chrono::seconds(30);
-    // The demuxers, the decoders, and last the caption overlay.
-    while (Clock::now() < until && !(Mapped("libgstlibav.so") && Mapped("libgstisomp4.so") && Mapped("libgstpango.so")))
+    // The demuxers and the decoders.
+    while (Clock::now() < until && !(Mapped("libgstlibav.so") && Mapped("libgstisomp4.so")))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(Mapped("libgstlibav.so"));
     EXPECT_TRUE(Mapped("libgstisomp4.so"));
+    EXPECT_FALSE(Mapped("libgstpango.so")) << "the caption overlay waits for a file with captions";
     // A file then plays as ever.
     auto graph = Play(testmedia::Mp4());
     ASSERT_NE(graph, nullptr);

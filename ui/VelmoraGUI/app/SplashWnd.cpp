@@ -17,3 +17,8 @@ CSplashWnd::CSplashWnd(CWnd* parent) : _picture(GetImage(g_imageModule, kSplashI
 }
 
 void CSplashWnd::DrawContent(HDC back) { _picture->Draw(back, 0, 0, false); }
+
+void CSplashWnd::Hide() {
+    CTimerWnd::Hide();
+    _picture->Unload();
+}

@@ -79,8 +79,12 @@ bool SetLocalTimeFromText(const std::wstring& text) {
         bool morning = !am.empty() && text.compare(6, am.size(), am) == 0;
         hour = morning ? hour % 12 : hour % 12 + 12;
     }
+    // A clock set to 09:30 starts that minute: with the seconds it had, it
+    // could read 09:31 a moment after it was set.
     time.wHour = (WORD)hour;
     time.wMinute = (WORD)minute;
+    time.wSecond = 0;
+    time.wMilliseconds = 0;
     return SetLocal(time);
 }
 

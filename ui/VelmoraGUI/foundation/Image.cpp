@@ -3,10 +3,14 @@
 
 #include "CKVTNATrace.h"
 #include "DibImageSink.h"
+#include "ImageCacheBudget.h"
 #include "MemoryDC.h"
 #include "ResourceStream.h"
 #include "com/Imaging.h"
 #include "core/Resources.h"
+
+#include <cstdlib>
+#include <unordered_map>
 
 HMODULE g_imageModule = nullptr;
 
@@ -17,6 +21,46 @@ namespace {
 constexpr int kSurfaceWidth = 1368;
 constexpr int kSurfaceHeight = 768;
 const wchar_t kImageType[] = L"PNG_IMAGES";
+
+// The cache's bookkeeping, beside the images: an entry for each image
+// GetImage made. Never destroyed: an image may go after static destruction.
+struct CacheEntry {
+    uint64_t lastUse = 0;
+    size_t bytes = 0;  // of the decoded bitmap; 0 while none
+};
+std::unordered_map<const CImage*, CacheEntry>& s_cacheEntries = *new std::unordered_map<const CImage*, CacheEntry>;
+uint64_t s_useClock = 0;
+size_t s_cachedBytes = 0;
+size_t s_budgetBytes = kImageCacheBudgetBytes;
+
+void Touch(const CImage* image) {
+    auto it = s_cacheEntries.find(image);
+    if (it != s_cacheEntries.end()) it->second.lastUse = ++s_useClock;
+}
+
+void Forget(const CImage* image) {
+    auto it = s_cacheEntries.find(image);
+    if (it == s_cacheEntries.end()) return;
+    s_cachedBytes -= it->second.bytes;
+    it->second.bytes = 0;
+}
+
+// Gives back the decoded bitmaps used longest ago, except `keep`'s, until
+// the cache is within its budget.
+void TrimCache(const CImage* keep) {
+    while (s_cachedBytes > s_budgetBytes) {
+        const CImage* oldest = nullptr;
+        uint64_t oldestUse = 0;
+        for (const auto& [image, entry] : s_cacheEntries)
+            if (entry.bytes > 0 && image != keep && (!oldest || entry.lastUse < oldestUse)) {
+                oldest = image;
+                oldestUse = entry.lastUse;
+            }
+        if (!oldest) return;
+        const_cast<CImage*>(oldest)->Unload();
+    }
+}
+
 }  // namespace
 
 CImage::CImage() : _bitmap(nullptr), _header{} {
@@ -38,6 +82,7 @@ void CImage::Unload() {
     _loadTried = false;
     _peekedValid = false;
     if (!_bitmap) return;
+    Forget(this);
     DeleteObject(_bitmap);
     _bitmap = nullptr;
     _header = BITMAP{};
@@ -52,9 +97,15 @@ void CImage::SetBitmap(HBITMAP bitmap) {
     // opaque runs, which makes every transparent copy of it a memcpy per run
     // (one a row for a picture without key colour, such as a background).
     PlatformGdi_SetBitmapImmutable(_bitmap);
+    auto it = s_cacheEntries.find(this);
+    if (it == s_cacheEntries.end()) return;
+    it->second.bytes = (size_t)_header.bmWidthBytes * (size_t)std::abs(_header.bmHeight);
+    s_cachedBytes += it->second.bytes;
+    TrimCache(this);
 }
 
 bool CImage::EnsureLoaded() {
+    Touch(this);
     if (!_bitmap) Load();
     return _bitmap != nullptr;
 }
@@ -81,6 +132,7 @@ RECT* CImage::GetRect(RECT* out) {
 }
 
 HBITMAP CImage::GetBitmap() {
+    Touch(this);
     Load();
     return _bitmap;
 }
@@ -193,10 +245,23 @@ CImage* GetImage(HMODULE module, int id) {
     if (it != g_imageCache.end()) return it->second;
     auto* image = new CPngResourceImage(module, id);
     g_imageCache.emplace(id, image);
+    s_cacheEntries.emplace(image, CacheEntry{});
     return image;
 }
 
 void FreeImageCache() {
-    for (auto& [id, image] : g_imageCache) delete image;
+    for (auto& [id, image] : g_imageCache) {
+        delete image;
+        s_cacheEntries.erase(image);
+    }
     g_imageCache.clear();
 }
+
+size_t SetImageCacheBudget(size_t bytes) {
+    const size_t previous = s_budgetBytes;
+    s_budgetBytes = bytes;
+    TrimCache(nullptr);
+    return previous;
+}
+
+size_t ImageCacheBytes() { return s_cachedBytes; }

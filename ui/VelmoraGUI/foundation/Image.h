@@ -19,12 +19,12 @@
 // PlatformImaging_WholePngSize), so that the answer is the one decoding
 // gives; otherwise the picture is decoded then.
 //
-// GetImage keeps one image per id, made on the first request, decoded once
-// on first use and kept until FreeImageCache (when the main window goes):
-// callers hold pointers and never delete them. Every image draws through one shared
+// GetImage keeps one image per id, made on the first request and kept until
+// FreeImageCache (when the main window goes): callers hold pointers and never
+// delete them. Bitmaps are decoded on first use and the cache's stay within
+// a byte budget (ImageCacheBudget.h). Every image draws through one shared
 // 1368 x 768 surface, made by the first image object and released with the
-// last. GUI thread only: the cache, the image count and the surface have no
-// lock.
+// last. GUI thread only: the cache, the image count and the surface have no lock.
 #pragma once
 
 #include "com/Stream.h"

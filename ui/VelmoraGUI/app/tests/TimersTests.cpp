@@ -1,6 +1,7 @@
 // The main window's timers on the manual clock: idle return, standby, the
 // nightly restart and the Vandero link's poll.
 #include "RoutingTestSupport.h"
+#include "StandInWifi.h"
 #include "WifiInterfaceGlobal.h"
 #include "core/Time.h"
 #include "foundation/ProgramGlobals.h"
@@ -13,13 +14,6 @@ namespace {
 
 using namespace routingtest;
 using Access = RoutingTestAccess;
-
-// Online as the home page sees it, so that its offline rule does not log the
-// user out before the standby does.
-class OnlineWifi : public KVTWifiInterface {
-public:
-    OnlineWifi() { SetState(WIFI_ONLINE); }
-};
 
 class TimersTest : public RoutingTest {
 protected:
@@ -66,7 +60,10 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
     for (Case c : {Case{true, kHomePage, true}, Case{false, kHomePage, false}, Case{true, kFirstBootPage, false}}) {
         _systemSettings.SetEUP(c.eup);
         CConsoleWnd& console = Start();
-        OnlineWifi online;
+        // Online as the home page sees it, so that its offline rule does not
+        // log the user out before the standby does.
+        wifitest::StandInWifi online;
+        online.SetState(KVTWifiInterface::WIFI_ONLINE);
         KVTWifiInterface* const client = g_wifiInterface;
         g_wifiInterface = &online;
         console.SwitchScreen(console.Page(c.page), c.page == kHomePage ? kModeHome : kModeMenu);

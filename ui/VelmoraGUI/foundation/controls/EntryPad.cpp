@@ -124,7 +124,7 @@ BOOL CEntryPad::Create(CWnd* parent, int left, int top, int right, int bottom) {
     const POINT backAt = Menu().entryPadKeys[kAmPmKey];
     _backKey.Create(this, g_imageModule, 629, 629, backAt.x, backAt.y, kAmPmKey);
     AddButton(&_backKey);
-    const int width = Menu().entryLine.cellWidth, height = Menu().keyboardDisplayHeight;
+    const int width = Menu().entryLine.padCellWidth, height = Menu().keyboardDisplayHeight;
     for (int i = 0; i < kEntryPadCells; ++i) {
         const int x = origin.x + width * i;
         _cells[(size_t)i].Create(this, x, origin.y, x + width, origin.y + height, i);

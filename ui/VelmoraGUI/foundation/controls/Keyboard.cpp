@@ -88,10 +88,10 @@ BOOL CKeyboard::Create(CWnd* parent, int left, int top, int right, int bottom) {
     CreateKeys(_setA, 0, KEYBOARD_LOWER_CASE);
     CreateKeys(_setB, 1, KEYBOARD_DIGITS);
     const POINT origin = Menu().keyboardDisplayOrigin;
-    const int height = Menu().keyboardDisplayHeight;
+    const int width = Menu().entryLine.keyboardCellWidth, height = Menu().keyboardDisplayHeight;
     for (int i = 0; i < kKeyboardCells; ++i) {
-        const int x = origin.x + Menu().entryLine.cellWidth * i;
-        _cells[(size_t)i].Create(this, x, origin.y, x + Menu().entryLine.cellWidth, origin.y + height, i);
+        const int x = origin.x + width * i;
+        _cells[(size_t)i].Create(this, x, origin.y, x + width, origin.y + height, i);
     }
     _prompt.SetTextStyle(TextStyle(kEntryLineStyle));
     _prompt.SetPosition(origin.x + Menu().entryLine.promptInset, origin.y + height / 2, kAnchorLeftMiddle,
@@ -169,7 +169,7 @@ int CKeyboard::CellsThatFit() const {
     const POINT origin = Menu().keyboardDisplayOrigin;
     // The line keeps the margin left of the prompt on the right too.
     const int room = GetWidth() - 2 * origin.x - _shiftX;
-    return std::max(1, room / Menu().entryLine.cellWidth);
+    return std::max(1, room / Menu().entryLine.keyboardCellWidth);
 }
 
 void CKeyboard::FollowCursor() {
@@ -184,7 +184,7 @@ void CKeyboard::FollowCursor() {
 
 void CKeyboard::PlaceCells() {
     const POINT origin = Menu().keyboardDisplayOrigin;
-    const int width = Menu().entryLine.cellWidth, height = Menu().keyboardDisplayHeight;
+    const int width = Menu().entryLine.keyboardCellWidth, height = Menu().keyboardDisplayHeight;
     for (int i = 0; i < kKeyboardCells; ++i) {
         const int x = origin.x + _shiftX + width * (i - _firstShownCell);
         const RECT place{x, origin.y + _shiftY, x + width, origin.y + _shiftY + height};

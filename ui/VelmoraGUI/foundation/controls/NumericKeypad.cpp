@@ -93,12 +93,14 @@ bool Overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-uintptr_t BitmapOf(CImage* image) {
-    if (!image) return 0;
-    image->GetWidth();  // loads it
-    return reinterpret_cast<uintptr_t>(image->GetBitmap());
+// A picture's part of a signature: the image and its bitmap. The cache may
+// give a bitmap back and hand its handle to another picture, so the handle
+// alone does not name a picture.
+void AddPicture(std::vector<uintptr_t>* signature, CImage* image) {
+    signature->push_back(reinterpret_cast<uintptr_t>(image));
+    if (image) image->GetWidth();  // loads it
+    signature->push_back(image ? reinterpret_cast<uintptr_t>(image->GetBitmap()) : 0);
 }
-
 }  // namespace
 
 // The gauge face's paint in layers: whatever changes with the value (the
@@ -482,19 +484,17 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
     if (_frameImage && _upHeld && _frameUpHeldImage) frame = _frameUpHeldImage;
     if (_frameImage && _downHeld && _frameDownHeldImage) frame = _frameDownHeldImage;
     // The parent's part depends on its picture and the place alone.
-    std::vector<uintptr_t> signature{BitmapOf(parentImage),
-                                     (uintptr_t)(intptr_t)_windowRect.left,
+    std::vector<uintptr_t> signature{(uintptr_t)(intptr_t)_windowRect.left,
                                      (uintptr_t)(intptr_t)_windowRect.top,
                                      (uintptr_t)(intptr_t)_windowRect.right,
                                      (uintptr_t)(intptr_t)_windowRect.bottom,
                                      _hasBackground,
-                                     BitmapOf(_backgroundImage),
                                      _backgroundColor,
-                                     BitmapOf(frame),
                                      _enabled,
                                      reinterpret_cast<uintptr_t>(g_backBuffer->GetBitmap())};
+    for (CImage* picture : {parentImage, _backgroundImage, frame}) AddPicture(&signature, picture);
     for (const GaugeButtonDraw& b : buttons) {
-        signature.push_back(BitmapOf(b.image));
+        AddPicture(&signature, b.image);
         signature.push_back((uintptr_t)(intptr_t)b.at.x);
         signature.push_back((uintptr_t)(intptr_t)b.at.y);
     }

@@ -105,12 +105,14 @@ struct StatsChartMetrics {
     LONG barNumberGap;   // the interval number below its bar
 };
 
-// The entry lines of CKeyboard and CEntryPad: cells cellWidth wide from the
-// display origin, keyboardDisplayHeight high. The keyboard's line moves right
-// by its prompt's width and promptGap; the prompt stands promptInset right of
-// the origin, centred on the line's height.
+// The entry lines of CKeyboard and CEntryPad: cells from the display origin,
+// keyboardDisplayHeight high, keyboardCellWidth and padCellWidth wide. A
+// keyboard cell holds the widest character the keys type in the entry style.
+// The keyboard's line moves right by its prompt's width and promptGap; the
+// prompt stands promptInset right of the origin, centred on the line's height.
 struct EntryLineMetrics {
-    LONG cellWidth;
+    LONG keyboardCellWidth;
+    LONG padCellWidth;
     LONG promptGap;
     LONG promptInset;
     RECT padValueDisplay;  // CEntryPad's number display

@@ -248,7 +248,8 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPageLists.textX = 539;
     timeZoneSelector.button = Pick(large, {95, 45}, {110, 20});
 
-    entryLine.cellWidth = 20;
+    entryLine.keyboardCellWidth = Pick(large, 28, 20);
+    entryLine.padCellWidth = 20;
     entryLine.promptGap = 15;
     entryLine.promptInset = 10;
     entryLine.padValueDisplay = PickRect(large, {37, 27, 348, 63}, {31, 12, 255, 52});
@@ -265,7 +266,9 @@ MenuScreenMetrics::MenuScreenMetrics()
     textViewer.downButtonY = Pick(large, 160, 126);
     textViewer.popupTop = Pick(large, 198, 130);
     textViewer.titleY = 10;
-    textViewer.viewer = {18, 46, 1, 312};
+    // The viewer ends left of the close and accept buttons, whose column
+    // takes the box's right end (740 / 680 wide).
+    textViewer.viewer = PickRect(large, {18, 46, 119, 312}, {18, 46, 111, 312});
     textViewer.closeButton = Pick(large, {622, 13}, {570, 13});
     textViewer.acceptButton = Pick(large, {621, 293}, {569, 284});
 }

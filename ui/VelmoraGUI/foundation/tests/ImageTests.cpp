@@ -1,10 +1,11 @@
 // Images and the image cache: decoding from an image library into DIB
 // sections, exact colours and the key colour through decoding and drawing,
-// the cache's sharing and its empty images, file images.
+// the cache's sharing and its empty images, its byte budget, file images.
 #include "FoundationTestSupport.h"
 #include "PngSamples.h"
 #include "foundation/DibImageSink.h"
 #include "foundation/Image.h"
+#include "foundation/ImageCacheBudget.h"
 #include "foundation/MemoryDC.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,83 @@ TEST_F(ImageTest, FileImagesLoadOnFirstUseAndShareTheSurface) {
     EXPECT_EQ(CImage::LiveImages(), 2);
     delete file;  // through CImage*: the whole object goes
     EXPECT_EQ(CImage::LiveImages(), 1);
+}
+
+// Ten 16 x 16 pictures of their own colours in a cache that holds three.
+class ImageCacheBudget : public ::testing::Test {
+protected:
+    static constexpr int kSide = 16, kFirst = 201, kCount = 10;
+    static constexpr size_t kPictureBytes = kSide * 3 * kSide;
+
+    testsupport::TempDeviceRoot root;
+    HMODULE module = nullptr;
+    size_t previousBudget;
+
+    ImageCacheBudget() {
+        plat::PackWriter pack;
+        for (int id = kFirst; id < kFirst + kCount; ++id) {
+            std::vector<uint32_t> colours;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) colours.push_back(RGB(id, x * 15, y * 15));
+            pack.Add("PNG_IMAGES", id, MakeRgbPng(kSide, kSide, colours));
+        }
+        module = foundationtest::InstallPack(root, "VelmoraImages.dll", pack);
+        previousBudget = SetImageCacheBudget(3 * kPictureBytes);
+    }
+    ~ImageCacheBudget() override {
+        FreeImageCache();
+        SetImageCacheBudget(previousBudget);
+        FreeLibrary(module);
+    }
+
+    std::vector<COLORREF> Drawn(int id) {
+        Surface target(kSide, kSide, kBackground);
+        GetImage(module, id)->Draw(target.Dc(), 0, 0, false);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (COLORREF c : target.Row(y, 0, kSide)) pixels.push_back(c);
+        return pixels;
+    }
+    static bool Alive(HBITMAP bitmap) {
+        BITMAP bm{};
+        return GetObjectW(bitmap, sizeof bm, &bm) != 0;
+    }
+};
+
+TEST_F(ImageCacheBudget, ManyPicturesStayWithinTheBudgetAndOneGivenBackDrawsTheSamePixelsAgain) {
+    std::vector<std::vector<COLORREF>> first;
+    for (int id = kFirst; id < kFirst + kCount; ++id) {
+        first.push_back(Drawn(id));
+        EXPECT_EQ(first.back()[kSide + 1], RGB(id, 15, 15));
+        EXPECT_LE(ImageCacheBytes(), 3 * kPictureBytes) << id;
+    }
+    EXPECT_EQ(ImageCacheBytes(), 3 * kPictureBytes);
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(Drawn(kFirst + i), first[i]) << kFirst + i;  // all decoded again
+    EXPECT_LE(ImageCacheBytes(), 3 * kPictureBytes);
+    FreeImageCache();
+    EXPECT_EQ(ImageCacheBytes(), 0u);
+}
+
+TEST_F(ImageCacheBudget, ThePictureUsedLongestAgoGoesFirst) {
+    HBITMAP a = GetImage(module, kFirst)->GetBitmap();
+    HBITMAP b = GetImage(module, kFirst + 1)->GetBitmap();
+    Drawn(kFirst + 2);
+    Drawn(kFirst);  // used again: now the second picture is the oldest
+    Drawn(kFirst + 3);
+    EXPECT_TRUE(Alive(a));
+    EXPECT_FALSE(Alive(b));
+    EXPECT_EQ(GetImage(module, kFirst)->GetBitmap(), a);
+}
+
+TEST_F(ImageCacheBudget, APictureOverTheWholeBudgetStillDrawsAndALowerBudgetGivesBackAtOnce) {
+    Drawn(kFirst);
+    Drawn(kFirst + 1);
+    SetImageCacheBudget(kPictureBytes / 2);
+    EXPECT_EQ(ImageCacheBytes(), 0u);
+    const std::vector<COLORREF> pixels = Drawn(kFirst + 2);
+    EXPECT_EQ(pixels[0], RGB(kFirst + 2, 0, 0));
+    EXPECT_EQ(pixels.back(), RGB(kFirst + 2, 225, 225));
+    EXPECT_EQ(ImageCacheBytes(), kPictureBytes) << "the picture just decoded is kept for its draw";
 }
 
 TEST(DibImageSink, AnswersForATopDownFullWidthDibAndDropsItOnFailure) {

@@ -151,6 +151,7 @@ TEST_F(LanguageTest, ClockIsSetFromTimeAndDateTexts) {
         SYSTEMTIME t = now();
         EXPECT_EQ(t.wHour, c.hour) << plat::ToUtf8(c.text);
         EXPECT_EQ(t.wMinute, c.minute) << plat::ToUtf8(c.text);
+        EXPECT_LE(t.wSecond, 1) << plat::ToUtf8(c.text);  // a time set starts its minute
         EXPECT_EQ(t.wDay, before.wDay);
     }
 

@@ -8,6 +8,7 @@
 #include "MenuScreen.h"
 #include "NumericKeypad.h"
 #include "SceneSupport.h"
+#include "StandInWifi.h"
 #include "WifiInterfaceGlobal.h"
 #include "WifiNetworks.h"
 #include "WifiPanel.h"
@@ -54,24 +55,12 @@ private:
     KVTWifiInterface* _wifi;
 };
 
-// A client that is never started: it finds the adapter and says which
-// network it is on, as a running one would.
-class SceneWifiClient : public KVTWifiInterface {
-public:
-    void Pretend(const std::wstring& currentSsid, WIFI_STATE state) {
-        GetFirstWirelessCard();
-        {
-            CriticalSectionLock lock(&_linkLock);
-            _currentSSID = currentSsid;
-        }
-        SetState(state);
-    }
-};
-
-// The scene's own menu page, kept by its keeper.
+// The scene's own menu page, kept by its keeper, and a client that is never
+// started: it finds the adapter and says which network it is on, as a
+// running one would.
 class WifiKeeper : public StatusKeeper {
 public:
-    SceneWifiClient client;
+    wifitest::StandInWifi client;
 };
 
 CMenuScreen* ShowMenuPage(scenes::Windows& keeper, CWnd* parent) {

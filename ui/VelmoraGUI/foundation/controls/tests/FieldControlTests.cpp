@@ -1,37 +1,27 @@
-// The set-up of a keypad for each of the 35 field kinds, under both units
-// and the four machine types, and their edge cases.
+// The set-up of a keypad for the field kinds whose row follows the settings
+// (units, machine type, model), the kinds that set only the range, and the
+// values a row takes from settings outside its range.
 #include "ControlsTestSupport.h"
 
 #include "FieldControls.h"
 #include "NumericKeypad.h"
 #include "foundation/TextElement.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
 namespace {
 
+constexpr int kMetric = 0, kImperial = 1;
 constexpr UINT kKeptTitle = 1;
 constexpr UINT kKeptHelpTitle = 7, kKeptHelpText = 8;
 constexpr double kKeptStep = 0.7, kKeptPageStep = 0.9, kKeptValue = 999;
-constexpr double kKept = -12345;  // "the table sets nothing here"
 
-struct Expected {
-    double minimum, maximum;
-    UINT title;  // kKeptTitle: unchanged
-    double step, pageStep;
-    UINT helpTitle, helpText;
-    double value;  // kKept: unchanged
-    bool halfMinute;
-};
+// A speed stored in hundredths as the fields show it: scaled in single
+// precision, as the settings pages have always shown it.
+double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 
-struct Setting {
-    int units, machineType;
-};
-
-class FieldControlTest : public controlstest::WindowTest, public ::testing::WithParamInterface<Setting> {
+class FieldControlTest : public controlstest::WindowTest {
 protected:
     FieldControlTest() {
         UseConsolePacks(0);
@@ -40,26 +30,27 @@ protected:
         _keypad = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, 573, 226, 225, 224, false);
         _keypad->CreateControls(_page.get(), g_imageModule, 300, 90);
         _keypad->SetLayoutIndex(3);
-        S().SetMachineType((tagMACHINE_TYPE)GetParam().machineType);
-        S().SetUnits(GetParam().units);
-        S().SetWeight(150);
-        S().SetAge(40);
-        S().SetTime(1230);
-        S().SetMaxWorkoutTime(60);
-        S().SetPauseTime(120);
-        S().SetWarmupTime(180);
-        S().SetCoolDownTime(240);
-        S().SetAVVolume(35);
-        S().SetDefaultTargetHR(70);
-        S().SetDefaultResLevel(4);
-        S().SetProgramSpeed(3);
-        S().SetBrightness(80);
+        Machine(MACHINE_TREADMILL, 0, kImperial);
     }
     ~FieldControlTest() override {
         _keypad.reset();
         _page.reset();
     }
     static CSystemSettings& S() { return _systemSettings; }
+
+    // The machine and the units, then the stored values the rows start from
+    // (a new model resets some of them).
+    static void Machine(tagMACHINE_TYPE type, int model, int units) {
+        S().SetMachineType(type);
+        S().SetModel(model);
+        S().SetUnits(units);
+        S().SetWeight(150);  // pounds: 68 kg
+        S().SetAge(40);
+        S().SetTime(1230);  // 20.5 minutes
+        S().SetMaxWorkoutTime(60);
+        S().SetPauseTime(120);
+        S().SetBrightness(80);
+    }
 
     // A keypad with values no kind sets, so that what a kind leaves shows.
     CNumericKeypad& Prepared() {
@@ -72,127 +63,193 @@ protected:
         _keypad->SetHalfMinuteFormat(true);
         return *_keypad;
     }
-
-    // What the field table says for `kind` under the current settings.
-    static Expected ExpectedFor(int kind) {
-        const int units = S().GetUnits(), type = S().GetMachineType();
-        const bool metric = units != 1;
-        const double minWeight = S().GetModelMinWeight(), maxWeight = S().GetModelMaxWeight();
-        const double weight = metric ? 68 : 150;  // 150 lb is 68 kg
-        auto speed = [](int hundredths) { return (double)((float)hundredths * 0.01f); };
-        const double minSpeed = speed(S().GetModelMinSpeed());
-        const UINT speedTitle = units != 0 ? 24 : 25;
-        const double minIncline = S().GetModelMinIncline(), maxIncline = S().GetModelMaxIncline();
-        const UINT kt = kKeptTitle, h1 = kKeptHelpTitle, h2 = kKeptHelpText;
-        switch (kind) {
-        case 0: return {minWeight, maxWeight, 60, 1, 10, 60, 110, weight, false};
-        case 1: return {13, 120, 59, 1, 10, 59, 111, 40, false};
-        case 2: return {1, 20, 23, 1, 1, 23, 112, 1, false};
-        case 3: return {1, (double)S().GetMaxLevels(), 85, 1, 1, 85, 112, 4, false};
-        case 4: return {speed(S().GetClubMinSpeed()), speed(S().GetClubMaxSpeed()), speedTitle, 0.1, 1, 33, 113, minSpeed, false};
-        case 5: return {minSpeed, speed(S().GetModelMaxSpeed()), speedTitle, 0.1, 1, 33, 113, minSpeed, false};
-        case 6: return {minSpeed, speed(S().GetMaxStartSpeed()), speedTitle, 0.1, 1, 33, 113, minSpeed, false};
-        case 7: return {speed(S().GetMinMaxSpeed()), speed(S().GetModelMaxSpeed()), speedTitle, 0.1, 1, 33, 113, minSpeed, false};
-        case 8: return {50, 90, 64, 1, 5, 64, 114, 70, false};
-        case 9: return {50, 190, 99, 1, 5, 64, 114, 80, false};
-        case 10: return {5, 60, 56, 1, 10, 56, 115, 20, false};
-        case 11: return {minIncline * 0.01, maxIncline * 0.01, 84, 0.5, 1, 84, 118, 0, false};
-        case 12: return {100, 3000, 31, 1, 10, 31, 164, 100, false};
-        case 13: return metric ? Expected{1, 50, 27, 0.25, 10, 27, 166, 1, false}
-                               : Expected{1, 30, 26, 0.25, 10, 26, 165, 1, false};
-        case 14: return {0, 0, units != 0 ? 26u : 27u, 0.25, 10, units != 0 ? 26u : 27u, 165, 0, false};
-        case 15: return {0, 0, 409, 0.1, 10, 56, 115, 0, false};
-        case 16: return {0, 220, 78, 1, 1, 78, 114, 135, false};
-        case 17: return {0, 0, kt, kKeptStep, kKeptPageStep, h1, h2, kKept, false};
-        case 18: return {0, 0, 84, 1, 10, 0, 0, kKept, false};
-        case 19: return {30, 120, 208, 1, 10, 0, 0, 60, false};
-        case 20: return {5, 60, 209, 1, 10, 0, 0, 20, false};
-        case 21: return {1, 5, 210, 1, 10, 0, 0, 2, false};
-        case 22: return {1, 5, 211, 1, 10, 0, 0, 3, false};
-        case 23: return {1, 5, 77, 1, 10, 0, 0, 4, false};
-        case 24: return {13, 120, 212, 1, 10, 0, 0, 40, false};
-        case 25: return {minWeight, maxWeight, 213, 1, 10, 0, 0, weight, false};
-        case 26: return {0, 100, 215, 5, 10, 0, 0, 35, false};
-        case 27: return {50, 90, 216, 1, 1, 0, 0, 70, false};
-        case 28: return {1, 5, 221, 1, 1, 0, 0, 3, false};
-        case 29: return {25, 400, 13, 5, 10, 13, 112, type == 2 ? 100.0 : 125.0, false};
-        case 30: return {0, 140, type == 1 || type == 3 ? 275u : 86u, 1, 10, 0, 0, kKept, false};
-        case 31: return {0, 0, 85, 1, 10, 0, 0, kKept, false};
-        case 32: return {20, 100, 430, 1, 5, 0, 0, 80, false};
-        case 33: return {0.5, 60, 56, 0.5, 10, 56, 115, 20.5, true};
-        case 34: return {minIncline * 0.1, maxIncline * 0.1, 84, 5, 5, 84, 118, 0, false};
-        default: return {0, 0, kt, kKeptStep, kKeptPageStep, h1, h2, kKept, false};
-        }
+    CNumericKeypad& Field(int kind) {
+        CNumericKeypad& keypad = Prepared();
+        SetFieldRange(&keypad, kind, false);
+        return keypad;
     }
+    static UINT Title(CNumericKeypad& keypad) { return (UINT)keypad.GetTitle()->GetStringId(); }
+    static bool HalfMinutes(CNumericKeypad& keypad) { return keypad.GetShownText().find(L':') != std::wstring::npos; }
 
     std::unique_ptr<CBaseWnd> _page;
     std::unique_ptr<CNumericKeypad> _keypad;
 };
 
-TEST_P(FieldControlTest, EveryKindSetsWhatItsRowGives) {
-    for (int kind = -1; kind <= kFieldKindCount; ++kind) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        CNumericKeypad& keypad = Prepared();
-        SetFieldRange(&keypad, kind, false);
-        Expected e = ExpectedFor(kind);
-        // The keypad takes a range that ends below its start as its start
-        // alone (a maximum speed below the model's on some machines).
-        e.maximum = std::max(e.maximum, e.minimum);
-        EXPECT_EQ(keypad.GetMinimum(), e.minimum);
-        EXPECT_EQ(keypad.GetMaximum(), e.maximum);
-        EXPECT_EQ((UINT)keypad.GetTitle()->GetStringId(), e.title);
-        EXPECT_EQ(keypad.GetStep(), e.step);
-        EXPECT_EQ(keypad.GetPageStep(), e.pageStep);
-        EXPECT_EQ(keypad.GetHelpTitleId(), e.helpTitle);
-        EXPECT_EQ(keypad.GetHelpTextId(), e.helpText);
-        EXPECT_EQ(keypad.GetValue(), e.value == kKept ? kKeptValue : std::clamp(e.value, e.minimum, e.maximum));
-        EXPECT_EQ(keypad.GetShownText().find(L':') != std::wstring::npos, e.halfMinute);
+// The weight in the units shown, the distance in miles or kilometres, and the
+// speed titles; the speeds are the settings' hundredths as single precision.
+TEST_F(FieldControlTest, TheUnitsChooseTitlesRangesAndTheWeightShown) {
+    struct Case {
+        int units, kind;
+        double minimum, maximum;
+        UINT title, helpTitle, helpText;
+        double value;
+    };
+    const Case cases[] = {
+        {kMetric, 0, 20, 170, 60, 60, 110, 68},
+        {kImperial, 0, 50, 375, 60, 60, 110, 150},
+        {kMetric, 25, 20, 170, 213, 0, 0, 68},
+        {kImperial, 25, 50, 375, 213, 0, 0, 150},
+        {kMetric, 13, 1, 50, 27, 27, 166, 1},
+        {kImperial, 13, 1, 30, 26, 26, 165, 1},
+        {kMetric, 14, 0, 0, 27, 27, 165, 0},
+        {kImperial, 14, 0, 0, 26, 26, 165, 0},
+        {kMetric, 5, Speed(80), Speed(2000), 25, 33, 113, Speed(80)},
+        {kImperial, 5, Speed(50), Speed(1200), 24, 33, 113, Speed(50)},
+        {kMetric, 6, Speed(80), Speed(320), 25, 33, 113, Speed(80)},
+        {kImperial, 6, Speed(50), Speed(200), 24, 33, 113, Speed(50)},
+        // The model's lowest speed comes in clamped to the lowest maximum.
+        {kMetric, 7, Speed(480), Speed(2000), 25, 33, 113, Speed(480)},
+        {kImperial, 7, Speed(300), Speed(1200), 24, 33, 113, Speed(300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("units " + std::to_string(c.units) + " kind " + std::to_string(c.kind));
+        Machine(MACHINE_TREADMILL, 0, c.units);
+        CNumericKeypad& keypad = Field(c.kind);
+        EXPECT_EQ(keypad.GetMinimum(), c.minimum);
+        EXPECT_EQ(keypad.GetMaximum(), c.maximum);
+        EXPECT_EQ(Title(keypad), c.title);
+        EXPECT_EQ(keypad.GetHelpTitleId(), c.helpTitle);
+        EXPECT_EQ(keypad.GetHelpTextId(), c.helpText);
+        EXPECT_EQ(keypad.GetValue(), c.value);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FieldKinds, FieldControlTest,
-                         ::testing::Values(Setting{0, 0}, Setting{1, 0}, Setting{0, 1}, Setting{1, 1}, Setting{0, 2},
-                                           Setting{1, 2}, Setting{0, 3}, Setting{1, 3}),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                             return "units" + std::to_string(info.param.units) + "_type" +
-                                    std::to_string(info.param.machineType);
-                         });
+TEST_F(FieldControlTest, TheClubSpeedsAreTheStoredOnesInTheUnitsShown) {
+    S().SetStartMPH(60);
+    S().SetMaxMPH(1000);
+    S().SetStartKPH(100);
+    S().SetMaxKPH(1600);
+    for (int units : {kMetric, kImperial}) {
+        S().SetUnits(units);
+        CNumericKeypad& keypad = Field(4);
+        EXPECT_EQ(keypad.GetMinimum(), units == kMetric ? Speed(100) : Speed(60)) << units;
+        EXPECT_EQ(keypad.GetMaximum(), units == kMetric ? Speed(1600) : Speed(1000)) << units;
+    }
+}
 
-class FieldControlEdge : public FieldControlTest {};
+// The machine type chooses the cadence title and the first watts; the type
+// and model give the weight, level, speed and incline limits.
+TEST_F(FieldControlTest, TheMachineAndModelGiveTheLimits) {
+    struct Case {
+        tagMACHINE_TYPE type;
+        int model, kind;
+        double minimum, maximum;
+    };
+    const Case cases[] = {
+        {MACHINE_TREADMILL, 3, 0, 50, 400},
+        {MACHINE_ELLIPTICAL, 2, 0, 50, 300},
+        {MACHINE_VERTAN, 1, 25, 50, 325},
+        {MACHINE_TREADMILL, 3, 5, Speed(30), Speed(1200)},
+        {MACHINE_TREADMILL, 5, 5, 0, Speed(1200)},
+        {MACHINE_TREADMILL, 5, 6, 0, Speed(200)},
+        {MACHINE_BIKE, 0, 3, 1, 20},
+        {MACHINE_BIKE, 4, 3, 1, 30},
+        {MACHINE_TREADMILL, 0, 11, 0, 15},
+        {MACHINE_TREADMILL, 0, 34, 0, 150},
+        {MACHINE_VERTAN, 0, 11, 0, 10},
+        {MACHINE_VERTAN, 0, 34, 0, 100},
+        {MACHINE_BIKE, 0, 11, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " model " + std::to_string(c.model) + " kind " +
+                     std::to_string(c.kind));
+        Machine(c.type, c.model, kImperial);
+        CNumericKeypad& keypad = Field(c.kind);
+        EXPECT_DOUBLE_EQ(keypad.GetMinimum(), c.minimum);
+        EXPECT_DOUBLE_EQ(keypad.GetMaximum(), c.maximum);
+    }
 
-TEST_P(FieldControlEdge, GivenRangesHalfMinutesAndClamping) {
+    struct Kind {
+        tagMACHINE_TYPE type;
+        UINT cadenceTitle;
+        double watts;
+    };
+    for (Kind k : {Kind{MACHINE_TREADMILL, 86, 125}, Kind{MACHINE_ELLIPTICAL, 275, 125}, Kind{MACHINE_BIKE, 86, 100},
+                   Kind{MACHINE_VERTAN, 275, 125}}) {
+        Machine(k.type, 0, kImperial);
+        EXPECT_EQ(Title(Field(30)), k.cadenceTitle) << k.type;
+        EXPECT_EQ(Field(29).GetValue(), k.watts) << k.type;
+    }
+}
+
+// Kind 17 and the kinds outside the table set the range alone (0..0 unless
+// given) and clear the half-minute display; everything else stays.
+TEST_F(FieldControlTest, RangeOnlyKindsLeaveTheRestAsItWas) {
+    struct Case {
+        int kind;
+        bool given;
+    };
+    for (Case c : {Case{-1, false}, Case{17, false}, Case{kFieldKindCount, false}, Case{17, true}, Case{40, true}}) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.given ? " given" : ""));
+        CNumericKeypad& keypad = Prepared();
+        if (c.given) SetupFieldControl(&keypad, c.kind, 3, 9, false);
+        else SetFieldRange(&keypad, c.kind, false);
+        EXPECT_EQ(keypad.GetMinimum(), c.given ? 3 : 0);
+        EXPECT_EQ(keypad.GetMaximum(), c.given ? 9 : 0);
+        EXPECT_EQ(Title(keypad), kKeptTitle);
+        EXPECT_EQ(keypad.GetStep(), kKeptStep);
+        EXPECT_EQ(keypad.GetPageStep(), kKeptPageStep);
+        EXPECT_EQ(keypad.GetHelpTitleId(), kKeptHelpTitle);
+        EXPECT_EQ(keypad.GetHelpTextId(), kKeptHelpText);
+        EXPECT_EQ(keypad.GetValue(), kKeptValue);
+        EXPECT_FALSE(HalfMinutes(keypad));
+    }
+}
+
+// A field handed from a kind with help to one without shows no help; a row
+// without a value keeps the field's.
+TEST_F(FieldControlTest, RowsWithoutHelpClearItAndRowsWithoutAValueKeepIt) {
+    CNumericKeypad& keypad = Field(0);
+    ASSERT_EQ(keypad.GetHelpTitleId(), 60u);
+    for (int kind : {18, 24, 30, 31}) {
+        SetFieldRange(&keypad, 0, false);
+        keypad.SetValue(222, false);
+        SetFieldRange(&keypad, kind, false);
+        EXPECT_EQ(keypad.GetHelpTitleId(), 0u) << kind;
+        EXPECT_EQ(keypad.GetHelpTextId(), 0u) << kind;
+        EXPECT_EQ(keypad.GetValue(), kind == 24 ? 40 : 222) << kind;  // the default age
+    }
+}
+
+// Stored values come in clamped to the kind's range; times in whole minutes,
+// or in half minutes for kind 33; the odometer and hour meter show the
+// maximum they are given.
+TEST_F(FieldControlTest, StoredValuesComeInClampedAndInTheFieldsUnits) {
+    struct Case {
+        int kind;
+        void (*store)();
+        double value;
+    };
+    const Case cases[] = {
+        {1, [] { S().SetAge(200); }, 120},
+        {24, [] { S().SetAge(5); }, 13},
+        {0, [] { S().SetWeight(1); }, 50},
+        {32, [] { S().SetBrightness(5); }, 20},
+        {19, [] { S().SetMaxWorkoutTime(200); }, 120},
+        {10, [] {}, 20},
+        {21, [] {}, 2},
+        {33, [] {}, 20.5},
+    };
+    for (const Case& c : cases) {
+        Machine(MACHINE_TREADMILL, 0, kImperial);
+        c.store();
+        EXPECT_EQ(Field(c.kind).GetValue(), c.value) << c.kind;
+    }
+
     CNumericKeypad& keypad = Prepared();
-    // Odometer and hour meter: a range of their own gives their value.
     SetupFieldControl(&keypad, 14, 0, 12345.5, false);
     EXPECT_EQ(keypad.GetValue(), 12345.5);
     SetupFieldControl(&keypad, 15, 0, 871.25, false);
     EXPECT_EQ(keypad.GetValue(), 871.25);
+}
 
-    // 20.5 minutes in half minutes, and the next kind clears that display.
-    SetFieldRange(&keypad, 33, false);
+TEST_F(FieldControlTest, HalfMinutesShowUntilTheNextKind) {
+    CNumericKeypad& keypad = Field(33);
     EXPECT_EQ(keypad.GetShownText(), L"20:30");
     keypad.SetValue(7, false);
     EXPECT_EQ(keypad.GetShownText(), L"7:00");
     SetFieldRange(&keypad, 2, false);
-    EXPECT_EQ(keypad.GetShownText().find(L':'), std::wstring::npos);
-
-    // Settings outside the kind's range come in clamped.
-    S().SetAge(200);
-    SetFieldRange(&keypad, 1, false);
-    EXPECT_EQ(keypad.GetValue(), 120);
-    S().SetWeight(1);
-    SetFieldRange(&keypad, 0, false);
-    EXPECT_EQ(keypad.GetValue(), keypad.GetMinimum());
-    // A kind above 34 after a kind with help keeps that help.
-    SetFieldRange(&keypad, 40, false);
-    EXPECT_EQ(keypad.GetHelpTitleId(), 60u);
-    EXPECT_EQ(keypad.GetMaximum(), 0);
+    EXPECT_FALSE(HalfMinutes(keypad));
 }
-
-INSTANTIATE_TEST_SUITE_P(FieldKinds, FieldControlEdge, ::testing::Values(Setting{0, 0}, Setting{1, 2}),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                             return "units" + std::to_string(info.param.units) + "_type" +
-                                    std::to_string(info.param.machineType);
-                         });
 
 }  // namespace

@@ -83,14 +83,7 @@ protected:
     void StopWifi() {
         g_wifiInterface = nullptr;
         if (!_wifi) return;
-        // The thread may sleep in a write to the adapter: the clock moves on
-        // until it has read its WM_QUIT and ended.
-        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, _wifi->ThreadId());
-        _wifi->Stop();
-        for (int i = 0; thread && i < 60 && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; ++i)
-            PlatformClock_AdvanceBy(1000, 1000);
-        if (thread) CloseHandle(thread);
-        _wifi->StopAndWait();
+        _wifi->StopOnManualClock();
         _wifi.reset();
     }
     static void Radio(const std::string& line) { ASSERT_EQ(PlatformNet_RadioControl(line), "ok") << line; }

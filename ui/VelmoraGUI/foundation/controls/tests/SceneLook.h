@@ -2,6 +2,11 @@
 // tests share: a scene built on a headless screen of the case's size in the
 // case's language, compared with looks/<scene>-<width>x<height>-<code>.png of
 // the test's folder (VELMORA_UPDATE_LOOKS=1 remakes the references).
+//
+// A suite's cases come from its scene lists themselves, one case a scene,
+// screen and language, each named by its scene (button_sheet_1368x768_de):
+// a reordered or longer list still checks each scene against its own
+// reference, under its own name.
 #pragma once
 
 #include "ControlsTestSupport.h"
@@ -12,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace controlstest {
 
@@ -23,28 +32,90 @@ struct LookCase {
 };
 
 // Both screens in English, German and Japanese.
-inline auto ScreensAndLanguages() {
-    return ::testing::Values(LookCase{1368, 768, 0, "en"}, LookCase{1368, 768, 1, "de"}, LookCase{1368, 768, 7, "ja"},
-                             LookCase{1024, 600, 0, "en"}, LookCase{1024, 600, 1, "de"}, LookCase{1024, 600, 7, "ja"});
+inline const std::vector<LookCase>& ScreensAndLanguages() {
+    static const std::vector<LookCase> looks = {{1368, 768, 0, "en"}, {1368, 768, 1, "de"}, {1368, 768, 7, "ja"},
+                                                {1024, 600, 0, "en"}, {1024, 600, 1, "de"}, {1024, 600, 7, "ja"}};
+    return looks;
+}
+
+// Both screens in English.
+inline const std::vector<LookCase>& ScreensInEnglish() {
+    static const std::vector<LookCase> looks = {{1368, 768, 0, "en"}, {1024, 600, 0, "en"}};
+    return looks;
 }
 
 inline std::string LookCaseName(const ::testing::TestParamInfo<LookCase>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" + info.param.code;
 }
 
-class SceneLookTest : public WindowTest, public ::testing::WithParamInterface<LookCase> {
+// <folder>/looks/<name>-<width>x<height>-<code>.png
+inline std::string LookReference(const std::string& folder, const std::string& name, const LookCase& look) {
+    return folder + "/looks/" + name + "-" + std::to_string(look.width) + "x" + std::to_string(look.height) + "-" +
+           look.code + ".png";
+}
+
+// One scene of a list on one screen in one language.
+struct SceneCase {
+    const GalleryScene* scene;  // in its list, which lives as long as the program
+    LookCase look;
+};
+
+// The cases of a suite: each scene of `scenes` on the screens and in the
+// languages `looksOf(scene)` gives.
+template <class LooksOf>
+auto SceneCases(const std::vector<GalleryScene>& scenes, LooksOf looksOf) {
+    std::vector<SceneCase> cases;
+    for (const GalleryScene& scene : scenes)
+        for (const LookCase& look : looksOf(scene)) cases.push_back(SceneCase{&scene, look});
+    return ::testing::ValuesIn(cases);
+}
+
+// Each scene of `scenes` on each of `looks`.
+inline auto SceneCases(const std::vector<GalleryScene>& scenes, const std::vector<LookCase>& looks) {
+    return SceneCases(scenes, [&](const GalleryScene&) -> const std::vector<LookCase>& { return looks; });
+}
+
+// The scene's name with '_' for '-', then the screen and the language:
+// value_box_127_1024x600_ja.
+inline std::string SceneCaseName(const ::testing::TestParamInfo<SceneCase>& info) {
+    std::string name = info.param.scene->name;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name + "_" + std::to_string(info.param.look.width) + "x" + std::to_string(info.param.look.height) + "_" +
+           info.param.look.code;
+}
+
+// What a failing case prints as its parameter.
+inline void PrintTo(const SceneCase& c, std::ostream* out) {
+    *out << c.scene->name << " on " << c.look.width << "x" << c.look.height << " in " << c.look.code;
+}
+
+inline bool IsSceneNamed(const GalleryScene& scene, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (!std::strcmp(scene.name, name)) return true;
+    return false;
+}
+
+// The scene of `scenes` called `name`, or null.
+inline const GalleryScene* FindScene(const std::vector<GalleryScene>& scenes, const char* name) {
+    for (const GalleryScene& scene : scenes)
+        if (!std::strcmp(scene.name, name)) return &scene;
+    return nullptr;
+}
+
+class SceneLookTest : public WindowTest, public ::testing::WithParamInterface<SceneCase> {
 protected:
     explicit SceneLookTest(std::string folder)
-        : WindowTest(GetParam().width, GetParam().height), _folder(std::move(folder)) {
-        UseConsolePacks(GetParam().language);
+        : WindowTest(GetParam().look.width, GetParam().look.height), _folder(std::move(folder)) {
+        UseConsolePacks(GetParam().look.language);
     }
 
-    void Check(const GalleryScene& scene) {
+    // The case's scene looks like its reference.
+    void Check() {
+        const GalleryScene& scene = *GetParam().scene;
         std::unique_ptr<SceneWindows> windows = scene.build(Main(), [this] { Pump(); });
         Pump();
-        const LookCase& c = GetParam();
-        const std::string reference = _folder + "/looks/" + scene.name + "-" + std::to_string(c.width) + "x" +
-                                      std::to_string(c.height) + "-" + c.code + ".png";
+        const std::string reference = LookReference(_folder, scene.name, GetParam().look);
         EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
         EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
         // The key colour marks see-through pixels inside a composition; on

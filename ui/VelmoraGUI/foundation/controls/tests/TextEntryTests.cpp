@@ -4,6 +4,7 @@
 #include "ControlsTestSupport.h"
 #include "EntryPad.h"
 #include "Keyboard.h"
+#include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/layout/StaticTables.h"
 
@@ -59,6 +60,27 @@ protected:
     // Character keys of layout 0: q is key 1, a key 13.
     static constexpr int kQ = 1, kA = 13, kL = 21;
     CKeyboard _keyboard;
+
+    // Every character a key types, and the mask, in the entry style of every
+    // language, is no wider than the cell it stands in: a wider one runs into
+    // its neighbours on the line.
+    void ExpectEveryTypedCharacterFitsACell() {
+        constexpr int kEntryLineStyle = 49;
+        const int cell = _keyboard.Cell(0).GetWidth();
+        std::wstring typed = L"*";
+        for (const auto& captions : g_keyboardLayouts)
+            for (int key = 0; key < kKeyboardKeys; ++key)
+                if (key != KEY_SHIFT_OR_SYMBOLS && key != KEY_LAYOUT && captions[(size_t)key][0])
+                    typed += captions[(size_t)key][0];
+        for (int language = 0; language <= 8; ++language) {
+            UseConsolePacks(language);
+            for (wchar_t character : typed) {
+                CTextElement glyph(std::wstring(1, character), TextStyle(kEntryLineStyle));
+                EXPECT_LE(glyph.GetTextWidth(), cell)
+                    << "language " << language << ", U+" << std::hex << (int)character;
+            }
+        }
+    }
 };
 
 TEST_F(KeyboardTest, TypedCharactersFillCellsAndTheCursorFollows) {
@@ -192,10 +214,14 @@ TEST_F(KeyboardTest, PromptGetsOneColon) {
     EXPECT_EQ(_keyboard._prompt.GetText(), L"");
 }
 
+TEST_F(KeyboardTest, EveryTypedCharacterFitsItsCell) { ExpectEveryTypedCharacterFitsACell(); }
+
 class TenInchKeyboardTest : public KeyboardTest {
 protected:
     TenInchKeyboardTest() : KeyboardTest(1024, 600) {}
 };
+
+TEST_F(TenInchKeyboardTest, EveryTypedCharacterFitsItsCell) { ExpectEveryTypedCharacterFitsACell(); }
 
 TEST_F(TenInchKeyboardTest, TheEntryLineFollowsTheCursorInsideTheWindow) {
     Open(L"", 531);

@@ -6,6 +6,7 @@
 #include "KVTWifiInterface.h"
 #include "RegionSetupScreen.h"
 #include "SceneSupport.h"
+#include "StandInWifi.h"
 #include "WifiInterfaceGlobal.h"
 #include "net/Radio.h"
 #include "settings/SystemSettings.h"
@@ -45,18 +46,7 @@ public:
 
     // A client that is never started: it finds the adapter, scans the radio
     // and reports the state and network it is told, as a running one would.
-    class Client : public KVTWifiInterface {
-    public:
-        void Pretend(const std::wstring& currentSsid, WIFI_STATE state) {
-            GetFirstWirelessCard();
-            {
-                CriticalSectionLock lock(&_linkLock);
-                _currentSSID = currentSsid;
-            }
-            SetState(state);
-        }
-    };
-    Client client;
+    wifitest::StandInWifi client;
 
 private:
     bool _connected, _connecting;

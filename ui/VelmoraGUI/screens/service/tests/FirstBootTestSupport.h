@@ -9,6 +9,7 @@
 #include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
 #include "MenuTestSupport.h"
+#include "StandInWifi.h"
 #include "TestWindow.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/LanguageStrings.h"
@@ -23,20 +24,6 @@
 #include <vector>
 
 namespace setuptest {
-
-// A client that is never started: it finds the adapter, scans the radio and
-// reports the state and network it is told.
-class PretendWifi : public KVTWifiInterface {
-public:
-    void Pretend(const std::wstring& currentSsid, WIFI_STATE state) {
-        GetFirstWirelessCard();
-        {
-            CriticalSectionLock lock(&_linkLock);
-            _currentSSID = currentSsid;
-        }
-        SetState(state);
-    }
-};
 
 class SetupPageTest : public menutest::MenuTest {
 protected:
@@ -81,9 +68,11 @@ protected:
     std::vector<guitest::Seen> ParentSaw(UINT message) const { return _parent.Of(message); }
     void ClearParent() { _parent.Clear(); }
 
-    // The pretending client as g_wifiInterface, the radio holding `lines`.
-    PretendWifi& Pretend(const std::wstring& current, KVTWifiInterface::WIFI_STATE state,
-                         const std::vector<std::string>& lines = {}) {
+    // A client that is never started as g_wifiInterface: it finds the
+    // adapter, scans the radio holding `lines` and reports the state and
+    // network it is told.
+    wifitest::StandInWifi& Pretend(const std::wstring& current, KVTWifiInterface::WIFI_STATE state,
+                                   const std::vector<std::string>& lines = {}) {
         PlatformNet_RadioControl("clear");
         PlatformNet_RadioControl("adapter on");
         for (const std::string& line : lines) Radio(line);
@@ -99,7 +88,7 @@ protected:
 
 private:
     guitest::TestWindow _parent{RGB(0, 0, 0)};
-    PretendWifi _pretend;
+    wifitest::StandInWifi _pretend;
 };
 
 }  // namespace setuptest

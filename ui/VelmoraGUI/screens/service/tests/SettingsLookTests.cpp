@@ -15,54 +15,60 @@
 
 namespace {
 
+using controlstest::SceneCases;
+using controlstest::ScreensAndLanguages;
+
+// The factory databases in the device root, and the settings read afresh in
+// the language the packs were set up for.
+void UseFactoryDatabases() {
+    std::string log, error;
+    EXPECT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
+    const int language = (int)_systemSettings.GetLanguage();
+    _systemSettings = CSystemSettings();
+    _systemSettings.Init();
+    _systemSettings.SetLanguage((tagLANGUAGE)language);
+    PlatformDevice_Reset();
+}
+
 class SettingsLook : public controlstest::SceneLookTest {
 protected:
-    SettingsLook() : SceneLookTest(VELMORA_SERVICE_TEST_DIR) {
-        std::string log, error;
-        EXPECT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
-        const int language = (int)_systemSettings.GetLanguage();
-        _systemSettings = CSystemSettings();
-        _systemSettings.Init();
-        _systemSettings.SetLanguage((tagLANGUAGE)language);
-        PlatformDevice_Reset();
-    }
+    SettingsLook() : SceneLookTest(VELMORA_SERVICE_TEST_DIR) { UseFactoryDatabases(); }
     ~SettingsLook() override { PlatformDevice_Reset(); }
 };
 
-TEST_P(SettingsLook, About) { Check(SettingsScenes()[0]); }
-TEST_P(SettingsLook, DefaultsWithThePad) { Check(SettingsScenes()[1]); }
-TEST_P(SettingsLook, RegionWithTheLanguages) { Check(SettingsScenes()[2]); }
-TEST_P(SettingsLook, ServiceLog) { Check(SettingsScenes()[3]); }
-TEST_P(SettingsLook, ErrorLog) { Check(SettingsScenes()[4]); }
-TEST_P(SettingsLook, FactoryResetQuestion) { Check(SettingsScenes()[5]); }
+TEST_P(SettingsLook, LooksLikeItsReference) { Check(); }
 
-INSTANTIATE_TEST_SUITE_P(SettingsScreens, SettingsLook, controlstest::ScreensAndLanguages(),
-                         controlstest::LookCaseName);
-
-}  // namespace
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(SettingsScreens, SettingsLook, SceneCases(SettingsScenes(), ScreensAndLanguages()),
+                         controlstest::SceneCaseName);
 
 // The Settings section and the engineering test page.
 class EngineeringLook : public SettingsLook {};
 
-TEST_P(EngineeringLook, SettingsOfAClubTreadmill) { Check(ServiceScenes()[0]); }
-TEST_P(EngineeringLook, SettingsOfAnInductionBike) { Check(ServiceScenes()[1]); }
-TEST_P(EngineeringLook, TouchTrace) { Check(ServiceScenes()[2]); }
-TEST_P(EngineeringLook, KeyTest) { Check(ServiceScenes()[3]); }
-TEST_P(EngineeringLook, HardwareTestOnATreadmill) { Check(ServiceScenes()[4]); }
-TEST_P(EngineeringLook, HardwareTestOnABike) { Check(ServiceScenes()[5]); }
+TEST_P(EngineeringLook, LooksLikeItsReference) { Check(); }
+
+INSTANTIATE_TEST_SUITE_P(ServiceScreens, EngineeringLook, SceneCases(ServiceScenes(), ScreensAndLanguages()),
+                         controlstest::SceneCaseName);
+
+class CalibrationLook : public controlstest::WindowTest, public ::testing::WithParamInterface<controlstest::LookCase> {
+protected:
+    CalibrationLook() : WindowTest(GetParam().width, GetParam().height) {
+        UseConsolePacks(GetParam().language);
+        UseFactoryDatabases();
+    }
+    ~CalibrationLook() override { PlatformDevice_Reset(); }
+};
 
 // The touch calibration that "Continue" after a failed trace starts, at its
 // first cross: the platform's screen, in its own words whatever the
 // console's language. The back key ends it, with nothing stored.
-TEST_P(EngineeringLook, CalibrationTarget) {
+TEST_P(CalibrationLook, CalibrationTarget) {
     g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
-    std::unique_ptr<SceneWindows> windows = ServiceScenes()[2].build(Main(), [this] { Pump(); });
+    const GalleryScene* trace = controlstest::FindScene(ServiceScenes(), "engineering-trace");
+    ASSERT_NE(trace, nullptr);
+    std::unique_ptr<SceneWindows> windows = trace->build(Main(), [this] { Pump(); });
     Pump();
-    const controlstest::LookCase& c = GetParam();
-    const std::string reference = std::string(VELMORA_SERVICE_TEST_DIR) + "/looks/calibration-target-" +
-                                  std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.code + ".png";
+    const std::string reference =
+        controlstest::LookReference(VELMORA_SERVICE_TEST_DIR, "calibration-target", GetParam());
     {
         guitest::CalibrationToucher finger({guitest::CalibrationToucher::Do([&] {
                                                 EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
@@ -77,7 +83,7 @@ TEST_P(EngineeringLook, CalibrationTarget) {
     EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\TOUCH", 0, KEY_READ, &key), ERROR_SUCCESS);
 }
 
-INSTANTIATE_TEST_SUITE_P(ServiceScreens, EngineeringLook, controlstest::ScreensAndLanguages(),
+INSTANTIATE_TEST_SUITE_P(ServiceScreens, CalibrationLook, ::testing::ValuesIn(ScreensAndLanguages()),
                          controlstest::LookCaseName);
 
 }  // namespace

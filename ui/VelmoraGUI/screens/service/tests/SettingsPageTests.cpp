@@ -10,6 +10,7 @@
 #include "PageWnd.h"
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
+#include "StandInWifi.h"
 #include "WifiInterfaceGlobal.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextUtilities.h"
@@ -216,16 +217,12 @@ TEST_F(SettingsAbout, TheEnvironmentChoiceCyclesOnlyWhenSet) {
     EXPECT_TRUE(Has(L"\t\tMAC: \n\t\tIP: \n\t\tUUID: \n\t\tKORA: \n"));
 }
 
-// A client that is not started but has found the radio's adapter, so it
-// knows the console's MAC address.
-class AdapterClient : public KVTWifiInterface {
-public:
-    AdapterClient() { GetFirstWirelessCard(); }
-};
-
 TEST_F(SettingsAbout, TheMachineIdResultRewritesTheNetworkLinesInAboutOnly) {
     ASSERT_EQ(PlatformNet_RadioControl("adapter on"), "ok");
-    AdapterClient client;
+    // Not started, but it has found the radio's adapter, so it knows the
+    // console's MAC address.
+    wifitest::StandInWifi client;
+    client.FindAdapter();
     const std::wstring mac = client.GetWifiEngineeringInfo(2);
     ASSERT_FALSE(mac.empty());
     // Built without a client, the lines are empty; the result rewrites them.

@@ -2,6 +2,7 @@
 #include "UserPageScenes.h"
 
 #include "ConsoleMessages.h"
+#include "TestSupport.h"
 #include "UserScreen.h"
 #include "foundation/Image.h"
 #include "foundation/ProgramGlobals.h"
@@ -51,14 +52,7 @@ public:
 
 namespace {
 
-SYSTEMTIME Date(int year, int month, int day, int hour) {
-    SYSTEMTIME t{};
-    t.wYear = (WORD)year;
-    t.wMonth = (WORD)month;
-    t.wDay = (WORD)day;
-    t.wHour = (WORD)hour;
-    return t;
-}
+using testsupport::Date;
 
 // Five records as the console holds them: the guest and four users, slot 2
 // "Dana Smith", linked to an account.

@@ -3,24 +3,18 @@
 #pragma once
 
 #include "ControlsTestSupport.h"
+#include "TestSupport.h"
 #include "records/Workout.h"
 
 namespace usertest {
 
-inline SYSTEMTIME Day(int year, int month, int day, int hour = 0) {
-    SYSTEMTIME t{};
-    t.wYear = (WORD)year;
-    t.wMonth = (WORD)month;
-    t.wDay = (WORD)day;
-    t.wHour = (WORD)hour;
-    return t;
-}
+using testsupport::Date;
 
 // `count` intervals of one minute each, started on 24 December 2018.
 inline CWorkout MakeWorkout(int programType, int count) {
     CWorkout workout;
     workout._programType = programType;
-    workout._totals._start = Day(2018, 12, 24, 7);
+    workout._totals._start = Date(2018, 12, 24, 7);
     for (int i = 0; i < count; ++i) {
         CWorkoutInterval interval;
         interval._start = workout._totals._start;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using usertest::Day;
+using usertest::Date;
 
 class CalendarTest : public controlstest::WindowTest {
 protected:
@@ -141,9 +141,9 @@ TEST_F(CalendarTest, MarksTheUsersWorkoutDays) {
     std::string log, error;
     ASSERT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
     // Saving removes workouts older than a year.
-    const SYSTEMTIME today = Day(2019, 1, 15, 12);
+    const SYSTEMTIME today = Date(2019, 1, 15, 12);
     ASSERT_TRUE(SetLocalTime(&today));
-    for (const SYSTEMTIME& start : {Day(2018, 12, 3, 9), Day(2018, 12, 30, 9), Day(2018, 11, 30, 9)}) {
+    for (const SYSTEMTIME& start : {Date(2018, 12, 3, 9), Date(2018, 12, 30, 9), Date(2018, 11, 30, 9)}) {
         CWorkout workout = usertest::MakeWorkout(0, 1);
         workout._totals._start = start;
         workout._intervals[0]._start = start;

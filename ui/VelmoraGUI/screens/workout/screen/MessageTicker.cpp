@@ -69,12 +69,18 @@ BOOL CMessageTicker::Create(CWnd* parent, int left, int top, int right, int bott
     _surface.CreateForScreen(Width(), Height());
     Reset();
     _background = background;
-    // The strip's part of the page's background, made once: the scroll
-    // thread copies it and never touches the image cache of the GUI thread.
+    return created;
+}
+
+// The strip's part of the page's background, made once, when the strip
+// first has something to show (the page's picture is not decoded for a page
+// not shown): the scroll thread copies it and never touches the image cache
+// of the GUI thread.
+void CMessageTicker::PrepareBackgroundPart() {
+    if (_backgroundPart.GetHdc()) return;
     _backgroundPart.CreateForScreen(Width(), Height());
     FillRectColor(_backgroundPart.GetHdc(), RECT{0, 0, Width(), Height()}, 0);
-    if (_background) _background->DrawPart(_backgroundPart.GetHdc(), left, top, right, bottom);
-    return created;
+    if (_background) _background->DrawPart(_backgroundPart.GetHdc(), _rect.left, _rect.top, _rect.right, _rect.bottom);
 }
 
 // ---- the GUI thread ----
@@ -121,6 +127,7 @@ void CMessageTicker::ShowBlinkingText(const std::wstring& text) {
     }
     _text = text;
     _style = TextStyle(workoutstyles::kTicker);
+    PrepareBackgroundPart();
     KillBlink();
     _blinkTimer = SetTimer(TIMER_TICKER_BLINK, kBlinkMs, nullptr);
     ShowWindow(SW_SHOW);
@@ -131,6 +138,7 @@ void CMessageTicker::QueueScroll(const std::wstring& text) {
     Entry entry{text, std::make_unique<CTextStyle>()};
     const CTextStyle* ticker = TextStyle(workoutstyles::kTicker);
     entry.style->SetFont(ticker->GetFont(), ticker->GetColour());
+    PrepareBackgroundPart();
     {
         CriticalSectionLock lock(&_lock);
         _queue.push_back(std::move(entry));
@@ -160,6 +168,7 @@ void CMessageTicker::OnPaint() {
     CBaseWnd::ParkPointer();
     const int mode = GetMode();
     if (mode == kScrolling) return;  // the thread draws
+    PrepareBackgroundPart();
     HDC dc = _surface.GetHdc();
     BitBlt(dc, 0, 0, Width(), Height(), _backgroundPart.GetHdc(), 0, 0, SRCCOPY);
     if (mode == kStatic) {

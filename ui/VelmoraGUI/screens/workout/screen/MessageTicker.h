@@ -81,6 +81,7 @@ private:
     void EndScroll();
     void RequestStop();
     void KillBlink();
+    void PrepareBackgroundPart();
     int Width() const { return _rect.right - _rect.left; }
     int Height() const { return _rect.bottom - _rect.top; }
 
@@ -96,7 +97,8 @@ private:
     CTextStyle* _style;
     UINT_PTR _blinkTimer;
     CMemoryDC _surface;
-    // Written at Create, before any scroll; read by both threads.
+    // Written on the GUI thread before the first notice or scroll (never
+    // again); read by both threads.
     CMemoryDC _backgroundPart;
     RECT _rect;
     CImage* _background;

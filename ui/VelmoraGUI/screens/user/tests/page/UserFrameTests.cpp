@@ -138,7 +138,7 @@ TEST_F(UserPageTest, TheGuestCannotBeDeletedAndNoOnlyHidesTheQuestion) {
 }
 
 TEST_F(UserPageTest, DeletingSlotTwoResetsItRemovesItsWorkoutsAndMakesItCurrent) {
-    SaveWorkoutOn(2, Day(2026, 12, 1, 9));
+    SaveWorkoutOn(2, Date(2026, 12, 1, 9));
     {
         CUsersLock lock;
         g_users[2]._name = L"Robin";
@@ -160,7 +160,7 @@ TEST_F(UserPageTest, DeletingSlotTwoResetsItRemovesItsWorkoutsAndMakesItCurrent)
     EXPECT_EQ(g_currentUserSlot, 2);
     EXPECT_EQ(_systemSettings.GetCurrentUser(), 2);
     std::vector<CWorkout> left;
-    CUserWorkouts::LoadUserWorkouts(2, {Day(2026, 12, 1)}, &left);
+    CUserWorkouts::LoadUserWorkouts(2, {Date(2026, 12, 1)}, &left);
     EXPECT_TRUE(left.empty());
     EXPECT_EQ(page->LocalValue(LOCAL_FIRST_NAME).GetText(), L"User B");
     EXPECT_FALSE(page->IsDirty());

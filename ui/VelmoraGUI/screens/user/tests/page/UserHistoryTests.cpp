@@ -36,8 +36,8 @@ protected:
 };
 
 TEST_F(HistoryTest, PreviousFromTheFirstOfThreeShowsTheThird) {
-    for (int hour : {7, 9, 18}) SaveWorkoutOn(2, Day(2026, 12, 3, hour), 3, 2);
-    SaveWorkoutOn(3, Day(2026, 12, 3, 8));
+    for (int hour : {7, 9, 18}) SaveWorkoutOn(2, Date(2026, 12, 3, hour), 3, 2);
+    SaveWorkoutOn(3, Date(2026, 12, 3, 8));
     Open(USER_HISTORY);
     TouchDay(3);
     ASSERT_EQ(page->Workouts().size(), 3u);
@@ -61,8 +61,8 @@ TEST_F(HistoryTest, PreviousFromTheFirstOfThreeShowsTheThird) {
 
 TEST_F(HistoryTest, ASplitCellLoadsBothOfItsDays) {
     // January 2027 needs a sixth week: the 31st shares the cell of the 24th.
-    SaveWorkoutOn(2, Day(2027, 1, 24, 9));
-    SaveWorkoutOn(2, Day(2027, 1, 31, 9));
+    SaveWorkoutOn(2, Date(2027, 1, 24, 9));
+    SaveWorkoutOn(2, Date(2027, 1, 31, 9));
     Open(USER_HISTORY);
     page->Calendar().NextMonth();
     Pump();
@@ -74,8 +74,8 @@ TEST_F(HistoryTest, ASplitCellLoadsBothOfItsDays) {
 }
 
 TEST_F(HistoryTest, BackFromTheChartKeepsTheMonthAndClearsTheSelectionKey32KeepsBoth) {
-    SaveWorkoutOn(2, Day(2026, 11, 20, 9));
-    SaveWorkoutOn(2, Day(2026, 11, 20, 10));
+    SaveWorkoutOn(2, Date(2026, 11, 20, 9));
+    SaveWorkoutOn(2, Date(2026, 11, 20, 10));
     Open(USER_PROFILE);
     Press(USER_HISTORY_TAB);
     page->Calendar().PreviousMonth();
@@ -112,7 +112,7 @@ TEST_F(HistoryTest, BackFromTheChartKeepsTheMonthAndClearsTheSelectionKey32Keeps
 // The shared back button stays up from view to view; outside its round
 // picture each view's own page picture must show, not the one before.
 TEST_F(HistoryTest, TheBackButtonShowsEachViewsPictureAroundIt) {
-    SaveWorkoutOn(2, Day(2026, 12, 3, 9));
+    SaveWorkoutOn(2, Date(2026, 12, 3, 9));
     Open(USER_PROFILE);
     RECT back;
     Shared(MENU_BACK)->GetWindowRect(&back);
@@ -138,8 +138,8 @@ TEST_F(HistoryTest, TheBackButtonShowsEachViewsPictureAroundIt) {
 }
 
 TEST_F(HistoryTest, GoRepeatsTheShownWorkoutOnceAndNotACourseThatIsNotInstalled) {
-    SaveWorkoutOn(2, Day(2026, 12, 5, 9), 13, 2, L"No Such Valley");
-    SaveWorkoutOn(2, Day(2026, 12, 5, 10), 3, 2);
+    SaveWorkoutOn(2, Date(2026, 12, 5, 9), 13, 2, L"No Such Valley");
+    SaveWorkoutOn(2, Date(2026, 12, 5, 10), 3, 2);
     Open(USER_HISTORY);
     TouchDay(5);
     TouchSummary();

@@ -12,6 +12,7 @@
 #include "DatabaseBuilder.h"
 #include "GuiTestHooks.h"
 #include "MessagePopup.h"
+#include "TestSupport.h"
 #include "TestWindow.h"
 #include "UserScreen.h"
 #include "WifiFixture.h"
@@ -33,14 +34,7 @@ namespace userpagetest {
 
 inline bool Visible(CWnd* window) { return window && window->m_hWnd && window->IsWindowVisible(); }
 
-inline SYSTEMTIME Day(int year, int month, int day, int hour = 0) {
-    SYSTEMTIME t{};
-    t.wYear = (WORD)year;
-    t.wMonth = (WORD)month;
-    t.wDay = (WORD)day;
-    t.wHour = (WORD)hour;
-    return t;
-}
+using testsupport::Date;
 
 class UserPageTest : public controlstest::WindowTest {
 protected:
@@ -112,7 +106,7 @@ protected:
         page->SendMessage(WM_ENTRY_DONE, 0, (LPARAM)&entered);
         Pump();
     }
-    static SYSTEMTIME Today() { return Day(2026, 12, 14, 12); }
+    static SYSTEMTIME Today() { return Date(2026, 12, 14, 12); }
     // A stored workout of `userId` that began at `start`: `intervals` minutes.
     static void SaveWorkoutOn(int userId, SYSTEMTIME start, int programType = 3, int intervals = 2,
                               const std::wstring& title = L"") {
@@ -188,12 +182,7 @@ protected:
     void StopWifi() {
         g_wifiInterface = nullptr;
         if (!wifi) return;
-        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, wifi->ThreadId());
-        wifi->Stop();
-        for (int i = 0; thread && i < 60 && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; ++i)
-            PlatformClock_AdvanceBy(1000, 1000);
-        if (thread) CloseHandle(thread);
-        wifi->StopAndWait();
+        wifi->StopOnManualClock();
         wifi.reset();
         server.Stop();
     }

@@ -11,15 +11,15 @@ protected:
     MediaLook() : SceneLookTest(VELMORA_MEDIA_TEST_DIR) {}
 };
 
-TEST_P(MediaLook, EveryViewOfBothWindows) {
-    for (const GalleryScene& scene : MediaScenes()) {
-        if (GetParam().language != 0 && !IsMediaStatusScene(scene)) continue;
-        SCOPED_TRACE(scene.name);
-        Check(scene);
-    }
-}
+TEST_P(MediaLook, LooksLikeItsReference) { Check(); }
 
-INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, MediaLook, controlstest::ScreensAndLanguages(),
-                         controlstest::LookCaseName);
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, MediaLook,
+                         controlstest::SceneCases(MediaScenes(),
+                                                  [](const GalleryScene& scene) {
+                                                      return IsMediaStatusScene(scene)
+                                                                 ? controlstest::ScreensAndLanguages()
+                                                                 : controlstest::ScreensInEnglish();
+                                                  }),
+                         controlstest::SceneCaseName);
 
 }  // namespace

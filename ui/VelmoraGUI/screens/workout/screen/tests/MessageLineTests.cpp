@@ -9,6 +9,7 @@
 #include "WorkoutWidgetsTestSupport.h"
 #include "core/Debug.h"
 #include "foundation/Image.h"
+#include "foundation/ImageCacheBudget.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
 
@@ -184,6 +185,15 @@ TEST_F(TickerTest, TheHoldGripsNoticeTwiceRunsOneBlink) {
     Pump();
     EXPECT_FALSE(ticker.IsWindowVisible());
     EXPECT_EQ(BlinksIn(6000), 0u);
+}
+
+TEST_F(TickerTest, ThePagesPictureIsDecodedOnlyWhenTheStripFirstShows) {
+    EXPECT_EQ(ImageCacheBytes(), 0u) << "a ticker made with its page decodes nothing";
+    const std::vector<COLORREF> before = StripPixels();
+    ticker.ShowBlinkingText(L"Please hold the grips");
+    Pump();
+    EXPECT_GT(ImageCacheBytes(), 0u);
+    EXPECT_GT(Differences(before, StripPixels()), 20u) << "the strip shows the page's picture and the notice";
 }
 
 TEST_F(TickerTest, StopWithNothingShownLeavesItHiddenWithoutATimer) {

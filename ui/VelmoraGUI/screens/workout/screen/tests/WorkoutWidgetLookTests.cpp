@@ -6,32 +6,19 @@
 
 namespace {
 
-using namespace workoutlook;
+using namespace controlstest;
 
-using WorkoutWidgetLook = SceneLook<&WorkoutWidgetScenes>;
+// Charts, graphs and the track show numbers and one caption: in English.
+const std::vector<LookCase>& LooksOf(const GalleryScene& scene) {
+    const bool chart = IsSceneNamed(scene, {"bar-chart-empty", "bar-chart-half-way", "heart-rate-graph",
+                                            "fitness-test-graph", "track-view-with-bar", "track-view-marker-only"});
+    return chart ? ScreensInEnglish() : ScreensAndLanguages();
+}
 
-// Charts, graphs and the track: numbers and one caption, in English.
-using WorkoutChartLook = WorkoutWidgetLook;
+class WorkoutWidgetLook : public workoutlook::SceneLook {};
 
-TEST_P(WorkoutChartLook, BarChartEmpty) { Check("bar-chart-empty"); }
-TEST_P(WorkoutChartLook, BarChartHalfWay) { Check("bar-chart-half-way"); }
-TEST_P(WorkoutChartLook, HeartRateGraph) { Check("heart-rate-graph"); }
-TEST_P(WorkoutChartLook, FitnessTestGraph) { Check("fitness-test-graph"); }
-TEST_P(WorkoutChartLook, TrackViewWithBar) { Check("track-view-with-bar"); }
-TEST_P(WorkoutChartLook, TrackViewMarkerOnly) { Check("track-view-marker-only"); }
+TEST_P(WorkoutWidgetLook, LooksLikeItsReference) { Check(); }
 
-INSTANTIATE_TEST_SUITE_P(Screens, WorkoutChartLook, kScreensInEnglish, CaseName);
-
-TEST_P(WorkoutWidgetLook, NoticeBox) { Check("notice-box"); }
-TEST_P(WorkoutWidgetLook, ValueBoxLevel) { Check("value-box-127"); }
-TEST_P(WorkoutWidgetLook, ValueBoxChangeLevel) { Check("value-box-345"); }
-TEST_P(WorkoutWidgetLook, ValueBoxCalorieGoal) { Check("value-box-346"); }
-TEST_P(WorkoutWidgetLook, ValueBoxDistanceGoal) { Check("value-box-347"); }
-TEST_P(WorkoutWidgetLook, BannerNormal) { Check("banner-mode-0"); }
-TEST_P(WorkoutWidgetLook, BannerOverTheVideo) { Check("banner-mode-1"); }
-TEST_P(WorkoutWidgetLook, BannerSprint) { Check("banner-mode-2"); }
-TEST_P(WorkoutWidgetLook, Ticker) { Check("ticker"); }
-
-INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, WorkoutWidgetLook, kScreensAndLanguages, CaseName);
+INSTANTIATE_TEST_SUITE_P(Scenes, WorkoutWidgetLook, SceneCases(WorkoutWidgetScenes(), &LooksOf), SceneCaseName);
 
 }  // namespace

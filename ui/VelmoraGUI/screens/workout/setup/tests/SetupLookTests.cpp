@@ -11,14 +11,10 @@ protected:
     SetupLook() : SceneLookTest(VELMORA_SETUP_TEST_DIR) {}
 };
 
-TEST_P(SetupLook, EveryPage) {
-    for (const GalleryScene& scene : SetupScenes()) {
-        SCOPED_TRACE(scene.name);
-        Check(scene);
-    }
-}
+TEST_P(SetupLook, LooksLikeItsReference) { Check(); }
 
-INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SetupLook, controlstest::ScreensAndLanguages(),
-                         controlstest::LookCaseName);
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SetupLook,
+                         controlstest::SceneCases(SetupScenes(), controlstest::ScreensAndLanguages()),
+                         controlstest::SceneCaseName);
 
 }  // namespace

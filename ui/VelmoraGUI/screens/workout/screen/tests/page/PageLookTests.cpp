@@ -5,30 +5,18 @@
 
 namespace {
 
-using namespace workoutlook;
+using namespace controlstest;
 
-using PageLook = SceneLook<&WorkoutPageScenes>;
-using PageLookEnglish = PageLook;
+const std::vector<LookCase>& LooksOf(const GalleryScene& scene) {
+    const bool texts = IsSceneNamed(scene, {"page-countdown", "page-workout-level-box", "page-simple",
+                                            "page-heart-rate-notice", "page-safety-notice"});
+    return texts ? ScreensAndLanguages() : ScreensInEnglish();
+}
 
-TEST_P(PageLookEnglish, ProgramTrack) { Check("page-program-track"); }
-TEST_P(PageLookEnglish, ProgramHeartRate) { Check("page-program-heart-rate"); }
-TEST_P(PageLookEnglish, ProgramBarChart) { Check("page-program-bar-chart"); }
-TEST_P(PageLookEnglish, ProgramFitnessTest) { Check("page-program-fitness-test"); }
-TEST_P(PageLookEnglish, ProgramCourse) { Check("page-program-course"); }
-TEST_P(PageLookEnglish, ProgramClimber) { Check("page-program-climber"); }
-TEST_P(PageLookEnglish, MediaChooser) { Check("page-media-chooser"); }
-TEST_P(PageLookEnglish, Locked) { Check("page-locked"); }
-TEST_P(PageLookEnglish, Paused) { Check("page-paused"); }
-TEST_P(PageLookEnglish, IpodPanel) { Check("page-ipod-panel"); }
+class PageLook : public workoutlook::SceneLook {};
 
-INSTANTIATE_TEST_SUITE_P(Screens, PageLookEnglish, kScreensInEnglish, CaseName);
+TEST_P(PageLook, LooksLikeItsReference) { Check(); }
 
-TEST_P(PageLook, Countdown) { Check("page-countdown"); }
-TEST_P(PageLook, WorkoutLevelBox) { Check("page-workout-level-box"); }
-TEST_P(PageLook, Simple) { Check("page-simple"); }
-TEST_P(PageLook, HeartRateNotice) { Check("page-heart-rate-notice"); }
-TEST_P(PageLook, SafetyNotice) { Check("page-safety-notice"); }
-
-INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, PageLook, kScreensAndLanguages, CaseName);
+INSTANTIATE_TEST_SUITE_P(Scenes, PageLook, SceneCases(WorkoutPageScenes(), &LooksOf), SceneCaseName);
 
 }  // namespace
