@@ -137,10 +137,11 @@ void CBaseWnd::ComposeUnder(HDC back, HDC paintDc) {
         break;
     }
     case PaintUnder::kParent:
+    case PaintUnder::kParentOnly:
         FillRectColor(back, RECT{0, 0, _paintPart.right - _paintPart.left, _paintPart.bottom - _paintPart.top},
                       KEY_COLOR);
         DrawParentPart(this, _paintPart.left, _paintPart.top, _paintPart.right, _paintPart.bottom, back);
-        PaintBackgroundPart(back);
+        if (_paintUnder == PaintUnder::kParent) PaintBackgroundPart(back);
         break;
     case PaintUnder::kNothing: break;
     }

@@ -20,8 +20,10 @@
 // Painting: OnPaint is the one paint routine of every window. It composes
 // in the back buffer what lies under the window (PaintUnder: the window's
 // background alone; or, for a see-through child, KEY_COLOR, the parent's
-// part behind it and then its background; or nothing, when the window draws
-// every pixel itself), has DrawContent draw the window's own picture over
+// part behind it and then its background, or without the background when
+// DrawContent draws it only where it shows (an image button's normal image,
+// which a narrower pressed image leaves uncovered); or nothing, when the
+// window draws every pixel itself), has DrawContent draw the window's own picture over
 // it, and copies the result to the window in one blit. Windows override
 // DrawContent only. The parent's part comes from its DrawTo: its background
 // part, and what each visible underlay shows on the screen there
@@ -120,6 +122,7 @@ protected:
     enum class PaintUnder {
         kBackground,  // the background as DrawTo shows it, only where the paint reaches
         kParent,      // KEY_COLOR, the parent's part behind the window, the background
+        kParentOnly,  // KEY_COLOR and the parent's part: the background is no layer under DrawContent
         kNothing,     // DrawContent draws every pixel
     };
     void SetPaintUnder(PaintUnder under) { _paintUnder = under; }

@@ -42,7 +42,9 @@ CImageButton::CImageButton()
     : _caption(nullptr), _normalImage(nullptr), _pressedImage(nullptr), _index(0), _x(0), _y(0), _disarmed(1),
       _placement(0), _ownsCaption(0), _pressed(0), _placed(0), _locked(0), _captionDx(0), _captionDy(0), _alpha(1.0),
       _backgroundDim(1.0), _captionSingleLine(0), _captionRightMargin(0) {
-    SetPaintUnder(PaintUnder::kParent);
+    // The normal image, the button's background, is drawn by DrawContent
+    // only while it shows.
+    SetPaintUnder(PaintUnder::kParentOnly);
 }
 
 CImageButton::~CImageButton() {
