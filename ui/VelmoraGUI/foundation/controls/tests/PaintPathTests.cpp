@@ -62,8 +62,8 @@ protected:
         for (int y = area.top; y < area.bottom; ++y)
             for (int x = area.left; x < area.right; ++x)
                 if (Pixel(x, y) != expected(x, y))
-                    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << std::hex << Pixel(x, y)
-                                                         << ", not " << expected(x, y);
+                    return ::testing::AssertionFailure()
+                           << "(" << x << ", " << y << ") is " << std::hex << Pixel(x, y) << ", not " << expected(x, y);
         return ::testing::AssertionSuccess();
     }
 };
@@ -103,9 +103,8 @@ TEST_F(PaintPath, APressedNarrowerImageLeavesThePageShowingWhereItDoesNotCover) 
 
     // The pressed image centred and bottom-aligned: (110, 110, 130, 130).
     TouchDown(120, 120);
-    EXPECT_TRUE(AreaShows(area, [](int x, int y) {
-        return x >= 110 && x < 130 && y >= 110 ? kGreen : PagePixel(x, y);
-    }));
+    EXPECT_TRUE(
+        AreaShows(area, [](int x, int y) { return x >= 110 && x < 130 && y >= 110 ? kGreen : PagePixel(x, y); }));
     TouchUp(120, 120);
     Pump();
     EXPECT_TRUE(AreaShows(area, normal));
