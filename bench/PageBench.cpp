@@ -130,7 +130,7 @@ void BM_MessagePopupZoomFrame(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        ComposeOverCapture(kWidth, kHeight, box, frames[i++ % frames.size()]);
+        ComposeOverCapture(g_backBuffer->GetHdc(), kWidth, kHeight, box, frames[i++ % frames.size()]);
         BitBlt(window, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }

@@ -26,38 +26,31 @@ constexpr int kIconFrames = 5;
 
 }  // namespace
 
-void CHomeScreen::OnPaint() {
-    CPaintDC dc(this);
+void CHomeScreen::DrawContent(HDC back) {
     const int w = GetWidth(), h = GetHeight();
     if (_systemSettings.GetOutOfOrder()) {
-        PaintOutOfOrder(dc.m_hDC);
+        PaintOutOfOrder(back);
         return;
     }
     if (_systemSettings.ScreenIsLocked()) {
-        BitBlt(dc.m_hDC, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
+        BitBlt(back, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
         return;
     }
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    {
-        CPaintAreaClip clip(back, m_hWnd, dc.m_hDC);
-        if (!PaintBackground(0, 0, w, h, back)) FillRectColor(back, RECT{0, 0, w, h}, 0);
-    }
+    if (!HasBackground()) FillRectColor(back, RECT{0, 0, w, h}, 0);
     ApplyCaptionStyles();
     DrawWifiIcon(back);
     for (CImageButton* b : _buttons) b->DrawOutsideCaption(back, 0, 0);
     if (_systemSettings.GetIsInClub()) _currentUserButton.Hide();
-    BitBlt(dc.m_hDC, 0, 0, w, h, back, 0, 0, SRCCOPY);
 }
 
-void CHomeScreen::PaintOutOfOrder(HDC screen) {
+void CHomeScreen::PaintOutOfOrder(HDC dc) {
     const int w = GetWidth(), h = GetHeight();
     HDC surface = _capture.GetHdc();
     if (!PaintBackground(0, 0, w, h, surface)) FillRectColor(surface, RECT{0, 0, w, h}, 0);
     RECT used;
     _outOfOrder.Draw(&used, surface, 0, 0);
     _capture.ScaleColors(kOutOfOrderDim, w, h);
-    BitBlt(screen, 0, 0, w, h, surface, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, w, h, surface, 0, 0, SRCCOPY);
 }
 
 void CHomeScreen::ApplyCaptionStyles() {

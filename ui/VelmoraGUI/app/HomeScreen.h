@@ -65,7 +65,7 @@ public:
     void RedrawButtons() override;
     void Show() override;
     void Hide() override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -133,7 +133,7 @@ private:
     void CornerTap(CPoint point);
 
     // ---- paint (HomePaint.cpp) ----
-    void PaintOutOfOrder(HDC screen);
+    void PaintOutOfOrder(HDC dc);
     void ApplyCaptionStyles();
     void DrawWifiIcon(HDC dc);
     void DarkenScreen(double factor);

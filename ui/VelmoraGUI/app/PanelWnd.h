@@ -11,7 +11,8 @@ constexpr COLORREF kVideoColourKey = 0x100010;
 
 class CPanelWnd : public CTimerWnd {
 public:
-    void OnPaint() override;
+    // Its background is the colour key.
+    CPanelWnd();
     void OnLButtonUp(UINT flags, CPoint point) override;
 
     DECLARE_MESSAGE_MAP()

@@ -17,7 +17,7 @@ public:
 
     // The picture opaque at (0, 0) of the back buffer, the screen's size of
     // it copied to the window.
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     // Hidden, the picture is given back to the image cache: the splash shows
     // at start-up only (a later show decodes it again).
     void Hide() override;

@@ -125,11 +125,15 @@ void CMemoryDC::ScaleColors(double factor, int width, int height) {
     if (width == 0) width = _width;
     if (height == 0) height = _height;
     SetHeader24(width, height);
+    ::ScaleColors(_dc, factor, width, height);
+}
+
+void ScaleColors(HDC dc, double factor, int width, int height) {
     CMemoryDC temp;
     temp.CreateDIB(width, height);
-    BitBlt(temp._dc, 0, 0, width, height, _dc, 0, 0, SRCCOPY);
-    ScalePixels(temp._bits, &temp._bitmapInfo.bmiHeader, factor);
-    BitBlt(_dc, 0, 0, width, height, temp._dc, 0, 0, SRCCOPY);
+    BitBlt(temp.GetHdc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ScalePixels(temp.GetBits(), &temp.GetBitmapInfo().bmiHeader, factor);
+    BitBlt(dc, 0, 0, width, height, temp.GetHdc(), 0, 0, SRCCOPY);
     temp.Release();
 }
 

@@ -83,6 +83,9 @@ private:
 // Fills `rect` of dc with a solid colour; draws nothing when the brush
 // cannot be made.
 void FillRectColor(HDC dc, RECT rect, COLORREF colour);
+// Multiplies every colour byte of the top-left width x height of dc by
+// factor, through a temporary DIB.
+void ScaleColors(HDC dc, double factor, int width, int height);
 // Scales the pixel bytes that `header` describes: 24-bit rows padded to 4
 // bytes (padding included) or 32-bit pixels; each byte b becomes the integer
 // part of b x factor + 0.5, kept to a byte. Other depths are left alone.

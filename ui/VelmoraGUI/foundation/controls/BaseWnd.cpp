@@ -115,8 +115,52 @@ void CBaseWnd::PaintOverlapInto(CBaseWnd* requester, int left, int top, int, int
 }
 
 void CBaseWnd::OnPaint() {
-    CPaintDC dc(this);
-    PaintBackground(0, 0, GetWidth(), GetHeight(), dc.m_hDC);
+    CPaintDC paint(this);
+    if (!g_backBuffer) return;
+    const RECT client{0, 0, GetWidth(), GetHeight()};
+    if (!_paintsPart) _paintPart = client;
+    else if (!IntersectRect(&_paintPart, &paint.m_ps.rcPaint, &client)) return;
+    HDC back = g_backBuffer->GetHdc();
+    ComposeUnder(back, paint.m_hDC);
+    DrawContent(back);
+    BitBlt(paint.m_hDC, _paintPart.left, _paintPart.top, _paintPart.right - _paintPart.left,
+           _paintPart.bottom - _paintPart.top, back, 0, 0, SRCCOPY);
+}
+
+void CBaseWnd::ComposeUnder(HDC back, HDC paintDc) {
+    switch (_paintUnder) {
+    case PaintUnder::kBackground: {
+        // Under the children and outside the invalid part the background
+        // would be drawn for nothing: the blit cannot reach there.
+        CPaintAreaClip clip(back, m_hWnd, paintDc);
+        DrawTo(nullptr, _paintPart.left, _paintPart.top, _paintPart.right, _paintPart.bottom, back);
+        break;
+    }
+    case PaintUnder::kParent:
+    case PaintUnder::kParentOnly:
+        FillRectColor(back, RECT{0, 0, _paintPart.right - _paintPart.left, _paintPart.bottom - _paintPart.top},
+                      KEY_COLOR);
+        DrawParentPart(this, _paintPart.left, _paintPart.top, _paintPart.right, _paintPart.bottom, back);
+        if (_paintUnder == PaintUnder::kParent) PaintBackgroundPart(back);
+        break;
+    case PaintUnder::kNothing: break;
+    }
+}
+
+void CBaseWnd::PaintBackgroundPart(HDC back) {
+    const RECT& p = _paintPart;
+    // A picture's part lands at the origin; a colour fills the rectangle it
+    // is given, and is the same everywhere.
+    if (_backgroundImage) PaintBackground(p.left, p.top, p.right, p.bottom, back);
+    else PaintBackground(0, 0, p.right - p.left, p.bottom - p.top, back);
+}
+
+void CBaseWnd::DrawParentPart(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    HWND parentWindow = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    auto* parent = parentWindow ? dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(parentWindow)) : nullptr;
+    if (!parent) return;
+    const RECT& place = _windowRect;
+    parent->DrawTo(requester, left + place.left, top + place.top, right + place.left, bottom + place.top, dc);
 }
 
 void CBaseWnd::OnLButtonDown(UINT, CPoint) {}

@@ -8,8 +8,8 @@
 // both screens.
 //
 // Handlers: the class library's CWnd handlers are not virtual, so CBaseWnd
-// declares OnPaint, OnLButtonDown, OnLButtonUp, OnMouseMove and OnMove
-// virtual and its message map reaches the overrides. A window created from a
+// declares OnLButtonDown, OnLButtonUp, OnMouseMove and OnMove virtual and its
+// message map reaches the overrides. A window created from a
 // constructor (the pages) runs only the constructing class's handlers during
 // that creation, as C++ gives no derived override before its constructor.
 //
@@ -17,10 +17,18 @@
 // buttons (redrawn, reloaded and released through the window), its reload
 // list (text elements and images reloaded at a language or image change) and
 // its underlays (windows whose on-screen pixels lie behind its buttons).
-// Transparent composition: a child fills its surface with KEY_COLOR and asks
-// its parent to DrawTo it; the parent draws its background part and lets each
-// visible underlay copy what it shows on the screen there (PaintOverlapInto),
-// so an underlay must be painted before the buttons over it.
+// Painting: OnPaint is the one paint routine of every window. It composes
+// in the back buffer what lies under the window (PaintUnder: the window's
+// background alone; or, for a see-through child, KEY_COLOR, the parent's
+// part behind it and then its background, or without the background when
+// DrawContent draws it only where it shows (an image button's normal image,
+// which a narrower pressed image leaves uncovered); or nothing, when the
+// window draws every pixel itself), has DrawContent draw the window's own picture over
+// it, and copies the result to the window in one blit. Windows override
+// DrawContent only. The parent's part comes from its DrawTo: its background
+// part, and what each visible underlay shows on the screen there
+// (PaintOverlapInto), so an underlay must be painted before the buttons over
+// it.
 //
 // Children report to their parents by posted messages (ConsoleMessages.h),
 // never by calls. GUI thread only.
@@ -60,6 +68,9 @@ public:
     virtual void ReloadResources();
     virtual void Show();
     virtual void Hide();
+    // The window's own picture over what lies under it, in window
+    // coordinates at the origin of dc; a window painting part by part draws
+    // shifted by (-PaintPart().left, -PaintPart().top).
     virtual void DrawContent(HDC dc);
     // MoveWindow, then the rectangle becomes the window rect.
     virtual void SetWindowRect(const RECT* rect, BOOL repaint);
@@ -67,7 +78,8 @@ public:
     // the requester into dc, KEY_COLOR see-through. (left, top) is taken as
     // a screen point, as on the full-screen pages that use underlays.
     virtual void PaintOverlapInto(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc);
-    virtual void OnPaint();
+    // What lies under the window, DrawContent, one blit (see above).
+    void OnPaint();
     virtual void OnLButtonDown(UINT flags, CPoint point);
     virtual void OnLButtonUp(UINT flags, CPoint point);
     // Cancels the press of every listed button.
@@ -106,6 +118,25 @@ public:
 protected:
     using ReloadEntry = std::variant<CTextElement*, CImage*>;
 
+    // What OnPaint composes under DrawContent.
+    enum class PaintUnder {
+        kBackground,  // the background as DrawTo shows it, only where the paint reaches
+        kParent,      // KEY_COLOR, the parent's part behind the window, the background
+        kParentOnly,  // KEY_COLOR and the parent's part: the background is no layer under DrawContent
+        kNothing,     // DrawContent draws every pixel
+    };
+    void SetPaintUnder(PaintUnder under) { _paintUnder = under; }
+    // Only the part that needs painting is composed, at the back buffer's
+    // origin: for a large window whose changes are small.
+    void SetPaintsPart(bool part) { _paintsPart = part; }
+    // The part of the window the paint under way composes (the whole window
+    // unless it paints part by part).
+    const RECT& PaintPart() const { return _paintPart; }
+    // The part (left, top, right, bottom) of the parent behind this window,
+    // in this window's coordinates, at the origin of dc (the parent's DrawTo
+    // for the requester); nothing when the parent is not a console window.
+    void DrawParentPart(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc);
+
     CImage* _backgroundImage;
     COLORREF _backgroundColor;
     RECT _windowRect;
@@ -114,6 +145,15 @@ protected:
     std::vector<ReloadEntry> _reloadList;
     std::vector<CBaseWnd*> _underlays;
     bool _shown;
+
+private:
+    void ComposeUnder(HDC back, HDC paintDc);
+    // The background's share of the paint part at the origin of back.
+    void PaintBackgroundPart(HDC back);
+
+    PaintUnder _paintUnder = PaintUnder::kBackground;
+    bool _paintsPart = false;
+    RECT _paintPart{};
 };
 
 // A window with the one-second refresh timer. Its constructor leaves the

@@ -1,8 +1,6 @@
 // CEntryDisplay.
 #include "EntryDisplay.h"
 
-#include "ChildPaint.h"
-
 #include "gui/CPaintDC.h"
 
 namespace {
@@ -14,7 +12,6 @@ constexpr int kTextLeftMiddle = 10;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEntryDisplay, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -24,7 +21,7 @@ std::wstring AppendRepeated(const std::wstring& text, int count, wchar_t charact
     return out;
 }
 
-CEntryDisplay::CEntryDisplay() : _cursorOn(true) {}
+CEntryDisplay::CEntryDisplay() : _cursorOn(true) { SetPaintUnder(PaintUnder::kParent); }
 
 CEntryDisplay::~CEntryDisplay() {
     if (m_hWnd) KillTimer(TIMER_ENTRY_DISPLAY_BLINK);
@@ -64,12 +61,8 @@ std::wstring CEntryDisplay::ShownText() const {
     return AppendRepeated(text, _cursorOn ? 1 : 0, L'_');
 }
 
-void CEntryDisplay::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CEntryDisplay::DrawContent(HDC back) {
     _text.SetText(ShownText());
     RECT drawn;
     _text.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -30,7 +30,7 @@ public:
     // What the paint draws now.
     std::wstring ShownText() const;
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg void OnTimer(UINT_PTR id);
 
     DECLARE_MESSAGE_MAP()

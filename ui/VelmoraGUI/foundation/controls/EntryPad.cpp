@@ -1,7 +1,6 @@
 // CEntryPad.
 #include "EntryPad.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "foundation/DateMath.h"
 #include "foundation/Image.h"
@@ -83,7 +82,6 @@ const MenuScreenMetrics& Menu() { return g_layoutMetrics->menu; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEntryPad, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTON_CLICK, &CEntryPad::OnKeyUp)
 ON_MESSAGE(WM_BUTTON_PRESS, &CEntryPad::OnKeyDown)
@@ -98,6 +96,7 @@ CEntryPad::CEntryPad()
       _repeatCount(0),
       _repeatStage(0),
       _masked(false) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kPadBackground));
 }
 
@@ -307,17 +306,13 @@ void CEntryPad::OnTimer(UINT_PTR id) {
 // ---- drawing ----
 
 BOOL CEntryPad::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CEntryPad::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CEntryPad::DrawContent(HDC back) {
     if (_mode == ENTRY_TIME_SETS_CLOCK) {
         RECT drawn;
         _amPmLabel.Draw(&drawn, back, 0, 0);
     }
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -39,24 +39,13 @@ int FadeFillLevel(double alpha) {
 }  // namespace
 
 CImageButton::CImageButton()
-    : _caption(nullptr),
-      _normalImage(nullptr),
-      _pressedImage(nullptr),
-      _index(0),
-      _x(0),
-      _y(0),
-      _disarmed(1),
-      _placement(0),
-      _ownsCaption(0),
-      _pressed(0),
-      _placed(0),
-      _locked(0),
-      _captionDx(0),
-      _captionDy(0),
-      _alpha(1.0),
-      _backgroundDim(1.0),
-      _captionSingleLine(0),
-      _captionRightMargin(0) {}
+    : _caption(nullptr), _normalImage(nullptr), _pressedImage(nullptr), _index(0), _x(0), _y(0), _disarmed(1),
+      _placement(0), _ownsCaption(0), _pressed(0), _placed(0), _locked(0), _captionDx(0), _captionDy(0), _alpha(1.0),
+      _backgroundDim(1.0), _captionSingleLine(0), _captionRightMargin(0) {
+    // The normal image, the button's background, is drawn by DrawContent
+    // only while it shows.
+    SetPaintUnder(PaintUnder::kParentOnly);
+}
 
 CImageButton::~CImageButton() {
     if (_ownsCaption) delete _caption;
@@ -254,20 +243,9 @@ int CImageButton::CaptionShiftIntoParent(HDC dc) {
 
 // ---- drawing ----
 
-void CImageButton::DrawContent(HDC dc) { DrawButton(dc, 0, 0); }
-
-void CImageButton::OnPaint() {
-    CPaintDC paint(this);
-    HWND parentWindow = ::GetParent(m_hWnd);
-    if (!parentWindow || !IsWindowVisible() || !g_backBuffer) return;
-    RECT button = GetButtonRect();
-    HDC back = g_backBuffer->GetHdc();
-    FillRectColor(back, button, KEY_COLOR);
-    if (auto* parent = dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(parentWindow)))
-        parent->DrawTo(this, _windowRect.left, _windowRect.top, _windowRect.right, _windowRect.bottom, back);
-    if (_backgroundDim < 1.0) g_backBuffer->ScaleColors(_backgroundDim, button.right, button.bottom);
-    DrawButton(back, 0, 0);
-    BitBlt(paint.m_hDC, 0, 0, button.right, button.bottom, back, 0, 0, SRCCOPY);
+void CImageButton::DrawContent(HDC dc) {
+    if (_backgroundDim < 1.0) ScaleColors(dc, _backgroundDim, GetWidth(), GetHeight());
+    DrawButton(dc, 0, 0);
 }
 
 void CImageButton::DrawButton(HDC dc, int ox, int oy) {

@@ -56,9 +56,9 @@ public:
 
     // Both images loaded again, then the window size and caption place.
     void ReloadResources() override;
-    // The button at the origin of dc, as its paint draws it.
+    // What lies under the button dimmed by its background dim, then the
+    // button at the origin of dc.
     void DrawContent(HDC dc) override;
-    void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -1,7 +1,6 @@
 // CInfoPopup.
 #include "InfoPopup.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
@@ -28,11 +27,11 @@ constexpr int kAnchorLeftMiddle = 17, kTextLeftMiddle = 10;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CInfoPopup, CTimerWnd)
-ON_WM_PAINT()
 ON_MESSAGE(WM_BUTTON_CLICK, &CInfoPopup::OnButton)
 END_MESSAGE_MAP()
 
 CInfoPopup::CInfoPopup() : _figures{}, _decoration(nullptr), _users(nullptr) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBox));
     _decoration = GetImage(g_imageModule, kDecoration);
 }
@@ -82,19 +81,15 @@ LRESULT CInfoPopup::OnButton(WPARAM, LPARAM index) {
 }
 
 BOOL CInfoPopup::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CInfoPopup::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CInfoPopup::DrawContent(HDC back) {
     RECT drawn;
     _title.Draw(&drawn, back, 0, 0);
     for (CTextElement& caption : _captions) caption.Draw(&drawn, back, 0, 0);
     for (CTextElement& value : _values) value.Draw(&drawn, back, 0, 0);
     const POINT at = g_layoutMetrics->menu.infoPopup.decoration;
     _decoration->Draw(back, at.x, at.y, true);
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -32,7 +32,7 @@ public:
     void RefreshFigures();
 
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
     int64_t Figure(int i) const { return _figures[(size_t)i]; }

@@ -1,7 +1,6 @@
 // CKeyCell.
 #include "KeyCell.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -32,12 +31,12 @@ bool IsCjkLanguage(int language) { return language >= 6 && language <= 8; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CKeyCell, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_LBUTTONUP()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CKeyCell::CKeyCell() : _char(0), _state(KEYCELL_EMPTY), _blinkOn(true), _index(-1) {
+    SetPaintUnder(PaintUnder::kParent);
     _text.SetTextStyle(TextStyle(kEntryLineStyle));
     SetBackgroundImage(GetImage(g_imageModule, kCellBackground));
 }
@@ -84,10 +83,7 @@ void CKeyCell::OnTimer(UINT_PTR id) {
     Redraw();
 }
 
-void CKeyCell::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CKeyCell::DrawContent(HDC back) {
     const int w = GetWidth(), h = GetHeight();
     if (_char) {
         // Drawn with prefix processing: an ampersand goes in doubled.
@@ -109,7 +105,6 @@ void CKeyCell::OnPaint() {
                                  y - kUnderlineThickness / 2 + kUnderlineThickness},
                       line);
     }
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 void CKeyCell::OnLButtonUp(UINT, CPoint) {

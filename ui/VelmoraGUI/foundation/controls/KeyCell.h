@@ -31,7 +31,7 @@ public:
     int GetIndex() const { return _index; }
     bool IsBlinkOn() const { return _blinkOn; }
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     afx_msg void OnTimer(UINT_PTR id);
 

@@ -1,7 +1,6 @@
 // CKeyboard.
 #include "Keyboard.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -58,7 +57,6 @@ const MenuScreenMetrics& Menu() { return g_layoutMetrics->menu; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CKeyboard, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTON_CLICK, &CKeyboard::OnKeyUp)
 ON_MESSAGE(WM_BUTTON_PRESS, &CKeyboard::OnKeyDown)
@@ -75,6 +73,7 @@ CKeyboard::CKeyboard()
       _resultKind(2),
       _masked(false),
       _firstShownCell(0) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kKeyboardBackground));
 }
 
@@ -355,16 +354,12 @@ void CKeyboard::CompletePrompt() {
 }
 
 BOOL CKeyboard::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CKeyboard::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CKeyboard::DrawContent(HDC back) {
     CompletePrompt();
     RECT drawn;
     _prompt.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -60,7 +60,7 @@ public:
     void RefreshCells();
 
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnKeyUp(WPARAM button, LPARAM index);
     afx_msg LRESULT OnKeyDown(WPARAM button, LPARAM index);
     afx_msg void OnTimer(UINT_PTR id);

@@ -29,21 +29,17 @@ const LevelSliderMetrics& Metrics() { return g_layoutMetrics->workout.levelSlide
 
 BEGIN_MESSAGE_MAP(CLevelSlider, CTimerWnd)
 ON_WM_TIMER()
-ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CLevelSlider::CLevelSlider()
-    : _sliderBackground(GetImage(g_imageModule, kBackgroundImage)),
-      _fillImage(GetImage(g_imageModule, kFillImage)),
-      _emptyImage(GetImage(g_imageModule, kEmptyImage)),
-      _level(0),
-      _active(0),
-      _pinned(0),
-      _brightnessMode(0),
-      _dragging(0) {}
+    : _sliderBackground(GetImage(g_imageModule, kBackgroundImage)), _fillImage(GetImage(g_imageModule, kFillImage)),
+      _emptyImage(GetImage(g_imageModule, kEmptyImage)), _level(0), _active(0), _pinned(0), _brightnessMode(0),
+      _dragging(0) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CLevelSlider::~CLevelSlider() {
     if (m_hWnd) KillTimer(TIMER_SLIDER_HIDE);
@@ -134,20 +130,12 @@ void CLevelSlider::OnLButtonUp(UINT, CPoint point) {
     _dragging = 0;
 }
 
-void CLevelSlider::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
+void CLevelSlider::DrawContent(HDC back) {
     const int w = GetWidth(), h = GetHeight();
-    FillRectColor(back, RECT{0, 0, w, h}, KEY_COLOR);
-    if (auto* parent = dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd))))
-        parent->DrawTo(this, _windowRect.left, _windowRect.top, _windowRect.right, _windowRect.bottom, back);
-    PaintBackground(0, 0, w, h, back);
     const LevelSliderMetrics& m = Metrics();
     const int x = std::clamp((int)(m.barLeft + _level * m.levelWidth), 0, w);
     if (x > 0) _fillImage->DrawStretched(back, 0, 0, x, h, 0, 0, x, h, true);
     if (x < w) _emptyImage->DrawStretched(back, x, 0, w, h, x, 0, w, h, true);
     RECT drawn;
     _levelText.Draw(&drawn, back, 0, 0);
-    BitBlt(paint.m_hDC, 0, 0, w, h, back, 0, 0, SRCCOPY);
 }

@@ -34,7 +34,7 @@ public:
     // Reads the level from the setting, shows the slider on top and starts
     // the hide timer unless pinned.
     void Show() override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

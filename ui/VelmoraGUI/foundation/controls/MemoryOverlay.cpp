@@ -18,7 +18,6 @@ constexpr COLORREF kTextColour = 0xFFFFFF;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMemoryOverlay, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -33,6 +32,7 @@ CMemoryOverlay::CMemoryOverlay()
       _brush(CreateSolidBrush(0)),
       _font(nullptr),
       _logFont{} {
+    SetPaintUnder(PaintUnder::kParent);
     _logFont.lfHeight = 12;
     _logFont.lfWeight = FW_NORMAL;
     _logFont.lfQuality = CLEARTYPE_QUALITY;
@@ -76,17 +76,11 @@ void CMemoryOverlay::OnTimer(UINT_PTR id) {
     Invalidate();
 }
 
-void CMemoryOverlay::OnPaint() {
-    CPaintDC paint(this);
-    auto* parent = dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    if (parent) parent->DrawTo(this, _windowRect.left, _windowRect.top, _windowRect.right, _windowRect.bottom, back);
+void CMemoryOverlay::DrawContent(HDC back) {
     HGDIOBJ previousFont = SelectObject(back, _font);
     SetBkMode(back, TRANSPARENT);
     SetTextColor(back, kTextColour);
     RECT textRect = kTextRect;
     DrawTextW(back, _text, -1, &textRect, DT_NOCLIP);
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
     SelectObject(back, previousFont);
 }

@@ -21,7 +21,7 @@ public:
     using CTimerWnd::Create;
     // Also notes the idle time and tick count at creation.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     const wchar_t* GetText() const { return _text; }
     int GetChangeCount() const { return _changeCount; }

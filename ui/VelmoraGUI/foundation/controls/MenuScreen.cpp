@@ -56,7 +56,6 @@ CToggleButton* MenuToggle(int index) { return dynamic_cast<CToggleButton*>(MenuB
 
 BEGIN_MESSAGE_MAP(CMenuScreen, CPageWnd)
 ON_MESSAGE(WM_BUTTON_CLICK, &CMenuScreen::OnButton)
-ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_VALUE_INFO, &CMenuScreen::OnValueInfo)
 ON_MESSAGE(WM_WORKOUT_BEGIN, &CMenuScreen::OnStartRequest)
@@ -163,7 +162,7 @@ void CMenuScreen::AttachSharedControls() {
 
 void CMenuScreen::PrepareWorkoutSettings() {}
 
-void CMenuScreen::PaintPage() {}
+void CMenuScreen::PaintPage(HDC) {}
 
 void CMenuScreen::OnProgramButton(int) {}
 
@@ -312,19 +311,9 @@ BOOL CMenuScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int 
     return TRUE;
 }
 
-void CMenuScreen::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    {
-        // Under the children and outside the invalid part the background
-        // would be copied for nothing: the blit below cannot reach there.
-        CPaintAreaClip clip(back, m_hWnd, paint.m_hDC);
-        DrawTo(nullptr, 0, 0, GetWidth(), GetHeight(), back);
-    }
-    PaintPage();
+void CMenuScreen::DrawContent(HDC back) {
+    PaintPage(back);
     DrawStatusIcon(back);
     for (CImageButton* button : g_menuButtons)
         if (::GetParent(button->m_hWnd) == m_hWnd) button->DrawOutsideCaption(back, 0, 0);
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
 }

@@ -100,15 +100,16 @@ public:
     // The page's background is opaque and covers the screen: its parts are
     // copied, not keyed, for the page and for the children composed over it.
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     // Reports activity; ends every press of the shared buttons and fields.
     void OnMouseMove(UINT flags, CPoint point) override;
 
     // ---- the pages' operations ----
     // Fills the workout settings before Go sends them.
     virtual void PrepareWorkoutSettings();
-    // The page's own content, into the back buffer, before the status icon.
-    virtual void PaintPage();
+    // The page's own content into dc, over the background, before the status
+    // icon.
+    virtual void PaintPage(HDC dc);
     // After program button `index` (10 to 16) was selected.
     virtual void OnProgramButton(int index);
     afx_msg virtual void OnTimer(UINT_PTR id);

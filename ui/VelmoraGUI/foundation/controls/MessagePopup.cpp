@@ -48,6 +48,7 @@ CMessagePopup::CMessagePopup()
       _backOnClose(0),
       _openPending(false),
       _closePending(false) {
+    SetPaintUnder(PaintUnder::kNothing);
     for (CImage* image : {_boxImage, _actionImage, _actionPressedImage, _closeImage, _closePressedImage})
         AddReloadable(image);
     const int boxWidth = _boxImage->GetWidth(), boxHeight = _boxImage->GetHeight();
@@ -194,14 +195,10 @@ void CMessagePopup::RedrawButtons() {
     Invalidate();
 }
 
-void CMessagePopup::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    ComposeOverCapture(GetWidth(), GetHeight(), _boxSurface, _boxRect);
-    HDC back = g_backBuffer->GetHdc();
+void CMessagePopup::DrawContent(HDC back) {
+    ComposeOverCapture(back, GetWidth(), GetHeight(), _boxSurface, _boxRect);
     if (_actionPressed) _actionPressedImage->Draw(back, _actionRect.left, _actionRect.top, true);
     if (_closePressed) _closePressedImage->Draw(back, _closeRect.left, _closeRect.top, true);
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
 }
 
 void CMessagePopup::OnLButtonDown(UINT, CPoint point) {

@@ -63,7 +63,7 @@ public:
     // keeps its composed picture until the next showing.
     void RedrawButtons() override;
     using CTimerWnd::Show;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

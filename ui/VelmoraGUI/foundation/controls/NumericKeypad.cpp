@@ -135,7 +135,6 @@ ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTON_CLICK, &CNumericKeypad::OnButtonClick)
-ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CNumericKeypad::CNumericKeypad(CLayoutMetrics* metrics, HMODULE module, int backgroundId, int frameId,
@@ -441,8 +440,7 @@ int CNumericKeypad::LevelOf(double fraction) const {
     return WholeNumber(_barRect.bottom - (_barRect.bottom - _barRect.top) * fraction);
 }
 
-void CNumericKeypad::DrawValue() {
-    HDC back = g_backBuffer->GetHdc();
+void CNumericKeypad::DrawValue(HDC back) {
     if (_face != 0) {
         DrawParentBackground(back);
         PaintBackground(0, 0, GetWidth(), GetHeight(), back);

@@ -135,7 +135,7 @@ public:
     void Disable() override;
     // The release of a touch that left the panel: the pointer is not used.
     void FinishDrag(int x, int y) override;
-    void DrawValue() override;
+    void DrawValue(HDC dc) override;
     void StepUp() override;
     void StepDown() override;
     // The buttons' images and captions, then the keypad's own images.

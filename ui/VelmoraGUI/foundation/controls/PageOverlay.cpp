@@ -20,6 +20,7 @@ constexpr int kMessageInset = 20;
 }  // namespace
 
 CPageOverlay::CPageOverlay() : _boxImage(GetImage(g_imageModule, kOverlayBoxImageId)) {
+    SetPaintUnder(PaintUnder::kNothing);
     AddReloadable(_boxImage);
     const OverlayMetrics& metrics = g_layoutMetrics->overlay;
     _title.SetTextStyle(TextStyle(5));
@@ -55,18 +56,14 @@ void CPageOverlay::ShowMessage(const std::wstring& title, const std::wstring& me
 
 void CPageOverlay::ShowMessageIds(int titleId, int messageId) { ShowMessage(LoadUIString(titleId), LoadUIString(messageId)); }
 
-void CPageOverlay::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
+void CPageOverlay::DrawContent(HDC back) {
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
     BlitScreenCapture(back, 0, 0, width, height);
-    g_backBuffer->ScaleColors(kOverlayDim, 0, 0);
+    ScaleColors(back, kOverlayDim, width, height);
     const POINT box = BoxOrigin();
     const int boxWidth = _boxImage->GetWidth(), boxHeight = _boxImage->GetHeight();
     _boxImage->DrawStretched(back, box.x, box.y, box.x + boxWidth, box.y + boxHeight, 0, 0, boxWidth, boxHeight, true);
     RECT drawn;
     _title.Draw(&drawn, back, 0, 0);
     _message.Draw(&drawn, back, 0, 0);
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
 }

@@ -26,7 +26,7 @@ public:
     // next ShowMessage.
     void ShowMessage(const std::wstring& title, const std::wstring& message);
     void ShowMessageIds(int titleId, int messageId);
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     const CTextElement& GetTitle() const { return _title; }
     const CTextElement& GetMessage() const { return _message; }

@@ -25,16 +25,15 @@ std::array<RECT, kPopupFrameCount> PopupZoomFrames(POINT start, const RECT& box,
     return frames;
 }
 
-void ComposeOverCapture(int width, int height, CMemoryDC& box, const RECT& frame) {
-    HDC back = g_backBuffer->GetHdc();
-    BlitScreenCapture(back, 0, 0, width, height);
-    TransparentImage(back, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, box.GetHdc(),
-                     0, 0, box.GetWidth(), box.GetHeight(), KEY_COLOR);
+void ComposeOverCapture(HDC dc, int width, int height, CMemoryDC& box, const RECT& frame) {
+    BlitScreenCapture(dc, 0, 0, width, height);
+    TransparentImage(dc, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, box.GetHdc(), 0, 0,
+                     box.GetWidth(), box.GetHeight(), KEY_COLOR);
 }
 
 void PlayPopupZoom(HDC window, int width, int height, CMemoryDC& box, const std::array<RECT, kPopupFrameCount>& frames) {
     for (const RECT& frame : frames) {
-        ComposeOverCapture(width, height, box, frame);
+        ComposeOverCapture(g_backBuffer->GetHdc(), width, height, box, frame);
         BitBlt(window, 0, 0, width, height, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
         GdiFlush();
     }

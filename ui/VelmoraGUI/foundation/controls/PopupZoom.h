@@ -40,9 +40,9 @@ constexpr float kZoomPopupStep = 0.14285715f;  // a seventh, as a float
 std::array<RECT, kPopupFrameCount> PopupZoomFrames(POINT start, const RECT& box, float step,
                                                    const PopupZoomTable& table, int direction);
 
-// The screen capture's top-left width x height into the back buffer, and
-// `box` over it stretched into `frame`, KEY_COLOR see-through.
-void ComposeOverCapture(int width, int height, CMemoryDC& box, const RECT& frame);
+// The screen capture's top-left width x height into dc, and `box` over it
+// stretched into `frame`, KEY_COLOR see-through.
+void ComposeOverCapture(HDC dc, int width, int height, CMemoryDC& box, const RECT& frame);
 // Every frame composed, copied to `window` (a DC of the popup's full-screen
 // window) and handed to the display.
 void PlayPopupZoom(HDC window, int width, int height, CMemoryDC& box, const std::array<RECT, kPopupFrameCount>& frames);

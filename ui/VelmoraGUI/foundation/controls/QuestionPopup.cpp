@@ -62,6 +62,7 @@ CQuestionPopup::CQuestionPopup()
       _mode(kResumeMode),
       _enabled(1),
       _closeImage(GetImage(g_imageModule, kQuestionCloseImageId)) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(_backgroundImage);
     AddReloadable(_backgroundImage);
     AddReloadable(_closeImage);
@@ -266,12 +267,7 @@ void CQuestionPopup::OnLButtonUp(UINT, CPoint point) {
     ::PostMessageW(::GetParent(m_hWnd), WM_QUESTION_CHOICE, (WPARAM)-1, -1);
 }
 
-void CQuestionPopup::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    if (auto* parent = dynamic_cast<CBaseWnd*>(GetParent()))
-        parent->DrawTo(this, _windowRect.left, _windowRect.top, _windowRect.right, _windowRect.bottom, back);
+void CQuestionPopup::DrawContent(HDC back) {
     _backgroundImage->Draw(back, 0, 0, true);
     RECT drawn;
     _titleText.Draw(&drawn, back, 0, 0);
@@ -282,5 +278,4 @@ void CQuestionPopup::OnPaint() {
         const int y = (zone.top + zone.bottom - _closeImage->GetHeight()) / 2;
         _closeImage->Draw(back, x, y, true);
     }
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
 }

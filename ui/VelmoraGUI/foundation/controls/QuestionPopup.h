@@ -60,7 +60,7 @@ public:
     void EnableButtons();
     void DisableButtons();
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     // The close zone.
     void OnLButtonUp(UINT flags, CPoint point) override;
 

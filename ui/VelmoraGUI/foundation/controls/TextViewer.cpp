@@ -1,7 +1,6 @@
 // CTextViewer and CTextViewerPopup.
 #include "TextViewer.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -33,12 +32,13 @@ const TextViewerMetrics& Metrics() { return g_layoutMetrics->menu.textViewer; }
 // ---- CTextViewer ----
 
 BEGIN_MESSAGE_MAP(CTextViewer, CTimerWnd)
-ON_WM_PAINT()
 ON_MESSAGE(WM_BUTTON_CLICK, &CTextViewer::OnButton)
 END_MESSAGE_MAP()
 
 CTextViewer::CTextViewer()
-    : _lineHeight(0), _totalLines(0), _linesPerPage(1), _firstLine(0), _textWidth(0), _textHeight(0) {}
+    : _lineHeight(0), _totalLines(0), _linesPerPage(1), _firstLine(0), _textWidth(0), _textHeight(0) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 BOOL CTextViewer::Create(CWnd* parent, int left, int top, int right, int bottom) {
     BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
@@ -106,27 +106,25 @@ LRESULT CTextViewer::OnButton(WPARAM, LPARAM index) {
 }
 
 BOOL CTextViewer::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return TRUE;
 }
 
-void CTextViewer::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CTextViewer::DrawContent(HDC back) {
     RECT drawn;
     _area.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 // ---- CTextViewerPopup ----
 
 BEGIN_MESSAGE_MAP(CTextViewerPopup, CTimerWnd)
-ON_WM_PAINT()
 ON_MESSAGE(WM_BUTTON_CLICK, &CTextViewerPopup::OnButton)
 END_MESSAGE_MAP()
 
-CTextViewerPopup::CTextViewerPopup() { SetBackgroundImage(GetImage(g_imageModule, kBox)); }
+CTextViewerPopup::CTextViewerPopup() {
+    SetPaintUnder(PaintUnder::kParent);
+    SetBackgroundImage(GetImage(g_imageModule, kBox));
+}
 
 BOOL CTextViewerPopup::Create(CWnd* parent) {
     const TextViewerMetrics& m = Metrics();
@@ -167,15 +165,11 @@ LRESULT CTextViewerPopup::OnButton(WPARAM, LPARAM index) {
 }
 
 BOOL CTextViewerPopup::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CTextViewerPopup::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CTextViewerPopup::DrawContent(HDC back) {
     RECT drawn;
     _title.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

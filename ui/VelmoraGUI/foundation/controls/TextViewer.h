@@ -37,7 +37,7 @@ public:
     void PageDown();
 
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
     int TotalLines() const { return _totalLines; }
@@ -76,7 +76,7 @@ public:
     void Show() override;
 
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
     CTextViewer& Viewer() { return _viewer; }

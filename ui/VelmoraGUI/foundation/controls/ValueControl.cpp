@@ -11,26 +11,11 @@
 #include <cstdlib>
 
 CValueControl::CValueControl()
-    : _barRect{},
-      _value(0.0),
-      _fraction(0.0),
-      _previousValue(0.0),
-      _previousFraction(0.0),
-      _minimum(0.0),
-      _maximum(100.0),
-      _span(100.0),
-      _step(1.0),
-      _pageStep(10.0),
-      _lastDragY(-1),
-      _image1(nullptr),
-      _image2(nullptr),
-      _dragPending(0),
-      _flag(0),
-      _changeTick(0),
-      _lastSetTick(0),
-      _enabled(1),
-      _helpTitleId(0),
-      _helpTextId(0) {}
+    : _barRect{}, _value(0.0), _fraction(0.0), _previousValue(0.0), _previousFraction(0.0), _minimum(0.0),
+      _maximum(100.0), _span(100.0), _step(1.0), _pageStep(10.0), _lastDragY(-1), _image1(nullptr), _image2(nullptr),
+      _dragPending(0), _flag(0), _changeTick(0), _lastSetTick(0), _enabled(1), _helpTitleId(0), _helpTextId(0) {
+    SetPaintUnder(PaintUnder::kNothing);
+}
 
 CValueControl::~CValueControl() = default;
 
@@ -149,11 +134,8 @@ void CValueControl::StepDown() {
     if (_value > _minimum) SetValue(_value - _step, false);
 }
 
-void CValueControl::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    DrawValue();
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+void CValueControl::DrawContent(HDC dc) {
+    DrawValue(dc);
     HWND parent = ::GetParent(m_hWnd);
     if (parent) ::PostMessageW(parent, WM_VALUE_PAINTED, (WPARAM)this, 0);
 }

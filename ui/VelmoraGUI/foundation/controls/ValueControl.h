@@ -6,9 +6,8 @@
 // 5001 ms or more after the one before, or one asked to restart, starts a new
 // series), a vertical bar in which a drag sets the value (its top stands for
 // the maximum, its bottom for the minimum) and the time of the last change.
-// The derived class draws the whole control (DrawValue) into the back
-// buffer; the paint copies it to the window and then posts WM_VALUE_PAINTED
-// to the parent (wParam the control), so that the owner can repaint windows
+// The derived class draws the whole control (DrawValue), under it too; the
+// paint then posts WM_VALUE_PAINTED to the parent (wParam the control), so that the owner can repaint windows
 // that lie over the control. An owner that invalidates the control from that
 // handler paints it forever.
 //
@@ -67,8 +66,8 @@ public:
     virtual void Disable();
     // A pending drag applied at y with the small step; then no drag is pending.
     virtual void FinishDrag(int x, int y);
-    // Draws the whole control into the back buffer at (0, 0).
-    virtual void DrawValue() = 0;
+    // Draws the whole control at the origin of dc.
+    virtual void DrawValue(HDC dc) = 0;
     virtual void SetFlag(bool flag);
     virtual bool GetFlag();
     // One step towards the maximum, when below it.
@@ -76,7 +75,7 @@ public:
     // One step towards the minimum, when above it.
     virtual void StepDown();
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     double GetValue() const { return _value; }
     double GetFraction() const { return _fraction; }

@@ -1,7 +1,6 @@
 // CWifiPanel.
 #include "WifiPanel.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "WifiInterfaceGlobal.h"
 #include "WifiNetworks.h"
@@ -50,7 +49,6 @@ bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWifiPanel, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
@@ -70,6 +68,7 @@ CWifiPanel::CWifiPanel()
       _joiningFrames{},
       _connectedImage(nullptr),
       _rowRects{} {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
     AddReloadable(GetBackgroundImage());
     SetWifiAnimStep(1);
@@ -320,18 +319,14 @@ void CWifiPanel::OnTimer(UINT_PTR id) {
 // ---- paint ----
 
 BOOL CWifiPanel::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CWifiPanel::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CWifiPanel::DrawContent(HDC back) {
     for (int r = 0; r < kWifiPanelRows; ++r) PaintRow(back, r);
     RECT drawn;
     _title.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 void CWifiPanel::PaintRow(HDC dc, int row) {

@@ -58,7 +58,7 @@ public:
     void Close();
 
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     // Nothing: a move over the panel ends no press.

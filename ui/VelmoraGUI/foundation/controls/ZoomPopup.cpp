@@ -31,6 +31,7 @@ int CZoomPopup::ItemStringId(int k) {
 CZoomPopup::CZoomPopup()
     : _boxImage(GetImage(g_imageModule, kZoomBoxImageId)), _start{}, _boxRect{}, _animStep(0), _direction(0),
       _closing(0) {
+    SetPaintUnder(PaintUnder::kNothing);
     AddReloadable(_boxImage);
     const int boxWidth = _boxImage->GetWidth(), boxHeight = _boxImage->GetHeight();
     const bool large = CSystemSettings::IsLargeScreen();
@@ -85,18 +86,19 @@ void CZoomPopup::Close() {
     Invalidate();
 }
 
-void CZoomPopup::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
+void CZoomPopup::DrawContent(HDC back) {
     const int width = GetWidth(), height = GetHeight();
     if (_direction != 0) {
-        PlayPopupZoom(paint.m_hDC, width, height, _boxSurface,
+        // The frames reach the display one by one, inside this paint; the
+        // last one stays in the back buffer for the paint's own copy.
+        HDC window = ::GetDC(m_hWnd);
+        PlayPopupZoom(window, width, height, _boxSurface,
                       PopupZoomFrames(_start, _boxRect, kZoomPopupStep, kZoomPopupZoom, _direction));
+        ::ReleaseDC(m_hWnd, window);
         _animStep += kPopupFrameCount * _direction;
         _direction = 0;
     } else {
-        ComposeOverCapture(width, height, _boxSurface, _boxRect);
-        BitBlt(paint.m_hDC, 0, 0, width, height, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        ComposeOverCapture(back, width, height, _boxSurface, _boxRect);
     }
     _closing = 0;
     if (_animStep <= 0) Hide();

@@ -38,7 +38,7 @@ public:
 
     // The base's, then the title reloads and the window repaints.
     void RedrawButtons() override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
 
     const RECT& GetBoxRect() const { return _boxRect; }

@@ -93,7 +93,9 @@ ON_MESSAGE(WM_CONSOLE_KEY, &CEngineeringTestScreen::OnConsoleKey)
 END_MESSAGE_MAP()
 
 CEngineeringTestScreen::CEngineeringTestScreen()
-    : _mode(ENGINEERING_COLOURS), _colourStep(0), _strokeActive(0), _tracePassed(1) {}
+    : _mode(ENGINEERING_COLOURS), _colourStep(0), _strokeActive(0), _tracePassed(1) {
+    SetPaintUnder(PaintUnder::kNothing);
+}
 
 CEngineeringTestScreen::~CEngineeringTestScreen() = default;
 
@@ -416,10 +418,7 @@ LRESULT CEngineeringTestScreen::OnButton(WPARAM, LPARAM index) {
 
 // ---- paint ----
 
-void CEngineeringTestScreen::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
+void CEngineeringTestScreen::DrawContent(HDC dc) {
     const int w = GetWidth(), h = GetHeight();
     if (_backgroundImage) _backgroundImage->DrawStretched(dc, 0, 0, w, h, 0, 0, w, h, false);
     else FillRectColor(dc, RECT{0, 0, w, h}, _backgroundColor);
@@ -445,5 +444,4 @@ void CEngineeringTestScreen::OnPaint() {
     }
     DrawElement(_status, dc);
     if (_continue.IsWindowVisible()) _continue.DrawButton(dc, _continue.GetRect().left, _continue.GetRect().top);
-    BitBlt(paint.m_hDC, 0, 0, w, h, dc, 0, 0, SRCCOPY);
 }

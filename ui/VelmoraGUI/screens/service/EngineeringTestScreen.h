@@ -73,7 +73,7 @@ public:
     virtual LRESULT OnButton(WPARAM button, LPARAM index);
     virtual LRESULT OnValueChanged(WPARAM control, LPARAM);
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

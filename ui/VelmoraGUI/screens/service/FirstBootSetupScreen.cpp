@@ -457,9 +457,7 @@ void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& lab
     value.Draw(&drawn, dc, 0, 0);
 }
 
-void CFirstBootSetupScreen::PaintPage() {
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
+void CFirstBootSetupScreen::PaintPage(HDC dc) {
     SetWifiJoinFrame(g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1);
     auto marker = [&](const RECT& line, int image) {
         if (CImage* picture = GetImage(g_imageModule, image)) picture->Draw(dc, line.left, line.top, true);

@@ -345,10 +345,8 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
     value->Draw(&drawn, dc, 0, 0);
 }
 
-void CRegionSetupScreen::PaintPage() {
+void CRegionSetupScreen::PaintPage(HDC dc) {
     SetStatusIconAtBanner(false);
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     RECT drawn;
     auto heading = [&](CTextElement& text, POINT at) {

@@ -63,7 +63,7 @@ public:
     void Show() override;
     void Hide() override;
     void OnLButtonUp(UINT flags, CPoint point) override;
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     void OnTimer(UINT_PTR id) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM) override;

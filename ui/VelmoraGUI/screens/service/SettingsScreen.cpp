@@ -390,9 +390,7 @@ void CSettingsScreen::DrawDividers(HDC dc) {
     }
 }
 
-void CSettingsScreen::PaintPage() {
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
+void CSettingsScreen::PaintPage(HDC dc) {
     DrawDividers(dc);
     for (CImageButton* action : {&_factoryResetButton, &_resetCountersButton})
         if (action->IsWindowVisible()) action->DrawOutsideCaption(dc, 0, 0);

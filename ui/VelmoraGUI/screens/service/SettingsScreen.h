@@ -103,7 +103,7 @@ public:
     void Hide() override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     void OnTimer(UINT_PTR id) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM lParam) override;

@@ -1,7 +1,6 @@
 // CTimeZoneSelector and the zone texts.
 #include "TimeZoneSelector.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
 #include "WifiInterfaceGlobal.h"
@@ -100,11 +99,11 @@ std::wstring GetTimeZoneText() {
 // ---- the selector ----
 
 BEGIN_MESSAGE_MAP(CTimeZoneSelector, CTimerWnd)
-ON_WM_PAINT()
 ON_MESSAGE(WM_BUTTON_CLICK, &CTimeZoneSelector::OnButton)
 END_MESSAGE_MAP()
 
 CTimeZoneSelector::CTimeZoneSelector() : _currentZone(0), _firstZone(0) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
     AddReloadable(GetBackgroundImage());
 }
@@ -228,12 +227,6 @@ LRESULT CTimeZoneSelector::OnButton(WPARAM, LPARAM index) {
 // ---- paint ----
 
 BOOL CTimeZoneSelector::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
-}
-
-void CTimeZoneSelector::OnPaint() {
-    CPaintDC paint(this);
-    if (!BeginComposedPaint(this)) return;
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -553,9 +553,7 @@ void CUserScreen::DrawDeleteToggle(HDC dc) {
     if (_deleteToggle.IsShown()) _deleteToggle.DrawOutsideCaption(dc, 0, 0);
 }
 
-void CUserScreen::PaintPage() {
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
+void CUserScreen::PaintPage(HDC dc) {
     RECT used;
     if (_entryMode == USER_SELECT) {
         if (_formState == FORM_CREATE) {

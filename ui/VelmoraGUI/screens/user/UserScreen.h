@@ -98,7 +98,7 @@ public:
     void Hide() override;
 
     // ---- the window's handlers ----
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnTimer(UINT_PTR id) override;

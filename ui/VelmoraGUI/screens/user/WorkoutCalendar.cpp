@@ -1,7 +1,6 @@
 // CWorkoutCalendar.
 #include "WorkoutCalendar.h"
 
-#include "ChildPaint.h"
 #include "UserMessages.h"
 #include "UserStyles.h"
 #include "foundation/DateMath.h"
@@ -58,7 +57,6 @@ public:
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWorkoutCalendar, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
@@ -82,6 +80,7 @@ CWorkoutCalendar::CWorkoutCalendar()
       _selectedRow(-1),
       _selectedColumn(-1),
       _pressed{} {
+    SetPaintUnder(PaintUnder::kParent);
     SYSTEMTIME now;
     GetLocalTime(&now);
     _month.wYear = now.wYear;
@@ -383,14 +382,11 @@ void CWorkoutCalendar::Redraw() {
 }
 
 BOOL CWorkoutCalendar::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CWorkoutCalendar::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CWorkoutCalendar::DrawContent(HDC back) {
     const CalendarMetrics& m = Metrics();
     RECT drawn;
     _title.Draw(&drawn, back, 0, 0);
@@ -419,5 +415,4 @@ void CWorkoutCalendar::OnPaint() {
     };
     drawArrow(m.previousArrow, _pressed[0] ? _previousArrowPressed : _previousArrow);
     drawArrow(m.nextArrow, _pressed[1] ? _nextArrowPressed : _nextArrow);
-    EndComposedPaint(this, paint.m_hDC);
 }

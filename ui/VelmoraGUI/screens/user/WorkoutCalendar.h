@@ -45,7 +45,7 @@ public:
     void ShowMonth(int year, int month);
     void GetSelectedDates(std::vector<SYSTEMTIME>* dates) const;
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

@@ -1,7 +1,6 @@
 // CWorkoutStatsChart.
 #include "WorkoutStatsChart.h"
 
-#include "ChildPaint.h"
 #include "UserMessages.h"
 #include "UserStyles.h"
 #include "WorkoutTexts.h"
@@ -51,7 +50,6 @@ std::wstring InclineText(const CWorkoutInterval& figures) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWorkoutStatsChart, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
@@ -71,6 +69,7 @@ CWorkoutStatsChart::CWorkoutStatsChart()
       _hasData(false),
       _canGoBack(false),
       _canGoForward(false) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
 }
 
@@ -334,14 +333,11 @@ void CWorkoutStatsChart::Redraw() {
 }
 
 BOOL CWorkoutStatsChart::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(this, requester, left, top, right, bottom, dc);
+    DrawParentPart(requester, left, top, right, bottom, dc);
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
-void CWorkoutStatsChart::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CWorkoutStatsChart::DrawContent(HDC back) {
     const StatsChartMetrics& m = Metrics();
     RECT drawn;
     if (_hasData && _selection >= 0 && _selection < IntervalCount()) {
@@ -355,7 +351,6 @@ void CWorkoutStatsChart::OnPaint() {
     _title.Draw(&drawn, back, 0, 0);
     for (int k = 0; k < TotalCount(); ++k) _totals[(size_t)k].Draw(&drawn, back, 0, 0);
     DrawBars(back);
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 void CWorkoutStatsChart::DrawBars(HDC dc) {

@@ -41,7 +41,7 @@ public:
     // Bar height of interval i for the workout's program, 0 to H.
     int BarHeight(int interval) const;
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

@@ -1,7 +1,6 @@
 // CWorkoutSummaryPanel.
 #include "WorkoutSummaryPanel.h"
 
-#include "ChildPaint.h"
 #include "UserMessages.h"
 #include "UserStyles.h"
 #include "WorkoutTexts.h"
@@ -34,11 +33,10 @@ constexpr int kAnchorTopLeft = 9;
 }  // namespace
 
 CWorkoutSummaryPanel::CWorkoutSummaryPanel()
-    : _workout(nullptr),
-      _touchX(0),
-      _touchY(0),
-      _panel(GetImage(g_imageModule, kPanelImage)),
-      _pageBackground(GetImage(g_imageModule, kPageBackground)) {}
+    : _workout(nullptr), _touchX(0), _touchY(0), _panel(GetImage(g_imageModule, kPanelImage)),
+      _pageBackground(GetImage(g_imageModule, kPageBackground)) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 BOOL CWorkoutSummaryPanel::Create(CWnd* parent, int left, int top, int right, int bottom) {
     BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
@@ -98,10 +96,7 @@ std::wstring CWorkoutSummaryPanel::ScoreText() const {
     return text;
 }
 
-void CWorkoutSummaryPanel::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CWorkoutSummaryPanel::DrawContent(HDC back) {
     const int w = GetWidth(), h = GetHeight();
     RECT screen;
     GetWindowRect(&screen);
@@ -117,7 +112,6 @@ void CWorkoutSummaryPanel::OnPaint() {
         for (int i = 0; i < kScoreValue; ++i) _values[(size_t)i].Draw(&drawn, back, 0, 0);
         if (ShowsScore()) _values[kScoreValue].Draw(&drawn, back, 0, 0);
     }
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 void CWorkoutSummaryPanel::OnLButtonDown(UINT, CPoint point) {

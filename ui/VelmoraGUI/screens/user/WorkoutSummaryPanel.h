@@ -25,7 +25,7 @@ public:
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     virtual void SetWorkout(CWorkout* workout);
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
 

@@ -36,18 +36,14 @@ private:
     std::vector<std::unique_ptr<CWnd>> _windows;
 };
 
-// A page as the console's pages paint: the background into the back buffer,
-// then the outside captions of its buttons, then one copy to the window.
+// A page as the console's pages paint: the background, then the outside
+// captions of its buttons.
 template <class Base>
 class CaptionedPage : public Base {
 public:
     using Base::Base;
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        this->PaintBackground(0, 0, this->GetWidth(), this->GetHeight(), back);
-        for (CImageButton* button : this->_buttons) button->DrawOutsideCaption(back, 0, 0);
-        BitBlt(paint.m_hDC, 0, 0, this->GetWidth(), this->GetHeight(), back, 0, 0, SRCCOPY);
+    void DrawContent(HDC dc) override {
+        for (CImageButton* button : this->_buttons) button->DrawOutsideCaption(dc, 0, 0);
     }
 };
 

@@ -96,13 +96,9 @@ public:
     CDataSeries series;
     RECT panel{};
 
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        FillRectColor(back, panel, RGB(14, 21, 34));
-        series.Draw(back);
-        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
+    void DrawContent(HDC dc) override {
+        FillRectColor(dc, panel, RGB(14, 21, 34));
+        series.Draw(dc);
     }
 };
 

@@ -46,11 +46,12 @@ private:
 // stripe along its left edge.
 class Painted : public CBaseWnd {
 public:
-    explicit Painted(COLORREF colour, int keyStripe = 0) : _colour(colour), _keyStripe(keyStripe) {}
-    void OnPaint() override {
-        CPaintDC dc(this);
-        FillRectColor(dc.m_hDC, RECT{0, 0, GetWidth(), GetHeight()}, _colour);
-        FillRectColor(dc.m_hDC, RECT{0, 0, _keyStripe, GetHeight()}, KEY_COLOR);
+    explicit Painted(COLORREF colour, int keyStripe = 0) : _colour(colour), _keyStripe(keyStripe) {
+        SetPaintUnder(PaintUnder::kNothing);
+    }
+    void DrawContent(HDC dc) override {
+        FillRectColor(dc, RECT{0, 0, GetWidth(), GetHeight()}, _colour);
+        FillRectColor(dc, RECT{0, 0, _keyStripe, GetHeight()}, KEY_COLOR);
     }
 
 private:

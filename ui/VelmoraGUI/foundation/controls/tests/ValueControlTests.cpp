@@ -24,7 +24,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // The base with a face of one colour.
 class PlainControl : public CValueControl {
 public:
-    void DrawValue() override { FillRectColor(g_backBuffer->GetHdc(), RECT{0, 0, GetWidth(), GetHeight()}, kGreen); }
+    void DrawValue(HDC dc) override { FillRectColor(dc, RECT{0, 0, GetWidth(), GetHeight()}, kGreen); }
 };
 
 TEST(ValueControl, SetValueStoresTheNearerEndOfTheRange) {

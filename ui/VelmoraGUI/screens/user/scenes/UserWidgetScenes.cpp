@@ -25,16 +25,8 @@ namespace {
 constexpr int kMenuBackground = 104;
 constexpr int kEmailPrompt = 531, kFirstNamePrompt = 185, kNetworkKeyPrompt = 511, kPinPrefix = 530;
 
-// The page under the widgets: the menu pages' background.
-class ScenePage : public CBaseWnd {
-public:
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
-    }
-};
+// The page under the widgets: a window with the menu pages' background.
+using ScenePage = CBaseWnd;
 
 // The scene's objects, destroyed newest first; the page is the first.
 class Scene : public SceneWindows {

@@ -81,6 +81,7 @@ CMediaPane::CMediaPane(int paneImageId, int initialStringId, const std::wstring&
       _progressImage(GetImage(g_imageModule, kProgressImage)),
       _progressFill(GetImage(g_imageModule, kProgressFillImage)),
       _paneImage(GetImage(g_imageModule, paneImageId)) {
+    SetPaintUnder(PaintUnder::kNothing);
     SetBackgroundColor(kPaneWhite);
     if (initialStringId) _text.SetStringId(initialStringId, TextStyle(kStatusStyle), 0xFFFFFFFF);
     else _text.SetText(initialText, TextStyle(kStatusStyle), 0xFFFFFFFF);
@@ -386,9 +387,7 @@ void CMediaPane::CancelPress() {
 
 // ---- painting ----
 
-void CMediaPane::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = g_backBuffer->GetHdc();
+void CMediaPane::DrawContent(HDC back) {
     const int width = GetWidth(), height = GetHeight();
     const bool connected = _connection == MEDIA_CONNECTED;
     if (_view == kNowPlayingView && !connected) {
@@ -407,7 +406,6 @@ void CMediaPane::OnPaint() {
         RECT used;
         _text.Draw(&used, back, 0, 0);
     }
-    BitBlt(paint.m_hDC, 0, 0, width, height, back, 0, 0, SRCCOPY);
 }
 
 // The part of the pane's picture under rows top to height of the pane.

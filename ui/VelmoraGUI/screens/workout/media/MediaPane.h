@@ -87,7 +87,7 @@ public:
     // (left and top edges inside, right and bottom outside).
     RECT GetProgressRect() const;
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -40,6 +40,7 @@ END_MESSAGE_MAP()
 
 CMediaWindow::CMediaWindow(int panelImageId, int titleStringId, const wchar_t* titleText)
     : _panelImage(GetImage(g_imageModule, panelImageId)) {
+    SetPaintUnder(PaintUnder::kNothing);
     SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
     if (titleStringId) _title.SetStringId(titleStringId, TextStyle(kTitleStyle), 0xFFFFFFFF);
     else _title.SetText(titleText, TextStyle(kTitleStyle), 0xFFFFFFFF);
@@ -261,16 +262,13 @@ LRESULT CMediaWindow::OnSetVideoRect(WPARAM rect, LPARAM fullScreen) {
 
 // ---- painting ----
 
-void CMediaWindow::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = g_backBuffer->GetHdc();
+void CMediaWindow::DrawContent(HDC back) {
     const RECT& at = GetRect();
     PaintBackground(at.left, at.top, at.right, at.bottom, back);
     _panelImage->Draw(back, 0, 0, true);
     RECT used;
     _title.Draw(&used, back, 0, 0);
     PaintState(back);
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
 }
 
 BOOL CMediaWindow::DrawTo(CBaseWnd*, int left, int top, int right, int bottom, HDC dc) {

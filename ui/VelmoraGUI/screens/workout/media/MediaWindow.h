@@ -56,7 +56,7 @@ public:
     const RECT& GetSavedRect() const { return _savedRect; }
     const MediaPlaces& GetPlaces() const { return _places; }
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     // Behind a button: the page's background under the window, then the panel.

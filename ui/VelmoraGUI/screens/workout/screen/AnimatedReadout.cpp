@@ -1,7 +1,6 @@
 // CAnimatedReadout.
 #include "AnimatedReadout.h"
 
-#include "ChildPaint.h"
 #include "WorkoutMessages.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
@@ -40,7 +39,6 @@ constexpr int kEnglish = 0, kGerman = 1, kFrench = 2, kHebrew = 3, kSpanish = 4,
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAnimatedReadout, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTON_PRESS, &CAnimatedReadout::OnButtonDown)
@@ -48,16 +46,10 @@ ON_MESSAGE(WM_BUTTON_CLICK, &CAnimatedReadout::OnButtonUp)
 END_MESSAGE_MAP()
 
 CAnimatedReadout::CAnimatedReadout()
-    : _value(1.0),
-      _minimum(0.0),
-      _maximum(0.0),
-      _decimals(0),
-      _step(1.0),
-      _labelId(kLevelString),
-      _enabled(true),
-      _repeatStep(0.0),
-      _repeatPhase(0),
-      _repeatTicks(0) {}
+    : _value(1.0), _minimum(0.0), _maximum(0.0), _decimals(0), _step(1.0), _labelId(kLevelString), _enabled(true),
+      _repeatStep(0.0), _repeatPhase(0), _repeatTicks(0) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CAnimatedReadout::~CAnimatedReadout() {
     if (m_hWnd) KillTimer(TIMER_VALUE_BOX_REPEAT);
@@ -214,14 +206,10 @@ void CAnimatedReadout::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-void CAnimatedReadout::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CAnimatedReadout::DrawContent(HDC back) {
     RECT drawn;
     _title.Draw(&drawn, back, 0, 0);
     // Built at each paint: the label follows a change of language.
     _valueText.SetText(ValueText());
     _valueText.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -43,7 +43,7 @@ public:
     virtual void Enable();
     virtual void Disable();
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     // A finger moving over the box ends a repeat.
     void OnMouseMove(UINT flags, CPoint point) override;
     afx_msg LRESULT OnButtonDown(WPARAM button, LPARAM index);

@@ -1,7 +1,6 @@
 // CBarChart.
 #include "BarChart.h"
 
-#include "ChildPaint.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
@@ -41,15 +40,10 @@ std::wstring NumberText(T value) {
 }  // namespace
 
 CBarChart::CBarChart()
-    : _timeRange(kStartTimeRange),
-      _barMaximum(kStartBarMaximum),
-      _lineMaximum(kStartLineMaximum),
-      _gap(kStartGap),
-      _columns(kStartColumns),
-      _rows(kStartRows),
-      _currentColumn(-1),
-      _plotRect{},
-      _cells{} {}
+    : _timeRange(kStartTimeRange), _barMaximum(kStartBarMaximum), _lineMaximum(kStartLineMaximum), _gap(kStartGap),
+      _columns(kStartColumns), _rows(kStartRows), _currentColumn(-1), _plotRect{}, _cells{} {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CBarChart::~CBarChart() = default;
 
@@ -170,10 +164,7 @@ void CBarChart::DrawColumn(HDC dc, int column, int topRow, int state) {
     }
 }
 
-void CBarChart::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CBarChart::DrawContent(HDC back) {
     for (int column = 0; column < _columns; ++column) DrawColumn(back, column, _rows - 1, 0);
     if (_currentColumn >= 0) {
         for (int column = 0; column < _currentColumn; ++column)
@@ -183,5 +174,4 @@ void CBarChart::OnPaint() {
     _line.Draw(back);
     RECT drawn;
     for (CTextElement& label : _labels) label.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -38,7 +38,7 @@ public:
     // One sample: x seconds from the start, the line value and the bar value.
     void SetColumnValue(int x, double lineValue, int barValue);
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     // The top-left corner of cell (column, row), row 0 at the bottom.
     POINT GetCellPosition(int column, int row) const;

@@ -50,14 +50,6 @@ void CCourseVideoWnd::OnLButtonUp(UINT, CPoint) {
     SetMode(_notNormal ? kNormal : kFullScreen);
 }
 
-void CCourseVideoWnd::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, kVideoKeyColour);
-    BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
-}
-
 void CCourseVideoWnd::PaintOverlapInto(CBaseWnd* requester, int left, int top, int, int, HDC dc) {
     RECT overlap;
     if (!GetVisibleOverlap(requester, &overlap)) return;

@@ -33,7 +33,6 @@ public:
     // Brought to the top first when not in the normal mode.
     void Show() override;
     void OnLButtonUp(UINT flags, CPoint point) override;
-    void OnPaint() override;
     // The part of the requester over this window, in dc's coordinates
     // ((left, top) a screen point, as the page's DrawTo passes), in the key
     // colour.

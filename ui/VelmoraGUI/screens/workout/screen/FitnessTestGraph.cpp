@@ -1,7 +1,6 @@
 // CFitnessTestGraph.
 #include "FitnessTestGraph.h"
 
-#include "ChildPaint.h"
 #include "foundation/Image.h"
 
 #include "gui/CPaintDC.h"
@@ -19,7 +18,9 @@ constexpr int kNoSecondValue = -1;
 
 }  // namespace
 
-CFitnessTestGraph::CFitnessTestGraph() : _duration(kStartDuration), _cap(kStartCap), _plotRect{} {}
+CFitnessTestGraph::CFitnessTestGraph() : _duration(kStartDuration), _cap(kStartCap), _plotRect{} {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CFitnessTestGraph::~CFitnessTestGraph() = default;
 
@@ -62,11 +63,7 @@ void CFitnessTestGraph::AddSample(int x, int first, int second) {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-void CFitnessTestGraph::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CFitnessTestGraph::DrawContent(HDC back) {
     _second.Draw(back);
     _first.Draw(back);
-    EndComposedPaint(this, paint.m_hDC);
 }

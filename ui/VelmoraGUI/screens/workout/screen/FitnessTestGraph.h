@@ -26,7 +26,7 @@ public:
     // the second.
     void AddSample(int x, int first, int second);
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     // The pixel row of v: capped at the top, and at the bottom for a value
     // below 0; the bottom edge when the cap is 0 or less.

@@ -1,7 +1,6 @@
 // CHeartRateGraph.
 #include "HeartRateGraph.h"
 
-#include "ChildPaint.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
@@ -31,17 +30,11 @@ double OnScreen(double y) { return std::clamp(y, -kFarOff, kFarOff); }
 }  // namespace
 
 CHeartRateGraph::CHeartRateGraph()
-    : _timeSpan(kStartSpan),
-      _maximum(kStartMaximum),
-      _target(kStartTarget),
-      _minimum(kStartMinimum),
-      _reference(kStartReference),
-      _plotRect{},
-      _plot(nullptr),
-      _targetMarkerImage(nullptr),
-      _traceMarkerImage(nullptr),
-      _targetMarker(kHidden),
-      _traceMarker(kHidden) {}
+    : _timeSpan(kStartSpan), _maximum(kStartMaximum), _target(kStartTarget), _minimum(kStartMinimum),
+      _reference(kStartReference), _plotRect{}, _plot(nullptr), _targetMarkerImage(nullptr), _traceMarkerImage(nullptr),
+      _targetMarker(kHidden), _traceMarker(kHidden) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CHeartRateGraph::~CHeartRateGraph() = default;
 
@@ -156,10 +149,7 @@ void CHeartRateGraph::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-void CHeartRateGraph::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CHeartRateGraph::DrawContent(HDC back) {
     _plot->Draw(back, _plotRect.left, _plotRect.top, true);
     _targetLine.Draw(back);
     _trace.Draw(back);
@@ -170,5 +160,4 @@ void CHeartRateGraph::OnPaint() {
     _maximumLabel.Draw(&drawn, back, 0, 0);
     _referenceLabel.Draw(&drawn, back, 0, 0);
     _unitLabel.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

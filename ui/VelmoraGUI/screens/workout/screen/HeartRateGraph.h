@@ -34,7 +34,7 @@ public:
     void SetMaximum(int value);
     void AddSample(int seconds, int rate, int target);
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     // The pixel row of value v on the axis; the plot's bottom edge when the
     // axis has no height (maximum = minimum).

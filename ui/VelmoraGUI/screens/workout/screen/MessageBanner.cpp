@@ -1,7 +1,6 @@
 // CMessageBanner.
 #include "MessageBanner.h"
 
-#include "ChildPaint.h"
 #include "CourseVideoWnd.h"
 #include "WorkoutStyles.h"
 #include "core/Debug.h"
@@ -27,11 +26,12 @@ constexpr int kNormal = 0, kOverlay = 1;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMessageBanner, CTimerWnd)
-ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CMessageBanner::CMessageBanner() : _pageBackground(nullptr), _busy(false), _mode(kNormal) {}
+CMessageBanner::CMessageBanner() : _pageBackground(nullptr), _busy(false), _mode(kNormal) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CMessageBanner::~CMessageBanner() {
     if (m_hWnd) KillTimer(TIMER_BANNER);
@@ -41,6 +41,7 @@ BOOL CMessageBanner::Create(CWnd* parent, int left, int top, int right, int bott
     const BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
     _busy = false;
     _mode = kNormal;
+    SetPaintUnder(PaintUnder::kParent);
     _pageBackground = GetImage(g_imageModule, kPageBackground);
     LayoutText();
     return created;
@@ -120,6 +121,8 @@ void CMessageBanner::Clear() {
 
 void CMessageBanner::SetOverlayMode(int mode) {
     _mode = mode;
+    // Over the video the banner is opaque; on the page it shows the page.
+    SetPaintUnder(_mode == kOverlay ? PaintUnder::kNothing : PaintUnder::kParent);
     if (_busy) Restack();
     Redraw();
 }
@@ -138,16 +141,11 @@ void CMessageBanner::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-void CMessageBanner::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
+void CMessageBanner::DrawContent(HDC back) {
     const RECT& place = GetRect();
     if (_mode == kOverlay) {
         FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, kVideoKeyColour);
     } else {
-        FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, KEY_COLOR);
-        DrawParentPart(this, this, 0, 0, GetWidth(), GetHeight(), back);
         if (_pageBackground) _pageBackground->DrawPart(back, place.left, place.top, place.right, place.bottom);
     }
     if (!_text.GetText().empty()) {
@@ -155,5 +153,4 @@ void CMessageBanner::OnPaint() {
         RECT drawn;
         _text.Draw(&drawn, back, 0, 0);
     }
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -47,7 +47,7 @@ public:
     // Moves the banner and lays its text out in the new rectangle.
     void SetWindowRect(const RECT* rect, BOOL repaint) override;
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg void OnTimer(UINT_PTR id);
 
     bool IsBusy() const { return _busy; }

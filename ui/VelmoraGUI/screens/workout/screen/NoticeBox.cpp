@@ -1,7 +1,6 @@
 // CNoticeBox.
 #include "NoticeBox.h"
 
-#include "ChildPaint.h"
 #include "WorkoutStyles.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
@@ -21,7 +20,7 @@ constexpr COLORREF kBlack = 0x000000;
 
 }  // namespace
 
-CNoticeBox::CNoticeBox() : _maximumWidth(0) {}
+CNoticeBox::CNoticeBox() : _maximumWidth(0) { SetPaintUnder(PaintUnder::kNothing); }
 
 CNoticeBox::~CNoticeBox() = default;
 
@@ -50,12 +49,8 @@ void CNoticeBox::Show() {
     Invalidate(FALSE);
 }
 
-void CNoticeBox::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
+void CNoticeBox::DrawContent(HDC back) {
     FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, kBlack);
     RECT drawn;
     _text.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

@@ -21,7 +21,7 @@ public:
     // on top and repaints it.
     void Show() override;
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     const CTextElement& GetText() const { return _text; }
 

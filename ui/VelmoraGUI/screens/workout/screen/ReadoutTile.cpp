@@ -1,7 +1,6 @@
 // CReadoutTile and CStepReadoutTile.
 #include "ReadoutTile.h"
 
-#include "ChildPaint.h"
 #include "WorkoutMessages.h"
 #include "foundation/Image.h"
 #include "foundation/layout/LayoutMetrics.h"
@@ -69,7 +68,9 @@ std::wstring ReadoutClock(int hours, int minutes, int seconds, bool twelveHour) 
 
 CReadoutTile::CReadoutTile(CTextStyle* valueStyle, CTextStyle* captionStyle)
     : _valueText(L"", valueStyle), _captionText(L"", captionStyle), _lastInteger(-1), _lastDouble(-1.0), _position(0),
-      _set(0), _kind(0), _captionId(-1), _enabled(true), _valueOffset{0, 0}, _paintCount(0) {}
+      _set(0), _kind(0), _captionId(-1), _enabled(true), _valueOffset{0, 0}, _paintCount(0) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CReadoutTile::~CReadoutTile() = default;
 
@@ -188,12 +189,8 @@ void CReadoutTile::DrawTile(HDC dc) {
     _captionText.Draw(&drawn, dc, 0, 0);
 }
 
-void CReadoutTile::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CReadoutTile::DrawContent(HDC back) {
     DrawTile(back);
-    EndComposedPaint(this, paint.m_hDC);
     ++_paintCount;
 }
 
@@ -210,7 +207,9 @@ END_MESSAGE_MAP()
 
 CStepReadoutTile::CStepReadoutTile(CTextStyle* valueStyle, CTextStyle* captionStyle, CTextStyle* unitStyle)
     : CReadoutTile(valueStyle, captionStyle), _unit(L"", unitStyle), _buttonsDimmed(false), _stepButtonsShown(false),
-      _unitSeconds(0) {}
+      _unitSeconds(0) {
+    SetPaintUnder(PaintUnder::kParent);
+}
 
 CStepReadoutTile::~CStepReadoutTile() = default;
 
@@ -288,16 +287,12 @@ void CStepReadoutTile::Enable() {
     }
 }
 
-void CStepReadoutTile::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CStepReadoutTile::DrawContent(HDC back) {
     DrawTile(back);
     if (_kind == kStepTileKind) {
         RECT drawn;
         _unit.Draw(&drawn, back, 0, 0);
     }
-    EndComposedPaint(this, paint.m_hDC);
     ++_paintCount;
 }
 

@@ -70,7 +70,7 @@ public:
     // Paints that reached the window; the refresh's cost in tests.
     int GetPaintCount() const { return _paintCount; }
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
 
 protected:
@@ -117,7 +117,7 @@ public:
     int GetUnitSeconds() const { return _unitSeconds; }
     CImageButton& Button(StepButton which) { return which == kMinuteMore ? _moreButton : _lessButton; }
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     // Moves pass to both buttons, which drop a pending press.
     void OnMouseMove(UINT flags, CPoint point) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);

@@ -1,7 +1,6 @@
 // CRemoteKeypad.
 #include "RemoteKeypad.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "WorkoutMessages.h"
 #include "foundation/Image.h"
@@ -32,7 +31,7 @@ BEGIN_MESSAGE_MAP(CRemoteKeypad, CTimerWnd)
 ON_MESSAGE(WM_BUTTON_CLICK, &CRemoteKeypad::OnButton)
 END_MESSAGE_MAP()
 
-CRemoteKeypad::CRemoteKeypad() = default;
+CRemoteKeypad::CRemoteKeypad() { SetPaintUnder(PaintUnder::kParent); }
 
 int CRemoteKeypad::CodeOf(int index) { return index >= 0 && index < 20 ? kCodes[index] : -1; }
 
@@ -65,13 +64,9 @@ void CRemoteKeypad::Show() {
     for (CImageButton& b : _buttons) b.Show();
 }
 
-void CRemoteKeypad::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CRemoteKeypad::DrawContent(HDC back) {
     RECT drawn;
     _text.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 LRESULT CRemoteKeypad::OnButton(WPARAM, LPARAM index) {

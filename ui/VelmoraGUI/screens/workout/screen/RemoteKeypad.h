@@ -19,7 +19,7 @@ public:
 
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     void Show() override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
     // The code a button index posts; -1 for none.

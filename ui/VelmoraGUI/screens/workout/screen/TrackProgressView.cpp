@@ -1,7 +1,6 @@
 // CTrackProgressView.
 #include "TrackProgressView.h"
 
-#include "ChildPaint.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -61,7 +60,10 @@ std::wstring MinutesSeconds(int seconds) {
 
 CTrackProgressView::CTrackProgressView()
     : _picture(nullptr), _outwardMarker(nullptr), _returnMarker(nullptr), _bar(nullptr), _fill(nullptr), _position(0),
-      _progress(0), _progressPart(false) {}
+      _progress(0), _progressPart(false) {
+    SetPaintUnder(PaintUnder::kParent);
+    SetPaintsPart(true);
+}
 
 CTrackProgressView::~CTrackProgressView() = default;
 
@@ -173,15 +175,10 @@ void CTrackProgressView::RedrawPart(const RECT& part) {
     if (m_hWnd) InvalidateRect(&part, FALSE);
 }
 
-void CTrackProgressView::OnPaint() {
-    CPaintDC paint(this);
-    // What needs painting, composed alone; everything is drawn shifted by
+void CTrackProgressView::DrawContent(HDC back) {
+    // What needs painting is composed alone: everything is drawn shifted by
     // its corner.
-    RECT part;
-    const RECT client{0, 0, GetWidth(), GetHeight()};
-    if (!IntersectRect(&part, &paint.m_ps.rcPaint, &client)) return;
-    HDC back = BeginComposedPaintPart(this, part);
-    if (!back) return;
+    const RECT& part = PaintPart();
     DrawPicture(back, part);
     const int dx = -part.left, dy = -part.top;
     const POINT marker = MarkerOrigin();
@@ -204,5 +201,4 @@ void CTrackProgressView::OnPaint() {
             _fill->DrawStretched(back, m.fillOrigin.x + dx, m.fillOrigin.y + dy, m.fillOrigin.x + fillWidth + dx,
                                  m.fillBottom + dy, 0, 0, fillWidth, _fill->GetHeight(), true);
     }
-    EndComposedPaintPart(paint.m_hDC, part);
 }

@@ -41,7 +41,7 @@ public:
     // seconds. Redraws only while shown.
     void SetProgress(float percent, int remainingSeconds);
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     int GetPosition() const { return _position; }
     int GetProgress() const { return _progress; }

@@ -1,7 +1,6 @@
 // CVideoWindow and CVideoPanel.
 #include "VideoPanel.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "CourseVideoWnd.h"
 #include "WorkoutMessages.h"
@@ -36,6 +35,7 @@ const WorkoutScreenMetrics& Metrics() { return g_layoutMetrics->workout; }
 
 CVideoWindow::CVideoWindow()
     : _image(GetImage(g_imageModule, kPanelImage)), _fullScreen(false), _placeRect(kWindowPlace), _videoRect{} {
+    SetPaintUnder(PaintUnder::kNothing);
     SetBackgroundColor(0xFFFFFF);
 }
 
@@ -82,13 +82,7 @@ void CVideoWindow::OnLButtonUp(UINT, CPoint) {
     }
 }
 
-void CVideoWindow::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, kVideoKeyColour);
-    EndComposedPaint(this, paint.m_hDC);
-}
+void CVideoWindow::DrawContent(HDC back) { FillRectColor(back, RECT{0, 0, GetWidth(), GetHeight()}, kVideoKeyColour); }
 
 // ---- CVideoPanel ---------------------------------------------------------------
 
@@ -97,7 +91,7 @@ ON_MESSAGE(WM_BUTTON_CLICK, &CVideoPanel::OnButton)
 ON_MESSAGE(WM_MEDIA_SET_VIDEO_RECT, &CVideoPanel::OnVideoRect)
 END_MESSAGE_MAP()
 
-CVideoPanel::CVideoPanel() : _panelImage(GetImage(g_imageModule, kPanelImage)) {}
+CVideoPanel::CVideoPanel() : _panelImage(GetImage(g_imageModule, kPanelImage)) { SetPaintUnder(PaintUnder::kParent); }
 
 BOOL CVideoPanel::CreateAt(CWnd* parent, int x, int y, int width, int height) {
     const BOOL created = CBaseWnd::Create(parent, x, y, x + width, y + height);
@@ -120,12 +114,8 @@ void CVideoPanel::Show() {
     for (CImageButton& b : _buttons) b.Show();
 }
 
-void CVideoPanel::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CVideoPanel::DrawContent(HDC back) {
     if (_panelImage) _panelImage->Draw(back, 0, 0, true);
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 void CVideoPanel::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) {

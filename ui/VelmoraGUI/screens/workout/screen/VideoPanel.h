@@ -31,7 +31,7 @@ public:
     // rectangle reported.
     void LeaveFullScreen();
     void OnLButtonUp(UINT flags, CPoint point) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     bool IsFullScreen() const { return _fullScreen; }
     const RECT& GetVideoRect() const { return _videoRect; }
@@ -55,7 +55,7 @@ public:
     virtual BOOL CreateAt(CWnd* parent, int x, int y, int width, int height);
     // The panel, its window and its buttons.
     void Show() override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
     afx_msg LRESULT OnVideoRect(WPARAM rect, LPARAM fullScreen);
 

@@ -50,12 +50,7 @@ BOOL CWorkoutScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, i
     return drawn;
 }
 
-void CWorkoutScreen::OnPaint() {
-    CPaintDC paint(this);
-    if (!g_backBuffer) return;
-    HDC back = g_backBuffer->GetHdc();
-    const int width = GetWidth(), height = GetHeight();
-    PaintBackground(0, 0, width, height, back);
+void CWorkoutScreen::DrawContent(HDC back) {
     RECT drawn;
     if (_countdown > 0) {
         _countdownText.Draw(&drawn, back, 0, 0);
@@ -67,7 +62,6 @@ void CWorkoutScreen::OnPaint() {
         _lockButton.Invalidate(FALSE);
     }
     DrawWifiIndicator(back);
-    BitBlt(paint.m_hDC, 0, 0, width, height, back, 0, 0, SRCCOPY);
 }
 
 void CWorkoutScreen::DrawWifiIndicator(HDC dc) {

@@ -195,7 +195,7 @@ public:
     void UnlockControls();
     void SyncReadoutTiles();
 
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void OnMouseMove(UINT flags, CPoint point) override;
 

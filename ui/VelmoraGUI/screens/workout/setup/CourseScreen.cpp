@@ -1,7 +1,6 @@
 // CScenaraCourseScreen and its list strip.
 #include "CourseScreen.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "FieldControls.h"
 #include "MessagePopup.h"
@@ -50,10 +49,10 @@ bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right &
 
 BEGIN_MESSAGE_MAP(CCourseListItem, CTimerWnd)
 ON_MESSAGE(WM_BUTTON_CLICK, &CCourseListItem::OnButton)
-ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CCourseListItem::CCourseListItem() {
+    SetPaintUnder(PaintUnder::kParent);
     const POINT at = CSystemSettings::IsLargeScreen() ? kLargeNameAt : kTenInchNameAt;
     _name.SetTextStyle(TextStyle(kNameStyle));
     _name.SetPosition(at.x, at.y, kCentre, kCentre);
@@ -80,13 +79,9 @@ void CCourseListItem::Show() {
     Invalidate(FALSE);
 }
 
-void CCourseListItem::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CCourseListItem::DrawContent(HDC back) {
     RECT drawn;
     _name.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }
 
 LRESULT CCourseListItem::OnButton(WPARAM, LPARAM index) {
@@ -189,15 +184,15 @@ LRESULT CScenaraCourseScreen::OnCourseStep(WPARAM, LPARAM direction) {
     return 0;
 }
 
-void CScenaraCourseScreen::PaintPage() {
+void CScenaraCourseScreen::PaintPage(HDC dc) {
     if (_detail || _currentIndex >= (int)_courses.size()) return;
     const CourseEntry& entry = _courses[(size_t)_currentIndex];
     CFileImage* picture = entry.picture.get();
     picture->Load();
-    if (g_backBuffer && picture->GetBitmap()) {
+    if (picture->GetBitmap()) {
         const RECT& frame = g_layoutMetrics->menu.courseList.frame;
-        picture->DrawStretched(g_backBuffer->GetHdc(), frame.left, frame.top, frame.right, frame.bottom, 0, 0,
-                               picture->GetWidth(), picture->GetHeight(), true);
+        picture->DrawStretched(dc, frame.left, frame.top, frame.right, frame.bottom, 0, 0, picture->GetWidth(),
+                               picture->GetHeight(), true);
     }
     if (g_courseName != entry.name || !_listItem.IsWindowVisible()) {
         SetCourseName(entry.name);

@@ -43,7 +43,7 @@ public:
 
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     void Show() override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
     CImageButton& NextButton() { return _next; }
@@ -69,7 +69,7 @@ public:
     void Hide() override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void PrepareWorkoutSettings() override;
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM lParam) override;
     afx_msg LRESULT OnCourseStep(WPARAM, LPARAM direction);

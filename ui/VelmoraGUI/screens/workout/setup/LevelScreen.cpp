@@ -159,9 +159,7 @@ void CLevelScreen::UpdateLevelTexts() {
     }
 }
 
-void CLevelScreen::PaintPage() {
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
+void CLevelScreen::PaintPage(HDC dc) {
     const LevelPageLayout& l = CurrentLevelPageLayout();
     RECT drawn;
     for (int i = 0; i < kLevelCellCount; ++i) {

@@ -44,7 +44,7 @@ public:
     ~CLevelScreen() override;
 
     void Show() override;
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     void PrepareWorkoutSettings() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

@@ -286,14 +286,12 @@ int CProgramSetupScreen::EstimateSeconds() const {
     return (int)seconds;
 }
 
-void CProgramSetupScreen::PaintPage() {
+void CProgramSetupScreen::PaintPage(HDC dc) {
     if (SelectedButton() >= 0) _estimate = EstimateSeconds();
     const int shown = _estimate;
     if (_estimate < 0) _estimate = 0;
     _workoutSettings._time = _estimate;
     _value.SetText(EstimateText(shown));
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     RECT drawn;
     _panel->Draw(dc, m.setupPanelImages[0].x, m.setupPanelImages[0].y, false);

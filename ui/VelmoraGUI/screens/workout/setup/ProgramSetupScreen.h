@@ -31,7 +31,7 @@ public:
     void Show() override;
     void OnProgramButton(int index) override;
     void PrepareWorkoutSettings() override;
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     afx_msg LRESULT OnValueChanged(WPARAM control, LPARAM);
 

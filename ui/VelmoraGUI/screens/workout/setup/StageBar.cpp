@@ -1,7 +1,6 @@
 // CStageBar.
 #include "StageBar.h"
 
-#include "ChildPaint.h"
 #include "ConsoleMessages.h"
 #include "SetupMessages.h"
 #include "foundation/Image.h"
@@ -35,10 +34,10 @@ void StyleAs(CToggleButton& button, bool selected) {
 
 BEGIN_MESSAGE_MAP(CStageBar, CTimerWnd)
 ON_MESSAGE(WM_BUTTON_CLICK, &CStageBar::OnButton)
-ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CStageBar::CStageBar() : _stageCount(0), _selection(0), _maximum(kLargeMaximum) {
+    SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     const POINT at = g_layoutMetrics->menu.customProgram.caption;
     _caption.SetTextStyle(TextStyle(kCaptionStyle));
@@ -127,11 +126,7 @@ LRESULT CStageBar::OnButton(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-void CStageBar::OnPaint() {
-    CPaintDC paint(this);
-    HDC back = BeginComposedPaint(this);
-    if (!back) return;
+void CStageBar::DrawContent(HDC back) {
     RECT drawn;
     _caption.Draw(&drawn, back, 0, 0);
-    EndComposedPaint(this, paint.m_hDC);
 }

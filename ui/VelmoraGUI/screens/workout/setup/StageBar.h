@@ -35,7 +35,7 @@ public:
     ~CStageBar() override;
 
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
-    void OnPaint() override;
+    void DrawContent(HDC dc) override;
 
     // Shows n stage buttons (at most the screen's maximum), centred as a
     // group, and the bar.

@@ -186,11 +186,9 @@ void CTargetHeartRateScreen::PrepareWorkoutSettings() {
     w._programNumber = kPrograms[button - kFirstButton].number;
 }
 
-void CTargetHeartRateScreen::PaintPage() {
+void CTargetHeartRateScreen::PaintPage(HDC dc) {
     const HeartRateTarget target = CurrentTarget();
     _zoneImage = HeartRateZoneImage(target.percent);
-    if (!g_backBuffer) return;
-    HDC dc = g_backBuffer->GetHdc();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     _panel->Draw(dc, m.setupPanelImages[0].x, m.setupPanelImages[0].y, false);
     int zone = 0;

@@ -32,7 +32,7 @@ public:
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnValueInfo(WPARAM control, LPARAM titleRect) override;
     void PrepareWorkoutSettings() override;
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
     // The panel is part of what lies behind the info button.
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     afx_msg LRESULT OnValueChanged(WPARAM control, LPARAM);

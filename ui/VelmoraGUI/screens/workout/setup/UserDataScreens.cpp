@@ -90,11 +90,10 @@ CUserDataScreen::CUserDataScreen(CWnd* parent)
     SetValueRow(kWattsRow, kWattsCount);
 }
 
-void CUserDataScreen::PaintPage() {
-    if (!g_backBuffer || !_plainGround) return;
+void CUserDataScreen::PaintPage(HDC dc) {
+    if (!_plainGround) return;
     const RECT& r = CSystemSettings::IsLargeScreen() ? kRailLarge : kRailTenInch;
-    _plainGround->DrawStretched(g_backBuffer->GetHdc(), r.left, r.top, r.right, r.bottom, r.left, r.top, r.right,
-                                r.bottom, false);
+    _plainGround->DrawStretched(dc, r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, false);
 }
 
 void CUserDataScreen::Show() {

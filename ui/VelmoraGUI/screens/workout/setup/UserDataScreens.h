@@ -26,7 +26,7 @@ public:
     void PrepareWorkoutSettings() override;
 
 protected:
-    void PaintPage() override;
+    void PaintPage(HDC dc) override;
 
 private:
     CImage* _plainGround;

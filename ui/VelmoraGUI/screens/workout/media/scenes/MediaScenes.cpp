@@ -20,16 +20,9 @@ namespace {
 
 constexpr int kWorkoutBackground = 579;
 
-// The workout page as far as the scenes need it: its background.
-class HostPage : public CBaseWnd {
-public:
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
-    }
-};
+// The workout page as far as the scenes need it: a window with its
+// background.
+using HostPage = CBaseWnd;
 
 enum class Kind { Ipod, Usb };
 enum class View { NotConnected, TopLevel, TrackList, NowPlaying, Loading };

@@ -54,12 +54,6 @@ public:
                 out.push_back(p);
         return out;
     }
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = g_backBuffer->GetHdc();
-        PaintBackground(0, 0, GetWidth(), GetHeight(), back);
-        BitBlt(paint.m_hDC, 0, 0, GetWidth(), GetHeight(), back, 0, 0, SRCCOPY);
-    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -1,5 +1,4 @@
 // The track view, the notice box, the side panel and the course video window.
-#include "ChildPaint.h"
 #include "CourseVideoWnd.h"
 #include "NoticeBox.h"
 #include "ScenaraTesting.h"
@@ -246,12 +245,8 @@ TEST_F(SidePanelTest, ButtonsReportTheirOwnMessages) {
 // A window over the video, transparent where it shows its parent.
 class Tile : public CBaseWnd {
 public:
-    void OnPaint() override {
-        CPaintDC paint(this);
-        HDC back = BeginComposedPaint(this);
-        FillRectColor(back, RECT{0, 0, GetWidth(), 10}, RGB(250, 250, 250));
-        EndComposedPaint(this, paint.m_hDC);
-    }
+    Tile() { SetPaintUnder(PaintUnder::kParent); }
+    void DrawContent(HDC dc) override { FillRectColor(dc, RECT{0, 0, GetWidth(), 10}, RGB(250, 250, 250)); }
 };
 
 class CourseVideoTest : public WidgetTest {
