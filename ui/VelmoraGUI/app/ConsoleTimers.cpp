@@ -10,7 +10,7 @@
 #include "core/Time.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
-#include "foundation/TextUtilities.h"
+#include "foundation/DeviceHelpers.h"
 #include "settings/SystemSettings.h"
 
 namespace {

@@ -1,9 +1,7 @@
-// Narrow and wide text for the cloud login and the long texts, and the
-// update card.
+// Narrow and wide text for the cloud login and the long texts.
 #include "TextUtilities.h"
 
 #include "TextBuffers.h"
-#include "core/Files.h"
 
 std::string NarrowString(const std::wstring& text) {
     std::string narrow(text.size(), '\0');
@@ -16,10 +14,3 @@ std::wstring Utf8ToWide(const char* text, int length) {
     return Utf8ToWide(std::string(text, (size_t)length));
 }
 
-bool IsUpdateCardPresent() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L"\\Storage Card\\version.xml", &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
-}

@@ -1,7 +1,6 @@
 // Small helpers the pages share: lines and placeholders in texts, clock and
 // date texts in the configured 12- or 24-hour form and setting the clock from
-// them, the e-mail address check of the cloud login, narrow and wide text,
-// the update card, and the restart.
+// them, the e-mail address check of the cloud login, narrow and wide text.
 // GUI thread (the clock texts read the settings and the language library).
 #pragma once
 
@@ -45,11 +44,3 @@ std::string NarrowString(const std::wstring& text);
 // U+FFFD), up to the first zero character; empty for a null text or a
 // length of 0 or less.
 std::wstring Utf8ToWide(const char* text, int length);
-
-// True when "\Storage Card\version.xml" exists: an update package waits on
-// the storage card.
-bool IsUpdateCardPresent();
-
-// Asks the platform to restart the device (KernelIoControl, looked up in
-// "coredll.dll"); does nothing when it cannot be found.
-void RebootDevice();

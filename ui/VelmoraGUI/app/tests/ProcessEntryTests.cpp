@@ -3,6 +3,7 @@
 #include "GuiTestFixture.h"
 #include "GuiTestHooks.h"
 #include "ProcessEntry.h"
+#include "foundation/DeviceHelpers.h"
 #include "foundation/TextUtilities.h"
 
 #include <gtest/gtest.h>

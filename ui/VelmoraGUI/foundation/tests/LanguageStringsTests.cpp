@@ -3,6 +3,7 @@
 // lines, placeholders, e-mail addresses, the restart).
 #include "FoundationTestSupport.h"
 #include "core/Time.h"
+#include "foundation/DeviceHelpers.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
 #include "gui/GdiText.h"

@@ -10,6 +10,7 @@
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
 #include "WifiInterfaceGlobal.h"
+#include "foundation/DeviceHelpers.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"

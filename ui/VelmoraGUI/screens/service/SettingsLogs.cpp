@@ -9,7 +9,7 @@
 #include "WifiInterfaceGlobal.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
-#include "foundation/TextUtilities.h"
+#include "foundation/DeviceHelpers.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"
 

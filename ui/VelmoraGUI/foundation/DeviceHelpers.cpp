@@ -1,7 +1,16 @@
-// The device restart, through the platform's kernel control call.
-#include "TextUtilities.h"
+// The update card check and the device restart.
+#include "DeviceHelpers.h"
 
+#include "core/Files.h"
 #include "core/Process.h"
+
+bool IsUpdateCardPresent() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(L"\\Storage Card\\version.xml", &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
 
 void RebootDevice() {
     HMODULE core = LoadLibraryW(L"coredll.dll");

@@ -1,0 +1,12 @@
+// What the console asks of the device itself: whether an update package
+// waits on the storage card, and the restart.
+// GUI thread.
+#pragma once
+
+// True when "\Storage Card\version.xml" exists: an update package waits on
+// the storage card.
+bool IsUpdateCardPresent();
+
+// Asks the platform to restart the device (KernelIoControl, looked up in
+// "coredll.dll"); does nothing when it cannot be found.
+void RebootDevice();
