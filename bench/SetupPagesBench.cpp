@@ -6,7 +6,6 @@
 // the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio"; the
 // target is at most 4). Each page is shown once before the timing starts.
 #include "BenchConsole.h"
-#include "CourseScreen.h"
 #include "CustomProgramScreen.h"
 #include "DatabaseBuilder.h"
 #include "LevelScreen.h"
@@ -14,8 +13,10 @@
 #include "PngSamples.h"
 #include "ProgramSetupScreen.h"
 #include "Scenara.h"
+#include "ScenaraCourseScreen.h"
 #include "TargetHeartRateScreen.h"
-#include "UserDataScreens.h"
+#include "TreadmillUserDataScreen.h"
+#include "UserDataScreen.h"
 #include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
 #include "settings/SystemSettings.h"

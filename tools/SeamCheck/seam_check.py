@@ -26,7 +26,7 @@ WRITERS = {
     "g_menuIconFrame": "foundation/controls/MenuScreen.cpp",
     "g_statusIconAtBanner": "foundation/controls/MenuScreen.cpp",
     "g_wifiJoinFrame": "screens/service/WifiJoinList.cpp",
-    "g_courseName": "screens/workout/setup/CourseScreen.cpp",
+    "g_courseName": "screens/workout/setup/ScenaraCourseScreen.cpp",
 }
 
 # The main window's page state and the one function that assigns it.

@@ -1,5 +1,5 @@
 // CScenaraCourseScreen and its list strip.
-#include "CourseScreen.h"
+#include "ScenaraCourseScreen.h"
 
 #include "ConsoleMessages.h"
 #include "FieldControls.h"

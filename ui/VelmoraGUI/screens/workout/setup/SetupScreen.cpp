@@ -119,6 +119,16 @@ void CSetupScreen::ShowWeightColumn() {
     weight->Show();
 }
 
+void CSetupScreen::HideProgramButtons() {
+    for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
+}
+
+void CSetupScreen::SetUpField(CNumericKeypad* field, int kind, double value, bool setValue) {
+    if (!field) return;
+    SetFieldRange(field, kind, false);
+    if (setValue) field->SetValue(value, true);
+}
+
 void CSetupScreen::FinishShow() {
     StartTimer();
     CBaseWnd::Show();

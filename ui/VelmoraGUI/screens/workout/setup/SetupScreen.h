@@ -47,6 +47,11 @@ protected:
     bool TakeStart();
     // The base's start (PrepareWorkoutSettings, then WM_WORKOUT_BEGIN), once.
     void StartOnce();
+    // The shared program buttons hidden, for the pages that have none.
+    static void HideProgramButtons();
+    // `field`, when there is one, takes the range of field kind `kind` and,
+    // with `setValue`, shows `value`.
+    static void SetUpField(CNumericKeypad* field, int kind, double value, bool setValue);
 
     afx_msg LRESULT OnValueRefused(WPARAM control, LPARAM reason);
 

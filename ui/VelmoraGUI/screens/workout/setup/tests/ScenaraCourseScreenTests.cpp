@@ -1,7 +1,7 @@
 // The virtual-course page on courses the engine reads from a folder of the
 // device root: leafing, choosing, starting, and the list changing under it.
-#include "CourseScreen.h"
 #include "Scenara.h"
+#include "ScenaraCourseScreen.h"
 #include "SetupMessages.h"
 #include "SetupTestSupport.h"
 

@@ -6,7 +6,8 @@
 #include "SetupTestSupport.h"
 #include "SprintTable.h"
 #include "TargetHeartRateScreen.h"
-#include "UserDataScreens.h"
+#include "TreadmillUserDataScreen.h"
+#include "UserDataScreen.h"
 #include "ZoomPopup.h"
 #include "device/Corvix.h"
 
