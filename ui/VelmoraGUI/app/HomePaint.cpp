@@ -20,7 +20,7 @@ constexpr int kJapanese = 7;
 constexpr int kQuickStartStyle = 1, kProgramStyle = 3;
 constexpr int kJapaneseLargeQuickStartStyle = 27;
 constexpr int kJapaneseTenInchQuickStartStyle = 79, kJapaneseTenInchProgramStyle = 14;
-// Online with b bars shows image 668 − b; any other count the full bars.
+// Online with b bars shows image kNoBarsImage − b; any other count the full bars.
 constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
 constexpr int kIconFrames = 5;
 

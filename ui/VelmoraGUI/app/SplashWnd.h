@@ -1,4 +1,4 @@
-// CSplashWnd: the start-up picture (image 101) over the whole screen, a
+// CSplashWnd: the start-up picture (kSplashImageId) over the whole screen, a
 // child of the main window shown while the pages are made. A touch on it
 // does nothing. The main window shows, hides and deletes it. GUI thread.
 #pragma once

@@ -19,14 +19,15 @@ std::wstring GetLineRange(const std::wstring& text, const std::vector<int>& star
 void ReplaceAll(std::wstring* text, const std::wstring& search, const std::wstring& replacement);
 
 // "07:05" or "07:05:09" on the 24-hour clock; "12:05 AM" style on the
-// 12-hour clock, the marker being UI string 270 (AM) or 271 (PM).
+// 12-hour clock, the marker being UI string kAmString or kPmString
+// (ClockText.cpp).
 std::wstring FormatTimeText(int hour, int minute, int second, bool withSeconds);
 std::wstring GetCurrentTimeText();
 // "MM/DD/YYYY".
 std::wstring GetCurrentDateText();
 // Sets the local hour and minute from a time text: exactly 5 characters is
 // "HH:MM" on the 24-hour clock; anything else "HH:MM marker", AM when UI
-// string 270 stands at index 6. Text that does not hold digits where they
+// string kAmString stands at index 6. Text that does not hold digits where they
 // belong, or a time the clock refuses, leaves the clock as it is. True when
 // the clock was set.
 bool SetLocalTimeFromText(const std::wstring& text);

@@ -1,6 +1,6 @@
 // CEntryDisplay: the one-line value display of the entry pad's number entry:
 // "prefix: value" (the value alone without a prefix) with a '_' cursor that
-// blinks every second (timer 1000, started by Create). SetText sets the value
+// blinks every second (TIMER_ENTRY_DISPLAY_BLINK, started by Create). SetText sets the value
 // and redraws at once; SetValueText sets the prefix. GUI thread.
 #pragma once
 

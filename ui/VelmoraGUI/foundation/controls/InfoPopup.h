@@ -1,4 +1,4 @@
-// CInfoPopup: the user page's calorie popup, a box (image 487) centred on
+// CInfoPopup: the user page's calorie popup, a box (image kBox) centred on
 // the screen and moved left, with a title, four captioned rows of figures of
 // the current user's record and a close button that hides it.
 //

@@ -1,7 +1,7 @@
 // CKeyCell: one character position of an entry line (the on-screen
 // keyboard's and the entry pad's). It draws its character centred on one
-// line over image 643 and an underline that tells its state: 0 empty (grey),
-// 1 cursor (white, blinking every second on timer 211), 2 filled (black),
+// line over image kCellBackground and an underline that tells its state: 0 empty (grey),
+// 1 cursor (white, blinking every second on TIMER_KEYCELL_BLINK), 2 filled (black),
 // 3 separator (none). A touch posts WM_KEYCELL_TOUCHED with the cell's index
 // to the parent; nobody moves the cursor by it. GUI thread; a member of its
 // line's owner.

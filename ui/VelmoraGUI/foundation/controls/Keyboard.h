@@ -12,8 +12,8 @@
 //
 // Results, posted to the parent: close (key 0) WM_ENTRY_DONE (2, 0) at once;
 // Done (key 22) 500 ms later WM_ENTRY_DONE (0, text), or (1, text) under the
-// hidden network's key prompt (string 511), or WM_WIFI_PANEL_MANUAL (1, 0)
-// under its name prompt (string 512). The text pointer is a copy taken at
+// hidden network's key prompt (kNetworkKeyPrompt), or WM_WIFI_PANEL_MANUAL (1, 0)
+// under its name prompt (kNetworkNamePrompt). The text pointer is a copy taken at
 // Done, kept until the next Done, in which every "&" is doubled: owners
 // undouble where they store. GUI thread.
 #pragma once

@@ -4,7 +4,7 @@
 // Shown, it reads its setting (brightness or earphone volume, 0 to 100) and
 // shows a fifth of it; on release it writes the level times 5 to the
 // hardware (MOTLINK) and to the settings. It hides itself 5 s after the last
-// touch (timer 216) unless pinned (the region page keeps two pinned sliders
+// touch (TIMER_SLIDER_HIDE) unless pinned (the region page keeps two pinned sliders
 // always in view); owners call RestartHideTimer while the user works near
 // it. Touches count only while it is active. In brightness mode a drag never
 // goes below level 1, so the screen cannot be dragged dark.
@@ -29,7 +29,7 @@ public:
     ~CLevelSlider() override;
 
     using CTimerWnd::Create;
-    // The window with image 192 as background; the level text in style 64.
+    // The window with image kBackgroundImage as background; the level text in style 64.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     // Reads the level from the setting, shows the slider on top and starts
     // the hide timer unless pinned.

@@ -1,6 +1,6 @@
 // CMemoryOverlay: a small diagnostic window with memory figures, shared by
 // all pages (g_pageShared), hidden and empty unless something starts its
-// timer 200, which refreshes the figures whenever the available physical
+// TIMER_MEMORY_OVERLAY, which refreshes the figures whenever the available physical
 // memory changed. It draws its text in white over what its parent draws
 // behind it. GUI thread.
 #pragma once
@@ -15,7 +15,7 @@ constexpr UINT_PTR TIMER_MEMORY_OVERLAY = 200;
 class CMemoryOverlay : public CTimerWnd {
 public:
     CMemoryOverlay();
-    // Kills timer 200 and deletes the font and brush.
+    // Kills TIMER_MEMORY_OVERLAY and deletes the font and brush.
     ~CMemoryOverlay() override;
 
     using CTimerWnd::Create;

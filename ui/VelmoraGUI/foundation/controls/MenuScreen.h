@@ -17,7 +17,7 @@
 // touch and report, WM_WORKOUT_BEGIN with the address of the page's
 // WorkoutSettings (Go, key 29), WM_CONSOLE_BACK (back, key 32) and
 // WM_CONSOLE_GOTO_MENU (a category). While it shows, the page checks the
-// Wi-Fi client once a second (timer 241) and draws its status icon. GUI
+// Wi-Fi client once a second (TIMER_REFRESH) and draws its status icon. GUI
 // thread only.
 #pragma once
 

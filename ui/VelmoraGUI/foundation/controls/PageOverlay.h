@@ -1,6 +1,6 @@
 // CPageOverlay: a full-screen window over its page that shows the screen as
 // it was when the overlay was shown, dimmed to a fifth, with a message box
-// (image 137) centred on it: a title above a message. It is the safety-key
+// (kOverlayBoxImageId) centred on it: a title above a message. It is the safety-key
 // notice and the message that blocks a page; it ignores touches, which so
 // never reach the page below. Each page owns one (CPageWnd). GUI thread.
 #pragma once

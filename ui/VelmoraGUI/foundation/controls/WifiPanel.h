@@ -5,7 +5,7 @@
 // One panel exists: the first menu screen makes it (g_menuShared, g_wifiPanel)
 // and the set-up pages re-parent and show it. It reads the shared network
 // list (g_networkList, WifiNetworks.h) and polls the Wi-Fi client
-// (g_wifiInterface) once a second while it shows (timer 249), keeping the
+// (g_wifiInterface) once a second while it shows (TIMER_WIFI_PANEL), keeping the
 // shared status flags of BaseWnd.h. It joins an open network itself
 // (AddHiddenNetwork) and reports to the page it is a child of by posting:
 //   WM_WIFI_PANEL_NEED_KEY  a secured network was touched: the page asks for

@@ -110,7 +110,7 @@ ZoomPopupMetrics::ZoomPopupMetrics()
 OverlayMetrics::OverlayMetrics()
 {
     const bool large = CSystemSettings::IsLargeScreen();
-    // The title centred on the box: half the width of image 137, whose
+    // The title centred on the box: half the width of kOverlayBoxImageId, whose
     // right part also holds the question popup's button and close zone.
     overlayTextOffset = Pick(large, {370, 20}, {340, 20});
     answerButtons = large ? std::array<POINT, 2>{{{485, 300}, {610, 300}}}

@@ -119,14 +119,14 @@ struct EntryLineMetrics {
     POINT padAmPmOffset;   // CEntryPad's AM/PM label from the display origin
 };
 
-// CInfoPopup, over its box (image 487) centred on the screen and moved left.
+// CInfoPopup, over its box (InfoPopup.cpp's kBox) centred on the screen and moved left.
 struct InfoPopupMetrics {
     LONG shiftLeft;
     LONG titleY;              // centred on the box
     std::array<LONG, 4> rowY;  // captions end at the centre, values start valueGap right of it
     LONG valueGap;
     POINT closeButton;
-    POINT decoration;  // image 718
+    POINT decoration;  // image kDecoration
 };
 
 // CTextViewer (its page buttons from its right edge) and CTextViewerPopup.
@@ -170,7 +170,7 @@ struct SettingsColumnsMetrics {
     POINT rightHead;
 };
 
-// CWifiPanel, in the coordinates of its box (image 487): its four rows.
+// CWifiPanel, in the coordinates of its box (WifiPanel.cpp's kBoxImage): its four rows.
 constexpr int kWifiRowCount = 4;
 struct WifiPanelMetrics {
     std::array<POINT, 2> networkButtons;  // previous and next page

@@ -134,7 +134,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPage.buttons[1] = Pick(large, {1249, 285}, {962, 191});
     userPage.childRect = PickRect(large, {1094, 348, 1301, 603}, {800, 245, 1007, 500});
 
-    // Inside the panel image 165 (207 x 255 on both screens).
+    // Inside the panel image kPanelImage (207 x 255 on both screens).
     summaryPanel.noWorkoutRect = {10, 95, 197, 255};
     summaryPanel.anchors = {{Pick(large, {103, 20}, {103, 15}), {103, 40}, {103, 60}, {103, 95}}};
     summaryPanel.scoreRect = {5, 215, 202, 255};
@@ -213,7 +213,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     wifiPanel.networkButtons[1] = Pick(large, {475, 165}, {424, 153});
     wifiPanel.lowerButtons[0] = Pick(large, {58, 296}, {43, 280});
     wifiPanel.lowerButtons[1] = Pick(large, {406, 296}, {349, 280});
-    // Rows of the panel (frame image 716) at y 91 + 47 r | 89 + 49 r: the
+    // Rows of the panel (frame kRowFrameImage) at y 91 + 47 r | 89 + 49 r: the
     // signal icon at the left, the name after it, the in-use mark at the
     // right end.
     for (int r = 0; r < kWifiRowCount; ++r) {
@@ -232,7 +232,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     settingsPage.headY = Pick(large, 42, 35);
     settingsPage.cornerButton = Pick(large, {1268, 676}, {960, 524});
     courseList.frame = PickRect(large, {257, 33, 1110, 514}, {245, 49, 778, 349});
-    // The name strip (image 651) across the foot of the picture.
+    // The name strip (image kItemBackground) across the foot of the picture.
     courseList.listRect = PickRect(large, {257, 414, 1110, 514}, {245, 269, 778, 349});
     statsChartTitle = Pick(large, {330, 28}, {300, 32});
 

@@ -1,6 +1,7 @@
 // The lap track's path, the one definition that the workout screen's track
-// widget walks and that the image generator draws the lane of image 248
-// along (coordinates relative to that picture).
+// widget walks and that the image generator draws the lane of the track
+// picture (TrackProgressView.cpp's kBackground) along (coordinates relative
+// to that picture).
 //
 // The centre line is a full oval: for t from 0 to 2 pi
 //   x = cx - a cos t

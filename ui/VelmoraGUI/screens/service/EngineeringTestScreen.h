@@ -8,7 +8,7 @@
 //     its code, function and whether it is a combination
 //   6 motor and brake: two keypads command the motor speed and incline
 //     (treadmill) or the brake directly through the microcontroller link;
-//     the measured values follow every 2 s (timer 229)
+//     the measured values follow every 2 s (TIMER_HARDWARE_TEST)
 // Every mode but 0 shows "Continue" (button index 1), which ends the test and
 // hides the page. GUI thread only.
 #pragma once

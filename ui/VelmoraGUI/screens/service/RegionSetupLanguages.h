@@ -15,7 +15,7 @@ constexpr int kDefaultCountries[kLanguageCount] = {0, 3, 9, 8, 6, 7, 13, 10, 14}
 
 // The language's own name; a language outside 0 to 8 is English.
 std::wstring LanguageName(int language);
-// Caption string 437 + language, in the Latin pair of styles for languages
+// Caption string kFirstLanguageName + language, in the Latin pair of styles for languages
 // 0 to 5 and the Chinese pair for 6 to 8; deselected.
 void SetLanguageCaption(CToggleButton& button, int language);
 // The language's default country stored for that language.

@@ -368,7 +368,7 @@ void CSettingsScreen::OnTimer(UINT_PTR id) {
             Invalidate();
         }
     }
-    // The menu pages' Wi-Fi status check, for timer 241.
+    // The menu pages' Wi-Fi status check, for TIMER_REFRESH.
     CMenuScreen::OnTimer(id);
 }
 

@@ -18,7 +18,7 @@
 
 #include <string>
 
-// The prompt for the key of network `ssid`: string 513, a blank and the name
+// The prompt for the key of network `ssid`: string kKeyForString, a blank and the name
 // in quotation marks, drawn as it is (ampersands doubled for the prompt).
 std::wstring WifiKeyPrompt(const std::wstring& ssid);
 
@@ -28,10 +28,10 @@ public:
 
     // Masked keyboard, empty, under the key prompt of `ssid`, on top.
     void AskKey(const std::wstring& ssid);
-    // The hidden network's name: an empty, unmasked keyboard under string 512.
+    // The hidden network's name: an empty, unmasked keyboard under kHiddenNameString.
     void AskHiddenName();
     // The name typed so far becomes the pending name, then the keyboard asks
-    // for its key (string 511), masked; an empty name asks for the name again.
+    // for its key (kHiddenKeyString), masked; an empty name asks for the name again.
     void AskHiddenKey();
     // Sets the prompt and pending name for `ssid` without opening.
     void Prepare(const std::wstring& ssid);

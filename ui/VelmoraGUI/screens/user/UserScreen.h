@@ -211,7 +211,7 @@ private:
     void OnRegisterResult(int status);
     void OnCheckXidResult(int status);
     void RequestTodayCalories();
-    // False (and string 564 shown under `titleId`) while the client is not online.
+    // False (and kNoResponseText shown under `titleId`) while the client is not online.
     bool CloudReachable(UINT titleId);
     void StartLeaveTimer();
     bool CloudOnline() const;

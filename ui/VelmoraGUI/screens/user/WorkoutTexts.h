@@ -21,10 +21,10 @@ std::wstring Fixed(double value, int decimals);
 bool UnitsAreMiles();
 // Miles or kilometres of a record, by the units setting.
 double Distance(const CWorkoutInterval& figures);
-// "2.50 " + string 26 (miles) or 82 (kilometres).
+// "2.50 " + string kMilesString or kKilometresString.
 std::wstring DistanceText(const CWorkoutInterval& figures);
 // Average speed in the unit: "0.0 " for no seconds, else one decimal and a
-// blank; then string 24 or 25.
+// blank; then string kMphString or kKphString.
 std::wstring SpeedText(const CWorkoutInterval& figures);
-// Calories truncated + " " + string 31.
+// Calories truncated + " " + string kCaloriesString.
 std::wstring CaloriesText(double calories);

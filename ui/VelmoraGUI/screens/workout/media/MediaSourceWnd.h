@@ -41,7 +41,7 @@ class CMediaSourceWnd : public CMediaWindow {
 public:
     CMediaSourceWnd();
 
-    // The workout page passes mediaWindowRect and picture 579.
+    // The workout page passes mediaWindowRect and its kMediaBackground.
     void ShowAt(int left, int top, int right, int bottom, int backgroundImageId) override;
     // Close rather than back: the first entry is the top level's "Audio", or
     // the status line reads string 128, 170 or 172 (not 171, connected).

@@ -33,7 +33,7 @@ public:
     ~CAnimatedReadout() override;
 
     using CBaseWnd::Create;
-    // The hidden window over background image 105, its four buttons (shown
+    // The hidden window over background image kBackground, its four buttons (shown
     // with it) and its two texts at the layout's places.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     // Takes the value, its limits, the decimals shown, the step and the

@@ -14,7 +14,7 @@ public:
     ~CFitnessTestGraph() override;
 
     using CBaseWnd::Create;
-    // The window over background image 252; the plot is its width, 2 pixels
+    // The window over background image kBackground; the plot is its width, 2 pixels
     // in from its top and bottom.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     // Pixels per second of both lines: the plot's width over `seconds`.

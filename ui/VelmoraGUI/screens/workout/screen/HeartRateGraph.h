@@ -22,7 +22,7 @@ public:
     ~CHeartRateGraph() override;
 
     using CBaseWnd::Create;
-    // The window, then the plot (image 694's size, centred), markers and
+    // The window, then the plot (kPlotImage's size, centred), markers and
     // labels from `module`.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom, HMODULE module);
     // Both lines empty, both markers hidden.

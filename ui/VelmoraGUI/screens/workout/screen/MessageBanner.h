@@ -1,5 +1,5 @@
 // CMessageBanner: the workout page's banner of course messages. It shows one
-// text at a time for its own number of milliseconds (timer 237) and queues
+// text at a time for its own number of milliseconds (TIMER_BANNER) and queues
 // the texts that come meanwhile, first in first out; it hides itself when
 // the queue runs dry. Course messages come from the content on a USB drive:
 // at most kBannerQueueLimit texts wait, later ones are dropped with a debug
@@ -35,7 +35,7 @@ public:
     ~CMessageBanner() override;
 
     using CBaseWnd::Create;
-    // The hidden window, over the part of the page's background (image 579)
+    // The hidden window, over the part of the page's background (kPageBackground)
     // under it.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     // Queues the text while another shows (unless `flush`, which drops the

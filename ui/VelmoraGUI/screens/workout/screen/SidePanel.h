@@ -16,7 +16,7 @@ public:
     ~CSidePanel() override;
 
     using CBaseWnd::Create;
-    // The window over background image 234, its two buttons shown.
+    // The window over background image kBackground, its two buttons shown.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     // While active, both buttons drop their pressed look.

@@ -24,7 +24,7 @@ public:
     ~CTrackProgressView() override;
 
     using CBaseWnd::Create;
-    // The window over picture 248, the stage caption and the time text above
+    // The window over picture kBackground, the stage caption and the time text above
     // the bar's two ends.
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     // Moves the view; the time text follows the bar's right end. With

@@ -1,6 +1,6 @@
 // Scenes of the workout page's widgets, for the look references and the page
 // gallery: each builds its widgets at their places of the layout on a
-// full-screen page over the workout page's background (image 579), in the
+// full-screen page over the workout page's background (kWorkoutBackground), in the
 // current screen size and language (set up by the caller as for
 // WindowBaseScenes.h).
 #pragma once
