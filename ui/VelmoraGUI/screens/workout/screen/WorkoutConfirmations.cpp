@@ -25,12 +25,12 @@ constexpr WPARAM kFinishForFitnessTest = 3, kFinishForHeartRate = 5, kFinishForC
 // The speed control's paint also repaints the speed tiles over it.
 LRESULT CWorkoutScreen::OnValuePainted(WPARAM control, LPARAM) {
     if (control == (WPARAM)&_inclineControl) {
-        _set0Tiles[kTargetHeartRateTile]->Invalidate(FALSE);
-        _set0Tiles[kMaxHeartRateTile]->Invalidate(FALSE);
+        _alternativeTiles[kTargetHeartRateTile]->Invalidate(FALSE);
+        _alternativeTiles[kMaxHeartRateTile]->Invalidate(FALSE);
     } else if (control == (WPARAM)&_speedControl) {
         for (int t : {kAveragePaceTile, kMphTile, kKphTile}) {
-            _set0Tiles[(size_t)t]->Invalidate(FALSE);
-            _set0Tiles[(size_t)t]->UpdateWindow();
+            _alternativeTiles[(size_t)t]->Invalidate(FALSE);
+            _alternativeTiles[(size_t)t]->UpdateWindow();
         }
     }
     return 0;
@@ -102,8 +102,8 @@ void CWorkoutScreen::ChangeProgramInPlace(int requested, LPARAM value) {
     const bool fixedTime = !HasTimeSteps(requested);
     if (fixedTime) StepTile()->SetValueStyle(TextStyle(workoutstyles::kSmallTileValue));
     StepTile()->ShowStepButtons(!fixedTime);
-    static_cast<CStepReadoutTile*>(_set2Tiles[kSet2Time])->ShowStepButtons(!fixedTime);
-    static_cast<CStepReadoutTile*>(_set2Tiles[kSet2Elapsed])->ShowStepButtons(fixedTime);
+    static_cast<CStepReadoutTile*>(_simpleViewTiles[kSimpleTime])->ShowStepButtons(!fixedTime);
+    static_cast<CStepReadoutTile*>(_simpleViewTiles[kSimpleElapsed])->ShowStepButtons(fixedTime);
     for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
     ShowProgramView();
 }

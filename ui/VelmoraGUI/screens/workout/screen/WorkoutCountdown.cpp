@@ -67,7 +67,7 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     UnlockControls();
     _viewTabs[0].SetCaptionStyles(Style(workoutstyles::kTabCaption), Style(workoutstyles::kTabCaptionSelected));
     for (CImageButton& b : _videoButtons) b.Hide();
-    for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+    for (CReadoutTile* tile : _overlayTiles) tile->Hide();
     _paused = false;
     _questionPopup.Hide();
     _coolDown = false;
@@ -118,10 +118,12 @@ void CWorkoutScreen::SetUpMachineControls() {
 // Every readout a large tile can show back to 0; the large tiles at their
 // first readout; the captions that depend on units, machine and program.
 void CWorkoutScreen::ResetReadouts() {
-    for (CReadoutTile* tile : _set0Tiles) tile->SetInteger(0);
-    for (int t : {kElapsedTile, kRemainingTile, kTotalTile, kClockTile}) _set0Tiles[(size_t)t]->SetMinutesSeconds(0);
-    for (CReadoutTile* tile : _set2Tiles) tile->SetInteger(0);
-    for (int t : {kSet2Time, kSet2Elapsed, kSet2Clock, kSet2Total}) _set2Tiles[(size_t)t]->SetMinutesSeconds(0);
+    for (CReadoutTile* tile : _alternativeTiles) tile->SetInteger(0);
+    for (int t : {kElapsedTile, kRemainingTile, kTotalTile, kClockTile})
+        _alternativeTiles[(size_t)t]->SetMinutesSeconds(0);
+    for (CReadoutTile* tile : _simpleViewTiles) tile->SetInteger(0);
+    for (int t : {kSimpleTime, kSimpleElapsed, kSimpleClock, kSimpleTotal})
+        _simpleViewTiles[(size_t)t]->SetMinutesSeconds(0);
     const int p = _settings._programNumber;
     _largeChoice.fill(0);
     _simpleChoice.fill(0);
@@ -130,54 +132,56 @@ void CWorkoutScreen::ResetReadouts() {
         tile->SetValueStyle(Style(workoutstyles::kLargeTileValue));
         tile->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     }
-    _largeTiles[0]->SetCaptionId(kHeartRateCaption);
+    _largeTiles[kLargeHeartRate]->SetCaptionId(kHeartRateCaption);
     if (!CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kNarrowCaptionLanguage)
-        _largeTiles[0]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
-    _largeTiles[2]->SetCaptionId(ProgramCountdownCaption(p) == CountdownCaption::WarmUp ? kTimeCaptionWarmUp
-                                                                                        : kTimeCaptionWorkout);
+        _largeTiles[kLargeHeartRate]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
+    _largeTiles[kLargeTime]->SetCaptionId(ProgramCountdownCaption(p) == CountdownCaption::WarmUp ? kTimeCaptionWarmUp
+                                                                                                 : kTimeCaptionWorkout);
     StepTile()->SetUnitTime(_settings._time);
-    _largeTiles[3]->SetCaptionId(kCaloriesCaption);
-    for (CReadoutTile* tile : _largeTiles) tile->SetValueText(_set0Tiles[kElapsedTile]->GetValueText());
-    _largeTiles[0]->SetValueText(L"0");
-    _largeTiles[1]->SetValueText(L"0");
-    _largeTiles[3]->SetValueText(L"0");
-    _largeTiles[4]->SetValueText(L"00:00");
+    _largeTiles[kLargeCalories]->SetCaptionId(kCaloriesCaption);
+    for (CReadoutTile* tile : _largeTiles) tile->SetValueText(_alternativeTiles[kElapsedTile]->GetValueText());
+    _largeTiles[kLargeHeartRate]->SetValueText(L"0");
+    _largeTiles[kLargeDistance]->SetValueText(L"0");
+    _largeTiles[kLargeCalories]->SetValueText(L"0");
+    _largeTiles[kLargePace]->SetValueText(L"00:00");
     const bool heartRate = HasHeartRateTarget(p) && !RepeatsStoredWorkout(p);
-    _set2Tiles[2]->SetCaptionId(heartRate ? kHeartRateCaption : kCaloriesCaption);
-    _simpleChoice[2] = heartRate ? 1 : 0;
-    _set0Tiles[kMphTile]->SetCaptionId(kMphCaption);
-    _set0Tiles[kKphTile]->SetCaptionId(kKphCaption);
+    _simpleViewTiles[kSimpleThird]->SetCaptionId(heartRate ? kHeartRateCaption : kCaloriesCaption);
+    _simpleChoice[kSimpleThird] = heartRate ? 1 : 0;
+    _alternativeTiles[kMphTile]->SetCaptionId(kMphCaption);
+    _alternativeTiles[kKphTile]->SetCaptionId(kKphCaption);
 
     const bool miles = _systemSettings.GetUnits() == 1;
-    _set2Tiles[kSet2Speed]->SetCaptionId(miles ? kMphCaption : kKphCaption);
-    _largeChoice[1] = miles ? 0 : 1;
-    _simpleChoice[0] = miles ? 0 : 1;
-    _largeTiles[1]->SetCaptionId(_set0Tiles[miles ? kMilesTile : kKilometresTile]->GetCaptionId());
-    _set2Tiles[0]->SetCaptionId(_set0Tiles[miles ? kMilesTile : kKilometresTile]->GetCaptionId());
+    _simpleViewTiles[kSimpleSpeed]->SetCaptionId(miles ? kMphCaption : kKphCaption);
+    _largeChoice[kLargeDistance] = miles ? 0 : 1;
+    _simpleChoice[kSimpleDistance] = miles ? 0 : 1;
+    _largeTiles[kLargeDistance]->SetCaptionId(_alternativeTiles[miles ? kMilesTile : kKilometresTile]->GetCaptionId());
+    _simpleViewTiles[kSimpleDistance]->SetCaptionId(
+        _alternativeTiles[miles ? kMilesTile : kKilometresTile]->GetCaptionId());
     const int machine = _systemSettings.GetMachineType();
-    _set1Tiles[6]->SetCaptionId(IsTreadmill()             ? (miles ? kMphCaption : kKphCaption)
-                                : machine == MACHINE_BIKE ? kBikeSpeedCaption
-                                                          : kClimberSpeedCaption);
-    _set1Tiles[0]->SetCaptionId(IsTreadmill() ? kInclineCaption : kResistanceCaption);
+    _overlayTiles[kOverlaySpeed]->SetCaptionId(IsTreadmill()             ? (miles ? kMphCaption : kKphCaption)
+                                               : machine == MACHINE_BIKE ? kBikeSpeedCaption
+                                                                         : kClimberSpeedCaption);
+    _overlayTiles[kOverlayIncline]->SetCaptionId(IsTreadmill() ? kInclineCaption : kResistanceCaption);
     if (IsTreadmill()) {
         SetFieldRange(&_speedControl, kClubSpeedKind, false);
         _speedControl.SetFlag(false);
         _speedControl.SetLayoutIndex(kSpeedLayout);
-        _set2Tiles[kSet2Incline]->SetCaptionId(kInclineCaption);
-        _largeTiles[4]->SetCaptionId(kPaceCaption);
-        _largeChoice[4] = 0;
+        _simpleViewTiles[kSimpleIncline]->SetCaptionId(kInclineCaption);
+        _largeTiles[kLargePace]->SetCaptionId(kPaceCaption);
+        _largeChoice[kLargePace] = 0;
     } else {
         SetFieldRange(&_speedControl, kCadenceKind, false);
         _speedControl.SetHelpIds(0, 0);
         _speedControl.SetFlag(true);
         _speedControl.SetLayoutIndex(kReadOnlySpeedLayout);
-        _set2Tiles[kSet2Incline]->SetCaptionId(kResistanceCaption);
-        _largeChoice[4] = miles ? 2 : 3;
-        _largeTiles[4]->SetCaptionId(miles ? kMphCaption : kKphCaption);
+        _simpleViewTiles[kSimpleIncline]->SetCaptionId(kResistanceCaption);
+        _largeChoice[kLargePace] = miles ? 2 : 3;
+        _largeTiles[kLargePace]->SetCaptionId(miles ? kMphCaption : kKphCaption);
     }
-    for (int i = 1; i < kSet1TileCount - 1; ++i) {
-        _set1Tiles[(size_t)i]->SetCaptionId(_largeTiles[(size_t)i - 1]->GetCaptionId());
-        _set1Tiles[(size_t)i]->SetValueText(_largeTiles[(size_t)i - 1]->GetValueText());
+    for (int large = 0; large < kLargeTileCount; ++large) {
+        CReadoutTile* copy = _overlayTiles[(size_t)OverlayOfLarge(large)];
+        copy->SetCaptionId(_largeTiles[(size_t)large]->GetCaptionId());
+        copy->SetValueText(_largeTiles[(size_t)large]->GetValueText());
     }
     _heartRateTargetControl.SetValue(0.0, true);
     _heartRateTargetControl.SetTitleText(L"00:00");
@@ -191,8 +195,8 @@ void CWorkoutScreen::ResetReadouts() {
     }
     _sliderButton.Hide();
     _programTabs[2].SetCaptionId(IsTreadmill() ? kFitnessTabCaption : kWattsTabCaption);
-    _set0Tiles[kHeartRateTile]->SetInteger(0);
-    _set2Tiles[kSet2HeartRate]->SetInteger(0);
+    _alternativeTiles[kHeartRateTile]->SetInteger(0);
+    _simpleViewTiles[kSimpleHeartRate]->SetInteger(0);
 }
 
 // The controls of the program: a heart-rate or watts target on the incline
@@ -257,9 +261,10 @@ void CWorkoutScreen::SetUpProgramControls() {
         _heartRateGraph.SetMaximum(kGraphMaximum);
     }
     const bool steps = HasTimeSteps(p);
-    for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[1], _set2Tiles[5]})
+    for (CReadoutTile* tile :
+         {_largeTiles[kLargeTime], _simpleViewTiles[kSimpleTime], _simpleViewTiles[kSimpleElapsed]})
         static_cast<CStepReadoutTile*>(tile)->ShowStepButtons(steps);
-    if (!steps) _largeTiles[2]->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+    if (!steps) _largeTiles[kLargeTime]->SetValueStyle(Style(workoutstyles::kLargeTileValue));
 }
 
 void CWorkoutScreen::OnTimer(UINT_PTR id) {

@@ -116,9 +116,9 @@ std::vector<CImageButton*> CWorkoutScreen::ScreenLockButtons() {
 
 std::vector<CReadoutTile*> CWorkoutScreen::ScreenLockTiles() const {
     std::vector<CReadoutTile*> tiles(_largeTiles.begin(), _largeTiles.end());
-    tiles.insert(tiles.end(), _set0Tiles.begin(), _set0Tiles.end());
-    tiles.insert(tiles.end(), _set2Tiles.begin(), _set2Tiles.end());
-    tiles.insert(tiles.end(), _set1Tiles.begin(), _set1Tiles.end());
+    tiles.insert(tiles.end(), _alternativeTiles.begin(), _alternativeTiles.end());
+    tiles.insert(tiles.end(), _simpleViewTiles.begin(), _simpleViewTiles.end());
+    tiles.insert(tiles.end(), _overlayTiles.begin(), _overlayTiles.end());
     return tiles;
 }
 

@@ -152,7 +152,7 @@ void CWorkoutScreen::OnMouseMove(UINT flags, CPoint point) {
         g_pageShared._mediaSourceWindow->CancelPresses();
     else if (_mediaSource == kUsbSource && g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->CancelPresses();
     _slider.OnMouseMove(flags, point);
-    for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[kSet2Time]}) {
+    for (CReadoutTile* tile : {_largeTiles[kLargeTime], _simpleViewTiles[kSimpleTime]}) {
         auto* step = static_cast<CStepReadoutTile*>(tile);
         step->Button(CStepReadoutTile::kMinuteMore).CancelPress();
         step->Button(CStepReadoutTile::kMinuteLess).CancelPress();

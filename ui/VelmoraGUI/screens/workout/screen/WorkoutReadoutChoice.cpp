@@ -15,7 +15,7 @@ using namespace workoutpage;
 
 namespace {
 
-// The alternatives of each large tile among the small tiles of set 0.
+// The alternatives of each large tile among the alternative tiles.
 const std::vector<int> kLargeRows[kLargeTileCount] = {
     {kHeartRateTile, kMaxHeartRateTile},
     {kMilesTile, kKilometresTile},
@@ -23,14 +23,13 @@ const std::vector<int> kLargeRows[kLargeTileCount] = {
     {kCaloriesTile, kCaloriesPerHourTile, kWattsTile, kMetsTile},
     {kPaceTile, kAveragePaceTile, kMphTile, kKphTile},
 };
-// The alternatives of the simple view's tiles among the tiles of set 2.
+// The alternatives of the simple view's three among its other tiles.
 const std::vector<int> kSimpleRows[kSimpleTileCount] = {
-    {kSet2Miles, kSet2Kilometres},
-    {kSet2Elapsed, kSet2Clock},
-    {kSet2Calories, kSet2HeartRate, kSet2CaloriesPerHour, kSet2Pace, kSet2Mets, kSet2Watts, kSet2Incline, kSet2Speed,
-     kSet2AveragePace},
+    {kSimpleMiles, kSimpleKilometres},
+    {kSimpleElapsed, kSimpleClock},
+    {kSimpleCalories, kSimpleHeartRate, kSimpleCaloriesPerHour, kSimplePace, kSimpleMets, kSimpleWatts, kSimpleIncline,
+     kSimpleSpeed, kSimpleAveragePace},
 };
-constexpr int kTimeTile = 2, kPaceLarge = 4, kClockChoice = 3;
 // A pace of six characters or more stands 10 pixels left on the large screen.
 constexpr size_t kLongPace = 6;
 constexpr int kLongPaceShift = 10;
@@ -50,11 +49,11 @@ LRESULT CWorkoutScreen::OnTilePressed(WPARAM tile, LPARAM) {
 }
 
 int CWorkoutScreen::LargeAlternativeCount(int large) const {
-    if (large == kPaceLarge && IsTreadmill()) return 2;
+    if (large == kLargePace && IsTreadmill()) return 2;
     return (int)kLargeRows[large].size();
 }
 
-// L3's value style when it shows the clock (or stops showing it).
+// The time tile's value style when it shows the clock (or stops showing it).
 void CWorkoutScreen::TakeClockStyle(bool clock) {
     CStepReadoutTile* time = StepTile();
     const bool narrow = !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 6;
@@ -64,20 +63,21 @@ void CWorkoutScreen::TakeClockStyle(bool clock) {
 }
 
 bool CWorkoutScreen::PressOverlayTile(CReadoutTile* tile) {
-    auto at = std::find(_set1Tiles.begin() + 1, _set1Tiles.begin() + 1 + kLargeTileCount, tile);
-    if (at == _set1Tiles.begin() + 1 + kLargeTileCount) return false;
-    const int large = (int)(at - _set1Tiles.begin()) - 1;
+    const auto copies = _overlayTiles.begin() + OverlayOfLarge(0);
+    auto at = std::find(copies, copies + kLargeTileCount, tile);
+    if (at == copies + kLargeTileCount) return false;
+    const int large = (int)(at - copies);
     int count = (int)kLargeRows[large].size();
-    if (large == kPaceLarge) count = IsTreadmill() ? kOverlayPaceCountTreadmill : kOverlayPaceCountOther;
+    if (large == kLargePace) count = IsTreadmill() ? kOverlayPaceCountTreadmill : kOverlayPaceCountOther;
     int& choice = _largeChoice[(size_t)large];
     choice = (choice + 1) % count;
-    CReadoutTile* source = _set0Tiles[(size_t)kLargeRows[large][(size_t)choice]];
+    CReadoutTile* source = _alternativeTiles[(size_t)kLargeRows[large][(size_t)choice]];
     tile->SetCaptionId(source->GetCaptionId());
     tile->SetValueText(source->GetValueText());
     tile->SetValueStyle(Style(workoutstyles::kLargeTileValue));
     tile->SetCaptionStyle(
         Style(OverlayCaptionCompact(large, true) ? workoutstyles::kCompact : workoutstyles::kLargeTileCaption));
-    if (large == kTimeTile) {
+    if (large == kLargeTime) {
         const bool clock = choice == kClockChoice;
         tile->SetValueStyle(Style(clock ? workoutstyles::kClockValue : workoutstyles::kLargeTileValue));
         TakeClockStyle(clock);
@@ -90,15 +90,15 @@ bool CWorkoutScreen::PressLargeAlternative(CReadoutTile* tile) {
         const std::vector<int>& row = kLargeRows[large];
         int place = -1;
         for (size_t i = 0; i < row.size(); ++i)
-            if (_set0Tiles[(size_t)row[i]] == tile) place = (int)i;
+            if (_alternativeTiles[(size_t)row[i]] == tile) place = (int)i;
         if (place < 0) continue;
-        for (int index : row) _set0Tiles[(size_t)index]->Hide();
+        for (int index : row) _alternativeTiles[(size_t)index]->Hide();
         CReadoutTile* target = _largeTiles[(size_t)large];
-        if (large != kTimeTile) target->SetCaptionId(tile->GetCaptionId());
+        if (large != kLargeTime) target->SetCaptionId(tile->GetCaptionId());
         target->SetValueText(tile->GetValueText());
         target->SetValueStyle(Style(workoutstyles::kLargeTileValue));
         target->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
-        if (large == kTimeTile) TakeClockStyle(place == kClockChoice);
+        if (large == kLargeTime) TakeClockStyle(place == kClockChoice);
         target->Show();
         _largeChoice[(size_t)large] = place;
         return true;
@@ -112,20 +112,20 @@ bool CWorkoutScreen::PressLargeTile(CReadoutTile* tile) {
     const int large = (int)(at - _largeTiles.begin());
     const std::vector<int>& row = kLargeRows[large];
     const bool compact = _systemSettings.GetLanguage() == kCompactLanguage;
-    for (int index : row) _set0Tiles[(size_t)index]->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
-    if (large == 0 && compact) {
+    for (int index : row) _alternativeTiles[(size_t)index]->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    if (large == kLargeHeartRate && compact) {
         if (CSystemSettings::IsLargeScreen()) {
-            _set0Tiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kLargeScreenCompact));
+            _alternativeTiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kLargeScreenCompact));
         } else {
-            _set0Tiles[kHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
-            _set0Tiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
+            _alternativeTiles[kHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
+            _alternativeTiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
         }
     }
-    if (large == kPaceLarge && !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 1 &&
+    if (large == kLargePace && !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 1 &&
         _systemSettings.GetLanguage() <= 3)
-        _set0Tiles[kAveragePaceTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
+        _alternativeTiles[kAveragePaceTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
     for (int i = 0; i < LargeAlternativeCount(large); ++i) {
-        CReadoutTile* alternative = _set0Tiles[(size_t)row[(size_t)i]];
+        CReadoutTile* alternative = _alternativeTiles[(size_t)row[(size_t)i]];
         alternative->Show();
         alternative->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -138,15 +138,15 @@ bool CWorkoutScreen::PressSimpleAlternative(CReadoutTile* tile) {
         const std::vector<int>& row = kSimpleRows[simple];
         int place = -1;
         for (size_t i = 0; i < row.size(); ++i)
-            if (_set2Tiles[(size_t)row[i]] == tile) place = (int)i;
+            if (_simpleViewTiles[(size_t)row[i]] == tile) place = (int)i;
         if (place < 0) continue;
-        CReadoutTile* target = _set2Tiles[(size_t)simple];
+        CReadoutTile* target = _simpleViewTiles[(size_t)simple];
         target->SetCaptionId(tile->GetCaptionId());
         target->SetValueText(tile->GetValueText());
-        target->SetValueStyle(Style(workoutstyles::kSet2Value));
-        target->SetCaptionStyle(Style(workoutstyles::kSet2Caption));
+        target->SetValueStyle(Style(workoutstyles::kSimpleValue));
+        target->SetCaptionStyle(Style(workoutstyles::kSimpleCaption));
         target->Show();
-        for (int index : row) _set2Tiles[(size_t)index]->Hide();
+        for (int index : row) _simpleViewTiles[(size_t)index]->Hide();
         _simpleChoice[(size_t)simple] = place;
         return true;
     }
@@ -154,17 +154,18 @@ bool CWorkoutScreen::PressSimpleAlternative(CReadoutTile* tile) {
 }
 
 bool CWorkoutScreen::PressSimpleTile(CReadoutTile* tile) {
-    auto at = std::find(_set2Tiles.begin(), _set2Tiles.begin() + kSimpleTileCount, tile);
-    if (at == _set2Tiles.begin() + kSimpleTileCount) return false;
-    const std::vector<int>& row = kSimpleRows[at - _set2Tiles.begin()];
+    auto at = std::find(_simpleViewTiles.begin(), _simpleViewTiles.begin() + kSimpleTileCount, tile);
+    if (at == _simpleViewTiles.begin() + kSimpleTileCount) return false;
+    const std::vector<int>& row = kSimpleRows[at - _simpleViewTiles.begin()];
     tile->Hide();
-    CReadoutTile* first = _set2Tiles[(size_t)row.front()];
-    first->SetValueStyle(Style(workoutstyles::kSet2Value));
-    first->SetCaptionStyle(Style(workoutstyles::kSet2Caption));
+    CReadoutTile* first = _simpleViewTiles[(size_t)row.front()];
+    first->SetValueStyle(Style(workoutstyles::kSimpleValue));
+    first->SetCaptionStyle(Style(workoutstyles::kSimpleCaption));
     ShortenSimpleCaptions();
     for (int index : row) {
-        _set2Tiles[(size_t)index]->Show();
-        _set2Tiles[(size_t)index]->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        _simpleViewTiles[(size_t)index]->Show();
+        _simpleViewTiles[(size_t)index]->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+                                                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return true;
 }
@@ -173,8 +174,8 @@ bool CWorkoutScreen::PressSimpleTile(CReadoutTile* tile) {
 // third simple tile take shorter styles in the languages with long words.
 void CWorkoutScreen::ShortenSimpleCaptions() {
     if (CSystemSettings::IsLargeScreen()) return;
-    CReadoutTile* averagePace = _set2Tiles[kSet2AveragePace];
-    CReadoutTile* heartRate = _set2Tiles[kSet2HeartRate];
+    CReadoutTile* averagePace = _simpleViewTiles[kSimpleAveragePace];
+    CReadoutTile* heartRate = _simpleViewTiles[kSimpleHeartRate];
     averagePace->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     heartRate->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     switch (_systemSettings.GetLanguage()) {
@@ -192,10 +193,10 @@ void CWorkoutScreen::SyncReadoutTiles() {
     for (int large = 0; large < kLargeTileCount; ++large) {
         const std::vector<int>& row = kLargeRows[large];
         const int choice = std::clamp(_largeChoice[(size_t)large], 0, (int)row.size() - 1);
-        const std::wstring text = _set0Tiles[(size_t)row[(size_t)choice]]->GetValueText();
+        const std::wstring text = _alternativeTiles[(size_t)row[(size_t)choice]]->GetValueText();
         _largeTiles[(size_t)large]->SetValueText(text);
-        _set1Tiles[(size_t)large + 1]->SetValueText(text);
-        if (large == kPaceLarge) {
+        _overlayTiles[(size_t)OverlayOfLarge(large)]->SetValueText(text);
+        if (large == kLargePace) {
             const bool shift = text.size() >= kLongPace && CSystemSettings::IsLargeScreen();
             _largeTiles[(size_t)large]->SetValueOffset(shift ? kLongPaceShift : 0, 0);
         }
@@ -203,7 +204,7 @@ void CWorkoutScreen::SyncReadoutTiles() {
     for (int simple = 0; simple < kSimpleTileCount; ++simple) {
         const std::vector<int>& row = kSimpleRows[simple];
         const int choice = std::clamp(_simpleChoice[(size_t)simple], 0, (int)row.size() - 1);
-        _set2Tiles[(size_t)simple]->SetValueText(_set2Tiles[(size_t)row[(size_t)choice]]->GetValueText());
+        _simpleViewTiles[(size_t)simple]->SetValueText(_simpleViewTiles[(size_t)row[(size_t)choice]]->GetValueText());
     }
     // The popup rule: tiles under the shared message popup take no touches.
     CMessagePopup* popup = g_pageShared._messagePopup;
@@ -211,7 +212,7 @@ void CWorkoutScreen::SyncReadoutTiles() {
     std::vector<CReadoutTile*> covered;
     for (CReadoutTile* tile : _largeTiles)
         if (tile->IsWindowVisible()) covered.push_back(tile);
-    covered.push_back(_set0Tiles[kElapsedTile]);
+    covered.push_back(_alternativeTiles[kElapsedTile]);
     if (popupShown && _tilesEnabled) {
         for (CReadoutTile* tile : covered) {
             tile->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -85,36 +85,36 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    _set0Tiles[kClockTile]->SetClock(now.wHour, now.wMinute, now.wSecond);
+    _alternativeTiles[kClockTile]->SetClock(now.wHour, now.wMinute, now.wSecond);
     const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
     if (!treadmill) {
         _speedControl.SetValue(FiniteOrZero(s.totals._rpm), false);
         if (IsClimber()) _levelControl.SetValue(FiniteOrZero(s.totals._rpm), false);
-        _set0Tiles[kMphTile]->SetDecimal(s.totals._mph, 2);
-        _set0Tiles[kKphTile]->SetDecimal(s.totals._kph, 2);
+        _alternativeTiles[kMphTile]->SetDecimal(s.totals._mph, 2);
+        _alternativeTiles[kKphTile]->SetDecimal(s.totals._kph, 2);
     }
-    ShowPace(_set0Tiles[kPaceTile], s);
-    _set0Tiles[kAveragePaceTile]->SetMinutesSeconds(AveragePace(s));
-    _set0Tiles[kCaloriesTile]->SetDecimal(s.totals._calories, 0);
-    _set0Tiles[kCaloriesPerHourTile]->SetDecimal(s.totals._caloriesPerHour, 0);
+    ShowPace(_alternativeTiles[kPaceTile], s);
+    _alternativeTiles[kAveragePaceTile]->SetMinutesSeconds(AveragePace(s));
+    _alternativeTiles[kCaloriesTile]->SetDecimal(s.totals._calories, 0);
+    _alternativeTiles[kCaloriesPerHourTile]->SetDecimal(s.totals._caloriesPerHour, 0);
     const int p = _settings._programNumber;
-    if (HasWattsTarget(p)) _set0Tiles[kWattsTile]->SetInteger(s.totals._targetWatts);
-    else _set0Tiles[kWattsTile]->SetDecimal(s.totals._watts, 0);
-    _set0Tiles[kMetsTile]->SetDecimal(s.totals._mets, 2);
+    if (HasWattsTarget(p)) _alternativeTiles[kWattsTile]->SetInteger(s.totals._targetWatts);
+    else _alternativeTiles[kWattsTile]->SetDecimal(s.totals._watts, 0);
+    _alternativeTiles[kMetsTile]->SetDecimal(s.totals._mets, 2);
     ShowTimes(s);
-    _set0Tiles[kMilesTile]->SetDecimal(s.totals._miles, 2);
-    _set0Tiles[kKilometresTile]->SetDecimal(s.totals._kilometers, 2);
+    _alternativeTiles[kMilesTile]->SetDecimal(s.totals._miles, 2);
+    _alternativeTiles[kKilometresTile]->SetDecimal(s.totals._kilometers, 2);
     ShowHeartRate(s);
-    _set0Tiles[kTargetHeartRateTile]->SetInteger(s.targetHeartRate);
-    _set0Tiles[kMaxHeartRateTile]->SetInteger(s.maxHeartRate);
-    ShowSet2(s);
+    _alternativeTiles[kTargetHeartRateTile]->SetInteger(s.targetHeartRate);
+    _alternativeTiles[kMaxHeartRateTile]->SetInteger(s.maxHeartRate);
+    ShowSimpleViewReadouts(s);
     SyncReadoutTiles();
     if (treadmill) {
-        _set1Tiles[0]->SetDecimal(s.totals._incline, 1);
-        _set1Tiles[6]->SetDecimal(miles ? s.totals._mph : s.totals._kph, 2);
+        _overlayTiles[kOverlayIncline]->SetDecimal(s.totals._incline, 1);
+        _overlayTiles[kOverlaySpeed]->SetDecimal(miles ? s.totals._mph : s.totals._kph, 2);
     } else {
-        _set1Tiles[0]->SetInteger(s.totals._level);
-        _set1Tiles[6]->SetDecimal(s.totals._rpm, 0);
+        _overlayTiles[kOverlayIncline]->SetInteger(s.totals._level);
+        _overlayTiles[kOverlaySpeed]->SetDecimal(s.totals._rpm, 0);
     }
     if (p == PROGRAM_FITNESS_TEST) {
         _levelControl.SetValue(s.totals._heartRate, false);
@@ -147,31 +147,31 @@ int CWorkoutScreen::AveragePace(const Snapshot& s) const {
 
 void CWorkoutScreen::ShowTimes(const Snapshot& s) {
     const int p = _settings._programNumber;
-    int elapsed, remaining, total, set2Total, unit;
+    int elapsed, remaining, total, simpleTotal, unit;
     const int programTotal =
         p == PROGRAM_BURST8 ? kBurstTotalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
     if (s.state == PROGRAM_STATE_PAUSED) {
         elapsed = s.pauseElapsed;
         remaining = s.pauseRemaining;
-        total = set2Total = unit = _systemSettings.GetPauseTime();
+        total = simpleTotal = unit = _systemSettings.GetPauseTime();
     } else if (s.state == PROGRAM_STATE_WARMUP || s.state == PROGRAM_STATE_COOLDOWN ||
                (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment)) {
         elapsed = s.segmentElapsed;
         remaining = s.segmentRemaining;
         total = programTotal;
-        set2Total = unit = s.segmentLength;
+        simpleTotal = unit = s.segmentLength;
     } else {
         elapsed = s.phaseElapsed;
         remaining = s.phaseRemaining;
         total = programTotal;
-        set2Total = s.workoutLength;
+        simpleTotal = s.workoutLength;
         unit = p == PROGRAM_BURST8 ? s.segmentLength : s.workoutLength;
     }
-    _set0Tiles[kElapsedTile]->SetMinutesSeconds(elapsed);
-    _set0Tiles[kRemainingTile]->SetMinutesSeconds(remaining);
-    _set0Tiles[kTotalTile]->SetMinutesSeconds(total);
-    _set2Tiles[kSet2Elapsed]->SetMinutesSeconds(elapsed);
-    _set2Tiles[kSet2Total]->SetMinutesSeconds(set2Total);
+    _alternativeTiles[kElapsedTile]->SetMinutesSeconds(elapsed);
+    _alternativeTiles[kRemainingTile]->SetMinutesSeconds(remaining);
+    _alternativeTiles[kTotalTile]->SetMinutesSeconds(total);
+    _simpleViewTiles[kSimpleElapsed]->SetMinutesSeconds(elapsed);
+    _simpleViewTiles[kSimpleTotal]->SetMinutesSeconds(simpleTotal);
     StepTile()->SetUnitTime(unit);
 }
 
@@ -199,27 +199,29 @@ void CWorkoutScreen::ShowHeartRate(const Snapshot& s) {
             tile->SetValueText(blink ? L"--" : L"");
         }
     };
-    show(_set0Tiles[kHeartRateTile], kSmallHeartRateIdle, kSmallTileValue, _heartRateBlink);
-    show(_set2Tiles[kSet2HeartRate], kSmallHeartRateIdle, kSmallTileValue, _set2HeartRateBlink);
-    if (_largeChoice[0] == 0) _largeTiles[0]->SetValueStyle(Style(flag ? kLargeTileValue : kHeartRateIdle));
-    else _largeTiles[0]->SetValueStyle(Style(kLargeTileValue));
-    if (_simpleChoice[2] == 1) _set2Tiles[kSet2Third]->SetValueStyle(Style(flag ? kSet2Value : kSet2HeartRateIdle));
+    show(_alternativeTiles[kHeartRateTile], kSmallHeartRateIdle, kSmallTileValue, _heartRateBlink);
+    show(_simpleViewTiles[kSimpleHeartRate], kSmallHeartRateIdle, kSmallTileValue, _simpleHeartRateBlink);
+    if (_largeChoice[kLargeHeartRate] == 0)
+        _largeTiles[kLargeHeartRate]->SetValueStyle(Style(flag ? kLargeTileValue : kHeartRateIdle));
+    else _largeTiles[kLargeHeartRate]->SetValueStyle(Style(kLargeTileValue));
+    if (_simpleChoice[kSimpleThird] == 1)
+        _simpleViewTiles[kSimpleThird]->SetValueStyle(Style(flag ? kSimpleValue : kSimpleHeartRateIdle));
 }
 
-void CWorkoutScreen::ShowSet2(const Snapshot& s) {
+void CWorkoutScreen::ShowSimpleViewReadouts(const Snapshot& s) {
     const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
-    _set2Tiles[kSet2Miles]->SetDecimal(s.totals._miles, 2);
-    _set2Tiles[kSet2Kilometres]->SetDecimal(s.totals._kilometers, 2);
-    _set2Tiles[kSet2Clock]->SetValueText(_set0Tiles[kClockTile]->GetValueText());
-    _set2Tiles[kSet2Calories]->SetDecimal(s.totals._calories, 0);
-    _set2Tiles[kSet2CaloriesPerHour]->SetDecimal(s.totals._caloriesPerHour, 0);
-    ShowPace(_set2Tiles[kSet2Pace], s);
-    _set2Tiles[kSet2Speed]->SetDecimal(miles ? s.totals._mph : s.totals._kph, treadmill ? 1 : 2);
-    _set2Tiles[kSet2AveragePace]->SetMinutesSeconds(AveragePace(s));
-    _set2Tiles[kSet2Mets]->SetDecimal(s.totals._mets, 2);
-    _set2Tiles[kSet2Watts]->SetValueText(_set0Tiles[kWattsTile]->GetValueText());
-    if (treadmill) _set2Tiles[kSet2Incline]->SetDecimal(s.totals._incline, 1);
-    else _set2Tiles[kSet2Incline]->SetDecimal(s.totals._level, 0);
+    _simpleViewTiles[kSimpleMiles]->SetDecimal(s.totals._miles, 2);
+    _simpleViewTiles[kSimpleKilometres]->SetDecimal(s.totals._kilometers, 2);
+    _simpleViewTiles[kSimpleClock]->SetValueText(_alternativeTiles[kClockTile]->GetValueText());
+    _simpleViewTiles[kSimpleCalories]->SetDecimal(s.totals._calories, 0);
+    _simpleViewTiles[kSimpleCaloriesPerHour]->SetDecimal(s.totals._caloriesPerHour, 0);
+    ShowPace(_simpleViewTiles[kSimplePace], s);
+    _simpleViewTiles[kSimpleSpeed]->SetDecimal(miles ? s.totals._mph : s.totals._kph, treadmill ? 1 : 2);
+    _simpleViewTiles[kSimpleAveragePace]->SetMinutesSeconds(AveragePace(s));
+    _simpleViewTiles[kSimpleMets]->SetDecimal(s.totals._mets, 2);
+    _simpleViewTiles[kSimpleWatts]->SetValueText(_alternativeTiles[kWattsTile]->GetValueText());
+    if (treadmill) _simpleViewTiles[kSimpleIncline]->SetDecimal(s.totals._incline, 1);
+    else _simpleViewTiles[kSimpleIncline]->SetDecimal(s.totals._level, 0);
 }
 
 // The program's targets as marks on the controls; -1 is no mark.
@@ -269,7 +271,8 @@ void CWorkoutScreen::FollowState(const Snapshot& s) {
         step->SetCaptionId(kCoolDownCaption);
         step->SetUnitTime(s.segmentLength);
         step->SetValueStyle(Style(workoutstyles::kLargeTileValue));
-        for (CReadoutTile* tile : {_largeTiles[2], _set2Tiles[kSet2Time], _set2Tiles[kSet2Elapsed]})
+        for (CReadoutTile* tile :
+             {_largeTiles[kLargeTime], _simpleViewTiles[kSimpleTime], _simpleViewTiles[kSimpleElapsed]})
             static_cast<CStepReadoutTile*>(tile)->ShowStepButtons(false);
         _viewTabs[0].SetCaptionStyles(Style(workoutstyles::kCoolDownTabCaption),
                                       Style(workoutstyles::kCoolDownTabCaption));

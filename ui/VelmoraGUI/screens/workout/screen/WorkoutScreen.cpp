@@ -49,27 +49,88 @@ constexpr int kInclineLayout = 0, kSpeedLayout = 2, kReadOnlySpeedLayout = 6, kS
 // The tags the page gives its texts; nothing reads them.
 constexpr int kControlTags[4] = {82, 83, 84, 85};
 
-// Tiles: set, position, kind and caption string id of each.
+// The layout's readout slots a tile of the page stands in, by what the tile
+// shows. A slot's place depends on the arrangement the tile is made in: the
+// workout view's (large and alternative tiles), the overlay strip's or the
+// simple view's. Slot 17 is no tile's.
+enum ReadoutSlot : int {
+    kSlotPace,
+    kSlotAveragePace,
+    kSlotMph,
+    kSlotSpeed,
+    kSlotIncline,
+    kSlotCalories,
+    kSlotCaloriesPerHour,
+    kSlotWatts,
+    kSlotMets,
+    kSlotElapsed,
+    kSlotRemaining,
+    kSlotTotal,
+    kSlotClock,
+    kSlotMiles,
+    kSlotKilometres,
+    kSlotHeartRate,
+    kSlotTargetHeartRate,
+    kSlotMaxHeartRate = 18,
+    kSlotLargeHeartRate,
+    kSlotLargeDistance,
+    kSlotLargeTime,
+    kSlotLargeCalories,
+    kSlotLargePace,
+    kSlotStripIncline,
+    kSlotStripHeartRate,
+    kSlotStripDistance,
+    kSlotStripTime,
+    kSlotStripCalories,
+    kSlotStripPace,
+    kSlotStripSpeed,
+    kSlotKph,
+    // The simple view's three stand in the first three large slots of their
+    // own arrangement.
+    kSlotSimpleDistance = kSlotLargeHeartRate,
+    kSlotSimpleTime = kSlotLargeDistance,
+    kSlotSimpleThird = kSlotLargeTime,
+};
+static_assert(kSlotKph < kReadoutSlotCount, "every slot in the layout's table");
+
+// Tiles: slot, kind and caption string id of each.
 struct TilePlace {
     int position, kind, caption;
 };
-constexpr int kLargeSet = 0, kOverlaySet = 1, kSimpleSet = 2;
-constexpr TilePlace kLargePlaces[kLargeTileCount] = {{19, 2, 6}, {20, 2, 26}, {21, 3, 76}, {22, 2, 31}, {23, 2, 96}};
-constexpr TilePlace kSet0Places[kSet0TileCount] = {
-    {0, 0, 96},  {1, 0, 54},  {2, 0, 24},  {31, 0, 25},  {5, 0, 31},   {6, 0, 119},
-    {7, 0, 13},  {8, 0, 125}, {9, 1, 120}, {10, 1, 121}, {11, 1, 98},  {12, 1, 122},
-    {13, 0, 26}, {14, 0, 27}, {15, 0, 6},  {16, 0, 99},  {18, 0, 124},
+constexpr int kWorkoutArrangement = 0, kOverlayArrangement = 1, kSimpleArrangement = 2;
+// clang-format off
+constexpr TilePlace kLargePlaces[kLargeTileCount] = {
+    {kSlotLargeHeartRate, 2, 6}, {kSlotLargeDistance, 2, 26}, {kSlotLargeTime, 3, 76}, {kSlotLargeCalories, 2, 31},
+    {kSlotLargePace, 2, 96},
 };
-constexpr TilePlace kSet2Places[kSet2TileCount] = {
-    {19, 4, 26},  {20, 5, 120}, {21, 4, 31}, {13, 4, 26}, {14, 0, 27}, {9, 5, 120},
-    {12, 1, 122}, {11, 1, 98},  {5, 4, 31},  {15, 0, 6},  {6, 0, 119}, {0, 0, 96},
-    {8, 0, 125},  {7, 0, 13},   {4, 0, 84},  {3, 0, 33},  {1, 0, 54},
+constexpr TilePlace kAlternativePlaces[kAlternativeTileCount] = {
+    {kSlotPace, 0, 96},        {kSlotAveragePace, 0, 54},  {kSlotMph, 0, 24},
+    {kSlotKph, 0, 25},         {kSlotCalories, 0, 31},     {kSlotCaloriesPerHour, 0, 119},
+    {kSlotWatts, 0, 13},       {kSlotMets, 0, 125},        {kSlotElapsed, 1, 120},
+    {kSlotRemaining, 1, 121},  {kSlotTotal, 1, 98},        {kSlotClock, 1, 122},
+    {kSlotMiles, 0, 26},       {kSlotKilometres, 0, 27},   {kSlotHeartRate, 0, 6},
+    {kSlotTargetHeartRate, 0, 99}, {kSlotMaxHeartRate, 0, 124},
 };
-constexpr int kSet2StepTiles[2] = {1, 5};
-constexpr int kSet2TenInchKind = 8, kSet2FirstSmall = 9;
-constexpr TilePlace kSet1Places[kSet1TileCount] = {{24, 6, 84}, {25, 7, 64}, {26, 7, 26}, {27, 7, 121},
-                                                   {28, 7, 31}, {29, 7, 96}, {30, 6, 33}};
-constexpr int kFirstTileTag = 97, kSet2FirstTag = 120, kSet1FirstTag = 137;
+constexpr TilePlace kSimpleViewPlaces[kSimpleViewTileCount] = {
+    {kSlotSimpleDistance, 4, 26}, {kSlotSimpleTime, 5, 120},     {kSlotSimpleThird, 4, 31},
+    {kSlotMiles, 4, 26},          {kSlotKilometres, 0, 27},      {kSlotElapsed, 5, 120},
+    {kSlotClock, 1, 122},         {kSlotTotal, 1, 98},           {kSlotCalories, 4, 31},
+    {kSlotHeartRate, 0, 6},       {kSlotCaloriesPerHour, 0, 119}, {kSlotPace, 0, 96},
+    {kSlotMets, 0, 125},          {kSlotWatts, 0, 13},           {kSlotIncline, 0, 84},
+    {kSlotSpeed, 0, 33},          {kSlotAveragePace, 0, 54},
+};
+constexpr TilePlace kOverlayPlaces[kOverlayTileCount] = {
+    {kSlotStripIncline, 6, 84}, {kSlotStripHeartRate, 7, 64}, {kSlotStripDistance, 7, 26},
+    {kSlotStripTime, 7, 121},   {kSlotStripCalories, 7, 31},  {kSlotStripPace, 7, 96},
+    {kSlotStripSpeed, 6, 33},
+};
+// clang-format on
+// The simple view's tiles with minute keys.
+constexpr int kSimpleStepTiles[2] = {kSimpleTime, kSimpleElapsed};
+// On the 10-inch screen the simple view's tiles from the heart rate on take
+// the narrow kind.
+constexpr int kSimpleTenInchKind = 8, kSimpleFirstSmall = kSimpleHeartRate;
+constexpr int kFirstTileTag = 97, kSimpleViewFirstTag = 120, kOverlayFirstTag = 137;
 
 constexpr int kBarChartRows = 14, kBarChartColumns = 32;
 constexpr int kNoticeWidth = 520, kNoticeHeight = 200;
@@ -171,9 +232,9 @@ CWorkoutScreen::CWorkoutScreen(CWnd* parent)
 CWorkoutScreen::~CWorkoutScreen() {
     DrainListEntries(m_hWnd);
     for (CReadoutTile*& tile : _largeTiles) delete std::exchange(tile, nullptr);
-    for (CReadoutTile*& tile : _set0Tiles) delete std::exchange(tile, nullptr);
-    for (CReadoutTile*& tile : _set2Tiles) delete std::exchange(tile, nullptr);
-    for (CReadoutTile*& tile : _set1Tiles) delete std::exchange(tile, nullptr);
+    for (CReadoutTile*& tile : _alternativeTiles) delete std::exchange(tile, nullptr);
+    for (CReadoutTile*& tile : _simpleViewTiles) delete std::exchange(tile, nullptr);
+    for (CReadoutTile*& tile : _overlayTiles) delete std::exchange(tile, nullptr);
 }
 
 void CWorkoutScreen::CreateFrameButtons() {
@@ -235,35 +296,35 @@ void CWorkoutScreen::CreateTiles() {
         const TilePlace& p = kLargePlaces[i];
         CReadoutTile* tile = MakeTile(i == 2, kLargeTileValue, kLargeTileCaption, kStepUnit);
         _largeTiles[(size_t)i] = tile;
-        tile->Create(this, p.position, kLargeSet, p.kind, p.caption);
+        tile->Create(this, p.position, kWorkoutArrangement, p.kind, p.caption);
     }
-    for (int i = 0; i < kSet0TileCount; ++i) {
-        const TilePlace& p = kSet0Places[i];
-        _set0Tiles[(size_t)i] = MakeTile(false, kSmallTileValue, kSmallTileCaption, 0);
-        _set0Tiles[(size_t)i]->Create(this, p.position, kLargeSet, p.kind, p.caption);
+    for (int i = 0; i < kAlternativeTileCount; ++i) {
+        const TilePlace& p = kAlternativePlaces[i];
+        _alternativeTiles[(size_t)i] = MakeTile(false, kSmallTileValue, kSmallTileCaption, 0);
+        _alternativeTiles[(size_t)i]->Create(this, p.position, kWorkoutArrangement, p.kind, p.caption);
     }
     const bool large = CSystemSettings::IsLargeScreen();
-    for (int i = 0; i < kSet2TileCount; ++i) {
-        const TilePlace& p = kSet2Places[i];
-        const bool step = i == kSet2StepTiles[0] || i == kSet2StepTiles[1];
+    for (int i = 0; i < kSimpleViewTileCount; ++i) {
+        const TilePlace& p = kSimpleViewPlaces[i];
+        const bool step = i == kSimpleStepTiles[0] || i == kSimpleStepTiles[1];
         const bool simple = i < kSimpleTileCount;
-        _set2Tiles[(size_t)i] =
-            MakeTile(step, simple ? kSet2Value : kSmallTileValue, simple ? kSet2Caption : kSmallTileCaption, kSet2Unit);
-        const int kind = !large && i >= kSet2FirstSmall ? kSet2TenInchKind : p.kind;
-        _set2Tiles[(size_t)i]->Create(this, p.position, kSimpleSet, kind, p.caption);
+        _simpleViewTiles[(size_t)i] = MakeTile(step, simple ? kSimpleValue : kSmallTileValue,
+                                               simple ? kSimpleCaption : kSmallTileCaption, kSimpleUnit);
+        const int kind = !large && i >= kSimpleFirstSmall ? kSimpleTenInchKind : p.kind;
+        _simpleViewTiles[(size_t)i]->Create(this, p.position, kSimpleArrangement, kind, p.caption);
     }
-    for (int i = 0; i < kSet1TileCount; ++i) {
-        const TilePlace& p = kSet1Places[i];
-        _set1Tiles[(size_t)i] = MakeTile(false, kOverlayValue, kOverlayCaption, 0);
-        _set1Tiles[(size_t)i]->Create(this, p.position, kOverlaySet, p.kind, p.caption);
+    for (int i = 0; i < kOverlayTileCount; ++i) {
+        const TilePlace& p = kOverlayPlaces[i];
+        _overlayTiles[(size_t)i] = MakeTile(false, kOverlayValue, kOverlayCaption, 0);
+        _overlayTiles[(size_t)i]->Create(this, p.position, kOverlayArrangement, p.kind, p.caption);
     }
     for (CReadoutTile* tile : _largeTiles) tile->Hide();
-    for (auto* set : {&_set0Tiles, &_set2Tiles})
+    for (auto* set : {&_alternativeTiles, &_simpleViewTiles})
         for (CReadoutTile* tile : *set) tile->Hide();
-    for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+    for (CReadoutTile* tile : _overlayTiles) tile->Hide();
     (void)kFirstTileTag;
-    (void)kSet2FirstTag;
-    (void)kSet1FirstTag;
+    (void)kSimpleViewFirstTag;
+    (void)kOverlayFirstTag;
 }
 
 void CWorkoutScreen::CreateProgramButtons() {

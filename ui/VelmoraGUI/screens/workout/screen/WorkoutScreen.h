@@ -2,7 +2,7 @@
 //
 // The main window makes it once among its pages, calls BeginWorkout when a
 // workout is chosen and UpdateWorkoutData on every WM_PROGRAM_DATA. The page
-// counts down three seconds (timer 217, a beep a second), then posts
+// counts down three seconds (TIMER_COUNTDOWN, a beep a second), then posts
 // WM_WORKOUT_START_PROGRAM to its parent and shows a view: 0 the workout
 // view (tiles, controls, program-change tabs), 1 the program view (the
 // program's own panel), 2 the simple view (three large tiles), 3 the media
@@ -59,19 +59,35 @@ constexpr int kCountdownSteps = 3;
 constexpr int kCountdownBackground = 640;
 constexpr int kWorkoutBackground = 579;
 
-// Tile counts of the page.
+// The page's readout tiles come in four families:
+// - the five large tiles of the workout view, each showing one readout of a
+//   row of alternatives (heart rate, distance, time, calories, pace);
+// - the alternative tiles: one small tile per readout, filled by every
+//   refresh; a large tile copies its chosen one, and a press on a large tile
+//   shows its row of them to choose from;
+// - the simple view's tiles: its three large ones (distance, time and a third
+//   readout), then one small tile per readout they can show;
+// - the overlay tiles: a strip along the foot of the full-screen video, the
+//   incline (or level), copies of the five large tiles, and the speed (or
+//   cadence).
 constexpr int kLargeTileCount = 5;
-constexpr int kSet0TileCount = 17;
-constexpr int kSet2TileCount = 17;
-constexpr int kSet1TileCount = 7;
+constexpr int kAlternativeTileCount = 17;
+constexpr int kSimpleViewTileCount = 17;
+constexpr int kOverlayTileCount = 7;
+// The simple view's tiles that show a chosen readout: its first three.
 constexpr int kSimpleTileCount = 3;
 
 // The views and media sources of the page.
 enum WorkoutView : int { kWorkoutView = 0, kProgramView = 1, kSimpleView = 2, kMediaView = 3 };
 enum MediaSource : int { kNoSource = 0, kListSource = 1, kUsbSource = 2, kPanelSource = 3 };
 
-// The small tiles of set 0, in creation order: the large tiles' alternatives.
-enum Set0Tile : int {
+// The large tiles, by the row of readouts each chooses from.
+enum LargeTileId : int { kLargeHeartRate, kLargeDistance, kLargeTime, kLargeCalories, kLargePace };
+// The time tile's choice that shows the clock.
+constexpr int kClockChoice = 3;
+
+// The alternative tiles, in creation order.
+enum AlternativeTileId : int {
     kPaceTile,
     kAveragePaceTile,
     kMphTile,
@@ -91,27 +107,41 @@ enum Set0Tile : int {
     kMaxHeartRateTile,
 };
 
-// The tiles of set 2, in creation order: the simple view's three, then
-// their alternatives.
-enum Set2Tile : int {
-    kSet2Distance,
-    kSet2Time,
-    kSet2Third,
-    kSet2Miles,
-    kSet2Kilometres,
-    kSet2Elapsed,
-    kSet2Clock,
-    kSet2Total,
-    kSet2Calories,
-    kSet2HeartRate,
-    kSet2CaloriesPerHour,
-    kSet2Pace,
-    kSet2Mets,
-    kSet2Watts,
-    kSet2Incline,
-    kSet2Speed,
-    kSet2AveragePace,
+// The simple view's tiles, in creation order: its three, then their
+// alternatives.
+enum SimpleViewTileId : int {
+    kSimpleDistance,
+    kSimpleTime,
+    kSimpleThird,
+    kSimpleMiles,
+    kSimpleKilometres,
+    kSimpleElapsed,
+    kSimpleClock,
+    kSimpleTotal,
+    kSimpleCalories,
+    kSimpleHeartRate,
+    kSimpleCaloriesPerHour,
+    kSimplePace,
+    kSimpleMets,
+    kSimpleWatts,
+    kSimpleIncline,
+    kSimpleSpeed,
+    kSimpleAveragePace,
 };
+
+// The overlay tiles, left to right: between the incline and the speed, the
+// copies of the large tiles in their order.
+enum OverlayTileId : int {
+    kOverlayIncline,
+    kOverlayHeartRate,
+    kOverlayDistance,
+    kOverlayTime,
+    kOverlayCalories,
+    kOverlayPace,
+    kOverlaySpeed,
+};
+// The overlay copy of large tile `large`.
+constexpr int OverlayOfLarge(int large) { return kOverlayHeartRate + large; }
 
 // What a view does to a group of children.
 enum class ViewAct : unsigned char { Keep, Show, Hide, ByMachine, HideUnlessPaused, FirstThree, Chooser, Open };
@@ -122,12 +152,12 @@ enum ViewGroup : int {
     kGroupTabs,
     kGroupLargeTiles,
     kGroupButtonPanel,
-    kGroupSet0,
+    kGroupAlternatives,
     kGroupIncline,
     kGroupSpeedAxis,
     kGroupProgramButtons,
     kGroupValueBox,
-    kGroupSet2,
+    kGroupSimpleTiles,
     kGroupCourseVideo,
     kGroupTrack,
     kGroupFitnessGraph,
@@ -262,10 +292,10 @@ public:
     int SimpleChoice(int tile) const { return _simpleChoice[(size_t)tile]; }
     const CTextElement& CountdownText() const { return _countdownText; }
     CReadoutTile* LargeTile(int i) const { return _largeTiles[(size_t)i]; }
-    CReadoutTile* Set0Tile(int i) const { return _set0Tiles[(size_t)i]; }
-    CReadoutTile* Set2Tile(int i) const { return _set2Tiles[(size_t)i]; }
-    CReadoutTile* Set1Tile(int i) const { return _set1Tiles[(size_t)i]; }
-    CStepReadoutTile* StepTile() const { return static_cast<CStepReadoutTile*>(_largeTiles[2]); }
+    CReadoutTile* AlternativeTile(int i) const { return _alternativeTiles[(size_t)i]; }
+    CReadoutTile* SimpleViewTile(int i) const { return _simpleViewTiles[(size_t)i]; }
+    CReadoutTile* OverlayTile(int i) const { return _overlayTiles[(size_t)i]; }
+    CStepReadoutTile* StepTile() const { return static_cast<CStepReadoutTile*>(_largeTiles[kLargeTime]); }
     CImageButton& Button(int index);
     CToggleButton& Tab(int index);
     CNumericKeypad& InclineControl() { return _inclineControl; }
@@ -310,7 +340,7 @@ private:
     struct Snapshot;
     void ShowTimes(const Snapshot& s);
     void ShowHeartRate(const Snapshot& s);
-    void ShowSet2(const Snapshot& s);
+    void ShowSimpleViewReadouts(const Snapshot& s);
     void ShowTargets(const Snapshot& s);
     void FollowState(const Snapshot& s);
     void FollowWorkoutState(const Snapshot& s);
@@ -402,9 +432,9 @@ private:
     CTextElement _countdownText;
 
     std::array<CReadoutTile*, kLargeTileCount> _largeTiles{};
-    std::array<CReadoutTile*, kSet0TileCount> _set0Tiles{};
-    std::array<CReadoutTile*, kSet2TileCount> _set2Tiles{};
-    std::array<CReadoutTile*, kSet1TileCount> _set1Tiles{};
+    std::array<CReadoutTile*, kAlternativeTileCount> _alternativeTiles{};
+    std::array<CReadoutTile*, kSimpleViewTileCount> _simpleViewTiles{};
+    std::array<CReadoutTile*, kOverlayTileCount> _overlayTiles{};
 
     bool _paused = false;
     int _lastState = 0;
@@ -427,7 +457,7 @@ private:
     DWORD _lastSpeedKeyTick = 0;
     double _burstBaseline = 0.0;
     bool _heartRateBlink = false;
-    bool _set2HeartRateBlink = false;
+    bool _simpleHeartRateBlink = false;
     // The media source buttons moved right once, the first time the chooser
     // showed in this process.
     static bool s_mediaButtonsMoved;

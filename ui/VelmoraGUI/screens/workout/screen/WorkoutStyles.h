@@ -25,8 +25,8 @@ constexpr int kLargeScreenCompactValue = 20;
 constexpr int kCompact = 14;
 constexpr int kCompactValue = 20;
 
-// The workout page itself: its tiles by family (large, small of set 0,
-// set 2's simple view, set 1 over the enlarged video), the heart-rate
+// The workout page itself: its tiles by family (large, small alternatives,
+// the simple view's, the overlay over the enlarged video), the heart-rate
 // readouts' idle (grey) and live pairs, the tabs and the countdown digit.
 constexpr int kLargeTileValue = 27;
 constexpr int kLargeTileCaption = 20;
@@ -36,11 +36,11 @@ constexpr int kStepUnit = 30;
 constexpr int kSmallTileValue = 23;
 constexpr int kSmallTileCaption = 20;
 constexpr int kSmallHeartRateIdle = 24;
-constexpr int kSet2Value = 25;
-constexpr int kSet2Caption = 31;
-constexpr int kSet2HeartRateIdle = 26;
-constexpr int kSet2CompactCaption = 20;
-constexpr int kSet2Unit = 32;
+constexpr int kSimpleValue = 25;
+constexpr int kSimpleCaption = 31;
+constexpr int kSimpleHeartRateIdle = 26;
+constexpr int kSimpleCompactCaption = 20;
+constexpr int kSimpleUnit = 32;
 constexpr int kOverlayValue = 43;
 constexpr int kOverlayCaption = 33;
 constexpr int kNarrowCaption = 35;

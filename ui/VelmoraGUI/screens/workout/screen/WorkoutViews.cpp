@@ -26,9 +26,10 @@ using A = ViewAct;
 constexpr A K = A::Keep, S = A::Show, H = A::Hide, M = A::ByMachine, P = A::HideUnlessPaused;
 
 // Groups in ViewGroup order: slider button, slider, lock, tabs, large tiles,
-// button panel, set 0, incline, speed or second axis, program buttons, value
-// box, set 2, course video, track, fitness graph, question, target controls,
-// charts, USB panel, media list, media panel, video buttons, media buttons.
+// button panel, alternative tiles, incline, speed or second axis, program
+// buttons, value box, simple view's tiles, course video, track, fitness graph,
+// question, target controls, charts, USB panel, media list, media panel, video
+// buttons, media buttons.
 // clang-format off
 static_assert(kViewGroupCount == 23, "one act per group in every table");
 constexpr ViewTable kViewTables[kViewTableCount] = {
@@ -89,8 +90,8 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
         break;
     case kGroupButtonPanel: ShowWindows(show, {&_buttonPanel}); break;
     case kGroupMediaPanel: ShowWindows(show, {&_mediaPanel}); break;
-    case kGroupSet0:
-        for (CReadoutTile* tile : _set0Tiles) ShowWindows(show, {tile});
+    case kGroupAlternatives:
+        for (CReadoutTile* tile : _alternativeTiles) ShowWindows(show, {tile});
         break;
     case kGroupIncline: ShowWindows(show, {&_inclineControl}); break;
     case kGroupSpeedAxis:
@@ -108,9 +109,9 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
         for (CImageButton& b : _helpButtons) ShowWindows(show, {&b});
         break;
     case kGroupValueBox: ShowWindows(show, {&_valueBox}); break;
-    case kGroupSet2:
-        for (int i = 0; i < kSet2TileCount; ++i)
-            ShowWindows(act == ViewAct::FirstThree && i < kSimpleTileCount, {_set2Tiles[(size_t)i]});
+    case kGroupSimpleTiles:
+        for (int i = 0; i < kSimpleViewTileCount; ++i)
+            ShowWindows(act == ViewAct::FirstThree && i < kSimpleTileCount, {_simpleViewTiles[(size_t)i]});
         break;
     case kGroupCourseVideo: ShowWindows(show, {&_courseVideo}); break;
     case kGroupTrack: ShowWindows(show, {&_trackView}); break;
@@ -147,15 +148,15 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
     case kGroupSlider: return visible(&_slider);
     case kGroupLock: return visible(&_lockButton);
     case kGroupTabs: return visible(&_viewTabs[0]);
-    case kGroupLargeTiles: return visible(_largeTiles[0]);
+    case kGroupLargeTiles: return visible(_largeTiles[kLargeHeartRate]);
     case kGroupButtonPanel: return visible(&_buttonPanel);
     case kGroupMediaPanel: return visible(&_mediaPanel);
-    case kGroupSet0: return visible(_set0Tiles[0]);
+    case kGroupAlternatives: return visible(_alternativeTiles[kPaceTile]);
     case kGroupIncline: return visible(&_inclineControl);
     case kGroupSpeedAxis: return visible(IsClimber() ? &_secondAxisControl : &_speedControl);
     case kGroupProgramButtons: return visible(&_programTabs[0]);
     case kGroupValueBox: return visible(&_valueBox);
-    case kGroupSet2: return visible(_set2Tiles[0]);
+    case kGroupSimpleTiles: return visible(_simpleViewTiles[kSimpleDistance]);
     case kGroupCourseVideo: return visible(&_courseVideo);
     case kGroupTrack: return visible(&_trackView);
     case kGroupFitnessGraph: return visible(&_fitnessGraph);
@@ -189,8 +190,8 @@ void CWorkoutScreen::ShowSimpleView() {
     _banner.Clear();
     ApplyView(kTableSimple);
     const bool compact = _systemSettings.GetLanguage() == 2;
-    _set2Tiles[kSet2Third]->SetCaptionStyle(
-        Style(compact ? workoutstyles::kSet2CompactCaption : workoutstyles::kSet2Caption));
+    _simpleViewTiles[kSimpleThird]->SetCaptionStyle(
+        Style(compact ? workoutstyles::kSimpleCompactCaption : workoutstyles::kSimpleCaption));
     Invalidate(FALSE);
 }
 
@@ -395,7 +396,7 @@ LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
         _banner.SetWindowRect(&m.childRectF, TRUE);
         _banner.SetOverlayMode(1);
         for (CReadoutTile* tile : _largeTiles) tile->Hide();
-        for (CReadoutTile* tile : _set0Tiles) tile->Hide();
+        for (CReadoutTile* tile : _alternativeTiles) tile->Hide();
         _sliderButton.Hide();
     }
     SetVideoModeTiles((int)mode);
@@ -418,42 +419,44 @@ void CWorkoutScreen::SetVideoModeTiles(int mode) {
         _videoButtons[0].Show();
         top(_videoButtons[0]);
         _videoButtons[1].Hide();
-        for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+        for (CReadoutTile* tile : _overlayTiles) tile->Hide();
     } else if (mode == 2) {
         for (CImageButton& b : _videoButtons) b.Hide();
-        for (CReadoutTile* tile : _set1Tiles) tile->Hide();
+        for (CReadoutTile* tile : _overlayTiles) tile->Hide();
     } else if (mode == 3) {
         _videoButtons[1].Show();
         top(_videoButtons[1]);
         _videoButtons[0].Hide();
-        for (int i = 0; i < kSet1TileCount; ++i) {
-            CReadoutTile* tile = _set1Tiles[(size_t)i];
+        for (int i = 0; i < kOverlayTileCount; ++i) {
+            CReadoutTile* tile = _overlayTiles[(size_t)i];
             tile->SetValueStyle(Style(workoutstyles::kOverlayValue));
             tile->SetCaptionStyle(Style(workoutstyles::kOverlayCaption));
-            if (i >= 1 && i <= kLargeTileCount) {
-                tile->SetCaptionId(_largeTiles[(size_t)i - 1]->GetCaptionId());
-                tile->SetValueText(_largeTiles[(size_t)i - 1]->GetValueText());
+            const int large = i - OverlayOfLarge(0);
+            if (large >= 0 && large < kLargeTileCount) {
+                tile->SetCaptionId(_largeTiles[(size_t)large]->GetCaptionId());
+                tile->SetValueText(_largeTiles[(size_t)large]->GetValueText());
             }
             tile->Show();
             top(*tile);
         }
         for (int large = 0; large < kLargeTileCount; ++large)
             if (OverlayCaptionCompact(large, false))
-                _set1Tiles[(size_t)large + 1]->SetCaptionStyle(Style(workoutstyles::kCompact));
-        if (_largeChoice[2] == 3) _set1Tiles[3]->SetValueStyle(Style(workoutstyles::kClockValue));
+                _overlayTiles[(size_t)OverlayOfLarge(large)]->SetCaptionStyle(Style(workoutstyles::kCompact));
+        if (_largeChoice[kLargeTime] == kClockChoice)
+            _overlayTiles[kOverlayTime]->SetValueStyle(Style(workoutstyles::kClockValue));
     }
 }
 
 // The overlay captions that are too long for the 10-inch strip in some
-// languages, by the readout their large tile shows; a tap (`pressed`) on O6
-// also shortens it in language 3.
+// languages, by the readout their large tile shows; a tap (`pressed`) on the
+// overlay's pace tile also shortens it in language 3.
 bool CWorkoutScreen::OverlayCaptionCompact(int large, bool pressed) const {
     if (CSystemSettings::IsLargeScreen()) return false;
     const int language = _systemSettings.GetLanguage(), choice = _largeChoice[(size_t)large];
     switch (large) {
-    case 0: return (language == 2 || language == 3) && (!pressed || choice == 0);
-    case 2: return (language == 1 && choice <= 1) || (language == 4 && choice == 0);
-    case 4: return choice == 1 && (language == 1 || language == 2 || (pressed && language == 3));
+    case kLargeHeartRate: return (language == 2 || language == 3) && (!pressed || choice == 0);
+    case kLargeTime: return (language == 1 && choice <= 1) || (language == 4 && choice == 0);
+    case kLargePace: return choice == 1 && (language == 1 || language == 2 || (pressed && language == 3));
     default: return false;
     }
 }

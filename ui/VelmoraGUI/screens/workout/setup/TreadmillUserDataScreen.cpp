@@ -4,6 +4,7 @@
 #include "ImageButton.h"
 #include "SetupUser.h"
 #include "foundation/Image.h"
+#include "settings/SystemSettings.h"
 
 #include <algorithm>
 

@@ -255,18 +255,18 @@ TEST_F(ControlTest, TheLockLeavesOnlyTheLockButton) {
     EXPECT_TRUE(page->Button(3).IsLocked());
     EXPECT_DOUBLE_EQ(page->Button(3).GetAlpha(), 0.4);
     EXPECT_FALSE(page->Button(25).IsLocked());
-    EXPECT_FALSE(page->LargeTile(0)->IsEnabled());
+    EXPECT_FALSE(page->LargeTile(kLargeHeartRate)->IsEnabled());
     ClearLog();
     Tap(Centre(page->Button(3)));
-    Tap(Centre(*page->LargeTile(0)));
+    Tap(Centre(*page->LargeTile(kLargeHeartRate)));
     Pump();
     EXPECT_TRUE(MainPosts(WM_WORKOUT_FINISH).empty());
-    EXPECT_TRUE(page->LargeTile(0)->IsWindowVisible());
+    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsWindowVisible());
     Tap(Centre(page->Button(25)));
     Pump();
     EXPECT_FALSE(_systemSettings.ScreenIsLocked());
     EXPECT_FALSE(page->Button(3).IsLocked());
-    EXPECT_TRUE(page->LargeTile(0)->IsEnabled());
+    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsEnabled());
 }
 
 // What answers touches, button by button and tile by tile.
@@ -281,9 +281,9 @@ Usable UsableOf(CWorkoutScreen& page) {
     for (int i = 0; i < 32; ++i)
         if (i != 20 && i != 21) u.buttons.emplace_back(page.Button(i).IsLocked(), page.Button(i).GetAlpha());
     for (int i = 0; i < kLargeTileCount; ++i) u.tiles.push_back(page.LargeTile(i)->IsEnabled());
-    for (int i = 0; i < kSet0TileCount; ++i) u.tiles.push_back(page.Set0Tile(i)->IsEnabled());
-    for (int i = 0; i < kSet2TileCount; ++i) u.tiles.push_back(page.Set2Tile(i)->IsEnabled());
-    for (int i = 0; i < kSet1TileCount; ++i) u.tiles.push_back(page.Set1Tile(i)->IsEnabled());
+    for (int i = 0; i < kAlternativeTileCount; ++i) u.tiles.push_back(page.AlternativeTile(i)->IsEnabled());
+    for (int i = 0; i < kSimpleViewTileCount; ++i) u.tiles.push_back(page.SimpleViewTile(i)->IsEnabled());
+    for (int i = 0; i < kOverlayTileCount; ++i) u.tiles.push_back(page.OverlayTile(i)->IsEnabled());
     return u;
 }
 
@@ -317,10 +317,10 @@ TEST_F(ControlTest, TheUnlockGivesBackWhatTheLockTook) {
         EXPECT_TRUE(FileBytes(before) == FileBytes(after));
     }
     ASSERT_TRUE(page->IsOverlayShown());
-    const int choice = page->LargeChoice(0);
-    Tap(Centre(*page->Set1Tile(1)));
+    const int choice = page->LargeChoice(kLargeHeartRate);
+    Tap(Centre(*page->OverlayTile(kOverlayHeartRate)));
     Pump();
-    EXPECT_NE(page->LargeChoice(0), choice);
+    EXPECT_NE(page->LargeChoice(kLargeHeartRate), choice);
 
     page->OnButton(0, 25);
     Pump();
@@ -329,7 +329,7 @@ TEST_F(ControlTest, TheUnlockGivesBackWhatTheLockTook) {
         EXPECT_FALSE(page->Button(i).IsLocked()) << i;
         EXPECT_DOUBLE_EQ(page->Button(i).GetAlpha(), 1.0) << i;
     }
-    for (int i = 0; i < kSet1TileCount; ++i) EXPECT_TRUE(page->Set1Tile(i)->IsEnabled()) << i;
+    for (int i = 0; i < kOverlayTileCount; ++i) EXPECT_TRUE(page->OverlayTile(i)->IsEnabled()) << i;
 }
 
 // List entries are heap copies that travel with their messages: those still

@@ -87,7 +87,7 @@ TEST_F(ReadoutTest, HidingThePageEmptiesTickerAndBanner) {
 TEST_F(ReadoutTest, ATileRepaintsOnlyWhenItsTextChanges) {
     MakePage();
     Begin(0);
-    CReadoutTile* calories = page->LargeTile(3);
+    CReadoutTile* calories = page->LargeTile(kLargeCalories);
     CWorkout record;
     Fill(record, 1, 10);
     record._totals._calories = 12.2;
@@ -136,13 +136,14 @@ TEST_F(ReadoutTest, ScriptedWorkoutStatesShowTheirTimesAndCaptions) {
             record._pauseSeconds = 10;
             record._pauseRemaining = 290;
             Refresh(record);
-            EXPECT_EQ(page->Set0Tile(kElapsedTile)->GetValueText(), s.elapsed);
-            EXPECT_EQ(page->Set0Tile(kRemainingTile)->GetValueText(), s.remaining);
-            EXPECT_EQ(page->Set0Tile(kTotalTile)->GetValueText(), s.total);
+            EXPECT_EQ(page->AlternativeTile(kElapsedTile)->GetValueText(), s.elapsed);
+            EXPECT_EQ(page->AlternativeTile(kRemainingTile)->GetValueText(), s.remaining);
+            EXPECT_EQ(page->AlternativeTile(kTotalTile)->GetValueText(), s.total);
             EXPECT_EQ(page->StepTile()->GetCaptionId(), s.stepCaption);
             EXPECT_EQ(page->StepTile()->GetUnitText(), s.unit);
-            EXPECT_EQ(page->LargeTile(2)->GetValueText(), s.elapsed);
-            EXPECT_EQ(page->LargeTile(1)->GetValueText(), machine == MACHINE_TREADMILL ? L"1.50" : L"2.41");
+            EXPECT_EQ(page->LargeTile(kLargeTime)->GetValueText(), s.elapsed);
+            EXPECT_EQ(page->LargeTile(kLargeDistance)->GetValueText(),
+                      machine == MACHINE_TREADMILL ? L"1.50" : L"2.41");
             EXPECT_EQ(page->IsPaused(), s.state == 3);
         }
         EXPECT_TRUE(page->IsCoolDown());
@@ -163,7 +164,7 @@ TEST_F(ReadoutTest, TheHeartRateBlinksWithoutAContactAndStandsWithOne) {
         std::vector<std::wstring> shown;
         for (int i = 0; i < 3; ++i) {
             Refresh(record);
-            shown.push_back(page->Set0Tile(kHeartRateTile)->GetValueText());
+            shown.push_back(page->AlternativeTile(kHeartRateTile)->GetValueText());
         }
         return shown;
     };
@@ -176,7 +177,7 @@ TEST_F(ReadoutTest, TheHeartRateBlinksWithoutAContactAndStandsWithOne) {
     EXPECT_NE(dashes[0], dashes[1]);
     EXPECT_TRUE(dashes[0] == L"--" || dashes[1] == L"--");
     EXPECT_EQ(texts(0, false), (std::vector<std::wstring>{L"0", L"0", L"0"}));
-    EXPECT_EQ(page->LargeTile(0)->GetValueText(), L"0");
+    EXPECT_EQ(page->LargeTile(kLargeHeartRate)->GetValueText(), L"0");
 }
 
 // No interval, no distance, no segment: no division by zero.
@@ -188,7 +189,7 @@ TEST_F(ReadoutTest, EmptyRecordsGiveZeros) {
         Fill(record, 1, 100);
         record._workoutTime = 0;
         Refresh(record);
-        EXPECT_EQ(page->Set0Tile(kAveragePaceTile)->GetValueText(), L"00:00");
+        EXPECT_EQ(page->AlternativeTile(kAveragePaceTile)->GetValueText(), L"00:00");
         EXPECT_EQ(page->TrackView().GetProgress(), 0);
         EXPECT_EQ(page->TrackView().GetPosition(), 0);
     }
@@ -202,7 +203,7 @@ TEST_F(ReadoutTest, APaceOverANearZeroDistanceDoesNotOverflow) {
     Fill(record, 1, 100);
     record._totals._miles = 1e-300;
     Refresh(record);
-    EXPECT_FALSE(page->Set0Tile(kAveragePaceTile)->GetValueText().empty());
+    EXPECT_FALSE(page->AlternativeTile(kAveragePaceTile)->GetValueText().empty());
 }
 
 // The sprint program: ten notices before each sprint, two beeps, the sprint

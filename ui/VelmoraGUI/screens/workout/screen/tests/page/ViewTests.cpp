@@ -52,9 +52,11 @@ TEST_F(ViewTest, TheControlsFollowTheMachine) {
         EXPECT_EQ(page->Button(2).IsWindowVisible(), c.machine == MACHINE_TREADMILL);
         int tiles = 0;
         for (int i = 0; i < kLargeTileCount; ++i) tiles += ::GetParent(page->LargeTile(i)->m_hWnd) == page->m_hWnd;
-        for (int i = 0; i < kSet0TileCount; ++i) tiles += ::GetParent(page->Set0Tile(i)->m_hWnd) == page->m_hWnd;
-        for (int i = 0; i < kSet2TileCount; ++i) tiles += ::GetParent(page->Set2Tile(i)->m_hWnd) == page->m_hWnd;
-        for (int i = 0; i < kSet1TileCount; ++i) tiles += ::GetParent(page->Set1Tile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kAlternativeTileCount; ++i)
+            tiles += ::GetParent(page->AlternativeTile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kSimpleViewTileCount; ++i)
+            tiles += ::GetParent(page->SimpleViewTile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kOverlayTileCount; ++i) tiles += ::GetParent(page->OverlayTile(i)->m_hWnd) == page->m_hWnd;
         EXPECT_EQ(tiles, 46);
     }
 }
@@ -72,8 +74,8 @@ TEST_F(ViewTest, EveryViewShowsWhatItsTableSaysOnEveryMachine) {
         page->ShowSimpleView();
         Pump();
         ExpectTable(kTableSimple);
-        EXPECT_TRUE(page->Set2Tile(2)->IsWindowVisible());
-        EXPECT_FALSE(page->Set2Tile(3)->IsWindowVisible());
+        EXPECT_TRUE(page->SimpleViewTile(kSimpleThird)->IsWindowVisible());
+        EXPECT_FALSE(page->SimpleViewTile(kSimpleMiles)->IsWindowVisible());
         page->ShowMediaView();
         Pump();
         ExpectTable(kTableChooser);
@@ -212,43 +214,44 @@ TEST_F(ViewTest, TheChoosersButtonsMoveOnce) {
     EXPECT_TRUE(moved.left == before.left + 100 || moved.left == before.left);
 }
 
-// Pickers: L5 opens two alternatives on a treadmill and four on a bike;
-// O6 cycles three readouts on a bike.
+// Pickers: the large pace tile opens two alternatives on a treadmill and
+// four on a bike; its overlay copy cycles three readouts on a bike.
 TEST_F(ViewTest, ReadoutPickers) {
     for (tagMACHINE_TYPE machine : {MACHINE_TREADMILL, MACHINE_BIKE}) {
         MakePage(machine);
         Begin(0);
-        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->LargeTile(4), 0);
+        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->LargeTile(kLargePace), 0);
         Pump();
         int shown = 0;
-        for (int t : {kPaceTile, kAveragePaceTile, kMphTile, kKphTile}) shown += page->Set0Tile(t)->IsWindowVisible();
+        for (int t : {kPaceTile, kAveragePaceTile, kMphTile, kKphTile})
+            shown += page->AlternativeTile(t)->IsWindowVisible();
         EXPECT_EQ(shown, machine == MACHINE_TREADMILL ? 2 : 4);
-        EXPECT_FALSE(page->LargeTile(4)->IsWindowVisible());
-        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Set0Tile(kAveragePaceTile), 0);
+        EXPECT_FALSE(page->LargeTile(kLargePace)->IsWindowVisible());
+        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->AlternativeTile(kAveragePaceTile), 0);
         Pump();
-        EXPECT_TRUE(page->LargeTile(4)->IsWindowVisible());
-        EXPECT_EQ(page->LargeTile(4)->GetCaptionId(), 54);
-        EXPECT_EQ(page->LargeChoice(4), 1);
+        EXPECT_TRUE(page->LargeTile(kLargePace)->IsWindowVisible());
+        EXPECT_EQ(page->LargeTile(kLargePace)->GetCaptionId(), 54);
+        EXPECT_EQ(page->LargeChoice(kLargePace), 1);
     }
     std::vector<int> captions;
     for (int i = 0; i < 3; ++i) {
-        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Set1Tile(5), 0);
+        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->OverlayTile(kOverlayPace), 0);
         Pump();
-        captions.push_back(page->Set1Tile(5)->GetCaptionId());
+        captions.push_back(page->OverlayTile(kOverlayPace)->GetCaptionId());
     }
     EXPECT_EQ(captions, (std::vector<int>{24, 96, 54}));
 }
 
-// Choosing the clock keeps L3's caption.
+// Choosing the clock keeps the time tile's caption.
 TEST_F(ViewTest, TheClockKeepsTheTimeCaption) {
     MakePage();
     Begin(0);
-    const int caption = page->LargeTile(2)->GetCaptionId();
-    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->LargeTile(2), 0);
-    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Set0Tile(kClockTile), 0);
+    const int caption = page->LargeTile(kLargeTime)->GetCaptionId();
+    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->LargeTile(kLargeTime), 0);
+    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->AlternativeTile(kClockTile), 0);
     Pump();
-    EXPECT_EQ(page->LargeTile(2)->GetCaptionId(), caption);
-    EXPECT_EQ(page->LargeChoice(2), 3);
+    EXPECT_EQ(page->LargeTile(kLargeTime)->GetCaptionId(), caption);
+    EXPECT_EQ(page->LargeChoice(kLargeTime), kClockChoice);
 }
 
 // Under the message popup, or locked, a tile press does nothing.
@@ -260,14 +263,14 @@ TEST_F(ViewTest, TilesUnderThePopupTakeNoPresses) {
     CWorkout record;
     Fill(record, 1, 10);
     Refresh(record);
-    EXPECT_FALSE(page->LargeTile(0)->IsEnabled());
+    EXPECT_FALSE(page->LargeTile(kLargeHeartRate)->IsEnabled());
     g_pageShared._messagePopup->Hide();
     Refresh(record);
-    EXPECT_TRUE(page->LargeTile(0)->IsEnabled());
-    Tap(Centre(*page->LargeTile(0)));
+    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsEnabled());
+    Tap(Centre(*page->LargeTile(kLargeHeartRate)));
     Pump();
-    EXPECT_FALSE(page->LargeTile(0)->IsWindowVisible());
-    EXPECT_TRUE(page->Set0Tile(kMaxHeartRateTile)->IsWindowVisible());
+    EXPECT_FALSE(page->LargeTile(kLargeHeartRate)->IsWindowVisible());
+    EXPECT_TRUE(page->AlternativeTile(kMaxHeartRateTile)->IsWindowVisible());
 }
 
 }  // namespace
