@@ -9,8 +9,8 @@
 #include "UsbMediaScreen.h"
 #include "core/Time.h"
 #include "device/MOTLINK.h"
-#include "foundation/ProgramGlobals.h"
 #include "foundation/DeviceHelpers.h"
+#include "foundation/ProgramGlobals.h"
 #include "settings/SystemSettings.h"
 
 namespace {

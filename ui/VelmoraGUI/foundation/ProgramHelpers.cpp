@@ -13,4 +13,3 @@ std::wstring Utf8ToWide(const char* text, int length) {
     if (!text || length <= 0) return std::wstring();
     return Utf8ToWide(std::string(text, (size_t)length));
 }
-

@@ -7,9 +7,9 @@
 #include "PageWnd.h"
 #include "SettingsStyles.h"
 #include "WifiInterfaceGlobal.h"
+#include "foundation/DeviceHelpers.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
-#include "foundation/DeviceHelpers.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"
 
