@@ -95,7 +95,7 @@ static_assert(kSlotKph < kReadoutSlotCount, "every slot in the layout's table");
 
 // Tiles: slot, kind and caption string id of each.
 struct TilePlace {
-    int position, kind, caption;
+    int slot, kind, caption;
 };
 constexpr int kWorkoutArrangement = 0, kOverlayArrangement = 1, kSimpleArrangement = 2;
 // clang-format off
@@ -296,12 +296,12 @@ void CWorkoutScreen::CreateTiles() {
         const TilePlace& p = kLargePlaces[i];
         CReadoutTile* tile = MakeTile(i == 2, kLargeTileValue, kLargeTileCaption, kStepUnit);
         _largeTiles[(size_t)i] = tile;
-        tile->Create(this, p.position, kWorkoutArrangement, p.kind, p.caption);
+        tile->Create(this, p.slot, kWorkoutArrangement, p.kind, p.caption);
     }
     for (int i = 0; i < kAlternativeTileCount; ++i) {
         const TilePlace& p = kAlternativePlaces[i];
         _alternativeTiles[(size_t)i] = MakeTile(false, kSmallTileValue, kSmallTileCaption, 0);
-        _alternativeTiles[(size_t)i]->Create(this, p.position, kWorkoutArrangement, p.kind, p.caption);
+        _alternativeTiles[(size_t)i]->Create(this, p.slot, kWorkoutArrangement, p.kind, p.caption);
     }
     const bool large = CSystemSettings::IsLargeScreen();
     for (int i = 0; i < kSimpleViewTileCount; ++i) {
@@ -311,12 +311,12 @@ void CWorkoutScreen::CreateTiles() {
         _simpleViewTiles[(size_t)i] = MakeTile(step, simple ? kSimpleValue : kSmallTileValue,
                                                simple ? kSimpleCaption : kSmallTileCaption, kSimpleUnit);
         const int kind = !large && i >= kSimpleFirstSmall ? kSimpleTenInchKind : p.kind;
-        _simpleViewTiles[(size_t)i]->Create(this, p.position, kSimpleArrangement, kind, p.caption);
+        _simpleViewTiles[(size_t)i]->Create(this, p.slot, kSimpleArrangement, kind, p.caption);
     }
     for (int i = 0; i < kOverlayTileCount; ++i) {
         const TilePlace& p = kOverlayPlaces[i];
         _overlayTiles[(size_t)i] = MakeTile(false, kOverlayValue, kOverlayCaption, 0);
-        _overlayTiles[(size_t)i]->Create(this, p.position, kOverlayArrangement, p.kind, p.caption);
+        _overlayTiles[(size_t)i]->Create(this, p.slot, kOverlayArrangement, p.kind, p.caption);
     }
     for (CReadoutTile* tile : _largeTiles) tile->Hide();
     for (auto* set : {&_alternativeTiles, &_simpleViewTiles})
