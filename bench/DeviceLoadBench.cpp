@@ -1,0 +1,273 @@
+// The whole device's load: CPU while idle and memory through a long workout.
+//
+// Both boot a set-up treadmill console (1368 x 768) through the launcher, as
+// scripts/run does, with the simulator process, headless, and wait for its
+// home page and for the update manager's first look at it (its backup made).
+//
+// BM_IdleCpu: every process of the device (the launcher's programs and the
+// simulator) idle on the home page for 10 s: utime + stime from /proc, as a
+// percentage of one core (counter "cpu_percent", goal under 1), with each
+// program's share and the context switches a second of all their threads
+// ("wakeups_per_s": a thread that polls shows there first).
+//
+// BM_WorkoutMemory: the console's VmRSS at home, through a 60-minute quick
+// start run at program speed 20 (three minutes; the peak of samples taken
+// every second), after it, and after 2,000 page switches by touch (home,
+// classic programs, back to home); the growth from the first home to the
+// last (counters in MiB, goal under 100 MiB throughout and no growth over the
+// switches).
+#include "DeviceRunner.h"
+#include "device/Simulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kIdleWindow = 10s;
+// After the home page: what the start leaves behind (the update manager's
+// backup, the Wi-Fi client's first round) settles before the idle window.
+constexpr auto kSettle = 5s;
+constexpr int kWorkoutMinutes = 60;
+constexpr int kProgramSpeed = 20;
+constexpr int kPageSwitches = 2000;
+// Home's "classic programs" button and the set-up page's back button.
+constexpr int kClassicX = 167, kClassicY = 480, kBackX = 75, kBackY = 127;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The fields of /proc/<pid>/stat after the command's name; field 0 is the state.
+std::vector<std::string> StatFields(const std::string& statPath) {
+    const std::string text = ReadAll(statPath);
+    const size_t close = text.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream words(text.substr(close + 2));
+    for (std::string word; words >> word;) fields.push_back(word);
+    return fields;
+}
+
+// utime + stime of a process, in clock ticks (-1 when it has gone).
+long long CpuTicks(pid_t pid) {
+    const std::vector<std::string> f = StatFields("/proc/" + std::to_string(pid) + "/stat");
+    return f.size() > 12 ? std::stoll(f[11]) + std::stoll(f[12]) : -1;
+}
+
+// The context switches of all the threads of a process.
+long long ContextSwitches(pid_t pid) {
+    long long total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::istringstream status(ReadAll(task.path().string() + "/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stoll(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+std::string ProgramName(pid_t pid) {
+    std::string name = ReadAll("/proc/" + std::to_string(pid) + "/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+// The device's processes: those started with its root in their environment
+// (the launcher and what it starts) and the simulator, whose command line
+// names the root.
+std::vector<pid_t> DeviceProcesses(const std::string& root) {
+    const std::string environment = "VELMORA_DEVICE_ROOT=" + root + '\0';
+    const std::string argument = std::string("--device-root") + '\0' + root + '\0';
+    std::vector<pid_t> pids;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = (pid_t)std::stoi(name);
+        if (pid == getpid()) continue;
+        const std::vector<std::string> stat = StatFields(entry.path().string() + "/stat");
+        if (stat.empty() || stat[0] == "Z") continue;
+        if (ReadAll(entry.path().string() + "/environ").find(environment) != std::string::npos ||
+            ReadAll(entry.path().string() + "/cmdline").find(argument) != std::string::npos)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+pid_t ConsolePid(const std::string& root) {
+    for (pid_t pid : DeviceProcesses(root))
+        if (ProgramName(pid).rfind("RQ773", 0) == 0) return pid;
+    return -1;
+}
+
+double RssMiB(pid_t pid) {
+    std::istringstream status(ReadAll("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// A set-up treadmill console booted through the launcher, on its home page.
+class BootedDevice {
+public:
+    BootedDevice() : _device(true, e2e::Console::Real) {
+        _device.SetConfig("FirstBoot", 0);
+        _device.StartSimulator();
+        // The update manager looks at the console soon, so that its backup is
+        // behind us when the measurements start.
+        _device.StartRunning({"VELMORA_SCREEN=1368x768", "VELMORA_RENOVA_WAIT_MS=1000"});
+    }
+    e2e::Device& Device() { return _device; }
+    const std::string& Root() const { return _device.Root(); }
+
+    // The console's window up, its home page presented, the update manager's
+    // backup made and what the start left behind settled.
+    bool WaitHome() {
+        if (!e2e::WaitUntil([&] { return _device.ConsoleUp(); }, 30s)) return false;
+        if (!Send("screen snapshot " + _device.Host("../pictures"), 10000)) return false;
+        if (!e2e::WaitUntil(
+                [&] {
+                    return _device.Exists("NAND/UpdateLog.TXT") || _device.Exists("Storage Card/UpdateLog.TXT");
+                },
+                60s))
+            return false;
+        std::this_thread::sleep_for(kSettle);
+        return true;
+    }
+    // One line to the simulator over a connection kept open; true on "ok".
+    bool Send(const std::string& line, int timeoutMs = 2000) {
+        if (!_client.IsConnected() && !_client.Connect(PlatformDevice_SocketPath())) return false;
+        std::string reply;
+        return _client.Send(line, reply, timeoutMs) && reply.rfind("ok", 0) == 0;
+    }
+    // A number of the simulator's status line, or -1.
+    double Status(const std::string& key) {
+        if (!_client.IsConnected() && !_client.Connect(PlatformDevice_SocketPath())) return -1;
+        std::string reply;
+        if (!_client.Send("status", reply)) return -1;
+        std::istringstream words(reply);
+        for (std::string word; words >> word;)
+            if (word.rfind(key + "=", 0) == 0) return std::atof(word.c_str() + key.size() + 1);
+        return -1;
+    }
+
+private:
+    e2e::Device _device;
+    CSimClient _client;
+};
+
+void BM_IdleCpu(benchmark::State& state) {
+    BootedDevice device;
+    if (!device.WaitHome()) {
+        state.SkipWithError("the console did not come to its home page");
+        return;
+    }
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    for (auto _ : state) {
+        std::map<pid_t, long long> cpuBefore, switchesBefore;
+        for (pid_t pid : DeviceProcesses(device.Root())) {
+            cpuBefore[pid] = CpuTicks(pid);
+            switchesBefore[pid] = ContextSwitches(pid);
+        }
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(kIdleWindow);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double total = 0, switches = 0;
+        std::map<std::string, double> byProgram;
+        for (pid_t pid : DeviceProcesses(device.Root())) {
+            const long long ticks = CpuTicks(pid) - (cpuBefore.count(pid) ? cpuBefore[pid] : 0);
+            const double percent = 100.0 * (double)ticks / (double)ticksPerSecond / seconds;
+            total += percent;
+            byProgram[ProgramName(pid)] += percent;
+            switches += (double)(ContextSwitches(pid) - (switchesBefore.count(pid) ? switchesBefore[pid] : 0));
+        }
+        state.counters["cpu_percent"] = total;
+        state.counters["wakeups_per_s"] = switches / seconds;
+        for (const auto& [program, percent] : byProgram) state.counters[program + "_percent"] = percent;
+    }
+}
+BENCHMARK(BM_IdleCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Taps home -> classic programs -> home `switches` times over; false when a
+// touch was not taken.
+bool SwitchPages(BootedDevice& device, int switches) {
+    for (int i = 0; i < switches; ++i) {
+        const bool toSetup = i % 2 == 0;
+        const int x = toSetup ? kClassicX : kBackX, y = toSetup ? kClassicY : kBackY;
+        if (!device.Send("touch tap " + std::to_string(x) + " " + std::to_string(y))) return false;
+        // A page takes its touches once it is on show.
+        std::this_thread::sleep_for(30ms);
+    }
+    return true;
+}
+
+void BM_WorkoutMemory(benchmark::State& state) {
+    BootedDevice device;
+    if (!device.WaitHome()) {
+        state.SkipWithError("the console did not come to its home page");
+        return;
+    }
+    for (auto _ : state) {
+        const pid_t console = ConsolePid(device.Root());
+        const double home = RssMiB(console);
+        // The quick start runs the "time" setting; the program speed is read
+        // at the program's start (the console sets it to 1 at its own).
+        device.Device().SetConfig("time", kWorkoutMinutes * 60);
+        device.Device().SetConfig("ProgramSpeed", kProgramSpeed);
+        if (!device.Send("key tap start")) {
+            state.SkipWithError("the start key was not taken");
+            return;
+        }
+        // The workout runs while the program's exercise steps count on.
+        const auto limit = Clock::now() + std::chrono::seconds(kWorkoutMinutes * 60 / kProgramSpeed + 120);
+        double peak = home, last = device.Status("seq");
+        auto lastStep = Clock::now();
+        while (Clock::now() < limit && Clock::now() - lastStep < 10s) {
+            std::this_thread::sleep_for(1s);
+            peak = std::max(peak, RssMiB(console));
+            const double seq = device.Status("seq");
+            if (seq != last) lastStep = Clock::now(), last = seq;
+        }
+        const double after = RssMiB(console);
+        // Back home from the result page.
+        device.Send("key tap back");
+        std::this_thread::sleep_for(2s);
+        const double beforeSwitches = RssMiB(console);
+        if (!SwitchPages(device, kPageSwitches)) {
+            state.SkipWithError("a touch was not taken");
+            return;
+        }
+        std::this_thread::sleep_for(2s);
+        const double end = RssMiB(console);
+        if (ConsolePid(device.Root()) != console) state.SkipWithError("the console restarted");
+        state.counters["home_mib"] = home;
+        state.counters["workout_peak_mib"] = peak;
+        state.counters["after_workout_mib"] = after;
+        state.counters["before_switches_mib"] = beforeSwitches;
+        state.counters["after_switches_mib"] = end;
+        state.counters["switch_growth_mib"] = end - beforeSwitches;
+        state.counters["growth_mib"] = end - home;
+    }
+}
+BENCHMARK(BM_WorkoutMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
