@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,17 +73,30 @@ long long CpuTicks(pid_t pid) {
     return f.size() > 12 ? std::stoll(f[11]) + std::stoll(f[12]) : -1;
 }
 
-// The context switches of all the threads of a process.
-long long ContextSwitches(pid_t pid) {
+long long ThreadSwitches(const std::string& taskPath) {
     long long total = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::istringstream status(ReadAll(task.path().string() + "/status"));
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::stoll(line.substr(line.find(':') + 1));
-    }
+    std::istringstream status(ReadAll(taskPath + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::stoll(line.substr(line.find(':') + 1));
     return total;
+}
+
+// The context switches of each thread of the processes, by "program/thread
+// name (tid)".
+std::map<std::string, long long> ThreadSwitchesOf(const std::vector<pid_t>& pids) {
+    std::map<std::string, long long> out;
+    for (pid_t pid : pids) {
+        const std::string program = ReadAll("/proc/" + std::to_string(pid) + "/comm");
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+            std::string name = ReadAll(task.path().string() + "/comm");
+            const std::string key = program.substr(0, program.find('\n')) + "/" + name.substr(0, name.find('\n')) +
+                                    " (" + task.path().filename().string() + ")";
+            out[key] = ThreadSwitches(task.path().string());
+        }
+    }
+    return out;
 }
 
 std::string ProgramName(pid_t pid) {
@@ -140,18 +154,21 @@ public:
     const std::string& Root() const { return _device.Root(); }
 
     // The console's window up, its home page presented, the update manager's
-    // backup made and what the start left behind settled.
-    bool WaitHome() {
-        if (!e2e::WaitUntil([&] { return _device.ConsoleUp(); }, 30s)) return false;
-        if (!Send("screen snapshot " + _device.Host("../pictures"), 10000)) return false;
+    // backup made and what the start left behind settled; empty, or what
+    // did not come.
+    std::string WaitHome() {
+        if (!e2e::WaitUntil([&] { return _device.ConsoleUp(); }, 30s)) return "the console's window";
+        const std::string pictures = _device.Host("../pictures");
+        fs::create_directories(pictures);
+        if (!Send("screen snapshot " + pictures, 10000)) return "the home page";
         if (!e2e::WaitUntil(
                 [&] {
                     return _device.Exists("NAND/UpdateLog.TXT") || _device.Exists("Storage Card/UpdateLog.TXT");
                 },
                 60s))
-            return false;
+            return "the update manager's backup";
         std::this_thread::sleep_for(kSettle);
-        return true;
+        return "";
     }
     // One line to the simulator over a connection kept open; true on "ok".
     bool Send(const std::string& line, int timeoutMs = 2000) {
@@ -177,31 +194,42 @@ private:
 
 void BM_IdleCpu(benchmark::State& state) {
     BootedDevice device;
-    if (!device.WaitHome()) {
-        state.SkipWithError("the console did not come to its home page");
+    if (const std::string missing = device.WaitHome(); !missing.empty()) {
+        state.SkipWithError(("the device did not come up: " + missing).c_str());
         return;
     }
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     for (auto _ : state) {
-        std::map<pid_t, long long> cpuBefore, switchesBefore;
-        for (pid_t pid : DeviceProcesses(device.Root())) {
-            cpuBefore[pid] = CpuTicks(pid);
-            switchesBefore[pid] = ContextSwitches(pid);
-        }
+        const std::vector<pid_t> before = DeviceProcesses(device.Root());
+        std::map<pid_t, long long> cpuBefore;
+        for (pid_t pid : before) cpuBefore[pid] = CpuTicks(pid);
+        const std::map<std::string, long long> switchesBefore = ThreadSwitchesOf(before);
         const auto start = Clock::now();
         std::this_thread::sleep_for(kIdleWindow);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        double total = 0, switches = 0;
+        const std::vector<pid_t> after = DeviceProcesses(device.Root());
+        double total = 0;
         std::map<std::string, double> byProgram;
-        for (pid_t pid : DeviceProcesses(device.Root())) {
+        for (pid_t pid : after) {
             const long long ticks = CpuTicks(pid) - (cpuBefore.count(pid) ? cpuBefore[pid] : 0);
             const double percent = 100.0 * (double)ticks / (double)ticksPerSecond / seconds;
             total += percent;
             byProgram[ProgramName(pid)] += percent;
-            switches += (double)(ContextSwitches(pid) - (switchesBefore.count(pid) ? switchesBefore[pid] : 0));
         }
+        // The threads that woke most, for whoever looks for a waker.
+        std::vector<std::pair<double, std::string>> threads;
+        double switches = 0;
+        for (const auto& [thread, count] : ThreadSwitchesOf(after)) {
+            const auto was = switchesBefore.find(thread);
+            const double perSecond = (double)(count - (was != switchesBefore.end() ? was->second : 0)) / seconds;
+            switches += perSecond;
+            threads.emplace_back(perSecond, thread);
+        }
+        std::sort(threads.rbegin(), threads.rend());
+        for (size_t i = 0; i < threads.size() && i < 8; ++i)
+            fprintf(stderr, "%8.1f wake-ups/s  %s\n", threads[i].first, threads[i].second.c_str());
         state.counters["cpu_percent"] = total;
-        state.counters["wakeups_per_s"] = switches / seconds;
+        state.counters["wakeups_per_s"] = switches;
         for (const auto& [program, percent] : byProgram) state.counters[program + "_percent"] = percent;
     }
 }
@@ -222,8 +250,8 @@ bool SwitchPages(BootedDevice& device, int switches) {
 
 void BM_WorkoutMemory(benchmark::State& state) {
     BootedDevice device;
-    if (!device.WaitHome()) {
-        state.SkipWithError("the console did not come to its home page");
+    if (const std::string missing = device.WaitHome(); !missing.empty()) {
+        state.SkipWithError(("the device did not come up: " + missing).c_str());
         return;
     }
     for (auto _ : state) {
