@@ -162,9 +162,7 @@ public:
         fs::create_directories(pictures);
         if (!Send("screen snapshot " + pictures, 10000)) return "the home page";
         if (!e2e::WaitUntil(
-                [&] {
-                    return _device.Exists("NAND/UpdateLog.TXT") || _device.Exists("Storage Card/UpdateLog.TXT");
-                },
+                [&] { return _device.Exists("NAND/UpdateLog.TXT") || _device.Exists("Storage Card/UpdateLog.TXT"); },
                 60s))
             return "the update manager's backup";
         std::this_thread::sleep_for(kSettle);

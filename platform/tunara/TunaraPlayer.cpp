@@ -7,15 +7,15 @@
 
 #include <gst/gst.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <string>
 #include <vector>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tunara {
 
@@ -136,7 +136,9 @@ private:
     double _volume = 1.0;
 };
 
-uint32_t U32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+uint32_t U32(const unsigned char* p) {
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
 
 // The path payload: UTF-16LE up to its null, within the payload's bytes.
 std::wstring PathPayload(const unsigned char* payload, size_t bytes) {

@@ -23,12 +23,12 @@
 
 #include <gst/gst.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 

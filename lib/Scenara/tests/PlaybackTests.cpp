@@ -5,8 +5,8 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>

@@ -26,7 +26,7 @@ namespace plat {
 struct ProcessRecord {
     pid_t pid = 0;
     bool child = false;
-    int pidfd = -1;          // children too: their end is watched through it
+    int pidfd = -1;  // children too: their end is watched through it
     std::atomic<bool> endWatched{false};
     uint64_t startTime = 0;
     std::string recordRoot;  // the device root that holds its record ("" none)
