@@ -10,22 +10,25 @@
 // program's share and the context switches a second of all their threads
 // ("wakeups_per_s": a thread that polls shows there first).
 //
-// BM_WorkoutMemory: the console's VmRSS at home, through a 60-minute quick
-// start run at program speed 20 (three minutes; the peak of samples taken
-// every second), after it, and after 2,000 page switches by touch (home,
-// classic programs, back to home); the growth from the first home to the
-// last (counters in MiB, goal under 100 MiB throughout and no growth over the
-// switches).
+// BM_WorkoutMemory: the console's VmRSS at home, through a quick start of
+// 60 minutes (the peak of samples taken every second), after it, and after
+// 2,000 page switches by touch (home, classic programs, back to home); the
+// growth from the first home to the last (counters in MiB, goal under 100 MiB
+// throughout and no growth over the switches). The console starts at program
+// speed 1, so the workout takes its minutes in real time;
+// VELMORA_BENCH_WORKOUT_MINUTES gives a shorter one for a quick look.
 #include "DeviceRunner.h"
 #include "device/Simulator.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +49,6 @@ constexpr auto kIdleWindow = 10s;
 // backup, the Wi-Fi client's first round) settles before the idle window.
 constexpr auto kSettle = 5s;
 constexpr int kWorkoutMinutes = 60;
-constexpr int kProgramSpeed = 20;
 constexpr int kPageSwitches = 2000;
 // Home's "classic programs" button and the set-up page's back button.
 constexpr int kClassicX = 167, kClassicY = 480, kBackX = 75, kBackY = 127;
@@ -127,6 +129,26 @@ std::vector<pid_t> DeviceProcesses(const std::string& root) {
     return pids;
 }
 
+// The quick start's minutes: VELMORA_BENCH_WORKOUT_MINUTES, else 60.
+int WorkoutMinutes() {
+    const char* text = std::getenv("VELMORA_BENCH_WORKOUT_MINUTES");
+    const int minutes = text ? std::atoi(text) : 0;
+    return minutes > 0 ? minutes : kWorkoutMinutes;
+}
+
+// Stores an integer of the console's configuration, also one that has no row
+// yet (a setting still at its default).
+bool StoreConfig(e2e::Device& device, const std::string& name, int value) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(device.Host("Nand Flash/data/velmora_config.db").c_str(), &db, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK;
+    const std::string sql = "INSERT INTO system_config (name, int_val) VALUES ('" + name + "', " +
+                            std::to_string(value) + ") ON CONFLICT (name) DO UPDATE SET int_val = excluded.int_val;";
+    done = done && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
 pid_t ConsolePid(const std::string& root) {
     for (pid_t pid : DeviceProcesses(root))
         if (ProgramName(pid).rfind("RQ773", 0) == 0) return pid;
@@ -143,8 +165,10 @@ double RssMiB(pid_t pid) {
 // A set-up treadmill console booted through the launcher, on its home page.
 class BootedDevice {
 public:
-    BootedDevice() : _device(true, e2e::Console::Real) {
+    explicit BootedDevice(int workoutMinutes = 0) : _device(true, e2e::Console::Real) {
         _device.SetConfig("FirstBoot", 0);
+        // The console reads its settings once, at its start.
+        if (workoutMinutes > 0) StoreConfig(_device, "time", workoutMinutes * 60);
         _device.StartSimulator();
         // The update manager looks at the console soon, so that its backup is
         // behind us when the measurements start.
@@ -247,7 +271,8 @@ bool SwitchPages(BootedDevice& device, int switches) {
 }
 
 void BM_WorkoutMemory(benchmark::State& state) {
-    BootedDevice device;
+    const int minutes = WorkoutMinutes();
+    BootedDevice device(minutes);
     if (const std::string missing = device.WaitHome(); !missing.empty()) {
         state.SkipWithError(("the device did not come up: " + missing).c_str());
         return;
@@ -255,16 +280,12 @@ void BM_WorkoutMemory(benchmark::State& state) {
     for (auto _ : state) {
         const pid_t console = ConsolePid(device.Root());
         const double home = RssMiB(console);
-        // The quick start runs the "time" setting; the program speed is read
-        // at the program's start (the console sets it to 1 at its own).
-        device.Device().SetConfig("time", kWorkoutMinutes * 60);
-        device.Device().SetConfig("ProgramSpeed", kProgramSpeed);
         if (!device.Send("key tap start")) {
             state.SkipWithError("the start key was not taken");
             return;
         }
         // The workout runs while the program's exercise steps count on.
-        const auto limit = Clock::now() + std::chrono::seconds(kWorkoutMinutes * 60 / kProgramSpeed + 120);
+        const auto limit = Clock::now() + std::chrono::minutes(minutes) + 2min;
         double peak = home, last = device.Status("seq");
         auto lastStep = Clock::now();
         while (Clock::now() < limit && Clock::now() - lastStep < 10s) {
@@ -285,6 +306,7 @@ void BM_WorkoutMemory(benchmark::State& state) {
         std::this_thread::sleep_for(2s);
         const double end = RssMiB(console);
         if (ConsolePid(device.Root()) != console) state.SkipWithError("the console restarted");
+        state.counters["workout_minutes"] = minutes;
         state.counters["home_mib"] = home;
         state.counters["workout_peak_mib"] = peak;
         state.counters["after_workout_mib"] = after;
