@@ -11,11 +11,12 @@
 // ("wakeups_per_s": a thread that polls shows there first).
 //
 // BM_WorkoutMemory: the console's VmRSS at home, through a quick start of
-// 60 minutes (the peak of samples taken every second), after it, and after
-// 2,000 page switches by touch (home, classic programs, back to home); the
-// growth from the first home to the last (counters in MiB, goal under 100 MiB
-// throughout and no growth over the switches). The console starts at program
-// speed 1, so the workout takes its minutes in real time;
+// 60 minutes (the peak of samples taken every second), after it, and over
+// 2,000 page switches by touch (home, classic programs, back to home): after
+// the first hundred, which fill the image cache, and after the rest. Counters
+// in MiB; the goal is under 100 MiB throughout and no growth over the
+// switches after the first hundred. The console starts at program speed 1,
+// so the workout takes its minutes in real time;
 // VELMORA_BENCH_WORKOUT_MINUTES gives a shorter one for a quick look.
 #include "DeviceRunner.h"
 #include "device/Simulator.h"
@@ -50,6 +51,7 @@ constexpr auto kIdleWindow = 10s;
 constexpr auto kSettle = 5s;
 constexpr int kWorkoutMinutes = 60;
 constexpr int kPageSwitches = 2000;
+constexpr int kWarmSwitches = 100;
 // Home's "classic programs" button and the set-up page's back button.
 constexpr int kClassicX = 167, kClassicY = 480, kBackX = 75, kBackY = 127;
 
@@ -299,7 +301,15 @@ void BM_WorkoutMemory(benchmark::State& state) {
         device.Send("key tap back");
         std::this_thread::sleep_for(2s);
         const double beforeSwitches = RssMiB(console);
-        if (!SwitchPages(device, kPageSwitches)) {
+        // The first switches decode the set-up page's pictures into the
+        // image cache: growth is counted from after them.
+        if (!SwitchPages(device, kWarmSwitches)) {
+            state.SkipWithError("a touch was not taken");
+            return;
+        }
+        std::this_thread::sleep_for(2s);
+        const double warm = RssMiB(console);
+        if (!SwitchPages(device, kPageSwitches - kWarmSwitches)) {
             state.SkipWithError("a touch was not taken");
             return;
         }
@@ -312,7 +322,8 @@ void BM_WorkoutMemory(benchmark::State& state) {
         state.counters["after_workout_mib"] = after;
         state.counters["before_switches_mib"] = beforeSwitches;
         state.counters["after_switches_mib"] = end;
-        state.counters["switch_growth_mib"] = end - beforeSwitches;
+        state.counters["after_first_switches_mib"] = warm;
+        state.counters["switch_growth_mib"] = end - warm;
         state.counters["growth_mib"] = end - home;
     }
 }
