@@ -7,6 +7,7 @@
 #include "core/DeviceRoot.h"
 #include "core/Files.h"
 #include "core/Handles.h"
+#include "core/Sync.h"
 #include "core/Time.h"
 #include "net/Winsock.h"
 
@@ -67,6 +68,7 @@ CQVManager::CQVManager() {
     // The video library's player is built first so that it is destroyed
     // after the engine, whose destructor ends a playback still under way.
     VIDEO_GetPlayStatus();
+    _stateEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     _socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -75,6 +77,7 @@ CQVManager::CQVManager() {
 CQVManager::~CQVManager() {
     Uninitialize();
     if (_socket >= 0) closesocket(_socket);
+    CloseHandle(_stateEvent);
 }
 
 CQVManager& QVManager() {
@@ -111,6 +114,7 @@ void CQVManager::JoinPlayback(bool stop) {
         if (thread && stop) _state = 0;
     }
     if (!thread) return;
+    StateChanged();
     if (!stop && _state != 0) {
         // Still playing and nobody asked it to end: keep it.
         CriticalSectionLock lock(&_threadLock);
@@ -278,7 +282,15 @@ int CQVManager::SetState(int state) {
         _endEventPending = false;
         _state = 0;
     }
+    StateChanged();
     return 0;
+}
+
+void CQVManager::StateChanged() { SetEvent(_stateEvent); }
+
+void CQVManager::WaitWhilePaused() {
+    // A change made before the wait left the event set: the state is read again.
+    while (_state == 2) WaitForSingleObject(_stateEvent, INFINITE);
 }
 
 int CQVManager::EstimateEnd() {

@@ -49,6 +49,11 @@ public:
     // Waits for a playback thread that has been asked to end (or asks it
     // first when `stop`); nothing when none runs. Never with a lock held.
     void JoinPlayback(bool stop);
+    // Wakes the playback thread's wait in the paused state; called after
+    // every change of _state made by another thread.
+    void StateChanged();
+    // The paused state's wait: until _state is no longer 2.
+    void WaitWhilePaused();
 
     std::atomic<DWORD> _parentThread{(DWORD)-1};
     std::atomic<HWND> _videoWindow{nullptr};
@@ -102,6 +107,7 @@ private:
     HANDLE _thread = nullptr;       // the playback thread, until it is joined
     CQVWorkout* _playing = nullptr;  // the course the thread plays (content lock)
     CriticalSection _threadLock;     // guards _thread
+    HANDLE _stateEvent = nullptr;    // auto-reset: set by StateChanged
 };
 
 // The engine of the library.

@@ -16,7 +16,8 @@ namespace {
 
 // One pass of the loop, then this pause: the thread polls the video library,
 // whose notification call never waits, so the course's events are handled at
-// most this far apart.
+// most this far apart. A paused course has nothing to poll: its thread
+// sleeps until the state changes.
 constexpr DWORD kPassMs = 100;
 // After a video is started: time for its graph to start before the next
 // pass reads its position.
@@ -134,7 +135,7 @@ void CQVPlayback::Pass() {
             pauseStart = now;
             Locked([] { return VIDEO_PausePlayingFile(), 0; });
         }
-        Sleep(kPassMs);
+        m.WaitWhilePaused();
         return;
     }
     if (paused) {

@@ -15,188 +15,31 @@
 // device root. Playback is a GStreamer playbin; without a sound card the
 // sound goes to a fake sink that keeps time. Each command is written to
 // standard output. The program ends on SIGTERM or SIGINT.
-#include "core/Codec.h"
+#include "TunaraPlayer.h"
+
 #include "core/DeviceRoot.h"
-#include "core/Files.h"
-#include "core/internal/DevicePath.h"
 #include "gui/Windows.h"
 #include "net/Winsock.h"
 
 #include <gst/gst.h>
 
-#include <algorithm>
-#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
-#include <unistd.h>
 
 namespace {
 
-constexpr size_t kDatagramSize = 535;
-constexpr size_t kHeaderSize = 13;
-const wchar_t* const kAudioExtensions[] = {L".mp3", L".wav", L".ogg", L".wma", L".m4a", L".flac"};
+// Written by the signal handler: the player's loop ends when it is readable.
+int g_quitPipe[2] = {-1, -1};
 
-std::atomic<bool> g_quit{false};
-
-bool IsAudioName(const std::wstring& name) {
-    std::wstring lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return (wchar_t)towlower((wint_t)c); });
-    for (const wchar_t* ext : kAudioExtensions) {
-        const size_t n = wcslen(ext);
-        if (lower.size() > n && lower.compare(lower.size() - n, n, ext) == 0) return true;
-    }
-    return false;
-}
-
-// One instance's player: a playbin, a play list and the volume.
-class Player {
-public:
-    explicit Player(int instance) : _instance(instance) {
-        _bin = gst_element_factory_make("playbin", nullptr);
-        if (!_bin) return;
-        GstElement* video = gst_element_factory_make("fakesink", nullptr);
-        if (video) g_object_set(_bin, "video-sink", video, nullptr);
-        GstElement* audio = gst_element_factory_make("autoaudiosink", nullptr);
-        if (audio) g_object_set(_bin, "audio-sink", audio, nullptr);
-    }
-    ~Player() {
-        if (!_bin) return;
-        gst_element_set_state(_bin, GST_STATE_NULL);
-        gst_object_unref(_bin);
-    }
-
-    void SetRoot(const std::wstring& root) { _root = root; }
-    void SetVolume(uint32_t level) {
-        _volume = std::min<uint32_t>(level, 15) / 15.0;
-        if (_bin) g_object_set(_bin, "volume", _volume, nullptr);
-    }
-    void PlayFile(const std::wstring& path) {
-        _list = {path};
-        _repeat = false;
-        Start(0);
-    }
-    void PlayMusic() {
-        _list.clear();
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((_root + L"\\*.*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsAudioName(found.cFileName))
-                    _list.push_back(_root + L"\\" + found.cFileName);
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-        _repeat = true;
-        if (_list.empty()) printf("TUNARA%d: no music in [%s]\n", _instance, plat::ToUtf8(_root).c_str());
-        else Start(0);
-    }
-    void Stop() {
-        _list.clear();
-        if (_bin) gst_element_set_state(_bin, GST_STATE_NULL);
-    }
-    // Moves on at the end of a file.
-    void Poll() {
-        if (!_bin) return;
-        GstBus* bus = gst_element_get_bus(_bin);
-        while (GstMessage* m = gst_bus_pop_filtered(bus, (GstMessageType)(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-            if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) printf("TUNARA%d: cannot play the file\n", _instance);
-            gst_message_unref(m);
-            const size_t next = _current + 1;
-            if (next < _list.size()) Start(next);
-            else if (_repeat && !_list.empty()) Start(0);
-            else gst_element_set_state(_bin, GST_STATE_NULL);
-        }
-        gst_object_unref(bus);
-        fflush(stdout);
-    }
-
-private:
-    void Start(size_t index) {
-        if (!_bin || index >= _list.size()) return;
-        _current = index;
-        std::string host;
-        gst_element_set_state(_bin, GST_STATE_NULL);
-        if (!plat::MapDevicePath(_list[index], host) || access(host.c_str(), R_OK) != 0) {
-            printf("TUNARA%d: no file [%s]\n", _instance, plat::ToUtf8(_list[index]).c_str());
-            return;
-        }
-        gchar* uri = gst_filename_to_uri(host.c_str(), nullptr);
-        g_object_set(_bin, "uri", uri, "volume", _volume, nullptr);
-        g_free(uri);
-        gst_element_set_state(_bin, GST_STATE_PLAYING);
-    }
-
-    int _instance;
-    GstElement* _bin = nullptr;
-    std::wstring _root;
-    std::vector<std::wstring> _list;
-    size_t _current = 0;
-    bool _repeat = false;
-    double _volume = 1.0;
-};
-
-uint32_t U32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
-
-// The path payload: UTF-16LE up to its null, within the payload's bytes.
-std::wstring PathPayload(const unsigned char* payload, size_t bytes) {
-    std::string raw(reinterpret_cast<const char*>(payload), bytes & ~(size_t)1);
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-        if (raw[i] == 0 && raw[i + 1] == 0) {
-            raw.resize(i);
-            break;
-        }
-    return plat::FromUtf16LE(raw);
-}
-
-void Handle(Player& player, int instance, const unsigned char* d, size_t size) {
-    if (size < kHeaderSize) return;
-    const uint32_t command = U32(d), length = U32(d + 9);
-    const size_t payload = std::min<size_t>(length, size - kHeaderSize);
-    const std::wstring path = PathPayload(d + kHeaderSize, std::min(size - kHeaderSize, payload + 2));
-    switch (command) {
-    case 0:
-        if (payload == 0) {
-            printf("TUNARA%d: play music\n", instance);
-            player.PlayMusic();
-        } else {
-            printf("TUNARA%d: play [%s]\n", instance, plat::ToUtf8(path).c_str());
-            player.PlayFile(path);
-        }
-        break;
-    case 3:
-        printf("TUNARA%d: stop\n", instance);
-        player.Stop();
-        break;
-    case 4:
-        printf("TUNARA%d: folder [%s]\n", instance, plat::ToUtf8(path).c_str());
-        player.SetRoot(path);
-        break;
-    case 5:
-        if (payload >= 4) {
-            printf("TUNARA%d: volume %u\n", instance, U32(d + kHeaderSize));
-            player.SetVolume(U32(d + kHeaderSize));
-        }
-        break;
-    default: printf("TUNARA%d: command %u ignored\n", instance, command); break;
-    }
-    fflush(stdout);
-}
-
-void Serve(int instance, int sock) {
-    Player player(instance);
-    unsigned char buffer[kDatagramSize + 64];
-    while (!g_quit) {
-        pollfd p{sock, POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
-            if (got > 0) Handle(player, instance, buffer, (size_t)got);
-        }
-        player.Poll();
-    }
+void Quit(int) {
+    const int saved = errno;
+    const char byte = 1;
+    (void)!write(g_quitPipe[1], &byte, 1);
+    errno = saved;
 }
 
 }  // namespace
@@ -230,11 +73,15 @@ int main(int argc, char** argv) {
     // GStreamer's start can take most of a second; datagrams wait in the
     // socket meanwhile, and the window already tells the engine it is here.
     gst_init(nullptr, nullptr);
-    std::signal(SIGTERM, [](int) { g_quit = true; });
-    std::signal(SIGINT, [](int) { g_quit = true; });
+    if (pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        fprintf(stderr, "TUNARA%d: no pipe for the quit\n", instance);
+        return 1;
+    }
+    std::signal(SIGTERM, Quit);
+    std::signal(SIGINT, Quit);
     printf("TUNARA%d: ready on port %d\n", instance, port);
     fflush(stdout);
-    Serve(instance, sock);
+    tunara::Serve(instance, sock, g_quitPipe[0], stdout);
     DestroyWindow(window);
     close(sock);
     return 0;

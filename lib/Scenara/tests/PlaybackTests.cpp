@@ -5,13 +5,25 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace qvtest {
 namespace {
+
+// Waits in real time, up to ten seconds, for what another thread does
+// while the clock stands still.
+bool InRealTime(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 using ::testing::ElementsAre;
 
@@ -175,6 +187,30 @@ TEST_F(EngineTest, PausedTimeIsNotCounted) {
     const int seconds = QV_GetCurrentTimeSeconds();
     EXPECT_GE(seconds, 4);
     EXPECT_LE(seconds, 5);
+}
+
+// A paused course's thread sleeps until its state changes: with the clock
+// standing still it resumes the video, and it ends.
+TEST_F(EngineTest, PausedPlaybackWakesForTheStateAlone) {
+    LoadThreeVideoCourse();
+    QV_SetState(1);
+    Run(1000);
+    QV_SetState(2);
+    Run(300);
+    const auto logged = [this](const std::string& call) {
+        const std::vector<std::string> log = fake->Log();
+        return std::find(log.begin(), log.end(), call) != log.end();
+    };
+    ASSERT_TRUE(logged("Pause"));
+    fake->ClearLog();
+    QV_SetState(1);
+    EXPECT_TRUE(InRealTime([&] { return logged("Run"); }));
+
+    QV_SetState(2);
+    Run(300);
+    Received(0);
+    QV_SetState(0);
+    EXPECT_TRUE(InRealTime([&] { return !Received(0).empty(); }));  // the end's stop to the music player
 }
 
 // A console's players listen where its device says; the engine looks at

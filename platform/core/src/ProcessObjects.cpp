@@ -2,13 +2,17 @@
 #include "ProcessRecord.h"
 #include "core/internal/Processes.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +64,59 @@ bool UpdateLocked(ProcessRecord& r) {
     return r.ended;
 }
 
+// One thread sleeps in poll() on the pidfds of the processes that handles
+// hold and announces each end to the waits. It keeps copies of the pidfds
+// (the records close theirs when they go) and lives as long as the program.
+class CProcessEndWatcher {
+public:
+    static CProcessEndWatcher& The() {
+        static auto* watcher = new CProcessEndWatcher;
+        return *watcher;
+    }
+    // False when the process cannot be watched (its waits poll then).
+    bool Watch(int pidfd) {
+        if (_wake < 0) return false;
+        const int fd = fcntl(pidfd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return false;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _added.push_back(fd);
+            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+        }
+        const uint64_t one = 1;
+        (void)!write(_wake, &one, sizeof one);
+        return true;
+    }
+
+private:
+    void Run() {
+        std::vector<pollfd> fds{{_wake, POLLIN, 0}};
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                for (int fd : _added) fds.push_back({fd, POLLIN, 0});
+                _added.clear();
+            }
+            if (poll(fds.data(), fds.size(), -1) < 0) continue;  // EINTR
+            uint64_t count;
+            if (fds[0].revents & POLLIN) (void)!read(_wake, &count, sizeof count);
+            bool ended = false;
+            for (size_t i = fds.size(); i-- > 1;) {
+                if (!fds[i].revents) continue;
+                close(fds[i].fd);
+                fds.erase(fds.begin() + (ptrdiff_t)i);
+                ended = true;
+            }
+            if (ended) KernelNotify();
+        }
+    }
+
+    const int _wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::mutex _mutex;
+    std::vector<int> _added;
+    std::thread _thread;
+};
+
 std::shared_ptr<ProcessObject> GetProcess(HANDLE handle) {
     auto object = HandleGetAs<ProcessObject>(handle);
     if (!object || object->IsThread()) {
@@ -84,6 +141,8 @@ void ProcessObject::OnClose() {
 }
 
 HANDLE InsertProcessHandleLocked(const std::shared_ptr<ProcessRecord>& record, bool thread) {
+    if (!record->endWatched && !record->ended && record->pidfd >= 0)
+        record->endWatched = CProcessEndWatcher::The().Watch(record->pidfd);
     ++record->handles;
     return HandleInsert(std::make_shared<ProcessObject>(record, thread));
 }

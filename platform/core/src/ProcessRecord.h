@@ -8,6 +8,8 @@
 // of its own. Any other process is reached through a pidfd taken when it was
 // opened, which always names that very process.
 // Every field changes under KernelMutex(), since waits test it from there.
+// A process with a pidfd is watched by one thread of the layer that announces
+// its end (KernelNotify), so that waits on it sleep until then.
 #pragma once
 
 #include "core/Process.h"
@@ -15,6 +17,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -23,7 +26,8 @@ namespace plat {
 struct ProcessRecord {
     pid_t pid = 0;
     bool child = false;
-    int pidfd = -1;
+    int pidfd = -1;  // children too: their end is watched through it
+    std::atomic<bool> endWatched{false};
     uint64_t startTime = 0;
     std::string recordRoot;  // the device root that holds its record ("" none)
     int handles = 0;         // open handles (a child is reaped when none is left)
@@ -42,11 +46,12 @@ struct ProcessRecord {
 // The object behind a process handle or a process's main-thread handle.
 class ProcessObject : public KernelObject {
 public:
+    static constexpr uint32_t kUnwatchedPollMs = 10;
     ProcessObject(std::shared_ptr<ProcessRecord> record, bool thread) : _record(std::move(record)), _thread(thread) {}
     bool IsWaitable() const override { return true; }
     bool IsSignaled() override;
-    // A child's end is seen by polling.
-    uint32_t RealPollMs() const override { return 10; }
+    // A process whose end is not watched is polled.
+    uint32_t RealPollMs() const override { return _record->endWatched ? 0 : kUnwatchedPollMs; }
     void OnClose() override;
 
     ProcessRecord& Record() { return *_record; }

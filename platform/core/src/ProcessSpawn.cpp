@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -184,6 +185,8 @@ extern "C" BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSE
     auto record = std::make_shared<ProcessRecord>();
     record->pid = pid;
     record->child = true;
+    // An unreaped child cannot be another process: its pidfd names it.
+    record->pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
     ProcStat stat;
     if (ReadProcStat(pid, stat)) {  // an unreaped child always has its /proc entry
         record->startTime = stat.startTime;

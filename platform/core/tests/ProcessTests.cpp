@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -129,6 +132,40 @@ TEST_F(ProcessTest, ChildIsListedWaitedForTerminatedAndKeepsItsExitCode) {
     EXPECT_TRUE(CloseHandle(pi.hProcess));
     EXPECT_FALSE(root.HostFileExists(record));
     EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, pi.dwProcessId), nullptr);
+}
+
+// The voluntary context switches of one thread of this process.
+long ThreadWakeUps(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+
+// A wait on a child sleeps until the child ends, also when it is ended from
+// outside the layer: the waiting thread does not wake to look meanwhile.
+TEST_F(ProcessTest, WaitOnAChildSleepsUntilItEnds) {
+    Install("/bin/sleep", "nand flash/sleepy.exe");
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(Start(L"\\Nand Flash\\sleepy.exe", L"60", pi)) << GetLastError();
+    std::atomic<pid_t> waiterTid{0};
+    DWORD result = 0;
+    std::thread waiter([&] {
+        waiterTid = gettid();
+        result = WaitForSingleObject(pi.hProcess, INFINITE);
+    });
+    while (!waiterTid) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into its wait
+    const long before = ThreadWakeUps(waiterTid);
+    // A poll of the child would wake the waiter about twenty times here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(ThreadWakeUps(waiterTid) - before, 2);
+    kill((pid_t)pi.dwProcessId, SIGKILL);
+    waiter.join();
+    EXPECT_EQ(result, (DWORD)WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
 }
 
 // The shell checks what it was given and exits with its third argument: 3
