@@ -150,7 +150,6 @@ TEST(ViewportOrigin, ShiftsEveryLogicalPointAndCountsFromTheDcsCorner) {
     FillRect(c.Dc(), &r, brush);
     DeleteObject(brush);
     BitBlt(c.Dc(), 1, 2, 2, 1, source.Dc(), 0, 0, SRCCOPY);  // lands at (4, 3): R, then K
-    EXPECT_EQ(Picture(c, R), "......\n..##..\n..##..\n....#.\n");
     // Reads go through the same shift, as source and as pixel.
     EXPECT_EQ(GetPixel(c.Dc(), -1, 0), R);
     Canvas copy(1, 1, Dib(24));
@@ -166,7 +165,7 @@ TEST(ViewportOrigin, ShiftsEveryLogicalPointAndCountsFromTheDcsCorner) {
     ASSERT_TRUE(SetViewportOrgEx(c.Dc(), 0, 0, &previous));
     EXPECT_EQ(previous.x, 3);
     EXPECT_EQ(previous.y, 1);
-    EXPECT_EQ(GetPixel(c.Dc(), 2, 1), R);
+    EXPECT_EQ(Picture(c, R), "......\n..##..\n..##..\n....#.\n");
     EXPECT_FALSE(SetViewportOrgEx(nullptr, 1, 1, nullptr));
 }
 
