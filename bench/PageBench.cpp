@@ -126,12 +126,14 @@ void BM_MessagePopupZoomFrame(benchmark::State& state) {
     const auto frames =
         PopupZoomFrames(POINT{100, 700}, popup.GetBoxRect(), kMessagePopupStep, kMessagePopupZoom, +1);
     HDC window = ::GetDC(popup.m_hWnd);
+    CMemoryDC frameSurface(kWidth, kHeight);  // the zoom's own, as in a play
+    HDC composed = frameSurface.GetHdc();
     size_t i = 0;
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        ComposeOverCapture(g_backBuffer->GetHdc(), kWidth, kHeight, box, frames[i++ % frames.size()]);
-        BitBlt(window, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        ComposeOverCapture(composed, kWidth, kHeight, box, frames[i++ % frames.size()]);
+        BitBlt(window, 0, 0, kWidth, kHeight, composed, 0, 0, SRCCOPY);
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     ::ReleaseDC(popup.m_hWnd, window);

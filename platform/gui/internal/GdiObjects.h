@@ -96,10 +96,12 @@ public:
     // The surface drawn into; never null for a live DC.
     Surface* Target() const { return _dcKind == DcKind::Memory ? _bitmap->_surface.get() : _screen.get(); }
     // Logical to device (surface) coordinates.
-    int DeviceX(int x) const { return x + _origin.x; }
-    int DeviceY(int y) const { return y + _origin.y; }
+    POINT Offset() const { return POINT{_origin.x + _viewport.x, _origin.y + _viewport.y}; }
+    int DeviceX(int x) const { return x + _origin.x + _viewport.x; }
+    int DeviceY(int y) const { return y + _origin.y + _viewport.y; }
     RECT ToDevice(const RECT& r) const {
-        return RECT{r.left + _origin.x, r.top + _origin.y, r.right + _origin.x, r.bottom + _origin.y};
+        const POINT o = Offset();
+        return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
     }
     // True when the device pixel lies on the surface and in the clip.
     bool Visible(int dx, int dy) const;
@@ -118,7 +120,8 @@ public:
     COLORREF _bkColour = 0xFFFFFF;
     int _bkMode = OPAQUE;
     POINT _position{0, 0};
-    POINT _origin{0, 0};  // device position of logical (0, 0)
+    POINT _origin{0, 0};    // device position of the DC's corner (a window DC's window)
+    POINT _viewport{0, 0};  // SetViewportOrgEx: logical (0, 0) lies here from the corner
     bool _hasClip = false;  // without one the whole surface is open
     Region _clip;  // device coordinates
     HWND _window = nullptr;  // a window DC's window

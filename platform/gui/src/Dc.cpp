@@ -1,4 +1,5 @@
 // Memory DCs and the drawing state every DC carries.
+#include "gui/GdiViewport.h"
 #include "gui/internal/GdiObjects.h"
 #include "gui/internal/Screen.h"
 
@@ -102,6 +103,14 @@ extern "C" int SetBkMode(HDC hdc, int mode) {
         int previous = dc._bkMode;
         dc._bkMode = mode;
         return previous;
+    });
+}
+
+extern "C" BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
+    return WithDc(hdc, FALSE, [&](GdiDc& dc) {
+        if (previous) *previous = dc._viewport;
+        dc._viewport = POINT{x, y};
+        return TRUE;
     });
 }
 

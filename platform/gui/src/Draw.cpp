@@ -82,8 +82,9 @@ void DrawLineLocked(GdiDc& dc, int x0, int y0, int x1, int y1) {
     uint32_t raw = s.Encode(ColorToBgrx(pen._colour));
     int w = std::max(1, pen._width);
     std::vector<POINT> foot = PenFootprint(w);
-    int64_t ax = (int64_t)x0 + dc._origin.x, ay = (int64_t)y0 + dc._origin.y;
-    int64_t bx = (int64_t)x1 + dc._origin.x, by = (int64_t)y1 + dc._origin.y;
+    const POINT o = dc.Offset();
+    int64_t ax = (int64_t)x0 + o.x, ay = (int64_t)y0 + o.y;
+    int64_t bx = (int64_t)x1 + o.x, by = (int64_t)y1 + o.y;
     // A line reaching far off the surface is first cut to the surface (with
     // the pen's margin), so that its length does not cost time.
     const int64_t margin = w + 1;

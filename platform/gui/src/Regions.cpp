@@ -104,7 +104,7 @@ extern "C" int GetClipBox(HDC hdc, LPRECT rect) {
         return NULLREGION;
     }
     const RECT box = drawable.Bounds();
-    *rect =
-        RECT{box.left - dc->_origin.x, box.top - dc->_origin.y, box.right - dc->_origin.x, box.bottom - dc->_origin.y};
+    const POINT o = dc->Offset();
+    *rect = RECT{box.left - o.x, box.top - o.y, box.right - o.x, box.bottom - o.y};
     return KindOf(drawable);
 }

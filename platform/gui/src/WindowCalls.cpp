@@ -136,11 +136,21 @@ extern "C" HWND SetParent(HWND hwnd, HWND newParent) {
             }
     }
     HWND old = n->record->parent;
-    ChangeLocked(n, true, [&] {
+    auto relink = [&] {
         UnlinkLocked(n);
         n->record->parent = newParent;
         LinkLocked(n, np, Stack::Top);
-    });
+    };
+    // A window that shows neither before nor after covers and uncovers
+    // nothing (a shared control moved to a page not yet shown): its regions
+    // are worked out when it shows.
+    const bool showsAfter = n->HasStyle(WS_VISIBLE) && (!np || IsVisibleLocked(np));
+    if (!IsVisibleLocked(n) && !showsAfter) {
+        relink();
+        RefreshDcsLocked();
+    } else {
+        ChangeLocked(n, true, relink);
+    }
     SetLastError(ERROR_SUCCESS);
     return old;
 }

@@ -1,4 +1,5 @@
 #include "GdiTestUtil.h"
+#include "gui/GdiViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,38 @@ TEST(Pixels, OutsideTheSurfaceAreInvalid) {
     // An indexed target reports the colour it could hold.
     Canvas one(1, 1, Dib(1, true, {K, RGB(255, 255, 255)}));
     EXPECT_EQ(SetPixel(one.Dc(), 0, 0, RGB(200, 210, 220)), RGB(255, 255, 255));
+}
+
+TEST(ViewportOrigin, ShiftsEveryLogicalPointAndCountsFromTheDcsCorner) {
+    Canvas c(6, 4, Dib(24));
+    Canvas source(2, 1, Dib(24));
+    source.Set({R, K});
+    POINT previous{-1, -1};
+    ASSERT_TRUE(SetViewportOrgEx(c.Dc(), 3, 1, &previous));
+    EXPECT_EQ(previous.x, 0);
+    EXPECT_EQ(previous.y, 0);
+    HBRUSH brush = CreateSolidBrush(R);
+    RECT r{-1, 0, 1, 2};
+    FillRect(c.Dc(), &r, brush);
+    DeleteObject(brush);
+    BitBlt(c.Dc(), 1, 2, 2, 1, source.Dc(), 0, 0, SRCCOPY);  // lands at (4, 3): R, then K
+    // Reads go through the same shift, as source and as pixel.
+    EXPECT_EQ(GetPixel(c.Dc(), -1, 0), R);
+    Canvas copy(1, 1, Dib(24));
+    BitBlt(copy.Dc(), 0, 0, 1, 1, c.Dc(), 1, 2, SRCCOPY);
+    EXPECT_EQ(GetPixel(copy.Dc(), 0, 0), R);
+    RECT box;
+    GetClipBox(c.Dc(), &box);
+    EXPECT_EQ(box.left, -3);
+    EXPECT_EQ(box.top, -1);
+    EXPECT_EQ(box.right, 3);
+    EXPECT_EQ(box.bottom, 3);
+    // A new origin replaces the old one rather than adding to it.
+    ASSERT_TRUE(SetViewportOrgEx(c.Dc(), 0, 0, &previous));
+    EXPECT_EQ(previous.x, 3);
+    EXPECT_EQ(previous.y, 1);
+    EXPECT_EQ(Picture(c, R), "......\n..##..\n..##..\n....#.\n");
+    EXPECT_FALSE(SetViewportOrgEx(nullptr, 1, 1, nullptr));
 }
 
 }  // namespace

@@ -251,6 +251,33 @@ TEST_F(WindowTreeTest, ReparentingMovesTheWindowOntoItsNewParent) {
     DestroyWindow(behind);
 }
 
+TEST_F(WindowTreeTest, AWindowMovedBetweenHiddenParentsShowsWithItsNewOne) {
+    TestWindow back(kBlack), left(kBlue), right(kGreen), button(kRed);
+    back.Create(nullptr, {0, 0, 400, 300});
+    left.Create(back, {0, 0, 200, 300}, 0);
+    right.Create(back, {200, 0, 400, 300}, 0);
+    button.Create(left, {20, 20, 80, 80});
+    Pump();
+    HDC dc = GetDC(button);  // a DC held meanwhile follows the window
+
+    SetParent(button, right);
+    Pump();
+    EXPECT_TRUE(AreaIs({0, 0, 400, 300}, kBlack));
+    ShowWindow(right, SW_SHOW);
+    Pump();
+    EXPECT_TRUE(AreaIs({220, 20, 280, 80}, kRed));
+    EXPECT_TRUE(AreaIs({200, 0, 400, 20}, kGreen));
+    HBRUSH yellow = CreateSolidBrush(kYellow);
+    RECT all{0, 0, 60, 60};
+    FillRect(dc, &all, yellow);
+    EXPECT_TRUE(AreaIs({220, 20, 280, 80}, kYellow));
+    ShowWindow(left, SW_SHOW);
+    Pump();
+    EXPECT_TRUE(AreaIs({0, 0, 200, 300}, kBlue));
+    ReleaseDC(button, dc);
+    DeleteObject(yellow);
+}
+
 TEST_F(WindowTreeTest, DestroyingAChildUncoversItsParent) {
     TestWindow page(kBlue);
     page.Create(nullptr, {0, 0, 400, 300});

@@ -127,11 +127,10 @@ void CConsoleWnd::InitGpio() {
         _gpio.AudioLineInEnable();
 }
 
-// The back buffer, the image library of the screen, the layout metrics and
-// the user list, before any window reads them.
+// The image library of the screen, the layout metrics and the user list,
+// before any window reads them.
 void CConsoleWnd::LoadStartupResources() {
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
-    CreateBackBuffer(width, height);
     g_imageModule = LoadLibraryW(width == kLargeScreenWidth ? L"VelmoraImages.dll" : L"VelmoraImages10Inch.dll");
     if (!g_imageModule) vcs::DebugOut(L"Start-up: no image library; the console shows no pictures");
     g_layoutMetrics = new CLayoutMetrics;
@@ -144,7 +143,6 @@ void CConsoleWnd::LoadStartupResources() {
 }
 
 void CConsoleWnd::FreeStartupResources() {
-    FreeBackBuffer();
     if (g_imageModule) FreeLibrary(g_imageModule);
     g_imageModule = nullptr;
     delete g_layoutMetrics;

@@ -1,16 +1,18 @@
 // Off-screen surfaces of the console, the key colour and colour scaling.
 //
-// The console never paints straight onto the screen: a window composes its
-// picture in an off-screen surface and copies it to its window in one blit.
-// CMemoryDC is that surface: a memory DC with a bitmap of its own selected,
-// either compatible with a DC (the screen's, usually) or a 24-bit DIB section
-// whose pixels the program can reach.
+// Windows paint straight into their paint DC (controls/BaseWnd.h); a
+// picture made once and drawn often (a gauge's layers, a row of a list, a
+// screen capture, a popup's box) lives off screen. CMemoryDC is that
+// surface: a memory DC with a bitmap of its own selected, either compatible
+// with a DC (the screen's, usually) or a 24-bit DIB section whose pixels the
+// program can reach.
 //
-// Shared surfaces: g_backBuffer (screen size, made by the main window at
-// start-up with CreateBackBuffer, freed at shutdown) and g_screenCapture
-// (1368 x 768 on every screen, made before wWinMain, never freed), where
-// overlays keep the screen they dim. Both belong to the GUI thread; the GDI
-// calls themselves are safe from any thread, the surfaces have no lock.
+// Shared surfaces: g_backBuffer (screen size, made with CreateBackBuffer by
+// the tools and tests that compose a screen aside; no console window paints
+// through it) and g_screenCapture (1368 x 768 on every screen, made before
+// wWinMain, never freed), where overlays keep the screen they dim. Both
+// belong to the GUI thread; the GDI calls themselves are safe from any
+// thread, the surfaces have no lock.
 //
 // KEY_COLOR is see-through in every transparent copy; widgets fill their
 // surfaces with it before drawing what may be partly transparent.

@@ -7,6 +7,7 @@
 #include "foundation/TextElement.h"
 
 #include "gui/CPaintDC.h"
+#include "gui/GdiViewport.h"
 
 // Start values, set once before the program runs.
 bool g_wifiConnecting = false;
@@ -29,6 +30,12 @@ namespace {
 
 // The platform cursor set before the pointer is parked; nothing draws it.
 constexpr int kParkedCursor = 445;
+
+// The window's parent when it is a console window, else null.
+CBaseWnd* ParentWindow(const CWnd* window) {
+    HWND parent = window->m_hWnd ? ::GetParent(window->m_hWnd) : nullptr;
+    return parent ? dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(parent)) : nullptr;
+}
 
 }  // namespace
 
@@ -116,35 +123,45 @@ void CBaseWnd::PaintOverlapInto(CBaseWnd* requester, int left, int top, int, int
 
 void CBaseWnd::OnPaint() {
     CPaintDC paint(this);
-    if (!g_backBuffer) return;
     const RECT client{0, 0, GetWidth(), GetHeight()};
     if (!_paintsPart) _paintPart = client;
     else if (!IntersectRect(&_paintPart, &paint.m_ps.rcPaint, &client)) return;
-    HDC back = g_backBuffer->GetHdc();
-    ComposeUnder(back, paint.m_hDC);
-    DrawContent(back);
-    BitBlt(paint.m_hDC, _paintPart.left, _paintPart.top, _paintPart.right - _paintPart.left,
-           _paintPart.bottom - _paintPart.top, back, 0, 0, SRCCOPY);
+    // The paint DC reaches only the invalid part the window shows; the part
+    // being painted starts at its logical origin.
+    HDC dc = paint.m_hDC;
+    SetViewportOrgEx(dc, _paintPart.left, _paintPart.top, nullptr);
+    // An underlay copies what the screen shows under this window: while one
+    // lies here, the screen must still hold it when the parent's part is
+    // composed, so the part is composed aside and copied in.
+    bool underlayHere = false;
+    if (_paintUnder == PaintUnder::kParent || _paintUnder == PaintUnder::kParentOnly) {
+        RECT overlap;
+        for (CBaseWnd* w = ParentWindow(this); w && !underlayHere; w = ParentWindow(w))
+            for (CBaseWnd* underlay : w->_underlays)
+                if (underlay->GetVisibleOverlap(this, &overlap)) underlayHere = true;
+    }
+    if (underlayHere) {
+        CMemoryDC aside(_paintPart.right - _paintPart.left, _paintPart.bottom - _paintPart.top);
+        ComposeUnder(aside.GetHdc(), dc);
+    } else {
+        ComposeUnder(dc, dc);
+    }
+    DrawContent(dc);
 }
 
 void CBaseWnd::ComposeUnder(HDC back, HDC paintDc) {
+    const RECT& p = _paintPart;
     switch (_paintUnder) {
-    case PaintUnder::kBackground: {
-        // Under the children and outside the invalid part the background
-        // would be drawn for nothing: the blit cannot reach there.
-        CPaintAreaClip clip(back, m_hWnd, paintDc);
-        DrawTo(nullptr, _paintPart.left, _paintPart.top, _paintPart.right, _paintPart.bottom, back);
-        break;
-    }
+    case PaintUnder::kBackground: DrawTo(nullptr, p.left, p.top, p.right, p.bottom, back); break;
     case PaintUnder::kParent:
     case PaintUnder::kParentOnly:
-        FillRectColor(back, RECT{0, 0, _paintPart.right - _paintPart.left, _paintPart.bottom - _paintPart.top},
-                      KEY_COLOR);
-        DrawParentPart(this, _paintPart.left, _paintPart.top, _paintPart.right, _paintPart.bottom, back);
+        FillRectColor(back, RECT{0, 0, p.right - p.left, p.bottom - p.top}, KEY_COLOR);
+        DrawParentPart(this, p.left, p.top, p.right, p.bottom, back);
         if (_paintUnder == PaintUnder::kParent) PaintBackgroundPart(back);
         break;
     case PaintUnder::kNothing: break;
     }
+    if (back != paintDc) BitBlt(paintDc, 0, 0, p.right - p.left, p.bottom - p.top, back, 0, 0, SRCCOPY);
 }
 
 void CBaseWnd::PaintBackgroundPart(HDC back) {
@@ -156,8 +173,7 @@ void CBaseWnd::PaintBackgroundPart(HDC back) {
 }
 
 void CBaseWnd::DrawParentPart(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    HWND parentWindow = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-    auto* parent = parentWindow ? dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(parentWindow)) : nullptr;
+    CBaseWnd* parent = ParentWindow(this);
     if (!parent) return;
     const RECT& place = _windowRect;
     parent->DrawTo(requester, left + place.left, top + place.top, right + place.left, bottom + place.top, dc);

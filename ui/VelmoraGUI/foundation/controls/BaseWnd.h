@@ -17,18 +17,20 @@
 // buttons (redrawn, reloaded and released through the window), its reload
 // list (text elements and images reloaded at a language or image change) and
 // its underlays (windows whose on-screen pixels lie behind its buttons).
-// Painting: OnPaint is the one paint routine of every window. It composes
-// in the back buffer what lies under the window (PaintUnder: the window's
-// background alone; or, for a see-through child, KEY_COLOR, the parent's
-// part behind it and then its background, or without the background when
-// DrawContent draws it only where it shows (an image button's normal image,
-// which a narrower pressed image leaves uncovered); or nothing, when the
-// window draws every pixel itself), has DrawContent draw the window's own picture over
-// it, and copies the result to the window in one blit. Windows override
-// DrawContent only. The parent's part comes from its DrawTo: its background
-// part, and what each visible underlay shows on the screen there
-// (PaintOverlapInto), so an underlay must be painted before the buttons over
-// it.
+// Painting: OnPaint is the one paint routine of every window. It draws
+// straight into the window's paint DC, which reaches only the invalid part
+// the window shows: first what lies under the window (PaintUnder: the
+// window's background alone; or, for a see-through child, KEY_COLOR, the
+// parent's part behind it and then its background, or without the
+// background when DrawContent draws it only where it shows (an image
+// button's normal image, which a narrower pressed image leaves uncovered);
+// or nothing, when the window draws every pixel itself), then DrawContent,
+// the window's own picture over it. Windows override DrawContent only. The
+// parent's part comes from its DrawTo: its background part, and what each
+// visible underlay shows on the screen there (PaintOverlapInto), so an
+// underlay must be painted before the windows over it; while an underlay
+// lies under the window its parent's part is composed in a surface of its
+// own and copied in, as the screen must still show what the underlay reads.
 //
 // Children report to their parents by posted messages (ConsoleMessages.h),
 // never by calls. GUI thread only.
@@ -70,7 +72,8 @@ public:
     virtual void Hide();
     // The window's own picture over what lies under it, in window
     // coordinates at the origin of dc; a window painting part by part draws
-    // shifted by (-PaintPart().left, -PaintPart().top).
+    // shifted by (-PaintPart().left, -PaintPart().top), which dc's viewport
+    // origin puts back in place.
     virtual void DrawContent(HDC dc);
     // MoveWindow, then the rectangle becomes the window rect.
     virtual void SetWindowRect(const RECT* rect, BOOL repaint);
@@ -78,7 +81,8 @@ public:
     // the requester into dc, KEY_COLOR see-through. (left, top) is taken as
     // a screen point, as on the full-screen pages that use underlays.
     virtual void PaintOverlapInto(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc);
-    // What lies under the window, DrawContent, one blit (see above).
+    // What lies under the window, then DrawContent, on the paint DC (see
+    // above).
     void OnPaint();
     virtual void OnLButtonDown(UINT flags, CPoint point);
     virtual void OnLButtonUp(UINT flags, CPoint point);
@@ -126,8 +130,8 @@ protected:
         kNothing,     // DrawContent draws every pixel
     };
     void SetPaintUnder(PaintUnder under) { _paintUnder = under; }
-    // Only the part that needs painting is composed, at the back buffer's
-    // origin: for a large window whose changes are small.
+    // Only the part that needs painting is composed, at the paint DC's
+    // logical origin: for a large window whose changes are small.
     void SetPaintsPart(bool part) { _paintsPart = part; }
     // The part of the window the paint under way composes (the whole window
     // unless it paints part by part).
@@ -147,6 +151,10 @@ protected:
     bool _shown;
 
 private:
+    // What lies under the window, for the paint part, at the origin of
+    // `back`, then on paintDc: `back` is the paint DC itself, or a surface of
+    // the part's size, copied to paintDc at the end, while an ancestor's
+    // underlay reads the screen under the window.
     void ComposeUnder(HDC back, HDC paintDc);
     // The background's share of the paint part at the origin of back.
     void PaintBackgroundPart(HDC back);

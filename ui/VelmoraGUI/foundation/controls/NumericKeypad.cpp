@@ -471,7 +471,7 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
     // each time.
     CImage* parentImage = parent && parent->HasBackground() ? parent->GetBackgroundImage() : nullptr;
     const int w = GetWidth(), h = GetHeight();
-    if (!parentImage || !g_backBuffer || w <= 0 || h <= 0) return false;
+    if (!parentImage || w <= 0 || h <= 0) return false;
     const std::array<GaugeButtonDraw, 4> buttons = GaugeButtonDraws();
     // The bar and the line must leave the buttons alone: the layers hold
     // the buttons drawn over what lies under them without the bar.
@@ -490,8 +490,7 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
                                      (uintptr_t)(intptr_t)_windowRect.bottom,
                                      _hasBackground,
                                      _backgroundColor,
-                                     _enabled,
-                                     reinterpret_cast<uintptr_t>(g_backBuffer->GetBitmap())};
+                                     _enabled};
     for (CImage* picture : {parentImage, _backgroundImage, frame}) AddPicture(&signature, picture);
     for (const GaugeButtonDraw& b : buttons) {
         AddPicture(&signature, b.image);
@@ -502,12 +501,14 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
     if (!_gaugeLayers) _gaugeLayers = std::make_unique<GaugeLayers>();
     GaugeLayers& layers = *_gaugeLayers;
     layers.signature = std::move(signature);
-    HDC back = g_backBuffer->GetHdc();
-    layers.under.Create(back, w, h);
+    // Surfaces of the screen's format, as the paint DC draws into.
+    HDC screen = ::GetDC(nullptr);
+    layers.under.Create(screen, w, h);
     DrawParentBackground(layers.under.GetHdc());
     PaintBackground(0, 0, w, h, layers.under.GetHdc());
     DrawGaugeButtons(layers.under.GetHdc());
-    layers.over.Create(back, w, h);
+    layers.over.Create(screen, w, h);
+    ::ReleaseDC(nullptr, screen);
     FillRectColor(layers.over.GetHdc(), RECT{0, 0, w, h}, KEY_COLOR);
     PaintBackground(0, 0, w, h, layers.over.GetHdc());
     if (frame) frame->Draw(layers.over.GetHdc(), 0, 0, true);

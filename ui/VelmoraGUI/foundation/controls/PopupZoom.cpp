@@ -32,9 +32,12 @@ void ComposeOverCapture(HDC dc, int width, int height, CMemoryDC& box, const REC
 }
 
 void PlayPopupZoom(HDC window, int width, int height, CMemoryDC& box, const std::array<RECT, kPopupFrameCount>& frames) {
+    // Each frame reaches the window whole.
+    CMemoryDC frameSurface(width, height);
+    HDC composed = frameSurface.GetHdc();
     for (const RECT& frame : frames) {
-        ComposeOverCapture(g_backBuffer->GetHdc(), width, height, box, frame);
-        BitBlt(window, 0, 0, width, height, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        ComposeOverCapture(composed, width, height, box, frame);
+        BitBlt(window, 0, 0, width, height, composed, 0, 0, SRCCOPY);
         GdiFlush();
     }
 }

@@ -90,7 +90,7 @@ void CZoomPopup::DrawContent(HDC back) {
     const int width = GetWidth(), height = GetHeight();
     if (_direction != 0) {
         // The frames reach the display one by one, inside this paint; the
-        // last one stays in the back buffer for the paint's own copy.
+        // last one stays on the screen.
         HDC window = ::GetDC(m_hWnd);
         PlayPopupZoom(window, width, height, _boxSurface,
                       PopupZoomFrames(_start, _boxRect, kZoomPopupStep, kZoomPopupZoom, _direction));

@@ -1,6 +1,7 @@
 // The one paint routine over a page with a picture: what a see-through child
-// shows where its content draws nothing, and what a button shows around a
-// pressed image narrower than its normal one.
+// shows where its content draws nothing (over the page, over an underlay,
+// painted alone), where a window painting part by part lands, and what a
+// button shows around a pressed image narrower than its normal one.
 #include "BaseWnd.h"
 #include "ControlsTestSupport.h"
 #include "ImageButton.h"
@@ -37,6 +38,24 @@ public:
     using CBaseWnd::PaintUnder;
     explicit Square(PaintUnder under) { SetPaintUnder(under); }
     void DrawContent(HDC dc) override { FillRectColor(dc, RECT{10, 10, 20, 20}, kGreen); }
+};
+
+// A part-painting see-through child whose content is a green square at
+// (10, 10, 20, 20) of the window, drawn shifted by the part's corner.
+class PartSquare : public Square {
+public:
+    PartSquare() : Square(PaintUnder::kParentOnly) { SetPaintsPart(true); }
+    void DrawContent(HDC dc) override {
+        const RECT& part = PaintPart();
+        FillRectColor(dc, RECT{10 - part.left, 10 - part.top, 20 - part.left, 20 - part.top}, kGreen);
+    }
+};
+
+// A window that fills itself blue.
+class Blue : public CBaseWnd {
+public:
+    Blue() { SetPaintUnder(PaintUnder::kNothing); }
+    void DrawContent(HDC dc) override { FillRectColor(dc, RECT{0, 0, GetWidth(), GetHeight()}, kBlue); }
 };
 
 class PaintPath : public WindowTest {
@@ -89,6 +108,44 @@ TEST_F(PaintPath, ASeeThroughChildShowsThePagesPixelsWhereItDrawsNothing) {
             return PagePixel(x, y);
         }));
     }
+}
+
+TEST_F(PaintPath, APartPaintingChildDrawsItsPartInPlace) {
+    const int left = 50, top = 60;
+    PartSquare child;
+    child.Create(&page, left, top, left + 60, top + 40);
+    child.Show();
+    Pump();
+    auto shows = [&](int x, int y) {
+        const int cx = x - left, cy = y - top;
+        return cx >= 10 && cx < 20 && cy >= 10 && cy < 20 ? kGreen : PagePixel(x, y);
+    };
+    EXPECT_TRUE(AreaShows(RECT{left, top, left + 60, top + 40}, shows));
+
+    // Only a part reaching over the square's corner: the square and the
+    // page's pixels stay where they were.
+    const RECT part{15, 5, 45, 25};
+    child.InvalidateRect(&part, FALSE);
+    Pump();
+    EXPECT_TRUE(AreaShows(RECT{left, top, left + 60, top + 40}, shows));
+}
+
+TEST_F(PaintPath, ASeeThroughChildOverAnUnderlayKeepsShowingItWhenPaintedAlone) {
+    // The child lies over the underlay; the underlay shows first.
+    Square child(Square::PaintUnder::kParentOnly);
+    child.Create(&page, 50, 60, 110, 100);
+    Blue underlay;
+    underlay.Create(&page, 40, 40, 120, 120);
+    page.AddUnderlay(&underlay);
+    underlay.Show();
+    Pump();
+    child.Show();
+    Pump();
+    auto shows = [](int x, int y) { return x >= 60 && x < 70 && y >= 70 && y < 80 ? kGreen : kBlue; };
+    EXPECT_TRUE(AreaShows(RECT{40, 40, 120, 120}, shows));
+    child.Invalidate(FALSE);
+    Pump();
+    EXPECT_TRUE(AreaShows(RECT{40, 40, 120, 120}, shows));
 }
 
 TEST_F(PaintPath, APressedNarrowerImageLeavesThePageShowingWhereItDoesNotCover) {
