@@ -8,6 +8,7 @@
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -21,11 +22,10 @@ constexpr int kTestRow = 1, kTestCount = 2, kWattsRow = 2, kWattsCount = 3;
 // The gender pair stands at the same place of both screens.
 constexpr POINT kMaleAt = {38, 219}, kFemaleAt = {38, 277};
 constexpr int kLongestTestMinutes = 17;
-// The page background's rail behind the program buttons, with its edge, and
-// the list pages' background, whose ground and light are the same without
-// it: this page has no program buttons.
+// The list pages' background, whose ground and light are the page
+// background's without the rail behind the program buttons: this page has no
+// program buttons.
 constexpr int kPlainGround = 638;
-constexpr RECT kRailLarge = {20, 202, 286, 618}, kRailTenInch = {6, 108, 230, 474};
 
 void HideProgramButtons() {
     for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
@@ -92,7 +92,7 @@ CUserDataScreen::CUserDataScreen(CWnd* parent)
 
 void CUserDataScreen::PaintPage(HDC dc) {
     if (!_plainGround) return;
-    const RECT& r = CSystemSettings::IsLargeScreen() ? kRailLarge : kRailTenInch;
+    const RECT& r = g_layoutMetrics->menu.programRail;
     _plainGround->DrawStretched(dc, r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, false);
 }
 
