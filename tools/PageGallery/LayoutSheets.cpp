@@ -563,7 +563,10 @@ void ServiceSheet(const SheetContext& c, SheetCanvas& canvas) {
         canvas.Point(POINT{s.engineeringColumns[i], 210}, kTextMark, L"column " + to_wstring(i));
     canvas.Outline(RECT{0, 40, s.engineeringLineAEnd.x, s.engineeringLineAEnd.y}, kPathMark, L"line A");
     canvas.Outline(RECT{40, 0, s.engineeringLineBEnd.x, s.engineeringLineBEnd.y}, kPathMark, L"line B");
-    canvas.Title(L"settings page's About keypad; engineering test page (lines as their boxes)");
+    canvas.Point(s.serviceRows[0], kTextMark, L"log date");
+    canvas.Point(POINT{s.serviceRows[0].x + s.chineseDateShift, s.serviceRows[0].y + 20}, kTextMark, L"(Chinese)");
+    canvas.Point(POINT{s.serviceRows[0].x + s.japaneseDateShift, s.serviceRows[0].y + 40}, kTextMark, L"(Japanese)");
+    canvas.Title(L"settings page: About keypad, service log dates; engineering test page (lines as their boxes)");
 }
 
 void QuestionSheet(const SheetContext& c, SheetCanvas& canvas) {

@@ -402,6 +402,9 @@ struct ServicePageMetrics {
     RECT keypadAround;  // the shared keypad's rectangle on the About section, from its point
     std::array<POINT, 2> serviceHeads;
     std::array<POINT, 2> serviceRows;
+    // The service log's dates move right by these in Chinese and Japanese.
+    LONG chineseDateShift;
+    LONG japaneseDateShift;
     std::array<POINT, 4> errorColumns;
     LONG listBottom;
     LONG rowStep;  // of the log lists

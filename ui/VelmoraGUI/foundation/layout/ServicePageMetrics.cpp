@@ -64,6 +64,8 @@ ServicePageMetrics::ServicePageMetrics()
     keypadAround = PickRect(large, {0, -220, 185, 283}, {0, -100, 150, 286});
     serviceHeads = {Pick(large, {300, 70}, {215, 50}), Pick(large, {560, 70}, {420, 50})};
     serviceRows = {Pick(large, {300, 110}, {215, 85}), Pick(large, {560, 110}, {420, 85})};
+    chineseDateShift = Pick(large, 0, 10);
+    japaneseDateShift = Pick(large, 0, 5);
     const LONG errorY = Pick(large, 70, 50);
     const std::array<LONG, 4> errorX =
         large ? std::array<LONG, 4>{300, 540, 780, 960} : std::array<LONG, 4>{215, 400, 585, 720};
