@@ -39,6 +39,8 @@ constexpr int kCaptionInside = 5;
 constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
 constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
 constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
+// A connection label ends this far left of its button.
+constexpr int kLabelGap = 15;
 // Columns of the marker's left edge kept on the 10-inch screen's short lines.
 constexpr int kMarkerEdge = 8;
 
