@@ -71,6 +71,7 @@ void MenuSheet(const SheetContext& c, SheetCanvas& canvas) {
     canvas.Point(m.setupValueText, kTextMark, L"setupValueText");
     canvas.Point(m.zoomOrigin, kButtonMark, L"zoomOrigin");
     canvas.Point(m.menuBanner, kImageMark, L"menuBanner");
+    canvas.Outline(m.programRail, kImageMark, L"programRail");
     canvas.Title(L"menu: navigation, program and info buttons, value fields, set-up panel");
 }
 
@@ -100,6 +101,129 @@ void UserSheet(const SheetContext& c, SheetCanvas& canvas) {
     canvas.Point(m.levelPage.valueText, kTextMark, L"levelPage value");
     canvas.Point(m.timeZoneSelector.button, kButtonMark, L"timeZoneSelector");
     canvas.Title(L"user, first-boot and level pages (telling values)");
+}
+
+// The user page's own controls over its background: the form and local
+// profile rows, the consent lines and every button the page places.
+void UserControlsSheet(const SheetContext& c, SheetCanvas& canvas) {
+    const UserPageMetrics& u = c.metrics.menu.userPage;
+    const LONG width = c.metrics.screenRect.right, centre = width / 2;
+    canvas.Picture(619, 0, 0);
+    const SIZE frame = canvas.PictureSize(642);
+    for (int i = 0; i < 7; ++i) {
+        const POINT at{u.firstFormRow.x, u.firstFormRow.y + u.formRowStep * i};
+        canvas.Outline(RECT{at.x + 15, at.y - 20, at.x + 15 + frame.cx, at.y - 20 + frame.cy}, kWindowMark, L"");
+        canvas.Point(at, kTextMark, L"form " + to_wstring(i));
+    }
+    for (int i = 0; i < 4; ++i)
+        canvas.Point(POINT{u.firstFormRow.x, u.firstLocalRowY + u.localRowStep * i}, kTextMark,
+                     L"local " + to_wstring(i));
+    canvas.Point(POINT{centre, u.titleY}, kTextMark, L"title (half the width)");
+    for (int i = 0; i < 2; ++i) {
+        const LONG middle = u.firstConsent.y + u.consentStep * i;
+        canvas.Outline(RECT{u.firstConsent.x, middle - u.consentStep / 2, width - u.consentRightMargin,
+                            middle + u.consentStep / 2},
+                       kTextMark, i ? L"terms" : L"share");
+        canvas.Button(u.consentToggles[size_t(i)], 690, kButtonMark, L"");
+    }
+    canvas.Outline(u.childRect, kWindowMark, L"summary");
+    const RECT& summary = u.childRect;
+    canvas.Point(POINT{(summary.left + summary.right) / 2, summary.bottom + u.positionBelowSummary}, kTextMark,
+                 L"position");
+    canvas.Button(u.nextWorkoutButton, 189, kButtonMark, L"next");
+    canvas.Button(u.previousWorkoutButton, 190, kButtonMark, L"previous");
+    canvas.Button(u.historyTab, 210, kButtonMark, L"historyTab");
+    canvas.Button(u.deleteButton, 262, kButtonMark, L"deleteButton");
+    canvas.Button(u.caloriesInfoButton, 719, kButtonMark, L"calories info");
+    const wchar_t* toggles[2][2] = {{L"male", L"female"}, {L"metric", L"standard"}};
+    for (int i = 0; i < 2; ++i) {
+        canvas.Button(u.genderToggles[size_t(i)], 536, kButtonMark, toggles[0][i]);
+        canvas.Button(u.unitsToggles[size_t(i)], 536, kButtonMark, toggles[1][i]);
+    }
+    const int cloud[4] = {686, 688, 483, 483};
+    const wchar_t* cloudNames[4] = {L"create", L"log in", L"", L""};
+    for (int i = 0; i < 4; ++i)
+        canvas.Button(POINT{centre + u.cloudButtonsFromCentre[size_t(i)], u.cloudButtonsY}, cloud[i], kButtonMark,
+                      cloudNames[i]);
+    const POINT pin{u.firstFormRow.x, u.firstFormRow.y + u.formRowStep};
+    canvas.Button(POINT{pin.x + 15 + frame.cx + u.resetPasscodeOffset.x, pin.y + u.resetPasscodeOffset.y}, 483,
+                  kButtonMark, L"reset passcode (row 1)");
+    canvas.Title(L"user page: form rows, consent lines and the page's buttons (not all shown at once)");
+}
+
+// The first-boot page's steps (buttons, lines, the network rows) and the
+// region page's lines and language buttons, which share its background.
+void FirstBootSheet(const SheetContext& c, SheetCanvas& canvas) {
+    const FirstBootMetrics& f = c.metrics.menu.firstBoot;
+    canvas.Picture(619, 0, 0);
+    canvas.Point(f.subtitle, kTextMark, L"subtitle");
+    for (size_t column = 0; column < f.stepColumns.size(); ++column)
+        for (LONG row = 0; row < f.stepColumnSizes[column]; ++row)
+            canvas.Button(POINT{f.stepColumns[column], f.stepTop + f.stepPitch * row}, 536, kButtonMark,
+                          row ? L"" : L"step column " + to_wstring(column));
+    for (int i = 0; i < 2; ++i) {
+        canvas.Button(f.clockFormat[size_t(i)], 536, kButtonMark, i ? L"24 h" : L"12 h");
+        canvas.Button(f.wifiButtons[size_t(i)], 536, kButtonMark, i ? L"refresh" : L"hidden network");
+        canvas.Button(f.pageButtons[size_t(i)], i ? 597 : 599, kButtonMark, i ? L"page down" : L"page up");
+    }
+    for (int i = 0; i < 3; ++i) {
+        canvas.Outline(Moved(f.firstClockLine, POINT{0, f.lineStep * i}), kWindowMark, i ? L"" : L"clock lines");
+        canvas.Button(POINT{f.summaryList.x, f.summaryList.y + f.summaryPitch * i}, 536, kButtonMark,
+                      i ? L"" : L"summary buttons");
+    }
+    for (int i = 0; i < 6; ++i)
+        canvas.Outline(Moved(f.firstSummaryLine, POINT{0, f.lineStep * i}), kTextMark, i ? L"" : L"summary lines");
+    const WifiJoinListMetrics& wifi = c.metrics.menu.wifiJoinList;
+    for (int r = 0; r < 7; ++r) {
+        const RECT row = Moved(wifi.firstRow, POINT{0, wifi.rowStep * r});
+        canvas.Outline(row, kPathMark, r ? L"" : L"network rows");
+        canvas.Point(POINT{row.left + wifi.iconInset, row.top + wifi.markTop}, kImageMark, L"");
+        canvas.Point(POINT{row.left + wifi.textInset, row.top}, kTextMark, L"");
+        canvas.Point(POINT{row.right - wifi.checkFromRight, row.top + wifi.markTop}, kImageMark, L"");
+    }
+    canvas.Title(L"first-boot page: steps, lines and network rows (not all shown at once)");
+}
+
+void RegionSheet(const SheetContext& c, SheetCanvas& canvas) {
+    const RegionPageMetrics& r = c.metrics.menu.regionPage;
+    canvas.Picture(619, 0, 0);
+    for (int i = 0; i < kRegionLineCount; ++i) {
+        const RECT& line = r.lines[size_t(i)];
+        const LONG middle = (line.top + line.bottom) / 2;
+        canvas.Outline(line, kWindowMark, L"line " + to_wstring(i));
+        canvas.Point(POINT{r.labelRight, middle}, kTextMark, i ? L"" : L"label");
+        canvas.Point(POINT{r.valueLeft, middle}, kTextMark, i ? L"" : L"value");
+    }
+    for (int i = 0; i < 9; ++i)
+        canvas.Button(POINT{r.firstLanguageButton.x + r.languageStep.cx * (i % 3),
+                            r.firstLanguageButton.y + r.languageStep.cy * (i / 3)},
+                      536, kButtonMark, L"language " + to_wstring(i));
+    canvas.Title(L"region page: lines and language buttons");
+}
+
+void LevelSheet(const SheetContext& c, SheetCanvas& canvas) {
+    const LevelPageMetrics& l = c.metrics.menu.levelPage;
+    canvas.Picture(104, 0, 0);
+    canvas.Outline(RECT{l.origin.x, l.origin.y, l.origin.x + l.weightColumn.cx, l.origin.y + l.weightColumn.cy},
+                   kWindowMark, L"weightColumn");
+    canvas.Point(l.title, kTextMark, L"title");
+    canvas.Point(l.header, kTextMark, L"header");
+    for (int k = 0; k < 5; ++k) canvas.Point(POINT{l.firstRow.x, l.firstRow.y + l.rowStep * k}, kTextMark, L"");
+    for (int i = 0; i < 5; ++i) {
+        const POINT cell{l.firstCell.x, l.firstCell.y + l.cellStep * i};
+        canvas.Picture(192, cell.x, cell.y);
+        canvas.Outline(RECT{cell.x, cell.y, cell.x + l.cell.cx, cell.y + l.cell.cy}, kWindowMark,
+                       L"cell " + to_wstring(i));
+        canvas.Point(Add(cell, l.cellNumber), kTextMark, L"");
+        canvas.Outline(RECT{cell.x + l.firstBar.left, cell.y + l.firstBar.top,
+                            cell.x + l.firstBar.right + i * l.barGrowth, cell.y + l.firstBar.bottom},
+                       kImageMark, L"");
+    }
+    canvas.Picture(193, l.panel.x, l.panel.y);
+    canvas.Point(l.panel, kImageMark, L"panel");
+    canvas.Outline(l.infoRect, kWindowMark, L"infoRect");
+    canvas.Button(l.infoIcon, 483, kButtonMark, L"infoIcon");
+    canvas.Title(L"level page: rows, cells and their bars, panel");
 }
 
 void SettingsSheet(const SheetContext& c, SheetCanvas& canvas) {
@@ -135,6 +259,7 @@ void CourseListSheet(const SheetContext& c, SheetCanvas& canvas) {
     const POINT item = Corner(m.courseList.listRect);
     canvas.Button(m.courseItemButtons[0], 141, kButtonMark, L"previous", item);
     canvas.Button(m.courseItemButtons[1], 139, kButtonMark, L"next", item);
+    canvas.Point(Add(m.courseList.itemName, item), kTextMark, L"itemName");
     canvas.Title(L"virtual-course page: list and item buttons (first item)");
 }
 
@@ -269,7 +394,8 @@ void VideoSheet(const SheetContext& c, SheetCanvas& canvas) {
     const wchar_t* names[4] = {L"3", L"1", L"2", L"0"};
     for (int i = 0; i < 4; ++i) canvas.Button(w.videoPanelButtons[size_t(i)], images[i], kButtonMark, names[i], Corner(panel));
     canvas.Outline(w.fullScreenVideoRect, kPathMark, L"fullScreenVideoRect");
-    canvas.Title(L"workout page: video panel between the keypads");
+    canvas.Outline(w.courseVideoRect, kPathMark, L"courseVideoRect");
+    canvas.Title(L"workout page: video panel between the keypads, the course video");
 }
 
 // A media window: the iPod one, or the USB one, which has its own members on
@@ -349,7 +475,11 @@ void TrackSheet(const SheetContext& c, SheetCanvas& canvas) {
     for (LONG i = 100; i < t.pointCount; i += 100)
         if (i != 400) canvas.Point(t.path[size_t(i)], kButtonMark, to_wstring(i));
     canvas.Point(t.path[size_t(t.halfIndex)], kTextMark, L"half " + to_wstring(t.halfIndex));
-    canvas.Picture(203, t.path[size_t(t.halfIndex)].x - 22, t.path[size_t(t.halfIndex)].y - 108);
+    const POINT half = t.path[size_t(t.halfIndex)], tip = w.trackProgress.markerTip;
+    canvas.Picture(203, half.x - tip.x + t.markerOffset.x, half.y - tip.y + t.markerOffset.y);
+    // A narrower view draws the picture's right end (frameEnd wide) at its own.
+    canvas.Outline(RECT{view.right - w.trackProgress.frameEnd, view.top, view.right, view.bottom}, kImageMark,
+                   L"frameEnd");
     canvas.Point(w.trackProgress.frame, kImageMark, L"trackProgress");
     canvas.Outline(RECT{w.trackProgress.fillOrigin.x, w.trackProgress.fillOrigin.y, view.right - 20,
                         w.trackProgress.fillBottom},
@@ -402,6 +532,41 @@ void WifiSheet(const SheetContext& c, SheetCanvas& canvas) {
         canvas.Picture(664, box.left + wifi.rowMarks[size_t(r)].x, box.top + wifi.rowMarks[size_t(r)].y);
     }
     canvas.Title(L"Wi-Fi panel (box 487)");
+}
+
+void TimeZoneSheet(const SheetContext& c, SheetCanvas& canvas) {
+    canvas.Picture(619, 0, 0);
+    canvas.Dim(0.3);
+    const TimeZoneSelectorMetrics& t = c.metrics.menu.timeZoneSelector;
+    const RECT box = CentredBox(canvas, c, 487, t.boxTop);
+    canvas.Point(Add(POINT{t.captionX, 10}, Corner(box)), kTextMark, L"caption");
+    for (int r = 0; r < 6; ++r)
+        canvas.Button(POINT{t.firstRow.x, t.firstRow.y + 52 * r}, 642, kWindowMark, L"row " + to_wstring(r),
+                      Corner(box));
+    canvas.Button(t.upButton, 599, kButtonMark, L"up", Corner(box));
+    canvas.Button(POINT{t.upButton.x, t.upButton.y + 70}, 597, kButtonMark, L"down", Corner(box));
+    canvas.Button(POINT{t.upButton.x, 10}, 644, kButtonMark, L"close", Corner(box));
+    canvas.Title(L"time zone selector (box 487)");
+}
+
+// The settings page's About keypad and the engineering test page.
+void ServiceSheet(const SheetContext& c, SheetCanvas& canvas) {
+    const ServicePageMetrics& s = c.metrics.service;
+    canvas.Picture(619, 0, 0);
+    canvas.Point(s.keypad, kWindowMark, L"keypad");
+    canvas.Outline(RECT{s.keypad.x + s.keypadAround.left, s.keypad.y + s.keypadAround.top,
+                        s.keypad.x + s.keypadAround.right, s.keypad.y + s.keypadAround.bottom},
+                   kWindowMark, L"keypadAround (About)");
+    canvas.Button(POINT{c.metrics.screenRect.right / 2 + s.engineeringButtonFromCentre, 100}, 536, kButtonMark,
+                  L"engineering button");
+    for (size_t i = 0; i < s.engineeringColumns.size(); ++i)
+        canvas.Point(POINT{s.engineeringColumns[i], 210}, kTextMark, L"column " + to_wstring(i));
+    canvas.Outline(RECT{0, 40, s.engineeringLineAEnd.x, s.engineeringLineAEnd.y}, kPathMark, L"line A");
+    canvas.Outline(RECT{40, 0, s.engineeringLineBEnd.x, s.engineeringLineBEnd.y}, kPathMark, L"line B");
+    canvas.Point(s.serviceRows[0], kTextMark, L"log date");
+    canvas.Point(POINT{s.serviceRows[0].x + s.chineseDateShift, s.serviceRows[0].y + 20}, kTextMark, L"(Chinese)");
+    canvas.Point(POINT{s.serviceRows[0].x + s.japaneseDateShift, s.serviceRows[0].y + 40}, kTextMark, L"(Japanese)");
+    canvas.Title(L"settings page: About keypad, service log dates; engineering test page (lines as their boxes)");
 }
 
 void QuestionSheet(const SheetContext& c, SheetCanvas& canvas) {
@@ -480,6 +645,10 @@ std::vector<Sheet> LayoutSheets() {
         {"layout-home", ScreenSheet, HomeSheet},
         {"layout-menu", ScreenSheet, MenuSheet},
         {"layout-user", ScreenSheet, UserSheet},
+        {"layout-user-controls", ScreenSheet, UserControlsSheet},
+        {"layout-first-boot", ScreenSheet, FirstBootSheet},
+        {"layout-region", ScreenSheet, RegionSheet},
+        {"layout-level", ScreenSheet, LevelSheet},
         {"layout-settings", ScreenSheet, SettingsSheet},
         {"layout-course-list", ScreenSheet, CourseListSheet},
         {"layout-keyboard", KeyboardSize, KeyboardSheet},
@@ -497,6 +666,8 @@ std::vector<Sheet> LayoutSheets() {
         {"layout-wifi-panel", ScreenSheet, WifiSheet},
         {"layout-question-popup", ScreenSheet, QuestionSheet},
         {"layout-zoom-popup", ScreenSheet, ZoomSheet},
+        {"layout-time-zone", ScreenSheet, TimeZoneSheet},
+        {"layout-service", ScreenSheet, ServiceSheet},
         {"layout-keypads", KeypadsSize, KeypadsSheet},
     };
 }

@@ -8,6 +8,7 @@
 #include "PageWnd.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "gui/Touch.h"
 #include "settings/SystemSettings.h"
 
@@ -39,11 +40,6 @@ const PageEntry kPageFactory[kPageCount] = {
     {kFirstBootPage, &Make<CFirstBootSetupScreen>},
 };
 
-// The course video's place: an 848 x 480 area on the large screen, 512 x 300
-// on the 10-inch screen.
-constexpr RECT kLargeCourseVideo = {259, 119, 1107, 599};
-constexpr RECT kTenInchCourseVideo = {256, 108, 768, 408};
-
 }  // namespace
 
 void CConsoleWnd::CreateScreens() {
@@ -51,7 +47,7 @@ void CConsoleWnd::CreateScreens() {
     g_settingsPageHooks.resetCloudFailures = [] { SetCloudNoResponseCount(0); };
     g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
-    _courseProgram.InitQV(CSystemSettings::IsLargeScreen() ? kLargeCourseVideo : kTenInchCourseVideo);
+    _courseProgram.InitQV(g_layoutMetrics->workout.courseVideoRect);
     // The course page was made before the engine read the installed courses.
     CourseScreen()->BuildCourseList();
     _splash->Hide();

@@ -72,9 +72,32 @@ struct CalendarMetrics {
     LONG arrowSlack;    // a held arrow repeats while the touch stays this near
 };
 
+// CUserScreen. Form labels end at their row's anchor, the local profile's
+// rows share the form's x; x values "from the centre" add to half the
+// screen width.
 struct UserPageMetrics {
     std::array<POINT, 2> buttons;
     RECT childRect;
+    POINT firstFormRow;  // form rows step by formRowStep in y
+    LONG formRowStep;
+    LONG firstLocalRowY;  // local rows step by localRowStep in y
+    LONG localRowStep;
+    LONG titleY;                // centred on half the screen width
+    LONG positionBelowSummary;  // the workout's number, centred under the summary
+    POINT firstConsent;         // left and middle of the share line; the terms line consentStep lower
+    LONG consentStep;
+    LONG consentRightMargin;  // consent lines wrap this far from the screen's right edge
+    POINT nextWorkoutButton;
+    POINT previousWorkoutButton;
+    POINT historyTab;
+    POINT deleteButton;
+    POINT caloriesInfoButton;
+    std::array<POINT, 2> genderToggles;          // male, female
+    std::array<POINT, 2> unitsToggles;           // metric, standard
+    std::array<LONG, 4> cloudButtonsFromCentre;  // create, log in, create info, log-in info
+    LONG cloudButtonsY;
+    std::array<POINT, 2> consentToggles;  // share, terms
+    POINT resetPasscodeOffset;            // from the PIN frame's right edge and the row's anchor
 };
 
 // CWorkoutSummaryPanel, over the panel image's size.
@@ -142,10 +165,26 @@ struct TextViewerMetrics {
     POINT acceptButton;
 };
 
-// CLevelScreen, and the custom-program page's button handler.
+// CLevelScreen, and the custom-program page's button handler. The level
+// cells stand in a column, cellStep apart; a cell's number and its bar are
+// relative to the cell.
 struct LevelPageMetrics {
     POINT origin;
+    SIZE weightColumn;  // the set-up pages' weight keypad, from the origin
     POINT valueText;
+    POINT title;
+    POINT header;
+    POINT firstRow;  // rows step by rowStep in y
+    LONG rowStep;
+    POINT firstCell;
+    LONG cellStep;
+    SIZE cell;
+    POINT cellNumber;
+    RECT firstBar;  // the bar of cell i is i x barGrowth longer
+    LONG barGrowth;
+    POINT panel;
+    POINT infoIcon;
+    RECT infoRect;
 };
 
 struct UserProfileTextMetrics {
@@ -194,6 +233,7 @@ struct SettingsPageMetrics {
 struct CourseListMetrics {
     RECT frame;     // drawn stretched; the course choice hit-tests it too
     RECT listRect;  // the list window
+    POINT itemName;  // the course's name, centred in the list window
 };
 
 struct SettingsButtonsMetrics {
@@ -202,9 +242,53 @@ struct SettingsButtonsMetrics {
 };
 
 // CFirstBootSetupScreen; the user page shares its title and two buttons.
+// Lines are the clock and summary steps' label-and-value lines, lineStep
+// apart; values end valueInset left of a line's right edge.
 struct FirstBootMetrics {
     POINT title;
     std::array<POINT, 2> buttons;
+    POINT subtitle;
+    // Step buttons: one column of four and one of ten (large), or columns
+    // of four, eight and two (10-inch), stepPitch apart.
+    std::array<LONG, 3> stepColumns;
+    std::array<LONG, 3> stepColumnSizes;
+    LONG stepTop;
+    LONG stepPitch;
+    POINT summaryList;  // the summary's buttons, summaryPitch apart in y
+    LONG summaryPitch;
+    std::array<POINT, 2> clockFormat;  // 12 and 24 hours
+    std::array<POINT, 2> wifiButtons;  // hidden network, refresh
+    std::array<POINT, 2> pageButtons;  // previous, next
+    RECT firstClockLine;
+    RECT firstSummaryLine;
+    LONG lineStep;
+    LONG valueInset;
+};
+
+// CRegionSetupScreen's lines: time zone, time, date, language. On the large
+// screen a line's marker frames it, its label ends 15 left of it and its
+// value starts 12 inside; the 10-inch lines are only their edit markers, with
+// the label and the value left of them.
+constexpr int kRegionLineCount = 4;
+struct RegionPageMetrics {
+    std::array<RECT, kRegionLineCount> lines;
+    LONG labelRight;
+    LONG valueLeft;
+    LONG valueInset;            // values end this far left of a line's right edge
+    POINT firstLanguageButton;  // three rows of three, languageStep apart
+    SIZE languageStep;
+};
+
+// CWifiJoinList (the first-boot page's networks): rows rowStep apart; in a
+// row the signal bars at its left, the name after them, the check mark at
+// its right end.
+struct WifiJoinListMetrics {
+    RECT firstRow;
+    LONG rowStep;
+    LONG iconInset;
+    LONG textInset;
+    LONG checkFromRight;
+    LONG markTop;  // the bars and the check mark below the row's top
 };
 
 struct UserPageListMetrics {
@@ -212,9 +296,15 @@ struct UserPageListMetrics {
     LONG textX;  // x of the text lines
 };
 
+// CTimeZoneSelector, its box (image 487) centred horizontally at boxTop;
+// the rest in the box's coordinates.
 struct TimeZoneSelectorMetrics {
     POINT button;
     std::array<LONG, 3> values;
+    LONG boxTop;
+    LONG captionX;
+    POINT firstRow;
+    POINT upButton;  // the down and close buttons share its x
 };
 
 struct MenuScreenMetrics {
@@ -236,8 +326,13 @@ struct MenuScreenMetrics {
     POINT entryPadDisplayOrigin;
     POINT keyboardDisplayOrigin;
     RECT userListRect;
+    RECT programRail;  // the background's rail behind the program buttons
     CalendarMetrics calendar;
     std::array<POINT, 2> entryWidgetOrigins;
+    // The on-screen keyboard reaches from its origin to keyboardRight and
+    // the screen's bottom; the entry pad is entryPadSize from its origin.
+    LONG keyboardRight;
+    SIZE entryPadSize;
     UserPageMetrics userPage;
     SummaryPanelMetrics summaryPanel;
     std::array<POINT, 2> userChildRects;
@@ -261,11 +356,18 @@ struct MenuScreenMetrics {
     POINT statsChartTitle;
     SettingsButtonsMetrics settingsButtons;
     FirstBootMetrics firstBoot;
+    RegionPageMetrics regionPage;
+    WifiJoinListMetrics wifiJoinList;
     UserPageListMetrics userPageLists;
     TimeZoneSelectorMetrics timeZoneSelector;
     EntryLineMetrics entryLine;
     InfoPopupMetrics infoPopup;
     TextViewerMetrics textViewer;
+
+private:
+    void UserPageControls(bool large);
+    void FirstBootControls(bool large);
+    void LevelPageControls(bool large);
 };
 
 // ---- the settings and service page (screens/service) -----------------------
@@ -296,12 +398,22 @@ struct ServicePageMetrics {
     POINT infoText;  // top left
     RECT entryPad;
     RECT questionPopup;
-    POINT keypad;  // the shared keypad's point
+    POINT keypad;       // the shared keypad's point
+    RECT keypadAround;  // the shared keypad's rectangle on the About section, from its point
     std::array<POINT, 2> serviceHeads;
     std::array<POINT, 2> serviceRows;
+    // The service log's dates move right by these in Chinese and Japanese.
+    LONG chineseDateShift;
+    LONG japaneseDateShift;
     std::array<POINT, 4> errorColumns;
     LONG listBottom;
     LONG rowStep;  // of the log lists
+    // CEngineeringTestScreen: its button from half the screen width, the
+    // columns of its readings and the ends of its two diagonal test lines.
+    LONG engineeringButtonFromCentre;
+    std::array<LONG, 4> engineeringColumns;
+    POINT engineeringLineAEnd;
+    POINT engineeringLineBEnd;
 };
 
 // ---- the workout and media screens ----------------------------------------
@@ -340,6 +452,10 @@ struct TrackProgressMetrics {
     POINT frame;       // image origin of the frame
     POINT fillOrigin;  // the fill is stretched from here, its width following the progress
     LONG fillBottom;
+    POINT markerTip;  // of the marker images, from their corner
+    // A view narrower than the picture draws the picture's right end, this
+    // wide, at its own right end.
+    LONG frameEnd;
 };
 
 struct LevelSliderMetrics {
@@ -403,6 +519,8 @@ struct WorkoutScreenMetrics {
     std::array<POINT, kRemoteKeyCount + 3> remoteKeys;
     POINT remoteKeypadText;
     POINT statusItem;
+    RECT courseVideoRect;  // the course program's video area
+    LONG longPaceShift;    // a long pace's value on its large tile, to the left
 };
 
 // ---- the popups and keypads -----------------------------------------------

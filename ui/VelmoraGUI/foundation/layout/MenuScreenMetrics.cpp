@@ -53,12 +53,11 @@ constexpr KeyboardRows kKeysTenB{21, {57, 113, 169}, 53, 117, 170, 21, 0, 647, 6
 
 MenuScreenMetrics::MenuScreenMetrics()
     : setupPanelImages{}, heartRateTexts{}, navButtons{}, valueControlOrigins{}, programButtons{}, infoButtons{},
-      courseItemButtons{}, keyboardKeys{}, entryPadKeys{}, calendar{}, entryWidgetOrigins{}, userPage{},
-      summaryPanel{}, userChildRects{}, statsChart{}, levelPage{}, userProfileTexts{}, buttonClusters{},
-      customProgram{}, settingsColumns{}, regionButtons{}, regionTexts{}, regionLists{}, wifiPanel{},
-      settingsPage{}, courseList{}, settingsButtons{}, firstBoot{}, userPageLists{}, timeZoneSelector{},
-      entryLine{}, infoPopup{}, textViewer{}
-{
+      courseItemButtons{}, keyboardKeys{}, entryPadKeys{}, calendar{}, entryWidgetOrigins{}, userPage{}, summaryPanel{},
+      userChildRects{}, statsChart{}, levelPage{}, userProfileTexts{}, buttonClusters{}, customProgram{},
+      settingsColumns{}, regionButtons{}, regionTexts{}, regionLists{}, wifiPanel{}, settingsPage{}, courseList{},
+      settingsButtons{}, firstBoot{}, regionPage{}, wifiJoinList{}, userPageLists{},
+      timeZoneSelector{}, entryLine{}, infoPopup{}, textViewer{} {
     const bool large = CSystemSettings::IsLargeScreen();
     const LONG screenWidth = CSystemSettings::GetScreenWidth();
 
@@ -114,6 +113,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     entryPadDisplayOrigin = Pick(large, {37, 30}, {31, 20});
     keyboardDisplayOrigin = Pick(large, {37, 30}, {23, 20});
     userListRect = PickRect(large, {313, 178, 1033, 602}, {200, 159, 777, 503});
+    programRail = PickRect(large, {20, 202, 286, 618}, {6, 108, 230, 474});
 
     calendar.title = Pick(large, {360, 38}, {286, 29});
     for (int c = 0; c < 8; ++c) calendar.columnHeads[c] = large ? POINT{90 * c + 44, 97} : POINT{72 * c + 36, 79};
@@ -133,6 +133,9 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPage.buttons[0] = Pick(large, {1093, 285}, {800, 191});
     userPage.buttons[1] = Pick(large, {1249, 285}, {962, 191});
     userPage.childRect = PickRect(large, {1094, 348, 1301, 603}, {800, 245, 1007, 500});
+    keyboardRight = Pick(large, 1175, 893);
+    entryPadSize = large ? SIZE{376, 321} : SIZE{269, 234};
+    UserPageControls(large);
 
     // Inside the panel image kPanelImage (207 x 255 on both screens).
     summaryPanel.noWorkoutRect = {10, 95, 197, 255};
@@ -162,6 +165,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     summaryFrame = {545, 440, 621, 520};
 
     levelPage.origin = Pick(large, {1156, 246}, {850, 215});
+    levelPage.weightColumn = large ? SIZE{185, 503} : SIZE{150, 386};
     levelPage.valueText = Pick(large, {979, 257}, {714, 205});
     userProfileTexts.firstLine = Pick(large, {524, 187}, {345, 144});
     userProfileTexts.lineStep = Pick(large, 47, 44);
@@ -234,6 +238,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     courseList.frame = PickRect(large, {257, 33, 1110, 514}, {245, 49, 778, 349});
     // The name strip (image kItemBackground) across the foot of the picture.
     courseList.listRect = PickRect(large, {257, 414, 1110, 514}, {245, 269, 778, 349});
+    courseList.itemName = Pick(large, {426, 50}, {275, 40});
     statsChartTitle = Pick(large, {330, 28}, {300, 32});
 
     settingsButtons.buttons[0] = Pick(large, {1175, 536}, {190, 510});
@@ -247,6 +252,32 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPageLists.firstRow = Pick(large, {524, 140}, {380, 100});
     userPageLists.textX = 539;
     timeZoneSelector.button = Pick(large, {95, 45}, {110, 20});
+    timeZoneSelector.boxTop = Pick(large, 198, 130);
+    timeZoneSelector.captionX = Pick(large, 339, 317);
+    // The rows start under the box's title band; the paging buttons stand in
+    // a column right of them.
+    timeZoneSelector.firstRow = {110, 38};
+    timeZoneSelector.upButton = Pick(large, {622, 110}, {572, 90});
+    FirstBootControls(large);
+    regionPage.lines =
+        large ? std::array<RECT, kRegionLineCount>{{{549, 133, 950, 177},
+                                                    {549, 213, 950, 257},
+                                                    {549, 293, 950, 337},
+                                                    {549, 373, 950, 417}}}
+              : std::array<RECT, kRegionLineCount>{
+                    {{710, 112, 758, 150}, {710, 160, 758, 198}, {710, 208, 758, 246}, {710, 256, 758, 294}}};
+    regionPage.labelRight = Pick(large, 549 - 15, 395);
+    regionPage.valueLeft = Pick(large, 549 + 12, 410);
+    regionPage.valueInset = Pick(large, 50, 45);
+    regionPage.firstLanguageButton = Pick(large, {400, 440}, {280, 320});
+    regionPage.languageStep = large ? SIZE{190, 62} : SIZE{160, 52};
+    wifiJoinList.firstRow = PickRect(large, {485, 160, 885, 202}, {324, 129, 674, 167});
+    wifiJoinList.rowStep = Pick(large, 47, 49);
+    wifiJoinList.iconInset = Pick(large, 10, 8);
+    wifiJoinList.textInset = Pick(large, 58, 48);
+    wifiJoinList.checkFromRight = Pick(large, 42, 34);
+    wifiJoinList.markTop = Pick(large, 5, 6);
+    LevelPageControls(large);
 
     entryLine.keyboardCellWidth = Pick(large, 28, 20);
     entryLine.padCellWidth = 20;
@@ -271,4 +302,75 @@ MenuScreenMetrics::MenuScreenMetrics()
     textViewer.viewer = PickRect(large, {18, 46, 119, 312}, {18, 46, 111, 312});
     textViewer.closeButton = Pick(large, {622, 13}, {570, 13});
     textViewer.acceptButton = Pick(large, {621, 293}, {569, 284});
+}
+
+void MenuScreenMetrics::UserPageControls(bool large) {
+    UserPageMetrics& u = userPage;
+    u.firstFormRow = Pick(large, {560, 140}, {330, 100});
+    u.formRowStep = Pick(large, 44, 38);
+    u.firstLocalRowY = Pick(large, 200, 140);
+    u.localRowStep = Pick(large, 64, 52);
+    u.titleY = Pick(large, 85, 58);
+    u.positionBelowSummary = Pick(large, 40, 30);
+    u.firstConsent = Pick(large, {1060, 314}, {760, 238});
+    u.consentStep = Pick(large, 60, 50);
+    // On the large screen the lines end under the buttons' right edge (1355).
+    u.consentRightMargin = Pick(large, 13, 4);
+    const RECT summary = u.childRect;
+    u.nextWorkoutButton = {summary.right - Pick(large, 52, 44), summary.bottom + Pick(large, 14, 6)};
+    u.previousWorkoutButton = {summary.left, u.nextWorkoutButton.y};
+    u.historyTab = Pick(large, {1220, 470}, {880, 376});  // under the toggles
+    u.deleteButton = Pick(large, {1250, 560}, {930, 446});
+    u.caloriesInfoButton = {summary.left - Pick(large, 70, 56), summary.top};
+    const LONG toggleLeft = Pick(large, 1000, 712), toggleRight = Pick(large, 1180, 866);
+    const LONG genderY = Pick(large, 120, 86), unitsY = Pick(large, 186, 142);
+    u.genderToggles = {{{toggleLeft, genderY}, {toggleRight, genderY}}};
+    u.unitsToggles = {{{toggleLeft, unitsY}, {toggleRight, unitsY}}};
+    u.cloudButtonsFromCentre =
+        large ? std::array<LONG, 4>{-190, 70, -260, 200} : std::array<LONG, 4>{-150, 50, -210, 160};
+    u.cloudButtonsY = Pick(large, 260, 200);
+    // Each toggle stands beside its consent line, a little above its middle.
+    const LONG toggleRaise = Pick(large, 24, 20);
+    for (int i = 0; i < 2; ++i)
+        u.consentToggles[size_t(i)] = {toggleLeft, u.firstConsent.y + u.consentStep * i - toggleRaise};
+    u.resetPasscodeOffset = Pick(large, {-58, -27}, {-48, -22});
+}
+
+void MenuScreenMetrics::FirstBootControls(bool large) {
+    FirstBootMetrics& f = firstBoot;
+    f.subtitle = Pick(large, {683, 114}, {517, 94});
+    f.stepColumns = large ? std::array<LONG, 3>{400, 792, 0} : std::array<LONG, 3>{190, 437, 684};
+    f.stepColumnSizes = large ? std::array<LONG, 3>{4, 10, 0} : std::array<LONG, 3>{4, 8, 2};
+    f.stepTop = Pick(large, 130, 110);
+    f.stepPitch = Pick(large, 62, 54);
+    f.summaryList = Pick(large, {990, 130}, {40, 60});
+    f.summaryPitch = Pick(large, 62, 54);
+    f.clockFormat =
+        large ? std::array<POINT, 2>{{{538, 340}, {764, 340}}} : std::array<POINT, 2>{{{395, 262}, {595, 262}}};
+    f.wifiButtons =
+        large ? std::array<POINT, 2>{{{485, 450}, {709, 450}}} : std::array<POINT, 2>{{{324, 420}, {524, 420}}};
+    f.pageButtons =
+        large ? std::array<POINT, 2>{{{905, 160}, {905, 230}}} : std::array<POINT, 2>{{{690, 129}, {690, 190}}};
+    // The 10-inch summary lines stand one pixel below the clock's.
+    f.firstClockLine = PickRect(large, {538, 178, 940, 220}, {395, 128, 745, 166});
+    f.firstSummaryLine = PickRect(large, {538, 178, 940, 220}, {395, 129, 745, 167});
+    f.lineStep = Pick(large, 48, 49);
+    f.valueInset = Pick(large, 50, 45);
+}
+
+void MenuScreenMetrics::LevelPageControls(bool large) {
+    LevelPageMetrics& l = levelPage;
+    l.title = Pick(large, {440, 92}, {330, 72});
+    l.header = Pick(large, {765, 160}, {560, 122});
+    l.firstRow = Pick(large, {765, 206}, {560, 158});
+    l.rowStep = Pick(large, 34, 26);
+    l.firstCell = Pick(large, {300, 130}, {225, 100});
+    l.cellStep = Pick(large, 88, 66);
+    l.cell = large ? SIZE{280, 72} : SIZE{210, 54};
+    l.cellNumber = Pick(large, {40, 36}, {30, 27});
+    l.firstBar = PickRect(large, {80, 23, 116, 45}, {58, 17, 85, 35});
+    l.barGrowth = Pick(large, 36, 27);
+    l.panel = Pick(large, {950, 130}, {682, 100});
+    l.infoIcon = Pick(large, {1021, 260}, {739, 200});
+    l.infoRect = PickRect(large, {950, 130, 1142, 470}, {682, 100, 846, 350});
 }

@@ -44,7 +44,7 @@ void FillTouch(const RowTable& t, std::array<RECT, N>& rows) {
 
 ServicePageMetrics::ServicePageMetrics()
     : wideLabels{}, wideValues{}, listLabels{}, listValues{}, wideRowTouch{}, listRowTouch{}, choices{},
-      inclineButtons{}, serviceHeads{}, serviceRows{}, errorColumns{} {
+      inclineButtons{}, serviceHeads{}, serviceRows{}, errorColumns{}, engineeringColumns{} {
     const bool large = CSystemSettings::IsLargeScreen();
     FillRows(large ? kWideLarge : kWideTen, wideLabels, wideValues);
     FillRows(large ? kListLarge : kListTen, listLabels, listValues);
@@ -61,12 +61,19 @@ ServicePageMetrics::ServicePageMetrics()
     entryPad = PickRect(large, {980, 200, 980 + 376, 200 + 321}, {745, 150, 745 + 269, 150 + 234});
     questionPopup = PickRect(large, {375, 180, 994, 505}, {195, 120, 830, 453});
     keypad = Pick(large, {1010, 300}, {790, 230});
+    keypadAround = PickRect(large, {0, -220, 185, 283}, {0, -100, 150, 286});
     serviceHeads = {Pick(large, {300, 70}, {215, 50}), Pick(large, {560, 70}, {420, 50})};
     serviceRows = {Pick(large, {300, 110}, {215, 85}), Pick(large, {560, 110}, {420, 85})};
+    chineseDateShift = Pick(large, 0, 10);
+    japaneseDateShift = Pick(large, 0, 5);
     const LONG errorY = Pick(large, 70, 50);
     const std::array<LONG, 4> errorX =
         large ? std::array<LONG, 4>{300, 540, 780, 960} : std::array<LONG, 4>{215, 400, 585, 720};
     for (size_t i = 0; i < errorColumns.size(); ++i) errorColumns[i] = {errorX[i], errorY};
     listBottom = Pick(large, 740, 580);
     rowStep = 30;
+    engineeringButtonFromCentre = Pick(large, -64, -58);
+    engineeringColumns = large ? std::array<LONG, 4>{400, 600, 800, 1000} : std::array<LONG, 4>{250, 450, 650, 850};
+    engineeringLineAEnd = Pick(large, {1328, 768}, {984, 600});
+    engineeringLineBEnd = Pick(large, {1368, 738}, {1024, 560});
 }

@@ -218,6 +218,8 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     trackProgress.frame = Pick(large, {14, 416}, {39, 325});
     trackProgress.fillOrigin = Pick(large, {14, 416}, {39, 325});
     trackProgress.fillBottom = Pick(large, 426, 333);
+    trackProgress.markerTip = Pick(large, {22, 108}, {20, 88});
+    trackProgress.frameEnd = Pick(large, 20, 16);
     levelSlider.textAnchor = Pick(large, {30, 49}, {20, 35});
     levelSlider.levelWidth = Pick(large, 20, 14);
     levelSlider.barLeft = Pick(large, 115, 82);
@@ -248,4 +250,7 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     remoteKeys[kRemoteKeyCount + 2] = {120, 8};
     remoteKeypadText = {60, 32};
     statusItem = Pick(large, {330, 5}, {180, 5});
+    // 848 x 480 on the large screen, 512 x 300 on the 10-inch screen.
+    courseVideoRect = PickRect(large, {259, 119, 1107, 599}, {256, 108, 768, 408});
+    longPaceShift = Pick(large, 10, 0);
 }

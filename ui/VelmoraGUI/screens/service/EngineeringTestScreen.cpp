@@ -102,18 +102,18 @@ CEngineeringTestScreen::~CEngineeringTestScreen() = default;
 void CEngineeringTestScreen::InitLayout() {
     const LONG w = CSystemSettings::GetScreenWidth();
     if (g_engineeringLayoutWidth == w) return;
-    const bool large = CSystemSettings::IsLargeScreen();
+    const ServicePageMetrics& m = g_layoutMetrics->service;
     EngineeringLayout& l = g_engineeringLayout;
     l.status = {w / 2, 15};
-    l.button = {w / 2 - (large ? 64 : 58), 100};
-    l.columnX = large ? std::array<LONG, 4>{400, 600, 800, 1000} : std::array<LONG, 4>{250, 450, 650, 850};
+    l.button = {w / 2 + m.engineeringButtonFromCentre, 100};
+    l.columnX = m.engineeringColumns;
     l.headingY = 180;
     l.columnY = 210;
     l.heartRate = {w / 2, 200};
     l.lineAStart = {0, 40};
-    l.lineAEnd = large ? POINT{1328, 768} : POINT{984, 600};
+    l.lineAEnd = m.engineeringLineAEnd;
     l.lineBStart = {40, 0};
-    l.lineBEnd = large ? POINT{1368, 738} : POINT{1024, 560};
+    l.lineBEnd = m.engineeringLineBEnd;
     g_engineeringLayoutWidth = w;
 }
 

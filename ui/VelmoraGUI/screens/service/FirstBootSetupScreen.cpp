@@ -50,58 +50,9 @@ constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
 constexpr POINT kMarkerOffset = {15, -20};
 // The summary's last three lines stand three lines lower than the clock's.
 constexpr int kSummaryShift = 144;
-constexpr int kValueInsetLarge = 50, kValueInsetTenInch = 45;
 constexpr int kValueLeftPad = 12;
 
-// Where the page's own controls stand on each screen.
-struct FirstBootPlaces {
-    POINT subtitle;
-    // Step buttons: one column of four and one of ten (large), or columns
-    // of four, eight and two (10-inch), `stepPitch` apart.
-    std::array<LONG, 3> stepColumns;
-    std::array<int, 3> stepColumnSizes;
-    LONG stepTop, stepPitch;
-    POINT summaryList;
-    LONG summaryPitch;
-    std::array<POINT, 2> clockFormat;
-    std::array<POINT, 2> wifiButtons;  // hidden network, refresh
-    std::array<POINT, 2> pageButtons;  // previous, next
-    POINT keyboardRight;               // the keyboard's right edge (x)
-};
-
-const FirstBootPlaces& Places() {
-    static const FirstBootPlaces large = {{683, 114},
-                                          {{400, 792, 0}},
-                                          {{4, 10, 0}},
-                                          130,
-                                          62,
-                                          {990, 130},
-                                          62,
-                                          {{{538, 340}, {764, 340}}},
-                                          {{{485, 450}, {709, 450}}},
-                                          {{{905, 160}, {905, 230}}},
-                                          {1175, 0}};
-    static const FirstBootPlaces tenInch = {{517, 94},
-                                            {{190, 437, 684}},
-                                            {{4, 8, 2}},
-                                            110,
-                                            54,
-                                            {40, 60},
-                                            54,
-                                            {{{395, 262}, {595, 262}}},
-                                            {{{324, 420}, {524, 420}}},
-                                            {{{690, 129}, {690, 190}}},
-                                            {893, 0}};
-    return CSystemSettings::IsLargeScreen() ? large : tenInch;
-}
-
-RECT ClockLineRect(bool large, int i) {
-    return large ? RECT{538, 178 + 48 * i, 940, 220 + 48 * i} : RECT{395, 128 + 49 * i, 745, 166 + 49 * i};
-}
-
-RECT SummaryLineRect(bool large, int i) {
-    return large ? RECT{538, 178 + 48 * i, 940, 220 + 48 * i} : RECT{395, 129 + 49 * i, 745, 167 + 49 * i};
-}
+const FirstBootMetrics& Places() { return g_layoutMetrics->menu.firstBoot; }
 
 }  // namespace
 
@@ -119,12 +70,17 @@ ON_MESSAGE(WM_ENTRY_DONE, &CFirstBootSetupScreen::OnEntryDone)
 END_MESSAGE_MAP()
 
 CFirstBootSetupScreen::CFirstBootSetupScreen(CWnd* parent)
-    : CMenuScreen(parent), _step(FIRST_BOOT_LANGUAGE), _clockLines{},
-      _valueInset(CSystemSettings::IsLargeScreen() ? kValueInsetLarge : kValueInsetTenInch),
+    : CMenuScreen(parent), _step(FIRST_BOOT_LANGUAGE), _clockLines{}, _valueInset(Places().valueInset),
       _subMode(0), _summaryLines{}, _join(_keyboard) {
-    const bool large = CSystemSettings::IsLargeScreen();
-    for (int i = 0; i < kFirstBootClockLines; ++i) _clockLines[(size_t)i] = ClockLineRect(large, i);
-    for (int i = 0; i < kFirstBootSummaryLines; ++i) _summaryLines[(size_t)i] = SummaryLineRect(large, i);
+    const FirstBootMetrics& p = Places();
+    for (int i = 0; i < kFirstBootClockLines; ++i) {
+        _clockLines[(size_t)i] = p.firstClockLine;
+        OffsetRect(&_clockLines[(size_t)i], 0, p.lineStep * i);
+    }
+    for (int i = 0; i < kFirstBootSummaryLines; ++i) {
+        _summaryLines[(size_t)i] = p.firstSummaryLine;
+        OffsetRect(&_summaryLines[(size_t)i], 0, p.lineStep * i);
+    }
     SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
     AddReloadable(GetBackgroundImage());
     CreateChildren();
@@ -136,15 +92,13 @@ CFirstBootSetupScreen::CFirstBootSetupScreen(CWnd* parent)
 CFirstBootSetupScreen::~CFirstBootSetupScreen() { ReturnWifiPanel(this); }
 
 void CFirstBootSetupScreen::CreateChildren() {
-    const bool large = CSystemSettings::IsLargeScreen();
-    const FirstBootPlaces& p = Places();
-    const FirstBootMetrics& m = g_layoutMetrics->menu.firstBoot;
+    const FirstBootMetrics& p = Places();
     auto make = [&](CImageButton& button, int normal, int pressed, POINT at, int index) {
         button.Create(this, g_imageModule, normal, pressed, at.x, at.y, index);
         AddButton(&button);
     };
-    make(_backButton, kBackImage, kBackPressedImage, m.buttons[0], FIRST_BOOT_BACK);
-    make(_nextButton, kNextImage, kNextPressedImage, m.buttons[1], FIRST_BOOT_NEXT);
+    make(_backButton, kBackImage, kBackPressedImage, p.buttons[0], FIRST_BOOT_BACK);
+    make(_nextButton, kNextImage, kNextPressedImage, p.buttons[1], FIRST_BOOT_NEXT);
     _timeZoneSelector.Create(this);
     make(_12HourButton, kToggleImage, kTogglePressedImage, p.clockFormat[0], FIRST_BOOT_12_HOUR);
     make(_24HourButton, kToggleImage, kTogglePressedImage, p.clockFormat[1], FIRST_BOOT_24_HOUR);
@@ -161,15 +115,16 @@ void CFirstBootSetupScreen::CreateChildren() {
     make(_nextPageButton, kDownImage, kDownPressedImage, p.pageButtons[1], FIRST_BOOT_NEXT_PAGE);
     CreateStepButtons();
 
-    const POINT padAt = g_layoutMetrics->menu.entryWidgetOrigins[1];
-    const SIZE pad = large ? SIZE{376, 321} : SIZE{269, 234};
+    const MenuScreenMetrics& menu = g_layoutMetrics->menu;
+    const POINT padAt = menu.entryWidgetOrigins[1];
+    const SIZE pad = menu.entryPadSize;
     _entryPad.Create(this, padAt.x, padAt.y, padAt.x + pad.cx, padAt.y + pad.cy);
-    const POINT keyboardAt = g_layoutMetrics->menu.entryWidgetOrigins[0];
-    _keyboard.Create(this, keyboardAt.x, keyboardAt.y, p.keyboardRight.x, CSystemSettings::GetScreenHeight());
+    const POINT keyboardAt = menu.entryWidgetOrigins[0];
+    _keyboard.Create(this, keyboardAt.x, keyboardAt.y, menu.keyboardRight, CSystemSettings::GetScreenHeight());
 }
 
 void CFirstBootSetupScreen::CreateStepButtons() {
-    const FirstBootPlaces& p = Places();
+    const FirstBootMetrics& p = Places();
     for (int i = 0; i < kFirstBootStepButtons; ++i) {
         const POINT at = StepButtonCell(i);
         const int index = i < 10 ? FIRST_BOOT_FIRST_STEP + i : FIRST_BOOT_FIRST_SUMMARY + i;
@@ -189,7 +144,7 @@ void CFirstBootSetupScreen::CreateStepButtons() {
 }
 
 POINT CFirstBootSetupScreen::StepButtonCell(int i) {
-    const FirstBootPlaces& p = Places();
+    const FirstBootMetrics& p = Places();
     int column = 0;
     while (column < 2 && i >= p.stepColumnSizes[(size_t)column]) i -= p.stepColumnSizes[(size_t)column++];
     return POINT{column, i};
@@ -199,7 +154,7 @@ void CFirstBootSetupScreen::CentreStepButtons() {
     // The columns stand where the table puts them when all are in use; a
     // step that fills fewer (the languages, most machines' models) moves its
     // columns together so that they stand centred on the screen.
-    const FirstBootPlaces& p = Places();
+    const FirstBootMetrics& p = Places();
     int lastColumn = 0;
     for (int i = 0; i < kFirstBootStepButtons; ++i)
         if (_stepButtons[(size_t)i].IsShown()) lastColumn = std::max(lastColumn, (int)StepButtonCell(i).x);
@@ -213,7 +168,7 @@ void CFirstBootSetupScreen::CentreStepButtons() {
 }
 
 void CFirstBootSetupScreen::PlaceTexts() {
-    const FirstBootPlaces& p = Places();
+    const FirstBootMetrics& p = Places();
     const POINT title = g_layoutMetrics->menu.firstBoot.title;
     _title.SetTextStyle(TextStyle(kTitleStyle));
     _title.SetPosition(title.x, title.y, kAnchorCentreTop, kTextCentreTop);

@@ -39,25 +39,17 @@ constexpr int kCaptionInside = 5;
 constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
 constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
 constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
-constexpr int kValueInsetLarge = 50, kValueInsetTenInch = 45;
-// The 10-inch lines are only their edit markers: labels and values stand
-// left of them.
-constexpr int kTenInchLabelRight = 395, kTenInchValueLeft = 410;
+// A connection label ends this far left of its button.
 constexpr int kLabelGap = 15;
 // Columns of the marker's left edge kept on the 10-inch screen's short lines.
 constexpr int kMarkerEdge = 8;
-constexpr int kValuePad = 12;
-
-// The line hit rectangles: time zone, time, date, language.
-constexpr RECT kLinesLarge[4] = {
-    {549, 133, 950, 177}, {549, 213, 950, 257}, {549, 293, 950, 337}, {549, 373, 950, 417}};
-constexpr RECT kLinesTenInch[4] = {
-    {710, 112, 758, 150}, {710, 160, 758, 198}, {710, 208, 758, 246}, {710, 256, 758, 294}};
 
 // The language buttons: three rows of three under the lines.
-POINT LanguageButtonAt(bool large, int i) {
+POINT LanguageButtonAt(int i) {
+    const RegionPageMetrics& m = g_layoutMetrics->menu.regionPage;
     const int column = i % 3, row = i / 3;
-    return large ? POINT{400 + 190 * column, 440 + 62 * row} : POINT{280 + 160 * column, 320 + 52 * row};
+    return POINT{m.firstLanguageButton.x + m.languageStep.cx * column,
+                 m.firstLanguageButton.y + m.languageStep.cy * row};
 }
 
 }  // namespace
@@ -77,11 +69,8 @@ END_MESSAGE_MAP()
 
 CRegionSetupScreen::CRegionSetupScreen(CWnd* parent)
     : CMenuScreen(parent), _labels{&_title, &_subtitle, &_thirdLabel, &_fourthLabel}, _tabMode(REGION_DISPLAY_TAB),
-      _lineSubMode(REGION_EDIT_TIME),
-      _valueInset(CSystemSettings::IsLargeScreen() ? kValueInsetLarge : kValueInsetTenInch), _lineRects{},
-      _vanderoState(0), _join(_keyboard), _drawnConnected(true) {
-    const bool large = CSystemSettings::IsLargeScreen();
-    for (int i = 0; i < 4; ++i) _lineRects[(size_t)i] = large ? kLinesLarge[i] : kLinesTenInch[i];
+      _lineSubMode(REGION_EDIT_TIME), _valueInset(g_layoutMetrics->menu.regionPage.valueInset),
+      _lineRects(g_layoutMetrics->menu.regionPage.lines), _vanderoState(0), _join(_keyboard), _drawnConnected(true) {
     SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
     AddReloadable(GetBackgroundImage());
     CreateChildren();
@@ -90,7 +79,6 @@ CRegionSetupScreen::CRegionSetupScreen(CWnd* parent)
 CRegionSetupScreen::~CRegionSetupScreen() { ReturnWifiPanel(this); }
 
 void CRegionSetupScreen::CreateChildren() {
-    const bool large = CSystemSettings::IsLargeScreen();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     auto toggle = [&](CToggleButton& button, POINT at, int index, int caption) {
         button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, at.x, at.y, index);
@@ -108,7 +96,7 @@ void CRegionSetupScreen::CreateChildren() {
     toggle(_12HourButton, m.regionButtons[4], REGION_12_HOUR, k12HourCaption);
     toggle(_24HourButton, m.regionButtons[5], REGION_24_HOUR, k24HourCaption);
     for (int i = 0; i < kLanguageCount; ++i) {
-        const POINT at = LanguageButtonAt(large, i);
+        const POINT at = LanguageButtonAt(i);
         CToggleButton& button = _languageButtons[(size_t)i];
         button.Create(this, g_imageModule, kToggleImage, kTogglePressedImage, at.x, at.y, REGION_FIRST_LANGUAGE + i);
         SetLanguageCaption(button, i);
@@ -125,9 +113,9 @@ void CRegionSetupScreen::CreateChildren() {
     _brightnessSlider.SetBrightnessMode(true);
     _timeZoneSelector.Create(this);
     const POINT keyboardAt = m.entryWidgetOrigins[0];
-    _keyboard.Create(this, keyboardAt.x, keyboardAt.y, large ? 1175 : 893, CSystemSettings::GetScreenHeight());
+    _keyboard.Create(this, keyboardAt.x, keyboardAt.y, m.keyboardRight, CSystemSettings::GetScreenHeight());
     const POINT padAt = m.entryWidgetOrigins[1];
-    const SIZE pad = large ? SIZE{376, 321} : SIZE{269, 234};
+    const SIZE pad = m.entryPadSize;
     _entryPad.Create(this, padAt.x, padAt.y, padAt.x + pad.cx, padAt.y + pad.cy);
 
     for (CTextElement* text : _labels) text->SetTextStyle(TextStyle(kLabelStyle));
@@ -336,12 +324,12 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
             marker->DrawStretched(dc, r.left + kMarkerEdge, r.top, r.right, r.bottom, w - rest, 0, w, h, true);
         }
     }
-    label.SetPosition(large ? r.left - kLabelGap : kTenInchLabelRight, middle, kAnchorRightMiddle, kTextRightMiddle);
+    const RegionPageMetrics& m = g_layoutMetrics->menu.regionPage;
+    label.SetPosition(m.labelRight, middle, kAnchorRightMiddle, kTextRightMiddle);
     RECT drawn;
     label.Draw(&drawn, dc, 0, 0);
     if (!value) return;
-    const int left = large ? r.left + kValuePad : kTenInchValueLeft;
-    value->SetBoundingRect(left, r.top, r.right - _valueInset, r.bottom, kAnchorTopLeft, kTextLeftMiddle);
+    value->SetBoundingRect(m.valueLeft, r.top, r.right - _valueInset, r.bottom, kAnchorTopLeft, kTextLeftMiddle);
     value->Draw(&drawn, dc, 0, 0);
 }
 

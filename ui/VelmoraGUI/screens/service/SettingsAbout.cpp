@@ -45,10 +45,6 @@ constexpr int kDistanceLabel = 197, kTimeLabel = 198, kHoursUnit = 409, kVersion
 constexpr int kSoftwareLabel = 199, kDisplayBoardLabel = 201, kOsLabel = 200, kDemoMediaLabel = 559;
 constexpr int kCourseMediaLabel = 560, kLowerBoardHeading = 357, kBoardTypeLabel = 411, kBoardVersionLabel = 359;
 
-// The keypad's rectangle from the page's keypad point, by screen.
-constexpr RECT kKeypadAroundLarge = {0, -220, 185, 283};
-constexpr RECT kKeypadAroundTen = {0, -100, 150, 286};
-
 // The cloud environments that choice 7 cycles through (ZentaBox 1 to 3).
 constexpr std::array<const wchar_t*, 3> kEnvironmentNames = {L"QA", L"STAGING", L"PRODUCTION"};
 
@@ -125,7 +121,7 @@ void CSettingsScreen::ShowAboutSection() {
     BuildAboutText();
     if (g_sharedKeypad) {
         const POINT at = Places().keypad;
-        const RECT around = CSystemSettings::IsLargeScreen() ? kKeypadAroundLarge : kKeypadAroundTen;
+        const RECT around = Places().keypadAround;
         const RECT place = {at.x + around.left, at.y + around.top, at.x + around.right, at.y + around.bottom};
         g_sharedKeypad->SetWindowRect(&place, FALSE);
     }

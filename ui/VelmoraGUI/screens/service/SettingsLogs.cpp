@@ -26,7 +26,6 @@ constexpr int kMilesText = 26, kHoursText = 409;
 constexpr int kCountersResetEvent = 0, kFactoryResetEvent = 1;
 constexpr std::array<int, 12> kEventTexts = {258, 259, 248, 249, 250, 251, 252, 253, 254, 255, 257, 256};
 constexpr int kChinese = 6, kJapanese = 7, kTraditionalChinese = 8, kItalian = 3;
-constexpr int kChineseDateShift = 10, kJapaneseDateShift = 5;
 // A row is drawn only while its text stands this far above the list's bottom.
 constexpr int kBottomMargin = 20;
 
@@ -139,10 +138,8 @@ void CSettingsScreen::DrawServiceLog(HDC dc) {
     text.SetTextStyle(TextStyle(kSettingsListStyle));
     POINT dateAt = p.serviceRows[0], textAt = p.serviceRows[1];
     const int language = (int)_systemSettings.GetLanguage();
-    if (!CSystemSettings::IsLargeScreen()) {
-        if (language == kChinese || language == kTraditionalChinese) dateAt.x += kChineseDateShift;
-        else if (language == kJapanese) dateAt.x += kJapaneseDateShift;
-    }
+    if (language == kChinese || language == kTraditionalChinese) dateAt.x += p.chineseDateShift;
+    else if (language == kJapanese) dateAt.x += p.japaneseDateShift;
     for (const ServiceEvent& event : _serviceEvents) {
         if (textAt.y > p.listBottom - kBottomMargin) break;
         const std::array<std::wstring, 2> row = {SysTimeToSQLTimeW(event._date), EventText(event)};

@@ -6,6 +6,7 @@
 #include "WifiInterfaceGlobal.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"
 
@@ -23,11 +24,10 @@ constexpr int kRowImage = 642;
 constexpr int kCloseImage = 644, kClosePressedImage = 645;
 constexpr int kUpImage = 599, kUpPressedImage = 588;
 constexpr int kDownImage = 597, kDownPressedImage = 598;
-constexpr int kTopLarge = 198, kTopTenInch = 130;
 constexpr int kRowPitch = 52;
 constexpr int kDownBelowUp = 70;
 constexpr int kCloseY = 10;
-constexpr int kCaptionXLarge = 339, kCaptionXTenInch = 317, kCaptionY = 10;
+constexpr int kCaptionY = 10;
 constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
@@ -36,10 +36,6 @@ constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
 // on the large screen it passes the row itself. Such a name takes this one,
 // the row style's size on the 10-inch screen.
 constexpr int kLongRowStyle = 9;
-// The rows start under the box's title band; the paging buttons stand in a
-// column right of them.
-constexpr POINT kRowsLarge = {110, 38}, kRowsTenInch = {110, 38};
-constexpr POINT kUpLarge = {622, 110}, kUpTenInch = {572, 90};
 
 // Whether `name`, wrapped in the row's caption box in the row style, stays
 // inside that box.
@@ -111,16 +107,16 @@ CTimeZoneSelector::CTimeZoneSelector() : _currentZone(0), _firstZone(0) {
 CTimeZoneSelector::~CTimeZoneSelector() = default;
 
 BOOL CTimeZoneSelector::Create(CWnd* parent) {
-    const bool large = CSystemSettings::IsLargeScreen();
+    const TimeZoneSelectorMetrics& m = g_layoutMetrics->menu.timeZoneSelector;
     CImage* box = GetBackgroundImage();
     const int w = box ? box->GetWidth() : 0, h = box ? box->GetHeight() : 0;
     const int left = CSystemSettings::GetScreenWidth() / 2 - w / 2;
-    const int top = large ? kTopLarge : kTopTenInch;
+    const int top = m.boxTop;
     const BOOL created = CBaseWnd::Create(parent, left, top, left + w, top + h);
 
     _caption.SetTextStyle(TextStyle(kRowStyle));
-    _caption.SetPosition(large ? kCaptionXLarge : kCaptionXTenInch, kCaptionY, 9, 12);
-    const POINT rows = large ? kRowsLarge : kRowsTenInch;
+    _caption.SetPosition(m.captionX, kCaptionY, 9, 12);
+    const POINT rows = m.firstRow;
     for (int r = 0; r < kTimeZoneRows; ++r) {
         CToggleButton& row = _rows[(size_t)r];
         row.Create(this, g_imageModule, kRowImage, kRowImage, rows.x, rows.y + kRowPitch * r, TIME_ZONE_FIRST_ROW + r);
@@ -130,7 +126,7 @@ BOOL CTimeZoneSelector::Create(CWnd* parent) {
         row.SetCaptionRightMargin(kRowRightMargin);
         AddButton(&row);
     }
-    const POINT up = large ? kUpLarge : kUpTenInch;
+    const POINT up = m.upButton;
     _upButton.Create(this, g_imageModule, kUpImage, kUpPressedImage, up.x, up.y, TIME_ZONE_UP);
     _downButton.Create(this, g_imageModule, kDownImage, kDownPressedImage, up.x, up.y + kDownBelowUp, TIME_ZONE_DOWN);
     _closeButton.Create(this, g_imageModule, kCloseImage, kClosePressedImage, up.x, kCloseY, TIME_ZONE_CLOSE);

@@ -7,7 +7,7 @@
 #include "foundation/Image.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
-#include "settings/SystemSettings.h"
+#include "foundation/layout/LayoutMetrics.h"
 
 #include <algorithm>
 
@@ -24,15 +24,14 @@ constexpr int kBarsImages[4] = {668, 667, 666, 665};
 constexpr int kJoiningImages[5] = {668, 668, 667, 666, 665};
 constexpr int kRowStyle = 69;
 constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
-// Inside a row: the bars at its left, the name after them, the check mark
-// at its right end.
-constexpr int kIconInsetLarge = 10, kIconInsetTenInch = 8;
-constexpr int kTextInsetLarge = 58, kTextInsetTenInch = 48;
-constexpr int kCheckFromRightLarge = 42, kCheckFromRightTenInch = 34;
 constexpr int kTextGap = 6;
 
-RECT RowRect(bool large, int r) {
-    return large ? RECT{485, 160 + 47 * r, 885, 202 + 47 * r} : RECT{324, 129 + 49 * r, 674, 167 + 49 * r};
+const WifiJoinListMetrics& Places() { return g_layoutMetrics->menu.wifiJoinList; }
+
+RECT RowRect(int r) {
+    RECT row = Places().firstRow;
+    OffsetRect(&row, 0, Places().rowStep * r);
+    return row;
 }
 
 void Scan() {
@@ -43,12 +42,12 @@ void Scan() {
 }  // namespace
 
 CWifiJoinList::CWifiJoinList() : busy(false), tappedRow(-1), _page(0), _used{}, _rowRects{} {
-    const bool large = CSystemSettings::IsLargeScreen();
+    const WifiJoinListMetrics& m = Places();
     for (int r = 0; r < kWifiJoinRowRects; ++r) {
-        _rowRects[(size_t)r] = RowRect(large, r);
+        _rowRects[(size_t)r] = RowRect(r);
         const RECT& row = _rowRects[(size_t)r];
-        const int textLeft = row.left + (large ? kTextInsetLarge : kTextInsetTenInch);
-        const int textRight = row.right - (large ? kCheckFromRightLarge : kCheckFromRightTenInch) - kTextGap;
+        const int textLeft = row.left + m.textInset;
+        const int textRight = row.right - m.checkFromRight - kTextGap;
         CTextElement& text = _rowTexts[(size_t)r];
         text.SetTextStyle(TextStyle(kRowStyle));
         text.SetBoundingRect(textLeft, row.top, textRight, row.bottom, kAnchorTopLeft, kTextLeftMiddle);
@@ -59,15 +58,13 @@ CWifiJoinList::CWifiJoinList() : busy(false), tappedRow(-1), _page(0), _used{}, 
 }
 
 POINT CWifiJoinList::IconAt(int row) const {
-    const bool large = CSystemSettings::IsLargeScreen();
     const RECT& r = _rowRects[(size_t)row];
-    return POINT{r.left + (large ? kIconInsetLarge : kIconInsetTenInch), r.top + (large ? 5 : 6)};
+    return POINT{r.left + Places().iconInset, r.top + Places().markTop};
 }
 
 POINT CWifiJoinList::CheckAt(int row) const {
-    const bool large = CSystemSettings::IsLargeScreen();
     const RECT& r = _rowRects[(size_t)row];
-    return POINT{r.right - (large ? kCheckFromRightLarge : kCheckFromRightTenInch), r.top + (large ? 5 : 6)};
+    return POINT{r.right - Places().checkFromRight, r.top + Places().markTop};
 }
 
 void CWifiJoinList::Enter() {

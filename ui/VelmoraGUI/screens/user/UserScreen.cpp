@@ -66,9 +66,6 @@ constexpr ButtonSpec kButtons[] = {
     {USER_RESET_PASSCODE, 483, 639, 0, 0},
 };
 
-bool Large() { return CSystemSettings::IsLargeScreen(); }
-POINT Pick(POINT large, POINT small) { return Large() ? large : small; }
-
 CImageButton* SharedButton(int index) {
     return index >= 0 && index < (int)g_menuButtons.size() ? g_menuButtons[(size_t)index] : nullptr;
 }
@@ -116,13 +113,13 @@ CUserScreen::~CUserScreen() = default;
 // ---- construction ----
 
 void CUserScreen::PlaceTexts() {
-    const bool large = Large();
+    const UserPageMetrics& m = g_layoutMetrics->menu.userPage;
     // Labels end at their anchor; a frame starts 15 right of it and 20 above;
     // the value stands 40 right of it, all centred on the anchor's height.
-    const int formX = large ? 560 : 330, formY = large ? 140 : 100, formStep = large ? 44 : 38;
-    for (int i = 0; i < kFormRows; ++i) _formAnchors[(size_t)i] = POINT{formX, formY + formStep * i};
-    const int localY = large ? 200 : 140, localStep = large ? 64 : 52;
-    for (int i = 0; i < kLocalRows; ++i) _localAnchors[(size_t)i] = POINT{formX, localY + localStep * i};
+    const POINT form = m.firstFormRow;
+    for (int i = 0; i < kFormRows; ++i) _formAnchors[(size_t)i] = POINT{form.x, form.y + m.formRowStep * i};
+    for (int i = 0; i < kLocalRows; ++i)
+        _localAnchors[(size_t)i] = POINT{form.x, m.firstLocalRowY + m.localRowStep * i};
     const int valueGap = kFieldValueGap;
     auto place = [&](CTextElement& label, CTextElement& value, POINT at) {
         label.SetTextStyle(TextStyle(kLabelStyle));
@@ -135,14 +132,14 @@ void CUserScreen::PlaceTexts() {
         place(_localLabels[(size_t)i], _localValues[(size_t)i], _localAnchors[(size_t)i]);
     const int width = CSystemSettings::GetScreenWidth();
     _title.SetTextStyle(TextStyle(kTitleStyle));
-    _title.SetPosition(width / 2, large ? 85 : 58, 2 | 16, 1);
+    _title.SetPosition(width / 2, m.titleY, 2 | 16, 1);
     _formTitle.SetTextStyle(TextStyle(kTitleStyle));
-    _formTitle.SetPosition(width / 2, large ? 85 : 58, 2 | 16, 1);
-    const POINT share = Pick({1060, 314}, {760, 238});
-    const LONG consentStep = large ? 60 : 50;
-    // A long consent wraps before the screen's edge (on the large screen, the
-    // buttons' right edge above it), its lines centred on its toggle.
-    const LONG consentRight = large ? 1355 : width - 4;
+    _formTitle.SetPosition(width / 2, m.titleY, 2 | 16, 1);
+    const POINT share = m.firstConsent;
+    const LONG consentStep = m.consentStep;
+    // A long consent wraps before the screen's edge, its lines centred on its
+    // toggle.
+    const LONG consentRight = width - m.consentRightMargin;
     for (int i = 0; i < 2; ++i) {
         const LONG middle = share.y + consentStep * i;
         _consentLabels[(size_t)i].SetTextStyle(TextStyle(kConsentStyle));
@@ -152,8 +149,8 @@ void CUserScreen::PlaceTexts() {
     _consentLabels[0].SetStringId(kShareLabel);
     _consentLabels[1].SetStringId(kTermsLabel);
     _position.SetTextStyle(TextStyle(kValueStyle));
-    const RECT summary = g_layoutMetrics->menu.userPage.childRect;
-    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + (large ? 40 : 30), 2 | 16, 1);
+    const RECT summary = m.childRect;
+    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + m.positionBelowSummary, 2 | 16, 1);
     for (CTextElement* text : {&_title, &_formTitle, &_position}) AddReloadable(text);
     for (auto& t : _formLabels) AddReloadable(&t);
     for (auto& t : _localLabels) AddReloadable(&t);
@@ -161,34 +158,31 @@ void CUserScreen::PlaceTexts() {
 }
 
 void CUserScreen::CreateButtons() {
-    const bool large = Large();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
-    const RECT summary = m.userPage.childRect;
-    const int w = CSystemSettings::GetScreenWidth();
-    const int toggleX0 = large ? 1000 : 712, toggleX1 = large ? 1180 : 866;
-    const int genderY = large ? 120 : 86, unitsY = large ? 186 : 142;
+    const UserPageMetrics& u = m.userPage;
+    const int centre = CSystemSettings::GetScreenWidth() / 2;
     const int frameRight = _formAnchors[0].x + 15 + (_fieldFrame ? _fieldFrame->GetWidth() : 400);
-    const int shareX = large ? 1000 : 712;
     const POINT places[] = {
-        {summary.right - (large ? 52 : 44), summary.bottom + (large ? 14 : 6)},  // next
-        {summary.left, summary.bottom + (large ? 14 : 6)},                       // previous
-        Pick({1220, 470}, {880, 376}),                                           // history tab, under the toggles
-        m.userPage.buttons[0],                                                   // profile tab, over the summary
-        Pick({1250, 560}, {930, 446}),                                           // delete
-        {summary.left - (large ? 70 : 56), summary.top},                         // calories info
-        m.firstBoot.buttons[0],                                                  // back to the selection
-        m.firstBoot.buttons[1],                                                  // on to the profile
-        {toggleX0, genderY},
-        {toggleX1, genderY},
-        {toggleX0, unitsY},
-        {toggleX1, unitsY},
-        {w / 2 - (large ? 190 : 150), large ? 260 : 200},                               // create
-        {w / 2 + (large ? 70 : 50), large ? 260 : 200},                                 // log in
-        {w / 2 - (large ? 260 : 210), large ? 260 : 200},                               // create info
-        {w / 2 + (large ? 200 : 160), large ? 260 : 200},                               // log-in info
-        {shareX, (large ? 314 : 238) - (large ? 24 : 20)},                              // share
-        {shareX, (large ? 374 : 288) - (large ? 24 : 20)},                              // terms
-        {frameRight - (large ? 58 : 48), _formAnchors[ROW_PIN].y - (large ? 27 : 22)},  // reset passcode, in its row
+        u.nextWorkoutButton,
+        u.previousWorkoutButton,
+        u.historyTab,
+        u.buttons[0],  // profile tab, over the summary
+        u.deleteButton,
+        u.caloriesInfoButton,
+        m.firstBoot.buttons[0],  // back to the selection
+        m.firstBoot.buttons[1],  // on to the profile
+        u.genderToggles[0],
+        u.genderToggles[1],
+        u.unitsToggles[0],
+        u.unitsToggles[1],
+        {centre + u.cloudButtonsFromCentre[0], u.cloudButtonsY},  // create
+        {centre + u.cloudButtonsFromCentre[1], u.cloudButtonsY},  // log in
+        {centre + u.cloudButtonsFromCentre[2], u.cloudButtonsY},  // create info
+        {centre + u.cloudButtonsFromCentre[3], u.cloudButtonsY},  // log-in info
+        u.consentToggles[0],
+        u.consentToggles[1],
+        // Reset passcode, in its row.
+        {frameRight + u.resetPasscodeOffset.x, _formAnchors[ROW_PIN].y + u.resetPasscodeOffset.y},
     };
     static_assert(std::size(places) == std::size(kButtons));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
@@ -214,11 +208,10 @@ void CUserScreen::CreateWidgets() {
     _question.Create(this, question.left, question.top, question.right, question.bottom);
     _info.SetUserList(&g_users);
     _info.Create(this);
-    const bool large = Large();
     const POINT keys = m.entryWidgetOrigins[0];
-    _keyboard.Create(this, keys.x, keys.y, large ? 1175 : 893, CSystemSettings::GetScreenHeight());
+    _keyboard.Create(this, keys.x, keys.y, m.keyboardRight, CSystemSettings::GetScreenHeight());
     const POINT pad = m.entryWidgetOrigins[1];
-    _pad.Create(this, pad.x, pad.y, pad.x + (large ? 376 : 269), pad.y + (large ? 321 : 234));
+    _pad.Create(this, pad.x, pad.y, pad.x + m.entryPadSize.cx, pad.y + m.entryPadSize.cy);
     _terms.Create(this);
     for (CWnd* window :
          std::initializer_list<CWnd*>{&_calendar, &_summary, &_chart, &_question, &_info, &_keyboard, &_pad, &_terms})

@@ -73,6 +73,7 @@ TEST(OtherTenInchScreens, KeepEveryMemberButTheOnesThatFollowTheScreen) {
         EXPECT_EQ(std::memcmp(&m->numericKeypad, &base->numericKeypad, sizeof m->numericKeypad), 0);
         EXPECT_EQ(std::memcmp(&m->zoomPopup, &base->zoomPopup, sizeof m->zoomPopup), 0);
         EXPECT_EQ(std::memcmp(&m->overlay, &base->overlay, sizeof m->overlay), 0);
+        EXPECT_EQ(std::memcmp(&m->service, &base->service, sizeof m->service), 0);
         MenuScreenMetrics menu = m->menu;
         menu.settingsButtons.titles[0] = base->menu.settingsButtons.titles[0];
         EXPECT_EQ(std::memcmp(&menu, &base->menu, sizeof menu), 0);
@@ -80,7 +81,7 @@ TEST(OtherTenInchScreens, KeepEveryMemberButTheOnesThatFollowTheScreen) {
         const WorkoutScreenMetrics& b = base->workout;
         ExpectSameBytes(&a, &b, &a, &a.readoutSlots, "before the readout slots");
         ExpectSameBytes(&a, &b, &a.readoutKinds, &a.usbMediaProgress + 1, "from the readout kinds to the track");
-        ExpectSameBytes(&a, &b, &a.buttonStripButtons, &a.statusItem + 1, "after the track");
+        ExpectSameBytes(&a, &b, &a.buttonStripButtons, &a.longPaceShift + 1, "after the track");
         for (int i = 0; i < a.track.pointCount; ++i) ASSERT_EQ(a.track.path[i], b.track.path[i]) << i;
     }
 }

@@ -8,7 +8,6 @@
 #include "foundation/layout/LayoutMetrics.h"
 #include "programs/ProgramTable.h"
 #include "records/Numbers.h"
-#include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
 
@@ -20,17 +19,13 @@ namespace {
 
 constexpr int kBackground = 248, kOutwardMarker = 203, kReturnMarker = 228, kBarImage = 655, kFillImage = 656;
 constexpr int kStageString = 169;
-// The marker's tip lies this far right of and below its image's corner.
-constexpr POINT kMarkerTipLarge = {22, 108};
-constexpr POINT kMarkerTipTenInch = {20, 88};
 // The texts stand this far above the bar.
 constexpr int kTextLift = 5;
 // A partial repaint of the texts reaches this far round where they were drawn.
 constexpr LONG kTextMargin = 4;
-// The picture's right end that a narrower view draws at its own right end:
-// the frame with its rounded corners over the whole height, and beside the
-// bar the end of its well, which reaches this far round the bar.
-constexpr int kFrameEndLarge = 20, kFrameEndTenInch = 16;
+// The picture's right end that a narrower view draws at its own right end
+// is the frame with its rounded corners over the whole height, and beside
+// the bar the end of its well, which reaches this far round the bar.
 constexpr int kBarCap = 8;
 constexpr int kAnchorLeftBottom = 33, kTextLeftBottom = 12;
 constexpr int kAnchorRightBottom = 36, kTextRightBottom = 36;
@@ -135,7 +130,7 @@ CImage* CTrackProgressView::MarkerImage() const {
 POINT CTrackProgressView::MarkerOrigin() const {
     const TrackMetrics& track = Track();
     const POINT point = track.path[(size_t)_position];
-    const POINT tip = CSystemSettings::IsLargeScreen() ? kMarkerTipLarge : kMarkerTipTenInch;
+    const POINT tip = g_layoutMetrics->workout.trackProgress.markerTip;
     return POINT{point.x - tip.x + track.markerOffset.x, point.y - tip.y + track.markerOffset.y};
 }
 
@@ -157,7 +152,7 @@ RECT CTrackProgressView::ProgressRect() const {
 void CTrackProgressView::DrawPicture(HDC dc, const RECT& part) {
     const int width = _picture->GetWidth(), height = _picture->GetHeight();
     const int shift = std::min(0, GetWidth() - width);
-    const int frameEnd = shift == 0 ? 0 : CSystemSettings::IsLargeScreen() ? kFrameEndLarge : kFrameEndTenInch;
+    const int frameEnd = shift == 0 ? 0 : g_layoutMetrics->workout.trackProgress.frameEnd;
     DrawSlice(_picture, dc, part, 0, width - frameEnd + shift, 0, height, 0);
     if (shift == 0) return;
     DrawSlice(_picture, dc, part, width - frameEnd, width, 0, height, shift);

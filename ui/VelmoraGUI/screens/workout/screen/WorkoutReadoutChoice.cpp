@@ -7,6 +7,7 @@
 #include "MessagePopup.h"
 #include "WorkoutStyles.h"
 #include "foundation/TextStyle.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -30,9 +31,8 @@ const std::vector<int> kSimpleRows[kSimpleTileCount] = {
     {kSimpleCalories, kSimpleHeartRate, kSimpleCaloriesPerHour, kSimplePace, kSimpleMets, kSimpleWatts, kSimpleIncline,
      kSimpleSpeed, kSimpleAveragePace},
 };
-// A pace of six characters or more stands 10 pixels left on the large screen.
+// A pace of six characters or more moves by the layout's long-pace shift.
 constexpr size_t kLongPace = 6;
-constexpr int kLongPaceShift = 10;
 // Cycling an overlay tile reaches km/h on no machine.
 constexpr int kOverlayPaceCountTreadmill = 2, kOverlayPaceCountOther = 3;
 constexpr int kCompactLanguage = 2;
@@ -197,8 +197,8 @@ void CWorkoutScreen::SyncReadoutTiles() {
         _largeTiles[(size_t)large]->SetValueText(text);
         _overlayTiles[(size_t)OverlayOfLarge(large)]->SetValueText(text);
         if (large == kLargePace) {
-            const bool shift = text.size() >= kLongPace && CSystemSettings::IsLargeScreen();
-            _largeTiles[(size_t)large]->SetValueOffset(shift ? kLongPaceShift : 0, 0);
+            const LONG shift = text.size() >= kLongPace ? g_layoutMetrics->workout.longPaceShift : 0;
+            _largeTiles[(size_t)large]->SetValueOffset(shift, 0);
         }
     }
     for (int simple = 0; simple < kSimpleTileCount; ++simple) {

@@ -36,17 +36,6 @@ constexpr int kGroupCaptionStyle = 12;
 constexpr int kGoImage = 523, kGoPressedImage = 522;
 constexpr double kMphToKph = 1.609344;
 
-// clang-format off
-const LevelPageLayout kLargeLayout = {
-    {440, 92}, {765, 160}, {765, 206}, 34,
-    {300, 130}, 88, {280, 72}, {40, 36}, {80, 23, 116, 45}, 36,
-    {950, 130}, {1021, 260}, {950, 130, 1142, 470}};
-const LevelPageLayout kTenInchLayout = {
-    {330, 72}, {560, 122}, {560, 158}, 26,
-    {225, 100}, 66, {210, 54}, {30, 27}, {58, 17, 85, 35}, 27,
-    {682, 100}, {739, 200}, {682, 100, 846, 350}};
-// clang-format on
-
 bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // One decimal; in km/h the converted speed is rounded to hundredths first.
@@ -57,11 +46,9 @@ std::wstring Speed(double mph, bool metric) {
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
-}  // namespace
+const LevelPageMetrics& Places() { return g_layoutMetrics->menu.levelPage; }
 
-const LevelPageLayout& CurrentLevelPageLayout() {
-    return CSystemSettings::IsLargeScreen() ? kLargeLayout : kTenInchLayout;
-}
+}  // namespace
 
 CLevelScreen::CLevelScreen(CWnd* parent)
     : CSetupScreen(parent), _emptyCell(GetImage(g_imageModule, kEmptyCellImage)),
@@ -69,7 +56,7 @@ CLevelScreen::CLevelScreen(CWnd* parent)
       _chosenBar(GetImage(g_imageModule, kChosenBarImage)), _otherBar(GetImage(g_imageModule, kOtherBarImage)),
       _panel(GetImage(g_imageModule, kPanelImage)), _infoIcon(GetImage(g_imageModule, kInfoImage)), _subLevel(1),
       _pointerDown(false) {
-    const LevelPageLayout& l = CurrentLevelPageLayout();
+    const LevelPageMetrics& l = Places();
     for (size_t k = 0; k < _rows.size(); ++k) {
         _rows[k].SetTextStyle(TextStyle(kRowStyle));
         _rows[k].SetPosition(l.firstRow.x, l.firstRow.y + (int)k * l.rowStep, kCentre, kCentre);
@@ -89,7 +76,7 @@ CLevelScreen::CLevelScreen(CWnd* parent)
 CLevelScreen::~CLevelScreen() = default;
 
 RECT CLevelScreen::CellRect(int i) const {
-    const LevelPageLayout& l = CurrentLevelPageLayout();
+    const LevelPageMetrics& l = Places();
     const int top = l.firstCell.y + i * l.cellStep;
     return RECT{l.firstCell.x, top, l.firstCell.x + l.cell.cx, top + l.cell.cy};
 }
@@ -160,7 +147,7 @@ void CLevelScreen::UpdateLevelTexts() {
 }
 
 void CLevelScreen::PaintPage(HDC dc) {
-    const LevelPageLayout& l = CurrentLevelPageLayout();
+    const LevelPageMetrics& l = Places();
     RECT drawn;
     for (int i = 0; i < kLevelCellCount; ++i) {
         const bool chosen = i + 1 == _subLevel;
@@ -207,7 +194,7 @@ void CLevelScreen::OnMouseMove(UINT flags, CPoint point) {
 
 void CLevelScreen::OnLButtonUp(UINT flags, CPoint point) {
     PostToParent(WM_CONSOLE_ACTIVITY);
-    if (Contains(CurrentLevelPageLayout().infoRect, point)) {
+    if (Contains(Places().infoRect, point)) {
         if (IsWindowVisible() && g_pageShared._messagePopup)
             g_pageShared._messagePopup->Show(kProgramName, kDescription, point.x, point.y, false, false);
     } else {

@@ -20,24 +20,6 @@ class CImage;
 constexpr int kLevelCellCount = 5;
 constexpr int kSprintWorkoutSeconds = 1200;
 
-// Where the page draws, by screen size.
-struct LevelPageLayout {
-    POINT title;
-    POINT header;
-    POINT firstRow;
-    int rowStep;
-    POINT firstCell;
-    int cellStep;
-    SIZE cell;
-    POINT cellNumber;  // in the cell
-    RECT firstBar;     // in the cell; the bar of cell i is i x barGrowth longer
-    int barGrowth;
-    POINT panel;
-    POINT infoIcon;
-    RECT infoRect;
-};
-const LevelPageLayout& CurrentLevelPageLayout();
-
 class CLevelScreen : public CSetupScreen {
 public:
     explicit CLevelScreen(CWnd* parent);

@@ -32,7 +32,6 @@ constexpr int kNextImage = 139, kNextPressedImage = 140, kPreviousImage = 141, k
 constexpr int kNextButton = 0, kPreviousButton = 1;
 constexpr int kNameStyle = 42;
 constexpr int kCentre = 18;
-constexpr POINT kLargeNameAt = {426, 50}, kTenInchNameAt = {275, 40};
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 5;
 constexpr int kTime = 10, kLevel = 2, kSpeed = 4, kWeight = 0;
 constexpr int kHighestLevel = 20;
@@ -53,7 +52,7 @@ END_MESSAGE_MAP()
 
 CCourseListItem::CCourseListItem() {
     SetPaintUnder(PaintUnder::kParent);
-    const POINT at = CSystemSettings::IsLargeScreen() ? kLargeNameAt : kTenInchNameAt;
+    const POINT at = g_layoutMetrics->menu.courseList.itemName;
     _name.SetTextStyle(TextStyle(kNameStyle));
     _name.SetPosition(at.x, at.y, kCentre, kCentre);
 }
@@ -72,7 +71,7 @@ BOOL CCourseListItem::Create(CWnd* parent, int left, int top, int right, int bot
 void CCourseListItem::Show() {
     // Between the arrows, a long name ends in an ellipsis.
     const RECT next = _next.GetRect(), previous = _previous.GetRect();
-    const POINT at = CSystemSettings::IsLargeScreen() ? kLargeNameAt : kTenInchNameAt;
+    const POINT at = g_layoutMetrics->menu.courseList.itemName;
     const int room = 2 * std::min(at.x - (int)previous.right, (int)next.left - at.x);
     _name.SetText(FitOutsideText(g_courseName, _name, room));
     CBaseWnd::Show();

@@ -13,14 +13,11 @@
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "settings/SystemSettings.h"
 
 namespace {
 
 constexpr int kSelectedCategoryStyle = 9;
 constexpr int kWeightKind = 0;
-// The weight column's size; its corner is the level page's origin.
-constexpr SIZE kLargeWeightSize = {185, 503}, kTenInchWeightSize = {150, 386};
 // What the notice box says of a refused entry.
 constexpr UINT kRangeText = 623, kWholeNumbersText = 624;
 
@@ -111,7 +108,7 @@ void CSetupScreen::ShowWeightColumn() {
     SetFieldRange(weight, kWeightKind, false);
     weight->SetValue(setupuser::ShownWeight(), true);
     const POINT at = g_layoutMetrics->menu.levelPage.origin;
-    const SIZE size = CSystemSettings::IsLargeScreen() ? kLargeWeightSize : kTenInchWeightSize;
+    const SIZE size = g_layoutMetrics->menu.levelPage.weightColumn;
     const RECT place{at.x, at.y, at.x + size.cx, at.y + size.cy};
     weight->SetParent(this);
     weight->SetWindowRect(&place, TRUE);

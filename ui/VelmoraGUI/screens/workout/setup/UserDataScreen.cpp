@@ -5,6 +5,7 @@
 #include "SetupUser.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -12,11 +13,10 @@ namespace {
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 2;
 constexpr int kWeight = 0, kTime = 10, kWatts = 29;
 constexpr int kWattsRow = 2, kWattsCount = 3;
-// The page background's rail behind the program buttons, with its edge, and
-// the list pages' background, whose ground and light are the same without
-// it: this page has no program buttons.
+// The list pages' background, whose ground and light are the page
+// background's without the rail behind the program buttons: this page has no
+// program buttons.
 constexpr int kPlainGround = 638;
-constexpr RECT kRailLarge = {20, 202, 286, 618}, kRailTenInch = {6, 108, 230, 474};
 
 }  // namespace
 
@@ -27,7 +27,7 @@ CUserDataScreen::CUserDataScreen(CWnd* parent)
 
 void CUserDataScreen::PaintPage(HDC dc) {
     if (!_plainGround) return;
-    const RECT& r = CSystemSettings::IsLargeScreen() ? kRailLarge : kRailTenInch;
+    const RECT& r = g_layoutMetrics->menu.programRail;
     _plainGround->DrawStretched(dc, r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, false);
 }
 

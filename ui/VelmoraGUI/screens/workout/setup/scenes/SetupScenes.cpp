@@ -143,7 +143,7 @@ std::unique_ptr<SceneWindows> BuildLevel(int machine, int group, int cell, CWnd*
     auto keeper = std::make_unique<SetupKeeper>(machine, 1);
     auto* page = ShowPage<CLevelScreen>(*keeper, parent, pump);
     Click(page, MENU_FIRST_PROGRAM + group, pump);
-    const LevelPageLayout& l = CurrentLevelPageLayout();
+    const LevelPageMetrics& l = g_layoutMetrics->menu.levelPage;
     const CPoint at(l.firstCell.x + l.cell.cx / 2, l.firstCell.y + cell * l.cellStep + l.cell.cy / 2);
     page->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
     page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));

@@ -26,7 +26,7 @@ class LevelPageTest : public SetupPageTest {
 protected:
     CLevelScreen* Open(Machine m) { return page = ShowPage<CLevelScreen>(m); }
     POINT CellCentre(int i) const {
-        const LevelPageLayout& l = CurrentLevelPageLayout();
+        const LevelPageMetrics& l = g_layoutMetrics->menu.levelPage;
         return POINT{l.firstCell.x + l.cell.cx / 2, l.firstCell.y + i * l.cellStep + l.cell.cy / 2};
     }
     CLevelScreen* page = nullptr;
@@ -61,7 +61,7 @@ TEST_F(LevelPageTest, ADragOntoTheCellsChoosesAndTheInfoPanelOnlyInforms) {
     const POINT start = CellCentre(4);
     Drag(start.x + 400, start.y, start.x, start.y);
     EXPECT_EQ(page->GetSubLevel(), 5);
-    const RECT info = CurrentLevelPageLayout().infoRect;
+    const RECT info = g_layoutMetrics->menu.levelPage.infoRect;
     Tap((info.left + info.right) / 2, (info.top + info.bottom) / 2);
     EXPECT_EQ(page->GetSubLevel(), 5);
     EXPECT_TRUE(Visible(g_pageShared._messagePopup));
