@@ -35,10 +35,6 @@ constexpr int kLabelStyle = 56, kValueStyle = 56;
 constexpr int kProgramStyle = 12, kProgramSelectedStyle = 11;
 // A chosen button's caption in bold white on its darker picture.
 constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
-constexpr int kCaptionInside = 5;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
-constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
 constexpr int kValueInsetLarge = 50, kValueInsetTenInch = 45;
 // The 10-inch lines are only their edit markers: labels and values stand
 // left of them.
@@ -341,7 +337,7 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
     label.Draw(&drawn, dc, 0, 0);
     if (!value) return;
     const int left = large ? r.left + kValuePad : kTenInchValueLeft;
-    value->SetBoundingRect(left, r.top, r.right - _valueInset, r.bottom, kAnchorTopLeft, kTextLeftMiddle);
+    value->SetBoundingRect(left, r.top, r.right - _valueInset, r.bottom, kAnchorLeftTop, kTextLeftMiddle);
     value->Draw(&drawn, dc, 0, 0);
 }
 

@@ -28,7 +28,6 @@ constexpr int kRowPitch = 52;
 constexpr int kDownBelowUp = 70;
 constexpr int kCloseY = 10;
 constexpr int kCaptionXLarge = 339, kCaptionXTenInch = 317, kCaptionY = 10;
-constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
@@ -119,12 +118,12 @@ BOOL CTimeZoneSelector::Create(CWnd* parent) {
     const BOOL created = CBaseWnd::Create(parent, left, top, left + w, top + h);
 
     _caption.SetTextStyle(TextStyle(kRowStyle));
-    _caption.SetPosition(large ? kCaptionXLarge : kCaptionXTenInch, kCaptionY, 9, 12);
+    _caption.SetPosition(large ? kCaptionXLarge : kCaptionXTenInch, kCaptionY, kAnchorLeftTop, kTextLeftBottom);
     const POINT rows = large ? kRowsLarge : kRowsTenInch;
     for (int r = 0; r < kTimeZoneRows; ++r) {
         CToggleButton& row = _rows[(size_t)r];
         row.Create(this, g_imageModule, kRowImage, kRowImage, rows.x, rows.y + kRowPitch * r, TIME_ZONE_FIRST_ROW + r);
-        row.CreateCaptionText(L"", TextStyle(kRowStyle), kRowCaptionInside, 0, 0);
+        row.CreateCaptionText(L"", TextStyle(kRowStyle), kCaptionInsideLeft, 0, 0);
         row.SetCaptionStyles(TextStyle(kRowStyle), TextStyle(kRowSelectedStyle));
         row.SetCaptionSingleLine(false);
         row.SetCaptionRightMargin(kRowRightMargin);

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kSelectedCategoryStyle = 9;
-constexpr int kWeightKind = 0;
 // The weight column's size; its corner is the level page's origin.
 constexpr SIZE kLargeWeightSize = {185, 503}, kTenInchWeightSize = {150, 386};
 // What the notice box says of a refused entry.
@@ -108,7 +107,7 @@ void CSetupScreen::SelectCategory(int index) {
 void CSetupScreen::ShowWeightColumn() {
     CNumericKeypad* weight = g_sharedKeypad;
     if (!weight) return;
-    SetFieldRange(weight, kWeightKind, false);
+    SetFieldRange(weight, kFieldWeight, false);
     weight->SetValue(setupuser::ShownWeight(), true);
     const POINT at = g_layoutMetrics->menu.levelPage.origin;
     const SIZE size = CSystemSettings::IsLargeScreen() ? kLargeWeightSize : kTenInchWeightSize;

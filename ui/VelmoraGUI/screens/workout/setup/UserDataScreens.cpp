@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kBackground = 104;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 2;
-constexpr int kWeight = 0, kAge = 1, kTime = 10, kWatts = 29;
 constexpr int kTestRow = 1, kTestCount = 2, kWattsRow = 2, kWattsCount = 3;
 // The gender pair stands at the same place of both screens.
 constexpr POINT kMaleAt = {38, 219}, kFemaleAt = {38, 277};
@@ -56,8 +55,8 @@ void CTreadmillUserDataScreen::Show() {
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     SetValueRow(kTestRow, kTestCount);
-    SetUp(Field(0), kAge, setupuser::CurrentAge(), true);
-    SetUp(Field(1), kWeight, setupuser::ShownWeight(), true);
+    SetUp(Field(0), kFieldAge, setupuser::CurrentAge(), true);
+    SetUp(Field(1), kFieldWeight, setupuser::ShownWeight(), true);
     AttachSharedControls();
     SelectCategory(kOwnTab);
     const int sex = setupuser::CurrentSex();
@@ -99,9 +98,9 @@ void CUserDataScreen::PaintPage(HDC dc) {
 void CUserDataScreen::Show() {
     CSetupScreen::Show();
     SetValueRow(kWattsRow, kWattsCount);
-    SetUp(Field(0), kTime, 0, false);
-    SetUp(Field(1), kWatts, 0, false);
-    SetUp(Field(2), kWeight, setupuser::ShownWeight(), true);
+    SetUp(Field(0), kFieldWorkoutTime, 0, false);
+    SetUp(Field(1), kFieldWatts, 0, false);
+    SetUp(Field(2), kFieldWeight, setupuser::ShownWeight(), true);
     AttachSharedControls();
     SelectCategory(kOwnTab);
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();

@@ -2,7 +2,7 @@
 // type: CTreadmillUserDataScreen sets up the fitness test (program 8: age,
 // weight and gender) on a treadmill, CUserDataScreen the constant-watts
 // program (program 20: time, watts and weight) on every other machine.
-// Both start through the menu-screen base (Go, key 29), which posts
+// Both start through the menu-screen base (Go, kConsoleKeyGo), which posts
 // WM_WORKOUT_BEGIN with the page's settings. Made once by the main window;
 // GUI thread.
 #pragma once
