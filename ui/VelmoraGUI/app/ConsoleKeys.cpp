@@ -128,7 +128,8 @@ void CConsoleWnd::ActOnKey(int key) {
         else StopMachine();
     } else if (key == kConsoleKeyCalibrate) {
         CalibrateTouch();
-    } else if (std::find(std::begin(kConsoleServiceKeys), std::end(kConsoleServiceKeys), key) != std::end(kConsoleServiceKeys)) {
+    } else if (std::find(std::begin(kConsoleServiceKeys), std::end(kConsoleServiceKeys), key) !=
+               std::end(kConsoleServiceKeys)) {
         if (_currentPage && _currentPage == _pages[kHomePage]) EnterServicePage(kSettingsPage, true);
     }
 }

@@ -122,7 +122,8 @@ void CHomeScreen::CreateButtons() {
         CImageButton& b = _homeButtons[row.index];
         b.Create(this, g_imageModule, row.normal, row.pressed, at[row.index].x, at[row.index].y, row.index);
         if (row.caption)
-            b.CreateCaption(row.caption, TextStyle(row.style), row.placement, 0, row.placement == kCaptionBelow ? kCaptionGap : 0);
+            b.CreateCaption(row.caption, TextStyle(row.style), row.placement, 0,
+                            row.placement == kCaptionBelow ? kCaptionGap : 0);
         AddButton(&b);
         b.Show();
     }

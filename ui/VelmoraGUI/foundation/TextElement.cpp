@@ -166,17 +166,8 @@ std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width) {
 // ---- construction and the list ----
 
 CTextElement::CTextElement()
-    : _stringId(0),
-      _textRect{},
-      _textStyle(nullptr),
-      _textAlignment(kTextLeftBottom),
-      _anchorX(0),
-      _anchorY(0),
-      _anchorAlignment(kAnchorLeftTop),
-      _colour(0xFFFFFFFF),
-      _measuredSize{},
-      _rectMode(false),
-      _boundingRect{},
+    : _stringId(0), _textRect{}, _textStyle(nullptr), _textAlignment(kTextLeftBottom), _anchorX(0), _anchorY(0),
+      _anchorAlignment(kAnchorLeftTop), _colour(0xFFFFFFFF), _measuredSize{}, _rectMode(false), _boundingRect{},
       _singleLine(false) {
     Register();
 }

@@ -1,5 +1,5 @@
-// The set-up of a numeric keypad for one of the field kinds: weight, age, levels, speeds, incline, times, heart rates, goals, watts,
-// cadence, volume, brightness and the service values.
+// The set-up of a numeric keypad for one of the field kinds: weight, age, levels, speeds, incline, times, heart rates,
+// goals, watts, cadence, volume, brightness and the service values.
 //
 // SetFieldRange takes the kind's standard range from fixed bounds and the
 // current settings (units, machine type and model, read at the call) and
@@ -20,21 +20,21 @@ class CNumericKeypad;
 enum FieldKind : int {
     kFieldWeight = 0,
     kFieldAge = 1,
-    kFieldLevel = 2,              // 1 to 20
-    kFieldResistance = 3,         // the model's levels
-    kFieldClubSpeed = 4,          // the club's speed limits
-    kFieldModelSpeed = 5,         // the model's speed limits
+    kFieldLevel = 2,       // 1 to 20
+    kFieldResistance = 3,  // the model's levels
+    kFieldClubSpeed = 4,   // the club's speed limits
+    kFieldModelSpeed = 5,  // the model's speed limits
     kFieldStartSpeed = 6,
     kFieldMaxSpeed = 7,
-    kFieldHeartRatePercent = 8,   // of the maximum heart rate
-    kFieldTargetHeartRate = 9,    // 50 to 190 beats
+    kFieldHeartRatePercent = 8,  // of the maximum heart rate
+    kFieldTargetHeartRate = 9,   // 50 to 190 beats
     kFieldWorkoutTime = 10,
     kFieldIncline = 11,
     kFieldCalorieGoal = 12,
     kFieldDistanceGoal = 13,
     kFieldOdometer = 14,
     kFieldHourMeter = 15,
-    kFieldHeartRate = 16,         // 0 to 220 beats
+    kFieldHeartRate = 16,  // 0 to 220 beats
     kFieldRangeOnly = 17,
     kFieldPlainIncline = 18,
     kFieldMaxWorkoutTime = 19,
@@ -51,8 +51,8 @@ enum FieldKind : int {
     kFieldCadence = 30,
     kFieldPlainResistance = 31,
     kFieldBrightness = 32,
-    kFieldHalfMinutes = 33,       // a time in half minutes
-    kFieldFineIncline = 34,       // the incline in tenths
+    kFieldHalfMinutes = 33,  // a time in half minutes
+    kFieldFineIncline = 34,  // the incline in tenths
 };
 constexpr int kFieldKindCount = 35;
 

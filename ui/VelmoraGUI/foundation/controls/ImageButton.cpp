@@ -22,7 +22,6 @@ constexpr int kCaptionInset = 5;
 // clear of the frames that pages draw along their edges.
 constexpr int kCaptionEdgeMargin = 12;
 
-
 // The red and blue of the fill behind a faded image: scaled by alpha it
 // becomes KEY_COLOR's 0x11, so the fill stays see-through (alpha 0.3 to 0.5
 // give exactly 0x110011). Wrapped to a byte, as a colour channel holds
@@ -36,8 +35,8 @@ int FadeFillLevel(double alpha) {
 
 CImageButton::CImageButton()
     : _caption(nullptr), _normalImage(nullptr), _pressedImage(nullptr), _index(0), _x(0), _y(0), _disarmed(1),
-      _placement(kCaptionNone), _ownsCaption(0), _pressed(0), _placed(0), _locked(0), _captionDx(0), _captionDy(0), _alpha(1.0),
-      _backgroundDim(1.0), _captionSingleLine(0), _captionRightMargin(0) {
+      _placement(kCaptionNone), _ownsCaption(0), _pressed(0), _placed(0), _locked(0), _captionDx(0), _captionDy(0),
+      _alpha(1.0), _backgroundDim(1.0), _captionSingleLine(0), _captionRightMargin(0) {
     // The normal image, the button's background, is drawn by DrawContent
     // only while it shows.
     SetPaintUnder(PaintUnder::kParentOnly);
@@ -190,8 +189,12 @@ void CImageButton::LayoutCaption() {
     const int w = button.right, h = button.bottom;
     const int dx = _captionDx, dy = _captionDy;
     switch (_placement) {
-    case kCaptionAbove: _caption->SetPosition(_x + w / 2 + dx, _y - kCaptionGap + dy, kAnchorCentreBottom, kTextCentreBottom); break;
-    case kCaptionLeft: _caption->SetPosition(_x - kCaptionGap + dx, _y + h / 2 + dy, kAnchorRightMiddle, kTextCentreBottom); break;
+    case kCaptionAbove:
+        _caption->SetPosition(_x + w / 2 + dx, _y - kCaptionGap + dy, kAnchorCentreBottom, kTextCentreBottom);
+        break;
+    case kCaptionLeft:
+        _caption->SetPosition(_x - kCaptionGap + dx, _y + h / 2 + dy, kAnchorRightMiddle, kTextCentreBottom);
+        break;
     case kCaptionRight:
         _caption->SetPosition(_x + w + kCaptionGap + dx, _y + h / 2 + dy, kAnchorLeftMiddle, kTextCentreBottom);
         break;
@@ -402,7 +405,8 @@ void CToggleButton::SetSelected(bool selected) {
     _pressed = selected;
     StyleCaptionFor(selected);
     if (!m_hWnd) return;
-    const bool outsideOrLine = (_placement >= kCaptionAbove && _placement <= kCaptionBelow) || _placement == kCaptionInsideLeft;
+    const bool outsideOrLine =
+        (_placement >= kCaptionAbove && _placement <= kCaptionBelow) || _placement == kCaptionInsideLeft;
     if (::GetParent(m_hWnd) && _caption && outsideOrLine && !_caption->GetText().empty()) InvalidateParent();
     Invalidate();
 }

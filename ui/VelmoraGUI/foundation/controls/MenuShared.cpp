@@ -21,7 +21,6 @@ CNumericKeypad* g_sharedKeypad = nullptr;
 
 namespace {
 
-
 struct CategoryButton {
     int normal, pressed;
     UINT caption;

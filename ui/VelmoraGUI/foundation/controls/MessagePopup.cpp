@@ -59,7 +59,8 @@ CMessagePopup::CMessagePopup()
     _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
                               kTextLeftTop);
     _titleText.SetTextStyle(TextStyle(5));
-    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kTitleBottom, kAnchorLeftTop, kTextCentreMiddle);
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kTitleBottom, kAnchorLeftTop,
+                               kTextCentreMiddle);
 }
 
 BOOL CMessagePopup::Create(CWnd* parent) {

@@ -75,7 +75,6 @@ bool IsNarrowLayout(int layout) { return layout == 4 || layout == 5; }
 constexpr UINT kLongTitleId = 99;
 constexpr int kLongTitleLanguage = 3;
 
-
 // The previous or target mark across the bar.
 constexpr COLORREF kMarkLineColour = 0x8C8C8C;
 constexpr int kMarkLineWidth = 3;
@@ -245,11 +244,15 @@ void CNumericKeypad::SetLayoutIndex(int index) {
     _downRect = m.bottomLeftButtonRects[index];
     _currentMarkerRect = RECT{};
     _previousMarkerRect = RECT{};
-    if (_valueText) _valueText->SetPosition(m.firstTextAnchors[index].x, m.firstTextAnchors[index].y, kAnchorCentreMiddle, kTextCentreMiddle);
+    if (_valueText)
+        _valueText->SetPosition(m.firstTextAnchors[index].x, m.firstTextAnchors[index].y, kAnchorCentreMiddle,
+                                kTextCentreMiddle);
     if (_secondValueText)
         _secondValueText->SetPosition(m.thirdTextAnchors[index].x, m.thirdTextAnchors[index].y, kAnchorCentreBottom,
                                       kTextCentreMiddle);
-    if (_unitText) _unitText->SetPosition(m.sideTextAnchors[index].x, m.sideTextAnchors[index].y, kAnchorCentreMiddle, kTextCentreMiddle);
+    if (_unitText)
+        _unitText->SetPosition(m.sideTextAnchors[index].x, m.sideTextAnchors[index].y, kAnchorCentreMiddle,
+                               kTextCentreMiddle);
     if (_titleText && IsNarrowLayout(index)) FitTitle();
     if (m_hWnd) Invalidate();
 }

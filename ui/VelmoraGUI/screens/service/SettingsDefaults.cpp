@@ -161,7 +161,8 @@ void CSettingsScreen::FillDefaultsRows() {
     SetValue(ROW_COOLDOWN, Minutes(_systemSettings.GetCoolDownTime() / 60));
     SetValue(ROW_AGE, std::to_wstring(_systemSettings.GetAge()));
     const int pounds = _systemSettings.GetWeight();
-    SetValue(ROW_WEIGHT, std::to_wstring(Metric() ? (int)(pounds * kKgPerPoundSixPlaces + 0.5) : pounds) + WeightUnit());
+    SetValue(ROW_WEIGHT,
+             std::to_wstring(Metric() ? (int)(pounds * kKgPerPoundSixPlaces + 0.5) : pounds) + WeightUnit());
     SetValueId(ROW_GENDER, IsFemale(_systemSettings.GetDefaultGender()) ? kFemaleText : kMaleText);
     SetValue(ROW_VOLUME, std::to_wstring(_systemSettings.GetAVVolume()));
     SetValue(ROW_TARGET_HR, std::to_wstring(_systemSettings.GetDefaultTargetHR()) + L"%");

@@ -151,7 +151,8 @@ void CUserScreen::PlaceTexts() {
     _consentLabels[1].SetStringId(kTermsLabel);
     _position.SetTextStyle(TextStyle(kValueStyle));
     const RECT summary = g_layoutMetrics->menu.userPage.childRect;
-    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + (large ? 40 : 30), kAnchorCentreMiddle, kAlignTop);
+    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + (large ? 40 : 30), kAnchorCentreMiddle,
+                          kAlignTop);
     for (CTextElement* text : {&_title, &_formTitle, &_position}) AddReloadable(text);
     for (auto& t : _formLabels) AddReloadable(&t);
     for (auto& t : _localLabels) AddReloadable(&t);

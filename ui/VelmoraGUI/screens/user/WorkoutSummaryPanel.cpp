@@ -48,8 +48,8 @@ BOOL CWorkoutSummaryPanel::Create(CWnd* parent, int left, int top, int right, in
     _secondLine.SetTextStyle(heading);
     _secondLine.SetPosition(m.anchors[2].x, m.anchors[2].y, kAnchorCentreTop, kTextCentreTop);
     _noWorkout.SetTextStyle(day);
-    _noWorkout.SetBoundingRect(m.noWorkoutRect.left, m.noWorkoutRect.top, m.noWorkoutRect.right,
-                               m.noWorkoutRect.bottom, kAnchorLeftTop, kTextCentreTop);
+    _noWorkout.SetBoundingRect(m.noWorkoutRect.left, m.noWorkoutRect.top, m.noWorkoutRect.right, m.noWorkoutRect.bottom,
+                               kAnchorLeftTop, kTextCentreTop);
     for (int i = 0; i < kSummaryValueCount; ++i) {
         _values[(size_t)i].SetTextStyle(day);
         _values[(size_t)i].SetPosition(m.anchors[3].x, m.anchors[3].y + kValueStep * i, kAnchorCentreTop,

@@ -52,8 +52,8 @@ public:
             auto* tile = windows.Keep(std::make_unique<CImageButton>());
             const POINT at = home.buttons[kFirstTile + i];
             tile->Create(this, g_imageModule, kTileImages[i][0], kTileImages[i][1], at.x, at.y, kFirstTile + i);
-            tile->CreateCaption((UINT)ProgramCategoryPair(i, machineType).titleId, TextStyle(kTileCaptionStyle), kCaptionBelow,
-                                0, 0);
+            tile->CreateCaption((UINT)ProgramCategoryPair(i, machineType).titleId, TextStyle(kTileCaptionStyle),
+                                kCaptionBelow, 0, 0);
             Add(tile);
             _info.push_back(AddInfoButton(windows, kFirstInfo + i));
         }

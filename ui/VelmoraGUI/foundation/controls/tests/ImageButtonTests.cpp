@@ -240,10 +240,12 @@ TEST_F(ButtonTest, OutsideCaptionsStandWhereThePlacementSays) {
         int placement;
         bool (*where)(const RECT& ink);
     } cases[] = {
-        {kCaptionAbove, [](const RECT& ink) { return ink.bottom <= 300 - 5 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
+        {kCaptionAbove,
+         [](const RECT& ink) { return ink.bottom <= 300 - 5 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
         {kCaptionLeft, [](const RECT& ink) { return ink.right <= 300 - 5 && ink.top < 315 && ink.bottom > 315; }},
         {kCaptionRight, [](const RECT& ink) { return ink.left >= 340 + 5 && ink.top < 315 && ink.bottom > 315; }},
-        {kCaptionBelow, [](const RECT& ink) { return ink.top >= 330 + 7 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
+        {kCaptionBelow,
+         [](const RECT& ink) { return ink.top >= 330 + 7 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);

@@ -102,7 +102,8 @@ void CReadoutTile::PlaceTexts() {
     const ReadoutKindMetrics& k = Metrics().readoutKinds[(size_t)_kind];
     const POINT anchor =
         (_valueOffset.x || _valueOffset.y) ? Metrics().readoutKinds[kOffsetAnchorKind].valueAnchor : k.valueAnchor;
-    _valueText.SetPosition(anchor.x - _valueOffset.x, anchor.y - _valueOffset.y, kAnchorCentreMiddle, kTextCentreMiddle);
+    _valueText.SetPosition(anchor.x - _valueOffset.x, anchor.y - _valueOffset.y, kAnchorCentreMiddle,
+                           kTextCentreMiddle);
     _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y, kAnchorCentreMiddle, kTextCentreMiddle);
 }
 
@@ -237,8 +238,8 @@ void CStepReadoutTile::PlaceButtons() {
 void CStepReadoutTile::PlaceTexts() {
     CReadoutTile::PlaceTexts();
     const ReadoutKindMetrics& k = Metrics().readoutKinds[(size_t)_kind];
-    _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y, _kind == kSetStepKind ? kAnchorCentreMiddle : kAnchorLeftMiddle,
-                             kTextCentreMiddle);
+    _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y,
+                             _kind == kSetStepKind ? kAnchorCentreMiddle : kAnchorLeftMiddle, kTextCentreMiddle);
     const POINT unit = Metrics().readoutStepButtons[(size_t)_kind].unitAnchor;
     _unit.SetPosition(unit.x, unit.y, kAnchorRightMiddle, kTextCentreMiddle);
 }

@@ -141,8 +141,8 @@ void CCustomProgramScreen::ShowPageTabs(bool show) {
 void CCustomProgramScreen::SetUpManualFields() {
     if (Treadmill() || Climber()) {
         SetValueRow(kManualRow, 4);
-        const int kinds[4] = {kFieldWeight, Treadmill() ? kFieldIncline : kFieldFineIncline, Treadmill() ? kFieldClubSpeed : kFieldResistance,
-                              kFieldWorkoutTime};
+        const int kinds[4] = {kFieldWeight, Treadmill() ? kFieldIncline : kFieldFineIncline,
+                              Treadmill() ? kFieldClubSpeed : kFieldResistance, kFieldWorkoutTime};
         for (int i = 0; i < 4; ++i) SetUp(Field(i), kinds[i]);
     } else {
         SetValueRow(kShortManualRow, 3);

@@ -81,7 +81,8 @@ CLevelScreen::CLevelScreen(CWnd* parent)
         CTextElement& number = _cellNumbers[(size_t)i];
         number.SetTextStyle(TextStyle(kNumberStyle));
         const RECT cell = CellRect(i);
-        number.SetPosition(cell.left + l.cellNumber.x, cell.top + l.cellNumber.y, kAnchorCentreMiddle, kTextCentreMiddle);
+        number.SetPosition(cell.left + l.cellNumber.x, cell.top + l.cellNumber.y, kAnchorCentreMiddle,
+                           kTextCentreMiddle);
     }
 }
 

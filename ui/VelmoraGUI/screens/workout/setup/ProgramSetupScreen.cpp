@@ -33,7 +33,6 @@ constexpr int kPanelImage = 650, kSecondPanelImage = 602;
 constexpr int kFirstRace = 10, kSecondRace = 11, kCalorieGoal = 12, kDistanceGoal = 13;
 constexpr int kButtonCount = 4;
 
-
 struct RaceButton {
     UINT caption, description;
     int program;
@@ -122,7 +121,8 @@ void CProgramSetupScreen::SetUpRaceFields() {
 }
 
 void CProgramSetupScreen::SetUpGoalFields(int button) {
-    int kinds[4] = {button == kCalorieGoal ? kFieldCalorieGoal : kFieldDistanceGoal, kFieldResistance, kFieldWeight, -1};
+    int kinds[4] = {button == kCalorieGoal ? kFieldCalorieGoal : kFieldDistanceGoal, kFieldResistance, kFieldWeight,
+                    -1};
     if (Treadmill()) {
         SetValueRow(3, 4);
         kinds[1] = kFieldIncline;

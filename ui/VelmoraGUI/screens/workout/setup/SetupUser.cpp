@@ -10,7 +10,6 @@
 namespace setupuser {
 namespace {
 
-
 bool CopyCurrent(CUser& user) { return CUsers::CopyUser(&g_users, g_currentUserSlot, user); }
 
 }  // namespace
