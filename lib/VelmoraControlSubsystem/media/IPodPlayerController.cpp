@@ -3,6 +3,7 @@
 #include "CKVTNATrace.h"
 #include "core/Codec.h"
 #include "core/Time.h"
+#include "device/Corvix.h"
 #include "media/DockBoard.h"
 #include "media/IPodNode.h"
 #include "records/Workout.h"
@@ -382,7 +383,7 @@ void IPodPlayerController::StartWorkout(WorkoutSettings* settings) {
     if (_connectionState != MEDIA_CONNECTED || !_supportsWorkouts || !settings) return;
     const int slot = ModelSlot();
     std::wstring serial = _systemSettings.GetSerialNumber();
-    double kg = settings->_weight * 0.45359237;
+    double kg = settings->_weight * kKgPerPound;
     std::string equipmentId = plat::ToUtf8(_systemSettings.GetDockEquipmentId());
     _library.Sports_StartWorkout(equipmentId.c_str(), kBrand, g_modelNamesW[slot], serial.c_str(),
                                  EquipmentType((int)_systemSettings.GetMachineType()), kg);

@@ -3,11 +3,11 @@
 // VanderoLink.cpp.
 #include "programs/IProgram.h"
 
-#include "audio/Sound.h"
 #include "core/Time.h"
 #include "device/Corvix.h"
 #include "records/ServiceLog.h"
 #include "settings/DebugOut.h"
+#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -407,6 +407,4 @@ void IProgram::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) { PostMe
 
 void IProgram::PostData() { PostToWindow(WM_PROGRAM_DATA, (WPARAM)&_activeWorkout, 0); }
 
-void IProgram::Beep() {
-    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
-}
+void IProgram::Beep() { PlayKeyBeep(); }

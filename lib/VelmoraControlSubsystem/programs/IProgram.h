@@ -203,7 +203,5 @@ int TimesTenRounded(double value);
 // its lowest level, the Vertan's axis at 0; a treadmill's incline stays.
 void BringMachineToRest(IMachineInterface* machine);
 
-constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
-
 // The 32-byte status block of the Vandero link, little-endian words.
 void FillVanderoStatusBlock(unsigned short status, unsigned char block[32]);

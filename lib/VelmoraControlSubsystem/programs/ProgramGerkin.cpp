@@ -277,7 +277,7 @@ void ProgramGerkin::StartCooldown(bool) {
     if (TimesTenRounded(_speed * 10) < s.GetClubMinSpeed()) _speed = s.GetClubMinSpeed() * 0.01;
     if (s.GetUnits() == 1) {
         if (_speed > kCooldownTopMph) _speed = kCooldownTopMph;
-    } else if (_speed * 0.621371 > kCooldownTopMph) {
+    } else if (_speed * kMilesPerKmSixPlaces > kCooldownTopMph) {
         _speed = kCooldownTopKph;
     }
     _machine->SetSpeed(_speed, s.GetUnits());

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kBurstCooldownInterval = 16;
 constexpr int kBurstLastWorkInterval = 15;
-constexpr double kMilesPerKm = 0.621371;
 constexpr double kKph100PerMph = 160.9344;  // mph to hundredths of km/h
 
 struct NamedProgram {
@@ -365,7 +364,7 @@ void ProgramProfile::RunInterval() {
             // v in hundredths of the current unit, m in hundredths of a mph.
             const int v = miles ? ComputeValue(Rounded(i.speed * 100), _speedOffset, s.GetStartMPH(), s.GetMaxMPH())
                                 : ComputeValue(Rounded(i.speed * kKph100PerMph), _speedOffset, s.GetStartKPH(), s.GetMaxKPH());
-            const int m = miles ? v : Rounded(v * kMilesPerKm);
+            const int m = miles ? v : Rounded(v * kMilesPerKmSixPlaces);
             if (!quiet && v != Rounded(_speed * 100)) Beep();
             _machine->SetMPH(m * 0.01);
             _speed = v * 0.01;  // the target in the current unit, not the belt's speed on its way there
@@ -602,7 +601,7 @@ void ProgramProfile::OnSetSpeed(WPARAM value) {
     if (!s.IsVERTAN()) {
         if (!_warmingUp) {
             const int change = wp * 10 - Rounded(_speed * 100);
-            _speedOffset += s.GetUnits() == 1 ? change : WholeNumber(change * kMilesPerKm);
+            _speedOffset += s.GetUnits() == 1 ? change : WholeNumber(change * kMilesPerKmSixPlaces);
             _activeWorkout._nextSpeed = next ? NextSpeedValue(*next) : -1.0;
         }
         _speed = wp * 0.1;

@@ -17,7 +17,6 @@ namespace {
 
 const wchar_t* const kContentFolders[] = {L"\\Storage Card\\Qv", L"\\Nand\\Qv", L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 const wchar_t* const kDriveFolders[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
-constexpr double kMilesPerKm = 0.621371;
 constexpr int kFirstCourseLevel = 1;
 
 // Engine language codes by the console's language setting 0 to 8.
@@ -33,7 +32,7 @@ int QVLanguageCode(int languageSetting) {
 }
 
 int QVStartVideoSpeed(double speed, int units) {
-    return Truncated(speed * (units == 1 ? 100.0 : kMilesPerKm * 100.0));
+    return Truncated(speed * (units == 1 ? 100.0 : kMilesPerKmSixPlaces * 100.0));
 }
 
 ProgramQV::ProgramQV() {

@@ -19,6 +19,7 @@
 
 #include "CriticalSection.h"
 #include "core/Types.h"
+#include "device/Corvix.h"
 
 #include <string>
 #include <vector>
@@ -103,4 +104,4 @@ using CUsersLock = StaticLock<&CUsers::Lock, &CUsers::Unlock>;
 // A weight typed in whole kilograms as a profile keeps it: whole pounds, the
 // nearest. Shown again in kilograms (rounded) it reads as the same number,
 // and every page shows the same pounds for it.
-inline int PoundsFromKilograms(double kilograms) { return (int)(kilograms * 2.204621 + 0.5); }
+inline int PoundsFromKilograms(double kilograms) { return (int)(kilograms * kPoundsPerKgSixPlaces + 0.5); }

@@ -33,12 +33,12 @@ void UserStats::Reset() {
 
 void UserStats::SetWeight(double pounds) {
     _pounds = pounds;
-    _kilograms = pounds * 0.453593;
+    _kilograms = pounds * kKgPerPoundSixPlaces;
 }
 
 void UserStats::SetMass(double kilograms) {
     _kilograms = kilograms;
-    _pounds = kilograms * 2.204621;
+    _pounds = kilograms * kPoundsPerKgSixPlaces;
 }
 
 void UserStats::ComputeMaxHR() { _maxHeartRate = WholeNumber(208.0f - 0.7f * (float)_age); }

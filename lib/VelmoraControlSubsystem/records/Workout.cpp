@@ -161,12 +161,12 @@ void CWorkout::SetAge(int age) { _age = age; }
 
 void CWorkout::SetWeight(double pounds) {
     _weight = pounds;
-    _mass = pounds * 0.453593;
+    _mass = pounds * kKgPerPoundSixPlaces;
 }
 
 void CWorkout::SetMass(double kilograms) {
     _mass = kilograms;
-    _weight = kilograms * 2.204621;
+    _weight = kilograms * kPoundsPerKgSixPlaces;
 }
 
 void CWorkout::ComputeMaxHR(int targetHeartRate) {

@@ -2,6 +2,7 @@
 #include "Metabolic.h"
 
 #include "SimTables.h"
+#include "device/Corvix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ double VirtualMph(int type, double watts) {
         if (desc->a * v + desc->b * v * v * v < watts) lo = v;
         else hi = v;
     }
-    return (lo + hi) / 2 * 3600.0 / 1609.344;
+    return (lo + hi) / 2 * 3600.0 / (1000.0 * kKmPerMile);
 }
 
 CHeartModel::CHeartModel() {

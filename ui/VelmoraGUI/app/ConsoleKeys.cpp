@@ -4,13 +4,13 @@
 
 #include "ConsoleMessages.h"
 #include "ConsolePages.h"
-#include "audio/Sound.h"
 #include "core/Files.h"
 #include "core/Registry.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
 #include "gui/Touch.h"
 #include "media/DemoPlayer.h"
+#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -22,12 +22,6 @@ namespace {
 constexpr WPARAM kKeyCodeBase = 96;
 constexpr int kFirstKey = 1;
 constexpr int kLastKey = 127;
-// Enter and back change places off treadmills.
-constexpr int kEnterKey = 29;
-constexpr int kBackKey = 32;
-constexpr int kStopKey = 37;
-constexpr int kCalibrationKey = 56;
-constexpr int kServiceKeys[] = {57, 58};
 
 enum class Machine { kAny, kTreadmill, kNotTreadmill, kVertan };
 
@@ -40,15 +34,15 @@ struct KeyAction {
     UINT message;
 };
 constexpr KeyAction kKeyActions[] = {
-    {38, Machine::kTreadmill, true, WM_CONSOLE_SPEED_UP},
-    {38, Machine::kNotTreadmill, true, WM_CONSOLE_LEVEL_UP},
-    {30, Machine::kTreadmill, true, WM_CONSOLE_SPEED_DOWN},
-    {30, Machine::kNotTreadmill, true, WM_CONSOLE_LEVEL_DOWN},
-    {39, Machine::kVertan, false, WM_CONSOLE_SPEED_UP},
-    {39, Machine::kTreadmill, true, WM_CONSOLE_INCLINE_UP},
-    {31, Machine::kVertan, false, WM_CONSOLE_SPEED_DOWN},
-    {31, Machine::kTreadmill, true, WM_CONSOLE_INCLINE_DOWN},
-    {40, Machine::kAny, true, WM_WORKOUT_BEGIN},
+    {kConsoleKeyUp, Machine::kTreadmill, true, WM_CONSOLE_SPEED_UP},
+    {kConsoleKeyUp, Machine::kNotTreadmill, true, WM_CONSOLE_LEVEL_UP},
+    {kConsoleKeyDown, Machine::kTreadmill, true, WM_CONSOLE_SPEED_DOWN},
+    {kConsoleKeyDown, Machine::kNotTreadmill, true, WM_CONSOLE_LEVEL_DOWN},
+    {kConsoleKeySecondUp, Machine::kVertan, false, WM_CONSOLE_SPEED_UP},
+    {kConsoleKeySecondUp, Machine::kTreadmill, true, WM_CONSOLE_INCLINE_UP},
+    {kConsoleKeySecondDown, Machine::kVertan, false, WM_CONSOLE_SPEED_DOWN},
+    {kConsoleKeySecondDown, Machine::kTreadmill, true, WM_CONSOLE_INCLINE_DOWN},
+    {kConsoleKeyStart, Machine::kAny, true, WM_WORKOUT_BEGIN},
 };
 
 bool MachineIs(Machine machine, tagMACHINE_TYPE type) {
@@ -107,8 +101,9 @@ LRESULT CConsoleWnd::OnHardwareKey(WPARAM virtualKey, LPARAM) {
     }
     int key = (int)(virtualKey - kKeyCodeBase);
     if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) {
-        if (key == kEnterKey) key = kBackKey;
-        else if (key == kBackKey) key = kEnterKey;
+        // Go and back change places off treadmills.
+        if (key == kConsoleKeyGo) key = kConsoleKeyBack;
+        else if (key == kConsoleKeyBack) key = kConsoleKeyGo;
     }
     RestartIdleTimer();
     if (!_safetyKeyOut && _currentPage) PostMessageW(_currentPage->m_hWnd, WM_CONSOLE_KEY, (WPARAM)key, 0);
@@ -126,14 +121,15 @@ void CConsoleWnd::ActOnKey(int key) {
                 PostMessageW(_currentPage->m_hWnd, action.message, 0, 0);
             return;
         }
-    if (key == kStopKey) {
+    if (key == kConsoleKeyStop) {
         // Away from a workout the stop key still stops whatever runs: a belt
         // left running by a console that went away, say.
         if (KeyAllowed() && _mode == kModeWorkout) StopKey();
         else StopMachine();
-    } else if (key == kCalibrationKey) {
+    } else if (key == kConsoleKeyCalibrate) {
         CalibrateTouch();
-    } else if (std::find(std::begin(kServiceKeys), std::end(kServiceKeys), key) != std::end(kServiceKeys)) {
+    } else if (std::find(std::begin(kConsoleServiceKeys), std::end(kConsoleServiceKeys), key) !=
+               std::end(kConsoleServiceKeys)) {
         if (_currentPage && _currentPage == _pages[kHomePage]) EnterServicePage(kSettingsPage, true);
     }
 }
@@ -176,6 +172,6 @@ LRESULT CConsoleWnd::OnUserActivity(WPARAM, LPARAM) {
 }
 
 LRESULT CConsoleWnd::OnBeep(WPARAM, LPARAM) {
-    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
+    PlayKeyBeep();
     return 0;
 }

@@ -17,10 +17,10 @@
 #include "MessagePopup.h"
 #include "PageWnd.h"
 #include "Scenara.h"
-#include "audio/Sound.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
 #include "programs/ProgramTable.h"
+#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
 #include <iterator>
@@ -107,7 +107,7 @@ IProgram* CConsoleWnd::ProgramForNumber(int number) {
 LRESULT CConsoleWnd::OnWorkoutBegin(WPARAM settings, LPARAM) {
     if (!settings) return 0;
     if (TreadmillRefusesStart()) {
-        if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
+        PlayKeyBeep();
         return 0;
     }
     if (CWnd* user = _pages[kUserPage]) user->KillTimer(TIMER_USER_LEAVE);

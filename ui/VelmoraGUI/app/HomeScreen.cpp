@@ -27,7 +27,7 @@ namespace {
 constexpr int kHomeBackground = 102;
 
 // The buttons made from a table: index, normal and pressed image, caption
-// (0 none), caption style and placement (5 inside, 4 below).
+// (0 none), caption style and placement.
 struct ButtonRow {
     int index;
     int normal, pressed;
@@ -36,23 +36,23 @@ struct ButtonRow {
 
 constexpr int kInfoImage = 483;
 constexpr ButtonRow kButtonTable[] = {
-    {kHomeQuickStart, 486, 489, 100, 1, 5},
-    {1, 482, 506, 5, 3, 4},
-    {2, 481, 503, 12, 3, 4},
-    {3, 480, 493, 15, 3, 4},
-    {4, 479, 496, 7, 3, 4},
-    {5, 478, 504, 99, 3, 4},
-    {6, 477, 505, 92, 3, 4},
-    {8, kInfoImage, 0, 0, 0, 0},
-    {9, kInfoImage, 0, 0, 0, 0},
-    {10, kInfoImage, 0, 0, 0, 0},
-    {11, kInfoImage, 0, 0, 0, 0},
-    {12, kInfoImage, 0, 0, 0, 0},
-    {13, kInfoImage, 0, 0, 0, 0},
-    {kHomeUserSettings, 208, 207, 0, 0, 0},
-    {kHomeUserSettingsInfo, kInfoImage, 0, 0, 0, 0},
-    {kHomeLock, 270, 269, 0, 0, 0},
-    {kHomeRegion, 659, 660, 0, 0, 0},
+    {kHomeQuickStart, 486, 489, 100, 1, kCaptionInside},
+    {1, 482, 506, 5, 3, kCaptionBelow},
+    {2, 481, 503, 12, 3, kCaptionBelow},
+    {3, 480, 493, 15, 3, kCaptionBelow},
+    {4, 479, 496, 7, 3, kCaptionBelow},
+    {5, 478, 504, 99, 3, kCaptionBelow},
+    {6, 477, 505, 92, 3, kCaptionBelow},
+    {8, kInfoImage, 0, 0, 0, kCaptionNone},
+    {9, kInfoImage, 0, 0, 0, kCaptionNone},
+    {10, kInfoImage, 0, 0, 0, kCaptionNone},
+    {11, kInfoImage, 0, 0, 0, kCaptionNone},
+    {12, kInfoImage, 0, 0, 0, kCaptionNone},
+    {13, kInfoImage, 0, 0, 0, kCaptionNone},
+    {kHomeUserSettings, 208, 207, 0, 0, kCaptionNone},
+    {kHomeUserSettingsInfo, kInfoImage, 0, 0, 0, kCaptionNone},
+    {kHomeLock, 270, 269, 0, 0, kCaptionNone},
+    {kHomeRegion, 659, 660, 0, 0, kCaptionNone},
 };
 constexpr int kCaptionGap = 6;
 
@@ -122,7 +122,8 @@ void CHomeScreen::CreateButtons() {
         CImageButton& b = _homeButtons[row.index];
         b.Create(this, g_imageModule, row.normal, row.pressed, at[row.index].x, at[row.index].y, row.index);
         if (row.caption)
-            b.CreateCaption(row.caption, TextStyle(row.style), row.placement, 0, row.placement == 4 ? kCaptionGap : 0);
+            b.CreateCaption(row.caption, TextStyle(row.style), row.placement, 0,
+                            row.placement == kCaptionBelow ? kCaptionGap : 0);
         AddButton(&b);
         b.Show();
     }
@@ -130,13 +131,13 @@ void CHomeScreen::CreateButtons() {
         CToggleButton& b = _slotButtons[slot];
         const int index = kHomeFirstSlot + slot;
         b.Create(this, g_imageModule, kSlotImage, kSlotPressedImage, at[index].x, at[index].y, index);
-        b.CreateCaptionText(L"", TextStyle(kSlotStyle), 5, 0, 0);
+        b.CreateCaptionText(L"", TextStyle(kSlotStyle), kCaptionInside, 0, 0);
         b.SetCaptionStyles(TextStyle(kSlotStyle), TextStyle(kSlotSelectedStyle));
         AddButton(&b);
     }
     _currentUserButton.Create(this, g_imageModule, kSlotImage, kSlotPressedImage, at[kHomeCurrentUser].x,
                               at[kHomeCurrentUser].y, kHomeCurrentUser);
-    _currentUserButton.CreateCaptionText(L"", TextStyle(kSlotStyle), 5, 0, 0);
+    _currentUserButton.CreateCaptionText(L"", TextStyle(kSlotStyle), kCaptionInside, 0, 0);
     _currentUserButton.SetCaptionStyles(TextStyle(kSlotStyle), TextStyle(kSlotSelectedStyle));
     AddButton(&_currentUserButton);
 }

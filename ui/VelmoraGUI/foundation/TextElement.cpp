@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kAlignLeft = 8, kAlignCentre = 16, kAlignRight = 32;
-constexpr int kAlignTop = 1, kAlignMiddle = 2, kAlignBottom = 4;
-constexpr int kAnchorCentre = 2, kAnchorRight = 4, kAnchorMiddle = 16, kAnchorBottom = 32;
 constexpr int kFirstCharacterBreakingLanguage = 6;
 constexpr int kLastCharacterBreakingLanguage = 8;
 // DT_CALCRECT of a middle-aligned rect-mode text starts from a box this high.
@@ -169,17 +166,8 @@ std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width) {
 // ---- construction and the list ----
 
 CTextElement::CTextElement()
-    : _stringId(0),
-      _textRect{},
-      _textStyle(nullptr),
-      _textAlignment(12),
-      _anchorX(0),
-      _anchorY(0),
-      _anchorAlignment(9),
-      _colour(0xFFFFFFFF),
-      _measuredSize{},
-      _rectMode(false),
-      _boundingRect{},
+    : _stringId(0), _textRect{}, _textStyle(nullptr), _textAlignment(kTextLeftBottom), _anchorX(0), _anchorY(0),
+      _anchorAlignment(kAnchorLeftTop), _colour(0xFFFFFFFF), _measuredSize{}, _rectMode(false), _boundingRect{},
       _singleLine(false) {
     Register();
 }

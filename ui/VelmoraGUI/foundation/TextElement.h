@@ -11,9 +11,12 @@
 // rows (SetRows) is drawn a row to each of its lines and never broken again,
 // so that rows taken from GetRows stay the rows they were.
 //
-// Flags: text alignment 8 left, 16 centre, 32 right | 1 top, 2 middle,
-// 4 bottom (default 12); anchor alignment 1 left edge, 2 centre, 4 right
-// edge | 8 top edge, 16 middle, 32 bottom edge (default 9).
+// Flags (named below): the text alignment is one horizontal bit (kAlignLeft,
+// kAlignCentre, kAlignRight) with one vertical bit (kAlignTop, kAlignMiddle,
+// kAlignBottom), default kTextLeftBottom; the anchor alignment says which
+// point of the text lies on the anchor, one of kAnchorLeft, kAnchorCentre,
+// kAnchorRight with one of kAnchorTop, kAnchorMiddle, kAnchorBottom, default
+// kAnchorLeftTop. The two sets use different bits for the same side.
 //
 // Every element is listed in g_textElements from construction to
 // destruction, so ReloadAllTexts reaches exactly the living ones. GUI thread.
@@ -25,6 +28,34 @@
 #include <vector>
 
 class CTextStyle;
+
+// Text alignment bits.
+constexpr int kAlignTop = 1, kAlignMiddle = 2, kAlignBottom = 4;
+constexpr int kAlignLeft = 8, kAlignCentre = 16, kAlignRight = 32;
+// Text alignments in use.
+constexpr int kTextLeftTop = kAlignLeft | kAlignTop;
+constexpr int kTextLeftMiddle = kAlignLeft | kAlignMiddle;
+constexpr int kTextLeftBottom = kAlignLeft | kAlignBottom;
+constexpr int kTextCentreTop = kAlignCentre | kAlignTop;
+constexpr int kTextCentreMiddle = kAlignCentre | kAlignMiddle;
+constexpr int kTextCentreBottom = kAlignCentre | kAlignBottom;
+constexpr int kTextRightTop = kAlignRight | kAlignTop;
+constexpr int kTextRightMiddle = kAlignRight | kAlignMiddle;
+constexpr int kTextRightBottom = kAlignRight | kAlignBottom;
+
+// Anchor alignment bits: the point of the text that lies on the anchor.
+constexpr int kAnchorLeft = 1, kAnchorCentre = 2, kAnchorRight = 4;
+constexpr int kAnchorTop = 8, kAnchorMiddle = 16, kAnchorBottom = 32;
+// Anchor alignments in use.
+constexpr int kAnchorLeftTop = kAnchorLeft | kAnchorTop;
+constexpr int kAnchorCentreTop = kAnchorCentre | kAnchorTop;
+constexpr int kAnchorRightTop = kAnchorRight | kAnchorTop;
+constexpr int kAnchorLeftMiddle = kAnchorLeft | kAnchorMiddle;
+constexpr int kAnchorCentreMiddle = kAnchorCentre | kAnchorMiddle;
+constexpr int kAnchorRightMiddle = kAnchorRight | kAnchorMiddle;
+constexpr int kAnchorLeftBottom = kAnchorLeft | kAnchorBottom;
+constexpr int kAnchorCentreBottom = kAnchorCentre | kAnchorBottom;
+constexpr int kAnchorRightBottom = kAnchorRight | kAnchorBottom;
 
 class CTextElement {
 public:

@@ -11,6 +11,21 @@
 #include "media/MediaMessages.h"
 #include "programs/ProgramMessages.h"
 
+// ---- the console's keys: WM_CONSOLE_KEY's key code to a page ----
+// Off treadmills the main window swaps Go and back before it hands them on.
+constexpr int kConsoleKeyGo = 29;
+constexpr int kConsoleKeyDown = 30;        // speed down on a treadmill, level down elsewhere
+constexpr int kConsoleKeySecondDown = 31;  // incline down on a treadmill, speed down on a Vertan
+constexpr int kConsoleKeyBack = 32;
+constexpr int kConsoleKeyStop = 37;
+constexpr int kConsoleKeyUp = 38;        // speed up on a treadmill, level up elsewhere
+constexpr int kConsoleKeySecondUp = 39;  // incline up on a treadmill, speed up on a Vertan
+constexpr int kConsoleKeyStart = 40;
+constexpr int kConsoleKeyCalibrate = 56;             // the touch calibration
+constexpr int kConsoleServiceKeys[] = {57, 58};      // the settings page, from the home page
+constexpr int kConsoleKeyQuickStandby = 59;          // the quick standby, in the settings section
+constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the connection tab
+
 // ---- between the pages, the program's message loop and the main window ----
 #define WM_CONSOLE_BACK (WM_USER + 57)             // 1081: a page asks to leave it; wParam 0, lParam 0
 #define WM_CONSOLE_KEY (WM_USER + 97)              // 1121: a console key; to the main window the key-down's wParam

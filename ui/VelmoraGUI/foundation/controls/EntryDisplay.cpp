@@ -6,8 +6,6 @@
 namespace {
 
 constexpr UINT kBlinkMs = 1000;
-constexpr int kAnchorTopLeft = 9;
-constexpr int kTextLeftMiddle = 10;
 
 }  // namespace
 
@@ -29,7 +27,7 @@ CEntryDisplay::~CEntryDisplay() {
 
 BOOL CEntryDisplay::Create(CWnd* parent, int left, int top, int right, int bottom) {
     BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
-    _text.SetBoundingRect(0, 0, right - left, bottom - top, kAnchorTopLeft, kTextLeftMiddle);
+    _text.SetBoundingRect(0, 0, right - left, bottom - top, kAnchorLeftTop, kTextLeftMiddle);
     _text.SetSingleLine(true);
     SetTimer(TIMER_ENTRY_DISPLAY_BLINK, kBlinkMs, nullptr);
     return created;

@@ -24,7 +24,6 @@ constexpr int kAmString = 270;
 constexpr int kPmString = 271;
 constexpr int kAmPmKey = 3;
 constexpr int kDoneKey = 7;
-constexpr int kCaptionInside = 5;
 constexpr int kCaptionDx = 0, kCaptionDy = 0;
 // Cells of the date: month, day and year digits around separators 2 and 5;
 // of the time: hour and minute digits around separator 2; the designator
@@ -37,8 +36,6 @@ constexpr UINT kRepeatFirstMs = 1000;
 constexpr UINT kRepeatSlowMs = 500;
 constexpr UINT kRepeatFastMs = 100;
 constexpr int kRepeatTicksBeforeFast = 3;
-constexpr int kAnchorLeftMiddle = 17;
-constexpr int kTextLeftMiddle = 10;
 
 struct KeyImages {
     int normal, pressed;

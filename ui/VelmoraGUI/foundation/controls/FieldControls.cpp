@@ -1,7 +1,8 @@
-// SetFieldRange and SetupFieldControl over the table of the 35 field kinds.
+// SetFieldRange and SetupFieldControl over the table of the field kinds.
 #include "FieldControls.h"
 
 #include "NumericKeypad.h"
+#include "device/Corvix.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -16,9 +17,9 @@ struct HelpIds {
 
 // One row of the table. Functions read the settings at the call, so that a
 // row follows the current units, machine type and model.
-struct FieldKind {
+struct FieldRow {
     Range (*range)();
-    UINT (*title)();              // null: the row sets nothing but the range (kind 17)
+    UINT (*title)();              // null: the row sets nothing but the range (kFieldRangeOnly)
     HelpIds (*help)(UINT title);  // null: the kind has no help, and clears it
     double step, pageStep;
     double (*value)(double maximum);  // null: the value stays
@@ -36,7 +37,7 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 // The weight setting is in pounds; metric fields show whole kilograms.
 double ShownWeight() {
     const int pounds = S().GetWeight();
-    return Metric() ? (double)(int)(pounds * 0.453593 + 0.5) : (double)pounds;
+    return Metric() ? (double)(int)(pounds * kKgPerPoundSixPlaces + 0.5) : (double)pounds;
 }
 
 double Minutes(int seconds) { return (double)(seconds / 60); }
@@ -46,7 +47,7 @@ constexpr UINT kMilesTitle = 26, kKilometresTitle = 27;
 Range Fixed00() { return {0, 0}; }
 
 // clang-format off
-const FieldKind kFieldKinds[kFieldKindCount] = {
+const FieldRow kFieldKinds[kFieldKindCount] = {
     /*  0 weight */ {[] { return Range{(double)S().GetModelMinWeight(), (double)S().GetModelMaxWeight()}; },
                      [] { return 60u; }, [](UINT) { return HelpIds{60, 110}; }, 1, 10,
                      [](double) { return ShownWeight(); }, false},
@@ -134,12 +135,12 @@ const FieldKind kFieldKinds[kFieldKindCount] = {
 };
 // clang-format on
 
-const FieldKind* KindRow(int kind) { return kind >= 0 && kind < kFieldKindCount ? &kFieldKinds[kind] : nullptr; }
+const FieldRow* KindRow(int kind) { return kind >= 0 && kind < kFieldKindCount ? &kFieldKinds[kind] : nullptr; }
 
 }  // namespace
 
 void SetFieldRange(CNumericKeypad* keypad, int kind, bool titleFlag) {
-    const FieldKind* row = KindRow(kind);
+    const FieldRow* row = KindRow(kind);
     const Range range = row ? row->range() : Range{0, 0};
     SetupFieldControl(keypad, kind, range.minimum, range.maximum, titleFlag);
 }
@@ -148,7 +149,7 @@ void SetupFieldControl(CNumericKeypad* keypad, int kind, double minimum, double 
     if (!keypad) return;
     keypad->SetRange(minimum, maximum);
     keypad->SetHalfMinuteFormat(false);
-    const FieldKind* row = KindRow(kind);
+    const FieldRow* row = KindRow(kind);
     if (!row || !row->title) return;
     const UINT title = row->title();
     keypad->SetTitleId(title, titleFlag);

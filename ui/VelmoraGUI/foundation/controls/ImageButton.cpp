@@ -22,11 +22,6 @@ constexpr int kCaptionInset = 5;
 // clear of the frames that pages draw along their edges.
 constexpr int kCaptionEdgeMargin = 12;
 
-// Anchor and text alignments of the text elements (TextElement.h).
-constexpr int kAnchorCentreBottom = 34, kAnchorRightMiddle = 20, kAnchorLeftMiddle = 17, kAnchorCentreTop = 10;
-constexpr int kAnchorTopLeft = 9;
-constexpr int kTextCentreBottom = 20, kTextCentreMiddle = 18, kTextLeftMiddle = 10;
-
 // The red and blue of the fill behind a faded image: scaled by alpha it
 // becomes KEY_COLOR's 0x11, so the fill stays see-through (alpha 0.3 to 0.5
 // give exactly 0x110011). Wrapped to a byte, as a colour channel holds
@@ -40,8 +35,8 @@ int FadeFillLevel(double alpha) {
 
 CImageButton::CImageButton()
     : _caption(nullptr), _normalImage(nullptr), _pressedImage(nullptr), _index(0), _x(0), _y(0), _disarmed(1),
-      _placement(0), _ownsCaption(0), _pressed(0), _placed(0), _locked(0), _captionDx(0), _captionDy(0), _alpha(1.0),
-      _backgroundDim(1.0), _captionSingleLine(0), _captionRightMargin(0) {
+      _placement(kCaptionNone), _ownsCaption(0), _pressed(0), _placed(0), _locked(0), _captionDx(0), _captionDy(0),
+      _alpha(1.0), _backgroundDim(1.0), _captionSingleLine(0), _captionRightMargin(0) {
     // The normal image, the button's background, is drawn by DrawContent
     // only while it shows.
     SetPaintUnder(PaintUnder::kParentOnly);
@@ -185,45 +180,49 @@ void CImageButton::SetCaptionStyle(CTextStyle* style) {
 
 void CImageButton::Redraw() {
     if (_caption) _caption->ReloadText();
-    if ((_placement == 5 || _placement == 6) && m_hWnd) Invalidate();
+    if ((_placement == kCaptionInside || _placement == kCaptionInsideLeft) && m_hWnd) Invalidate();
 }
 
 void CImageButton::LayoutCaption() {
-    if (!_caption || _placement == 0 || !m_hWnd || !::GetParent(m_hWnd)) return;
+    if (!_caption || _placement == kCaptionNone || !m_hWnd || !::GetParent(m_hWnd)) return;
     RECT button = GetButtonRect();
     const int w = button.right, h = button.bottom;
     const int dx = _captionDx, dy = _captionDy;
     switch (_placement) {
-    case 1: _caption->SetPosition(_x + w / 2 + dx, _y - kCaptionGap + dy, kAnchorCentreBottom, kTextCentreBottom); break;
-    case 2: _caption->SetPosition(_x - kCaptionGap + dx, _y + h / 2 + dy, kAnchorRightMiddle, kTextCentreBottom); break;
-    case 3:
+    case kCaptionAbove:
+        _caption->SetPosition(_x + w / 2 + dx, _y - kCaptionGap + dy, kAnchorCentreBottom, kTextCentreBottom);
+        break;
+    case kCaptionLeft:
+        _caption->SetPosition(_x - kCaptionGap + dx, _y + h / 2 + dy, kAnchorRightMiddle, kTextCentreBottom);
+        break;
+    case kCaptionRight:
         _caption->SetPosition(_x + w + kCaptionGap + dx, _y + h / 2 + dy, kAnchorLeftMiddle, kTextCentreBottom);
         break;
-    case 4:
+    case kCaptionBelow:
         _caption->SetPosition(_x + w / 2 + dx, _y + h + kCaptionGapBelow + dy, kAnchorCentreTop, kTextCentreBottom);
         break;
-    case 5:
+    case kCaptionInside:
         _caption->SetBoundingRect(kCaptionInset + dx, kCaptionInset + dy, w - kCaptionInset + dx,
-                                  h - kCaptionInset + dy, kAnchorTopLeft, kTextCentreMiddle);
+                                  h - kCaptionInset + dy, kAnchorLeftTop, kTextCentreMiddle);
         break;
-    case 6:
+    case kCaptionInsideLeft:
         _caption->SetBoundingRect(kCaptionInset + dx, kCaptionInset + dy, w - kCaptionInset - _captionRightMargin + dx,
-                                  h - kCaptionInset + dy, kAnchorTopLeft, kTextLeftMiddle);
+                                  h - kCaptionInset + dy, kAnchorLeftTop, kTextLeftMiddle);
         _caption->SetSingleLine(_captionSingleLine != 0);
         break;
     default: return;
     }
-    if (_placement <= 4) InvalidateParent();
+    if (_placement <= kCaptionBelow) InvalidateParent();
     else Invalidate();
 }
 
 int CImageButton::InsideCaptionWidth() {
     const RECT r = GetButtonRect();
-    return r.right - r.left - 2 * kCaptionInset - (_placement == 6 ? _captionRightMargin : 0);
+    return r.right - r.left - 2 * kCaptionInset - (_placement == kCaptionInsideLeft ? _captionRightMargin : 0);
 }
 
 void CImageButton::DrawOutsideCaption(HDC dc, int dx, int dy) {
-    if (!m_hWnd || !IsWindowVisible() || !_caption || _placement < 1 || _placement > 4) return;
+    if (!m_hWnd || !IsWindowVisible() || !_caption || _placement < kCaptionAbove || _placement > kCaptionBelow) return;
     RECT drawn;
     _caption->Draw(&drawn, dc, dx + CaptionShiftIntoParent(dc), dy);
 }
@@ -259,7 +258,7 @@ void CImageButton::DrawButton(HDC dc, int ox, int oy) {
         if (_alpha >= 1.0) image->Draw(dc, left, top, true);
         else DrawFaded(image, dc, ox, oy, left, top);
     }
-    if ((_placement == 5 || _placement == 6) && _caption) {
+    if ((_placement == kCaptionInside || _placement == kCaptionInsideLeft) && _caption) {
         RECT drawn;
         _caption->Draw(&drawn, dc, left, top);
     }
@@ -406,7 +405,8 @@ void CToggleButton::SetSelected(bool selected) {
     _pressed = selected;
     StyleCaptionFor(selected);
     if (!m_hWnd) return;
-    const bool outsideOrLine = (_placement >= 1 && _placement <= 4) || _placement == 6;
+    const bool outsideOrLine =
+        (_placement >= kCaptionAbove && _placement <= kCaptionBelow) || _placement == kCaptionInsideLeft;
     if (::GetParent(m_hWnd) && _caption && outsideOrLine && !_caption->GetText().empty()) InvalidateParent();
     Invalidate();
 }

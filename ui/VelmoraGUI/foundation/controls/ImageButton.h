@@ -11,11 +11,12 @@
 // disarms the press; a plain button is then cancelled for good, a selected
 // toggle stays pressed and re-arms when the finger comes back.
 //
-// Caption placements: 0 none; 1 above, 2 left of, 3 right of, 4 below the
-// button (placed in the parent's coordinates, drawn by the parent through
-// DrawOutsideCaption); 5 inside, centred in (5, 5, w - 5, h - 5); 6 inside,
-// left-aligned and centred vertically there, less captionRightMargin, on one
-// line when captionSingleLine is set (5 and 6 drawn by the button).
+// Caption placements (named below): none; above, left of, right of or below
+// the button (the outside placements, placed in the parent's coordinates,
+// drawn by the parent through DrawOutsideCaption); inside, centred in
+// (5, 5, w - 5, h - 5); inside on the left, left-aligned and centred
+// vertically there, less captionRightMargin, on one line when
+// captionSingleLine is set (the inside placements drawn by the button).
 //
 // A toggle keeps its pressed look after touch-up until its owner calls
 // SetSelected, and draws its caption in the selected style while selected or
@@ -31,6 +32,11 @@
 class CImage;
 class CTextElement;
 class CTextStyle;
+
+// Where a button's caption stands (CreateCaption's placement).
+constexpr int kCaptionNone = 0;
+constexpr int kCaptionAbove = 1, kCaptionLeft = 2, kCaptionRight = 3, kCaptionBelow = 4;
+constexpr int kCaptionInside = 5, kCaptionInsideLeft = 6;
 
 // The size of a button without a usable normal image.
 constexpr int kNoImageButtonWidth = 50;
@@ -76,7 +82,7 @@ public:
     virtual void CreateCaptionString(const std::wstring& text, CTextStyle* style, int placement, int dx, int dy);
     // Without a caption nothing is changed or remembered.
     virtual void SetCaptionStyle(CTextStyle* style);
-    // An outside caption (placements 1-4) of a visible button into dc,
+    // An outside caption (kCaptionAbove to kCaptionBelow) of a visible button into dc,
     // shifted by (dx, dy); the parent calls it at the end of its paint. A
     // caption that would come closer than 12 pixels to the parent's left or
     // right edge moves inside, that far from it.
@@ -91,7 +97,7 @@ public:
     void DrawButton(HDC dc, int ox, int oy);
     // (0, 0, w, h): the larger of the two images, 50 x 20 without one.
     RECT GetButtonRect();
-    // How wide an inside caption (placements 5 and 6) may be.
+    // How wide an inside caption (kCaptionInside, kCaptionInsideLeft) may be.
     int InsideCaptionWidth();
     void LayoutCaption();
     void SetCaptionSingleLine(bool singleLine) { _captionSingleLine = singleLine; }

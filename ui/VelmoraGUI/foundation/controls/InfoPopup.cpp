@@ -20,9 +20,6 @@ constexpr int kTitleString = 155;
 constexpr int kFirstCaption = 516;
 constexpr int kTextStyle = 4;
 constexpr int kCloseIndex = 0;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
-constexpr int kAnchorLeftMiddle = 17, kTextLeftMiddle = 10;
 
 }  // namespace
 

@@ -23,8 +23,6 @@ constexpr int kUnderlineRiseCjk = 3;
 constexpr COLORREF kEmptyLine = RGB(140, 140, 140);
 constexpr COLORREF kCursorLine = RGB(255, 255, 255);
 constexpr COLORREF kFilledLine = RGB(0, 0, 0);
-constexpr int kAnchorTopLeft = 9;
-constexpr int kTextCentreMiddle = 18;
 
 bool IsCjkLanguage(int language) { return language >= 6 && language <= 8; }
 
@@ -48,7 +46,7 @@ CKeyCell::~CKeyCell() {
 BOOL CKeyCell::Create(CWnd* parent, int left, int top, int right, int bottom, int index) {
     _index = index;
     BOOL created = CBaseWnd::Create(parent, left, top, right, bottom);
-    _text.SetBoundingRect(0, 0, right - left, bottom - top, kAnchorTopLeft, kTextCentreMiddle);
+    _text.SetBoundingRect(0, 0, right - left, bottom - top, kAnchorLeftTop, kTextCentreMiddle);
     _text.SetSingleLine(true);
     return created;
 }

@@ -22,7 +22,6 @@ constexpr int kNetworkNamePrompt = 512;
 constexpr int kNetworkKeyPrompt = 511;
 constexpr int kSetBHiddenKey = 21;
 // Captions sit centred inside their key with no further offset.
-constexpr int kCaptionInside = 5;
 constexpr int kCaptionDx = 0, kCaptionDy = 0;
 // Backspace repeats at 1 s, then every 500 ms, and from its third repeat
 // every 100 ms.
@@ -33,8 +32,6 @@ constexpr int kRepeatTicksBeforeFast = 3;
 // Done posts its result once the keyboard has gone, so that the owner's
 // reaction paints over a page without it.
 constexpr UINT kResultDelayMs = 500;
-constexpr int kAnchorLeftMiddle = 17;
-constexpr int kTextLeftMiddle = 10;
 
 struct KeyImages {
     int normal, pressed;

@@ -19,9 +19,6 @@ constexpr int kBackgroundImage = 192;
 constexpr int kFillImage = 258;
 constexpr int kEmptyImage = 266;
 constexpr int kLevelTextStyle = 64;
-// Centred on the anchor, both ways (TextElement.h).
-constexpr int kAnchorCentre = 2 | 16;
-constexpr int kTextCentre = 16 | 2;
 
 const LevelSliderMetrics& Metrics() { return g_layoutMetrics->workout.levelSlider; }
 
@@ -49,7 +46,7 @@ BOOL CLevelSlider::Create(CWnd* parent, int left, int top, int right, int bottom
     BOOL created = CTimerWnd::Create(parent, left, top, right, bottom);
     SetBackgroundImage(_sliderBackground);
     _levelText.SetTextStyle(TextStyle(kLevelTextStyle));
-    _levelText.SetPosition(Metrics().textAnchor.x, Metrics().textAnchor.y, kAnchorCentre, kTextCentre);
+    _levelText.SetPosition(Metrics().textAnchor.x, Metrics().textAnchor.y, kAnchorCentreMiddle, kTextCentreMiddle);
     return created;
 }
 

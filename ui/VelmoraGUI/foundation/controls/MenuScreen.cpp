@@ -38,7 +38,6 @@ constexpr int kGoImage = 523, kGoPressedImage = 522;
 constexpr UINT kGoCaption = 100;
 constexpr int kGoStyle = 6, kGoStyleTenInchJapanese = 36;
 constexpr int kCategoryStyle = 8;
-constexpr int kCaptionInside = 5;
 constexpr int kJapanese = 7;
 // Category 2 is the fitness test on a treadmill, constant watts elsewhere.
 constexpr int kFitnessCategoryButton = MENU_FIRST_CATEGORY + 2;

@@ -15,7 +15,7 @@
 //
 // Posted to the parent (the main window): WM_CONSOLE_ACTIVITY for every
 // touch and report, WM_WORKOUT_BEGIN with the address of the page's
-// WorkoutSettings (Go, key 29), WM_CONSOLE_BACK (back, key 32) and
+// WorkoutSettings (Go, kConsoleKeyGo), WM_CONSOLE_BACK (back, kConsoleKeyBack) and
 // WM_CONSOLE_GOTO_MENU (a category). While it shows, the page checks the
 // Wi-Fi client once a second (TIMER_REFRESH) and draws its status icon. GUI
 // thread only.
@@ -47,10 +47,6 @@ enum MenuButtonIndex : int {
     MENU_FIRST_INFO = 17,
     MENU_ZOOM = 24,
 };
-
-// Console keys a menu page acts on.
-constexpr int kConsoleKeyGo = 29;
-constexpr int kConsoleKeyBack = 32;
 
 struct MenuShared {
     CZoomPopup* _zoomPopup;  // owned

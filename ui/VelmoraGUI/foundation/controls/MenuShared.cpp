@@ -21,8 +21,6 @@ CNumericKeypad* g_sharedKeypad = nullptr;
 
 namespace {
 
-constexpr int kCaptionInside = 5, kCaptionBelow = 4;
-
 struct CategoryButton {
     int normal, pressed;
     UINT caption;
@@ -46,7 +44,6 @@ constexpr int kFieldFrame = 226, kFieldFrameUpHeld = 225, kFieldFrameDownHeld = 
 constexpr int kExtraFieldImage = 195, kExtraFrame = 215, kExtraFrameUpHeld = 214, kExtraFrameDownHeld = 216;
 constexpr int kExtraMarkerImage = 200;
 constexpr int kFieldLayout = 3;
-constexpr int kWeightKind = 0;
 // Fields of each value row; -1 ends a row.
 constexpr int kValueRows[kMenuValueRowCount][kMenuValueRowLength] = {
     {1, -1, -1, -1}, {4, 5, -1, -1}, {0, 1, 2, -1}, {3, 4, 5, 6}, {0, 2, -1, -1}, {7, 9, -1, -1}, {7, 8, 9, -1}};
@@ -98,7 +95,7 @@ void CMenuScreen::CreateSharedControls() {
     extra->CreateControls(this, g_imageModule, extraAt.x, extraAt.y);
     extra->SetMarkerImage(g_imageModule, kExtraMarkerImage);
     extra->SetLayoutIndex(kFieldLayout);
-    SetFieldRange(extra, kWeightKind, false);
+    SetFieldRange(extra, kFieldWeight, false);
     g_menuShared._extraValueField = g_sharedKeypad = extra;
 
     std::unique_ptr<CWifiPanel>& panel = PanelStorage();

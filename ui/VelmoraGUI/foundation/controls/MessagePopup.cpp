@@ -19,8 +19,6 @@ constexpr int kTitleLeft = 70, kTitleTop = 10, kTitleBottom = 80;
 // The body ends this far inside the box's right and bottom edges, the title
 // kTitleLeft inside its right edge.
 constexpr int kBodyInset = 20;
-constexpr int kTopLeftAnchor = 9;
-constexpr int kLeftTopWrapped = 9, kCentred = 18;
 }  // namespace
 
 HWND CMessagePopup::s_backWindow = nullptr;
@@ -58,10 +56,11 @@ CMessagePopup::CMessagePopup()
     _boxSurface.CreateForScreen(boxWidth, boxHeight);
     const POINT body = g_layoutMetrics->messagePopup.bodyOrigin;
     _bodyText.SetTextStyle(TextStyle(4));
-    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kTopLeftAnchor,
-                              kLeftTopWrapped);
+    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
+                              kTextLeftTop);
     _titleText.SetTextStyle(TextStyle(5));
-    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kTitleBottom, kTopLeftAnchor, kCentred);
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kTitleBottom, kAnchorLeftTop,
+                               kTextCentreMiddle);
 }
 
 BOOL CMessagePopup::Create(CWnd* parent) {

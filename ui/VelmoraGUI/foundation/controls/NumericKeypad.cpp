@@ -75,11 +75,6 @@ bool IsNarrowLayout(int layout) { return layout == 4 || layout == 5; }
 constexpr UINT kLongTitleId = 99;
 constexpr int kLongTitleLanguage = 3;
 
-// Text element alignments (TextElement.h).
-constexpr int kAnchorCentre = 2 | 16, kAnchorCentreBottom = 2 | 32, kAnchorTopLeft = 1 | 8;
-constexpr int kTextCentre = 16 | 2;
-constexpr int kCaptionInside = 5;
-
 // The previous or target mark across the bar.
 constexpr COLORREF kMarkLineColour = 0x8C8C8C;
 constexpr int kMarkLineWidth = 3;
@@ -249,11 +244,15 @@ void CNumericKeypad::SetLayoutIndex(int index) {
     _downRect = m.bottomLeftButtonRects[index];
     _currentMarkerRect = RECT{};
     _previousMarkerRect = RECT{};
-    if (_valueText) _valueText->SetPosition(m.firstTextAnchors[index].x, m.firstTextAnchors[index].y, kAnchorCentre, kTextCentre);
+    if (_valueText)
+        _valueText->SetPosition(m.firstTextAnchors[index].x, m.firstTextAnchors[index].y, kAnchorCentreMiddle,
+                                kTextCentreMiddle);
     if (_secondValueText)
         _secondValueText->SetPosition(m.thirdTextAnchors[index].x, m.thirdTextAnchors[index].y, kAnchorCentreBottom,
-                                      kTextCentre);
-    if (_unitText) _unitText->SetPosition(m.sideTextAnchors[index].x, m.sideTextAnchors[index].y, kAnchorCentre, kTextCentre);
+                                      kTextCentreMiddle);
+    if (_unitText)
+        _unitText->SetPosition(m.sideTextAnchors[index].x, m.sideTextAnchors[index].y, kAnchorCentreMiddle,
+                               kTextCentreMiddle);
     if (_titleText && IsNarrowLayout(index)) FitTitle();
     if (m_hWnd) Invalidate();
 }
@@ -300,7 +299,7 @@ void CNumericKeypad::FitTitle() {
     } else {
         r = _titleLayoutFlag2 ? RECT{26, 6, 164, 43} : RECT{11, 7, 88, 40};
     }
-    _titleText->SetBoundingRect(r.left, r.top, r.right, r.bottom, kAnchorTopLeft, kTextCentre);
+    _titleText->SetBoundingRect(r.left, r.top, r.right, r.bottom, kAnchorLeftTop, kTextCentreMiddle);
 }
 
 void CNumericKeypad::SetTitleId(UINT stringId, bool) {

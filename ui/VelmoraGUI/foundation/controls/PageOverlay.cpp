@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kTitleAnchor = 10, kTitleAlignment = 20;  // centre of the top edge; centred
-constexpr int kMessageAnchor = 9, kMessageAlignment = 18;  // top-left corner; centred both ways
 // The message ends this far inside the box's right and bottom edges.
 constexpr int kMessageInset = 20;
 
@@ -24,12 +22,12 @@ CPageOverlay::CPageOverlay() : _boxImage(GetImage(g_imageModule, kOverlayBoxImag
     AddReloadable(_boxImage);
     const OverlayMetrics& metrics = g_layoutMetrics->overlay;
     _title.SetTextStyle(TextStyle(5));
-    _title.SetPosition(metrics.overlayTextOffset.x, metrics.overlayTextOffset.y, kTitleAnchor, kTitleAlignment);
+    _title.SetPosition(metrics.overlayTextOffset.x, metrics.overlayTextOffset.y, kAnchorCentreTop, kTextCentreBottom);
     _message.SetTextStyle(TextStyle(4));
     const POINT box = BoxOrigin();
     _message.SetBoundingRect(metrics.questionTextOrigin.x + box.x, metrics.questionTextOrigin.y + box.y,
                              _boxImage->GetWidth() - kMessageInset + box.x,
-                             _boxImage->GetHeight() - kMessageInset + box.y, kMessageAnchor, kMessageAlignment);
+                             _boxImage->GetHeight() - kMessageInset + box.y, kAnchorLeftTop, kTextCentreMiddle);
 }
 
 POINT CPageOverlay::BoxOrigin() {
@@ -47,7 +45,7 @@ void CPageOverlay::ShowMessage(const std::wstring& title, const std::wstring& me
     _message.SetText(message);
     const POINT box = BoxOrigin();
     const POINT offset = g_layoutMetrics->overlay.overlayTextOffset;
-    _title.SetPosition(offset.x + box.x, offset.y + box.y, kTitleAnchor, kTitleAlignment);
+    _title.SetPosition(offset.x + box.x, offset.y + box.y, kAnchorCentreTop, kTextCentreBottom);
     CaptureScreen(CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight());
     Show();
     BringWindowToTop();

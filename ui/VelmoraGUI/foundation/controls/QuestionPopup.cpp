@@ -2,13 +2,13 @@
 #include "QuestionPopup.h"
 
 #include "ConsoleMessages.h"
-#include "audio/Sound.h"
 #include "device/MOTLINK.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
@@ -30,13 +30,10 @@ constexpr int kProgramMode = 1, kGoalMode = 2, kYesNoMode = 3, kHeartRateMode = 
 constexpr int kTitleLeft = 70, kTitleTop = 10;
 constexpr int kBodyStyle = 4;
 constexpr int kBodyInset = 20;
-constexpr int kTopLeftAnchor = 9, kLeftTopWrapped = 9, kCentred = 18;
 constexpr int kResumeCaptionId = 156;
-constexpr int kInsideCentred = 5;
 // The close zone, large and 10-inch screen, in the popup's coordinates.
 constexpr RECT kCloseZoneLarge = {530, 10, 600, 70}, kCloseZoneSmall = {550, 10, 645, 70};
 constexpr double kFaded = 0.4, kFull = 1.0;
-constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
 
 // The program list: manual, intervals, weight loss, three custom programs.
 constexpr int kProgramCaptionIds[3] = {87, 14, 463};
@@ -70,10 +67,10 @@ CQuestionPopup::CQuestionPopup()
     _bodyText.SetTextStyle(TextStyle(kBodyStyle));
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
     _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kModes[kResumeMode].titleBottom,
-                               kTopLeftAnchor, kCentred);
+                               kAnchorLeftTop, kTextCentreMiddle);
     const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
-    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kTopLeftAnchor,
-                              kLeftTopWrapped);
+    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
+                              kTextLeftTop);
 }
 
 BOOL CQuestionPopup::Create(CWnd* parent, int left, int top, int right, int bottom) {
@@ -93,7 +90,7 @@ BOOL CQuestionPopup::Create(CWnd* parent, int left, int top, int right, int bott
     _noButton.Create(this, g_imageModule, 262, 263, leftButton.x, leftButton.y, kQuestionNo);
     AddButton(&_yesButton);
     AddButton(&_noButton);
-    _resumeButton.CreateCaption(kResumeCaptionId, TextStyle(19), kInsideCentred, 0, 0);
+    _resumeButton.CreateCaption(kResumeCaptionId, TextStyle(19), kCaptionInside, 0, 0);
     _finishButton.Hide();
     _resumeButton.Show();
     return created;
@@ -130,10 +127,10 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
     DressBody(mode);
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
     const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
-    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kTopLeftAnchor,
-                              kLeftTopWrapped);
-    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, look.titleBottom, kTopLeftAnchor,
-                               kCentred);
+    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
+                              kTextLeftTop);
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, look.titleBottom, kAnchorLeftTop,
+                               kTextCentreMiddle);
     DressButtons(mode);
     for (CToggleButton& choice : _choiceButtons) choice.SetCaptionStyles(TextStyle(12), TextStyle(11));
     if (mode != kHeartRateMode) {
@@ -204,8 +201,8 @@ void CQuestionPopup::DressButtons(int mode) {
             choice.Hide();
             continue;
         }
-        if (caption.id) choice.CreateCaption((UINT)caption.id, TextStyle(12), kInsideCentred, 0, 0);
-        else choice.CreateCaptionString(caption.text, TextStyle(12), kInsideCentred, 0, 0);
+        if (caption.id) choice.CreateCaption((UINT)caption.id, TextStyle(12), kCaptionInside, 0, 0);
+        else choice.CreateCaptionString(caption.text, TextStyle(12), kCaptionInside, 0, 0);
         choice.Show();
     }
 }
@@ -230,7 +227,7 @@ bool CQuestionPopup::BeltStands() {
     unsigned short speed = 0;
     // A speed that cannot be read counts as a belt that still turns.
     if (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0) return true;
-    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
+    PlayKeyBeep();
     return false;
 }
 

@@ -20,8 +20,6 @@ constexpr int kBox = 487;
 constexpr int kViewerStyle = 10;
 constexpr int kTitleStyle = 4;
 constexpr int kUpIndex = 0, kDownIndex = 1;
-constexpr int kAnchorTopLeft = 9, kTextLeftTop = 9;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
 // Measured when the first line is too short to show a line's height.
 constexpr wchar_t kLineSample[] = L"Ag";
 
@@ -46,7 +44,7 @@ BOOL CTextViewer::Create(CWnd* parent, int left, int top, int right, int bottom)
     _textWidth = std::max(0, w - (int)Metrics().textRightMargin);
     _textHeight = h;
     _area.SetTextStyle(TextStyle(kViewerStyle));
-    _area.SetBoundingRect(0, 0, _textWidth, _textHeight, kAnchorTopLeft, kTextLeftTop);
+    _area.SetBoundingRect(0, 0, _textWidth, _textHeight, kAnchorLeftTop, kTextLeftTop);
     const int x = w - Metrics().buttonsFromRight;
     _up.Create(this, g_imageModule, 599, 588, x, Metrics().upButtonY, kUpIndex);
     _down.Create(this, g_imageModule, 597, 598, x, Metrics().downButtonY, kDownIndex);

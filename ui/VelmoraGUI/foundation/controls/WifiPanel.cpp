@@ -30,9 +30,6 @@ constexpr int kJoiningImages[5] = {668, 668, 667, 666, 665};
 constexpr UINT kTitleString = 541;
 constexpr UINT kManualCaption = 514, kRefreshCaption = 515;
 constexpr int kTitleStyle = 5, kCaptionStyle = 12, kRowStyle = 69;
-constexpr int kCaptionInside = 5;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
 
 constexpr int kTopLarge = 198, kTopTenInch = 130;
 // A name ends this far before the in-use mark.
@@ -103,7 +100,7 @@ BOOL CWifiPanel::Create(CWnd* parent) {
         CTextElement& text = _rowTexts[(size_t)r];
         text.SetTextStyle(TextStyle(kRowStyle));
         text.SetBoundingRect(m.rowTexts[(size_t)r].x, row.top, m.rowMarks[(size_t)r].x - kRowTextGap, row.bottom,
-                             kAnchorTopLeft, kTextLeftMiddle);
+                             kAnchorLeftTop, kTextLeftMiddle);
         // One line by its fitting, unclipped: descenders may reach below the
         // line's height.
         text.SetSingleLine(false);

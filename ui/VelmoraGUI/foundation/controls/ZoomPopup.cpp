@@ -13,7 +13,6 @@ namespace {
 // The box's top edge and the title's centre line, large and 10-inch screen.
 constexpr int kBoxTopLarge = 200, kBoxTopSmall = 129;
 constexpr int kTitleYLarge = 38, kTitleYSmall = 31;
-constexpr int kCentredOnPoint = 18;
 constexpr int kFirstStringId = 130;
 constexpr int kRows = 6;
 
@@ -43,11 +42,11 @@ CZoomPopup::CZoomPopup()
         const POINT at = g_layoutMetrics->zoomPopup.itemAnchors[k];
         _items[k].SetTextStyle(TextStyle(40));
         _items[k].SetStringId(ItemStringId(k));
-        _items[k].SetPosition(at.x, at.y, kCentredOnPoint, kCentredOnPoint);
+        _items[k].SetPosition(at.x, at.y, kAnchorCentreMiddle, kTextCentreMiddle);
     }
     _titleText.SetTextStyle(TextStyle(39));
     _titleText.SetStringId(kZoomTitleId);
-    _titleText.SetPosition(boxWidth / 2, large ? kTitleYLarge : kTitleYSmall, kCentredOnPoint, kCentredOnPoint);
+    _titleText.SetPosition(boxWidth / 2, large ? kTitleYLarge : kTitleYSmall, kAnchorCentreMiddle, kTextCentreMiddle);
 }
 
 BOOL CZoomPopup::Create(CWnd* parent) {

@@ -108,7 +108,7 @@ TEST_F(TextElementTest, PointModeCentresOnTheAnchor) {
     CTextElement element(L"Centred", &style);
     SIZE size = element.GetSize(surface.Dc());
     ASSERT_GT(size.cx, 20);
-    element.SetPosition(150, 50, 2 | 16, 12);
+    element.SetPosition(150, 50, kAnchorCentreMiddle, kTextLeftBottom);
     RECT out;
     element.Draw(&out, surface.Dc(), 0, 0);
     EXPECT_EQ(element.GetTextRect(), (RECT{150 - size.cx / 2, 50 - size.cy / 2, 150 - size.cx / 2 + size.cx,
@@ -119,7 +119,7 @@ TEST_F(TextElementTest, PointModeCentresOnTheAnchor) {
     EXPECT_LE(std::abs((ink.left + ink.right) / 2 - 150), 3);
 
     surface.Fill(0);
-    element.SetPosition(10, 90, 1 | 32, 12);  // left edge, bottom edge
+    element.SetPosition(10, 90, kAnchorLeftBottom, kTextLeftBottom);
     element.Draw(&out, surface.Dc(), 5, -10);  // and shifted
     EXPECT_EQ(out.left, 15);
     EXPECT_EQ(out.top, 80);  // out ends one line below the line drawn
@@ -139,7 +139,7 @@ TEST_F(TextElementTest, MiddleAlignedLinesStraddleTheTextRect) {
         SCOPED_TRACE(c.lines);
         surface.Fill(0);
         CTextElement element(c.text, &style);
-        element.SetPosition(100, 150, 1 | 8, 8 | 2);
+        element.SetPosition(100, 150, kAnchorLeftTop, kTextLeftMiddle);
         RECT out;
         element.Draw(&out, surface.Dc(), 0, 0);
         int start = out.top - c.lines * h;  // out ends one line below the last line
@@ -158,7 +158,7 @@ TEST_F(TextElementTest, RectModeWrapsBetweenWordsOrBetweenCharactersByLanguage) 
         SetLanguage(language);
         surface.Fill(0);
         CTextElement element(text, &style);
-        element.SetBoundingRect(10, 10, 110, 290, 9, 8 | 1);
+        element.SetBoundingRect(10, 10, 110, 290, kAnchorLeftTop, kTextLeftTop);
         RECT out;
         element.Draw(&out, surface.Dc(), 0, 0);
         RECT ink = surface.Ink(0);
@@ -255,8 +255,8 @@ TEST_F(TextElementTest, RowsAreTheRowsItDraws) {
         SCOPED_TRACE(c.language);
         SetLanguage(c.language);
         CTextElement text(c.text, &style), rows(L"", &style);
-        text.SetBoundingRect(0, 0, 120, 400, 9, 8 | 1);
-        rows.SetBoundingRect(0, 0, 120, 400, 9, 8 | 1);
+        text.SetBoundingRect(0, 0, 120, 400, kAnchorLeftTop, kTextLeftTop);
+        rows.SetBoundingRect(0, 0, 120, 400, kAnchorLeftTop, kTextLeftTop);
         rows.SetRows(text.GetRows());
         EXPECT_GE(text.GetRows().size(), 6u);
         EXPECT_EQ(rows.GetRows(), text.GetRows());
@@ -274,7 +274,7 @@ TEST_F(TextElementTest, SingleLineIgnoresLineFeedsAndCentresVertically) {
     const int h = LineHeight();
     Surface surface(400, 200, 0);
     CTextElement element(L"first\nsecond", &style);
-    element.SetBoundingRect(0, 0, 400, 200, 9, 8 | 1);
+    element.SetBoundingRect(0, 0, 400, 200, kAnchorLeftTop, kTextLeftTop);
     element.SetSingleLine(true);
     RECT out;
     element.Draw(&out, surface.Dc(), 0, 0);

@@ -28,7 +28,6 @@ constexpr int kKeypadFrame = 221, kKeypadFrameUpHeld = 217, kKeypadFrameDownHeld
 constexpr int kFirstKeypadOrigin = 10, kSecondKeypadOrigin = 11;
 constexpr int kKeypadShiftLeft = 20;
 constexpr int kTreadmillLayout = 2, kReadingLayout = 6;
-constexpr int kCadenceKind = 30, kPlainInclineKind = 18, kResistanceKind = 31;
 constexpr double kMaxCadence = 140, kMaxBrake = 300;
 constexpr UINT kPwmTitle = 427, kEcbTitle = 434;
 
@@ -39,7 +38,6 @@ constexpr std::array<int, 4> kKeyHeadings = {370, 369, 371, 372};
 constexpr int kHeartRateText = 6;
 
 constexpr int kStatusStyle = 41, kHeadingStyle = 70, kColumnStyle = 71, kHeartRateStyle = 43;
-constexpr int kCaptionInside = 5;
 constexpr int kStatusMargin = 40, kStatusGap = 5;
 constexpr COLORREF kColours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 constexpr COLORREF kGuideColour = RGB(255, 255, 255), kTraceColour = RGB(255, 0, 0);
@@ -221,8 +219,8 @@ void CEngineeringTestScreen::EnterHardware() {
 }
 
 void CEngineeringTestScreen::SetUpTreadmillKeypads() {
-    SetupFieldControl(_first.get(), kCadenceKind, 0, _systemSettings.GetHighSpeedRPM(), false);
-    SetupFieldControl(_second.get(), kPlainInclineKind, _systemSettings.GetMinInclineADC(),
+    SetupFieldControl(_first.get(), kFieldCadence, 0, _systemSettings.GetHighSpeedRPM(), false);
+    SetupFieldControl(_second.get(), kFieldPlainIncline, _systemSettings.GetMinInclineADC(),
                       _systemSettings.GetMaxInclineADC(), false);
     _first->SetLayoutIndex(kTreadmillLayout);
     _second->SetLayoutIndex(kTreadmillLayout);
@@ -237,11 +235,11 @@ void CEngineeringTestScreen::SetUpBrakeKeypads() {
     _first->SetLayoutIndex(kReadingLayout);
     _first->Disable();
     _first->SetTitleLayoutFlags(true, false);
-    SetupFieldControl(_first.get(), kCadenceKind, 0, kMaxCadence, false);
+    SetupFieldControl(_first.get(), kFieldCadence, 0, kMaxCadence, false);
     unsigned short cadence = 0, counter = 0;
     MOTLINK_GetSpeed(&cadence);
     _first->SetValue(cadence, true);
-    SetupFieldControl(_second.get(), kResistanceKind, 0, kMaxBrake, false);
+    SetupFieldControl(_second.get(), kFieldPlainResistance, 0, kMaxBrake, false);
     _second->SetLayoutIndex(kTreadmillLayout);
     _second->SetTitleLayoutFlags(true, true);
     _second->SetTitleId(_systemSettings.IsInductionBrake() ? kPwmTitle : kEcbTitle, false);

@@ -41,10 +41,6 @@ constexpr int kTitleStyle = 5, kSubtitleStyle = 56, kLineStyle = 56;
 // A chosen button's caption in bold white on its darker picture.
 constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
 constexpr int kWideButtonStyle = 10, kWideButtonSelectedStyle = 56;
-constexpr int kCaptionInside = 5;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
-constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
 // The marker stands this far right of and above a line's label position:
 // it frames the line.
 constexpr POINT kMarkerOffset = {15, -20};
@@ -405,7 +401,7 @@ void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& lab
     // The marker frames the line; its label stands left of it.
     const int middle = (line.top + line.bottom) / 2;
     label.SetPosition(line.left - kMarkerOffset.x, middle, kAnchorRightMiddle, kTextRightMiddle);
-    value.SetBoundingRect(line.left + kValueLeftPad, line.top, line.right - _valueInset, line.bottom, kAnchorTopLeft,
+    value.SetBoundingRect(line.left + kValueLeftPad, line.top, line.right - _valueInset, line.bottom, kAnchorLeftTop,
                           kTextLeftMiddle);
     RECT drawn;
     label.Draw(&drawn, dc, 0, 0);

@@ -11,8 +11,9 @@
 // summary, and lists networks itself on the Wi-Fi step (CWifiJoinList).
 // Posted to the main window: WM_CONSOLE_APPLY_LIMITS after a model change,
 // WM_CONSOLE_BACK (0) or WM_CONSOLE_GOTO_USER (0 or 1) when it finishes;
-// sent: WM_CONSOLE_SET_LANGUAGE for a language choice. Console key 29 does
-// nothing here (a workout before the machine is set up); 32 leaves the page.
+// sent: WM_CONSOLE_SET_LANGUAGE for a language choice. kConsoleKeyGo does
+// nothing here (a workout before the machine is set up); kConsoleKeyBack
+// leaves the page.
 //
 // Button indices: 60 to 69 and 101 to 104 the fourteen step buttons, 70
 // Back, 71 Next, 72 hidden network, 73 refresh, 74 and 75 the list's pages,

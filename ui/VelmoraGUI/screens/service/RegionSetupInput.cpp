@@ -51,8 +51,8 @@ LRESULT CRegionSetupScreen::OnButton(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CRegionSetupScreen::OnConsoleKey(WPARAM key, LPARAM) {
-    if (_tabMode == REGION_CONNECTION_TAB &&
-        std::find(std::begin(kVanderoKeys), std::end(kVanderoKeys), (int)key) != std::end(kVanderoKeys))
+    if (_tabMode == REGION_CONNECTION_TAB && std::find(std::begin(kConsoleVanderoKeys), std::end(kConsoleVanderoKeys),
+                                                       (int)key) != std::end(kConsoleVanderoKeys))
         AskForVandero();
     return 0;
 }

@@ -21,7 +21,8 @@ std::wstring LanguageName(int language) { return LoadUIString(kFirstLanguageName
 
 void SetLanguageCaption(CToggleButton& button, int language) {
     const bool chinese = language >= kFirstChinese;
-    if (!button.GetCaption()) button.CreateCaptionText(L"", TextStyle(chinese ? kChineseStyle : kLatinStyle), 5, 0, 0);
+    if (!button.GetCaption())
+        button.CreateCaptionText(L"", TextStyle(chinese ? kChineseStyle : kLatinStyle), kCaptionInside, 0, 0);
     button.SetCaptionStyles(TextStyle(chinese ? kChineseStyle : kLatinStyle),
                             TextStyle(chinese ? kChineseSelectedStyle : kLatinSelectedStyle));
     button.SetCaptionId((UINT)(kFirstLanguageName + Known(language)));

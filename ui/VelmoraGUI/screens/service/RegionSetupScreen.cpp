@@ -35,10 +35,6 @@ constexpr int kLabelStyle = 56, kValueStyle = 56;
 constexpr int kProgramStyle = 12, kProgramSelectedStyle = 11;
 // A chosen button's caption in bold white on its darker picture.
 constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
-constexpr int kCaptionInside = 5;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
-constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
 // A connection label ends this far left of its button.
 constexpr int kLabelGap = 15;
 // Columns of the marker's left edge kept on the 10-inch screen's short lines.
@@ -329,7 +325,7 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
     RECT drawn;
     label.Draw(&drawn, dc, 0, 0);
     if (!value) return;
-    value->SetBoundingRect(m.valueLeft, r.top, r.right - _valueInset, r.bottom, kAnchorTopLeft, kTextLeftMiddle);
+    value->SetBoundingRect(m.valueLeft, r.top, r.right - _valueInset, r.bottom, kAnchorLeftTop, kTextLeftMiddle);
     value->Draw(&drawn, dc, 0, 0);
 }
 

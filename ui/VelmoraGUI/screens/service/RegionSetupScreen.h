@@ -52,9 +52,6 @@ enum RegionLine : int {
 };
 enum RegionSubMode : int { REGION_EDIT_TIME = 0, REGION_EDIT_DATE = 1, REGION_EDIT_TIME_ZONE = 2 };
 
-// Console keys that ask for the Vandero link on the connection tab.
-constexpr int kVanderoKeys[3] = {71, 72, 61};
-
 class CRegionSetupScreen : public CMenuScreen {
 public:
     explicit CRegionSetupScreen(CWnd* parent);

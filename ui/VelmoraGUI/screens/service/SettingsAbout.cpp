@@ -10,6 +10,7 @@
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
 #include "WifiInterfaceGlobal.h"
+#include "device/Corvix.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
@@ -37,7 +38,6 @@ constexpr const wchar_t* kOsKey = L"System\\Version";
 constexpr const wchar_t* kOsValue = L"OS";
 constexpr DWORD kOsDefault = 1;
 constexpr unsigned char kNewerBoard = 255;
-constexpr double kKilometresPerMile = 1.609344;
 
 // String ids of the About text.
 constexpr int kModelLabel = 204, kMilesUnit = 26, kKilometresUnit = 27, kUsageHeading = 356;
@@ -159,7 +159,7 @@ std::wstring CSettingsScreen::AboutUseLines() {
     double distance = _systemSettings.GetAccumulatedDistance();
     int unit = kMilesUnit;
     if (_systemSettings.GetUnits() == 0) {
-        distance *= kKilometresPerMile;
+        distance *= kKmPerMile;
         unit = kKilometresUnit;
     }
     distance = TruncatedHundredths(distance);

@@ -5,6 +5,7 @@
 
 #include "NumericKeypad.h"
 #include "SettingsStyles.h"
+#include "device/Corvix.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kMinutesUnit = 414, kPoundsUnit = 4, kKilogramsUnit = 3;
-constexpr double kKilogramsPerPound = 0.453593, kPoundsPerKilogram = 2.204621;
 
 enum DefaultsRow : int {
     ROW_MAX_TIME = 0,
@@ -60,7 +60,7 @@ void StorePause(int v) { _systemSettings.SetPauseTime(v * 60); }
 void StoreWarmup(int v) { _systemSettings.SetWarmupTime(v * 60); }
 void StoreCoolDown(int v) { _systemSettings.SetCoolDownTime(v * 60); }
 void StoreAge(int v) { _systemSettings.SetAge(v); }
-void StoreWeight(int v) { _systemSettings.SetWeight(Metric() ? (int)(v * kPoundsPerKilogram + 0.5) : v); }
+void StoreWeight(int v) { _systemSettings.SetWeight(Metric() ? (int)(v * kPoundsPerKgSixPlaces + 0.5) : v); }
 void StoreVolume(int v) {
     _systemSettings.SetAVVolume((BYTE)v);
     MOTLINK_SetEarphoneVolume((unsigned char)v);
@@ -133,7 +133,7 @@ void UpdateGuestWeight() {
     CUser guest;
     if (!CUsers::CopyUser(&g_users, 0, guest)) return;
     const int pounds = _systemSettings.GetWeight();
-    guest._weight = guest._metricWeight ? pounds * kKilogramsPerPound : pounds;
+    guest._weight = guest._metricWeight ? pounds * kKgPerPoundSixPlaces : pounds;
     guest.SaveUser();
     CUsers::StoreUser(&g_users, 0, guest);
 }
@@ -161,7 +161,8 @@ void CSettingsScreen::FillDefaultsRows() {
     SetValue(ROW_COOLDOWN, Minutes(_systemSettings.GetCoolDownTime() / 60));
     SetValue(ROW_AGE, std::to_wstring(_systemSettings.GetAge()));
     const int pounds = _systemSettings.GetWeight();
-    SetValue(ROW_WEIGHT, std::to_wstring(Metric() ? (int)(pounds * kKilogramsPerPound + 0.5) : pounds) + WeightUnit());
+    SetValue(ROW_WEIGHT,
+             std::to_wstring(Metric() ? (int)(pounds * kKgPerPoundSixPlaces + 0.5) : pounds) + WeightUnit());
     SetValueId(ROW_GENDER, IsFemale(_systemSettings.GetDefaultGender()) ? kFemaleText : kMaleText);
     SetValue(ROW_VOLUME, std::to_wstring(_systemSettings.GetAVVolume()));
     SetValue(ROW_TARGET_HR, std::to_wstring(_systemSettings.GetDefaultTargetHR()) + L"%");

@@ -11,6 +11,7 @@
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
 #include "WifiInterfaceGlobal.h"
+#include "device/Corvix.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/layout/StaticTables.h"
@@ -93,9 +94,6 @@ constexpr int kAdcLengthBound = 4, kRpmLengthBound = 3;
 // must stay below it.
 constexpr int kHighestAdc = 0x7FFF;
 constexpr unsigned short kInclineFlag = 0x8000;
-// Field kinds of the keypad rows.
-constexpr int kProgramSpeedKind = 28, kStartSpeedKind = 6, kMaxSpeedKind = 7, kDistanceKind = 14, kHoursKind = 15;
-constexpr double kKilometresPerMile = 1.609344, kMilesPerKilometre = 0.621371;
 // The quick standby's choice and what it sends the board.
 constexpr int kQuickStandbyChoice = 6;
 constexpr const wchar_t* kQuickStandbyCaption = L"Dorez Oru";
@@ -224,7 +222,7 @@ void CSettingsScreen::SetMachineValue(int row, int kind) {
     case ROW_KEY_BEEP: SetValueId(row, S().GetBeeper() ? kOnText : kOffText); break;
     case ROW_DISTANCE: {
         double distance = S().GetAccumulatedDistance();
-        if (_rowSet == ROWS_TREADMILL && Metric()) distance *= kKilometresPerMile;
+        if (_rowSet == ROWS_TREADMILL && Metric()) distance *= kKmPerMile;
         SetValue(row, Fixed(TruncatedHundredths(distance), 2));
         break;
     }
@@ -292,7 +290,7 @@ int CSettingsScreen::OpenMachineRow(int row) {
         return kOpenedChoices;
     case ROW_PROGRAM_SPEED:
         _item = row;
-        return OpenKeypad([] { SetFieldRange(g_sharedKeypad, kProgramSpeedKind, false); });
+        return OpenKeypad([] { SetFieldRange(g_sharedKeypad, kFieldProgramSpeed, false); });
     case ROW_CLUB:
         if (_rowSet != ROWS_TREADMILL || !BigTreadmill()) return 0;
         _item = row;
@@ -306,7 +304,7 @@ int CSettingsScreen::OpenMachineRow(int row) {
         const int stored =
             start ? (Metric() ? S().GetStartKPH() : S().GetStartMPH()) : (Metric() ? S().GetMaxKPH() : S().GetMaxMPH());
         return OpenKeypad([start, stored] {
-            SetFieldRange(g_sharedKeypad, start ? kStartSpeedKind : kMaxSpeedKind, true);
+            SetFieldRange(g_sharedKeypad, start ? kFieldStartSpeed : kFieldMaxSpeed, true);
             g_sharedKeypad->SetValue(stored * 0.01, true);
         });
     }
@@ -324,11 +322,11 @@ int CSettingsScreen::OpenMachineRow(int row) {
         _item = row;
         double distance = S().GetAccumulatedDistance();
         double maximum = distance >= 100.0 ? distance + 100.0 : 100.0;
-        if (Metric()) distance *= kKilometresPerMile, maximum *= kKilometresPerMile;
+        if (Metric()) distance *= kKmPerMile, maximum *= kKmPerMile;
         distance = TruncatedHundredths(distance);
         maximum = TruncatedHundredths(maximum);
         return OpenKeypad([distance, maximum] {
-            SetupFieldControl(g_sharedKeypad, kDistanceKind, 0, maximum, false);
+            SetupFieldControl(g_sharedKeypad, kFieldOdometer, 0, maximum, false);
             g_sharedKeypad->SetValue(distance, true);
         });
     }
@@ -338,7 +336,7 @@ int CSettingsScreen::OpenMachineRow(int row) {
         const double hours = (double)S().GetAccumulatedTime() / 3600.0;
         const double maximum = hours < 100.0 ? 100.0 : hours;
         return OpenKeypad([hours, maximum] {
-            SetupFieldControl(g_sharedKeypad, kHoursKind, 0, maximum, false);
+            SetupFieldControl(g_sharedKeypad, kFieldHourMeter, 0, maximum, false);
             g_sharedKeypad->SetValue(hours, true);
         });
     }
@@ -476,7 +474,7 @@ LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
     case ROW_DISTANCE:
         LogAccumulatedEditOnce();
         SetValue(_item, plat::Format(L"%g", v));
-        S().SetAccumulatedDistance(Metric() ? v * kMilesPerKilometre : v);
+        S().SetAccumulatedDistance(Metric() ? v * kMilesPerKmSixPlaces : v);
         break;
     case ROW_HOURS:
         LogAccumulatedEditOnce();

@@ -27,7 +27,6 @@ constexpr UINT kFirstChoiceCaption = 28;
 constexpr std::array<UINT, 3> kInclineCaptions = {350, 351, 352};
 constexpr UINT kFirstSideCaption = 188;
 constexpr int kSideButtonCount = 7;
-constexpr int kCaptionLeft = 2, kCaptionInside = 5;
 constexpr int kActionCaptionGap = 12;
 // WM_ENTRY_DONE's wParam for an entered text.
 constexpr WPARAM kEntryText = 0;
@@ -310,7 +309,7 @@ LRESULT CSettingsScreen::OnButton(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CSettingsScreen::OnConsoleKey(WPARAM key, LPARAM lParam) {
-    if ((int)key == kQuickStandbyKey && _section == SECTION_SETTINGS) {
+    if ((int)key == kConsoleKeyQuickStandby && _section == SECTION_SETTINGS) {
         OfferQuickStandby();
         return 0;
     }

@@ -1,4 +1,4 @@
-// The settings page's text styles, alignments, rows and string ids, in one
+// The settings page's text styles, rows and string ids, in one
 // place for the files of the page.
 #pragma once
 
@@ -23,13 +23,6 @@ constexpr int kSettingsNarrowListStyle = 14;
 // Narrower labels of the Defaults section where a language's texts are long.
 constexpr int kSettingsNarrowLabelStyle = 14;
 
-// Text element alignments: anchor 1 left, 2 centre, 4 right | 8 top,
-// 16 middle; text 8 left, 16 centre, 32 right | 1 top, 2 middle.
-constexpr int kAnchorLeftTop = 1 | 8, kTextLeftTop = 8 | 1;
-constexpr int kAnchorCentreTop = 2 | 8, kTextCentreTop = 16 | 1;
-constexpr int kAnchorRightMiddle = 4 | 16, kTextRightMiddle = 32 | 2;
-constexpr int kAnchorLeftMiddle = 1 | 16, kTextLeftMiddle = 8 | 2;
-
 constexpr int kQuestionYesNoMode = 3;
 
 // Rows of the sections.
@@ -51,6 +44,3 @@ constexpr int kFactoryResetFailedText = 585;
 // Common captions.
 constexpr int kOnText = 61, kOffText = 62, kYesText = 72, kNoText = 73;
 constexpr int kMaleText = 28, kFemaleText = 29;
-
-// The console key that offers the quick standby in the Settings section.
-constexpr int kQuickStandbyKey = 59;

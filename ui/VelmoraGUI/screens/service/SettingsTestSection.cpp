@@ -5,10 +5,9 @@
 #include "ConsoleMessages.h"
 
 #include "audio/Sound.h"
+#include "settings/KeyBeep.h"
 
 namespace {
-
-constexpr const wchar_t* kBeepFile = L"\\Nand Flash\\sounds\\beep.wav";
 
 enum TestChoice : int { TEST_DISPLAY = 0, TEST_KEYS = 1, TEST_SOUND = 2, TEST_HARDWARE = 3 };
 
@@ -18,7 +17,7 @@ void CSettingsScreen::ApplyTestChoice(int index) {
     switch (index) {
     case TEST_DISPLAY: _testScreen.SetMode(ENGINEERING_COLOURS); break;
     case TEST_KEYS: _testScreen.SetMode(ENGINEERING_KEYS); break;
-    case TEST_SOUND: PlaySoundW(kBeepFile, nullptr, SND_FILENAME | SND_ASYNC); break;
+    case TEST_SOUND: PlaySoundW(kKeyBeepSound, nullptr, SND_FILENAME | SND_ASYNC); break;
     case TEST_HARDWARE: _testScreen.SetMode(ENGINEERING_HARDWARE); break;
     default: break;
     }

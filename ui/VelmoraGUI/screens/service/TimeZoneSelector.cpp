@@ -28,7 +28,6 @@ constexpr int kRowPitch = 52;
 constexpr int kDownBelowUp = 70;
 constexpr int kCloseY = 10;
 constexpr int kCaptionY = 10;
-constexpr int kRowCaptionInside = 6;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
@@ -115,12 +114,12 @@ BOOL CTimeZoneSelector::Create(CWnd* parent) {
     const BOOL created = CBaseWnd::Create(parent, left, top, left + w, top + h);
 
     _caption.SetTextStyle(TextStyle(kRowStyle));
-    _caption.SetPosition(m.captionX, kCaptionY, 9, 12);
+    _caption.SetPosition(m.captionX, kCaptionY, kAnchorLeftTop, kTextLeftBottom);
     const POINT rows = m.firstRow;
     for (int r = 0; r < kTimeZoneRows; ++r) {
         CToggleButton& row = _rows[(size_t)r];
         row.Create(this, g_imageModule, kRowImage, kRowImage, rows.x, rows.y + kRowPitch * r, TIME_ZONE_FIRST_ROW + r);
-        row.CreateCaptionText(L"", TextStyle(kRowStyle), kRowCaptionInside, 0, 0);
+        row.CreateCaptionText(L"", TextStyle(kRowStyle), kCaptionInsideLeft, 0, 0);
         row.SetCaptionStyles(TextStyle(kRowStyle), TextStyle(kRowSelectedStyle));
         row.SetCaptionSingleLine(false);
         row.SetCaptionRightMargin(kRowRightMargin);

@@ -23,7 +23,6 @@ constexpr int kCheckImage = 664;
 constexpr int kBarsImages[4] = {668, 667, 666, 665};
 constexpr int kJoiningImages[5] = {668, 668, 667, 666, 665};
 constexpr int kRowStyle = 69;
-constexpr int kAnchorTopLeft = 9, kTextLeftMiddle = 10;
 constexpr int kTextGap = 6;
 
 const WifiJoinListMetrics& Places() { return g_layoutMetrics->menu.wifiJoinList; }
@@ -50,7 +49,7 @@ CWifiJoinList::CWifiJoinList() : busy(false), tappedRow(-1), _page(0), _used{}, 
         const int textRight = row.right - m.checkFromRight - kTextGap;
         CTextElement& text = _rowTexts[(size_t)r];
         text.SetTextStyle(TextStyle(kRowStyle));
-        text.SetBoundingRect(textLeft, row.top, textRight, row.bottom, kAnchorTopLeft, kTextLeftMiddle);
+        text.SetBoundingRect(textLeft, row.top, textRight, row.bottom, kAnchorLeftTop, kTextLeftMiddle);
         // One line by its fitting, unclipped: descenders may reach below the
         // line's height.
         text.SetSingleLine(false);

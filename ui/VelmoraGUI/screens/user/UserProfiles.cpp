@@ -6,6 +6,7 @@
 #include "UserPageTexts.h"
 #include "UserRecords.h"
 #include "WifiInterfaceGlobal.h"
+#include "device/Corvix.h"
 #include "foundation/DateMath.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
@@ -19,12 +20,11 @@ using namespace userpage;
 namespace {
 
 constexpr UINT kUnitPounds = 4, kUnitKilograms = 3;
-constexpr double kKilogramsPerPound = 0.453593;
 constexpr int kEmailFieldBytes = 64;
 constexpr int kFirstYear = 1900;
 constexpr wchar_t kPinMask = L'*';
 
-int ToKilograms(double pounds) { return (int)(pounds * kKilogramsPerPound + 0.5); }
+int ToKilograms(double pounds) { return (int)(pounds * kKgPerPoundSixPlaces + 0.5); }
 
 // Two digits below 100, else three, zero-filled.
 std::wstring WeightText(int value) { return ZeroPadded(value, value < 100 ? 2 : 3); }

@@ -30,8 +30,6 @@ constexpr int kFieldFrame = 642, kReadOnlyFrame = 716;
 // its frame, and keeps as much room before the frame's right edge.
 constexpr int kFieldFrameGap = 15, kFieldValueGap = 40;
 constexpr int kTitleStyle = 5, kLabelStyle = 56, kValueStyle = 10, kCaptionStyle = 8, kConsentStyle = 12;
-constexpr int kCaptionInside = 5, kCaptionLeft = 2, kCaptionBelow = 4;
-constexpr int kAnchorTopLeft = 1 | 8, kTextLeftMiddle = 8 | 2;
 constexpr int kCalendarGrid = 166;
 constexpr UINT kDeleteCaption = 308, kDeleteQuestion = 428;
 constexpr int kYesNoQuestion = 3;
@@ -123,18 +121,18 @@ void CUserScreen::PlaceTexts() {
     const int valueGap = kFieldValueGap;
     auto place = [&](CTextElement& label, CTextElement& value, POINT at) {
         label.SetTextStyle(TextStyle(kLabelStyle));
-        label.SetPosition(at.x, at.y, 4 | 16, 2);
+        label.SetPosition(at.x, at.y, kAnchorRightMiddle, kAlignMiddle);
         value.SetTextStyle(TextStyle(kValueStyle));
-        value.SetPosition(at.x + valueGap, at.y, 1 | 16, 0);
+        value.SetPosition(at.x + valueGap, at.y, kAnchorLeftMiddle, 0);
     };
     for (int i = 0; i < kFormRows; ++i) place(_formLabels[(size_t)i], _formValues[(size_t)i], _formAnchors[(size_t)i]);
     for (int i = 0; i < kLocalRows; ++i)
         place(_localLabels[(size_t)i], _localValues[(size_t)i], _localAnchors[(size_t)i]);
     const int width = CSystemSettings::GetScreenWidth();
     _title.SetTextStyle(TextStyle(kTitleStyle));
-    _title.SetPosition(width / 2, m.titleY, 2 | 16, 1);
+    _title.SetPosition(width / 2, m.titleY, kAnchorCentreMiddle, kAlignTop);
     _formTitle.SetTextStyle(TextStyle(kTitleStyle));
-    _formTitle.SetPosition(width / 2, m.titleY, 2 | 16, 1);
+    _formTitle.SetPosition(width / 2, m.titleY, kAnchorCentreMiddle, kAlignTop);
     const POINT share = m.firstConsent;
     const LONG consentStep = m.consentStep;
     // A long consent wraps before the screen's edge, its lines centred on its
@@ -144,13 +142,14 @@ void CUserScreen::PlaceTexts() {
         const LONG middle = share.y + consentStep * i;
         _consentLabels[(size_t)i].SetTextStyle(TextStyle(kConsentStyle));
         _consentLabels[(size_t)i].SetBoundingRect(share.x, middle - consentStep / 2, consentRight,
-                                                  middle + consentStep / 2, kAnchorTopLeft, kTextLeftMiddle);
+                                                  middle + consentStep / 2, kAnchorLeftTop, kTextLeftMiddle);
     }
     _consentLabels[0].SetStringId(kShareLabel);
     _consentLabels[1].SetStringId(kTermsLabel);
     _position.SetTextStyle(TextStyle(kValueStyle));
     const RECT summary = m.childRect;
-    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + m.positionBelowSummary, 2 | 16, 1);
+    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + m.positionBelowSummary,
+                          kAnchorCentreMiddle, kAlignTop);
     for (CTextElement* text : {&_title, &_formTitle, &_position}) AddReloadable(text);
     for (auto& t : _formLabels) AddReloadable(&t);
     for (auto& t : _localLabels) AddReloadable(&t);

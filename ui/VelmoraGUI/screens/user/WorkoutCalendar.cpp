@@ -30,8 +30,6 @@ constexpr int kLineLength = 19, kLineDrop = 10;
 // A held arrow steps at once, at 1, 2 and 3 s, then every 200 ms.
 constexpr UINT kRepeatFirstMs = 1000, kRepeatFastMs = 200;
 constexpr int kRepeatTicksBeforeFast = 3;
-constexpr int kAnchorCentreMiddle = 18, kTextCentreMiddle = 18;
-constexpr int kAnchorRightMiddle = 20, kTextRightMiddle = 34;
 constexpr int kLastRow = kCalendarRows - 1;
 
 const CalendarMetrics& Metrics() { return g_layoutMetrics->menu.calendar; }
@@ -44,15 +42,6 @@ int WeekdayOf(int year, int month, int day) {
     if (month < 3) --year;
     return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
 }
-
-// Holds the users' lock for its scope.
-class UsersLock {
-public:
-    UsersLock() { CUsers::Lock(); }
-    ~UsersLock() { CUsers::Unlock(); }
-    UsersLock(const UsersLock&) = delete;
-    UsersLock& operator=(const UsersLock&) = delete;
-};
 
 }  // namespace
 
@@ -160,7 +149,7 @@ void CWorkoutCalendar::ShowMonth(int year, int month) {
 }
 
 int CWorkoutCalendar::UserId() const {
-    UsersLock lock;
+    CUsersLock lock;
     return _user ? _user->_id : -1;
 }
 

@@ -34,8 +34,6 @@ constexpr int kTreadmill = 0;
 // A held arrow steps after a second, and from its third step every 250 ms.
 constexpr UINT kRepeatFirstMs = 1000, kRepeatFastMs = 250;
 constexpr int kRepeatTicksBeforeFast = 3;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorLeftTop = 9, kTextLeftTop = 9;
 
 const StatsChartMetrics& Metrics() { return g_layoutMetrics->menu.statsChart; }
 bool OnTreadmill() { return _systemSettings.GetMachineType() == kTreadmill; }
@@ -109,7 +107,7 @@ BOOL CWorkoutStatsChart::Create(CWnd* parent, int left, int top, int right, int 
     AddReloadable(&_title);
     _barRects.assign((size_t)m.maxBars, RECT{});
     _info.Create(this, g_imageModule, kInfoNormal, kInfoPressed, m.infoButton.x, m.infoButton.y, kInfoIndex);
-    _info.CreateCaptionText(L" ", heading, 5, 0, 0);
+    _info.CreateCaptionText(L" ", heading, kCaptionInside, 0, 0);
     AddButton(&_info);
     return created;
 }

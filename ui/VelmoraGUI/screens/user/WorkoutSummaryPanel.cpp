@@ -27,8 +27,6 @@ constexpr int kVo2MaxString = 278;
 constexpr int kRatings[] = {277, 65, 66, 67, 68, 69};
 constexpr int kValueStep = 30;
 constexpr int kScoreValue = 4;
-constexpr int kAnchorCentreTop = 10, kTextCentreTop = 17;
-constexpr int kAnchorTopLeft = 9;
 
 }  // namespace
 
@@ -50,15 +48,15 @@ BOOL CWorkoutSummaryPanel::Create(CWnd* parent, int left, int top, int right, in
     _secondLine.SetTextStyle(heading);
     _secondLine.SetPosition(m.anchors[2].x, m.anchors[2].y, kAnchorCentreTop, kTextCentreTop);
     _noWorkout.SetTextStyle(day);
-    _noWorkout.SetBoundingRect(m.noWorkoutRect.left, m.noWorkoutRect.top, m.noWorkoutRect.right,
-                               m.noWorkoutRect.bottom, kAnchorTopLeft, kTextCentreTop);
+    _noWorkout.SetBoundingRect(m.noWorkoutRect.left, m.noWorkoutRect.top, m.noWorkoutRect.right, m.noWorkoutRect.bottom,
+                               kAnchorLeftTop, kTextCentreTop);
     for (int i = 0; i < kSummaryValueCount; ++i) {
         _values[(size_t)i].SetTextStyle(day);
         _values[(size_t)i].SetPosition(m.anchors[3].x, m.anchors[3].y + kValueStep * i, kAnchorCentreTop,
                                        kTextCentreTop);
     }
     _values[kScoreValue].SetBoundingRect(m.scoreRect.left, m.scoreRect.top, m.scoreRect.right, m.scoreRect.bottom,
-                                         kAnchorTopLeft, kTextCentreTop);
+                                         kAnchorLeftTop, kTextCentreTop);
     return created;
 }
 

@@ -27,7 +27,7 @@ constexpr UINT kProgramHelp[7] = {90, 89, 163, 21, 21, 21, 293};
 constexpr UINT kCustomCaption = 8;
 // Manual on a treadmill: weight, incline, speed and time in value row 3.
 constexpr int kManualRow = 3;
-constexpr int kManualKinds[4] = {0, 11, 4, 10};
+constexpr int kManualKinds[4] = {kFieldWeight, kFieldIncline, kFieldClubSpeed, kFieldWorkoutTime};
 
 // The shared status a scene changes, put back when it goes.
 class StatusKeeper : public scenes::Windows {

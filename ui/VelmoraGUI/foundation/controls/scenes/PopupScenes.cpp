@@ -21,7 +21,7 @@ using scenes::Windows;
 
 constexpr int kHomeBackground = 102, kMenuBackground = 104, kWorkoutBackground = 579;
 constexpr int kInfoImage = 483;
-constexpr int kTileCaptionStyle = 3, kBelow = 4;
+constexpr int kTileCaptionStyle = 3;
 // The home page's program tiles (buttons 1-6) and their information buttons
 // (8-13); the zoom chart's button stands where the home page has its user
 // settings information (15).
@@ -52,8 +52,8 @@ public:
             auto* tile = windows.Keep(std::make_unique<CImageButton>());
             const POINT at = home.buttons[kFirstTile + i];
             tile->Create(this, g_imageModule, kTileImages[i][0], kTileImages[i][1], at.x, at.y, kFirstTile + i);
-            tile->CreateCaption((UINT)ProgramCategoryPair(i, machineType).titleId, TextStyle(kTileCaptionStyle), kBelow,
-                                0, 0);
+            tile->CreateCaption((UINT)ProgramCategoryPair(i, machineType).titleId, TextStyle(kTileCaptionStyle),
+                                kCaptionBelow, 0, 0);
             Add(tile);
             _info.push_back(AddInfoButton(windows, kFirstInfo + i));
         }

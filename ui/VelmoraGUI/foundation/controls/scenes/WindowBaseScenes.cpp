@@ -32,27 +32,27 @@ struct SheetButton {
 
 // Program tiles, the Go button, choice buttons and tabs with real captions.
 constexpr SheetButton kSheet[] = {
-    // Placements 0 to 4 around program tiles.
-    {Look::Plain, 482, 506, 60, 110, 87, nullptr, 3, 0, 0, false, 0},
-    {Look::Plain, 481, 503, 300, 110, 12, nullptr, 3, 0, 1, false, 0},
-    {Look::Plain, 480, 493, 640, 110, 14, nullptr, 3, 0, 2, false, 0},
-    {Look::Plain, 479, 496, 800, 110, 17, nullptr, 3, 0, 3, false, 0},
-    {Look::Plain, 478, 504, 1150, 110, 18, nullptr, 3, 0, 4, false, 0},
+    // No caption, and the outside placements around program tiles.
+    {Look::Plain, 482, 506, 60, 110, 87, nullptr, 3, 0, kCaptionNone, false, 0},
+    {Look::Plain, 481, 503, 300, 110, 12, nullptr, 3, 0, kCaptionAbove, false, 0},
+    {Look::Plain, 480, 493, 640, 110, 14, nullptr, 3, 0, kCaptionLeft, false, 0},
+    {Look::Plain, 479, 496, 800, 110, 17, nullptr, 3, 0, kCaptionRight, false, 0},
+    {Look::Plain, 478, 504, 1150, 110, 18, nullptr, 3, 0, kCaptionBelow, false, 0},
     // Inside captions: centred, centred on two lines, left on one line with a
     // right margin (in the choice buttons' style), left on two lines, and a
     // literal "&&".
-    {Look::Plain, 523, 522, 60, 330, 100, nullptr, 5, 0, 5, false, 0},
-    {Look::Plain, 536, 537, 300, 340, 0, L"Centred,\ntwo rows", 3, 0, 5, false, 0},
-    {Look::Plain, 536, 537, 540, 340, 463, nullptr, 12, 0, 6, true, 20},
-    {Look::Plain, 536, 537, 780, 340, 0, L"Left,\ntwo rows", 3, 0, 6, false, 0},
-    {Look::Plain, 536, 537, 1020, 340, 0, L"Warm-up && cool-down", 3, 0, 5, false, 0},
+    {Look::Plain, 523, 522, 60, 330, 100, nullptr, 5, 0, kCaptionInside, false, 0},
+    {Look::Plain, 536, 537, 300, 340, 0, L"Centred,\ntwo rows", 3, 0, kCaptionInside, false, 0},
+    {Look::Plain, 536, 537, 540, 340, 463, nullptr, 12, 0, kCaptionInsideLeft, true, 20},
+    {Look::Plain, 536, 537, 780, 340, 0, L"Left,\ntwo rows", 3, 0, kCaptionInsideLeft, false, 0},
+    {Look::Plain, 536, 537, 1020, 340, 0, L"Warm-up && cool-down", 3, 0, kCaptionInside, false, 0},
     // States: a tab and a selected tab, a tile held down, a faded choice
     // button and a tile over a dimmed background.
-    {Look::Toggle, 529, 535, 60, 520, 87, nullptr, 22, 20, 4, false, 0},
-    {Look::Selected, 528, 534, 250, 520, 12, nullptr, 22, 20, 4, false, 0},
-    {Look::Pressed, 477, 505, 440, 520, 156, nullptr, 3, 0, 4, false, 0},
-    {Look::Faded, 536, 537, 680, 560, 17, nullptr, 3, 0, 5, false, 0},
-    {Look::Dimmed, 482, 506, 960, 520, 180, nullptr, 3, 0, 4, false, 0},
+    {Look::Toggle, 529, 535, 60, 520, 87, nullptr, 22, 20, kCaptionBelow, false, 0},
+    {Look::Selected, 528, 534, 250, 520, 12, nullptr, 22, 20, kCaptionBelow, false, 0},
+    {Look::Pressed, 477, 505, 440, 520, 156, nullptr, 3, 0, kCaptionBelow, false, 0},
+    {Look::Faded, 536, 537, 680, 560, 17, nullptr, 3, 0, kCaptionInside, false, 0},
+    {Look::Dimmed, 482, 506, 960, 520, 180, nullptr, 3, 0, kCaptionBelow, false, 0},
 };
 
 // Alpha and background dim that the owners use for an unavailable button
@@ -124,14 +124,14 @@ std::unique_ptr<SceneWindows> BuildSafetyKeyOverlay(CWnd* parent, const std::fun
         auto* choice = windows->Keep(std::make_unique<CImageButton>());
         const POINT at = At(120, 200 + 90 * i);
         choice->Create(page, g_imageModule, 536, 537, at.x, at.y, 10 + i);
-        choice->CreateCaption((UINT)choices[i], TextStyle(12), 5, 0, 0);
+        choice->CreateCaption((UINT)choices[i], TextStyle(12), kCaptionInside, 0, 0);
         page->AddButton(choice);
         choice->Show();
     }
     auto* go = windows->Keep(std::make_unique<CImageButton>());
     const POINT goAt = At(1150, 420);
     go->Create(page, g_imageModule, 523, 522, goAt.x, goAt.y, 0);
-    go->CreateCaption(100, TextStyle(5), 5, 0, 0);
+    go->CreateCaption(100, TextStyle(5), kCaptionInside, 0, 0);
     page->AddButton(go);
     go->Show();
     // The overlay takes the screen as it is: the page must be painted first.

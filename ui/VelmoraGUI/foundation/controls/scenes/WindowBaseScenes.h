@@ -25,7 +25,7 @@ struct GalleryScene {
     std::unique_ptr<SceneWindows> (*build)(CWnd* parent, const std::function<void()>& pump);
 };
 
-// Image buttons in caption placements 0 to 6, pressed, selected, faded and
+// Image buttons in every caption placement, pressed, selected, faded and
 // dimmed, on the menu pages' background.
 std::unique_ptr<SceneWindows> BuildButtonSheet(CWnd* parent, const std::function<void()>& pump);
 // A page with buttons under its page overlay showing the safety-key notice.

@@ -212,7 +212,7 @@ TEST_F(FieldControlTest, RowsWithoutHelpClearItAndRowsWithoutAValueKeepIt) {
 }
 
 // Stored values come in clamped to the kind's range; times in whole minutes,
-// or in half minutes for kind 33; the odometer and hour meter show the
+// or in half minutes for kFieldHalfMinutes; the odometer and hour meter show the
 // maximum they are given.
 TEST_F(FieldControlTest, StoredValuesComeInClampedAndInTheFieldsUnits) {
     struct Case {

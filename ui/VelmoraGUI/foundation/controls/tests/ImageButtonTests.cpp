@@ -208,7 +208,7 @@ TEST_F(ButtonTest, AFadedImageKeepsItsKeySeeThroughAndTheInsideCaptionItsStrengt
     for (double alpha : {0.3, 0.4, 0.5}) {
         SCOPED_TRACE(alpha);
         CImageButton button;
-        button.CreateCaptionText(L"I", &white, 5, 0, 0);
+        button.CreateCaptionText(L"I", &white, kCaptionInside, 0, 0);
         Place(button, kNormal, 0, 100, 100, 0);
         button.SetAlpha(alpha);
         button.Invalidate();
@@ -240,10 +240,12 @@ TEST_F(ButtonTest, OutsideCaptionsStandWhereThePlacementSays) {
         int placement;
         bool (*where)(const RECT& ink);
     } cases[] = {
-        {1, [](const RECT& ink) { return ink.bottom <= 300 - 5 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
-        {2, [](const RECT& ink) { return ink.right <= 300 - 5 && ink.top < 315 && ink.bottom > 315; }},
-        {3, [](const RECT& ink) { return ink.left >= 340 + 5 && ink.top < 315 && ink.bottom > 315; }},
-        {4, [](const RECT& ink) { return ink.top >= 330 + 7 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
+        {kCaptionAbove,
+         [](const RECT& ink) { return ink.bottom <= 300 - 5 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
+        {kCaptionLeft, [](const RECT& ink) { return ink.right <= 300 - 5 && ink.top < 315 && ink.bottom > 315; }},
+        {kCaptionRight, [](const RECT& ink) { return ink.left >= 340 + 5 && ink.top < 315 && ink.bottom > 315; }},
+        {kCaptionBelow,
+         [](const RECT& ink) { return ink.top >= 330 + 7 && std::abs((ink.left + ink.right) / 2 - 320) <= 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
@@ -268,7 +270,7 @@ TEST_F(ButtonTest, AnOutsideCaptionPastThePageEdgeMovesInside) {
     auto captionInk = [&](int x) {
         CImageButton button;
         Place(button, kNormal, 0, x, 300, 0);
-        button.CreateCaptionText(L"Klassische Programme", &white, 4, 0, 0);
+        button.CreateCaptionText(L"Klassische Programme", &white, kCaptionBelow, 0, 0);
         HDC screen = GetDC(page.m_hWnd);
         button.DrawOutsideCaption(screen, 0, 0);
         ReleaseDC(page.m_hWnd, screen);
@@ -292,7 +294,7 @@ TEST_F(ButtonTest, AnOutsideCaptionPastThePageEdgeMovesInside) {
 TEST_F(ButtonTest, ALongInsideCaptionWrapsWithinTheButtonAndIsClippedThere) {
     CImageButton button;
     Place(button, kPlate, 0, 300, 300, 0);
-    button.CreateCaptionText(L"Sets && repetitions for the whole training week ahead", &white, 5, 0, 0);
+    button.CreateCaptionText(L"Sets && repetitions for the whole training week ahead", &white, kCaptionInside, 0, 0);
     Pump();
     RECT ink = Ink(RECT{200, 200, 520, 460}, {kBlue, kGrey});
     EXPECT_GE(ink.left, 300);
@@ -304,7 +306,7 @@ TEST_F(ButtonTest, ALongInsideCaptionWrapsWithinTheButtonAndIsClippedThere) {
     // Placement 6 on one line starts at the left inset.
     CImageButton line;
     line.SetCaptionSingleLine(true);
-    line.CreateCaptionText(L"Sets && reps", &white, 6, 0, 0);
+    line.CreateCaptionText(L"Sets && reps", &white, kCaptionInsideLeft, 0, 0);
     Place(line, kPlate, 0, 300, 500, 1);
     RECT lineInk = Ink(RECT{300, 500, 420, 560}, {kGrey});
     EXPECT_GE(lineInk.left, 305);
@@ -322,7 +324,7 @@ TEST_F(ButtonTest, CaptionSettersWithoutACaptionChangeAndRememberNothing) {
     toggle.SetCaptionStyles(&white, &yellow);
     EXPECT_EQ(toggle.GetCaption(), nullptr);
 
-    toggle.CreateCaptionString(L"Go", &white, 5, 0, 0);
+    toggle.CreateCaptionString(L"Go", &white, kCaptionInside, 0, 0);
     ASSERT_NE(toggle.GetCaption(), nullptr);
     EXPECT_EQ(toggle.GetCaption()->GetTextStyle(), &white);
     toggle.SetSelected(true);  // the selected style given earlier was not kept
@@ -334,7 +336,7 @@ TEST_F(ButtonTest, CaptionSettersWithoutACaptionChangeAndRememberNothing) {
 
     // A second create replaces only the text.
     CTextElement* caption = toggle.GetCaption();
-    toggle.CreateCaptionString(L"Stop", &yellow, 5, 0, 0);
+    toggle.CreateCaptionString(L"Stop", &yellow, kCaptionInside, 0, 0);
     EXPECT_EQ(toggle.GetCaption(), caption);
     EXPECT_EQ(caption->GetText(), L"Stop");
 }
@@ -343,7 +345,7 @@ TEST_F(ButtonTest, AnOwnedCaptionLeavesTheTextRegistryWithItsButton) {
     const size_t before = g_textElements.size();
     {
         CImageButton button;
-        button.CreateCaptionText(L"Go", &white, 5, 0, 0);
+        button.CreateCaptionText(L"Go", &white, kCaptionInside, 0, 0);
         EXPECT_EQ(g_textElements.size(), before + 1);
     }
     EXPECT_EQ(g_textElements.size(), before);
@@ -358,7 +360,7 @@ TEST_F(ButtonTest, RedrawReloadsTheCaptionAfterALanguageChange) {
     }
     SetUILanguage(0);
     CImageButton button;
-    button.CreateCaption(100, &white, 5, 0, 0);
+    button.CreateCaption(100, &white, kCaptionInside, 0, 0);
     Place(button, kPlate, 0, 100, 100, 0);
     EXPECT_EQ(button.GetCaption()->GetText(), L"Go");
     SetUILanguage(1);

@@ -252,7 +252,7 @@ TEST_F(ServiceSettings, KeyFiftyNineOffersTheQuickStandbyUntilTheNextTouch) {
     static int* counter = nullptr;
     counter = &resets;
     g_settingsPageHooks.resetCloudFailures = [] { ++*counter; };
-    page->SendMessage(WM_CONSOLE_KEY, kQuickStandbyKey, 0);
+    page->SendMessage(WM_CONSOLE_KEY, kConsoleKeyQuickStandby, 0);
     ASSERT_TRUE(Visible(page->Choice(6)));
     EXPECT_EQ(page->Choice(6).GetCaption()->GetText(), L"Dorez Oru");
     Press(SETTINGS_FIRST_CHOICE + 6);
@@ -261,7 +261,7 @@ TEST_F(ServiceSettings, KeyFiftyNineOffersTheQuickStandbyUntilTheNextTouch) {
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(Visible(page->Choice(6)));
     // Offered again, then a touch takes the offer back.
-    page->SendMessage(WM_CONSOLE_KEY, kQuickStandbyKey, 0);
+    page->SendMessage(WM_CONSOLE_KEY, kConsoleKeyQuickStandby, 0);
     TouchRow(7);
     Press(SETTINGS_FIRST_CHOICE + 6);
     EXPECT_EQ(resets, 1);

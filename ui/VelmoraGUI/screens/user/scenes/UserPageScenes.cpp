@@ -4,6 +4,7 @@
 #include "ConsoleMessages.h"
 #include "TestSupport.h"
 #include "UserScreen.h"
+#include "device/Corvix.h"
 #include "foundation/Image.h"
 #include "foundation/ProgramGlobals.h"
 #include "settings/SystemSettings.h"
@@ -91,11 +92,11 @@ std::vector<CWorkout> SceneWorkouts() {
             interval._start.wMinute = (WORD)(i * 2);
             interval._seconds = 120;
             interval._miles = 0.2 + 0.01 * i;
-            interval._kilometers = interval._miles * 1.609;
+            interval._kilometers = interval._miles * kKmPerMile;
             interval._calories = 20.5 + i;
             interval._incline = 1.0 + (i % 4) * 2.0;
             interval._mph = 5.0 + (i % 3);
-            interval._kph = interval._mph * 1.609;
+            interval._kph = interval._mph * kKmPerMile;
             interval._heartRate = 120 + i;
             workout._intervals.push_back(interval);
             workout._totals._seconds = workout._totals._seconds + 120;

@@ -9,6 +9,7 @@
 #include "WorkoutCalendar.h"
 #include "WorkoutStatsChart.h"
 #include "WorkoutSummaryPanel.h"
+#include "device/Corvix.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
@@ -146,7 +147,7 @@ CWorkout MakeWorkout(int programType, int intervals) {
         interval._start = start;
         interval._start.wMinute = (WORD)(i * 2);
         interval._miles = 0.2 + 0.01 * i;
-        interval._kilometers = interval._miles * 1.609;
+        interval._kilometers = interval._miles * kKmPerMile;
         interval._seconds = 120;
         interval._calories = 20.5 + i;
         interval._incline = 1.0 + (i % 6) * 2.0;

@@ -94,7 +94,7 @@ void CMediaPane::CreatePane(CWnd* parent, int left, int top, int right, int bott
     _fullScreen = false;
     Create(parent, left, top, right, bottom);
     const int width = right - left, height = bottom - top;
-    _text.SetBoundingRect(kTextMargin, kTextMargin, width - kTextMargin, height, 9, 17);
+    _text.SetBoundingRect(kTextMargin, kTextMargin, width - kTextMargin, height, kAnchorLeftTop, kTextCentreTop);
     _canvas.Create(width, (kCanvasPanes * height + kMediaRowPitch - 1) / kMediaRowPitch);
 }
 

@@ -61,7 +61,7 @@ void CMediaWindow::CreatePanel(CWnd* parent, int left, int top, int right, int b
                            origins[i].y, indexes[i]);
         AddButton(buttons[i]);
     }
-    _title.SetPosition(_places.title.x, _places.title.y, 18, 20);
+    _title.SetPosition(_places.title.x, _places.title.y, kAnchorCentreMiddle, kTextCentreBottom);
     const RECT& pane = _places.pane;
     Pane().CreatePane(this, pane.left, pane.top, pane.right, pane.bottom);
     AfterCreate();

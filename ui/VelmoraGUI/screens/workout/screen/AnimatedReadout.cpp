@@ -27,7 +27,6 @@ struct ButtonImages {
 constexpr ButtonImages kButtonImages[4] = {{109, 106}, {107, 108}, {264, 261}, {262, 263}};
 constexpr int kLevelString = 23, kLevelTitle = 127;
 constexpr int kChangeLevelTitle = 345, kCalorieGoalTitle = 346, kDistanceGoalTitle = 347;
-constexpr int kAnchorCentre = 18, kTextCentre = 18;
 constexpr double kDimmed = 0.4, kFull = 1.0;
 // A held button steps again after a second three times, then every 500 ms
 // three times, then every 150 ms.
@@ -67,9 +66,9 @@ BOOL CAnimatedReadout::Create(CWnd* parent, int left, int top, int right, int bo
         button.Show();
     }
     _title.SetStringId(kLevelTitle, TextStyle(workoutstyles::kBoxTitle), 0xFFFFFFFF);
-    _title.SetPosition(m.panelTexts[0].x, m.panelTexts[0].y, kAnchorCentre, kTextCentre);
+    _title.SetPosition(m.panelTexts[0].x, m.panelTexts[0].y, kAnchorCentreMiddle, kTextCentreMiddle);
     _valueText.SetTextStyle(TextStyle(workoutstyles::kBoxValue));
-    _valueText.SetPosition(m.panelTexts[1].x, m.panelTexts[1].y, kAnchorCentre, kTextCentre);
+    _valueText.SetPosition(m.panelTexts[1].x, m.panelTexts[1].y, kAnchorCentreMiddle, kTextCentreMiddle);
     return created;
 }
 

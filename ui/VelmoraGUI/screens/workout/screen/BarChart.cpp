@@ -81,14 +81,14 @@ void CBarChart::PlaceLabels() {
         int anchorAlignment, textAlignment;
     };
     const Place places[kBarChartLabels] = {
-        {kChartLineNumber, {p.left - kLabelGap, p.bottom}, 36, 36},
-        {kChartLineNumber, {p.left - kLabelGap, p.top}, 12, 33},
-        {kChartLineNumber, {p.left - kLabelGap, height / 2}, 20, 34},
-        {kChartLineCaption, {kCaptionInset, p.bottom + kCaptionDrop}, 9, 9},
-        {kChartBarNumber, {p.right + kLabelGap, p.bottom}, 33, 12},
-        {kChartBarNumber, {p.right + kLabelGap, p.top}, 9, 9},
-        {kChartBarNumber, {p.right + kLabelGap, height / 2}, 17, 10},
-        {kChartBarCaption, {width - kCaptionInset, p.bottom + kCaptionDrop}, 12, 33},
+        {kChartLineNumber, {p.left - kLabelGap, p.bottom}, kAnchorRightBottom, kTextRightBottom},
+        {kChartLineNumber, {p.left - kLabelGap, p.top}, kAnchorRightTop, kTextRightTop},
+        {kChartLineNumber, {p.left - kLabelGap, height / 2}, kAnchorRightMiddle, kTextRightMiddle},
+        {kChartLineCaption, {kCaptionInset, p.bottom + kCaptionDrop}, kAnchorLeftTop, kTextLeftTop},
+        {kChartBarNumber, {p.right + kLabelGap, p.bottom}, kAnchorLeftBottom, kTextLeftBottom},
+        {kChartBarNumber, {p.right + kLabelGap, p.top}, kAnchorLeftTop, kTextLeftTop},
+        {kChartBarNumber, {p.right + kLabelGap, height / 2}, kAnchorLeftMiddle, kTextLeftMiddle},
+        {kChartBarCaption, {width - kCaptionInset, p.bottom + kCaptionDrop}, kAnchorRightTop, kTextRightTop},
     };
     for (int i = 0; i < kBarChartLabels; ++i) {
         CTextElement& label = _labels[(size_t)i];

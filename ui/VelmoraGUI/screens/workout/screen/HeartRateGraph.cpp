@@ -18,8 +18,6 @@ constexpr int kPerMinuteString = 328;
 constexpr int kStartSpan = 1200, kStartMaximum = 200, kStartTarget = 160, kStartMinimum = 80, kStartReference = 140;
 // Labels stand this far right of the plot; the unit this far below its bottom.
 constexpr int kLabelGap = 2, kUnitDrop = 15, kMarkerGap = 2;
-constexpr int kAnchorLeftMiddle = 17, kTextLeftMiddle = 10;
-constexpr int kAnchorLeftTop = 9, kTextLeftTop = 9;
 constexpr POINT kHidden = {-1, -1};
 // A row this far off the plot is off every screen: values beyond the axis
 // are held there so that nothing later overflows an int.

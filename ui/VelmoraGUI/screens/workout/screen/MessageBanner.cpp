@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kPageBackground = 579;
 constexpr int kInset = 5;
-// Left and top anchored; the lines centred and from the top.
-constexpr int kAnchorLeftTop = 9, kTextCentreTop = 17;
 constexpr COLORREF kTextBoxColour = 0x0F000F;
 // The dark box reaches this far beyond the text on each side and below it.
 constexpr int kBoxMargin = 10;

@@ -15,7 +15,6 @@ namespace {
 // The measuring rectangle's height: taller notices are cut there.
 constexpr int kMeasureHeight = 400;
 constexpr int kMargin = 10;
-constexpr int kAnchorCentre = 18, kTextCentre = 18;
 constexpr COLORREF kBlack = 0x000000;
 
 }  // namespace
@@ -44,7 +43,7 @@ void CNoticeBox::Show() {
     _windowRect = box;
     SetWindowPos(&CWnd::wndTop, box.left, box.top, box.right - box.left, box.bottom - box.top, 0);
     _text.SetBoundingRect(kMargin, kMargin, box.right - box.left - kMargin, box.bottom - box.top - kMargin,
-                          kAnchorCentre, kTextCentre);
+                          kAnchorCentreMiddle, kTextCentreMiddle);
     CBaseWnd::Show();
     Invalidate(FALSE);
 }

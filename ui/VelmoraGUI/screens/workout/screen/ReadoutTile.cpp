@@ -14,11 +14,6 @@
 
 namespace {
 
-// Value and caption centred on their anchors (2 centre | 16 middle); the
-// step tile's caption starts at its anchor (1 | 16), its unit text ends
-// there (4 | 16).
-constexpr int kCentred = 18, kFromAnchor = 17, kToAnchor = 20;
-constexpr int kTextCentred = 18;
 constexpr int kStepTileKind = 3, kSetStepKind = 5;
 // The anchor that SetValueOffset moves from.
 constexpr int kOffsetAnchorKind = 2;
@@ -107,8 +102,9 @@ void CReadoutTile::PlaceTexts() {
     const ReadoutKindMetrics& k = Metrics().readoutKinds[(size_t)_kind];
     const POINT anchor =
         (_valueOffset.x || _valueOffset.y) ? Metrics().readoutKinds[kOffsetAnchorKind].valueAnchor : k.valueAnchor;
-    _valueText.SetPosition(anchor.x - _valueOffset.x, anchor.y - _valueOffset.y, kCentred, kTextCentred);
-    _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y, kCentred, kTextCentred);
+    _valueText.SetPosition(anchor.x - _valueOffset.x, anchor.y - _valueOffset.y, kAnchorCentreMiddle,
+                           kTextCentreMiddle);
+    _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y, kAnchorCentreMiddle, kTextCentreMiddle);
 }
 
 void CReadoutTile::Enable() { _enabled = true; }
@@ -242,10 +238,10 @@ void CStepReadoutTile::PlaceButtons() {
 void CStepReadoutTile::PlaceTexts() {
     CReadoutTile::PlaceTexts();
     const ReadoutKindMetrics& k = Metrics().readoutKinds[(size_t)_kind];
-    _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y, _kind == kSetStepKind ? kCentred : kFromAnchor,
-                             kTextCentred);
+    _captionText.SetPosition(k.labelAnchor.x, k.labelAnchor.y,
+                             _kind == kSetStepKind ? kAnchorCentreMiddle : kAnchorLeftMiddle, kTextCentreMiddle);
     const POINT unit = Metrics().readoutStepButtons[(size_t)_kind].unitAnchor;
-    _unit.SetPosition(unit.x, unit.y, kToAnchor, kTextCentred);
+    _unit.SetPosition(unit.x, unit.y, kAnchorRightMiddle, kTextCentreMiddle);
 }
 
 void CStepReadoutTile::ShowStepButtons(bool show) {

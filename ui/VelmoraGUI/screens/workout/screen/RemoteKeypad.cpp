@@ -23,7 +23,6 @@ constexpr ExtraButton kExtraButtons[3] = {{19, 264, 261}, {18, 644, 645}, {18, 6
 // OFF, CH-, the close keys and the confirm key.
 constexpr int kCodes[20] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 1, 7, 2, 5, 3, 9, 0, 6, 4};
 constexpr int kKeyStyle = 51, kTextStyle = 58;
-constexpr int kInsideCaption = 5, kCentred = 18;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ BOOL CRemoteKeypad::Create(CWnd* parent, int left, int top, int right, int botto
     for (int k = 0; k < kRemoteKeyCount; ++k) {
         CImageButton& key = _buttons[(size_t)k];
         key.Create(this, g_imageModule, kKeyImages[0], kKeyImages[1], places[(size_t)k].x, places[(size_t)k].y, k);
-        key.CreateCaptionText(g_remoteKeyLabels[(size_t)k], TextStyle(kKeyStyle), kInsideCaption, 0, 0);
+        key.CreateCaptionText(g_remoteKeyLabels[(size_t)k], TextStyle(kKeyStyle), kCaptionInside, 0, 0);
         AddButton(&key);
     }
     for (int i = 0; i < 3; ++i) {
@@ -52,10 +51,10 @@ BOOL CRemoteKeypad::Create(CWnd* parent, int left, int top, int right, int botto
                  kExtraButtons[i].index);
         AddButton(&b);
     }
-    _buttons.back().CreateCaptionText(L"", TextStyle(kKeyStyle), kInsideCaption, 0, 0);
+    _buttons.back().CreateCaptionText(L"", TextStyle(kKeyStyle), kCaptionInside, 0, 0);
     _text.SetTextStyle(TextStyle(kTextStyle));
     const POINT text = g_layoutMetrics->workout.remoteKeypadText;
-    _text.SetPosition(text.x, text.y, kCentred, kCentred);
+    _text.SetPosition(text.x, text.y, kAnchorCentreMiddle, kTextCentreMiddle);
     return created;
 }
 

@@ -27,8 +27,6 @@ constexpr LONG kTextMargin = 4;
 // is the frame with its rounded corners over the whole height, and beside
 // the bar the end of its well, which reaches this far round the bar.
 constexpr int kBarCap = 8;
-constexpr int kAnchorLeftBottom = 33, kTextLeftBottom = 12;
-constexpr int kAnchorRightBottom = 36, kTextRightBottom = 36;
 // Programs whose view shows the marker alone: manual, calorie and distance goals.
 
 const TrackMetrics& Track() { return g_layoutMetrics->workout.track; }

@@ -11,10 +11,10 @@
 #include "MessagePopup.h"
 #include "UsbMediaScreen.h"
 #include "WorkoutStyles.h"
-#include "audio/Sound.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -23,7 +23,6 @@ using namespace workoutpage;
 
 namespace {
 
-constexpr const wchar_t* kBeepSound = L"\\Nand Flash\\sounds\\beep.wav";
 constexpr int kPauseImages[2] = {549, 558};
 constexpr int kTimeCaptionWorkout = 105, kTimeCaptionWarmUp = 76;
 constexpr int kMphCaption = 24, kKphCaption = 25, kBikeSpeedCaption = 86, kClimberSpeedCaption = 275;
@@ -32,8 +31,6 @@ constexpr int kHeartRateCaption = 6, kCaloriesCaption = 31;
 constexpr int kNarrowCaptionLanguage = 2;
 constexpr int kTargetPanelImage = 233, kFitnessPanelImage = 204;
 constexpr int kSmallLayout = 5, kFitnessLayout = 4;
-constexpr int kInclineKind = 11, kLevelKind = 3, kClubSpeedKind = 4, kCadenceKind = 30, kFineInclineKind = 34;
-constexpr int kTargetHeartRateKind = 9, kPercentKind = 8, kWattsKind = 29, kHeartRateKind = 16;
 constexpr int kSpeedLayout = 2, kReadOnlySpeedLayout = 6;
 constexpr int kStageCaption = 169;
 // Between the track view and the climber's cadence keypad.
@@ -46,9 +43,7 @@ constexpr int kWattsTabCaption = 269, kFitnessTabCaption = 499;
 
 }  // namespace
 
-void CWorkoutScreen::Beep() {
-    if (_systemSettings.GetBeeper()) PlaySoundW(kBeepSound, nullptr, SND_FILENAME | SND_ASYNC);
-}
+void CWorkoutScreen::Beep() { PlayKeyBeep(); }
 
 void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     if (settings) _settings = *settings;
@@ -107,7 +102,7 @@ void CWorkoutScreen::SetUpMachineControls() {
     RECT track = g_layoutMetrics->workout.childRectA;
     if (IsClimber()) {
         _secondAxisControl.SetTitleLayoutFlags(true, true);
-        SetFieldRange(&_secondAxisControl, kFineInclineKind, false);
+        SetFieldRange(&_secondAxisControl, kFieldFineIncline, false);
         track.right = std::min(track.right, _levelControl.GetRect().left - kTrackKeypadGap);
     }
     if (!EqualRect(&track, &_trackView.GetRect())) _trackView.SetWindowRect(&track, FALSE);
@@ -163,14 +158,14 @@ void CWorkoutScreen::ResetReadouts() {
                                                                          : kClimberSpeedCaption);
     _overlayTiles[kOverlayIncline]->SetCaptionId(IsTreadmill() ? kInclineCaption : kResistanceCaption);
     if (IsTreadmill()) {
-        SetFieldRange(&_speedControl, kClubSpeedKind, false);
+        SetFieldRange(&_speedControl, kFieldClubSpeed, false);
         _speedControl.SetFlag(false);
         _speedControl.SetLayoutIndex(kSpeedLayout);
         _simpleViewTiles[kSimpleIncline]->SetCaptionId(kInclineCaption);
         _largeTiles[kLargePace]->SetCaptionId(kPaceCaption);
         _largeChoice[kLargePace] = 0;
     } else {
-        SetFieldRange(&_speedControl, kCadenceKind, false);
+        SetFieldRange(&_speedControl, kFieldCadence, false);
         _speedControl.SetHelpIds(0, 0);
         _speedControl.SetFlag(true);
         _speedControl.SetLayoutIndex(kReadOnlySpeedLayout);
@@ -190,7 +185,7 @@ void CWorkoutScreen::ResetReadouts() {
         _levelControl.SetImages(g_imageModule, kTargetPanelImage, 0, 0, 0);
         _levelControl.SetTitleText(L"");
         _levelControl.SetShowTarget(true);
-        SetFieldRange(&_levelControl, kCadenceKind, false);
+        SetFieldRange(&_levelControl, kFieldCadence, false);
         _levelControl.SetHelpIds(0, 0);
     }
     _sliderButton.Hide();
@@ -209,22 +204,22 @@ void CWorkoutScreen::SetUpProgramControls() {
         _heartRateTargetControl.SetLayoutIndex(kSmallLayout);
         _heartRateTargetControl.SetTitleText(L"");
         _heartRateTargetControl.SetShowTarget(mark);
-        SetFieldRange(&_heartRateTargetControl, treadmill ? kInclineKind : kLevelKind, false);
+        SetFieldRange(&_heartRateTargetControl, treadmill ? kFieldIncline : kFieldResistance, false);
         _heartRateTargetControl.SetHelpIds(0, 0);
         _inclineControl.SetFlag(false);
     };
     if (HasHeartRateTarget(p) && !HeartRateTargetInPercent(p)) {
         targetPanel(true);
-        SetFieldRange(&_inclineControl, kTargetHeartRateKind, false);
+        SetFieldRange(&_inclineControl, kFieldTargetHeartRate, false);
         _inclineControl.SetValue(_settings._targetHR, true);
     } else if (HasHeartRateTarget(p)) {
         targetPanel(true);
-        SetFieldRange(&_inclineControl, kPercentKind, false);
+        SetFieldRange(&_inclineControl, kFieldHeartRatePercent, false);
         _inclineControl.SetFlag(RepeatsStoredWorkout(p));
         _inclineControl.SetValue(_settings._targetHRPercent, true);
     } else if (HasWattsTarget(p)) {
         targetPanel(false);
-        SetFieldRange(&_inclineControl, kWattsKind, false);
+        SetFieldRange(&_inclineControl, kFieldWatts, false);
         _inclineControl.SetFlag(RepeatsStoredWorkout(p));
         _inclineControl.SetValue(_settings._targetWatts, true);
         _barChart.Clear();
@@ -233,9 +228,9 @@ void CWorkoutScreen::SetUpProgramControls() {
         _heartRateTargetControl.SetImages(g_imageModule, kFitnessPanelImage, 0, 0, 0);
         _heartRateTargetControl.SetLayoutIndex(kFitnessLayout);
         _heartRateTargetControl.SetShowTarget(false);
-        SetFieldRange(&_levelControl, kHeartRateKind, false);
+        SetFieldRange(&_levelControl, kFieldHeartRate, false);
         _levelControl.SetHelpIds(0, 0);
-        SetFieldRange(&_inclineControl, kInclineKind, false);
+        SetFieldRange(&_inclineControl, kFieldIncline, false);
         _inclineControl.SetFlag(true);
         _inclineControl.SetValue(_settings._targetHRPercent, true);
         _fitnessGraph.SetDuration(_settings._time);
@@ -247,7 +242,7 @@ void CWorkoutScreen::SetUpProgramControls() {
         _heartRateTargetControl.SetStep(1.0);
         _heartRateTargetControl.SetPageStep(1.0);
     } else {
-        SetFieldRange(&_inclineControl, treadmill ? kInclineKind : kLevelKind, false);
+        SetFieldRange(&_inclineControl, treadmill ? kFieldIncline : kFieldResistance, false);
     }
     if (HasHeartRateTarget(p)) {
         _fitnessGraph.SetDuration(_settings._time);

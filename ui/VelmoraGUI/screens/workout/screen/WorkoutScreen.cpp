@@ -32,7 +32,6 @@ constexpr ButtonImages kVideoButtonImages[2] = {{246, 0}, {247, 0}};
 constexpr ButtonImages kSliderButtonImages = {235, 641};
 constexpr ButtonImages kLockImages = {270, 269};
 constexpr ButtonImages kMediaButtonImages[6] = {{698, 699}, {700, 701}, {702, 703}, {483, 483}, {483, 483}, {483, 483}};
-constexpr int kInsideCaption = 5, kCaptionBelow = 4;
 
 // The keypads' panels and key frames (background, frame, up held, down held).
 struct KeypadImages {
@@ -42,9 +41,7 @@ constexpr KeypadImages kInclineImages = {605, 218, 220, 219};
 constexpr KeypadImages kSpeedImages = {606, 221, 217, 222};
 constexpr int kTenInchSpeedKeyImage = 717;
 constexpr KeypadImages kSmallKeypadImages = {233, 0, 0, 0};
-// Field kinds and layout indices of the controls at construction.
-constexpr int kInclineKind = 11, kClubSpeedKind = 4, kCadenceKind = 30, kFineInclineKind = 34;
-constexpr int kHeartRateKind = 16, kLevelKind = 3;
+// Layout indices of the controls at construction.
 constexpr int kInclineLayout = 0, kSpeedLayout = 2, kReadOnlySpeedLayout = 6, kSmallLayout = 5;
 // The tags the page gives its texts; nothing reads them.
 constexpr int kControlTags[4] = {82, 83, 84, 85};
@@ -135,7 +132,6 @@ constexpr int kFirstTileTag = 97, kSimpleViewFirstTag = 120, kOverlayFirstTag = 
 constexpr int kBarChartRows = 14, kBarChartColumns = 32;
 constexpr int kNoticeWidth = 520, kNoticeHeight = 200;
 constexpr int kCountdownRise = 59;
-constexpr int kCentred = 18;
 constexpr int kReloadedImageId = 103;
 constexpr int kSliderImageId = 192;
 constexpr int kSliderGap = 10;
@@ -248,7 +244,7 @@ void CWorkoutScreen::CreateFrameButtons() {
         CToggleButton& tab = _viewTabs[(size_t)i];
         tab.Create(this, g_imageModule, kTabImages.normal, kTabImages.pressed, m.workoutButtons[(size_t)i + 4].x,
                    m.workoutButtons[(size_t)i + 4].y, i + 4);
-        tab.CreateCaption((UINT)kViewTabCaptions[i], Style(workoutstyles::kTabCaption), kInsideCaption, 0, 0);
+        tab.CreateCaption((UINT)kViewTabCaptions[i], Style(workoutstyles::kTabCaption), kCaptionInside, 0, 0);
         tab.SetCaptionStyles(Style(workoutstyles::kTabCaption), Style(workoutstyles::kTabCaptionSelected));
         tab.SetSelected(i == 0);
         AddButton(&tab);
@@ -271,13 +267,13 @@ void CWorkoutScreen::CreateControls() {
     _secondAxisControl.SetLayoutIndex(kSpeedLayout);
     _speedControl.SetLayoutIndex(treadmill ? kSpeedLayout : kReadOnlySpeedLayout);
     _speedControl.SetFlag(!treadmill);
-    SetFieldRange(&_inclineControl, kInclineKind, false);
+    SetFieldRange(&_inclineControl, kFieldIncline, false);
     if (treadmill) {
-        SetFieldRange(&_speedControl, kClubSpeedKind, false);
+        SetFieldRange(&_speedControl, kFieldClubSpeed, false);
     } else {
-        SetFieldRange(&_speedControl, kCadenceKind, false);
+        SetFieldRange(&_speedControl, kFieldCadence, false);
         _speedControl.SetHelpIds(0, 0);
-        SetFieldRange(&_secondAxisControl, kFineInclineKind, false);
+        SetFieldRange(&_secondAxisControl, kFieldFineIncline, false);
     }
     _inclineControl.SetTitleTag(kControlTags[0]);
     _speedControl.SetTitleTag(kControlTags[1]);
@@ -380,11 +376,11 @@ void CWorkoutScreen::CreatePanels() {
     _heartRateTargetControl.CreateControls(this, g_imageModule, m.extraValueControls[0].x, m.extraValueControls[0].y);
     _levelControl.CreateControls(this, g_imageModule, m.extraValueControls[1].x, m.extraValueControls[1].y);
     create(_fitnessGraph, m.childRectC);
-    SetFieldRange(&_heartRateTargetControl, kHeartRateKind, false);
+    SetFieldRange(&_heartRateTargetControl, kFieldHeartRate, false);
     _heartRateTargetControl.SetHelpIds(0, 0);
     _heartRateTargetControl.SetLayoutIndex(kSmallLayout);
     _heartRateTargetControl.SetFlag(true);
-    SetFieldRange(&_levelControl, IsTreadmill() ? kInclineKind : kLevelKind, false);
+    SetFieldRange(&_levelControl, IsTreadmill() ? kFieldIncline : kFieldResistance, false);
     _levelControl.SetLayoutIndex(kSmallLayout);
     _levelControl.SetFlag(true);
     _heartRateTargetControl.SetTextStyle(Style(workoutstyles::kSmallKeypadText));
@@ -393,7 +389,7 @@ void CWorkoutScreen::CreatePanels() {
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
     _countdownText.SetTextStyle(Style(workoutstyles::kCountdown));
     _countdownText.SetText(L"");
-    _countdownText.SetPosition(width / 2, height / 2 - kCountdownRise, kCentred, kCentred);
+    _countdownText.SetPosition(width / 2, height / 2 - kCountdownRise, kAnchorCentreMiddle, kTextCentreMiddle);
     _zoomPopup.Create(this);
     create(_banner, m.childRectD);
     _banner.Hide();

@@ -8,6 +8,7 @@
 #include "SetupMessages.h"
 #include "SetupUser.h"
 #include "core/Codec.h"
+#include "device/Corvix.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
@@ -39,14 +40,8 @@ constexpr int kTenInchWeightLoss = 12, kTenInchWeightLossSelected = 11;
 constexpr int kTenInchWeightLossGerman = 14, kTenInchWeightLossGermanSelected = 13;
 constexpr int kGerman = 1;
 
-// Field kinds.
-constexpr int kWeight = 0, kLevel = 2, kResistance = 3, kSpeed = 4, kTime = 10, kIncline = 11, kHalfMinutes = 33,
-              kFineIncline = 34;
 constexpr int kManualRow = 3, kShortManualRow = 2, kLevelProgramRow = 2, kTreadmillCustomRow = 6, kCustomRow = 5;
 
-constexpr double kPoundsToKilograms = 0.453593;
-constexpr double kMphToKph = 1.609344;
-constexpr double kKphToMph = 0.621371;
 // The cool-down the page shows: the last stage's speed slowed to 60 %,
 // inside a walk.
 constexpr double kCoolDownShare = 0.6, kCoolDownMinMph = 0.5, kCoolDownMaxMph = 4.0;
@@ -146,12 +141,12 @@ void CCustomProgramScreen::ShowPageTabs(bool show) {
 void CCustomProgramScreen::SetUpManualFields() {
     if (Treadmill() || Climber()) {
         SetValueRow(kManualRow, 4);
-        const int kinds[4] = {kWeight, Treadmill() ? kIncline : kFineIncline, Treadmill() ? kSpeed : kResistance,
-                              kTime};
+        const int kinds[4] = {kFieldWeight, Treadmill() ? kFieldIncline : kFieldFineIncline,
+                              Treadmill() ? kFieldClubSpeed : kFieldResistance, kFieldWorkoutTime};
         for (int i = 0; i < 4; ++i) SetUp(Field(i), kinds[i]);
     } else {
         SetValueRow(kShortManualRow, 3);
-        const int kinds[3] = {kWeight, kResistance, kTime};
+        const int kinds[3] = {kFieldWeight, kFieldResistance, kFieldWorkoutTime};
         for (int i = 0; i < 3; ++i) SetUp(Field(i), kinds[i]);
     }
     SetValue(Field(0), setupuser::ShownWeight());
@@ -161,30 +156,30 @@ void CCustomProgramScreen::SetUpLevelProgramFields(int button) {
     SetValueRow(kLevelProgramRow, 3);
     std::wstring name = button == kIntervalsButton ? L"Intervals" : L"FatBurn";
     if (Treadmill()) name += L"Tread";
-    SetUp(Field(0), kWeight);
+    SetUp(Field(0), kFieldWeight);
     SetValue(Field(0), setupuser::ShownWeight());
     if (CNumericKeypad* level = Field(1)) {
-        SetupFieldControl(level, kLevel, 1, S().GetMaxProgramLevels(name), false);
+        SetupFieldControl(level, kFieldLevel, 1, S().GetMaxProgramLevels(name), false);
         level->SetValue(1, true);
     }
-    SetUp(Field(2), kTime);
+    SetUp(Field(2), kFieldWorkoutTime);
 }
 
 void CCustomProgramScreen::SetUpCustomFields() {
     if (Treadmill()) {
         SetValueRow(kTreadmillCustomRow, 3);
-        SetUp(Field(0), kIncline);
-        SetUp(Field(1), kSpeed);
-        SetUp(Field(2), kHalfMinutes);
+        SetUp(Field(0), kFieldIncline);
+        SetUp(Field(1), kFieldClubSpeed);
+        SetUp(Field(2), kFieldHalfMinutes);
     } else if (Climber()) {
         SetValueRow(kTreadmillCustomRow, 3);
-        SetUp(Field(0), kResistance);
-        SetUp(Field(1), kHalfMinutes);
-        SetUp(Field(2), kFineIncline);
+        SetUp(Field(0), kFieldResistance);
+        SetUp(Field(1), kFieldHalfMinutes);
+        SetUp(Field(2), kFieldFineIncline);
     } else {
         SetValueRow(kCustomRow, 2);
-        SetUp(Field(0), kResistance);
-        SetUp(Field(1), kHalfMinutes);
+        SetUp(Field(0), kFieldResistance);
+        SetUp(Field(1), kFieldHalfMinutes);
     }
     ShowWeightColumn();
 }
@@ -321,7 +316,7 @@ void CCustomProgramScreen::SaveShownInterval() {
     interval.change_distance = -1.0;
     if (Treadmill()) {
         interval.incline = FieldValue(0);
-        interval.speed = _shownMetric ? FieldValue(1) * kKphToMph : FieldValue(1);
+        interval.speed = _shownMetric ? FieldValue(1) * kMilesPerKmSixPlaces : FieldValue(1);
         interval.change_time = (int)(FieldValue(2) * 60);
         interval.resistance = 1.0;
     } else {
@@ -342,7 +337,7 @@ void CCustomProgramScreen::ShowInterval(int index) {
     const StoredProgram::Interval& interval = list[(size_t)index];
     if (Treadmill()) {
         SetValue(Field(0), interval.incline);
-        SetValue(Field(1), Metric() ? interval.speed * kMphToKph : interval.speed);
+        SetValue(Field(1), Metric() ? interval.speed * kKmPerMile : interval.speed);
         SetValue(Field(2), interval.change_time / 60.0);
     } else {
         SetValue(Field(0), interval.resistance);
@@ -358,7 +353,7 @@ void CCustomProgramScreen::ShowCoolDown() {
         const double last = list.empty() ? 0.0 : list.back().speed;
         const double mph = std::clamp(last * kCoolDownShare, kCoolDownMinMph, kCoolDownMaxMph);
         SetValue(Field(0), 0.0);
-        SetValue(Field(1), Metric() ? mph * kMphToKph : mph);
+        SetValue(Field(1), Metric() ? mph * kKmPerMile : mph);
         SetValue(Field(2), minutes);
     } else {
         SetValue(Field(0), 1.0);

@@ -8,6 +8,7 @@
 #include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "SprintTable.h"
+#include "device/Corvix.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
@@ -27,20 +28,18 @@ constexpr int kEmptyCellImage = 192, kChosenCellImage = 191, kOtherCellImage = 1
 constexpr int kRowStyle = 59, kTitleStyle = 61, kHeaderStyle = 62, kChosenNumberStyle = 63, kNumberStyle = 64;
 constexpr int kTenInchJapaneseStyle = 12;
 constexpr int kJapanese = 7;
-constexpr int kCentre = 18;
 constexpr UINT kHeaderText = 184, kFirstGroupName = 180, kLevelWord = 23, kMphUnit = 24, kKphUnit = 25;
 constexpr UINT kProgramName = 12, kDescription = 301;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 1;
 constexpr int kGroupCount = 4;
 constexpr int kGroupCaptionStyle = 12;
 constexpr int kGoImage = 523, kGoPressedImage = 522;
-constexpr double kMphToKph = 1.609344;
 
 bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // One decimal; in km/h the converted speed is rounded to hundredths first.
 std::wstring Speed(double mph, bool metric) {
-    const double shown = metric ? std::round(mph * kMphToKph * 100.0) / 100.0 : mph;
+    const double shown = metric ? std::round(mph * kKmPerMile * 100.0) / 100.0 : mph;
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", shown);
     return std::wstring(text, text + std::char_traits<char>::length(text));
@@ -59,17 +58,18 @@ CLevelScreen::CLevelScreen(CWnd* parent)
     const LevelPageMetrics& l = Places();
     for (size_t k = 0; k < _rows.size(); ++k) {
         _rows[k].SetTextStyle(TextStyle(kRowStyle));
-        _rows[k].SetPosition(l.firstRow.x, l.firstRow.y + (int)k * l.rowStep, kCentre, kCentre);
+        _rows[k].SetPosition(l.firstRow.x, l.firstRow.y + (int)k * l.rowStep, kAnchorCentreMiddle, kTextCentreMiddle);
     }
     _title.SetTextStyle(TextStyle(kTitleStyle));
-    _title.SetPosition(l.title.x, l.title.y, kCentre, kCentre);
+    _title.SetPosition(l.title.x, l.title.y, kAnchorCentreMiddle, kTextCentreMiddle);
     _header.SetStringId((int)kHeaderText, TextStyle(kHeaderStyle), 0xFFFFFFFF);
-    _header.SetPosition(l.header.x, l.header.y, kCentre, kCentre);
+    _header.SetPosition(l.header.x, l.header.y, kAnchorCentreMiddle, kTextCentreMiddle);
     for (int i = 0; i < kLevelCellCount; ++i) {
         CTextElement& number = _cellNumbers[(size_t)i];
         number.SetTextStyle(TextStyle(kNumberStyle));
         const RECT cell = CellRect(i);
-        number.SetPosition(cell.left + l.cellNumber.x, cell.top + l.cellNumber.y, kCentre, kCentre);
+        number.SetPosition(cell.left + l.cellNumber.x, cell.top + l.cellNumber.y, kAnchorCentreMiddle,
+                           kTextCentreMiddle);
     }
 }
 

@@ -5,8 +5,8 @@
 // table and starts program 7 at that level, 1200 s long. A release on the
 // info panel opens the program's description.
 //
-// Posts to the main window: WM_CONSOLE_ACTIVITY, WM_WORKOUT_BEGIN (Go, key
-// 29), WM_CONSOLE_BACK (key 32) and the base's tab requests. Made once by
+// Posts to the main window: WM_CONSOLE_ACTIVITY, WM_WORKOUT_BEGIN (Go,
+// kConsoleKeyGo), WM_CONSOLE_BACK (kConsoleKeyBack) and the base's tab requests. Made once by
 // the main window; GUI thread.
 #pragma once
 

@@ -29,14 +29,9 @@ constexpr UINT kMinutesUnit = 414;
 // (the title and unit 14 bold, the value 48 on the large screen and 34 bold
 // on the 10-inch one, where larger digits run into the zone strip).
 constexpr int kTitleStyle = 19, kValueStyle = 79, kTenInchValueStyle = 5, kUnitStyle = 19;
-constexpr int kCentre = 18;
 constexpr int kPanelImage = 650, kSecondPanelImage = 602;
 constexpr int kFirstRace = 10, kSecondRace = 11, kCalorieGoal = 12, kDistanceGoal = 13;
 constexpr int kButtonCount = 4;
-
-// Field kinds.
-constexpr int kWeight = 0, kLevel = 2, kResistance = 3, kSpeed = 4, kIncline = 11, kCalories = 12, kDistance = 13,
-              kFineIncline = 34;
 
 struct RaceButton {
     UINT caption, description;
@@ -58,7 +53,6 @@ constexpr GoalButton kGoals[2] = {{17, 22, PROGRAM_CALORIE_GOAL}, {18, 30, PROGR
 constexpr double kBikeRaceSpeed = 12.0, kOtherRaceSpeed = 6.0;
 constexpr double kRaceKilometres[2] = {5.0, 10.0}, kBikeRaceKilometres[2] = {20.0, 30.0};
 constexpr int kEstimateCadence = 60;
-constexpr double kMphToKph = 1.609344, kKphToMph = 0.621371, kPoundsToKilograms = 0.453593;
 // The energy equations (walking up to a rounded 4.0 mph, running above).
 constexpr int kWalkingLimit = 40;
 constexpr double kKcalPerLitreMinute = 0.005 * (1.0 / 60.0);
@@ -98,11 +92,11 @@ CProgramSetupScreen::CProgramSetupScreen(CWnd* parent)
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     _title.SetStringId((int)kTitleText, TextStyle(kTitleStyle), 0xFFFFFFFF);
     _title.SetBoundingRect(m.setupPanelTitle.left, m.setupPanelTitle.top, m.setupPanelTitle.right,
-                           m.setupPanelTitle.bottom, kCentre, kCentre);
+                           m.setupPanelTitle.bottom, kAnchorCentreMiddle, kTextCentreMiddle);
     _value.SetTextStyle(TextStyle(kValueStyle));
-    _value.SetPosition(m.setupValueText.x, m.setupValueText.y, kCentre, kCentre);
+    _value.SetPosition(m.setupValueText.x, m.setupValueText.y, kAnchorCentreMiddle, kTextCentreMiddle);
     _unit.SetStringId((int)kMinutesUnit, TextStyle(kUnitStyle), 0xFFFFFFFF);
-    _unit.SetPosition(m.setupValueText.x, m.heartRateTexts[1].y, kCentre, kCentre);
+    _unit.SetPosition(m.setupValueText.x, m.heartRateTexts[1].y, kAnchorCentreMiddle, kTextCentreMiddle);
 }
 
 CProgramSetupScreen::~CProgramSetupScreen() = default;
@@ -117,32 +111,33 @@ void CProgramSetupScreen::SetUpRaceFields() {
     if (Treadmill()) SetValueRow(2, 3);
     else SetValueRow(1, 2);
     if (CNumericKeypad* level = Field(0)) {
-        SetupFieldControl(level, kLevel, 1, S().GetMaxProgramLevels(Bike() ? L"20K" : L"5K"), false);
+        SetupFieldControl(level, kFieldLevel, 1, S().GetMaxProgramLevels(Bike() ? L"20K" : L"5K"), false);
         level->SetValue(1, true);
     }
-    if (Treadmill()) SetUp(Field(1), kSpeed);
+    if (Treadmill()) SetUp(Field(1), kFieldClubSpeed);
     CNumericKeypad* weight = Field(Treadmill() ? 2 : 1);
-    SetUp(weight, kWeight);
+    SetUp(weight, kFieldWeight);
     if (weight) weight->SetValue(setupuser::ShownWeight(), true);
 }
 
 void CProgramSetupScreen::SetUpGoalFields(int button) {
-    int kinds[4] = {button == kCalorieGoal ? kCalories : kDistance, kResistance, kWeight, -1};
+    int kinds[4] = {button == kCalorieGoal ? kFieldCalorieGoal : kFieldDistanceGoal, kFieldResistance, kFieldWeight,
+                    -1};
     if (Treadmill()) {
         SetValueRow(3, 4);
-        kinds[1] = kIncline;
-        kinds[2] = kSpeed;
-        kinds[3] = kWeight;
+        kinds[1] = kFieldIncline;
+        kinds[2] = kFieldClubSpeed;
+        kinds[3] = kFieldWeight;
     } else if (Climber()) {
         SetValueRow(3, 4);
-        kinds[3] = kFineIncline;
+        kinds[3] = kFieldFineIncline;
     } else {
         SetValueRow(2, 3);
     }
     for (int i = 0; i < _valueCount; ++i) {
         CNumericKeypad* field = Field(i);
         SetUp(field, kinds[i]);
-        if (field && kinds[i] == kWeight) field->SetValue(setupuser::ShownWeight(), true);
+        if (field && kinds[i] == kFieldWeight) field->SetValue(setupuser::ShownWeight(), true);
     }
 }
 
@@ -253,20 +248,20 @@ int CProgramSetupScreen::EstimateSeconds() const {
 
     double seconds;
     if (!goal) {
-        if (units == 1) v *= kMphToKph;
+        if (units == 1) v *= kKmPerMile;
         const double km = (Bike() ? kBikeRaceKilometres : kRaceKilometres)[button - kFirstRace];
         if (v <= 0.0) return -1;
         seconds = km / v * 3600.0;
     } else if (button == kDistanceGoal) {
-        if (units == 0 && !Treadmill()) v *= kMphToKph;
+        if (units == 0 && !Treadmill()) v *= kKmPerMile;
         if (v <= 0.0) return -1;
         seconds = FieldValue(0) / v * 3600.0;
     } else {
         const double weightField = FieldValue(Treadmill() ? 3 : 2);
-        const double kg = units == 1 ? weightField * kPoundsToKilograms : weightField;
+        const double kg = units == 1 ? weightField * kKgPerPoundSixPlaces : weightField;
         double rate;
         if (Treadmill()) {
-            if (units == 0) v *= kKphToMph;
+            if (units == 0) v *= kMilesPerKmSixPlaces;
             const int incline = (int)FieldValue(1);
             const int rounded = (int)(v * 10 + 0.5);
             const double vo2 = rounded <= kWalkingLimit ? v * 48.24 * incline * 0.01 + v * 2.68 + 3.5

@@ -31,9 +31,7 @@ constexpr int kBackground = 638, kItemBackground = 651;
 constexpr int kNextImage = 139, kNextPressedImage = 140, kPreviousImage = 141, kPreviousPressedImage = 138;
 constexpr int kNextButton = 0, kPreviousButton = 1;
 constexpr int kNameStyle = 42;
-constexpr int kCentre = 18;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 5;
-constexpr int kTime = 10, kLevel = 2, kSpeed = 4, kWeight = 0;
 constexpr int kHighestLevel = 20;
 
 bool Treadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
@@ -54,7 +52,7 @@ CCourseListItem::CCourseListItem() {
     SetPaintUnder(PaintUnder::kParent);
     const POINT at = g_layoutMetrics->menu.courseList.itemName;
     _name.SetTextStyle(TextStyle(kNameStyle));
-    _name.SetPosition(at.x, at.y, kCentre, kCentre);
+    _name.SetPosition(at.x, at.y, kAnchorCentreMiddle, kTextCentreMiddle);
 }
 
 CCourseListItem::~CCourseListItem() = default;
@@ -147,14 +145,14 @@ void CScenaraCourseScreen::Show() {
     UpdateArrows();
 
     const int row = DetailRow();
-    SetFieldRange(RowField(row, 0), kTime, false);
+    SetFieldRange(RowField(row, 0), kFieldWorkoutTime, false);
     if (CNumericKeypad* level = RowField(row, 1)) {
-        SetupFieldControl(level, kLevel, 1, kHighestLevel, false);
+        SetupFieldControl(level, kFieldLevel, 1, kHighestLevel, false);
         level->SetValue(1, true);
     }
-    if (Treadmill()) SetFieldRange(RowField(row, 2), kSpeed, false);
+    if (Treadmill()) SetFieldRange(RowField(row, 2), kFieldClubSpeed, false);
     if (CNumericKeypad* weight = RowField(row, DetailCount() - 1)) {
-        SetFieldRange(weight, kWeight, false);
+        SetFieldRange(weight, kFieldWeight, false);
         weight->SetValue(setupuser::ShownWeight(), true);
     }
     FinishShow();

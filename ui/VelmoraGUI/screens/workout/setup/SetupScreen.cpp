@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kSelectedCategoryStyle = 9;
-constexpr int kWeightKind = 0;
 // What the notice box says of a refused entry.
 constexpr UINT kRangeText = 623, kWholeNumbersText = 624;
 
@@ -105,7 +104,7 @@ void CSetupScreen::SelectCategory(int index) {
 void CSetupScreen::ShowWeightColumn() {
     CNumericKeypad* weight = g_sharedKeypad;
     if (!weight) return;
-    SetFieldRange(weight, kWeightKind, false);
+    SetFieldRange(weight, kFieldWeight, false);
     weight->SetValue(setupuser::ShownWeight(), true);
     const POINT at = g_layoutMetrics->menu.levelPage.origin;
     const SIZE size = g_layoutMetrics->menu.levelPage.weightColumn;

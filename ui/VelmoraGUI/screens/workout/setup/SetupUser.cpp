@@ -1,6 +1,7 @@
 // The current user's weight and age for the set-up pages.
 #include "SetupUser.h"
 
+#include "device/Corvix.h"
 #include "foundation/ProgramGlobals.h"
 #include "records/User.h"
 #include "settings/SystemSettings.h"
@@ -8,8 +9,6 @@
 
 namespace setupuser {
 namespace {
-
-constexpr double kPoundsToKilograms = 0.453593;
 
 bool CopyCurrent(CUser& user) { return CUsers::CopyUser(&g_users, g_currentUserSlot, user); }
 
@@ -20,7 +19,7 @@ bool ShowsPounds() { return _systemSettings.GetUnits() == 1; }
 double ShownWeight() {
     CUser user;
     if (!CopyCurrent(user)) return 0.0;
-    return ShowsPounds() ? user._weight : user._weight * kPoundsToKilograms;
+    return ShowsPounds() ? user._weight : user._weight * kKgPerPoundSixPlaces;
 }
 
 int CurrentSex() {

@@ -21,8 +21,6 @@ constexpr int kAddImage = 238, kAddPressedImage = 240;
 constexpr int kRemoveImage = 232, kRemovePressedImage = 239;
 constexpr int kCaptionStyle = 72;
 constexpr int kButtonStyle = 66, kSelectedButtonStyle = 67;
-constexpr int kCaptionInside = 5;
-constexpr int kAnchorRightTop = 12, kTextCentre = 18;
 constexpr int kLargeMaximum = 10, kTenInchMaximum = 8;
 
 void StyleAs(CToggleButton& button, bool selected) {
@@ -41,7 +39,7 @@ CStageBar::CStageBar() : _stageCount(0), _selection(0), _maximum(kLargeMaximum) 
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     const POINT at = g_layoutMetrics->menu.customProgram.caption;
     _caption.SetTextStyle(TextStyle(kCaptionStyle));
-    _caption.SetPosition(at.x, at.y, kAnchorRightTop, kTextCentre);
+    _caption.SetPosition(at.x, at.y, kAnchorRightTop, kTextCentreMiddle);
 }
 
 CStageBar::~CStageBar() = default;

@@ -21,11 +21,9 @@ constexpr int kOwnTab = MENU_FIRST_CATEGORY + 4;
 constexpr UINT kTitleText = 99, kUnitText = 117;
 // White on the panel, as the goal page's estimate.
 constexpr int kTitleStyle = 19, kValueStyle = 79, kTenInchValueStyle = 5, kUnitStyle = 19;
-constexpr int kTitleAnchor = 9, kCentre = 18;
 constexpr int kZoneIds[5] = {601, 602, 603, 604, 600};
 constexpr int kPanelImage = 650, kInfoImage = 483;
 constexpr int kRow = 3, kCount = 4;
-constexpr int kTime = 10, kAge = 1, kBeats = 9, kPercent = 8, kWeight = 0;
 constexpr int kTargetField = 2;
 
 struct Program {
@@ -72,11 +70,11 @@ CTargetHeartRateScreen::CTargetHeartRateScreen(CWnd* parent)
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     _title.SetStringId((int)kTitleText, TextStyle(kTitleStyle), 0xFFFFFFFF);
     _title.SetBoundingRect(m.setupPanelTitle.left, m.setupPanelTitle.top, m.setupPanelTitle.right,
-                           m.setupPanelTitle.bottom, kTitleAnchor, kCentre);
+                           m.setupPanelTitle.bottom, kAnchorLeftTop, kTextCentreMiddle);
     _value.SetText(L"", TextStyle(kValueStyle), 0xFFFFFFFF);
-    _value.SetPosition(m.heartRateTexts[0].x, m.heartRateTexts[0].y, kCentre, kCentre);
+    _value.SetPosition(m.heartRateTexts[0].x, m.heartRateTexts[0].y, kAnchorCentreMiddle, kTextCentreMiddle);
     _unit.SetStringId((int)kUnitText, TextStyle(kUnitStyle), 0xFFFFFFFF);
-    _unit.SetPosition(m.heartRateTexts[1].x, m.heartRateTexts[1].y, kCentre, kCentre);
+    _unit.SetPosition(m.heartRateTexts[1].x, m.heartRateTexts[1].y, kAnchorCentreMiddle, kTextCentreMiddle);
     for (size_t i = 0; i < _zones.size(); ++i) _zones[i] = GetImage(g_imageModule, kZoneIds[i]);
     _infoButton.Create(this, g_imageModule, kInfoImage, kInfoImage, m.zoomOrigin.x, m.zoomOrigin.y, MENU_ZOOM);
     _infoButton.Show();
@@ -114,10 +112,10 @@ void CTargetHeartRateScreen::Show() {
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     SetValueRow(kRow, kCount);
-    SetUp(Field(0), kTime);
-    SetUp(Field(1), kAge);
-    SetUp(Field(2), kBeats);
-    SetUp(Field(3), kWeight);
+    SetUp(Field(0), kFieldWorkoutTime);
+    SetUp(Field(1), kFieldAge);
+    SetUp(Field(2), kFieldTargetHeartRate);
+    SetUp(Field(3), kFieldWeight);
     if (CNumericKeypad* age = Field(1)) age->SetValue(setupuser::CurrentAge(), true);
     if (CNumericKeypad* weight = Field(3)) weight->SetValue(setupuser::ShownWeight(), true);
     AttachSharedControls();
@@ -147,7 +145,7 @@ LRESULT CTargetHeartRateScreen::OnButton(WPARAM button, LPARAM lParam) {
     CSetupScreen::OnButton(button, lParam);
     const int index = (int)lParam;
     if (index < kFirstButton || index >= MENU_FIRST_INFO) return 0;
-    SetUp(Field(kTargetField), BeatsProgram() ? kBeats : kPercent);
+    SetUp(Field(kTargetField), BeatsProgram() ? kFieldTargetHeartRate : kFieldHeartRatePercent);
     UpdateTarget();
     return 0;
 }

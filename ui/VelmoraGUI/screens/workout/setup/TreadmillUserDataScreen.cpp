@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kBackground = 104;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 2;
-constexpr int kWeight = 0, kAge = 1;
 constexpr int kTestRow = 1, kTestCount = 2;
 // The gender pair, left of the fields.
 constexpr POINT kMaleAt = {38, 219}, kFemaleAt = {38, 277};
@@ -35,8 +34,8 @@ void CTreadmillUserDataScreen::Show() {
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     SetValueRow(kTestRow, kTestCount);
-    SetUpField(Field(0), kAge, setupuser::CurrentAge(), true);
-    SetUpField(Field(1), kWeight, setupuser::ShownWeight(), true);
+    SetUpField(Field(0), kFieldAge, setupuser::CurrentAge(), true);
+    SetUpField(Field(1), kFieldWeight, setupuser::ShownWeight(), true);
     AttachSharedControls();
     SelectCategory(kOwnTab);
     const int sex = setupuser::CurrentSex();

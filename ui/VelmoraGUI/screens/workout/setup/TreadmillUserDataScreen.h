@@ -1,7 +1,7 @@
 // CTreadmillUserDataScreen: the treadmill's page of set-up menu 2, which
 // sets up the fitness test (program 8: age, weight and gender). The main
 // window chooses it from the machine type (CUserDataScreen on every other
-// machine). It starts through the menu-screen base (Go, key 29), which posts
+// machine). It starts through the menu-screen base (Go, kConsoleKeyGo), which posts
 // WM_WORKOUT_BEGIN with the page's settings. Made once by the main window;
 // GUI thread.
 #pragma once

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 2;
-constexpr int kWeight = 0, kTime = 10, kWatts = 29;
 constexpr int kWattsRow = 2, kWattsCount = 3;
 // The list pages' background, whose ground and light are the page
 // background's without the rail behind the program buttons: this page has no
@@ -34,9 +33,9 @@ void CUserDataScreen::PaintPage(HDC dc) {
 void CUserDataScreen::Show() {
     CSetupScreen::Show();
     SetValueRow(kWattsRow, kWattsCount);
-    SetUpField(Field(0), kTime, 0, false);
-    SetUpField(Field(1), kWatts, 0, false);
-    SetUpField(Field(2), kWeight, setupuser::ShownWeight(), true);
+    SetUpField(Field(0), kFieldWorkoutTime, 0, false);
+    SetUpField(Field(1), kFieldWatts, 0, false);
+    SetUpField(Field(2), kFieldWeight, setupuser::ShownWeight(), true);
     AttachSharedControls();
     SelectCategory(kOwnTab);
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();

@@ -1,7 +1,7 @@
 // CUserDataScreen: the page of set-up menu 2 on every machine but the
 // treadmill (CTreadmillUserDataScreen there), which sets up the
 // constant-watts program (program 20: time, watts and weight). It starts
-// through the menu-screen base (Go, key 29), which posts WM_WORKOUT_BEGIN
+// through the menu-screen base (Go, kConsoleKeyGo), which posts WM_WORKOUT_BEGIN
 // with the page's settings. Made once by the main window; GUI thread.
 #pragma once
 
