@@ -1,6 +1,7 @@
 // CTreadmillUserDataScreen: the fitness test's set-up page.
 #include "TreadmillUserDataScreen.h"
 
+#include "FieldControls.h"
 #include "ImageButton.h"
 #include "SetupUser.h"
 #include "foundation/Image.h"

@@ -1,6 +1,7 @@
 // CUserDataScreen: the constant-watts set-up page.
 #include "UserDataScreen.h"
 
+#include "FieldControls.h"
 #include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "foundation/Image.h"
