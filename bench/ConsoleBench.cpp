@@ -35,23 +35,23 @@
 // one BitBlt of a tile (230 x 150) from the back buffer to the screen
 // (counter "floor_ratio").
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
-#include "ConsoleWnd.h"
 #include "DatabaseBuilder.h"
 #include "DeviceRunner.h"
 #include "TestSupport.h"
-#include "WorkoutScreen.h"
+#include "app/ConsoleWnd.h"
 #include "core/Process.h"
 #include "core/TestClock.h"
 #include "device/Simulator.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/internal/Compose.h"
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
 #include "programs/IProgram.h"
 #include "programs/ProgramMessages.h"
 #include "records/Workout.h"
+#include "screens/workout/screen/WorkoutScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <benchmark/benchmark.h>

@@ -4,12 +4,12 @@
 // one memcpy of the 1368 x 768 x 3 frame in the same run (the counter
 // "memcpy_ratio").
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
-#include "FirstBootSetupScreen.h"
 #include "KVTWifiInterface.h"
 #include "StandInWifi.h"
-#include "WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "net/Radio.h"
+#include "screens/service/FirstBootSetupScreen.h"
 
 #include <cstdio>
 #include <memory>

@@ -3,9 +3,9 @@
 // loop over a list of paths made beforehand. The drive is made once: one
 // generated MP3, copied and re-tagged (50 artists, 250 albums, 20 genres, a
 // folder per artist). "ratio" is scan time / loop time (target under 1.3).
-#include "TestDrive.h"
 #include "TestSupport.h"
-#include "media/MediaLibraryUSB.h"
+#include "playback/MediaLibraryUSB.h"
+#include "playback/tests/TestDrive.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 // the target for the drag step is at most 4). The pane's canvas bytes are
 // reported beside them.
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
-#include "MediaPane.h"
-#include "UsbMediaScreen.h"
-#include "media/MediaListEntry.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "playback/MediaListEntry.h"
+#include "screens/workout/media/MediaPane.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 
 #include <memory>
 

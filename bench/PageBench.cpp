@@ -11,13 +11,13 @@
 // lock's darkening (the screen captured, scaled by 0.4 and copied back);
 // the target of both is at most 4.
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
-#include "HomeScreen.h"
-#include "ImageButton.h"
-#include "MenuScreen.h"
-#include "MessagePopup.h"
-#include "PageWnd.h"
-#include "PopupZoom.h"
+#include "app/HomeScreen.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/popups/PopupZoom.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
+#include "foundation/controls/windows/PageWnd.h"
 
 #include <memory>
 #include <vector>

@@ -7,11 +7,11 @@
 //   at every paint, against the bare ServiceLog::LoadEvents of those rows in
 //   the same run (the counter "load_ratio").
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
 #include "DatabaseBuilder.h"
-#include "SettingsScreen.h"
 #include "core/DeviceRoot.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/ServiceLog.h"
+#include "screens/service/SettingsScreen.h"
 #include "settings/Sqlite.h"
 #include "settings/SystemSettings.h"
 

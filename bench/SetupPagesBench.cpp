@@ -6,19 +6,19 @@
 // the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio"; the
 // target is at most 4). Each page is shown once before the timing starts.
 #include "BenchConsole.h"
-#include "CustomProgramScreen.h"
 #include "DatabaseBuilder.h"
-#include "LevelScreen.h"
-#include "MenuScreen.h"
 #include "PngSamples.h"
-#include "ProgramSetupScreen.h"
 #include "Scenara.h"
-#include "ScenaraCourseScreen.h"
-#include "TargetHeartRateScreen.h"
-#include "TreadmillUserDataScreen.h"
-#include "UserDataScreen.h"
 #include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "screens/workout/setup/CustomProgramScreen.h"
+#include "screens/workout/setup/LevelScreen.h"
+#include "screens/workout/setup/ProgramSetupScreen.h"
+#include "screens/workout/setup/ScenaraCourseScreen.h"
+#include "screens/workout/setup/TargetHeartRateScreen.h"
+#include "screens/workout/setup/TreadmillUserDataScreen.h"
+#include "screens/workout/setup/UserDataScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <fstream>

@@ -7,13 +7,13 @@
 //   calendar, its month query and the first full paint), against one memcpy
 //   of the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio").
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
 #include "DatabaseBuilder.h"
-#include "UserMessages.h"
-#include "UserScreen.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/User.h"
 #include "records/Workout.h"
+#include "screens/user/UserMessages.h"
+#include "screens/user/UserScreen.h"
 #include "settings/SystemSettings.h"
 
 #include "core/Files.h"

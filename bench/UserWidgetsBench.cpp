@@ -7,19 +7,19 @@
 //   against the bare SQLite query of that month (open, query, close) in the
 //   same run (the counter "query_ratio"); the arrow repeats every 200 ms.
 #include "BenchConsole.h"
-#include "ConsoleMessages.h"
 #include "DatabaseBuilder.h"
-#include "Keyboard.h"
 #include "TestSupport.h"
-#include "WorkoutCalendar.h"
 #include "core/Process.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "gui/internal/Screen.h"
 #include "records/User.h"
+#include "screens/user/WorkoutCalendar.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -4,8 +4,8 @@
 // 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio"; the
 // goal is at most 4).
 #include "BenchConsole.h"
-#include "WorkoutScreen.h"
 #include "records/Workout.h"
+#include "screens/workout/screen/WorkoutScreen.h"
 
 #include <memory>
 

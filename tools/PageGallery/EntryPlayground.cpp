@@ -1,13 +1,13 @@
 // PageGallery --interactive-entry: the on-screen keyboard, then the date
 // pad, on the display for a person to type on (and for a desktop check,
 // which reads what it prints).
-#include "ConsoleMessages.h"
-#include "EntryPad.h"
-#include "Keyboard.h"
 #include "Playground.h"
 #include "Sheets.h"
 #include "core/Time.h"
 #include "foundation/Image.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
 #include "gui/internal/Display.h"

@@ -1,10 +1,10 @@
 // The home page's sheets in English, German and Japanese: the page, its
 // user list open, locked, and out of order.
-#include "ConsoleMessages.h"
-#include "HomeScreen.h"
 #include "Sheets.h"
-#include "WindowBaseScenes.h"
+#include "app/HomeScreen.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include <memory>

@@ -1,11 +1,6 @@
 // PageGallery --interactive: the popup playground on the display, for a
 // person to tap (and for the desktop tests, which read what it prints).
-#include "gui/internal/Display.h"
-#include "MessagePopup.h"
-#include "PageWnd.h"
 #include "Playground.h"
-#include "PopupScenes.h"
-#include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/Debug.h"
 #include "core/Process.h"
@@ -13,7 +8,12 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/scenes/PopupScenes.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/Screen.h"
 #include "settings/SystemSettings.h"
 
 #include <cstdio>

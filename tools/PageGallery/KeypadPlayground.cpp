@@ -1,11 +1,7 @@
 // PageGallery --interactive-keypad: a numeric keypad on the display, for a
 // person to hold and type on (and for a desktop check, which reads what it
 // prints).
-#include "ConsoleMessages.h"
-#include "gui/internal/Display.h"
-#include "NumericKeypad.h"
 #include "Playground.h"
-#include "gui/internal/Screen.h"
 #include "Sheets.h"
 #include "core/Debug.h"
 #include "core/Process.h"
@@ -14,7 +10,11 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "gui/internal/Display.h"
+#include "gui/internal/Screen.h"
 #include "settings/SystemSettings.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The media windows' sheets: every scene of MediaScenes.h in English, the
 // iPod's status lines in German and Japanese too.
-#include "MediaScenes.h"
 #include "Sheets.h"
+#include "screens/workout/media/scenes/MediaScenes.h"
 #include "settings/SystemSettings.h"
 
 #include <string>

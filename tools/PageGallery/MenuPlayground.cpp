@@ -2,18 +2,18 @@
 // display and the real Wi-Fi client on the simulated radio of the device
 // root, for a person to join networks that `velmora-sim radio ...` puts in
 // range (and for a desktop check, which reads what it prints).
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "MenuScreen.h"
 #include "Playground.h"
 #include "Sheets.h"
 #include "StandInWifi.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/Screen.h"
 #include "settings/SystemSettings.h"

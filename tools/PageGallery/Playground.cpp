@@ -1,7 +1,7 @@
 // The playgrounds' options and console set-up.
 #include "Playground.h"
 
-#include "BaseWnd.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include "core/Debug.h"
 #include "core/Process.h"

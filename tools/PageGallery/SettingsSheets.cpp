@@ -1,7 +1,7 @@
 // The settings and service page's sheets: every scene of SettingsScenes.h
 // in English, German and Japanese.
-#include "SettingsScenes.h"
 #include "Sheets.h"
+#include "screens/service/scenes/SettingsScenes.h"
 
 std::vector<Sheet> SettingsSheets() {
     std::vector<Sheet> sheets = SceneSheets(SettingsScenes());

@@ -1,8 +1,8 @@
 // The user-page sheets: every scene of UserWidgetScenes.h and of
 // UserPageScenes.h in English, German and Japanese.
 #include "Sheets.h"
-#include "UserPageScenes.h"
-#include "UserWidgetScenes.h"
+#include "screens/user/scenes/UserPageScenes.h"
+#include "screens/user/scenes/UserWidgetScenes.h"
 
 std::vector<Sheet> UserWidgetSheets() { return SceneSheets(UserWidgetScenes()); }
 

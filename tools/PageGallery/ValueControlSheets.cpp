@@ -1,6 +1,6 @@
 // The value controls' sheets: every scene of ValueControlScenes.h in English, German and
 // Japanese.
-#include "ValueControlScenes.h"
 #include "Sheets.h"
+#include "foundation/controls/scenes/ValueControlScenes.h"
 
 std::vector<Sheet> ValueControlSheets() { return SceneSheets(ValueControlScenes()); }

@@ -3,13 +3,13 @@
 // sheet's size, in English, German and Japanese, and the screen copied onto
 // the canvas.
 #include "Sheets.h"
-#include "WindowBaseScenes.h"
 #include "core/Debug.h"
 #include "core/Process.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

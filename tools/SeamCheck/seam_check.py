@@ -13,18 +13,18 @@ import sys
 
 # The status fact, and the one file (under ui/VelmoraGUI) that writes it.
 WRITERS = {
-    "g_wifiConnecting": "foundation/controls/BaseWnd.cpp",
-    "g_wifiConnected": "foundation/controls/BaseWnd.cpp",
-    "g_wifiAnimStep": "foundation/controls/BaseWnd.cpp",
-    "g_wifiChosenNetwork": "foundation/controls/BaseWnd.cpp",
-    "g_safetyKeyOut": "foundation/controls/BaseWnd.cpp",
+    "g_wifiConnecting": "foundation/controls/windows/BaseWnd.cpp",
+    "g_wifiConnected": "foundation/controls/windows/BaseWnd.cpp",
+    "g_wifiAnimStep": "foundation/controls/windows/BaseWnd.cpp",
+    "g_wifiChosenNetwork": "foundation/controls/windows/BaseWnd.cpp",
+    "g_safetyKeyOut": "foundation/controls/windows/BaseWnd.cpp",
     "g_currentUserSlot": "foundation/ProgramGlobals.cpp",
     "g_selectedUserSlot": "foundation/ProgramGlobals.cpp",
     "g_cloudNoResponseCount": "app/ProcessEntry.cpp",
-    "g_menuLastWifiState": "foundation/controls/MenuScreen.cpp",
-    "g_menuLastSignal": "foundation/controls/MenuScreen.cpp",
-    "g_menuIconFrame": "foundation/controls/MenuScreen.cpp",
-    "g_statusIconAtBanner": "foundation/controls/MenuScreen.cpp",
+    "g_menuLastWifiState": "foundation/controls/menu/MenuScreen.cpp",
+    "g_menuLastSignal": "foundation/controls/menu/MenuScreen.cpp",
+    "g_menuIconFrame": "foundation/controls/menu/MenuScreen.cpp",
+    "g_statusIconAtBanner": "foundation/controls/menu/MenuScreen.cpp",
     "g_wifiJoinFrame": "screens/service/WifiJoinList.cpp",
     "g_courseName": "screens/workout/setup/ScenaraCourseScreen.cpp",
 }

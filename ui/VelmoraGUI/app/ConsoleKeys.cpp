@@ -2,14 +2,14 @@
 // shows, and acted on; the stop key; the touch calibration; the key beep.
 #include "ConsoleWnd.h"
 
-#include "ConsoleMessages.h"
 #include "ConsolePages.h"
 #include "core/Files.h"
 #include "core/Registry.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/Touch.h"
-#include "media/DemoPlayer.h"
+#include "playback/DemoPlayer.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 

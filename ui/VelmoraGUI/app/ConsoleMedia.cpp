@@ -3,11 +3,11 @@
 // audio, the earphone and the USB drive.
 #include "ConsoleWnd.h"
 
-#include "ConsoleMessages.h"
 #include "ConsolePages.h"
 #include "Scenara.h"
 #include "core/Files.h"
-#include "media/DemoPlayer.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <cwchar>

@@ -4,7 +4,7 @@
 // their places.
 #include "ConsoleWnd.h"
 
-#include "ConsoleMessages.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Page switching, the pages' openers and the forwarding handlers.
 #include "ConsoleWnd.h"
 
-#include "ConsoleMessages.h"
 #include "ConsolePages.h"
-#include "PageWnd.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
-#include "media/MediaListEntry.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/PageWnd.h"
+#include "playback/MediaListEntry.h"
 #include "records/ServiceLog.h"
 #include "settings/SystemSettings.h"
 

@@ -2,10 +2,10 @@
 // stops, the notice on the pages and the hold-off after the key is back.
 #include "ConsoleWnd.h"
 
-#include "BaseWnd.h"
 #include "ConsolePages.h"
-#include "PageWnd.h"
 #include "device/MOTLINK.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "settings/SystemSettings.h"
 
 namespace {

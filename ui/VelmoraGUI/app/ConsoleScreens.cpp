@@ -4,12 +4,12 @@
 #include "ConsolePages.h"
 #include "ConsoleWnd.h"
 #include "HomeScreen.h"
-#include "MediaScreenHooks.h"
-#include "PageWnd.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "gui/Touch.h"
+#include "screens/workout/media/MediaScreenHooks.h"
 #include "settings/SystemSettings.h"
 
 namespace {

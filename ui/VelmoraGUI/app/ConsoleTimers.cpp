@@ -3,14 +3,14 @@
 #include "ConsoleWnd.h"
 
 #include "ConsolePages.h"
-#include "MediaSourceWnd.h"
-#include "PageWnd.h"
 #include "ProcessEntry.h"
-#include "UsbMediaScreen.h"
 #include "core/Time.h"
 #include "device/MOTLINK.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/windows/PageWnd.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // link coming online.
 #include "ConsoleWnd.h"
 
-#include "ConsoleMessages.h"
 #include "ConsolePages.h"
 #include "ProcessEntry.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

@@ -22,12 +22,12 @@
 // their classes as named in ConsolePages.h.
 #pragma once
 
-#include "media/IPodPlayerController.h"
 #include "KVTWifiInterface.h"
-#include "media/USBMonitor.h"
-#include "media/USBPlayerController.h"
 #include "device/Corvix.h"
 #include "gui/CWnd.h"
+#include "playback/IPodPlayerController.h"
+#include "playback/USBMonitor.h"
+#include "playback/USBPlayerController.h"
 #include "programs/ProgramConstantWatts.h"
 #include "programs/ProgramGerkin.h"
 #include "programs/ProgramGoal.h"

@@ -2,10 +2,8 @@
 #include "ConsoleWnd.h"
 
 #include "MachineSetup.h"
-#include "PageWnd.h"
 #include "ProcessEntry.h"
 #include "SplashWnd.h"
-#include "WifiInterfaceGlobal.h"
 #include "core/Files.h"
 #include "core/Process.h"
 #include "core/Time.h"
@@ -16,8 +14,10 @@
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "media/MediaListEntry.h"
+#include "playback/MediaListEntry.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 

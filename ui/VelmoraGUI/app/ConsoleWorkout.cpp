@@ -12,13 +12,13 @@
 // stopping the machine, before the new one continues the record.
 #include "ConsoleWnd.h"
 
-#include "ConsoleMessages.h"
 #include "ConsolePages.h"
-#include "MessagePopup.h"
-#include "PageWnd.h"
 #include "Scenara.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "programs/ProgramTable.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"

@@ -7,7 +7,7 @@
 #include "HomeScreen.h"
 
 #include "core/Files.h"
-#include "media/DemoPlayer.h"
+#include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <cwctype>

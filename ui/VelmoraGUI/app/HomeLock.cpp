@@ -8,9 +8,9 @@
 // settings page.
 #include "HomeScreen.h"
 
-#include "ConsoleMessages.h"
 #include "core/Time.h"
 #include "foundation/Image.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 namespace {

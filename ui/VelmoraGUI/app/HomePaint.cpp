@@ -6,9 +6,9 @@
 #include "HomeScreen.h"
 
 #include "KVTWifiInterface.h"
-#include "WifiInterfaceGlobal.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "gui/CPaintDC.h"
 #include "settings/SystemSettings.h"
 

@@ -4,20 +4,20 @@
 // Wi-Fi icon.
 #include "HomeScreen.h"
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
 #include "MachineSetup.h"
-#include "MemoryOverlay.h"
-#include "MessagePopup.h"
-#include "PageOverlay.h"
-#include "WifiInterfaceGlobal.h"
 #include "core/Time.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
-#include "media/DemoPlayer.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/MemoryOverlay.h"
+#include "foundation/controls/windows/PageOverlay.h"
+#include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <iterator>

@@ -15,11 +15,11 @@
 // thread, which the page polls once a second.
 #pragma once
 
-#include "ImageButton.h"
-#include "PageWnd.h"
 #include "PanelWnd.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/ImageButton.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/WorkoutSettings.h"
 

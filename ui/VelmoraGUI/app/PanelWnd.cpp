@@ -1,7 +1,7 @@
 // The demo panel.
 #include "PanelWnd.h"
 
-#include "ConsoleMessages.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 BEGIN_MESSAGE_MAP(CPanelWnd, CBaseWnd)
 ON_WM_LBUTTONUP()

@@ -4,7 +4,7 @@
 // owner creates it (CBaseWnd::Create) and shows and hides it. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 // Where the framebuffer holds exactly this colour, the video shows.
 constexpr COLORREF kVideoColourKey = 0x100010;

@@ -2,11 +2,11 @@
 #include "ProcessEntry.h"
 
 #include "CKVTNATrace.h"
-#include "ConsoleMessages.h"
 #include "ConsoleWnd.h"
 #include "Scenara.h"
 #include "StartupDatabases.h"
 #include "core/Com.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/Afx.h"
 #include "settings/SystemSettings.h"
 

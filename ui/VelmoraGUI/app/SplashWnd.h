@@ -3,7 +3,7 @@
 // does nothing. The main window shows, hides and deletes it. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 class CImage;
 

@@ -1,5 +1,5 @@
 // Off-screen surfaces, the shared back buffer and screen capture.
-#include "foundation/MemoryDC.h"
+#include "MemoryDC.h"
 
 #include "core/Debug.h"
 #include "gui/Windows.h"

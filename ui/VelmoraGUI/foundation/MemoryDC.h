@@ -1,6 +1,6 @@
 // Off-screen surfaces of the console, the key colour and colour scaling.
 //
-// Windows paint straight into their paint DC (controls/BaseWnd.h); a
+// Windows paint straight into their paint DC (controls/windows/BaseWnd.h); a
 // picture made once and drawn often (a gauge's layers, a row of a list, a
 // screen capture, a popup's box) lives off screen. CMemoryDC is that
 // surface: a memory DC with a bitmap of its own selected, either compatible

@@ -10,9 +10,9 @@
 // display's window is the device switched off: once the workers are joined,
 // the device's other processes end too (the update manager, the course
 // engine's audio players), as they would without power.
-#include "MemoryMonitor.h"
-#include "ProcessEntry.h"
-#include "StopSignals.h"
+#include "app/MemoryMonitor.h"
+#include "app/ProcessEntry.h"
+#include "app/StopSignals.h"
 #include "core/Process.h"
 #include "core/Sync.h"
 #include "gui/ProgramStart.h"

@@ -5,22 +5,22 @@
 // the main window built in it as wWinMain builds it.
 #pragma once
 
-#include "ConsoleMessages.h"
-#include "ConsoleWnd.h"
 #include "DatabaseBuilder.h"
 #include "GuiTestFixture.h"
-#include "MemoryOverlay.h"
-#include "PageOverlay.h"
-#include "PageWnd.h"
-#include "testsupport/SettingsFixture.h"
-#include "core/Process.h"
+#include "app/ConsoleWnd.h"
 #include "core/Debug.h"
+#include "core/Process.h"
 #include "core/TestClock.h"
 #include "device/Simulator.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/MemoryOverlay.h"
+#include "foundation/controls/windows/PageOverlay.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "records/DatabaseCheck.h"
 #include "settings/SystemSettings.h"
+#include "testsupport/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 

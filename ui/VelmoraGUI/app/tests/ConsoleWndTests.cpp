@@ -1,14 +1,14 @@
 // The main window's construction and page creation.
-#include "ConsolePages.h"
 #include "ConsoleTestSupport.h"
-#include "ProcessEntry.h"
-#include "SplashWnd.h"
-#include "UserScreen.h"
-#include "WifiInterfaceGlobal.h"
-#include "WorkoutScreen.h"
+#include "app/ConsolePages.h"
+#include "app/ProcessEntry.h"
+#include "app/SplashWnd.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/user/UserScreen.h"
+#include "screens/workout/screen/WorkoutScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // program object by number and machine, the Vandero box's record, a workout
 // run to its end on the in-process simulator, pause, change of program, the
 // repeat of a stored workout and the notice of a workout not saved.
-#include "ConsolePages.h"
 #include "ConsoleTestSupport.h"
 #include "KVTWifiInterface.h"
-#include "MessagePopup.h"
-#include "SettingsScreen.h"
-#include "WifiInterfaceGlobal.h"
-#include "WorkoutTexts.h"
+#include "app/ConsolePages.h"
 #include "audio/SoundTest.h"
 #include "core/Codec.h"
 #include "device/Simulator.h"
 #include "foundation/ProgramGlobals.h"
-#include "media/MediaListEntry.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "net/Radio.h"
+#include "playback/MediaListEntry.h"
 #include "records/UserWorkouts.h"
+#include "screens/service/SettingsScreen.h"
+#include "screens/user/WorkoutTexts.h"
 
 #include <gtest/gtest.h>
 

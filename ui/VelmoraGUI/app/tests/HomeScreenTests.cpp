@@ -3,16 +3,16 @@
 // its look on both screens.
 #include "ConsoleTestSupport.h"
 #include "GuiTestHooks.h"
-#include "HomeScreen.h"
 #include "LayoutCheck.h"
 #include "LookCheck.h"
-#include "MessagePopup.h"
 #include "TestMedia.h"
 #include "TestSupport.h"
+#include "app/HomeScreen.h"
 #include "core/Time.h"
 #include "device/Simulator.h"
 #include "foundation/ProgramGlobals.h"
-#include "media/DemoPlayer.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "playback/DemoPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // hands them on and acts on them.
 #include "CalibrationToucher.h"
 #include "RoutingTestSupport.h"
-#include "media/DemoPlayer.h"
+#include "playback/DemoPlayer.h"
 
 #include <filesystem>
 #include <fstream>

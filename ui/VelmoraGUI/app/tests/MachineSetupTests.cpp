@@ -1,8 +1,8 @@
 // What the console settles at start-up: the motor-board probe, the screen
 // rule, club mode, the current user and the language.
 #include "ConsoleTestSupport.h"
-#include "MachineSetup.h"
 #include "GuiTestHooks.h"
+#include "app/MachineSetup.h"
 #include "device/MOTLINK.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The memory monitor and its log.
-#include "MemoryMonitor.h"
 #include "TestSupport.h"
+#include "app/MemoryMonitor.h"
 #include "core/Codec.h"
 #include "core/TestClock.h"
 

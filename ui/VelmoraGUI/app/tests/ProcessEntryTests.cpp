@@ -1,10 +1,10 @@
 // The entry's message loop and the helpers the pages call.
-#include "ConsoleMessages.h"
 #include "GuiTestFixture.h"
 #include "GuiTestHooks.h"
-#include "ProcessEntry.h"
+#include "app/ProcessEntry.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // of the messages the window posted, and the simulator's state.
 #pragma once
 
-#include "ConsolePages.h"
 #include "ConsoleTestSupport.h"
-#include "PageOverlay.h"
 #include "PostedMessages.h"
-#include "ProcessEntry.h"
+#include "app/ConsolePages.h"
+#include "app/ProcessEntry.h"
+#include "foundation/controls/windows/PageOverlay.h"
 #include "programs/IProgram.h"
 
 #include <mutex>

@@ -1,12 +1,12 @@
 // The main window's message map: where each message goes, the pages it
 // opens, the media routing and the Wi-Fi results.
-#include "MessagePopup.h"
 #include "RoutingTestSupport.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
-#include "media/MediaListEntry.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "playback/MediaListEntry.h"
 #include "records/ServiceLog.h"
 
 #include <filesystem>

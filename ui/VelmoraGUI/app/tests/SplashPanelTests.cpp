@@ -1,12 +1,12 @@
 // The splash window and the demo panel.
-#include "ConsoleMessages.h"
 #include "ConsoleTestSupport.h"
 #include "LayoutCheck.h"
 #include "LookCheck.h"
-#include "PanelWnd.h"
-#include "SplashWnd.h"
 #include "TestWindow.h"
+#include "app/PanelWnd.h"
+#include "app/SplashWnd.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 
 #include <gtest/gtest.h>

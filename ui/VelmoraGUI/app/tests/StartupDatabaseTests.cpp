@@ -1,7 +1,7 @@
 // The databases at start-up: the factory restore and the check that rolls a
 // hot journal back.
 #include "ConsoleTestSupport.h"
-#include "StartupDatabases.h"
+#include "app/StartupDatabases.h"
 #include "records/ServiceLog.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // SIGTERM and SIGINT as the GUI thread's WM_QUIT, also when they come
 // before that thread has a message queue.
-#include "StopSignals.h"
+#include "app/StopSignals.h"
 #include "core/Sync.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // nightly restart and the Vandero link's poll.
 #include "RoutingTestSupport.h"
 #include "StandInWifi.h"
-#include "WifiInterfaceGlobal.h"
 #include "core/Time.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,10 +1,10 @@
 // The aggregate, and the sub-objects of the home screen, the message popup,
 // the numeric keypad, the zoom popup and the page overlay. Each constructor
 // asks for the screen once and stores the hand-set values of that screen.
-#include "foundation/layout/LayoutMetrics.h"
+#include "LayoutMetrics.h"
 
-#include "foundation/layout/GaugeFaces.h"
-#include "foundation/layout/LayoutValues.h"
+#include "GaugeFaces.h"
+#include "LayoutValues.h"
 #include "settings/SystemSettings.h"
 
 CLayoutMetrics* g_layoutMetrics = nullptr;

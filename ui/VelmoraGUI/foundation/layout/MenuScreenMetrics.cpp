@@ -1,9 +1,9 @@
 // The menu and set-up pages' metrics. Straight stores of each screen's
 // values in member order; the settings title's x is the one value that
 // follows the real screen width.
-#include "foundation/layout/LayoutMetrics.h"
+#include "LayoutMetrics.h"
 
-#include "foundation/layout/LayoutValues.h"
+#include "LayoutValues.h"
 #include "settings/SystemSettings.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // between the side buttons and the column of choices; the dividers (image
 // 653, 560 | 430 pixels wide, drawn 18 pixels left of a value) end just
 // before that column.
-#include "foundation/layout/LayoutMetrics.h"
+#include "LayoutMetrics.h"
 
-#include "foundation/layout/LayoutValues.h"
+#include "LayoutValues.h"
 #include "settings/SystemSettings.h"
 
 namespace {

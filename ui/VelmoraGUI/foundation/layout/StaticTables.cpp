@@ -1,4 +1,4 @@
-#include "foundation/layout/StaticTables.h"
+#include "StaticTables.h"
 
 #include "settings/SettingsTypes.h"
 

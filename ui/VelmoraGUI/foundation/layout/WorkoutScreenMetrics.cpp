@@ -1,10 +1,10 @@
 // The workout and media screens' metrics. On the 10-inch set the readout
 // slots follow the real screen (x from half its width, y from its height, as
 // each arrangement says); every other member is a constant of its screen.
-#include "foundation/layout/LayoutMetrics.h"
+#include "LayoutMetrics.h"
 
-#include "foundation/layout/LayoutValues.h"
-#include "foundation/layout/TrackPath.h"
+#include "LayoutValues.h"
+#include "TrackPath.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

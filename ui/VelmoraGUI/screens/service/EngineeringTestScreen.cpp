@@ -2,15 +2,15 @@
 // timer and paint.
 #include "EngineeringTestScreen.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "NumericKeypad.h"
 #include "SettingsScreen.h"
 #include "SettingsStyles.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

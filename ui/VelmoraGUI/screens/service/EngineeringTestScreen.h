@@ -13,9 +13,9 @@
 // hides the page. GUI thread only.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 #include <memory>

@@ -2,15 +2,15 @@
 // messages.
 #include "FirstBootSetupScreen.h"
 
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
 #include "RegionSetupLanguages.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
 

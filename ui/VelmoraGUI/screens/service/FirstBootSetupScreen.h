@@ -21,14 +21,14 @@
 // GUI thread only.
 #pragma once
 
-#include "EntryPad.h"
-#include "ImageButton.h"
-#include "Keyboard.h"
-#include "MenuScreen.h"
 #include "TimeZoneSelector.h"
 #include "WifiJoin.h"
 #include "WifiJoinList.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 #include <string>

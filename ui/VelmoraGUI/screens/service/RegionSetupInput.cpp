@@ -2,12 +2,12 @@
 // Wi-Fi messages.
 #include "RegionSetupScreen.h"
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

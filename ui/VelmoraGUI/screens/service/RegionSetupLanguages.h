@@ -3,7 +3,7 @@
 // country each language stores by default.
 #pragma once
 
-#include "ImageButton.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <string>
 

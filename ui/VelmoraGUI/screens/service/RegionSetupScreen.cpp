@@ -2,18 +2,18 @@
 // RegionSetupInput.cpp.
 #include "RegionSetupScreen.h"
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "MessagePopup.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

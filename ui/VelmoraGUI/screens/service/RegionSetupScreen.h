@@ -17,15 +17,15 @@
 // Wi-Fi, 57 Vandero, 58 and 59 the 12- and 24-hour clock. GUI thread only.
 #pragma once
 
-#include "EntryPad.h"
-#include "ImageButton.h"
-#include "Keyboard.h"
-#include "LevelSlider.h"
-#include "MenuScreen.h"
 #include "RegionSetupLanguages.h"
 #include "TimeZoneSelector.h"
 #include "WifiJoin.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/values/LevelSlider.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 #include <cstdint>

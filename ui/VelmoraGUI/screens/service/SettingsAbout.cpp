@@ -5,16 +5,16 @@
 
 #include "FileVersion.h"
 #include "KVTWifiInterface.h"
-#include "NumericKeypad.h"
 #include "RegistryValue.h"
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
-#include "WifiInterfaceGlobal.h"
 #include "device/Corvix.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
 

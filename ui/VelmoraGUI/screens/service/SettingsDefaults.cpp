@@ -3,12 +3,12 @@
 // (numbers) or the choices (gender, course messages and music).
 #include "SettingsScreen.h"
 
-#include "NumericKeypad.h"
 #include "SettingsStyles.h"
 #include "device/Corvix.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/values/NumericKeypad.h"
 #include "records/User.h"
 #include "settings/SystemSettings.h"
 

@@ -3,13 +3,13 @@
 #include "SettingsScreen.h"
 
 #include "KVTWifiInterface.h"
-#include "MessagePopup.h"
-#include "PageWnd.h"
 #include "SettingsStyles.h"
-#include "WifiInterfaceGlobal.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"
 

@@ -2,12 +2,12 @@
 // set-ups of the Test, Error log and Service log sections.
 #include "SettingsScreen.h"
 
-#include "ConsoleMessages.h"
-#include "NumericKeypad.h"
 #include "SettingsStyles.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include <vector>

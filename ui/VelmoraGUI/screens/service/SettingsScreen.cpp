@@ -3,16 +3,16 @@
 // files beside this one.
 #include "SettingsScreen.h"
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "NumericKeypad.h"
 #include "SettingsStyles.h"
-#include "WifiInterfaceGlobal.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include "device/MOTLINK.h"

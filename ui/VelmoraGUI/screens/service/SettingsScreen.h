@@ -27,11 +27,11 @@
 #pragma once
 
 #include "EngineeringTestScreen.h"
-#include "EntryPad.h"
-#include "ImageButton.h"
-#include "MenuScreen.h"
-#include "QuestionPopup.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/popups/QuestionPopup.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "records/ServiceLog.h"
 

@@ -2,7 +2,7 @@
 // engineering test page lists.
 #include "SettingsScreen.h"
 
-#include "ConsoleMessages.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include "audio/Sound.h"
 #include "settings/KeyBeep.h"

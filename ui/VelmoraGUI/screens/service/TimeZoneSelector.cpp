@@ -1,11 +1,11 @@
 // CTimeZoneSelector and the zone texts.
 #include "TimeZoneSelector.h"
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "WifiInterfaceGlobal.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"

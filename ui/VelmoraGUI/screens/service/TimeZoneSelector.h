@@ -13,8 +13,8 @@
 // GUI thread only.
 #pragma once
 
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/StaticTables.h"
 
 #include <array>

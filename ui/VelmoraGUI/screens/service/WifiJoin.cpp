@@ -2,11 +2,11 @@
 #include "WifiJoin.h"
 
 #include "KVTWifiInterface.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 // page should redraw. GUI thread only.
 #pragma once
 
-#include "Keyboard.h"
+#include "foundation/controls/textentry/Keyboard.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // CWifiJoinList.
 #include "WifiJoinList.h"
 
-#include "BaseWnd.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
 #include "foundation/Image.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 
 #include <algorithm>

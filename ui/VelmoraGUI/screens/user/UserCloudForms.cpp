@@ -2,15 +2,15 @@
 // outcomes of the cloud requests the page starts.
 #include "UserScreen.h"
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "MessagePopup.h"
 #include "UserPageTexts.h"
 #include "UserRecords.h"
-#include "WifiInterfaceGlobal.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

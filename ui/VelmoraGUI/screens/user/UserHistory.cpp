@@ -3,13 +3,13 @@
 // finished.
 #include "UserScreen.h"
 
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
 #include "Scenara.h"
 #include "UserRecords.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "programs/ProgramTable.h"
 #include "records/UserWorkouts.h"

@@ -1,7 +1,7 @@
 // The user page's widgets' reports to the page (posted, wParam 0, lParam 0).
 #pragma once
 
-#include "ConsoleMessages.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #define WM_CALENDAR_TOUCHED (WM_USER + 137)  // 1161: the calendar was touched; read its selected dates
 #define WM_SUMMARY_TOUCHED (WM_USER + 140)   // 1164: the summary panel was touched

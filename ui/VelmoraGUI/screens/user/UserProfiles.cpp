@@ -5,12 +5,12 @@
 #include "KVTWifiInterface.h"
 #include "UserPageTexts.h"
 #include "UserRecords.h"
-#include "WifiInterfaceGlobal.h"
 #include "device/Corvix.h"
 #include "foundation/DateMath.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

@@ -24,17 +24,17 @@
 // UserHistory.cpp.
 #pragma once
 
-#include "EntryPad.h"
-#include "ImageButton.h"
-#include "InfoPopup.h"
-#include "Keyboard.h"
-#include "MenuScreen.h"
-#include "QuestionPopup.h"
-#include "TextViewer.h"
 #include "WorkoutCalendar.h"
 #include "WorkoutStatsChart.h"
 #include "WorkoutSummaryPanel.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/popups/InfoPopup.h"
+#include "foundation/controls/popups/QuestionPopup.h"
+#include "foundation/controls/popups/TextViewer.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "records/User.h"
 #include "records/Workout.h"
 

@@ -12,8 +12,8 @@
 // k / 5, row k % 5. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include <array>
 #include <vector>

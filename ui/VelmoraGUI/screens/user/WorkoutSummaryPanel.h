@@ -6,9 +6,9 @@
 // GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
-#include "foundation/TextElement.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include <array>
 

@@ -1,19 +1,19 @@
 // The menu-screen base's and the Wi-Fi panel's scenes.
 #include "MenuScenes.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "ImageButton.h"
 #include "KVTWifiInterface.h"
-#include "MenuScreen.h"
-#include "NumericKeypad.h"
 #include "SceneSupport.h"
 #include "StandInWifi.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "net/Radio.h"
 
 #include <iterator>

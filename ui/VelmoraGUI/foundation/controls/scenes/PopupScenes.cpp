@@ -1,14 +1,14 @@
 // The popups' scenes and the popup playground.
 #include "PopupScenes.h"
 
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
-#include "PageWnd.h"
-#include "QuestionPopup.h"
 #include "SceneSupport.h"
-#include "ZoomPopup.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/popups/QuestionPopup.h"
+#include "foundation/controls/popups/ZoomPopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
 

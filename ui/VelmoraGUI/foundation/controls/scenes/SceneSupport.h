@@ -2,9 +2,9 @@
 // large screen, and a page that paints as the console's pages do.
 #pragma once
 
-#include "ImageButton.h"
 #include "WindowBaseScenes.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"

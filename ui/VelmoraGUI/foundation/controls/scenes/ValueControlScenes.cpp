@@ -1,12 +1,12 @@
 // The value controls' scenes.
 #include "ValueControlScenes.h"
 
-#include "ConsoleMessages.h"
-#include "DataSeries.h"
-#include "LevelSlider.h"
-#include "NumericKeypad.h"
 #include "SceneSupport.h"
 #include "foundation/Image.h"
+#include "foundation/controls/values/DataSeries.h"
+#include "foundation/controls/values/LevelSlider.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 
 namespace {

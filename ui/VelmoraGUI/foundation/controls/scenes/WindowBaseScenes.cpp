@@ -1,11 +1,11 @@
 // The window bases' scenes.
 #include "WindowBaseScenes.h"
 
-#include "ImageButton.h"
-#include "PageWnd.h"
 #include "SceneSupport.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/windows/ImageButton.h"
+#include "foundation/controls/windows/PageWnd.h"
 
 namespace {
 

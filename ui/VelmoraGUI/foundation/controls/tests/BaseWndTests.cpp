@@ -2,10 +2,10 @@
 // pointer, backgrounds, transparent composition with underlays, the button
 // list's release on pointer moves, reloads, the refresh timer and the
 // shared status globals.
-#include "BaseWnd.h"
 #include "ControlsTestSupport.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The data series: where points go, the pixel mapping and the step line's
 // pixels.
-#include "DataSeries.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/values/DataSeries.h"
 
 #include <gtest/gtest.h>
 

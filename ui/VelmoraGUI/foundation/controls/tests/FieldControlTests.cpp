@@ -3,9 +3,9 @@
 // values a row takes from settings outside its range.
 #include "ControlsTestSupport.h"
 
-#include "FieldControls.h"
-#include "NumericKeypad.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
 
 #include <memory>
 #include <string>

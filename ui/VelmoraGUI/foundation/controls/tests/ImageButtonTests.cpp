@@ -1,11 +1,11 @@
 // Image and toggle buttons: touch sequences and what they post, sizes
 // without images, where the images and captions land, the faded draw, and
 // captions that are missing, too long or owned.
-#include "BaseWnd.h"
-#include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <gtest/gtest.h>
 

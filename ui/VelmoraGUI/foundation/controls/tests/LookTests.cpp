@@ -1,10 +1,10 @@
 // The look of the window bases', the popups', the value controls' and the
 // menu screens' scenes on both screens in English, German and Japanese,
 // against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
-#include "MenuScenes.h"
-#include "PopupScenes.h"
 #include "SceneLook.h"
-#include "ValueControlScenes.h"
+#include "foundation/controls/scenes/MenuScenes.h"
+#include "foundation/controls/scenes/PopupScenes.h"
+#include "foundation/controls/scenes/ValueControlScenes.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // rows and the Wi-Fi status icon.
 #include "MenuTestSupport.h"
 
-#include "ConsoleMessages.h"
-#include "ImageButton.h"
-#include "MemoryOverlay.h"
-#include "MessagePopup.h"
-#include "NumericKeypad.h"
-#include "WifiPanel.h"
-#include "ZoomPopup.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/popups/ZoomPopup.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
+#include "foundation/controls/windows/MemoryOverlay.h"
 
 namespace menutest {
 namespace {

@@ -4,14 +4,14 @@
 // with the factory databases, the location service on 127.0.0.1).
 #pragma once
 
-#include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
 #include "GuiTestHooks.h"
-#include "MenuScreen.h"
-#include "WifiFixture.h"
-#include "WifiInterfaceGlobal.h"
-#include "WifiNetworks.h"
 #include "foundation/Image.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "tests/WifiFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The message popup: its texts, its two buttons, the animated and the
 // immediate showing with the automatic close, the zoom's frames and the
 // display hand-overs, and the shared popup of the pages.
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
-#include "PopupScenes.h"
 #include "PopupTestSupport.h"
-#include "PopupZoom.h"
-#include "ZoomPopup.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/popups/PopupZoom.h"
+#include "foundation/controls/popups/ZoomPopup.h"
+#include "foundation/controls/scenes/PopupScenes.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // on the manual clock, the burst bound of maxJump, drags and their
 // confirmation, recall, the info area, and keypads that do not share an
 // entry.
-#include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
-#include "NumericKeypad.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include "foundation/TextElement.h"
 

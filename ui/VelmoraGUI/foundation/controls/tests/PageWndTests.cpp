@@ -2,11 +2,11 @@
 // page lives, deleted with the last; the page overlay's re-parenting, its
 // dimmed capture; the media hooks; the memory overlay's figures.
 #include "ControlsTestSupport.h"
-#include "MemoryOverlay.h"
-#include "MessagePopup.h"
-#include "PageOverlay.h"
-#include "PageWnd.h"
 #include "core/Time.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/MemoryOverlay.h"
+#include "foundation/controls/windows/PageOverlay.h"
+#include "foundation/controls/windows/PageWnd.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // shows where its content draws nothing (over the page, over an underlay,
 // painted alone), where a window painting part by part lands, and what a
 // button shows around a pressed image narrower than its normal one.
-#include "BaseWnd.h"
 #include "ControlsTestSupport.h"
-#include "ImageButton.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <gtest/gtest.h>
 

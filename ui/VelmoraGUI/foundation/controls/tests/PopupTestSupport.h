@@ -5,9 +5,9 @@
 
 #include "ControlsTestSupport.h"
 #include "GuiTestHooks.h"
-#include "PageWnd.h"
-#include "SceneSupport.h"
 #include "foundation/Image.h"
+#include "foundation/controls/scenes/SceneSupport.h"
+#include "foundation/controls/windows/PageWnd.h"
 
 #include <gtest/gtest.h>
 

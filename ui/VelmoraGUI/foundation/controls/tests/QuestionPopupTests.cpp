@@ -1,12 +1,12 @@
 // The question popup: how each mode dresses it, the answers it posts to its
 // owner, the resume rule on a treadmill, the close zone and the lock.
-#include "ConsoleMessages.h"
 #include "PopupTestSupport.h"
-#include "QuestionPopup.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
 #include "device/MOTLINK.h"
 #include "device/Simulator.h"
+#include "foundation/controls/popups/QuestionPopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "ControlsTestSupport.h"
 #include "LayoutCheck.h"
 #include "LookCheck.h"
-#include "WindowBaseScenes.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The on-screen keyboard, its key cells and the entry pad, driven by the key
 // buttons' messages on the manual clock, with the console's packs.
-#include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
-#include "EntryPad.h"
-#include "Keyboard.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/StaticTables.h"
 
 #include "core/Time.h"

@@ -1,10 +1,10 @@
 // The terms viewer and its popup over a language library of the test's own,
 // and the calorie info popup over a user list.
-#include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
-#include "InfoPopup.h"
 #include "LayoutCheck.h"
-#include "TextViewer.h"
+#include "foundation/controls/popups/InfoPopup.h"
+#include "foundation/controls/popups/TextViewer.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/User.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The value control's base: clamping, the series that keeps the previous
 // value, drags in the bar, nonsense input and the paint report; and the level
 // slider: levels from touches, what a release writes, hiding.
-#include "ConsoleMessages.h"
 #include "ControlsTestSupport.h"
-#include "LevelSlider.h"
-#include "ValueControl.h"
+#include "foundation/controls/values/LevelSlider.h"
+#include "foundation/controls/values/ValueControl.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include "core/TestClock.h"
 #include "core/Time.h"

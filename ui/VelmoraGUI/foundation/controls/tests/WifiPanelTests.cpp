@@ -2,9 +2,9 @@
 // list, touches on its rows, joining, the poll and the names as they show.
 #include "MenuTestSupport.h"
 
-#include "ConsoleMessages.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include <cstdio>
 #include <string>

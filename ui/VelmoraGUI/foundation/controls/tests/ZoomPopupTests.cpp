@@ -1,8 +1,8 @@
 // The zoom popup: its table, opening and closing zooms, the touch that
 // closes it, the automatic close.
 #include "PopupTestSupport.h"
-#include "PopupZoom.h"
-#include "ZoomPopup.h"
+#include "foundation/controls/popups/PopupZoom.h"
+#include "foundation/controls/popups/ZoomPopup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The set-up pages' scenes.
 #include "FirstBootScenes.h"
 
-#include "ConsoleMessages.h"
-#include "FirstBootSetupScreen.h"
 #include "KVTWifiInterface.h"
-#include "RegionSetupScreen.h"
-#include "SceneSupport.h"
 #include "StandInWifi.h"
-#include "WifiInterfaceGlobal.h"
+#include "foundation/controls/scenes/SceneSupport.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "net/Radio.h"
+#include "screens/service/FirstBootSetupScreen.h"
+#include "screens/service/RegionSetupScreen.h"
 #include "settings/SystemSettings.h"
 
 #include "core/Time.h"

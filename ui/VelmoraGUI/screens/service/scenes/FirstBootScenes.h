@@ -14,7 +14,7 @@
 // The scenes keep the pages' Wi-Fi status as it was when their windows go.
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 #include <vector>
 

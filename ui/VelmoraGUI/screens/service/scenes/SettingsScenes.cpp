@@ -1,10 +1,10 @@
 // The settings page's scenes.
 #include "SettingsScenes.h"
 
-#include "ConsoleMessages.h"
-#include "SceneSupport.h"
-#include "SettingsScreen.h"
+#include "foundation/controls/scenes/SceneSupport.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/ServiceLog.h"
+#include "screens/service/SettingsScreen.h"
 #include "settings/SystemSettings.h"
 
 #include "device/Simulator.h"

@@ -5,7 +5,7 @@
 // the device root has one (the page reads the logs at every paint).
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 // settings-about, settings-defaults-pad, settings-region-languages,
 // settings-service-log, settings-error-log, settings-factory-question.

@@ -3,8 +3,8 @@
 // and the motor and brake test.
 #include "SettingsTestSupport.h"
 
-#include "NumericKeypad.h"
-#include "SettingsStyles.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "screens/service/SettingsStyles.h"
 
 #include "device/MOTLINK.h"
 

@@ -1,7 +1,7 @@
 // The set-up pages' look on both screens in English, German and Japanese,
 // against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
-#include "FirstBootScenes.h"
-#include "SceneLook.h"
+#include "foundation/controls/tests/SceneLook.h"
+#include "screens/service/scenes/FirstBootScenes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The first-boot page on a test parent: its steps, the language, machine and
 // model choices, finishing, and the pickers closed by a tap beside them.
-#include "FirstBootSetupScreen.h"
-#include "RegionSetupLanguages.h"
 #include "FirstBootTestSupport.h"
+#include "screens/service/FirstBootSetupScreen.h"
+#include "screens/service/RegionSetupLanguages.h"
 
-#include "MessagePopup.h"
-#include "WifiPanel.h"
 #include "foundation/Image.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiPanel.h"
 #include "settings/SystemSettings.h"
 
 namespace setuptest {

@@ -6,16 +6,16 @@
 // real client on the simulated radio.
 #pragma once
 
-#include "ConsoleMessages.h"
 #include "KVTWifiInterface.h"
-#include "MenuTestSupport.h"
 #include "StandInWifi.h"
 #include "TestWindow.h"
-#include "WifiInterfaceGlobal.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/tests/MenuTestSupport.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The region page on a test parent: its tabs and club page, the units, the
 // language, the Vandero link's popups, the sliders and the pickers.
-#include "RegionSetupScreen.h"
 #include "FirstBootTestSupport.h"
+#include "screens/service/RegionSetupScreen.h"
 
-#include "MessagePopup.h"
-#include "WifiNetworks.h"
-#include "WifiPanel.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
 #include "settings/SystemSettings.h"
 
 #include "device/Simulator.h"

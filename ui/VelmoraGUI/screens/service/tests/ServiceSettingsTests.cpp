@@ -3,11 +3,11 @@
 // the quick standby.
 #include "SettingsTestSupport.h"
 
-#include "NumericKeypad.h"
-#include "SettingsStyles.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/values/NumericKeypad.h"
 #include "records/ServiceLog.h"
 #include "records/User.h"
+#include "screens/service/SettingsStyles.h"
 
 #include "device/MOTLINK.h"
 

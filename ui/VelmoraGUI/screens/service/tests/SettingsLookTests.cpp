@@ -4,9 +4,9 @@
 // log scenes list their events.
 #include "CalibrationToucher.h"
 #include "DatabaseBuilder.h"
-#include "SceneLook.h"
-#include "SettingsScenes.h"
-#include "SettingsScreen.h"
+#include "foundation/controls/tests/SceneLook.h"
+#include "screens/service/SettingsScreen.h"
+#include "screens/service/scenes/SettingsScenes.h"
 
 #include "core/Registry.h"
 #include "gui/Touch.h"

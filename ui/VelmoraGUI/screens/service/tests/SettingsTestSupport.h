@@ -5,13 +5,13 @@
 // language message as the main window does.
 #pragma once
 
-#include "ConsoleMessages.h"
-#include "ControlsTestSupport.h"
 #include "DatabaseBuilder.h"
-#include "SettingsScreen.h"
 #include "TestWindow.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "screens/service/SettingsScreen.h"
 
 #include "device/Simulator.h"
 

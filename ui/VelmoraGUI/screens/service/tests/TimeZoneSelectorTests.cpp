@@ -1,7 +1,7 @@
 // The time-zone selector on a test parent: the page it opens on, paging,
 // and what a choice stores, moves and posts.
 #include "FirstBootTestSupport.h"
-#include "TimeZoneSelector.h"
+#include "screens/service/TimeZoneSelector.h"
 
 #include "core/Time.h"
 

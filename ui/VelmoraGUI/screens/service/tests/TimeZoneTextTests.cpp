@@ -1,6 +1,6 @@
 // The zone texts: offsets of every sign and fraction, the current language's
 // name, and a stored number out of range.
-#include "TimeZoneSelector.h"
+#include "screens/service/TimeZoneSelector.h"
 
 #include "settings/SystemSettings.h"
 

@@ -1,12 +1,12 @@
 // Joining a network on the first-boot page's Wi-Fi step: the list's pages,
 // the network in use, the rows' pictures, and joining open, secured and
 // hidden networks with the real client on the simulated radio.
-#include "FirstBootSetupScreen.h"
 #include "FirstBootTestSupport.h"
+#include "screens/service/FirstBootSetupScreen.h"
 
-#include "WifiNetworks.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
 
 #include <cstdio>
 

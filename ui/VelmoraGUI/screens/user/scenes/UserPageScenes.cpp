@@ -1,12 +1,12 @@
 // The user page's scenes.
 #include "UserPageScenes.h"
 
-#include "ConsoleMessages.h"
 #include "TestSupport.h"
-#include "UserScreen.h"
 #include "device/Corvix.h"
 #include "foundation/Image.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "screens/user/UserScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <memory>

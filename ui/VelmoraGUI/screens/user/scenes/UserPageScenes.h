@@ -5,7 +5,7 @@
 // when the scene goes) and no cloud client.
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 // user-selection, user-create-form, user-login-form, user-pin-form,
 // user-local-profile, user-cloud-profile, user-history, user-chart,

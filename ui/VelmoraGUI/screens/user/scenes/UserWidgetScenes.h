@@ -4,7 +4,7 @@
 // and language (set up by the caller as for WindowBaseScenes.h).
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 // keyboard-caps, keyboard-digits, keyboard-symbols-masked, entry-pads,
 // calendar-summary, chart-scrolled, info-popup, terms-first-page,

@@ -1,10 +1,10 @@
 // The summary panel's and the statistics chart's texts, bars, scrolling and
 // held arrows.
-#include "UserMessages.h"
 #include "UserWidgetsTestSupport.h"
-#include "WorkoutStatsChart.h"
-#include "WorkoutSummaryPanel.h"
-#include "WorkoutTexts.h"
+#include "screens/user/UserMessages.h"
+#include "screens/user/WorkoutStatsChart.h"
+#include "screens/user/WorkoutSummaryPanel.h"
+#include "screens/user/WorkoutTexts.h"
 
 namespace {
 

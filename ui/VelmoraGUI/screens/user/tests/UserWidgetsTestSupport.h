@@ -2,8 +2,8 @@
 // screen (WindowTest) and workouts made to order.
 #pragma once
 
-#include "ControlsTestSupport.h"
 #include "TestSupport.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
 #include "records/Workout.h"
 
 namespace usertest {

@@ -2,11 +2,11 @@
 // dates, month steps and the held arrows on the manual clock, the marks of a
 // user's stored workouts.
 #include "DatabaseBuilder.h"
-#include "UserMessages.h"
 #include "UserWidgetsTestSupport.h"
-#include "WorkoutCalendar.h"
 #include "foundation/DateMath.h"
 #include "records/User.h"
+#include "screens/user/UserMessages.h"
+#include "screens/user/WorkoutCalendar.h"
 
 #include "core/Time.h"
 

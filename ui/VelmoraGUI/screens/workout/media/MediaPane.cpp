@@ -2,11 +2,11 @@
 // screen and progress bar of both media panes.
 #include "MediaPane.h"
 
-#include "ConsoleMessages.h"
 #include "CriticalSection.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
-#include "media/MediaListEntry.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "playback/MediaListEntry.h"
 
 #include "gui/CPaintDC.h"
 

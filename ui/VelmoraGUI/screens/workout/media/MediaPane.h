@@ -25,10 +25,10 @@
 // or on a row may do. GUI thread only.
 #pragma once
 
-#include "BaseWnd.h"
 #include "MediaPlaces.h"
 #include "RowCanvas.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include <deque>
 #include <string>

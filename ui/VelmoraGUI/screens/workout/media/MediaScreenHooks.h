@@ -7,6 +7,6 @@
 // ShowMediaPanel and SetMediaListFlag reach them. GUI thread.
 #pragma once
 
-#include "PageWnd.h"
+#include "foundation/controls/windows/PageWnd.h"
 
 PageMediaHooks MediaScreenHooks();

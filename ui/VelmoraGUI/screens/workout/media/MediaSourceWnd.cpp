@@ -1,8 +1,8 @@
 #include "MediaSourceWnd.h"
 
-#include "ConsoleMessages.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // of both media windows.
 #include "MediaWindow.h"
 
-#include "ConsoleMessages.h"
 #include "MediaPane.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
-#include "media/MediaListEntry.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "playback/MediaListEntry.h"
 
 #include "gui/CPaintDC.h"
 

@@ -17,10 +17,10 @@
 // and re-parented into the page that shows it. GUI thread only.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "MediaPlaces.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 

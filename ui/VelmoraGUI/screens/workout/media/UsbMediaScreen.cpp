@@ -1,11 +1,11 @@
 #include "UsbMediaScreen.h"
 
-#include "ConsoleMessages.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
-#include "media/MediaLibraryUSB.h"
-#include "media/MediaListEntry.h"
-#include "media/USBPlayerController.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "playback/MediaLibraryUSB.h"
+#include "playback/MediaListEntry.h"
+#include "playback/USBPlayerController.h"
 #include "settings/SystemSettings.h"
 
 namespace {

@@ -17,9 +17,9 @@
 // time. GUI thread; paints through the shared back buffer.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 

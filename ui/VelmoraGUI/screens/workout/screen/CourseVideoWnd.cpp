@@ -1,9 +1,9 @@
 // CCourseVideoWnd.
 #include "CourseVideoWnd.h"
 
-#include "ConsoleMessages.h"
 #include "Scenara.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

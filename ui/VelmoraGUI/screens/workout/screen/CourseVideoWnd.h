@@ -14,7 +14,7 @@
 // page's screen lock has locked the window. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 // The video key colour: the display shows the video where the screen holds it.
 constexpr COLORREF kVideoKeyColour = 0x100010;

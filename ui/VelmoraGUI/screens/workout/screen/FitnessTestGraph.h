@@ -5,8 +5,8 @@
 // through the shared back buffer.
 #pragma once
 
-#include "BaseWnd.h"
-#include "DataSeries.h"
+#include "foundation/controls/values/DataSeries.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 class CFitnessTestGraph : public CTimerWnd {
 public:

@@ -10,9 +10,9 @@
 // GUI thread; paints through the shared back buffer.
 #pragma once
 
-#include "BaseWnd.h"
-#include "DataSeries.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/values/DataSeries.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 class CImage;
 

@@ -17,8 +17,8 @@
 // buffer.
 #pragma once
 
-#include "BaseWnd.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include <deque>
 #include <string>

@@ -1,13 +1,13 @@
 // CMessageTicker.
 #include "MessageTicker.h"
 
-#include "BaseWnd.h"
 #include "WorkoutMessages.h"
 #include "WorkoutStyles.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include "gui/CPaintDC.h"
 

@@ -5,8 +5,8 @@
 // shared back buffer.
 #pragma once
 
-#include "BaseWnd.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 class CNoticeBox : public CTimerWnd {
 public:

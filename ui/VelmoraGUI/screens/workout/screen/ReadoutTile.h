@@ -18,9 +18,9 @@
 // thread; the page creates every tile with new and deletes it.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 #include <string>

@@ -1,10 +1,10 @@
 // CRemoteKeypad.
 #include "RemoteKeypad.h"
 
-#include "ConsoleMessages.h"
 #include "WorkoutMessages.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
 

@@ -5,9 +5,9 @@
 // and only ever hides it. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 

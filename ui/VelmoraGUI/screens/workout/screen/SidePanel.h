@@ -5,8 +5,8 @@
 // WM_SIDE_PANEL_BUTTON2, on which the page takes no action. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 

@@ -13,8 +13,8 @@
 // buffer.
 #pragma once
 
-#include "BaseWnd.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 class CImage;
 

@@ -1,11 +1,11 @@
 // CVideoWindow and CVideoPanel.
 #include "VideoPanel.h"
 
-#include "ConsoleMessages.h"
 #include "CourseVideoWnd.h"
 #include "WorkoutMessages.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 
 #include "gui/CPaintDC.h"

@@ -12,8 +12,8 @@
 // page. GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 

@@ -5,10 +5,10 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
 #include "WorkoutStyles.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "programs/IProgram.h"
 #include "records/Numbers.h"
 

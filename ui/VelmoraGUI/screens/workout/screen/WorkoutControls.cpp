@@ -4,13 +4,13 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
-#include "UsbMediaScreen.h"
 #include "WorkoutMessages.h"
 #include "device/MOTLINK.h"
 #include "foundation/Image.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 using namespace workoutpage;

@@ -4,16 +4,16 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "MemoryOverlay.h"
-#include "MenuScreen.h"
-#include "MessagePopup.h"
-#include "UsbMediaScreen.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 

@@ -3,11 +3,11 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "ConsoleMessages.h"
-#include "MediaSourceWnd.h"
-#include "UsbMediaScreen.h"
 #include "core/Time.h"
 #include "foundation/Image.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 using namespace workoutpage;

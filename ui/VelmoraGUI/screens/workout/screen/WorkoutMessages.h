@@ -2,7 +2,7 @@
 // and the ticker thread's own thread messages.
 #pragma once
 
-#include "ConsoleMessages.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 // ---- window messages to the page ----
 #define WM_WORKOUT_VALUE_ACCEPT (WM_USER + 72)  // 1096: the value box's OK; wParam the value x 100, rounded

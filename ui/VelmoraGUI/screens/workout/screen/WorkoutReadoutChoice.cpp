@@ -4,9 +4,9 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "MessagePopup.h"
 #include "WorkoutStyles.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

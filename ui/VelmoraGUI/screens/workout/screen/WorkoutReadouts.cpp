@@ -4,8 +4,6 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "ConsoleMessages.h"
-#include "MessagePopup.h"
 #include "Scenara.h"
 #include "WorkoutStyles.h"
 #include "core/Time.h"
@@ -15,6 +13,8 @@
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "programs/Interpolator.h"
 #include "records/Numbers.h"
 #include "records/User.h"

@@ -3,14 +3,14 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "FieldControls.h"
-#include "MessagePopup.h"
 #include "WorkoutMessages.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/values/FieldControls.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "media/MediaListEntry.h"
+#include "playback/MediaListEntry.h"
 #include "settings/SystemSettings.h"
 
 using namespace workoutpage;

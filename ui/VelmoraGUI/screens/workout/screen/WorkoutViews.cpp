@@ -5,15 +5,15 @@
 
 #include "WorkoutPageHelpers.h"
 
-#include "MediaSourceWnd.h"
-#include "MessagePopup.h"
-#include "UsbMediaScreen.h"
 #include "WorkoutMessages.h"
 #include "WorkoutStyles.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "media/MediaListEntry.h"
+#include "playback/MediaListEntry.h"
 #include "records/Numbers.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <cstring>

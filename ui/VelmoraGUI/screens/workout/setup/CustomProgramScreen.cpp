@@ -1,10 +1,6 @@
 // CCustomProgramScreen: programs, fields and the custom-program editor.
 #include "CustomProgramScreen.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "ImageButton.h"
-#include "NumericKeypad.h"
 #include "SetupMessages.h"
 #include "SetupUser.h"
 #include "core/Codec.h"
@@ -13,6 +9,10 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"

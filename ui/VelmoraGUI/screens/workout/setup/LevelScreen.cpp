@@ -1,11 +1,6 @@
 // CLevelScreen.
 #include "LevelScreen.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "ImageButton.h"
-#include "MessagePopup.h"
-#include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "SprintTable.h"
 #include "device/Corvix.h"
@@ -13,6 +8,11 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"

@@ -1,10 +1,6 @@
 // CProgramSetupScreen.
 #include "ProgramSetupScreen.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "ImageButton.h"
-#include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "core/Text.h"
 #include "device/Corvix.h"
@@ -13,6 +9,10 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

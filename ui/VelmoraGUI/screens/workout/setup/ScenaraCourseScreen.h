@@ -15,11 +15,11 @@
 // window. Made once by the main window; GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "SetupScreen.h"
 #include "foundation/Image.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <memory>
 #include <string>

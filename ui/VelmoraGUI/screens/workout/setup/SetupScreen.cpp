@@ -1,17 +1,17 @@
 // CSetupScreen.
 #include "SetupScreen.h"
 
-#include "ConsoleMessages.h"
-#include "FieldControls.h"
-#include "ImageButton.h"
-#include "MessagePopup.h"
-#include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "core/Time.h"
 #include "device/Corvix.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/LayoutMetrics.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // takes. GUI thread.
 #pragma once
 
-#include "MenuScreen.h"
+#include "foundation/controls/menu/MenuScreen.h"
 
 class CNumericKeypad;
 class CToggleButton;

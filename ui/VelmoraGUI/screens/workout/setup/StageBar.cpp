@@ -1,11 +1,11 @@
 // CStageBar.
 #include "StageBar.h"
 
-#include "ConsoleMessages.h"
 #include "SetupMessages.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

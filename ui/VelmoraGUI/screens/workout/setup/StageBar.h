@@ -11,9 +11,9 @@
 // selection (SetupMessages.h). A child of the page; GUI thread.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ImageButton.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 #include <string>

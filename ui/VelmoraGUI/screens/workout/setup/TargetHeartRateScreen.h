@@ -6,9 +6,9 @@
 // Made once by the main window; GUI thread.
 #pragma once
 
-#include "ImageButton.h"
 #include "SetupScreen.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
 

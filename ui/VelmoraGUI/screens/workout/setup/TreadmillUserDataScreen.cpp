@@ -1,10 +1,10 @@
 // CTreadmillUserDataScreen: the fitness test's set-up page.
 #include "TreadmillUserDataScreen.h"
 
-#include "FieldControls.h"
-#include "ImageButton.h"
 #include "SetupUser.h"
 #include "foundation/Image.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>

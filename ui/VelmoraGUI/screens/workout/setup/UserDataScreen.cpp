@@ -1,11 +1,11 @@
 // CUserDataScreen: the constant-watts set-up page.
 #include "UserDataScreen.h"
 
-#include "FieldControls.h"
-#include "NumericKeypad.h"
 #include "SetupUser.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 

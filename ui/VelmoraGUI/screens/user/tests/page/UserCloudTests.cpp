@@ -1,8 +1,8 @@
 // The cloud account on the user page: the forms against the in-process
 // cloud test server through the real client, and the outcomes the main
 // window relays.
-#include "CloudFixture.h"
 #include "UserPageTestSupport.h"
+#include "tests/CloudFixture.h"
 
 #include "foundation/LanguageStrings.h"
 

@@ -2,7 +2,7 @@
 // keys, Wi-Fi leaving the online state, and deleting a user.
 #include "UserPageTestSupport.h"
 
-#include "QuestionPopup.h"
+#include "foundation/controls/popups/QuestionPopup.h"
 
 #include <set>
 

@@ -2,8 +2,8 @@
 // result view.
 #include "UserPageTestSupport.h"
 
-#include "UserMessages.h"
 #include "foundation/LanguageStrings.h"
+#include "screens/user/UserMessages.h"
 
 namespace userpagetest {
 namespace {

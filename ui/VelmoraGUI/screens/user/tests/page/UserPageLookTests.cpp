@@ -1,8 +1,8 @@
 // The look of the user page's views on both screens in English, German and
 // Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
 // remakes them).
-#include "SceneLook.h"
-#include "UserPageScenes.h"
+#include "foundation/controls/tests/SceneLook.h"
+#include "screens/user/scenes/UserPageScenes.h"
 
 namespace {
 

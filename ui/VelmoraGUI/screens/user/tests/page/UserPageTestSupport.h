@@ -7,21 +7,21 @@
 #pragma once
 
 #include "CloudServer.h"
-#include "ConsoleMessages.h"
-#include "ControlsTestSupport.h"
 #include "DatabaseBuilder.h"
 #include "GuiTestHooks.h"
-#include "MessagePopup.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
-#include "UserScreen.h"
-#include "WifiFixture.h"
-#include "WifiInterfaceGlobal.h"
 #include "core/Files.h"
 #include "core/Time.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/UserWorkouts.h"
+#include "screens/user/UserScreen.h"
 #include "settings/SystemSettings.h"
+#include "tests/WifiFixture.h"
 
 #include <gtest/gtest.h>
 

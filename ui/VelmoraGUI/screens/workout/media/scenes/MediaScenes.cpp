@@ -1,14 +1,14 @@
 // The media windows' scenes.
 #include "MediaScenes.h"
 
-#include "ConsoleMessages.h"
 #include "CriticalSection.h"
-#include "MediaSourceWnd.h"
-#include "UsbMediaScreen.h"
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "media/MediaListEntry.h"
+#include "playback/MediaListEntry.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"

@@ -7,7 +7,7 @@
 // WindowBaseScenes.h) in the current screen size and language.
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 // Every scene: the iPod window not connected, at the top level, in a track
 // list with a row held down, now playing, loading; then the same of the USB

@@ -10,13 +10,13 @@
 // list entries travel as heap copies on every hop.
 #include "DeviceTestHooks.h"
 #include "GuiTestHooks.h"
-#include "MediaFixture.h"
 #include "MediaTestHooks.h"
 #include "MediaTestSupport.h"
-#include "TestDrive.h"
 #include "device/Simulator.h"
-#include "media/IPodPlayerController.h"
-#include "media/USBPlayerController.h"
+#include "playback/IPodPlayerController.h"
+#include "playback/USBPlayerController.h"
+#include "playback/tests/MediaFixture.h"
+#include "playback/tests/TestDrive.h"
 
 #include <chrono>
 #include <thread>

@@ -1,8 +1,8 @@
 // The media windows among the pages' shared objects: made by the first page
 // at their places through the hooks, shown by a page, told whether video may
 // show, deleted with the last page.
-#include "MediaScreenHooks.h"
 #include "MediaTestSupport.h"
+#include "screens/workout/media/MediaScreenHooks.h"
 
 using namespace mediascreentest;
 

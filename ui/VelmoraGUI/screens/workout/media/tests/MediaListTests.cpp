@@ -3,7 +3,7 @@
 // clamp, the scroll offset restored one level up, the return to the
 // now-playing view, and the list entries' heap copies on every path.
 #include "MediaTestSupport.h"
-#include "media/TreeNodeUSB.h"
+#include "playback/TreeNodeUSB.h"
 
 using namespace mediascreentest;
 

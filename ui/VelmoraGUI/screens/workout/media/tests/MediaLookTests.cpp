@@ -1,8 +1,8 @@
 // The look of the media windows' scenes on both screens, against the
 // references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them): every scene in
 // English, the iPod's status lines in German and Japanese too.
-#include "MediaScenes.h"
-#include "SceneLook.h"
+#include "foundation/controls/tests/SceneLook.h"
+#include "screens/workout/media/scenes/MediaScenes.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 // passes them on.
 #pragma once
 
-#include "ConsoleMessages.h"
-#include "ControlsTestSupport.h"
-#include "MediaPane.h"
-#include "MediaSourceWnd.h"
-#include "UsbMediaScreen.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/CPaintDC.h"
-#include "media/MediaListEntry.h"
+#include "playback/MediaListEntry.h"
+#include "screens/workout/media/MediaPane.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 
 #include <memory>
 #include <string>

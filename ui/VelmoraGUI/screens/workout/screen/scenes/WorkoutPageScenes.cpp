@@ -1,10 +1,10 @@
 // The workout page's scenes.
 #include "WorkoutPageScenes.h"
 
-#include "MessagePopup.h"
-#include "WorkoutScreen.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "programs/ProgramTable.h"
 #include "records/Workout.h"
+#include "screens/workout/screen/WorkoutScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // size and language, a workout under way with readouts filled.
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 // page-countdown, page-workout-level-box, page-program-track,
 // page-program-heart-rate, page-program-bar-chart, page-program-fitness-test,

@@ -5,7 +5,7 @@
 // WindowBaseScenes.h).
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 // bar-chart-empty, bar-chart-half-way, heart-rate-graph, fitness-test-graph,
 // track-view-with-bar, track-view-marker-only, notice-box, value-box-127,

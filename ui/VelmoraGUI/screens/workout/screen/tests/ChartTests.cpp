@@ -1,12 +1,12 @@
 // The profile bar chart, the heart-rate graph and the fitness-test graph:
 // where samples land, the clamps at the axes' ends, and the zero ranges
 // that must give the plot's edge rather than a number that is not one.
-#include "BarChart.h"
-#include "FitnessTestGraph.h"
-#include "HeartRateGraph.h"
 #include "WorkoutWidgetsTestSupport.h"
 #include "foundation/Image.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/workout/screen/BarChart.h"
+#include "screens/workout/screen/FitnessTestGraph.h"
+#include "screens/workout/screen/HeartRateGraph.h"
 
 namespace {
 

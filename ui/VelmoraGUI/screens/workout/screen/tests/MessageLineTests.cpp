@@ -1,17 +1,17 @@
 // The message banner's queue on the manual clock and its stacking; the
 // ticker's blinking notice, its scroll thread, a stop in the middle of a
 // scroll and the thread's end with the ticker.
-#include "CourseVideoWnd.h"
-#include "MessageBanner.h"
-#include "MessageTicker.h"
-#include "WorkoutMessages.h"
-#include "WorkoutStyles.h"
 #include "WorkoutWidgetsTestSupport.h"
 #include "core/Debug.h"
 #include "foundation/Image.h"
 #include "foundation/ImageCacheBudget.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/workout/screen/CourseVideoWnd.h"
+#include "screens/workout/screen/MessageBanner.h"
+#include "screens/workout/screen/MessageTicker.h"
+#include "screens/workout/screen/WorkoutMessages.h"
+#include "screens/workout/screen/WorkoutStyles.h"
 
 namespace {
 

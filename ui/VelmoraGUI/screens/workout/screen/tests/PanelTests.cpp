@@ -1,13 +1,13 @@
 // The track view, the notice box, the side panel and the course video window.
-#include "CourseVideoWnd.h"
-#include "NoticeBox.h"
 #include "ScenaraTesting.h"
-#include "SidePanel.h"
-#include "TrackProgressView.h"
-#include "WorkoutMessages.h"
 #include "WorkoutWidgetsTestSupport.h"
 #include "foundation/Image.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/workout/screen/CourseVideoWnd.h"
+#include "screens/workout/screen/NoticeBox.h"
+#include "screens/workout/screen/SidePanel.h"
+#include "screens/workout/screen/TrackProgressView.h"
+#include "screens/workout/screen/WorkoutMessages.h"
 
 #include "gui/CPaintDC.h"
 

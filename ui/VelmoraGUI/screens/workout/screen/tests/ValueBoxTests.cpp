@@ -1,11 +1,11 @@
 // The value box: its held arrows on the manual clock, its limits, what OK
 // reports, the screen lock and the styles of the long instructions.
-#include "AnimatedReadout.h"
-#include "WorkoutMessages.h"
-#include "WorkoutStyles.h"
 #include "WorkoutWidgetsTestSupport.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "screens/workout/screen/AnimatedReadout.h"
+#include "screens/workout/screen/WorkoutMessages.h"
+#include "screens/workout/screen/WorkoutStyles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // (VELMORA_UPDATE_LOOKS=1 remakes the references).
 #pragma once
 
-#include "SceneLook.h"
+#include "foundation/controls/tests/SceneLook.h"
 
 namespace workoutlook {
 

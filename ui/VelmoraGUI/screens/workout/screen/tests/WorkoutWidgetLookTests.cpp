@@ -2,7 +2,7 @@
 // value box, notice, banner and ticker also in German and Japanese, against
 // the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "WorkoutLookSupport.h"
-#include "WorkoutWidgetScenes.h"
+#include "screens/workout/screen/scenes/WorkoutWidgetScenes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the widgets on, which keeps what they post to it in the pump's log.
 #pragma once
 
-#include "BaseWnd.h"
-#include "ControlsTestSupport.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
+#include "foundation/controls/windows/BaseWnd.h"
 
 #include <memory>
 

@@ -19,7 +19,7 @@
 // The course scenes write their courses under "\Nand\Qv" of the device root.
 #pragma once
 
-#include "WindowBaseScenes.h"
+#include "foundation/controls/scenes/WindowBaseScenes.h"
 
 #include <vector>
 

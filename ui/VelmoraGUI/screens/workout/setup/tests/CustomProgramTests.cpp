@@ -1,8 +1,8 @@
 // The stage bar and the classic-programs page with its custom-program
 // editor: what it stores, what it shows and what a start carries.
-#include "CustomProgramScreen.h"
-#include "SetupMessages.h"
 #include "SetupTestSupport.h"
+#include "screens/workout/setup/CustomProgramScreen.h"
+#include "screens/workout/setup/SetupMessages.h"
 
 namespace setuptest {
 namespace {

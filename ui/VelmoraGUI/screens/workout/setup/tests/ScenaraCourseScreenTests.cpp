@@ -1,9 +1,9 @@
 // The virtual-course page on courses the engine reads from a folder of the
 // device root: leafing, choosing, starting, and the list changing under it.
 #include "Scenara.h"
-#include "ScenaraCourseScreen.h"
-#include "SetupMessages.h"
 #include "SetupTestSupport.h"
+#include "screens/workout/setup/ScenaraCourseScreen.h"
+#include "screens/workout/setup/SetupMessages.h"
 
 namespace setuptest {
 namespace {

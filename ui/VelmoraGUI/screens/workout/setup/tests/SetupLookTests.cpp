@@ -1,8 +1,8 @@
 // The look of the set-up pages on both screens in English, German and
 // Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes
 // them).
-#include "SceneLook.h"
-#include "SetupScenes.h"
+#include "foundation/controls/tests/SceneLook.h"
+#include "screens/workout/setup/scenes/SetupScenes.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The level, fitness-test, constant-watts, goal and target heart-rate pages:
 // what they show and what a start carries.
-#include "LevelScreen.h"
-#include "MessagePopup.h"
-#include "ProgramSetupScreen.h"
 #include "SetupTestSupport.h"
-#include "SprintTable.h"
-#include "TargetHeartRateScreen.h"
-#include "TreadmillUserDataScreen.h"
-#include "UserDataScreen.h"
-#include "ZoomPopup.h"
 #include "device/Corvix.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/popups/ZoomPopup.h"
+#include "screens/workout/setup/LevelScreen.h"
+#include "screens/workout/setup/ProgramSetupScreen.h"
+#include "screens/workout/setup/SprintTable.h"
+#include "screens/workout/setup/TargetHeartRateScreen.h"
+#include "screens/workout/setup/TreadmillUserDataScreen.h"
+#include "screens/workout/setup/UserDataScreen.h"
 
 #include <cstdio>
 

@@ -5,15 +5,15 @@
 // page's reports are read from what the pump dispatched to it.
 #pragma once
 
-#include "ConsoleMessages.h"
-#include "ControlsTestSupport.h"
 #include "DatabaseBuilder.h"
-#include "FieldControls.h"
 #include "GuiTestHooks.h"
-#include "ImageButton.h"
-#include "MenuScreen.h"
-#include "NumericKeypad.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
+#include "foundation/controls/values/FieldControls.h"
+#include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/ImageButton.h"
 #include "records/User.h"
 #include "settings/SystemSettings.h"
 #include "settings/WorkoutSettings.h"

@@ -2,12 +2,12 @@
 // resume, the program reports, the program change's answers, the lock.
 #include "WorkoutPageTestSupport.h"
 
-#include "WorkoutMessages.h"
 #include "device/MOTLINK.h"
 #include "device/Simulator.h"
-#include "media/MediaListEntry.h"
-#include "media/MediaMessages.h"
+#include "playback/MediaListEntry.h"
+#include "playback/MediaMessages.h"
 #include "programs/IProgram.h"
+#include "screens/workout/screen/WorkoutMessages.h"
 
 #include <gtest/gtest.h>
 

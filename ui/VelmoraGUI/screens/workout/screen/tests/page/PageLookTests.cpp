@@ -1,7 +1,7 @@
 // The look of the workout page on both screens; the countdown, the workout
 // and the simple view and the two notices also in German and Japanese.
-#include "WorkoutLookSupport.h"
-#include "WorkoutPageScenes.h"
+#include "screens/workout/screen/scenes/WorkoutPageScenes.h"
+#include "screens/workout/screen/tests/WorkoutLookSupport.h"
 
 namespace {
 

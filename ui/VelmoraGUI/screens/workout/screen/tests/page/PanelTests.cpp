@@ -2,7 +2,7 @@
 // strip over the enlarged video.
 #include "WorkoutPageTestSupport.h"
 
-#include "WorkoutMessages.h"
+#include "screens/workout/screen/WorkoutMessages.h"
 
 #include <gtest/gtest.h>
 

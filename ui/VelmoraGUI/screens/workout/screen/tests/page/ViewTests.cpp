@@ -3,7 +3,7 @@
 // the readout pickers.
 #include "WorkoutPageTestSupport.h"
 
-#include "WorkoutMessages.h"
+#include "screens/workout/screen/WorkoutMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // it builds itself), and a record to hand the refresh.
 #pragma once
 
-#include "ConsoleMessages.h"
-#include "ControlsTestSupport.h"
-#include "MessagePopup.h"
-#include "WorkoutScreen.h"
 #include "audio/SoundTest.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/tests/ControlsTestSupport.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/Workout.h"
+#include "screens/workout/screen/WorkoutScreen.h"
 
 #include <memory>
 

@@ -1,0 +1,264 @@
+// CQuestionPopup.
+#include "QuestionPopup.h"
+
+#include "device/MOTLINK.h"
+#include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
+#include "foundation/MemoryDC.h"
+#include "foundation/TextStyle.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "settings/KeyBeep.h"
+#include "settings/SystemSettings.h"
+
+#include "gui/CPaintDC.h"
+
+#include <cwchar>
+
+namespace {
+
+struct ModeLook {
+    int boxImageId;
+    bool bodyDrawn;
+    int titleBottom;
+};
+constexpr ModeLook kModes[kQuestionModeCount] = {
+    {137, true, 80}, {487, false, 80}, {487, false, 80}, {137, true, 80}, {137, true, 80}, {260, true, 60},
+};
+constexpr int kProgramMode = 1, kGoalMode = 2, kYesNoMode = 3, kHeartRateMode = 5, kResumeMode = 0;
+
+constexpr int kTitleLeft = 70, kTitleTop = 10;
+constexpr int kBodyStyle = 4;
+constexpr int kBodyInset = 20;
+constexpr int kResumeCaptionId = 156;
+// The close zone, large and 10-inch screen, in the popup's coordinates.
+constexpr RECT kCloseZoneLarge = {530, 10, 600, 70}, kCloseZoneSmall = {550, 10, 645, 70};
+constexpr double kFaded = 0.4, kFull = 1.0;
+
+// The program list: manual, intervals, weight loss, three custom programs.
+constexpr int kProgramCaptionIds[3] = {87, 14, 463};
+constexpr int kCustomWordId = 8;
+// The goal list: two distances (other ones on a bike), calories, distance.
+constexpr int kGoalDistanceIds[2] = {9, 10}, kBikeGoalDistanceIds[2] = {94, 95};
+constexpr int kCalorieGoalId = 17, kDistanceGoalId = 18;
+
+struct ChoiceCaption {
+    bool shown;
+    int id;  // 0: `text`
+    std::wstring text;
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CQuestionPopup, CTimerWnd)
+ON_MESSAGE(WM_BUTTON_CLICK, &CQuestionPopup::OnButtonClick)
+END_MESSAGE_MAP()
+
+CQuestionPopup::CQuestionPopup()
+    : _backgroundImage(GetImage(g_imageModule, kModes[kResumeMode].boxImageId)), _mode(kResumeMode), _enabled(1),
+      _closeImage(GetImage(g_imageModule, kQuestionCloseImageId)) {
+    SetPaintUnder(PaintUnder::kParent);
+    SetBackgroundImage(_backgroundImage);
+    AddReloadable(_backgroundImage);
+    AddReloadable(_closeImage);
+    _titleText.SetTextStyle(TextStyle(5));
+    _bodyText.SetTextStyle(TextStyle(kBodyStyle));
+    const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kModes[kResumeMode].titleBottom,
+                               kAnchorLeftTop, kTextCentreMiddle);
+    const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
+    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
+                              kTextLeftTop);
+}
+
+BOOL CQuestionPopup::Create(CWnd* parent, int left, int top, int right, int bottom) {
+    const BOOL created = CTimerWnd::Create(parent, left, top, right, bottom);
+    const OverlayMetrics& metrics = g_layoutMetrics->overlay;
+    const POINT leftButton = metrics.answerButtons[0], rightButton = metrics.answerButtons[1];
+    _finishButton.Create(this, g_imageModule, 548, 556, leftButton.x, leftButton.y, kQuestionFinish);
+    _resumeButton.Create(this, g_imageModule, 143, 144, rightButton.x, rightButton.y, kQuestionResume);
+    AddButton(&_finishButton);
+    AddButton(&_resumeButton);
+    for (int i = 0; i < kQuestionChoiceCount; ++i) {
+        const POINT at = metrics.choiceButtons[i];
+        _choiceButtons[i].Create(this, g_imageModule, 536, 537, at.x, at.y, kQuestionFirstChoice + i);
+        AddButton(&_choiceButtons[i]);
+    }
+    _yesButton.Create(this, g_imageModule, 264, 261, rightButton.x, rightButton.y, kQuestionYes);
+    _noButton.Create(this, g_imageModule, 262, 263, leftButton.x, leftButton.y, kQuestionNo);
+    AddButton(&_yesButton);
+    AddButton(&_noButton);
+    _resumeButton.CreateCaption(kResumeCaptionId, TextStyle(19), kCaptionInside, 0, 0);
+    _finishButton.Hide();
+    _resumeButton.Show();
+    return created;
+}
+
+CImageButton& CQuestionPopup::Button(int index) {
+    switch (index) {
+    case kQuestionFinish: return _finishButton;
+    case kQuestionResume: return _resumeButton;
+    case kQuestionYes: return _yesButton;
+    case kQuestionNo: return _noButton;
+    default: return _choiceButtons[index - kQuestionFirstChoice];
+    }
+}
+
+RECT CQuestionPopup::CloseZone() { return CSystemSettings::IsLargeScreen() ? kCloseZoneLarge : kCloseZoneSmall; }
+
+void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
+    if (mode < 0 || mode >= kQuestionModeCount) return;
+    for (CToggleButton& choice : _choiceButtons) choice.SetSelected(false);
+    SetStringIdOrEmpty(_titleText, (int)titleId);
+    _mode = mode;
+    BringWindowToTop();
+    const ModeLook& look = kModes[mode];
+    _backgroundImage = GetImage(g_imageModule, look.boxImageId);
+    SetBackgroundImage(_backgroundImage);
+    _backgroundImage->Load();
+    SetStringIdOrEmpty(_bodyText, (int)bodyId);
+    DressBody(mode);
+    const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
+    const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
+    _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
+                              kTextLeftTop);
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, look.titleBottom, kAnchorLeftTop,
+                               kTextCentreMiddle);
+    DressButtons(mode);
+    for (CToggleButton& choice : _choiceButtons) choice.SetCaptionStyles(TextStyle(12), TextStyle(11));
+    if (mode != kHeartRateMode) {
+        // The owner's notice rectangle stays; every other box is centred
+        // across the screen where the owner put the window's top.
+        const int left = CSystemSettings::GetScreenWidth() / 2 - boxWidth / 2;
+        const RECT rect{left, _windowRect.top, left + boxWidth, _windowRect.top + boxHeight};
+        SetWindowRect(&rect, TRUE);
+    }
+    Show();
+    Invalidate();
+}
+
+// Chinese and Japanese faces fill their whole cell with ideographs, so rows
+// one cell apart nearly touch. The heart-rate notice's rows stand as far
+// apart there as in the other languages, whose face leaves room inside its
+// cell: a row of the style's cell in that face, and ideographs of its em.
+void CQuestionPopup::DressBody(int mode) {
+    CTextStyle* style = TextStyle(kBodyStyle);
+    _bodyText.SetTextStyle(style);
+    _bodyText.SetRowPitch(0);
+    const LanguageFace face = FaceForLanguage((int)_systemSettings.GetLanguage());
+    if (mode != kHeartRateMode || face.charset == ANSI_CHARSET) return;
+    const LanguageFace other = FaceForLanguage(0);
+    LOGFONTW font = style->GetFont();
+    wcsncpy(font.lfFaceName, other.face, LF_FACESIZE - 1);
+    font.lfFaceName[LF_FACESIZE - 1] = 0;
+    font.lfCharSet = other.charset;
+    HDC dc = ::GetDC(nullptr);
+    HFONT otherFont = CreateFontIndirectW(&font);
+    HGDIOBJ previous = SelectObject(dc, otherFont);
+    TEXTMETRICW metrics{};
+    const BOOL measured = GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteObject(otherFont);
+    ::ReleaseDC(nullptr, dc);
+    if (!measured || metrics.tmHeight <= metrics.tmInternalLeading) return;
+    font = style->GetFont();
+    font.lfHeight = -(metrics.tmHeight - metrics.tmInternalLeading);  // negative: the em
+    _noticeStyle.SetFont(font, style->GetColour());
+    _bodyText.SetTextStyle(&_noticeStyle);
+    _bodyText.SetRowPitch(metrics.tmHeight);
+}
+
+void CQuestionPopup::DressButtons(int mode) {
+    mode == kResumeMode ? _resumeButton.Show() : _resumeButton.Hide();
+    mode == kYesNoMode ? _yesButton.Show() : _yesButton.Hide();
+    mode == kYesNoMode ? _noButton.Show() : _noButton.Hide();
+    std::array<ChoiceCaption, kQuestionChoiceCount> captions{};
+    if (mode == kProgramMode) {
+        // In club mode only the first three (no custom programs).
+        const bool club = _systemSettings.GetIsInClub();
+        for (int i = 0; i < 3; ++i) {
+            captions[i] = ChoiceCaption{true, kProgramCaptionIds[i], {}};
+            captions[3 + i] = ChoiceCaption{!club, 0, LoadUIString(kCustomWordId) + L" " + std::to_wstring(i + 1)};
+        }
+    } else if (mode == kGoalMode) {
+        const int* distances =
+            _systemSettings.GetMachineType() == MACHINE_BIKE ? kBikeGoalDistanceIds : kGoalDistanceIds;
+        captions[0] = ChoiceCaption{true, distances[0], {}};
+        captions[2] = ChoiceCaption{true, distances[1], {}};
+        captions[3] = ChoiceCaption{true, kCalorieGoalId, {}};
+        captions[5] = ChoiceCaption{true, kDistanceGoalId, {}};
+    }
+    for (int i = 0; i < kQuestionChoiceCount; ++i) {
+        CToggleButton& choice = _choiceButtons[i];
+        const ChoiceCaption& caption = captions[i];
+        if (!caption.shown) {
+            choice.Hide();
+            continue;
+        }
+        if (caption.id) choice.CreateCaption((UINT)caption.id, TextStyle(12), kCaptionInside, 0, 0);
+        else choice.CreateCaptionString(caption.text, TextStyle(12), kCaptionInside, 0, 0);
+        choice.Show();
+    }
+}
+
+void CQuestionPopup::SetButtonsLocked(bool locked) {
+    for (CImageButton* button : {&_finishButton, &_resumeButton, &_yesButton, &_noButton}) {
+        button->SetLocked(locked);
+        button->SetAlpha(locked ? kFaded : kFull);
+        button->Invalidate();
+    }
+    _enabled = !locked;
+    // The close image shows only while its zone reacts.
+    Invalidate();
+}
+
+void CQuestionPopup::EnableButtons() { SetButtonsLocked(false); }
+
+void CQuestionPopup::DisableButtons() { SetButtonsLocked(true); }
+
+bool CQuestionPopup::BeltStands() {
+    if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) return true;
+    unsigned short speed = 0;
+    // A speed that cannot be read counts as a belt that still turns.
+    if (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0) return true;
+    PlayKeyBeep();
+    return false;
+}
+
+void CQuestionPopup::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
+    ::PostMessageW(::GetParent(m_hWnd), message, wParam, lParam);
+    Hide();
+}
+
+LRESULT CQuestionPopup::OnButtonClick(WPARAM, LPARAM index) {
+    switch ((int)index) {
+    case kQuestionFinish: Answer(WM_WORKOUT_FINISH, 0, 0); break;
+    case kQuestionResume:
+        if (BeltStands()) Answer(WM_QUESTION_CHOICE, (WPARAM)-1, -1);
+        break;
+    case kQuestionYes: Answer(WM_QUESTION_YES, 0, 0); break;
+    case kQuestionNo: Answer(WM_QUESTION_NO, 0, 0); break;
+    default: Answer(WM_QUESTION_CHOICE, (WPARAM)index, _mode); break;
+    }
+    return 0;
+}
+
+void CQuestionPopup::OnLButtonUp(UINT, CPoint point) {
+    const RECT zone = CloseZone();
+    if (!CloseZoneLive() || !PtInRect(&zone, point)) return;
+    Hide();
+    ::PostMessageW(::GetParent(m_hWnd), WM_QUESTION_CHOICE, (WPARAM)-1, -1);
+}
+
+void CQuestionPopup::DrawContent(HDC back) {
+    _backgroundImage->Draw(back, 0, 0, true);
+    RECT drawn;
+    _titleText.Draw(&drawn, back, 0, 0);
+    if (kModes[_mode].bodyDrawn) _bodyText.Draw(&drawn, back, 0, 0);
+    if (CloseZoneLive()) {
+        const RECT zone = CloseZone();
+        const int x = (zone.left + zone.right - _closeImage->GetWidth()) / 2;
+        const int y = (zone.top + zone.bottom - _closeImage->GetHeight()) / 2;
+        _closeImage->Draw(back, x, y, true);
+    }
+}
