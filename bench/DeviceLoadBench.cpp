@@ -18,6 +18,9 @@
 // switches after the first hundred. The console starts at program speed 1,
 // so the workout takes its minutes in real time;
 // VELMORA_BENCH_WORKOUT_MINUTES gives a shorter one for a quick look.
+//
+// VELMORA_BENCH_DISPLAY=sdl runs the console in an SDL window on the X
+// display of DISPLAY (an Xvfb will do) instead of headless.
 #include "DeviceRunner.h"
 #include "device/Simulator.h"
 
@@ -138,6 +141,15 @@ int WorkoutMinutes() {
     return minutes > 0 ? minutes : kWorkoutMinutes;
 }
 
+// The device's display variables: headless unless VELMORA_BENCH_DISPLAY=sdl
+// asks for a window on DISPLAY.
+std::vector<std::string> DisplayEnvironment() {
+    const char* kind = std::getenv("VELMORA_BENCH_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    if (!kind || std::strcmp(kind, "sdl") != 0 || !display) return {};
+    return {"VELMORA_DISPLAY=sdl", std::string("DISPLAY=") + display};
+}
+
 // Stores an integer of the console's configuration, also one that has no row
 // yet (a setting still at its default).
 bool StoreConfig(e2e::Device& device, const std::string& name, int value) {
@@ -174,7 +186,9 @@ public:
         _device.StartSimulator();
         // The update manager looks at the console soon, so that its backup is
         // behind us when the measurements start.
-        _device.StartRunning({"VELMORA_SCREEN=1368x768", "VELMORA_RENOVA_WAIT_MS=1000"});
+        std::vector<std::string> environment = {"VELMORA_SCREEN=1368x768", "VELMORA_RENOVA_WAIT_MS=1000"};
+        for (std::string& entry : DisplayEnvironment()) environment.push_back(std::move(entry));
+        _device.StartRunning(environment);
     }
     e2e::Device& Device() { return _device; }
     const std::string& Root() const { return _device.Root(); }
@@ -317,6 +331,7 @@ void BM_WorkoutMemory(benchmark::State& state) {
         const double end = RssMiB(console);
         if (ConsolePid(device.Root()) != console) state.SkipWithError("the console restarted");
         state.counters["workout_minutes"] = minutes;
+        state.counters["sdl_window"] = DisplayEnvironment().empty() ? 0 : 1;
         state.counters["home_mib"] = home;
         state.counters["workout_peak_mib"] = peak;
         state.counters["after_workout_mib"] = after;
