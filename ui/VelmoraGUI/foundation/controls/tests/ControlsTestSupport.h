@@ -132,9 +132,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The back buffer's pixel (the surface the controls compose in).
-    static COLORREF BackPixel(int x, int y) { return GetPixel(g_backBuffer->GetHdc(), x, y); }
-
 private:
     guitest::TestWindow _main{RGB(0, 0, 0)};
 };

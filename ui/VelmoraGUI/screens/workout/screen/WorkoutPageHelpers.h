@@ -5,16 +5,7 @@
 #include "foundation/TextStyle.h"
 #include "programs/ProgramTable.h"
 
-#include <initializer_list>
-
 namespace workoutpage {
-
-// Whether a program number is one of a list.
-inline bool InList(int value, std::initializer_list<int> list) {
-    for (int v : list)
-        if (v == value) return true;
-    return false;
-}
 
 // A speed, incline or level target as the programs read it: times ten,
 // rounded.
