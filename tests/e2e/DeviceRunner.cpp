@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "core/DeviceRoot.h"
 #include "core/Version.h"
+#include "device/Simulator.h"
 #include "gui/Windows.h"
 
 #include <fcntl.h>
@@ -237,6 +238,17 @@ std::string Device::Sim(const std::string& line) const {
     // Exit status 0 and 1: the simulator answered, "ok ..." or "error ...".
     const bool answered = WIFEXITED(rc) && (WEXITSTATUS(rc) == 0 || WEXITSTATUS(rc) == 1);
     return answered ? reply : "error " + reply;
+}
+
+std::vector<std::string> Device::SimLines(const std::vector<std::string>& lines) const {
+    std::vector<std::string> replies;
+    CSimClient client;
+    const bool connected = client.Connect(_root + "/.system/sim.sock");
+    for (const std::string& line : lines) {
+        std::string reply;
+        replies.push_back(connected && client.Send(line, reply) ? reply : "error no reply to " + line);
+    }
+    return replies;
 }
 
 bool Device::SetConfig(const std::string& name, int value) const {

@@ -65,6 +65,10 @@ public:
     // One velmora-sim line; the simulator's reply line ("ok ...", "error
     // ..."), or "error " and velmora-sim's message when no simulator answered.
     std::string Sim(const std::string& line) const;
+    // Several lines over one connection to the simulator, sent one after
+    // the other without a program started for each (for steps that must
+    // come within a second); their reply lines, "error ..." where none came.
+    std::vector<std::string> SimLines(const std::vector<std::string>& lines) const;
     // An integer of the console's configuration database (system_config).
     bool SetConfig(const std::string& name, int value) const;
     // Ends every process of the device (by the records the layer keeps).

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -122,10 +123,11 @@ void PlayCore(e2e::Session& s, bool treadmill) {
     // The keys come within the workout's first interval (its first five
     // seconds, one second at program speed 5), so the workout keeps one
     // interval: nothing slow, such as a snapshot, stands before them.
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
-    if (treadmill) {
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Sim("key tap incline-up").rfind("ok", 0), 0u);
-    }
+    // They go over one connection, not a velmora-sim run each, which a busy
+    // machine can make take longer than that second.
+    std::vector<std::string> keys(5, "key tap speed-up");
+    if (treadmill) keys.insert(keys.end(), 3, "key tap incline-up");
+    for (const std::string& reply : s.device().SimLines(keys)) EXPECT_EQ(reply.rfind("ok", 0), 0u) << reply;
     s.Snapshot("running");
     EXPECT_TRUE(s.WaitFor("the keys taken",
                           [&] { return treadmill ? s.Status("belt_mph") > before + 0.3 : brake() > before; }));
