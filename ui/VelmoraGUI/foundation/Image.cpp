@@ -7,6 +7,7 @@
 #include "MemoryDC.h"
 #include "ResourceStream.h"
 #include "com/Imaging.h"
+#include "core/Files.h"
 #include "core/Resources.h"
 
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct CacheEntry {
     size_t bytes = 0;  // of the decoded bitmap; 0 while none
 };
 std::unordered_map<const CImage*, CacheEntry>& s_cacheEntries = *new std::unordered_map<const CImage*, CacheEntry>;
+// GetFileImage's images by path; as the entries, never destroyed.
+std::map<std::wstring, CFileImage*>& s_fileImages = *new std::map<std::wstring, CFileImage*>;
 uint64_t s_useClock = 0;
 size_t s_cachedBytes = 0;
 size_t s_budgetBytes = kImageCacheBudgetBytes;
@@ -36,6 +39,29 @@ size_t s_budgetBytes = kImageCacheBudgetBytes;
 void Touch(const CImage* image) {
     auto it = s_cacheEntries.find(image);
     if (it != s_cacheEntries.end()) it->second.lastUse = ++s_useClock;
+}
+
+void TrimCache(const CImage* keep);
+
+// Counts `bytes` more for a cached image (nothing for one made outside the
+// cache) and gives back other images' bitmaps when that goes over budget.
+void Charge(const CImage* image, size_t bytes) {
+    auto it = s_cacheEntries.find(image);
+    if (it == s_cacheEntries.end()) return;
+    it->second.bytes += bytes;
+    s_cachedBytes += bytes;
+    TrimCache(image);
+}
+
+void Refund(const CImage* image, size_t bytes) {
+    auto it = s_cacheEntries.find(image);
+    if (it == s_cacheEntries.end()) return;
+    it->second.bytes -= bytes;
+    s_cachedBytes -= bytes;
+}
+
+size_t DibBytes(int width, int height, int depth) {
+    return ((size_t)width * (size_t)depth + 31) / 32 * 4 * (size_t)height;
 }
 
 void Forget(const CImage* image) {
@@ -81,6 +107,7 @@ int CImage::LiveImages() { return s_liveImages; }
 void CImage::Unload() {
     _loadTried = false;
     _peekedValid = false;
+    DropScaled();
     if (!_bitmap) return;
     Forget(this);
     DeleteObject(_bitmap);
@@ -97,11 +124,7 @@ void CImage::SetBitmap(HBITMAP bitmap) {
     // opaque runs, which makes every transparent copy of it a memcpy per run
     // (one a row for a picture without key colour, such as a background).
     PlatformGdi_SetBitmapImmutable(_bitmap);
-    auto it = s_cacheEntries.find(this);
-    if (it == s_cacheEntries.end()) return;
-    it->second.bytes = (size_t)_header.bmWidthBytes * (size_t)std::abs(_header.bmHeight);
-    s_cachedBytes += it->second.bytes;
-    TrimCache(this);
+    Charge(this, (size_t)_header.bmWidthBytes * (size_t)std::abs(_header.bmHeight));
 }
 
 bool CImage::EnsureLoaded() {
@@ -157,6 +180,56 @@ void CImage::DrawStretched(HDC dc, int dstLeft, int dstTop, int dstRight, int ds
                                          srcBottom);
     else
         s_surface->DrawBitmap(dc, dstLeft, dstTop, dstRight, dstBottom, _bitmap, srcLeft, srcTop);
+}
+
+void CImage::DrawScaled(HDC dc, const RECT& place) {
+    if (!EnsureLoaded()) return;
+    const int w = place.right - place.left, h = place.bottom - place.top;
+    const bool stretched = w > 0 && h > 0 && (w != _header.bmWidth || h != _header.bmHeight);
+    if (stretched && ((_scaled && _scaledSize.cx == w && _scaledSize.cy == h) || MakeScaled(w, h))) {
+        s_surface->DrawBitmapTransparent(dc, place.left, place.top, place.right, place.bottom, _scaled, 0, 0, w, h);
+        return;
+    }
+    DrawStretched(dc, place.left, place.top, place.right, place.bottom, 0, 0, _header.bmWidth, _header.bmHeight, true);
+}
+
+bool CImage::MakeScaled(int width, int height) {
+    DropScaled();
+    // Same depth as the picture: the stretch moves its bytes unchanged, as
+    // a stretch onto the screen would, and the copy converts them as such a
+    // stretch does.
+    const WORD depth = _header.bmBitsPixel;
+    if (depth != 24 && depth != 32) return false;
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, depth, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP scaled = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = scaled ? CreateCompatibleDC(nullptr) : nullptr;
+    HGDIOBJ previous = dc ? SelectObject(dc, scaled) : nullptr;
+    if (!previous) {
+        if (dc) DeleteDC(dc);
+        if (scaled) DeleteObject(scaled);
+        return false;
+    }
+    // The key colour wherever the stretch leaves a pixel alone: the copy
+    // then leaves the target's pixel there, as the stretch onto it does.
+    FillRectColor(dc, RECT{0, 0, width, height}, KEY_COLOR);
+    s_surface->DrawBitmapTransparent(dc, 0, 0, width, height, _bitmap, 0, 0, _header.bmWidth, _header.bmHeight);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    PlatformGdi_SetBitmapImmutable(scaled);
+    _scaled = scaled;
+    _scaledSize = SIZE{width, height};
+    Charge(this, DibBytes(width, height, depth));
+    return true;
+}
+
+void CImage::DropScaled() {
+    if (!_scaled) return;
+    Refund(this, DibBytes(_scaledSize.cx, _scaledSize.cy, _header.bmBitsPixel));
+    DeleteObject(_scaled);
+    _scaled = nullptr;
+    _scaledSize = SIZE{};
 }
 
 HBITMAP CImage::LoadImageFromStream(IStream* stream) {
@@ -219,7 +292,29 @@ void CFileImage::SetPath(const std::wstring& path) {
 void CFileImage::Load() {
     if (_bitmap || _loadTried || _path.empty()) return;
     _loadTried = true;
+    _read = StampNow();
     SetBitmap(LoadBitmapFromFile(_path.c_str()));
+}
+
+void CFileImage::UnloadIfChanged() {
+    if ((_bitmap || _loadTried) && !Same(StampNow(), _read)) Unload();
+}
+
+CFileImage::Stamp CFileImage::StampNow() const {
+    Stamp stamp;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = _path.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(_path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return stamp;
+    FindClose(find);
+    stamp.sizeHigh = found.nFileSizeHigh;
+    stamp.sizeLow = found.nFileSizeLow;
+    stamp.written = found.ftLastWriteTime;
+    return stamp;
+}
+
+bool CFileImage::Same(const Stamp& a, const Stamp& b) {
+    return a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow && a.written.dwLowDateTime == b.written.dwLowDateTime &&
+           a.written.dwHighDateTime == b.written.dwHighDateTime;
 }
 
 // ---- decoding through the streams ----
@@ -249,12 +344,27 @@ CImage* GetImage(HMODULE module, int id) {
     return image;
 }
 
+CFileImage* GetFileImage(const std::wstring& path) {
+    auto it = s_fileImages.find(path);
+    if (it != s_fileImages.end()) return it->second;
+    auto* image = new CFileImage;
+    image->SetPath(path);
+    s_fileImages.emplace(path, image);
+    s_cacheEntries.emplace(image, CacheEntry{});
+    return image;
+}
+
 void FreeImageCache() {
     for (auto& [id, image] : g_imageCache) {
         delete image;
         s_cacheEntries.erase(image);
     }
     g_imageCache.clear();
+    for (auto& [path, image] : s_fileImages) {
+        delete image;
+        s_cacheEntries.erase(image);
+    }
+    s_fileImages.clear();
 }
 
 size_t SetImageCacheBudget(size_t bytes) {

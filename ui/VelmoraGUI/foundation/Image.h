@@ -9,8 +9,8 @@
 // keeps its opaque runs and a transparent copy moves them a memcpy each (a
 // picture without key colour, such as a page background, a memcpy a row).
 // CPngResourceImage decodes resource `id` of type "PNG_IMAGES" of an image
-// library; CFileImage a PNG file (the course list's pictures, owned by the
-// widget that makes them).
+// library; CFileImage a PNG file (the course list's pictures), either owned
+// by its maker or kept by the cache for its path (GetFileImage).
 //
 // Decoding waits for the first draw or GetBitmap: most of the pictures the
 // pages take at start-up belong to pages and popups not yet shown. A size
@@ -19,9 +19,9 @@
 // PlatformImaging_WholePngSize), so that the answer is the one decoding
 // gives; otherwise the picture is decoded then.
 //
-// GetImage keeps one image per id, made on the first request and kept until
-// FreeImageCache (when the main window goes): callers hold pointers and never
-// delete them. Bitmaps are decoded on first use and the cache's stay within
+// GetImage keeps one image per id, GetFileImage one per file path, made on
+// the first request and kept until FreeImageCache (when the main window
+// goes): callers hold pointers and never delete them. Bitmaps are decoded on first use and the cache's stay within
 // a byte budget (ImageCacheBudget.h). Every image draws through one shared
 // 1368 x 768 surface, made by the first image object and released with the
 // last. GUI thread only: the cache, the image count and the surface have no lock.
@@ -65,6 +65,12 @@ public:
     // (srcLeft, srcTop), never stretched.
     void DrawStretched(HDC dc, int dstLeft, int dstTop, int dstRight, int dstBottom, int srcLeft, int srcTop,
                        int srcRight, int srcBottom, bool transparent);
+    // The whole picture stretched onto `place`, KEY_COLOR see-through: the
+    // pixels of DrawStretched. The stretched picture (of a 24- or 32-bit
+    // bitmap) is kept with the bitmap for the last size asked for, so that
+    // drawing it again at that size is a transparent copy without
+    // stretching; it counts in the cache's budget as the bitmap does.
+    void DrawScaled(HDC dc, const RECT& place);
 
     // Decodes the PNG the stream holds into a DIB section; null on failure.
     static HBITMAP LoadImageFromStream(IStream* stream);
@@ -87,9 +93,15 @@ private:
     bool EnsureLoaded();
     // The header's size once loaded; before that the peeked size, or Load.
     SIZE Size();
+    // The bitmap stretched to width x height into _scaled; false (nothing
+    // kept) for an indexed bitmap or when no bitmap can be made.
+    bool MakeScaled(int width, int height);
+    void DropScaled();
 
     SIZE _peeked{};
     bool _peekedValid = false;
+    HBITMAP _scaled = nullptr;
+    SIZE _scaledSize{};
 
     static int s_liveImages;
     static CMemoryDC* s_surface;
@@ -116,16 +128,35 @@ public:
     // The file (device path) to load on first use.
     void SetPath(const std::wstring& path);
     void Load() override;
+    // Unloads the picture when its file's size or last write time is no
+    // longer the one it was read with (the file was rewritten, removed or
+    // made since), so that the next draw reads the file again; a picture not
+    // read yet is left alone. One look at the file's folder entry.
+    void UnloadIfChanged();
 
 private:
+    // The file's size and last write time; all 0 for a file not found.
+    struct Stamp {
+        DWORD sizeHigh = 0, sizeLow = 0;
+        FILETIME written{};
+    };
+    Stamp StampNow() const;
+    static bool Same(const Stamp& a, const Stamp& b);
+
     std::wstring _path;
+    Stamp _read;  // the file's stamp when it was last read
 };
 
 // The cached image of `id`, made from `module` on the first request (later
 // requests return it whatever module they name) and decoded on first use.
 // Never null.
 CImage* GetImage(HMODULE module, int id);
-// Deletes every cached image; a later GetImage decodes again.
+// The cached image of the PNG file at `path` (a device path, one image for
+// each spelling), made on the first request and decoded on first use; its
+// bitmap counts in the cache's budget. Never null.
+CFileImage* GetFileImage(const std::wstring& path);
+// Deletes every cached image, GetFileImage's too; a later GetImage decodes
+// again.
 void FreeImageCache();
 
 // Decoding through the two streams; null on failure.

@@ -1,12 +1,13 @@
 // The image cache's byte budget.
 //
-// The decoded bitmaps of the images GetImage keeps stay within the budget
+// The decoded bitmaps of the images GetImage and GetFileImage keep, with
+// their stretched pictures (CImage::DrawScaled), stay within the budget
 // together: a decode that goes over it gives back the bitmaps used longest
 // ago (the pictures of pages no longer shown), never the one just decoded,
 // which its draw then uses at once. A picture given back is decoded again
 // when next drawn; a handle from GetBitmap stays valid until another cached
-// picture is decoded. Images made outside the cache (file images) do not
-// count. GUI thread only, as the cache.
+// picture is decoded. Images made outside the cache (a file image its owner
+// made) do not count. GUI thread only, as the cache.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Images and the image cache: decoding from an image library into DIB
 // sections, exact colours and the key colour through decoding and drawing,
-// the cache's sharing and its empty images, its byte budget, file images.
+// the stretched picture kept for a size, the cache's sharing and its empty
+// images, its byte budget, file images and their files changing.
 #include "FoundationTestSupport.h"
 #include "PngSamples.h"
 #include "foundation/DibImageSink.h"
@@ -9,6 +10,9 @@
 #include "foundation/MemoryDC.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 using foundationtest::Surface;
 using namespace pngtest;
@@ -211,6 +215,61 @@ TEST_F(ImageTest, DrawPartAndDrawStretched) {
     EXPECT_EQ(target.Row(0, 1, 5), (std::vector<COLORREF>{kBackground, kRed, KEY_COLOR, kGreen, kBackground}));
 }
 
+TEST_F(ImageTest, DrawScaledGivesThePixelsOfTheStretchedDrawAtEverySize) {
+    // Enlarged twice running (the second from the kept picture), shrunk,
+    // partly outside the target, unstretched, then the first size again.
+    const RECT places[] = {{1, 1, 10, 6}, {1, 1, 10, 6}, {0, 0, 3, 1}, {-3, -2, 8, 7}, {2, 1, 6, 3}, {1, 1, 10, 6}};
+    for (int id : {kRgb, kAlpha, kPalette}) {
+        CImage* image = GetImage(module, id);
+        const int w = image->GetWidth(), h = image->GetHeight();
+        for (const RECT& place : places) {
+            SCOPED_TRACE(::testing::Message() << id << " onto " << ::testing::PrintToString(place));
+            Surface stretched(10, 7, kBackground), scaled(10, 7, kBackground);
+            image->DrawStretched(stretched.Dc(), place.left, place.top, place.right, place.bottom, 0, 0, w, h, true);
+            image->DrawScaled(scaled.Dc(), place);
+            for (int y = 0; y < 7; ++y) EXPECT_EQ(scaled.Row(y, 0, 10), stretched.Row(y, 0, 10)) << "row " << y;
+        }
+    }
+}
+
+TEST_F(ImageTest, AFileImageIsReadAgainOnlyOnceItsFileChanged) {
+    namespace fs = std::filesystem;
+    const std::string file = "Nand Flash/course.png";
+    const fs::file_time_type written = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto put = [&](const std::string& png, fs::file_time_type time) {
+        root.WriteHostFile(file, png);
+        fs::last_write_time(root.HostPath(file), time);
+    };
+    auto colour = [](CImage* image) {
+        Surface target(1, 1, kBackground);
+        image->Draw(target.Dc(), 0, 0, false);
+        return target.At(0, 0);
+    };
+    const std::string red = MakeRgbPng(4, 2, std::vector<uint32_t>(8, kRed));
+    const std::string green = MakeRgbPng(4, 2, std::vector<uint32_t>(8, kGreen));
+    ASSERT_EQ(red.size(), green.size());
+
+    CFileImage* image = GetFileImage(L"\\nand flash\\course.png");
+    EXPECT_EQ(GetFileImage(L"\\nand flash\\course.png"), image);
+    EXPECT_EQ(image->GetWidth(), 0);  // no file yet
+    put(red, written);
+    image->UnloadIfChanged();
+    EXPECT_EQ(colour(image), kRed);
+    const HBITMAP first = image->GetBitmap();
+    image->UnloadIfChanged();
+    EXPECT_EQ(image->GetBitmap(), first) << "an unchanged file is not read again";
+
+    put(green, written + std::chrono::seconds(1));  // the same size, written later
+    image->UnloadIfChanged();
+    EXPECT_EQ(colour(image), kGreen);
+    put(MakeRgbPng(8, 2, std::vector<uint32_t>(16, kRed)), written + std::chrono::seconds(1));  // another size only
+    image->UnloadIfChanged();
+    EXPECT_EQ(image->GetWidth(), 8);
+    std::remove(root.HostPath(file).c_str());
+    image->UnloadIfChanged();
+    EXPECT_EQ(image->GetBitmap(), nullptr);
+}
+
 TEST_F(ImageTest, FileImagesLoadOnFirstUseAndShareTheSurface) {
     root.WriteHostFile("Nand Flash/course.png", RgbPicture());
     EXPECT_EQ(CImage::LiveImages(), 0);
@@ -291,6 +350,19 @@ TEST_F(ImageCacheBudget, ThePictureUsedLongestAgoGoesFirst) {
     EXPECT_TRUE(Alive(a));
     EXPECT_FALSE(Alive(b));
     EXPECT_EQ(GetImage(module, kFirst)->GetBitmap(), a);
+}
+
+TEST_F(ImageCacheBudget, AStretchedPictureCountsWithItsBitmapUntilReplacedOrGivenBack) {
+    CImage* image = GetImage(module, kFirst);
+    Surface target(2 * kSide, 2 * kSide, kBackground);
+    image->DrawScaled(target.Dc(), RECT{0, 0, 2 * kSide, 2 * kSide});
+    EXPECT_EQ(ImageCacheBytes(), 5 * kPictureBytes);                   // over the budget: the picture drawn is kept
+    image->DrawScaled(target.Dc(), RECT{0, 0, kSide / 2, kSide / 2});  // another size replaces it
+    EXPECT_EQ(ImageCacheBytes(), kPictureBytes + kPictureBytes / 4);
+    for (int id = kFirst + 1; id <= kFirst + 3; ++id) Drawn(id);
+    EXPECT_EQ(ImageCacheBytes(), 3 * kPictureBytes) << "given back with its bitmap";
+    FreeImageCache();
+    EXPECT_EQ(ImageCacheBytes(), 0u);
 }
 
 TEST_F(ImageCacheBudget, APictureOverTheWholeBudgetStillDrawsAndALowerBudgetGivesBackAtOnce) {

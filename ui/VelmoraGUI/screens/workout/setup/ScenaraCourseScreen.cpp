@@ -112,10 +112,10 @@ void CScenaraCourseScreen::BuildCourseList() {
     _courses.resize((size_t)count);
     for (int i = 0; i < count; ++i) {
         CourseEntry& entry = _courses[(size_t)i];
-        entry.picture = std::make_unique<CFileImage>();
         // Decoded when first shown (PaintPage), so that making the page
-        // reads only the picture of the course it shows.
-        entry.picture->SetPath(QV_GetWorkoutImage(i).GetBuffer());
+        // reads only the picture of the course it shows; kept by the image
+        // cache for the next showing while its file stays the same.
+        entry.picture = GetFileImage(QV_GetWorkoutImage(i).GetBuffer());
         entry.name = QV_GetWorkoutName(i).GetBuffer();
     }
     // An index from the old list may point past the new one, or at another
@@ -135,9 +135,9 @@ void CScenaraCourseScreen::Show() {
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
     SelectCategory(kOwnTab);
     for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
-    // Each picture is read again (the content may have changed on its
-    // files); the one on show loads as it is painted.
-    for (CourseEntry& entry : _courses) entry.picture->Unload();
+    // The content may have changed on its files: each picture's file is
+    // looked at again when the picture is next painted.
+    for (CourseEntry& entry : _courses) entry.fileLooked = false;
     if (CImageButton* go = GoButton()) go->Hide();
     _detail = false;
     _currentIndex = 0;
@@ -183,14 +183,12 @@ LRESULT CScenaraCourseScreen::OnCourseStep(WPARAM, LPARAM direction) {
 
 void CScenaraCourseScreen::PaintPage(HDC dc) {
     if (_detail || _currentIndex >= (int)_courses.size()) return;
-    const CourseEntry& entry = _courses[(size_t)_currentIndex];
-    CFileImage* picture = entry.picture.get();
-    picture->Load();
-    if (picture->GetBitmap()) {
-        const RECT& frame = g_layoutMetrics->menu.courseList.frame;
-        picture->DrawStretched(dc, frame.left, frame.top, frame.right, frame.bottom, 0, 0, picture->GetWidth(),
-                               picture->GetHeight(), true);
+    CourseEntry& entry = _courses[(size_t)_currentIndex];
+    if (!entry.fileLooked) {
+        entry.picture->UnloadIfChanged();
+        entry.fileLooked = true;
     }
+    entry.picture->DrawScaled(dc, g_layoutMetrics->menu.courseList.frame);
     if (g_courseName != entry.name || !_listItem.IsWindowVisible()) {
         SetCourseName(entry.name);
         _listItem.Show();

@@ -21,13 +21,13 @@
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 struct CourseEntry {
-    std::unique_ptr<CFileImage> picture;
+    CFileImage* picture = nullptr;  // the image cache's (GetFileImage)
     std::wstring name;
+    bool fileLooked = false;  // the picture's file looked at since the page showed
 };
 
 // The name of the course shown: the page's paint writes it, the strip reads it.

@@ -5,6 +5,9 @@
 #include "screens/workout/setup/ScenaraCourseScreen.h"
 #include "screens/workout/setup/SetupMessages.h"
 
+#include <chrono>
+#include <filesystem>
+
 namespace setuptest {
 namespace {
 
@@ -136,6 +139,29 @@ TEST_F(CourseTest, AStartOnACourseTheEngineNoLongerHoldsPostsNothing) {
     EXPECT_FALSE(page->IsDetailMode());
     ConsoleKey(page, kConsoleKeyGo);
     EXPECT_EQ(Count(WM_WORKOUT_BEGIN), 0);
+}
+
+TEST_F(CourseTest, APictureIsKeptWhileItsFileStaysAndShowsTheNewFileOnceChanged) {
+    Open({"Lakes"});
+    const HBITMAP first = page->Courses()[0].picture->GetBitmap();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Pixel(FrameCentre().x, FrameCentre().y), RGB(0, 200, 90));
+    auto showAgain = [&] {
+        page->Hide();
+        page->Show();
+        Pump();
+    };
+    showAgain();
+    EXPECT_EQ(page->Courses()[0].picture->GetBitmap(), first);
+
+    // The same size of file, another colour, written later.
+    namespace fs = std::filesystem;
+    const std::string still = DeviceRoot().HostPath("nand/qv/c0.png");
+    const fs::file_time_type before = fs::last_write_time(still);
+    DeviceRoot().WriteHostFile("nand/qv/c0.png", controlstest::Picture(64, 36, RGB(200, 30, 30)));
+    fs::last_write_time(still, before + std::chrono::seconds(1));
+    showAgain();
+    EXPECT_EQ(Pixel(FrameCentre().x, FrameCentre().y), RGB(200, 30, 30));
 }
 
 TEST_F(CourseTest, ALongNameIsClippedAndAMissingPictureLeavesTheFrameEmpty) {
