@@ -223,8 +223,8 @@ void MovePixels(BYTE* d, const BYTE* s, int n, size_t step, size_t sstep) {
 // The opaque runs [first, end) of source row s cut to source columns
 // [from, to), onto target row d (the target pixel of source column x is
 // x + dx).
-void CopyOpaqueRunsRow(BYTE* d, const BYTE* s, const OpaqueRun* first, const OpaqueRun* end, int from, int to,
-                       int dx, size_t step, size_t sstep) {
+void CopyOpaqueRunsRow(BYTE* d, const BYTE* s, const OpaqueRun* first, const OpaqueRun* end, int from, int to, int dx,
+                       size_t step, size_t sstep) {
     for (const OpaqueRun* r = first; r != end; ++r) {
         if (r->end <= from) continue;
         if (r->begin >= to) break;

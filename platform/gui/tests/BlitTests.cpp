@@ -315,16 +315,16 @@ TEST(TransparentImage, StretchedRowsMatchThePixelRule) {
     struct Copy {
         int w, h, sx, sy, sw, sh;
     };
-    const Copy copies[] = {{27, 16, 0, 0, kSw, kSh}, {20, 17, 3, 2, 9, 5}, {25, 13, -2, -1, 8, 4},
-                           {kSw, 6, 0, 0, kSw, kSh}, {kSw, 3, 0, 0, kSw, kSh},  {7, 11, -2, 1, 7, 3},
+    const Copy copies[] = {{27, 16, 0, 0, kSw, kSh}, {20, 17, 3, 2, 9, 5},     {25, 13, -2, -1, 8, 4},
+                           {kSw, 6, 0, 0, kSw, kSh}, {kSw, 3, 0, 0, kSw, kSh}, {7, 11, -2, 1, 7, 3},
                            {6, 4, 4, -1, 6, 5}};
     for (bool keyed : {true, false})
         for (int sbpp : {24, 32})
             for (int bpp : {24, 32})
                 for (const Copy& c : copies) {
-                    SCOPED_TRACE(testing::Message() << (keyed ? "keyed " : "plain ") << sbpp << " to " << bpp
-                                                    << " bits, " << c.w << "x" << c.h << " from " << c.sx << ","
-                                                    << c.sy << " " << c.sw << "x" << c.sh);
+                    SCOPED_TRACE(testing::Message()
+                                 << (keyed ? "keyed " : "plain ") << sbpp << " to " << bpp << " bits, " << c.w << "x"
+                                 << c.h << " from " << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh);
                     Canvas src(kSw, kSh, Dib(sbpp));
                     src.Set(in);
                     Canvas dst(c.w, c.h, Dib(bpp));
@@ -342,8 +342,7 @@ TEST(TransparentImage, StretchedRowsMatchThePixelRule) {
                         }
                     if (keyed)
                         ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, kKey));
-                    else
-                        ASSERT_TRUE(StretchBlt(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+                    else ASSERT_TRUE(StretchBlt(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
                     EXPECT_EQ(dst.Pixels(), expected);
                 }
 }

@@ -110,14 +110,12 @@ void CHomeScreen::DarkenScreen(double factor) {
     for (int top = 0; top < rows; top += kDarkenBandRows) {
         const int bottom = std::min(rows, top + kDarkenBandRows);
         const int shownBottom = std::min(h, bottom);
-        if (top < shownBottom)
-            BitBlt(_capture.GetHdc(), 0, top, w, shownBottom - top, screen, 0, top, SRCCOPY);
+        if (top < shownBottom) BitBlt(_capture.GetHdc(), 0, top, w, shownBottom - top, screen, 0, top, SRCCOPY);
         // Bottom-up: the band's last row comes first in memory.
         BITMAPINFOHEADER band = header;
         band.biHeight = bottom - top;
         ScalePixels(static_cast<BYTE*>(_capture.GetBits()) + (size_t)(rows - bottom) * stride, &band, factor);
-        if (top < shownBottom)
-            BitBlt(screen, 0, top, w, shownBottom - top, _capture.GetHdc(), 0, top, SRCCOPY);
+        if (top < shownBottom) BitBlt(screen, 0, top, w, shownBottom - top, _capture.GetHdc(), 0, top, SRCCOPY);
     }
     ::ReleaseDC(nullptr, screen);
 }
