@@ -85,10 +85,8 @@ TEST_F(VersionTest, AFileRewrittenInPlaceGivesItsNewRecord) {
         const char* hostFile;
         std::wstring version;  // empty: no record
     } cases[] = {
-        {VELMORA_TEST_MODULE, L"1,2,3,4"},
-        {VELMORA_PLATFORM_CORE, L"(the project's)"},
-        {VELMORA_TEST_MODULE_DOTTED, L"1.2.3.4"},
-        {VELMORA_TEST_MODULE_BARE, L""},
+        {VELMORA_TEST_MODULE, L"1,2,3,4"},        {VELMORA_PLATFORM_CORE, L"(the project's)"},
+        {VELMORA_TEST_MODULE_DOTTED, L"1.2.3.4"}, {VELMORA_TEST_MODULE_BARE, L""},
         {VELMORA_TEST_MODULE, L"1,2,3,4"},
     };
     for (const Case& c : cases) {
