@@ -1,8 +1,9 @@
 // What the console's GUI benchmarks share: the console set up as the main
 // window sets it up at start-up (the built packs in a device root of its
 // own, the image library of the screen, the English texts and styles, the
-// layout metrics, the back buffer), the message pump run dry, and the
-// fastest memcpy of a number of bytes, the yardstick of their ratios.
+// layout metrics, the back buffer), the message pump run dry, the
+// fastest memcpy of a number of bytes, the yardstick of their ratios, and a
+// page switch timed against a frame's memcpy.
 #pragma once
 
 #include "TestSupport.h"
@@ -12,6 +13,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "gui/internal/Screen.h"
 
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace benchconsole {
@@ -44,6 +47,34 @@ inline double MemcpySeconds(size_t bytes) {
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
+}
+
+// Each iteration switches from a page of the menu background to the page
+// `show` brings up (the first page hidden, the next shown, the loop run
+// until every window has painted); `hide` takes it down again, untimed.
+// The counter "memcpy_ratio": the switch against one memcpy of the
+// width x height x 3 frame.
+inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, int height,
+                             const std::function<void()>& show, const std::function<void()>& hide) {
+    constexpr int kMenuBackground = 104;
+    CPageWnd from(parent);
+    from.SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
+    from.Show();
+    Drain();
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        from.Hide();
+        show();
+        Drain();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        hide();
+        from.Show();
+        Drain();
+        state.ResumeTiming();
+    }
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)width * height * 3);
 }
 
 class Console {

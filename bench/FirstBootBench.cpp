@@ -2,7 +2,9 @@
 // with 20 networks in range (the step shown, the networks listed from a
 // fresh scan of the radio, the rows filled and the first full paint), against
 // one memcpy of the 1368 x 768 x 3 frame in the same run (the counter
-// "memcpy_ratio").
+// "memcpy_ratio"); and the switch from another page to the first-boot page
+// (its language step shown and fully painted), against the same memcpy
+// (goal at most 4).
 #include "BenchConsole.h"
 #include "KVTWifiInterface.h"
 #include "StandInWifi.h"
@@ -64,5 +66,18 @@ void BM_FirstBootWifiStep(benchmark::State& state) {
     g_wifiInterface = nullptr;
 }
 BENCHMARK(BM_FirstBootWifiStep)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToFirstBootPage(benchmark::State& state) {
+    benchconsole::Console console(kWidth, kHeight);
+    CWnd main;
+    main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+    auto page = std::make_unique<CFirstBootSetupScreen>(&main);
+    Drain();
+    benchconsole::TimeSwitchToPage(
+        state, &main, kWidth, kHeight, [&] { page->Show(); }, [&] { page->Hide(); });
+    page.reset();
+    main.DestroyWindow();
+}
+BENCHMARK(BM_SwitchToFirstBootPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,9 @@
 //   the update card's version.xml, the board queries and the network lines,
 //   then the first full paint), against one memcpy of the frame in the same
 //   run (the counter "memcpy_ratio");
+// - the switch from another page to the settings page in settings access (the
+//   page opened and fully painted), against one memcpy of the 1368 x 768 x 3
+//   frame (the counter "memcpy_ratio", goal at most 4);
 // - the Service log section's paint with 5,000 events, which reloads the log
 //   at every paint, against the bare ServiceLog::LoadEvents of those rows in
 //   the same run (the counter "load_ratio").
@@ -70,6 +73,15 @@ void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
     state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)kWidth * kHeight * 4);
 }
 BENCHMARK(BM_SettingsOpenInServiceAccess)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToSettingsPage(benchmark::State& state) {
+    Console console;
+    CSettingsScreen page(console.Main());
+    Drain();
+    benchconsole::TimeSwitchToPage(
+        state, console.Main(), kWidth, kHeight, [&] { page.Open(ACCESS_SETTINGS); }, [&] { page.Hide(); });
+}
+BENCHMARK(BM_SwitchToSettingsPage)->Unit(benchmark::kMillisecond);
 
 void FillServiceLog() {
     CSqliteDatabase db;

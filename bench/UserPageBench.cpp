@@ -5,7 +5,9 @@
 //   in the same run (the counter "select_ratio");
 // - the switch from the profile to the history view (the show of the
 //   calendar, its month query and the first full paint), against one memcpy
-//   of the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio").
+//   of the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio");
+// - the switch from another page to the user page's profile (the page
+//   shown and fully painted), against the same memcpy (goal at most 4).
 #include "BenchConsole.h"
 #include "DatabaseBuilder.h"
 #include "foundation/ProgramGlobals.h"
@@ -58,6 +60,7 @@ public:
         page->SendMessage(WM_BUTTON_CLICK, 0, index);
         Drain();
     }
+    CWnd* Main() { return &_main; }
     std::unique_ptr<CUserScreen> page;
 
 private:
@@ -165,5 +168,13 @@ void BM_ProfileToHistory(benchmark::State& state) {
         total / (double)state.iterations() / benchconsole::MemcpySeconds((size_t)kWidth * kHeight * 3);
 }
 BENCHMARK(BM_ProfileToHistory)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToUserPage(benchmark::State& state) {
+    PageConsole console;
+    console.page->SetEntryMode(USER_PROFILE);
+    benchconsole::TimeSwitchToPage(
+        state, console.Main(), kWidth, kHeight, [&] { console.page->Show(); }, [&] { console.page->Hide(); });
+}
+BENCHMARK(BM_SwitchToUserPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

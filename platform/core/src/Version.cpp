@@ -12,7 +12,9 @@
 
 #include <cstring>
 #include <cwctype>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,8 +56,27 @@ struct Section {
     uint32_t name;
 };
 
+// The index of the section that held the record, by file: the settings page
+// asks for the same file's version at each opening, and looking at the
+// section there first reads three headers instead of every section's. The
+// section's name is checked each time, so a file rewritten with another
+// layout is searched again.
+std::mutex g_hintsMutex;
+std::unordered_map<std::string, uint64_t> g_sectionHints;
+
+uint64_t SectionHint(const std::string& hostPath) {
+    std::lock_guard<std::mutex> lock(g_hintsMutex);
+    auto it = g_sectionHints.find(hostPath);
+    return it == g_sectionHints.end() ? 0 : it->second;
+}
+
+void KeepSectionHint(const std::string& hostPath, uint64_t index) {
+    std::lock_guard<std::mutex> lock(g_hintsMutex);
+    g_sectionHints[hostPath] = index;
+}
+
 template <class Ehdr, class Shdr>
-bool FindSection(const File& file, std::string& content) {
+bool FindSection(const File& file, const std::string& hostPath, std::string& content) {
     Ehdr eh;
     if (!file.Read(0, &eh, sizeof eh) || eh.e_shentsize != sizeof(Shdr) || eh.e_shoff == 0) return false;
     auto readSection = [&](uint64_t index, Section& s) {
@@ -77,15 +98,22 @@ bool FindSection(const File& file, std::string& content) {
     Section names;
     if (!readSection(strIndex, names)) return false;
     const size_t wanted = std::strlen(kSectionName) + 1;
-    for (uint64_t i = 1; i < count; ++i) {
-        Section s;
-        if (!readSection(i, s) || s.name >= names.size || names.size - s.name < wanted) continue;
+    auto named = [&](uint64_t i, Section& s) {
+        if (!readSection(i, s) || s.name >= names.size || names.size - s.name < wanted) return false;
         char name[64] = {};
-        if (!file.Read(names.offset + s.name, name, wanted) || std::memcmp(name, kSectionName, wanted) != 0) continue;
+        return file.Read(names.offset + s.name, name, wanted) && std::memcmp(name, kSectionName, wanted) == 0;
+    };
+    auto take = [&](uint64_t i, const Section& s) {
         if (s.size == 0 || s.size > kMaxSection) return false;
+        KeepSectionHint(hostPath, i);
         content.resize(s.size);
         return file.Read(s.offset, content.data(), s.size);
-    }
+    };
+    Section s;
+    const uint64_t hint = SectionHint(hostPath);
+    if (hint > 0 && hint < count && named(hint, s)) return take(hint, s);
+    for (uint64_t i = 1; i < count; ++i)
+        if (named(i, s)) return take(i, s);
     return false;
 }
 
@@ -98,8 +126,8 @@ bool ReadRecord(const std::string& hostPath, std::vector<std::pair<std::wstring,
         ident[EI_DATA] != ELFDATA2LSB)
         return false;
     std::string content;
-    bool found = ident[EI_CLASS] == ELFCLASS64   ? FindSection<Elf64_Ehdr, Elf64_Shdr>(file, content)
-                 : ident[EI_CLASS] == ELFCLASS32 ? FindSection<Elf32_Ehdr, Elf32_Shdr>(file, content)
+    bool found = ident[EI_CLASS] == ELFCLASS64   ? FindSection<Elf64_Ehdr, Elf64_Shdr>(file, hostPath, content)
+                 : ident[EI_CLASS] == ELFCLASS32 ? FindSection<Elf32_Ehdr, Elf32_Shdr>(file, hostPath, content)
                                                  : false;
     if (!found) return false;
     content = content.substr(0, content.find('\0'));

@@ -78,6 +78,31 @@ TEST_F(VersionTest, FailuresSayWhatWasMissing) {
     }
 }
 
+// The record's section is looked for first where it was last found: files of
+// other layouts written over one path in turn each give their own record.
+TEST_F(VersionTest, AFileRewrittenInPlaceGivesItsNewRecord) {
+    struct Case {
+        const char* hostFile;
+        std::wstring version;  // empty: no record
+    } cases[] = {
+        {VELMORA_TEST_MODULE, L"1,2,3,4"},        {VELMORA_PLATFORM_CORE, L"(the project's)"},
+        {VELMORA_TEST_MODULE_DOTTED, L"1.2.3.4"}, {VELMORA_TEST_MODULE_BARE, L""},
+        {VELMORA_TEST_MODULE, L"1,2,3,4"},
+    };
+    for (const Case& c : cases) {
+        Install(c.hostFile, "nand flash/Program.exe");
+        DWORD error = 0;
+        const std::wstring version = FileVersion(L"\\Nand Flash\\Program.exe", &error);
+        if (c.version.empty()) {
+            EXPECT_EQ(error, (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND) << c.hostFile;
+        } else if (c.version[0] == L'(') {
+            EXPECT_EQ(std::count(version.begin(), version.end(), L','), 3) << c.hostFile;
+        } else {
+            EXPECT_EQ(version, c.version) << c.hostFile;
+        }
+    }
+}
+
 TEST_F(VersionTest, QueriesCheckBufferAndName) {
     Install(VELMORA_TEST_MODULE, "v.dll");
     DWORD size = GetFileVersionInfoSizeW(L"\\v.dll", nullptr);

@@ -9,8 +9,10 @@
 #include "core/Sync.h"
 #include "gui/internal/Screen.h"
 
+#include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 struct AfxAccess {
@@ -27,6 +29,9 @@ struct AfxState {
     std::unordered_map<HWND, CWnd*> permanent;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
     std::set<std::wstring> classes;
+    // The name each set of arguments was registered under: every window the
+    // console makes asks again with the same arguments.
+    std::map<std::tuple<UINT, HCURSOR, HBRUSH, HICON>, const wchar_t*> registered;
 };
 
 AfxState& A() {
@@ -95,6 +100,12 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+    const auto key = std::make_tuple(classStyle, cursor, background, icon);
+    {
+        std::lock_guard<std::mutex> lock(A().mutex);
+        auto known = A().registered.find(key);
+        if (known != A().registered.end()) return known->second;
+    }
     std::wstring name = plat::Format(L"Afx:%x:%p:%p:%p", classStyle, (void*)cursor, (void*)background, (void*)icon);
     std::lock_guard<std::mutex> lock(A().mutex);
     auto [it, added] = A().classes.insert(name);
@@ -112,6 +123,7 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
             return nullptr;
         }
     }
+    A().registered[key] = it->c_str();
     return it->c_str();
 }
 

@@ -200,41 +200,48 @@ void KeyedRow24(BYTE* d, const BYTE* s, int n, Bgrx key) {
     KeyedRow(d, s, n - i, 3, key);
 }
 
-// A transparent copy between surfaces of one format from the source's opaque
+// Moves n pixels between direct-colour rows as the keyed row copy moves
+// them: B, G, R, and a 32-bit target's fourth byte from a 32-bit source,
+// else 0.
+void MovePixels(BYTE* d, const BYTE* s, int n, size_t step, size_t sstep) {
+    if (n <= 0) return;
+    if (step == sstep) {
+        std::memcpy(d, s, (size_t)n * step);
+    } else if (step == 3) {
+        // Four bytes a pixel, the fourth overwritten by the next pixel; the
+        // last pixel moves three.
+        for (int i = 1; i < n; ++i, s += 4, d += 3) std::memcpy(d, s, 4);
+        std::memcpy(d, s, 3);
+    } else {
+        for (int i = 0; i < n; ++i, s += 3, d += 4) {
+            std::memcpy(d, s, 3);
+            d[3] = 0;
+        }
+    }
+}
+
+// The opaque runs [first, end) of source row s cut to source columns
+// [from, to), onto target row d (the target pixel of source column x is
+// x + dx).
+void CopyOpaqueRunsRow(BYTE* d, const BYTE* s, const OpaqueRun* first, const OpaqueRun* end, int from, int to, int dx,
+                       size_t step, size_t sstep) {
+    for (const OpaqueRun* r = first; r != end; ++r) {
+        if (r->end <= from) continue;
+        if (r->begin >= to) break;
+        const int b = std::max(r->begin, from), e = std::min(r->end, to);
+        MovePixels(d + (size_t)(b + dx) * step, s + (size_t)b * sstep, e - b, step, sstep);
+    }
+}
+
+// A transparent copy between direct-colour surfaces from the source's opaque
 // runs: the rows under piece `p` (destination coordinates; the source pixel
-// of destination x is x - dx), one memcpy per run inside the piece.
-// Between 32- and 24-bit surfaces each pixel of a run moves as the keyed
-// row copy moves it: B, G, R, and a 32-bit target's fourth byte from a 32-bit
-// source, else 0.
+// of destination x is x - dx), one move per run inside the piece.
 void CopyOpaqueRuns(Surface& t, const Surface& src, const OpaqueRuns& runs, const RECT& p, int dx, int dy) {
     const size_t step = (size_t)t.BitsPerPixel() / 8, sstep = (size_t)src.BitsPerPixel() / 8;
-    const int from = p.left - dx, to = p.right - dx;  // source columns of the piece
     for (int y = p.top; y < p.bottom; ++y) {
         const int sy = y - dy;
-        const BYTE* s = src.Row(sy);
-        BYTE* d = t.Row(y);
-        for (const OpaqueRun* r = runs.RowBegin(sy); r != runs.RowEnd(sy); ++r) {
-            if (r->end <= from) continue;
-            if (r->begin >= to) break;
-            const int b = std::max(r->begin, from), e = std::min(r->end, to);
-            if (step == sstep) {
-                std::memcpy(d + (size_t)(b + dx) * step, s + (size_t)b * step, (size_t)(e - b) * step);
-                continue;
-            }
-            const BYTE* sp = s + (size_t)b * sstep;
-            BYTE* dp = d + (size_t)(b + dx) * step;
-            if (step == 3) {
-                // Four bytes a pixel, the fourth overwritten by the next
-                // pixel; the last pixel moves three.
-                for (int x = b; x + 1 < e; ++x, sp += 4, dp += 3) std::memcpy(dp, sp, 4);
-                std::memcpy(dp, sp, 3);
-            } else {
-                for (int x = b; x < e; ++x, sp += 3, dp += 4) {
-                    std::memcpy(dp, sp, 3);
-                    dp[3] = 0;
-                }
-            }
-        }
+        CopyOpaqueRunsRow(t.Row(y), src.Row(sy), runs.RowBegin(sy), runs.RowEnd(sy), p.left - dx, p.right - dx, dx,
+                          step, sstep);
     }
 }
 
@@ -374,6 +381,38 @@ bool StretchRow(BYTE* row, const BYTE* srow, std::vector<Columns>::const_iterato
     return everywhere;
 }
 
+// A stretch between direct colours whose columns map one to one (a picture
+// drawn a few rows taller or shorter): each target row is the source row
+// under its centre, moved as the same-size copy moves it (opaque runs,
+// keyed rows or whole rows), not pixel by pixel.
+template <typename MapY>
+void StretchRowsOnlyLocked(const BlitRequest& q, Surface& t, const MapY& mapY, const RECT& visible) {
+    const Surface& src = *q.src;
+    const size_t step = (size_t)t.BitsPerPixel() / 8, sstep = (size_t)src.BitsPerPixel() / 8;
+    const int dx = q.dstRect.left - q.srcX;
+    const OpaqueRuns* runs = q.keyed ? OpaqueRunsOf(src, q.key) : nullptr;
+    ForEachDrawPiece(*q.dst, visible, [&](const RECT& p) {
+        // The source columns of the piece that lie in the source.
+        const int from = std::max((int)p.left - dx, 0), to = std::min((int)p.right - dx, src.Width());
+        if (from >= to) return;
+        for (int y = p.top; y < p.bottom; ++y) {
+            const int sy = mapY(y);
+            if (sy < 0 || sy >= src.Height()) continue;
+            const BYTE* s = src.Row(sy);
+            BYTE* d = t.Row(y);
+            if (runs) {
+                CopyOpaqueRunsRow(d, s, runs->RowBegin(sy), runs->RowEnd(sy), from, to, dx, step, sstep);
+            } else if (!q.keyed) {
+                MovePixels(d + (size_t)(from + dx) * step, s + (size_t)from * sstep, to - from, step, sstep);
+            } else if (sstep == 3) {
+                KeyedRow24(d + (size_t)(from + dx) * 3, s + (size_t)from * 3, to - from, q.key);
+            } else {
+                KeyedRow(d + (size_t)(from + dx) * 3, s + (size_t)from * sstep, to - from, sstep, q.key);
+            }
+        }
+    });
+}
+
 // Stretching: every destination pixel takes the source pixel under its
 // centre.
 void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encode) {
@@ -395,6 +434,10 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
         const size_t sstep = (size_t)sbpp / 8, tstep = (size_t)tbpp / 8;
         const bool keyed = q.keyed;
         const uint32_t key = q.key & 0xFFFFFFu;
+        if (q.srcW == dstW && (!keyed || tstep == 3 || OpaqueRunsOf(*q.src, key))) {
+            StretchRowsOnlyLocked(q, t, mapY, visible);
+            return;
+        }
         const auto row = sstep == 4 ? (tstep == 4 ? StretchRow<4, 4> : StretchRow<4, 3>)
                                     : (tstep == 4 ? StretchRow<3, 4> : StretchRow<3, 3>);
         std::vector<Columns> columns;

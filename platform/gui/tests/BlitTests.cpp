@@ -181,6 +181,12 @@ TEST(StretchBlt, DirectColoursMoveEveryByteOfTheNearestPixel) {
         std::memcpy(out, dst.Bits(), sizeof out);
         const uint32_t a = src == &argb ? px[0] : 0x00281E32u, b = src == &argb ? px[1] : 0x00ABCDEFu;
         EXPECT_EQ(std::vector<uint32_t>(out, out + 4), (std::vector<uint32_t>{a, a, b, b}));
+        // Twice the height, the columns one to one.
+        Canvas tall(2, 2, Dib(32, true));
+        std::memset(tall.Bits(), 0x55, 16);
+        ASSERT_TRUE(StretchBlt(tall.Dc(), 0, 0, 2, 2, src->Dc(), 0, 0, 2, 1, SRCCOPY));
+        std::memcpy(out, tall.Bits(), sizeof out);
+        EXPECT_EQ(std::vector<uint32_t>(out, out + 4), (std::vector<uint32_t>{a, b, a, b}));
     }
 }
 
@@ -296,10 +302,12 @@ TEST(TransparentImage, Keyed24BitRowsMatchThePixelRule) {
     }
 }
 
-// Enlarging repeats source rows: rows without a key pixel, rows with one,
-// and rows whose source lies partly past the source's edge, each against
-// the rule that every target pixel takes the source pixel under its centre.
-TEST(TransparentImage, EnlargedRowsMatchThePixelRule) {
+// Stretching repeats or drops source rows and columns: rows without a key
+// pixel, rows with one, rows whose source lies partly past the source's
+// edge, and stretches of the height alone (columns one to one), keyed and
+// plain, each against the rule that every target pixel takes the source
+// pixel under its centre.
+TEST(TransparentImage, StretchedRowsMatchThePixelRule) {
     constexpr int kSw = 9, kSh = 5;
     std::vector<COLORREF> in;
     for (int y = 0; y < kSh; ++y)
@@ -307,28 +315,36 @@ TEST(TransparentImage, EnlargedRowsMatchThePixelRule) {
     struct Copy {
         int w, h, sx, sy, sw, sh;
     };
-    for (int sbpp : {24, 32})
-        for (int bpp : {24, 32})
-            for (const Copy& c : {Copy{27, 16, 0, 0, kSw, kSh}, Copy{20, 17, 3, 2, 9, 5}, Copy{25, 13, -2, -1, 8, 4}}) {
-                SCOPED_TRACE(testing::Message() << sbpp << " to " << bpp << " bits, " << c.w << "x" << c.h << " from "
-                                                << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh);
-                Canvas src(kSw, kSh, Dib(sbpp));
-                src.Set(in);
-                Canvas dst(c.w, c.h, Dib(bpp));
-                std::vector<COLORREF> expected;
-                for (int y = 0; y < c.h; ++y)
-                    for (int x = 0; x < c.w; ++x) expected.push_back(RGB(x, 99, y));
-                dst.Set(expected);
-                for (int y = 0; y < c.h; ++y)
-                    for (int x = 0; x < c.w; ++x) {
-                        const int sx = c.sx + (2 * x + 1) * c.sw / (2 * c.w),
-                                  sy = c.sy + (2 * y + 1) * c.sh / (2 * c.h);
-                        if (sx < 0 || sy < 0 || sx >= kSw || sy >= kSh || in[(size_t)(sy * kSw + sx)] == kKey) continue;
-                        expected[(size_t)(y * c.w + x)] = in[(size_t)(sy * kSw + sx)];
-                    }
-                ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, kKey));
-                EXPECT_EQ(dst.Pixels(), expected);
-            }
+    const Copy copies[] = {{27, 16, 0, 0, kSw, kSh}, {20, 17, 3, 2, 9, 5},     {25, 13, -2, -1, 8, 4},
+                           {kSw, 6, 0, 0, kSw, kSh}, {kSw, 3, 0, 0, kSw, kSh}, {7, 11, -2, 1, 7, 3},
+                           {6, 4, 4, -1, 6, 5}};
+    for (bool keyed : {true, false})
+        for (int sbpp : {24, 32})
+            for (int bpp : {24, 32})
+                for (const Copy& c : copies) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (keyed ? "keyed " : "plain ") << sbpp << " to " << bpp << " bits, " << c.w << "x"
+                                 << c.h << " from " << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh);
+                    Canvas src(kSw, kSh, Dib(sbpp));
+                    src.Set(in);
+                    Canvas dst(c.w, c.h, Dib(bpp));
+                    std::vector<COLORREF> expected;
+                    for (int y = 0; y < c.h; ++y)
+                        for (int x = 0; x < c.w; ++x) expected.push_back(RGB(x, 99, y));
+                    dst.Set(expected);
+                    for (int y = 0; y < c.h; ++y)
+                        for (int x = 0; x < c.w; ++x) {
+                            const int sx = c.sx + (2 * x + 1) * c.sw / (2 * c.w),
+                                      sy = c.sy + (2 * y + 1) * c.sh / (2 * c.h);
+                            if (sx < 0 || sy < 0 || sx >= kSw || sy >= kSh) continue;
+                            if (keyed && in[(size_t)(sy * kSw + sx)] == kKey) continue;
+                            expected[(size_t)(y * c.w + x)] = in[(size_t)(sy * kSw + sx)];
+                        }
+                    if (keyed)
+                        ASSERT_TRUE(TransparentImage(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, kKey));
+                    else ASSERT_TRUE(StretchBlt(dst.Dc(), 0, 0, c.w, c.h, src.Dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+                    EXPECT_EQ(dst.Pixels(), expected);
+                }
 }
 
 // ---- clipping ----

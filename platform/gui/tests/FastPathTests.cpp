@@ -115,6 +115,8 @@ const Placement kPlacements[] = {
     {"off the target's bottom right", 55, 45, 60, 40, 0, 0, 60, 40},
     {"source rectangle past the source", 20, 20, 50, 30, 30, 25, 50, 30},
     {"stretched", 2, 2, 85, 30, 0, 0, 60, 40},
+    {"taller, columns one to one", 5, 3, 60, 47, 0, 0, 60, 40},
+    {"shorter, part of the source", -4, 6, 50, 33, 6, 2, 50, 36},
 };
 
 TEST(OpaqueRuns, TransparentCopiesOfImmutableBitmapsMatchThePlainCopy) {

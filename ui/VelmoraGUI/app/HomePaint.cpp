@@ -12,6 +12,8 @@
 #include "gui/CPaintDC.h"
 #include "settings/SystemSettings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kOutOfOrderDim = 0.5;
@@ -23,6 +25,10 @@ constexpr int kJapaneseTenInchQuickStartStyle = 79, kJapaneseTenInchProgramStyle
 // Online with b bars shows image kNoBarsImage − b; any other count the full bars.
 constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
 constexpr int kIconFrames = 5;
+// Rows of the screen darkened at a time: a band (about 250 KB on the large
+// screen) stays in the cache between its capture, its scaling and its copy
+// back.
+constexpr int kDarkenBandRows = 64;
 
 }  // namespace
 
@@ -85,11 +91,32 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
 
 void CHomeScreen::DarkenScreen(double factor) {
     const int w = GetWidth(), h = GetHeight();
-    _capture.CaptureScreen(w, h);
-    // The capture is a DIB of its own: its pixels are scaled where they lie.
-    ScalePixels(_capture.GetBits(), &_capture.GetBitmapInfo().bmiHeader, factor);
+    const BITMAPINFOHEADER& header = _capture.GetBitmapInfo().bmiHeader;
+    // The capture is a DIB of its own: its pixels are scaled where they lie,
+    // a band of rows at a time, so that each band is captured, scaled and
+    // shown while it is still in the cache. Only a header that describes
+    // the capture's own rows can be cut into bands.
+    if (header.biWidth != _capture.GetWidth() || header.biHeight != _capture.GetHeight()) {
+        _capture.CaptureScreen(w, h);
+        ScalePixels(_capture.GetBits(), &header, factor);
+        HDC screen = ::GetDC(nullptr);
+        BitBlt(screen, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        return;
+    }
+    const int rows = _capture.GetHeight();
+    const size_t stride = ((size_t)header.biWidth * 3 + 3) & ~(size_t)3;
     HDC screen = ::GetDC(nullptr);
-    BitBlt(screen, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
+    for (int top = 0; top < rows; top += kDarkenBandRows) {
+        const int bottom = std::min(rows, top + kDarkenBandRows);
+        const int shownBottom = std::min(h, bottom);
+        if (top < shownBottom) BitBlt(_capture.GetHdc(), 0, top, w, shownBottom - top, screen, 0, top, SRCCOPY);
+        // Bottom-up: the band's last row comes first in memory.
+        BITMAPINFOHEADER band = header;
+        band.biHeight = bottom - top;
+        ScalePixels(static_cast<BYTE*>(_capture.GetBits()) + (size_t)(rows - bottom) * stride, &band, factor);
+        if (top < shownBottom) BitBlt(screen, 0, top, w, shownBottom - top, _capture.GetHdc(), 0, top, SRCCOPY);
+    }
     ::ReleaseDC(nullptr, screen);
 }
 
