@@ -2,11 +2,9 @@
 #include "media/internal/GstLibrary.h"
 
 #include "core/Debug.h"
+#include "media/internal/OnceThread.h"
 
 #include <dlfcn.h>
-
-#include <mutex>
-#include <thread>
 
 namespace plat::media {
 namespace {
@@ -52,20 +50,9 @@ const GstBackends& GstLibraryBackends() {
 }
 
 void WarmUpGstLibrary() {
-    // A program that ends while the library still loads waits for it, as
-    // for the warm-up itself.
-    struct Joined {
-        std::thread thread;
-        ~Joined() {
-            if (thread.joinable()) thread.join();
-        }
-    };
-    static Joined loading;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        loading.thread = std::thread([] {
-            if (const std::shared_ptr<IMediaBackend>& backend = GstLibraryBackends().media) backend->WarmUp();
-        });
+    static OnceThread loading;
+    loading.Start([] {
+        if (const std::shared_ptr<IMediaBackend>& backend = GstLibraryBackends().media) backend->WarmUp();
     });
 }
 
