@@ -1,5 +1,6 @@
 // HttpSession: the HTTP or HTTPS endpoint of the cloud client and its POST
-// requests, over libcurl.
+// requests, over libcurl, which loads with the first request (CurlCalls.h):
+// without it every request fails as one that could not be sent.
 //
 // Every request makes a new connection (the client always asks to
 // reconnect), so an endpoint set with SetServer is used from the next

@@ -90,6 +90,13 @@ bool UdpPortFree(int port) {
     return s >= 0;
 }
 
+bool LibraryLoaded(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
 SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD milliseconds) {
     SYSTEMTIME t{};
     t.wYear = year;

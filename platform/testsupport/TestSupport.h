@@ -40,6 +40,10 @@ int BindFreeUdpPorts(int count, std::vector<int>* sockets = nullptr);
 // Whether a UDP port on 127.0.0.1 can be bound now (it is let go at once).
 bool UdpPortFree(int port);
 
+// Whether a shared library whose file name contains `name` is mapped into
+// this process (for the libraries that load only when first needed).
+bool LibraryLoaded(const std::string& name);
+
 // Switches to the manual clock at 2026-01-01 12:00:00 UTC.
 void UseManualClock(DWORD tickStart = 1000);
 

@@ -107,6 +107,8 @@ public:
 // one installed before. Objects already made stay with their backend.
 std::shared_ptr<IInputBackend> SetInputBackend(std::shared_ptr<IInputBackend> backend);
 std::shared_ptr<IInputBackend> CurrentInputBackend();
+// The GStreamer backend, its library loaded on the first call (GstLibrary.h);
+// null when it cannot be loaded.
 std::shared_ptr<IInputBackend> GStreamerInputBackend();
 
 // A pin: its reference count is its filter's.

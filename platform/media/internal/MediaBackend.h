@@ -1,6 +1,8 @@
 // The backend that makes the process's media graphs.
 //
 // GStreamer unless a test installs another (the fake of FakeMediaGraph.h).
+// GStreamer's backend lives in a library that loads with the first graph or
+// warm-up that needs it (GstLibrary.h).
 // Installing is meant for a test's set-up, before any graph is made; graphs
 // already made stay with the backend that made them.
 #pragma once
@@ -24,6 +26,8 @@ public:
 // one installed before.
 std::shared_ptr<IMediaBackend> SetMediaBackend(std::shared_ptr<IMediaBackend> backend);
 
+// The GStreamer backend, its library loaded on the first call
+// (media/internal/GstLibrary.h); null when it cannot be loaded.
 std::shared_ptr<IMediaBackend> GStreamerBackend();
 
 // Posts a graph's notify message; the graphs call it for each queued event.

@@ -1,6 +1,7 @@
 // The GStreamer graph: building it, its streaming threads, captions.
 #include "GstGraph.h"
 
+#include "GstBackends.h"
 #include "GstSupport.h"
 #include "core/Codec.h"
 #include "core/Registry.h"
@@ -435,9 +436,6 @@ public:
 
 }  // namespace
 
-std::shared_ptr<IMediaBackend> GStreamerBackend() {
-    static std::shared_ptr<IMediaBackend> backend = std::make_shared<GstBackend>();
-    return backend;
-}
+std::shared_ptr<IMediaBackend> MakeGstMediaBackend() { return std::make_shared<GstBackend>(); }
 
 }  // namespace plat::media

@@ -25,6 +25,7 @@
 //                   encoder's file; mode 4 drops a capture not yet taken.
 //   not offered     the LCD-controller interface (no such hardware); volume
 //                   and position of the camera graph (its sound is not played).
+#include "GstBackends.h"
 #include "GstSupport.h"
 #include "core/Debug.h"
 #include "core/internal/DevicePath.h"
@@ -369,9 +370,6 @@ public:
 
 }  // namespace
 
-std::shared_ptr<IInputBackend> GStreamerInputBackend() {
-    static const auto backend = std::make_shared<GstInputBackend>();
-    return backend;
-}
+std::shared_ptr<IInputBackend> MakeGstInputBackend() { return std::make_shared<GstInputBackend>(); }
 
 }  // namespace plat::media

@@ -3,12 +3,12 @@
 
 #include "gui/internal/VideoOverlay.h"
 #include "media/MediaGraph.h"
+#include "media/internal/OnceThread.h"
 
 #include <gst/video/video.h>
 
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace plat::media {
@@ -100,29 +100,20 @@ bool EnsureGstreamer() {
 void WarmUpGstreamer() {
     // A program that ends while the warm-up still loads plugins waits for it:
     // the exit would otherwise tear GLib's type system down under it.
-    struct Joined {
-        std::thread thread;
-        ~Joined() {
-            if (thread.joinable()) thread.join();
+    static OnceThread warmUp;
+    warmUp.Start([] {
+        if (!EnsureGstreamer()) return;
+        HaveSoundCard();
+        // What playbin builds for MP4, MPEG, AVI and MKV files with H.264,
+        // MPEG-4 or MPEG-2 video and AAC or MP3 sound, and its converters.
+        // Not the caption overlay: its text libraries are large, and only a
+        // file with captions beside it loads them.
+        for (const char* factory : kWarmedFactories) {
+            GstElement* element = gst_element_factory_make(factory, nullptr);
+            if (!element) continue;
+            gst_object_ref_sink(element);
+            gst_object_unref(element);
         }
-    };
-    static Joined warmUp;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        warmUp.thread = std::thread([] {
-            if (!EnsureGstreamer()) return;
-            HaveSoundCard();
-            // What playbin builds for MP4, MPEG, AVI and MKV files with H.264,
-            // MPEG-4 or MPEG-2 video and AAC or MP3 sound, and its converters.
-            // Not the caption overlay: its text libraries are large, and only a
-            // file with captions beside it loads them.
-            for (const char* factory : kWarmedFactories) {
-                GstElement* element = gst_element_factory_make(factory, nullptr);
-                if (!element) continue;
-                gst_object_ref_sink(element);
-                gst_object_unref(element);
-            }
-        });
     });
 }
 

@@ -2,6 +2,7 @@
 #include "media/internal/MediaBackend.h"
 
 #include "core/Messages.h"
+#include "media/internal/GstLibrary.h"
 
 #include <mutex>
 
@@ -18,6 +19,11 @@ std::shared_ptr<IMediaBackend>& Installed() {
     return backend;
 }
 
+std::shared_ptr<IMediaBackend> InstalledBackend() {
+    std::lock_guard<std::mutex> lock(BackendMutex());
+    return Installed();
+}
+
 }  // namespace
 
 std::shared_ptr<IMediaBackend> SetMediaBackend(std::shared_ptr<IMediaBackend> backend) {
@@ -27,23 +33,15 @@ std::shared_ptr<IMediaBackend> SetMediaBackend(std::shared_ptr<IMediaBackend> ba
 }
 
 std::unique_ptr<IMediaGraph> CreateMediaGraph(GraphKind kind) {
-    std::shared_ptr<IMediaBackend> backend;
-    {
-        std::lock_guard<std::mutex> lock(BackendMutex());
-        backend = Installed();
-    }
+    std::shared_ptr<IMediaBackend> backend = InstalledBackend();
     if (!backend) backend = GStreamerBackend();
     return backend ? backend->CreateGraph(kind) : nullptr;
 }
 
 void WarmUpMediaGraphs() {
-    std::shared_ptr<IMediaBackend> backend;
-    {
-        std::lock_guard<std::mutex> lock(BackendMutex());
-        backend = Installed();
-    }
-    if (!backend) backend = GStreamerBackend();
-    if (backend) backend->WarmUp();
+    if (std::shared_ptr<IMediaBackend> backend = InstalledBackend()) return backend->WarmUp();
+    // GStreamer's library takes longer to load than this call may take.
+    WarmUpGstLibrary();
 }
 
 void PostGraphNotify(HWND window, UINT message, LONG_PTR instance) {

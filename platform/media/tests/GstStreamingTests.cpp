@@ -21,6 +21,7 @@
 
 using namespace plat::media;
 using Clock = std::chrono::steady_clock;
+using testsupport::LibraryLoaded;
 
 namespace {
 
@@ -146,25 +147,18 @@ TEST_F(GstStreaming, StreamingThreadsRunAtThePriorityWrittenForDirectShowsThread
     for (const auto& [tid, scheduling] : StreamingThreads()) EXPECT_EQ(scheduling.first, SCHED_OTHER) << tid;
 }
 
-bool Mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(library) != std::string::npos) return true;
-    return false;
-}
-
 TEST_F(GstStreaming, WarmingUpLoadsTheDecodersBeforeAnyFile) {
-    if (Mapped("libgstlibav.so")) GTEST_SKIP() << "an earlier test of this process loaded the decoders";
+    if (LibraryLoaded("libgstlibav.so")) GTEST_SKIP() << "an earlier test of this process loaded the decoders";
     const Clock::time_point asked = Clock::now();
     WarmUpMediaGraphs();
     EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(100));  // it returns at once
     const Clock::time_point until = Clock::now() + std::chrono::seconds(30);
     // The demuxers and the decoders.
-    while (Clock::now() < until && !(Mapped("libgstlibav.so") && Mapped("libgstisomp4.so")))
+    while (Clock::now() < until && !(LibraryLoaded("libgstlibav.so") && LibraryLoaded("libgstisomp4.so")))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(Mapped("libgstlibav.so"));
-    EXPECT_TRUE(Mapped("libgstisomp4.so"));
-    EXPECT_FALSE(Mapped("libgstpango.so")) << "the caption overlay waits for a file with captions";
+    EXPECT_TRUE(LibraryLoaded("libgstlibav.so"));
+    EXPECT_TRUE(LibraryLoaded("libgstisomp4.so"));
+    EXPECT_FALSE(LibraryLoaded("libgstpango.so")) << "the caption overlay waits for a file with captions";
     // A file then plays as ever.
     auto graph = Play(testmedia::Mp4());
     ASSERT_NE(graph, nullptr);
