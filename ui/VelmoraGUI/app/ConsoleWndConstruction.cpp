@@ -130,7 +130,7 @@ void CConsoleWnd::InitGpio() {
 // The image library of the screen, the layout metrics and the user list,
 // before any window reads them.
 void CConsoleWnd::LoadStartupResources() {
-    const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
+    const int width = CSystemSettings::GetScreenWidth();
     g_imageModule = LoadLibraryW(width == kLargeScreenWidth ? L"VelmoraImages.dll" : L"VelmoraImages10Inch.dll");
     if (!g_imageModule) vcs::DebugOut(L"Start-up: no image library; the console shows no pictures");
     g_layoutMetrics = new CLayoutMetrics;
