@@ -94,16 +94,7 @@ void CHomeScreen::DarkenScreen(double factor) {
     const BITMAPINFOHEADER& header = _capture.GetBitmapInfo().bmiHeader;
     // The capture is a DIB of its own: its pixels are scaled where they lie,
     // a band of rows at a time, so that each band is captured, scaled and
-    // shown while it is still in the cache. Only a header that describes
-    // the capture's own rows can be cut into bands.
-    if (header.biWidth != _capture.GetWidth() || header.biHeight != _capture.GetHeight()) {
-        _capture.CaptureScreen(w, h);
-        ScalePixels(_capture.GetBits(), &header, factor);
-        HDC screen = ::GetDC(nullptr);
-        BitBlt(screen, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
-        ::ReleaseDC(nullptr, screen);
-        return;
-    }
+    // shown while it is still in the cache.
     const int rows = _capture.GetHeight();
     const size_t stride = ((size_t)header.biWidth * 3 + 3) & ~(size_t)3;
     HDC screen = ::GetDC(nullptr);

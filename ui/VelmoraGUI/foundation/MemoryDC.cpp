@@ -124,7 +124,8 @@ void CMemoryDC::DrawBitmapTransparent(HDC target, int left, int top, int right, 
 void CMemoryDC::ScaleColors(double factor, int width, int height) {
     if (width == 0) width = _width;
     if (height == 0) height = _height;
-    SetHeader24(width, height);
+    // The surface's own header stays as it is: it describes the whole
+    // surface, which a part scaled does not change.
     ::ScaleColors(_dc, factor, width, height);
 }
 

@@ -65,7 +65,10 @@ TEST(CMemoryDC, ScaleColorsOfAPartLeavesTheRest) {
               (std::vector<COLORREF>{RGB(50, 50, 50), RGB(50, 50, 50), RGB(100, 100, 100), RGB(100, 100, 100),
                                      RGB(100, 100, 100), RGB(100, 100, 100), RGB(100, 100, 100),
                                      RGB(100, 100, 100)}));
-    EXPECT_EQ(surface.GetBitmapInfo().bmiHeader.biWidth, 2);  // the info now describes the scaled part
+    // The info still describes the whole surface: a reader of its rows
+    // (the home page's darkening) would otherwise step by the part's width.
+    EXPECT_EQ(surface.GetBitmapInfo().bmiHeader.biWidth, 4);
+    EXPECT_EQ(surface.GetBitmapInfo().bmiHeader.biHeight, 2);
     EXPECT_EQ(surface.GetBitmapInfo().bmiHeader.biBitCount, 24);
 }
 
