@@ -188,7 +188,8 @@ void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>&
         before.push_back(Before{n, endsHidden ? Region() : VisibleRegionLocked(n, screen), OriginLocked(n), true});
 
     // Only windows under the subject's old place can gain anything: where it
-    // arrives it covers, it uncovers nothing.
+    // arrives it covers, it uncovers nothing. So their regions, before and
+    // after, are worked out within that place alone.
     RECT oldRect = IsVisibleLocked(subject) ? RectIntersect(ScreenRectLocked(subject), screen) : RECT{0, 0, 0, 0};
     if (redraw && !RectEmpty(oldRect)) {
         std::function<void(const std::vector<WindowNode*>&, POINT)> collect = [&](const std::vector<WindowNode*>& list,
@@ -197,7 +198,7 @@ void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>&
                 if (n == subject || !n->HasStyle(WS_VISIBLE)) continue;
                 RECT r = Moved(n->rect, origin);
                 if (RectEmpty(RectIntersect(r, oldRect))) continue;
-                before.push_back(Before{n, VisibleRegionLocked(n, screen), POINT{r.left, r.top}, false});
+                before.push_back(Before{n, VisibleRegionLocked(n, oldRect), POINT{r.left, r.top}, false});
                 collect(n->children, POINT{r.left, r.top});
             }
         };
@@ -208,7 +209,7 @@ void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>&
 
     if (redraw) {
         for (Before& b : before) {
-            Region now = VisibleRegionLocked(b.n, screen);
+            Region now = VisibleRegionLocked(b.n, b.inSubtree ? screen : oldRect);
             bool moved = b.inSubtree && !SamePoint(OriginLocked(b.n), b.origin);
             if (!moved) SubtractRegion(now, b.vis);
             AddInvalidLocked(b.n, now);
