@@ -81,14 +81,38 @@ std::string RealPath(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-std::string ProgramHostPath() {
-    char target[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
-    return n > 0 ? std::string(target, (size_t)n) : std::string();
+// The program's file does not move while it runs: read once.
+const std::string& ProgramHostPath() {
+    static const std::string path = [] {
+        char target[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
+        return n > 0 ? std::string(target, (size_t)n) : std::string();
+    }();
+    return path;
+}
+
+// The program's folder as a device path ("\Nand Flash\"), or empty when the
+// program does not lie in the device root; worked out again only when the
+// root changes.
+std::wstring ProgramDeviceFolder() {
+    static std::mutex mutex;
+    static std::string root;
+    static std::wstring folder;
+    static bool known = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string now = PlatformGetDeviceRoot();
+    if (!known || now != root) {
+        std::wstring program;
+        folder = HostToDevicePath(ProgramHostPath(), program) ? program.substr(0, program.rfind(L'\\') + 1)
+                                                              : std::wstring();
+        root = now;
+        known = true;
+    }
+    return folder;
 }
 
 std::wstring ProgramFileName() {
-    std::string host = ProgramHostPath();
+    const std::string& host = ProgramHostPath();
     std::wstring device;
     return HostToDevicePath(host, device) ? device : FromUtf8(host);
 }
@@ -176,9 +200,8 @@ bool FindModuleFile(const std::wstring& name, std::string& hostPath) {
     if (name.find_first_of(L"\\/") != std::wstring::npos) {
         candidates = {name};
     } else {
-        std::wstring program;
-        std::string host = ProgramHostPath();
-        if (HostToDevicePath(host, program)) candidates.push_back(program.substr(0, program.rfind(L'\\') + 1) + name);
+        const std::wstring folder = ProgramDeviceFolder();
+        if (!folder.empty()) candidates.push_back(folder + name);
         candidates.push_back(L"\\windows\\" + name);
         candidates.push_back(L"\\" + name);
     }

@@ -56,27 +56,8 @@ struct Section {
     uint32_t name;
 };
 
-// The index of the section that held the record, by file: the settings page
-// asks for the same file's version at each opening, and looking at the
-// section there first reads three headers instead of every section's. The
-// section's name is checked each time, so a file rewritten with another
-// layout is searched again.
-std::mutex g_hintsMutex;
-std::unordered_map<std::string, uint64_t> g_sectionHints;
-
-uint64_t SectionHint(const std::string& hostPath) {
-    std::lock_guard<std::mutex> lock(g_hintsMutex);
-    auto it = g_sectionHints.find(hostPath);
-    return it == g_sectionHints.end() ? 0 : it->second;
-}
-
-void KeepSectionHint(const std::string& hostPath, uint64_t index) {
-    std::lock_guard<std::mutex> lock(g_hintsMutex);
-    g_sectionHints[hostPath] = index;
-}
-
 template <class Ehdr, class Shdr>
-bool FindSection(const File& file, const std::string& hostPath, std::string& content) {
+bool FindSection(const File& file, std::string& content) {
     Ehdr eh;
     if (!file.Read(0, &eh, sizeof eh) || eh.e_shentsize != sizeof(Shdr) || eh.e_shoff == 0) return false;
     auto readSection = [&](uint64_t index, Section& s) {
@@ -103,17 +84,14 @@ bool FindSection(const File& file, const std::string& hostPath, std::string& con
         char name[64] = {};
         return file.Read(names.offset + s.name, name, wanted) && std::memcmp(name, kSectionName, wanted) == 0;
     };
-    auto take = [&](uint64_t i, const Section& s) {
+    auto take = [&](const Section& s) {
         if (s.size == 0 || s.size > kMaxSection) return false;
-        KeepSectionHint(hostPath, i);
         content.resize(s.size);
         return file.Read(s.offset, content.data(), s.size);
     };
     Section s;
-    const uint64_t hint = SectionHint(hostPath);
-    if (hint > 0 && hint < count && named(hint, s)) return take(hint, s);
     for (uint64_t i = 1; i < count; ++i)
-        if (named(i, s)) return take(i, s);
+        if (named(i, s)) return take(s);
     return false;
 }
 
@@ -126,8 +104,8 @@ bool ReadRecord(const std::string& hostPath, std::vector<std::pair<std::wstring,
         ident[EI_DATA] != ELFDATA2LSB)
         return false;
     std::string content;
-    bool found = ident[EI_CLASS] == ELFCLASS64   ? FindSection<Elf64_Ehdr, Elf64_Shdr>(file, hostPath, content)
-                 : ident[EI_CLASS] == ELFCLASS32 ? FindSection<Elf32_Ehdr, Elf32_Shdr>(file, hostPath, content)
+    bool found = ident[EI_CLASS] == ELFCLASS64   ? FindSection<Elf64_Ehdr, Elf64_Shdr>(file, content)
+                 : ident[EI_CLASS] == ELFCLASS32 ? FindSection<Elf32_Ehdr, Elf32_Shdr>(file, content)
                                                  : false;
     if (!found) return false;
     content = content.substr(0, content.find('\0'));
@@ -164,18 +142,69 @@ std::vector<DWORD> BuildBlock(const std::vector<std::pair<std::wstring, std::wst
     return block;
 }
 
+// The blocks read, by file, each with what stat said of the file then: the
+// settings page asks for the program's version at each opening, and a file
+// unchanged since is not read again. A file replaced or rewritten (another
+// inode, size or time) is.
+struct FileStamp {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec modified, changed;
+    bool operator==(const FileStamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+struct KnownBlock {
+    FileStamp stamp;
+    bool found;  // false: the file holds no record
+    std::vector<DWORD> block;
+};
+std::mutex g_blocksMutex;
+std::unordered_map<std::string, KnownBlock> g_blocks;
+
+bool StampOf(const std::string& hostPath, FileStamp& stamp) {
+    struct stat st {};
+    if (stat(hostPath.c_str(), &st) != 0) return false;
+    stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
 bool BlockOf(LPCWSTR fileName, std::vector<DWORD>& block) {
     std::string hostPath;
     if (!fileName || !*fileName || !plat::FindModuleFile(fileName, hostPath)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
+    FileStamp stamp{};
+    const bool stamped = StampOf(hostPath, stamp);
+    {
+        std::lock_guard<std::mutex> lock(g_blocksMutex);
+        auto it = g_blocks.find(hostPath);
+        if (stamped && it != g_blocks.end() && it->second.stamp == stamp) {
+            if (!it->second.found) {
+                SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+                return false;
+            }
+            block = it->second.block;
+            return true;
+        }
+    }
     std::vector<std::pair<std::wstring, std::wstring>> values;
-    if (!ReadRecord(hostPath, values)) {
+    const bool found = ReadRecord(hostPath, values);
+    if (found) block = BuildBlock(values);
+    // Kept only when the file was the same before the read as after it.
+    FileStamp after{};
+    if (stamped && StampOf(hostPath, after) && after == stamp) {
+        std::lock_guard<std::mutex> lock(g_blocksMutex);
+        g_blocks[hostPath] = KnownBlock{stamp, found, found ? block : std::vector<DWORD>()};
+    }
+    if (!found) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return false;
     }
-    block = BuildBlock(values);
     return true;
 }
 

@@ -78,8 +78,9 @@ TEST_F(VersionTest, FailuresSayWhatWasMissing) {
     }
 }
 
-// The record's section is looked for first where it was last found: files of
-// other layouts written over one path in turn each give their own record.
+// A record read is kept with what the file was then: files of other layouts
+// written over one path in turn each give their own record, none an earlier
+// one's.
 TEST_F(VersionTest, AFileRewrittenInPlaceGivesItsNewRecord) {
     struct Case {
         const char* hostFile;
