@@ -49,6 +49,45 @@ inline double MemcpySeconds(size_t bytes) {
     return best;
 }
 
+// The caches emptied of what a switch or a copy would find there, as they are
+// when a person taps after a while: a buffer far larger than the caches a
+// core reaches is written through.
+inline void EvictCaches() {
+    static std::vector<BYTE> sweep((size_t)256 << 20);
+    for (size_t i = 0; i < sweep.size(); i += 64) ++sweep[i];
+    benchmark::DoNotOptimize(sweep.data());
+    benchmark::ClobberMemory();
+}
+
+// The fastest of a few copies of `bytes`, each made after EvictCaches(), in
+// seconds.
+inline double ColdMemcpySeconds(size_t bytes) {
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes, 1);
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        EvictCaches();
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+// A switch benchmark runs twice: argument "cold" 0, the caches warm from the
+// switch before, against the warm memcpy; "cold" 1, the caches emptied before
+// each switch (untimed), against a memcpy made the same way. A cold run makes
+// a fixed number of switches: each emptying takes tens of milliseconds.
+constexpr int kColdSwitches = 150;
+inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) != 0; }
+inline double SwitchFloorSeconds(const benchmark::State& state, size_t bytes) {
+    return ColdSwitch(state) ? ColdMemcpySeconds(bytes) : MemcpySeconds(bytes);
+}
+#define VELMORA_SWITCH_BENCHMARK(fn)                                                                             \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0);                                     \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(1)->Iterations(benchconsole::kColdSwitches)
+
 // Each iteration switches from a page of the menu background to the page
 // `show` brings up (the first page hidden, the next shown, the loop run
 // until every window has painted); `hide` takes it down again, untimed.
@@ -61,6 +100,7 @@ inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, i
     from.SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
     from.Show();
     Drain();
+    if (ColdSwitch(state)) EvictCaches();
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -72,9 +112,11 @@ inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, i
         hide();
         from.Show();
         Drain();
+        if (ColdSwitch(state)) EvictCaches();
         state.ResumeTiming();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)width * height * 3);
+    state.counters["memcpy_ratio"] =
+        total / (double)state.iterations() / SwitchFloorSeconds(state, (size_t)width * height * 3);
 }
 
 class Console {

@@ -163,9 +163,6 @@ void BM_ConsoleBoot(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The fastest memcpy of the frame, in seconds.
-double FrameMemcpySeconds() { return benchconsole::MemcpySeconds((size_t)kWidth * kHeight * 3); }
-
 void BM_ConsolePageSwitch(benchmark::State& state) {
     Device device;
     auto console = std::make_unique<CConsoleWnd>();
@@ -176,17 +173,26 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
     if (console->CurrentPage() != home) console->SwitchScreen(home, kModeHome);
     Drain();
     double toSetup = 0, toHome = 0;
+    const bool cold = benchconsole::ColdSwitch(state);
+    auto emptyCaches = [&] {
+        if (!cold) return;
+        state.PauseTiming();
+        benchconsole::EvictCaches();
+        state.ResumeTiming();
+    };
     for (auto _ : state) {
+        emptyCaches();
         auto start = Clock::now();
         console->SwitchScreen(setup, kModeMenu);
         Drain();
+        toSetup += std::chrono::duration<double>(Clock::now() - start).count();
+        emptyCaches();
         auto middle = Clock::now();
         console->SwitchScreen(home, kModeHome);
         Drain();
-        toSetup += std::chrono::duration<double>(middle - start).count();
         toHome += std::chrono::duration<double>(Clock::now() - middle).count();
     }
-    const double n = (double)state.iterations(), frame = FrameMemcpySeconds();
+    const double n = (double)state.iterations(), frame = benchconsole::SwitchFloorSeconds(state, (size_t)kWidth * kHeight * 3);
     state.counters["to_setup_ms"] = toSetup / n * 1000;
     state.counters["to_home_ms"] = toHome / n * 1000;
     state.counters["memcpy_ms"] = frame * 1000;
@@ -194,7 +200,7 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
     state.counters["to_home_ratio"] = toHome / n / frame;
     EndConsole(console);
 }
-BENCHMARK(BM_ConsolePageSwitch)->Unit(benchmark::kMillisecond);
+VELMORA_SWITCH_BENCHMARK(BM_ConsolePageSwitch);
 
 // A thread that posts one message to `target` each time it is asked, as a
 // program's thread posts its data: `before` runs first (on that thread), and

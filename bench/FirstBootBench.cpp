@@ -78,6 +78,6 @@ void BM_SwitchToFirstBootPage(benchmark::State& state) {
     page.reset();
     main.DestroyWindow();
 }
-BENCHMARK(BM_SwitchToFirstBootPage)->Unit(benchmark::kMillisecond);
+VELMORA_SWITCH_BENCHMARK(BM_SwitchToFirstBootPage);
 
 }  // namespace

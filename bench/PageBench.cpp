@@ -165,6 +165,11 @@ void BM_MenuPageSwitch(benchmark::State& state) {
     int shown = 0;
     double total = 0;
     for (auto _ : state) {
+        if (benchconsole::ColdSwitch(state)) {
+            state.PauseTiming();
+            benchconsole::EvictCaches();
+            state.ResumeTiming();
+        }
         auto start = Clock::now();
         pages[shown]->Hide();
         shown = 1 - shown;
@@ -172,11 +177,11 @@ void BM_MenuPageSwitch(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
     second.reset();
     first.reset();
 }
-BENCHMARK(BM_MenuPageSwitch)->Unit(benchmark::kMillisecond);
+VELMORA_SWITCH_BENCHMARK(BM_MenuPageSwitch);
 
 // Each iteration builds the first menu page (and so every shared control),
 // shows it and paints it; the page goes untimed.

@@ -81,7 +81,7 @@ void BM_SwitchToSettingsPage(benchmark::State& state) {
     benchconsole::TimeSwitchToPage(
         state, console.Main(), kWidth, kHeight, [&] { page.Open(ACCESS_SETTINGS); }, [&] { page.Hide(); });
 }
-BENCHMARK(BM_SwitchToSettingsPage)->Unit(benchmark::kMillisecond);
+VELMORA_SWITCH_BENCHMARK(BM_SwitchToSettingsPage);
 
 void FillServiceLog() {
     CSqliteDatabase db;

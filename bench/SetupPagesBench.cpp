@@ -123,6 +123,7 @@ void BM_SwitchTo(benchmark::State& state) {
         pages.page->Hide();
         pages.keeper->Show();
         Drain();
+        if (benchconsole::ColdSwitch(state)) benchconsole::EvictCaches();
         state.ResumeTiming();
         auto start = Clock::now();
         pages.keeper->Hide();
@@ -130,7 +131,7 @@ void BM_SwitchTo(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
 }
 
 template <class Page>
@@ -150,7 +151,12 @@ void BM_MakeAndShow(benchmark::State& state) {
 }
 
 #define SETUP_PAGE_BENCHMARKS(Page)                                              \
-    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0);             \
+    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)                                                                      \
+        ->Unit(benchmark::kMillisecond)                                                                        \
+        ->ArgName("cold")                                                                                      \
+        ->Arg(1)                                                                                               \
+        ->Iterations(benchconsole::kColdSwitches);                                                             \
     BENCHMARK_TEMPLATE(BM_MakeAndShow, Page)->Unit(benchmark::kMillisecond)
 
 SETUP_PAGE_BENCHMARKS(CCustomProgramScreen);

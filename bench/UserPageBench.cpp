@@ -175,6 +175,6 @@ void BM_SwitchToUserPage(benchmark::State& state) {
     benchconsole::TimeSwitchToPage(
         state, console.Main(), kWidth, kHeight, [&] { console.page->Show(); }, [&] { console.page->Hide(); });
 }
-BENCHMARK(BM_SwitchToUserPage)->Unit(benchmark::kMillisecond);
+VELMORA_SWITCH_BENCHMARK(BM_SwitchToUserPage);
 
 }  // namespace
