@@ -84,8 +84,8 @@ inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) !=
 inline double SwitchFloorSeconds(const benchmark::State& state, size_t bytes) {
     return ColdSwitch(state) ? ColdMemcpySeconds(bytes) : MemcpySeconds(bytes);
 }
-#define VELMORA_SWITCH_BENCHMARK(fn)                                                                             \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0);                                     \
+#define VELMORA_SWITCH_BENCHMARK(fn)                                       \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0); \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(1)->Iterations(benchconsole::kColdSwitches)
 
 // Each iteration switches from a page of the menu background to the page

@@ -192,7 +192,8 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
         Drain();
         toHome += std::chrono::duration<double>(Clock::now() - middle).count();
     }
-    const double n = (double)state.iterations(), frame = benchconsole::SwitchFloorSeconds(state, (size_t)kWidth * kHeight * 3);
+    const double n = (double)state.iterations(),
+                 frame = benchconsole::SwitchFloorSeconds(state, (size_t)kWidth * kHeight * 3);
     state.counters["to_setup_ms"] = toSetup / n * 1000;
     state.counters["to_home_ms"] = toHome / n * 1000;
     state.counters["memcpy_ms"] = frame * 1000;

@@ -177,7 +177,8 @@ void BM_MenuPageSwitch(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
+    state.counters["memcpy_ratio"] =
+        total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
     second.reset();
     first.reset();
 }

@@ -131,7 +131,8 @@ void BM_SwitchTo(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
+    state.counters["memcpy_ratio"] =
+        total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
 }
 
 template <class Page>
@@ -150,13 +151,13 @@ void BM_MakeAndShow(benchmark::State& state) {
     state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
 }
 
-#define SETUP_PAGE_BENCHMARKS(Page)                                              \
-    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0);             \
-    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)                                                                      \
-        ->Unit(benchmark::kMillisecond)                                                                        \
-        ->ArgName("cold")                                                                                      \
-        ->Arg(1)                                                                                               \
-        ->Iterations(benchconsole::kColdSwitches);                                                             \
+#define SETUP_PAGE_BENCHMARKS(Page)                                                                \
+    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0); \
+    BENCHMARK_TEMPLATE(BM_SwitchTo, Page)                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->ArgName("cold")                                                                          \
+        ->Arg(1)                                                                                   \
+        ->Iterations(benchconsole::kColdSwitches);                                                 \
     BENCHMARK_TEMPLATE(BM_MakeAndShow, Page)->Unit(benchmark::kMillisecond)
 
 SETUP_PAGE_BENCHMARKS(CCustomProgramScreen);

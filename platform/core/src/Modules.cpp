@@ -103,8 +103,8 @@ std::wstring ProgramDeviceFolder() {
     const std::string now = PlatformGetDeviceRoot();
     if (!known || now != root) {
         std::wstring program;
-        folder = HostToDevicePath(ProgramHostPath(), program) ? program.substr(0, program.rfind(L'\\') + 1)
-                                                              : std::wstring();
+        folder =
+            HostToDevicePath(ProgramHostPath(), program) ? program.substr(0, program.rfind(L'\\') + 1) : std::wstring();
         root = now;
         known = true;
     }
