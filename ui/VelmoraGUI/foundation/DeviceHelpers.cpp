@@ -5,11 +5,8 @@
 #include "core/Process.h"
 
 bool IsUpdateCardPresent() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L"\\Storage Card\\version.xml", &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
+    // One look at the name, without listing the card's folder.
+    return GetFileAttributesW(L"\\Storage Card\\version.xml") != INVALID_FILE_ATTRIBUTES;
 }
 
 void RebootDevice() {
