@@ -311,6 +311,13 @@ BOOL CMenuScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int 
     return TRUE;
 }
 
+bool CMenuScreen::BackgroundCovers(int left, int top, int right, int bottom) {
+    // DrawTo copies the picture's part as it is; a part reaching past the
+    // picture leaves the rest alone.
+    return _backgroundImage && left >= 0 && top >= 0 && left < right && top < bottom && _backgroundImage->GetBitmap() &&
+           right <= _backgroundImage->GetWidth() && bottom <= _backgroundImage->GetHeight();
+}
+
 void CMenuScreen::DrawContent(HDC back) {
     PaintPage(back);
     DrawStatusIcon(back);

@@ -96,6 +96,7 @@ public:
     // The page's background is opaque and covers the screen: its parts are
     // copied, not keyed, for the page and for the children composed over it.
     BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
+    bool BackgroundCovers(int left, int top, int right, int bottom) override;
     void DrawContent(HDC dc) override;
     // Reports activity; ends every press of the shared buttons and fields.
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -77,6 +77,8 @@ BOOL CBaseWnd::DrawTo(CBaseWnd* requester, int left, int top, int right, int bot
     return TRUE;
 }
 
+bool CBaseWnd::BackgroundCovers(int, int, int, int) { return false; }
+
 void CBaseWnd::RedrawButtons() {
     for (CImageButton* button : _buttons) button->Redraw();
 }
@@ -154,11 +156,17 @@ void CBaseWnd::ComposeUnder(HDC back, HDC paintDc) {
     switch (_paintUnder) {
     case PaintUnder::kBackground: DrawTo(nullptr, p.left, p.top, p.right, p.bottom, back); break;
     case PaintUnder::kParent:
-    case PaintUnder::kParentOnly:
-        FillRectColor(back, RECT{0, 0, p.right - p.left, p.bottom - p.top}, KEY_COLOR);
+    case PaintUnder::kParentOnly: {
+        // The key colour shows only where the parent's part leaves pixels alone.
+        CBaseWnd* parent = ParentWindow(this);
+        const RECT& place = _windowRect;
+        if (!parent || !parent->BackgroundCovers(p.left + place.left, p.top + place.top, p.right + place.left,
+                                                 p.bottom + place.top))
+            FillRectColor(back, RECT{0, 0, p.right - p.left, p.bottom - p.top}, KEY_COLOR);
         DrawParentPart(this, p.left, p.top, p.right, p.bottom, back);
         if (_paintUnder == PaintUnder::kParent) PaintBackgroundPart(back);
         break;
+    }
     case PaintUnder::kNothing: break;
     }
     if (back != paintDc) BitBlt(paintDc, 0, 0, p.right - p.left, p.bottom - p.top, back, 0, 0, SRCCOPY);

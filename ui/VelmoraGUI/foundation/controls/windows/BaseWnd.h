@@ -64,6 +64,9 @@ public:
     // Draws the background part (left, top, right, bottom) at the origin of
     // dc; for a requester, also what each visible underlay shows over it.
     virtual BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc);
+    // Whether DrawTo's background alone sets every pixel of the part (an
+    // opaque picture that covers it), so that nothing laid under it shows.
+    virtual bool BackgroundCovers(int left, int top, int right, int bottom);
     // Redraw on every listed button.
     virtual void RedrawButtons();
     // The reload list's entries, then ReloadResources on every listed button.
