@@ -35,20 +35,6 @@ inline void Drain() {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-// The fastest of a few copies of `bytes`, in seconds.
-inline double MemcpySeconds(size_t bytes) {
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
 // The caches emptied of what a switch or a copy would find there, as they are
 // when a person taps after a while: a buffer far larger than the caches a
 // core reaches is written through.
@@ -59,13 +45,13 @@ inline void EvictCaches() {
     benchmark::ClobberMemory();
 }
 
-// The fastest of a few copies of `bytes`, each made after EvictCaches(), in
-// seconds.
-inline double ColdMemcpySeconds(size_t bytes) {
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes, 1);
+// The fastest of a few copies of `bytes`, in seconds; cold: each made after
+// EvictCaches().
+inline double MemcpySeconds(size_t bytes, bool cold = false) {
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
     double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        EvictCaches();
+    for (int i = 0; i < (cold ? 20 : 50); ++i) {
+        if (cold) EvictCaches();
         auto start = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
@@ -82,7 +68,7 @@ inline double ColdMemcpySeconds(size_t bytes) {
 constexpr int kColdSwitches = 150;
 inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) != 0; }
 inline double SwitchFloorSeconds(const benchmark::State& state, size_t bytes) {
-    return ColdSwitch(state) ? ColdMemcpySeconds(bytes) : MemcpySeconds(bytes);
+    return MemcpySeconds(bytes, ColdSwitch(state));
 }
 #define VELMORA_SWITCH_BENCHMARK(fn)                                       \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0); \
