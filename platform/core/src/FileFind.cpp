@@ -8,11 +8,12 @@
 #include "core/internal/HostError.h"
 #include "core/internal/Kernel.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <vector>
 
 using namespace plat;
@@ -119,6 +120,25 @@ bool FillEntry(const std::string& folder, int dirFd, const char* name, Entry& en
     return true;
 }
 
+// A name without wildcards: one look at it, not a listing of its folder.
+// The same entry the listing gives (the name as the folder holds it, found
+// without regard to case); false when that is not certain, and the caller
+// lists the folder.
+bool FindOne(const std::string& folder, std::wstring_view path, Entry& entry) {
+    std::string host;
+    if (!MapDevicePath(path, host)) return false;
+    const size_t slash = host.rfind('/');
+    if (slash != folder.size() || host.compare(0, slash, folder) != 0) return false;
+    const std::string name = host.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || (name == ".system" && folder == PlatformGetDeviceRoot()))
+        return false;
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    const bool found = FillEntry(folder, dirFd, name.c_str(), entry);
+    close(dirFd);
+    return found;
+}
+
 }  // namespace
 
 extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
@@ -139,6 +159,13 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFi
     if (pattern.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
+    }
+    Entry one;
+    if (pattern.find_first_of(L"*?") == std::wstring::npos && FindOne(folder, path, one)) {
+        auto find = std::make_shared<FindObject>(std::vector<Entry>{std::move(one)});
+        find->Next(*lpFindFileData);
+        SetLastError(ERROR_SUCCESS);
+        return HandleInsert(std::move(find));
     }
     DIR* dir = opendir(folder.c_str());
     if (!dir) {

@@ -421,6 +421,8 @@ TEST_F(Files, FindListsMatchesWithoutDotEntriesWithFoldersAndFilledData) {
     PlatformSystemPath("registry");
     EXPECT_EQ(list(L"\\*"), V{"Nand Flash/"});
     EXPECT_EQ(list(L"\\.sys*"), V{});
+    EXPECT_EQ(list(L"\\.SYSTEM", &error), V{});  // by its name too
+    EXPECT_EQ(error, (DWORD)ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(Files, CopyRules) {

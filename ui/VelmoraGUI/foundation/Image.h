@@ -21,10 +21,11 @@
 //
 // GetImage keeps one image per id, GetFileImage one per file path, made on
 // the first request and kept until FreeImageCache (when the main window
-// goes): callers hold pointers and never delete them. Bitmaps are decoded on first use and the cache's stay within
-// a byte budget (ImageCacheBudget.h). Every image draws through one shared
-// 1368 x 768 surface, made by the first image object and released with the
-// last. GUI thread only: the cache, the image count and the surface have no lock.
+// goes): callers hold pointers and never delete them. Bitmaps are decoded on
+// first use and the cache's stay within a byte budget (ImageCacheBudget.h).
+// Every image draws through one shared 1368 x 768 surface, made by the first
+// image object and released with the last. GUI thread only: the cache, the
+// image count and the surface have no lock.
 #pragma once
 
 #include "com/Stream.h"
