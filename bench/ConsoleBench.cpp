@@ -24,8 +24,9 @@
 // BM_ConsolePageSwitch: in the console built as BM_ConsoleBoot builds it,
 // home page -> program set-up page -> home page, each switch the main
 // window's (the page hidden, the next shown) run until every window has
-// painted; each against one memcpy of the 1368 x 768 x 3 frame in the same
-// run (counters "to_setup_ratio" and "to_home_ratio"; the goal is at most 4).
+// painted, each page shown once before the timing starts; each against one
+// memcpy of the 1368 x 768 x 3 frame in the same run (counters
+// "to_setup_ratio" and "to_home_ratio"; the goal is at most 4).
 //
 // BM_ReadoutLatency: the workout page running, a program thread posts
 // WM_PROGRAM_DATA with a record that changed in every readout a second
@@ -171,6 +172,12 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
     CPageWnd* home = console->Page(kHomePage);
     CPageWnd* setup = console->Page(kProgramSetupPage);
     if (console->CurrentPage() != home) console->SwitchScreen(home, kModeHome);
+    Drain();
+    // Each page shown once before the timing starts: its picture decoded and
+    // its fonts opened, as after the first visit on a device.
+    console->SwitchScreen(setup, kModeMenu);
+    Drain();
+    console->SwitchScreen(home, kModeHome);
     Drain();
     double toSetup = 0, toHome = 0;
     const bool cold = benchconsole::ColdSwitch(state);
