@@ -2,8 +2,8 @@
 // window sets it up at start-up (the built packs in a device root of its
 // own, the image library of the screen, the English texts and styles, the
 // layout metrics, the back buffer), the message pump run dry, the
-// fastest memcpy of a number of bytes, the yardstick of their ratios, and a
-// page switch timed against a frame's memcpy.
+// memcpy of a number of bytes, the yardstick of their ratios, and a page
+// switch timed against a frame's memcpy.
 #pragma once
 
 #include "TestSupport.h"
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace benchconsole {
@@ -45,21 +46,46 @@ inline void EvictCaches() {
     benchmark::ClobberMemory();
 }
 
-// The fastest of a few copies of `bytes`, in seconds; cold: each made after
-// EvictCaches().
-inline double MemcpySeconds(size_t bytes, bool cold = false) {
+// Times taken one by one, so that a switch and its floor are summed up by the
+// same statistic.
+class Samples {
+public:
+    void Add(double seconds) { _seconds.push_back(seconds); }
+    double Median() const {
+        if (_seconds.empty()) return 0;
+        std::vector<double> sorted = _seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double Fastest() const { return _seconds.empty() ? 0 : *std::min_element(_seconds.begin(), _seconds.end()); }
+
+private:
+    std::vector<double> _seconds;
+};
+
+// The seconds from `start` until now, added to `samples`.
+inline void AddSince(Samples& samples, Clock::time_point start) {
+    samples.Add(std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+// `count` copies of `bytes`, each timed; cold: each made after EvictCaches().
+inline Samples MemcpySamples(size_t bytes, bool cold, int count) {
     std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-    double best = 1e9;
-    for (int i = 0; i < (cold ? 20 : 50); ++i) {
+    Samples copies;
+    for (int i = 0; i < count; ++i) {
         if (cold) EvictCaches();
         auto start = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        AddSince(copies, start);
     }
-    return best;
+    return copies;
 }
+
+// The fastest of 50 copies of `bytes` that stay in the cache, in seconds.
+inline double MemcpySeconds(size_t bytes) { return MemcpySamples(bytes, false, 50).Fastest(); }
 
 // A switch benchmark runs twice: argument "cold" 0, the caches warm from the
 // switch before, against the warm memcpy; "cold" 1, the caches emptied before
@@ -67,9 +93,20 @@ inline double MemcpySeconds(size_t bytes, bool cold = false) {
 // a fixed number of switches: each emptying takes tens of milliseconds.
 constexpr int kColdSwitches = 150;
 inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) != 0; }
-inline double SwitchFloorSeconds(const benchmark::State& state, size_t bytes) {
-    return MemcpySeconds(bytes, ColdSwitch(state));
+
+// A switch against the memcpy of a frame of `bytes` made as the switches were
+// (warm or cold), each summed up the same way: "<name>_ms" and "<name>_ratio"
+// by the median (the switch a person meets), "<name>_fastest_ratio" by the
+// fastest of each; "memcpy_ms", the median copy.
+inline void ReportSwitch(benchmark::State& state, const Samples& switches, size_t bytes, const std::string& name) {
+    const bool cold = ColdSwitch(state);
+    const Samples copies = MemcpySamples(bytes, cold, cold ? 31 : 101);
+    state.counters["memcpy_ms"] = copies.Median() * 1000;
+    state.counters[name + "_ms"] = switches.Median() * 1000;
+    state.counters[name + "_ratio"] = switches.Median() / copies.Median();
+    state.counters[name + "_fastest_ratio"] = switches.Fastest() / copies.Fastest();
 }
+
 #define VELMORA_SWITCH_BENCHMARK(fn)                                       \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0); \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(1)->Iterations(benchconsole::kColdSwitches)
@@ -77,8 +114,8 @@ inline double SwitchFloorSeconds(const benchmark::State& state, size_t bytes) {
 // Each iteration switches from a page of the menu background to the page
 // `show` brings up (the first page hidden, the next shown, the loop run
 // until every window has painted); `hide` takes it down again, untimed.
-// The counter "memcpy_ratio": the switch against one memcpy of the
-// width x height x 3 frame.
+// The counters "switch_ratio" and "switch_fastest_ratio": the switch
+// against one memcpy of the width x height x 3 frame (ReportSwitch).
 inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, int height,
                              const std::function<void()>& show, const std::function<void()>& hide) {
     constexpr int kMenuBackground = 104;
@@ -87,13 +124,13 @@ inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, i
     from.Show();
     Drain();
     if (ColdSwitch(state)) EvictCaches();
-    double total = 0;
+    Samples switches;
     for (auto _ : state) {
         auto start = Clock::now();
         from.Hide();
         show();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        AddSince(switches, start);
         state.PauseTiming();
         hide();
         from.Show();
@@ -101,8 +138,7 @@ inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, i
         if (ColdSwitch(state)) EvictCaches();
         state.ResumeTiming();
     }
-    state.counters["memcpy_ratio"] =
-        total / (double)state.iterations() / SwitchFloorSeconds(state, (size_t)width * height * 3);
+    ReportSwitch(state, switches, (size_t)width * height * 3, "switch");
 }
 
 class Console {

@@ -26,7 +26,8 @@
 // window's (the page hidden, the next shown) run until every window has
 // painted, each page shown once before the timing starts; each against one
 // memcpy of the 1368 x 768 x 3 frame in the same run (counters
-// "to_setup_ratio" and "to_home_ratio"; the goal is at most 4).
+// "to_setup_ratio" and "to_home_ratio", medians, and their "_fastest_ratio";
+// see ReportSwitch; the goal is at most 4).
 //
 // BM_ReadoutLatency: the workout page running, a program thread posts
 // WM_PROGRAM_DATA with a record that changed in every readout a second
@@ -179,7 +180,7 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
     Drain();
     console->SwitchScreen(home, kModeHome);
     Drain();
-    double toSetup = 0, toHome = 0;
+    benchconsole::Samples toSetup, toHome;
     const bool cold = benchconsole::ColdSwitch(state);
     auto emptyCaches = [&] {
         if (!cold) return;
@@ -192,20 +193,15 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
         auto start = Clock::now();
         console->SwitchScreen(setup, kModeMenu);
         Drain();
-        toSetup += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(toSetup, start);
         emptyCaches();
         auto middle = Clock::now();
         console->SwitchScreen(home, kModeHome);
         Drain();
-        toHome += std::chrono::duration<double>(Clock::now() - middle).count();
+        benchconsole::AddSince(toHome, middle);
     }
-    const double n = (double)state.iterations(),
-                 frame = benchconsole::SwitchFloorSeconds(state, (size_t)kWidth * kHeight * 3);
-    state.counters["to_setup_ms"] = toSetup / n * 1000;
-    state.counters["to_home_ms"] = toHome / n * 1000;
-    state.counters["memcpy_ms"] = frame * 1000;
-    state.counters["to_setup_ratio"] = toSetup / n / frame;
-    state.counters["to_home_ratio"] = toHome / n / frame;
+    benchconsole::ReportSwitch(state, toSetup, (size_t)kWidth * kHeight * 3, "to_setup");
+    benchconsole::ReportSwitch(state, toHome, (size_t)kWidth * kHeight * 3, "to_home");
     EndConsole(console);
 }
 VELMORA_SWITCH_BENCHMARK(BM_ConsolePageSwitch);

@@ -4,7 +4,8 @@
 // one memcpy of the 1368 x 768 x 3 frame in the same run (the counter
 // "memcpy_ratio"); and the switch from another page to the first-boot page
 // (its language step shown and fully painted), against the same memcpy
-// (goal at most 4).
+// summed up as the switches are ("switch_ratio", see ReportSwitch; goal at
+// most 4).
 #include "BenchConsole.h"
 #include "KVTWifiInterface.h"
 #include "StandInWifi.h"

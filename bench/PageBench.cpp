@@ -6,8 +6,10 @@
 // taking the 24 shared buttons and four value fields, the first full paint)
 // and the building of the first menu page with its paint. Each against one
 // memcpy of the 1368 x 768 x 3 frame in the same run (the counter
-// "memcpy_ratio"; the target of the page paint, the zoom frame and the menu
-// switch is at most 4). The home page: its first full paint, and the screen
+// "memcpy_ratio", against the fastest copy; the menu switch's
+// "switch_ratio", the median switch against the median copy, and
+// "switch_fastest_ratio", as ReportSwitch gives them; the target of the page
+// paint, the zoom frame and the menu switch is at most 4). The home page: its first full paint, and the screen
 // lock's darkening (the screen captured, scaled by 0.4 and copied back);
 // the target of both is at most 4.
 #include "BenchConsole.h"
@@ -163,7 +165,7 @@ void BM_MenuPageSwitch(benchmark::State& state) {
     Drain();
     FieldsPage* pages[2] = {first.get(), second.get()};
     int shown = 0;
-    double total = 0;
+    benchconsole::Samples switches;
     for (auto _ : state) {
         if (benchconsole::ColdSwitch(state)) {
             state.PauseTiming();
@@ -175,10 +177,9 @@ void BM_MenuPageSwitch(benchmark::State& state) {
         shown = 1 - shown;
         pages[shown]->Show();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(switches, start);
     }
-    state.counters["memcpy_ratio"] =
-        total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
+    benchconsole::ReportSwitch(state, switches, kFrameBytes, "switch");
     second.reset();
     first.reset();
 }

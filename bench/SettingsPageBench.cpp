@@ -5,7 +5,7 @@
 //   run (the counter "memcpy_ratio");
 // - the switch from another page to the settings page in settings access (the
 //   page opened and fully painted), against one memcpy of the 1368 x 768 x 3
-//   frame (the counter "memcpy_ratio", goal at most 4);
+//   frame (the counter "switch_ratio", see ReportSwitch; goal at most 4);
 // - the Service log section's paint with 5,000 events, which reloads the log
 //   at every paint, against the bare ServiceLog::LoadEvents of those rows in
 //   the same run (the counter "load_ratio").

@@ -1,13 +1,17 @@
 // The program set-up pages, once the shared controls exist (another menu
 // page keeps them, as the main window's pages do). The course page shows the
 // first of three courses, each with its picture. Each against one memcpy of
-// the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio").
+// the 1368 x 768 x 3 frame in the same run.
 //
 // BM_SwitchTo: the switch as the main window makes it (its pages are made
 // once, at its start): the page on show hidden, the set-up page shown and
-// painted in full until every window has painted. Target at most 4.
+// painted in full until every window has painted (the counters
+// "switch_ratio", the median switch against the median copy, and
+// "switch_fastest_ratio"; see ReportSwitch). Target at most 4.
 // BM_MakeAndShow: the page made anew and shown, the one it replaces
-// destroyed first (what a page's construction costs; no target).
+// destroyed first (what a page's construction costs; no target), against
+// the fastest copy (the counter "memcpy_ratio").
+//
 // Each page is shown once before the timing starts.
 #include "BenchConsole.h"
 #include "DatabaseBuilder.h"
@@ -117,7 +121,7 @@ template <class Page>
 void BM_SwitchTo(benchmark::State& state) {
     Console console;
     SetupPages<Page> pages(console);
-    double total = 0;
+    benchconsole::Samples switches;
     for (auto _ : state) {
         state.PauseTiming();
         pages.page->Hide();
@@ -129,10 +133,9 @@ void BM_SwitchTo(benchmark::State& state) {
         pages.keeper->Hide();
         pages.page->Show();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(switches, start);
     }
-    state.counters["memcpy_ratio"] =
-        total / (double)state.iterations() / benchconsole::SwitchFloorSeconds(state, kFrameBytes);
+    benchconsole::ReportSwitch(state, switches, kFrameBytes, "switch");
 }
 
 template <class Page>

@@ -7,7 +7,8 @@
 //   calendar, its month query and the first full paint), against one memcpy
 //   of the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio");
 // - the switch from another page to the user page's profile (the page
-//   shown and fully painted), against the same memcpy (goal at most 4).
+//   shown and fully painted), against the same memcpy summed up as the
+//   switches are ("switch_ratio", see ReportSwitch; goal at most 4).
 #include "BenchConsole.h"
 #include "DatabaseBuilder.h"
 #include "foundation/ProgramGlobals.h"
