@@ -94,13 +94,18 @@ inline double MemcpySeconds(size_t bytes) { return MemcpySamples(bytes, false, 5
 constexpr int kColdSwitches = 150;
 inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) != 0; }
 
-// A switch against the memcpy of a frame of `bytes` made as the switches were
-// (warm or cold), each summed up the same way: "<name>_ms" and "<name>_ratio"
-// by the median (the switch a person meets), "<name>_fastest_ratio" by the
-// fastest of each; "memcpy_ms", the median copy.
-inline void ReportSwitch(benchmark::State& state, const Samples& switches, size_t bytes, const std::string& name) {
+// The floor of a switch: copies of a frame of `bytes` made as the switches
+// were, warm or cold.
+inline Samples SwitchFloor(const benchmark::State& state, size_t bytes) {
     const bool cold = ColdSwitch(state);
-    const Samples copies = MemcpySamples(bytes, cold, cold ? 31 : 101);
+    return MemcpySamples(bytes, cold, cold ? 31 : 101);
+}
+
+// Switches against their floor, each summed up the same way: "<name>_ms" and
+// "<name>_ratio" by the median (the switch a person meets),
+// "<name>_fastest_ratio" by the fastest of each; "memcpy_ms", the median copy.
+inline void ReportSwitch(benchmark::State& state, const Samples& switches, const Samples& copies,
+                         const std::string& name) {
     state.counters["memcpy_ms"] = copies.Median() * 1000;
     state.counters[name + "_ms"] = switches.Median() * 1000;
     state.counters[name + "_ratio"] = switches.Median() / copies.Median();
@@ -138,7 +143,7 @@ inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, i
         if (ColdSwitch(state)) EvictCaches();
         state.ResumeTiming();
     }
-    ReportSwitch(state, switches, (size_t)width * height * 3, "switch");
+    ReportSwitch(state, switches, SwitchFloor(state, (size_t)width * height * 3), "switch");
 }
 
 class Console {

@@ -200,8 +200,9 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
         Drain();
         benchconsole::AddSince(toHome, middle);
     }
-    benchconsole::ReportSwitch(state, toSetup, (size_t)kWidth * kHeight * 3, "to_setup");
-    benchconsole::ReportSwitch(state, toHome, (size_t)kWidth * kHeight * 3, "to_home");
+    const benchconsole::Samples copies = benchconsole::SwitchFloor(state, (size_t)kWidth * kHeight * 3);
+    benchconsole::ReportSwitch(state, toSetup, copies, "to_setup");
+    benchconsole::ReportSwitch(state, toHome, copies, "to_home");
     EndConsole(console);
 }
 VELMORA_SWITCH_BENCHMARK(BM_ConsolePageSwitch);

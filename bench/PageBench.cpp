@@ -179,7 +179,7 @@ void BM_MenuPageSwitch(benchmark::State& state) {
         Drain();
         benchconsole::AddSince(switches, start);
     }
-    benchconsole::ReportSwitch(state, switches, kFrameBytes, "switch");
+    benchconsole::ReportSwitch(state, switches, benchconsole::SwitchFloor(state, kFrameBytes), "switch");
     second.reset();
     first.reset();
 }

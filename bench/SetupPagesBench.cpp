@@ -135,7 +135,7 @@ void BM_SwitchTo(benchmark::State& state) {
         Drain();
         benchconsole::AddSince(switches, start);
     }
-    benchconsole::ReportSwitch(state, switches, kFrameBytes, "switch");
+    benchconsole::ReportSwitch(state, switches, benchconsole::SwitchFloor(state, kFrameBytes), "switch");
 }
 
 template <class Page>
