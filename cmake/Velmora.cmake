@@ -1,3 +1,7 @@
+# What every test runs with: pictures the console keeps instead of drawing
+# them again are checked against a fresh drawing at each use.
+set(VELMORA_TEST_ENVIRONMENT "VELMORA_CHECK_KEPT_PICTURES=1")
+
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
@@ -6,7 +10,7 @@ function(velmora_add_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
   set_property(TARGET ${name} PROPERTY VELMORA_TEST_LABEL "${T_LABEL}")
 endfunction()

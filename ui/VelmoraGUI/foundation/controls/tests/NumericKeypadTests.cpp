@@ -8,6 +8,7 @@
 #include "foundation/controls/windows/ConsoleMessages.h"
 
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -527,6 +528,39 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
              k.Invalidate();
          }},
         {"other layout", 0, [](CNumericKeypad& k) { k.SetLayoutIndex(2); }},
+        // What the face's kept picture is drawn from besides the layers.
+        {"title and unit", 0,
+         [](CNumericKeypad& k) {
+             k.SetTitleText(L"Speed");
+             k.SetUnitText(L"km/h");
+         }},
+        {"title hidden", 1,
+         [](CNumericKeypad& k) {
+             k.SetTitleText(L"Speed");
+             k.SetHideTitle(true);
+         }},
+        {"previous value marked", 0,
+         [](CNumericKeypad& k) {
+             k.SetShowPrevious(true);
+             k.SetPreviousValue(9.5);
+         }},
+        {"target shown", 1,
+         [](CNumericKeypad& k) {
+             k.SetShowPrevious(true);
+             k.SetTargetValue(11);
+             k.SetShowTarget(true);
+         }},
+        {"half minutes", 0,
+         [](CNumericKeypad& k) {
+             k.SetHalfMinuteFormat(true);
+             k.SetValue(7.5, false);
+         }},
+        {"style font", 0,
+         [](CNumericKeypad& k) {
+             const LanguageFace face = FaceForLanguage(7);
+             SetupTextStyles(face.face, face.charset);
+             k.SetTitleText(L"Speed");
+         }},
     };
     for (const LayerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +585,28 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
         fresh.reset();
         page.Invalidate();
         Pump();
+        const LanguageFace english = FaceForLanguage(0);
+        SetupTextStyles(english.face, english.charset);
     }
+}
+
+// The page shown again paints the face from its kept picture: the same
+// pixels as its first paint, and a change after it is drawn anew.
+TEST_F(KeypadLayersTest, AFaceShownAgainIsTheFaceOfBeforeAndAChangeIsDrawnAnew) {
+    auto keypad = Make(0);
+    Pump();
+    const std::vector<COLORREF> first = Shown(*keypad);
+    page.Hide();
+    Pump();
+    page.Show();
+    Pump();
+    EXPECT_TRUE(Shown(*keypad) == first);
+    keypad->SetValue(9, false);
+    Pump();
+    EXPECT_FALSE(Shown(*keypad) == first);
+    keypad->SetValue(5, false);
+    Pump();
+    EXPECT_TRUE(Shown(*keypad) == first);
 }
 
 }  // namespace

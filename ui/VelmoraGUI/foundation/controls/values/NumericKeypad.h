@@ -34,8 +34,10 @@
 #include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CImage;
 class CTextElement;
@@ -204,6 +206,13 @@ private:
     // The unchanging layers of the gauge face (see GaugeLayers in the .cpp)
     // made ready for this paint; false when this paint cannot use them.
     bool PrepareGaugeLayers(const RECT& lineRect);
+    // The layered gauge face drawn into dc at (0, 0).
+    void DrawLayeredFace(HDC dc, int level, const RECT& lineRect);
+    // What the layered face is drawn from, for its kept picture (FacePicture
+    // in the .cpp); the texts it draws are set first.
+    void FaceKey(int level, const RECT& lineRect, std::vector<uintptr_t>* key, std::wstring* texts);
+    // The value of the second marker and its fraction, when one is drawn.
+    bool SecondMarker(double* value, double* fraction) const;
     // The background and frame layer again over `rect` of dc, key colour
     // see-through.
     void DrawOverLayer(HDC dc, RECT rect);
@@ -321,4 +330,6 @@ private:
     int _titleTag;
     struct GaugeLayers;
     std::unique_ptr<GaugeLayers> _gaugeLayers;
+    struct FacePicture;
+    std::unique_ptr<FacePicture> _facePicture;
 };
