@@ -307,11 +307,11 @@ void CTextElement::AppendDrawKey(std::vector<uintptr_t>* key, std::wstring* text
     texts->append(_text);
     texts->push_back(L'\0');
     auto add = [key](intptr_t value) { key->push_back((uintptr_t)value); };
-    for (intptr_t value : {(intptr_t)_textStyle, (intptr_t)_colour, (intptr_t)_textAlignment, (intptr_t)_anchorX,
-                           (intptr_t)_anchorY, (intptr_t)_anchorAlignment, (intptr_t)_rectMode,
-                           (intptr_t)_boundingRect.left, (intptr_t)_boundingRect.top, (intptr_t)_boundingRect.right,
-                           (intptr_t)_boundingRect.bottom, (intptr_t)_singleLine, (intptr_t)_rows, (intptr_t)_rowPitch,
-                           (intptr_t)BreaksByCharacters()})
+    for (intptr_t value :
+         {(intptr_t)_textStyle, (intptr_t)_colour, (intptr_t)_textAlignment, (intptr_t)_anchorX, (intptr_t)_anchorY,
+          (intptr_t)_anchorAlignment, (intptr_t)_rectMode, (intptr_t)_boundingRect.left, (intptr_t)_boundingRect.top,
+          (intptr_t)_boundingRect.right, (intptr_t)_boundingRect.bottom, (intptr_t)_singleLine, (intptr_t)_rows,
+          (intptr_t)_rowPitch, (intptr_t)BreaksByCharacters()})
         add(value);
     if (!_textStyle) return;
     // The style's whole description: a style given new fonts keeps its place.
