@@ -87,6 +87,10 @@ struct WindowSystemHooks {
     // queue (PostPointerLocked): the window that takes a touch at this screen
     // point now, and the point in its client coordinates; false when none does.
     bool (*pointerTarget)(POINT screen, HWND* target, POINT* client) = nullptr;
+    // Without any lock, by DispatchMessageW on the window's thread, for a
+    // WM_PAINT: true when the window system painted the window itself (and
+    // the procedure is not called).
+    bool (*paint)(HWND hwnd) = nullptr;
 };
 
 // Installs the hooks (the structure must outlive every window); null removes them.

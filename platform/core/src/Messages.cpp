@@ -432,6 +432,10 @@ extern "C" LRESULT DispatchMessageW(const MSG* msg) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
+    if (msg->message == WM_PAINT) {
+        const WindowSystemHooks* hooks = Hooks();
+        if (hooks && hooks->paint && hooks->paint(msg->hwnd)) return 0;
+    }
     return CallProc(*w, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -13,6 +13,7 @@
 // text drawing reads a DC's state and draws through ForEachDrawPiece.
 #pragma once
 
+#include "gui/internal/PaintKey.h"
 #include "gui/internal/Surface.h"
 
 #include <memory>
@@ -125,6 +126,16 @@ public:
     bool _hasClip = false;  // without one the whole surface is open
     Region _clip;  // device coordinates
     HWND _window = nullptr;  // a window DC's window
+    // A paint DC of a kept-picture pass (WindowPaint.cpp): every drawing call
+    // adds itself to _key first (KeyDrawLocked); a probing DC then draws
+    // nothing. _keyedOp is set while a keyed call draws.
+    PaintKey* _key = nullptr;
+    bool _probe = false;
+    bool _keyedOp = false;
+    // A pass's painting DC: what of its clip no opaque drawing has covered
+    // yet. A picture is kept only when every DC of the pass covered its clip:
+    // a pixel left alone would show what lay there before.
+    Region _uncovered;
 };
 
 // ---- the table (GdiMutex held) ----
@@ -148,10 +159,58 @@ HDC CreateSurfaceDcLocked(DcKind kind, std::shared_ptr<Surface> screen, POINT or
 // Unselects everything and removes the DC.
 void DestroyDcLocked(HDC hdc);
 
+// ---- kept pictures: describing a drawing call to a keyed DC ----
+
+// While alive, the DC's drawing counts as described. Starts the call's entry
+// in the key: the call, the DC's placement and the state every drawing reads.
+class KeyedDraw {
+public:
+    KeyedDraw(GdiDc& dc, uint32_t call) : _dc(dc) {
+        if (!dc._key) return;
+        dc._keyedOp = true;
+        PaintKey& k = *dc._key;
+        k.Add(call);
+        k.Add(dc.Offset());
+        k.Add((uint32_t)dc._textColour);
+        k.Add((uint32_t)dc._bkColour);
+        k.Add((int32_t)dc._bkMode);
+    }
+    ~KeyedDraw() { _dc._keyedOp = false; }
+    KeyedDraw(const KeyedDraw&) = delete;
+    KeyedDraw& operator=(const KeyedDraw&) = delete;
+
+    // Null when the DC is not keyed.
+    PaintKey* Key() const { return _dc._key; }
+    // Adds a surface the call reads: its pixels as named by serial and
+    // version, or the pass made unkeyable when they cannot be named (the
+    // surface drawn into, which holds what came before the pass; a DIB
+    // section written through its pointer).
+    void AddSource(const Surface& s) const {
+        if (!_dc._key) return;
+        if (&s == _dc.Target() || !s.VersionNamesPixels()) {
+            _dc._key->Unkeyable();
+            return;
+        }
+        _dc._key->Add(s.Serial());
+        _dc._key->Add(s.Version());
+    }
+    bool Probing() const { return _dc._probe; }
+    // The call writes every pixel of the device rectangle that the clip
+    // lets through, whatever lay there.
+    void Covers(const RECT& deviceRect) const {
+        if (_dc._key && !_dc._probe && !_dc._uncovered.IsEmpty()) _dc._uncovered.Subtract(deviceRect);
+    }
+
+private:
+    GdiDc& _dc;
+};
+
 // Calls fn(piece) for each part of the device rectangle that lies on the
 // DC's surface and inside its clip, then records the drawn area as changed.
 template <class F>
 void ForEachDrawPiece(GdiDc& dc, const RECT& deviceRect, F&& fn) {
+    if (dc._key && !dc._keyedOp) dc._key->Unkeyable();  // a drawing the key does not describe
+    if (dc._probe) return;
     Surface* s = dc.Target();
     RECT r = RectIntersect(deviceRect, s->Bounds());
     if (RectEmpty(r)) return;

@@ -73,6 +73,14 @@ public:
     uint64_t Version() const { return _version.load(std::memory_order_acquire); }
     RECT TakeDamage();
 
+    // Unique for the process's life: a surface made later never has the
+    // serial of one gone. With Version() it names the pixels (PaintKey.h).
+    uint64_t Serial() const { return _serial; }
+    // A DIB section whose bits pointer was handed out: until it is made
+    // immutable, its pixels may change without the version moving.
+    void SetRawWritable() { _rawWritable = true; }
+    bool VersionNamesPixels() const { return !_rawWritable || _immutable; }
+
     // Immutable: the program no longer writes the pixels through a DIB
     // section's pointer (GDI writes still bump the version), so what is
     // derived from them may be kept with the surface (OpaqueRuns.h).
@@ -94,6 +102,8 @@ private:
     RECT _damage{0, 0, 0, 0};
     std::atomic<uint64_t> _version{0};
     bool _immutable = false;
+    bool _rawWritable = false;
+    uint64_t _serial = 0;
     mutable std::unique_ptr<OpaqueRuns> _opaqueRuns;
 };
 

@@ -51,6 +51,10 @@ void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect);
 // copy (key: the colour it skips) covers a text only where none of the
 // source's pixels over it has the key colour.
 void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed, Bgrx key);
+// A kept picture's copy (WindowPaint.cpp): what `from` shows of `area`
+// (coordinates of `to`; `from`'s pixel lies at (-dx, -dy) from there) moves
+// to `to`, covering what `to` showed in it.
+void TraceCarryLocked(const Surface& from, const Surface& to, const Region& area, int dx, int dy);
 // ~Surface: with the trace on or off.
 void TraceSurfaceGone(const Surface* surface);
 

@@ -24,4 +24,18 @@ bool GetWindowFacts(HWND hwnd, WindowFacts* facts);
 // Forgets the capture and a touch that is down: a fresh start for input.
 void ResetInput();
 
+// Kept pictures (PlatformGui_KeepWindowPicture) since the program began:
+// passes that copied a picture back, pictures kept after a paint, and passes
+// whose paints could not be told by their key (or changed the tree).
+struct KeptPictureCounts {
+    uint64_t hits = 0;
+    uint64_t kept = 0;
+    uint64_t unkeyable = 0;
+};
+KeptPictureCounts KeptPictureCountsNow();
+// Checking (VELMORA_CHECK_KEPT_PICTURES set, the tests' default): a picture
+// that would be copied back is compared with the windows' paint instead, and
+// a difference aborts the program.
+void SetKeptPictureCheck(bool on);
+
 }  // namespace plat

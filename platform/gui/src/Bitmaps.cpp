@@ -95,7 +95,11 @@ extern "C" HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage,
     BITMAPINFOHEADER header;
     std::memcpy(&header, &h, sizeof header);
     HBITMAP bitmap = CreateDibLocked(header, colours, count);
-    if (bitmap && bits) *bits = GdiGetAsLocked<GdiBitmap>(bitmap, GdiKind::Bitmap)->_surface->Bits();
+    if (bitmap && bits) {
+        Surface& surface = *GdiGetAsLocked<GdiBitmap>(bitmap, GdiKind::Bitmap)->_surface;
+        surface.SetRawWritable();
+        *bits = surface.Bits();
+    }
     return bitmap;
 }
 
@@ -126,6 +130,7 @@ extern "C" UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD*
     if (!s || !colours || start >= (UINT)s->PaletteSize()) return 0;
     UINT n = std::min(count, (UINT)s->PaletteSize() - start);
     std::copy(colours, colours + n, s->Palette() + start);
+    s->Touch(s->Bounds());  // new colours are new pixels
     return n;
 }
 

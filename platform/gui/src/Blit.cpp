@@ -488,7 +488,36 @@ void StretchPiecesLocked(const BlitRequest& q, const Source& src, Encoder& encod
     });
 }
 
+// True when the copy writes every pixel of its destination rectangle: its
+// source rectangle lies in the source and, for a transparent copy, holds no
+// key-coloured pixel (as far as an immutable picture's runs tell).
+bool CoversLocked(const BlitRequest& q) {
+    const RECT from = ClampedRect(q.srcX, q.srcY, q.srcW, q.srcH);
+    const RECT bounds = q.src->Bounds();
+    if (from.left < 0 || from.top < 0 || from.right > bounds.right || from.bottom > bounds.bottom) return false;
+    if (!q.keyed) return true;
+    const OpaqueRuns* runs = OpaqueRunsOf(*q.src, q.key);
+    if (!runs) return false;
+    for (int y = from.top; y < from.bottom; ++y) {
+        const OpaqueRun* r =
+            std::find_if(runs->RowBegin(y), runs->RowEnd(y), [&](const OpaqueRun& run) { return run.end > from.left; });
+        if (r == runs->RowEnd(y) || r->begin > from.left || r->end < from.right) return false;
+    }
+    return true;
+}
+
 void BlitLocked(BlitRequest q) {
+    KeyedDraw keyed(*q.dst, 'B');
+    if (PaintKey* k = keyed.Key()) {
+        k->Add(q.dstRect);
+        keyed.AddSource(*q.src);
+        const int32_t from[4] = {q.srcX, q.srcY, q.srcW, q.srcH};
+        k->Add(from);
+        const uint32_t how[3] = {(uint32_t)q.srcBackground, (uint32_t)q.keyed, q.key};
+        k->Add(how);
+        if (keyed.Probing()) return;
+        if (CoversLocked(q)) keyed.Covers(q.dstRect);
+    }
     const BlitRequest asked = q;  // the source before a copy within one surface detaches it
     std::shared_ptr<Surface> detached;
     if (!DetachFromTargetLocked(q, detached)) return;

@@ -25,6 +25,13 @@ extern "C" int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
         return 0;
     }
     if (brush->_null) return 1;
+    KeyedDraw keyed(*dc, 'F');
+    if (PaintKey* k = keyed.Key()) {
+        k->Add(*rect);
+        k->Add((uint32_t)brush->_colour);
+        if (keyed.Probing()) return 1;
+        keyed.Covers(dc->ToDevice(*rect));
+    }
     Surface& s = *dc->Target();
     uint32_t raw = s.Encode(ColorToBgrx(brush->_colour));
     // Byte-sized pixels: the piece's first row filled, the others copied
@@ -78,6 +85,14 @@ std::vector<POINT> PenFootprint(int w) {
 void DrawLineLocked(GdiDc& dc, int x0, int y0, int x1, int y1) {
     const GdiPen& pen = *dc._pen;
     if (pen._style == PS_NULL) return;
+    KeyedDraw keyed(dc, 'L');
+    if (PaintKey* k = keyed.Key()) {
+        const int32_t line[4] = {x0, y0, x1, y1};
+        k->Add(line);
+        const int32_t style[3] = {pen._style, pen._width, (int32_t)pen._colour};
+        k->Add(style);
+    }
+    if (keyed.Probing()) return;
     Surface& s = *dc.Target();
     uint32_t raw = s.Encode(ColorToBgrx(pen._colour));
     int w = std::max(1, pen._width);
@@ -198,6 +213,12 @@ extern "C" COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     int dx = dc->DeviceX(x), dy = dc->DeviceY(y);
     if (!dc->Visible(dx, dy)) return CLR_INVALID;
     Surface& s = *dc->Target();
+    KeyedDraw keyed(*dc, 'P');
+    if (PaintKey* k = keyed.Key()) {
+        const int32_t pixel[3] = {x, y, (int32_t)colour};
+        k->Add(pixel);
+    }
+    if (keyed.Probing()) return BgrxToColor(s.Encode(ColorToBgrx(colour)));  // the framebuffer's direct colour
     s.PutRaw(dx, dy, s.Encode(ColorToBgrx(colour)));
     s.Touch(RECT{dx, dy, dx + 1, dy + 1});
     return BgrxToColor(s.GetBgrx(dx, dy));
@@ -212,5 +233,6 @@ extern "C" COLORREF GetPixel(HDC hdc, int x, int y) {
     }
     int dx = dc->DeviceX(x), dy = dc->DeviceY(y);
     if (!dc->Visible(dx, dy)) return CLR_INVALID;
+    if (dc->_key) dc->_key->Unkeyable();  // what lay there before the pass, or nothing while probing
     return BgrxToColor(dc->Target()->GetBgrx(dx, dy));
 }

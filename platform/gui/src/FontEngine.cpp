@@ -495,6 +495,8 @@ bool IsControl(wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 FontInstance::FontInstance(std::vector<Slot> slots, int latinSlot, const TEXTMETRICW& metrics, double emPixels,
                            bool mono)
     : _slots(std::move(slots)), _latinSlot(latinSlot), _metrics(metrics), _em(emPixels), _mono(mono) {
+    static uint64_t serials = 0;  // under the GDI lock
+    _serial = ++serials;
     if (!_slots.empty()) {
         FT_Face p = _slots[0].face;
         double scale = _em / (p->units_per_EM ? p->units_per_EM : 1000);

@@ -69,6 +69,9 @@ public:
     void Trim();
 
     uint64_t _lastUse = 0;  // engine's LRU stamp
+    // Unique for the process's life: names the faces and size drawn with
+    // (PaintKey.h).
+    uint64_t Serial() const { return _serial; }
 
 private:
     Glyph Render(wchar_t c);
@@ -78,6 +81,7 @@ private:
     TEXTMETRICW _metrics;
     double _em;
     bool _mono;
+    uint64_t _serial = 0;
     int _underlineOffset = 1;
     int _underlineThickness = 1;
     std::unordered_map<wchar_t, Glyph> _glyphs;

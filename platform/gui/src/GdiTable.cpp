@@ -160,6 +160,7 @@ int GdiBitmap::Describe(int size, void* buffer) const {
     bm.bmPlanes = 1;
     bm.bmBitsPixel = (WORD)_surface->BitsPerPixel();
     bm.bmBits = _isDib ? _surface->Bits() : nullptr;
+    if (_isDib) _surface->SetRawWritable();
     if (_isDib && size >= (int)sizeof(DIBSECTION)) {
         DIBSECTION ds{};
         ds.dsBm = bm;

@@ -32,6 +32,8 @@ std::shared_ptr<Surface> Surface::Create(int width, int height, int bitsPerPixel
     s->_topDown = topDown;
     s->_monoDdb = monoDdb && bitsPerPixel == 1;
     s->_bits = bits;
+    static std::atomic<uint64_t> serials{0};
+    s->_serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
     if (s->_monoDdb) s->_palette[1] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
     return s;
 }

@@ -234,6 +234,18 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
     if (single && (format & DT_VCENTER)) top = rect->top + (rect->bottom - rect->top - height) / 2;
     else if (single && (format & DT_BOTTOM)) top = rect->bottom - height;
 
+    KeyedDraw keyed(dc, 'T');
+    if (PaintKey* k = keyed.Key()) {
+        k->Add(font.Serial());
+        k->Add((uint32_t)count);
+        k->Add(text, (size_t)count * sizeof(wchar_t));
+        k->Add(*rect);
+        k->Add(format);
+        if (keyed.Probing()) {
+            if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;
+            return height;
+        }
+    }
     RECT clip = (format & DT_NOCLIP) ? kNoClip : dc.ToDevice(*rect);
     const bool traced = TextTraceOn();
     RECT glyphs{0, 0, 0, 0}, pens{0, 0, 0, 0};

@@ -145,6 +145,25 @@ void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int sr
     for (TracedText& t : carried) target.push_back(std::move(t));
 }
 
+void TraceCarryLocked(const Surface& from, const Surface& to, const Region& area, int dx, int dy) {
+    std::lock_guard<std::mutex> lock(TraceMutex());
+    std::vector<TracedText> carried;
+    if (auto it = Records().find(&from); it != Records().end())
+        for (const TracedText& t : it->second) {
+            Region shown = Carried(t.shown, dx, dy, area);
+            if (shown.IsEmpty()) continue;
+            TracedText copy = t;
+            copy.box = Moved(t.box, dx, dy);
+            copy.extent = Moved(t.extent, dx, dy);
+            copy.cells = Moved(t.cells, dx, dy);
+            copy.shown = std::move(shown);
+            carried.push_back(std::move(copy));
+        }
+    std::vector<TracedText>& target = Records()[&to];
+    CoverLocked(target, area);
+    for (TracedText& t : carried) target.push_back(std::move(t));
+}
+
 void TraceSurfaceGone(const Surface* surface) {
     std::lock_guard<std::mutex> lock(TraceMutex());
     Records().erase(surface);

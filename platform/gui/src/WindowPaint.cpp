@@ -1,9 +1,38 @@
-// Invalidation and painting: InvalidateRect, UpdateWindow, BeginPaint.
+// Invalidation and painting: InvalidateRect, UpdateWindow, BeginPaint, and
+// the kept pictures of windows that ask for them.
 #include "WindowState.h"
+#include "core/Sync.h"
+#include "gui/internal/TextTrace.h"
+#include "gui/internal/WindowSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace plat;
 
 namespace {
+
+// A kept-picture pass on this thread: the paint DCs BeginPaint makes add
+// their drawing to `key`; probing ones draw nothing and leave the windows
+// invalid.
+struct PaintPass {
+    PaintKey key;
+    bool probe = false;
+    bool repeats = false;  // paints again what a probe of the same pass ran
+    std::vector<HDC> dcs;  // made during the pass
+};
+thread_local PaintPass* t_pass = nullptr;
+
+constexpr size_t kKeptPictures = 3;  // a page, the one before and the home page
+
+KeptPictureCounts g_keptCounts;  // under KernelMutex()
+
+std::atomic<bool> g_checkKept{std::getenv("VELMORA_CHECK_KEPT_PICTURES") != nullptr};
+
+bool CheckKeptPictures() { return g_checkKept.load(std::memory_order_relaxed); }
 
 // Under KernelMutex(): adds `rect` (client coordinates; NULL the whole client
 // area) to the window's invalid region, as far as the window shows.
@@ -69,7 +98,7 @@ extern "C" BOOL UpdateWindow(HWND hwnd) {
             next = p->hwnd;
         }
         painted.push_back(next);
-        SendMessageW(next, WM_PAINT, 0, 0);
+        if (!PaintKeptPicture(next)) SendMessageW(next, WM_PAINT, 0, 0);
     }
 }
 
@@ -85,7 +114,7 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         return nullptr;
     }
     Region invalid = n->invalid;
-    ClearInvalidLocked(n);
+    if (!t_pass || !t_pass->probe) ClearInvalidLocked(n);
     POINT origin = OriginLocked(n);
     Region clip = invalid;
     clip.Offset(origin.x, origin.y);
@@ -95,7 +124,16 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     {
         std::lock_guard<std::mutex> gdi(GdiMutex());
         hdc = CreateSurfaceDcLocked(DcKind::Window, ScreenSurfaceLocked(), origin, &clip);
-        DcLocked(hdc)->_window = hwnd;
+        std::shared_ptr<GdiDc> dc = DcLocked(hdc);
+        dc->_window = hwnd;
+        if (t_pass) {
+            dc->_key = &t_pass->key;
+            dc->_probe = t_pass->probe;
+            if (!t_pass->probe) dc->_uncovered = clip;
+            t_pass->key.Add(origin);
+            t_pass->key.Add(clip.Rects().data(), clip.Rects().size() * sizeof(RECT));
+            t_pass->dcs.push_back(hdc);
+        }
     }
     *paint = PAINTSTRUCT{};
     paint->hdc = hdc;
@@ -116,6 +154,224 @@ extern "C" BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     std::lock_guard<std::mutex> gdi(GdiMutex());
     std::shared_ptr<GdiDc> dc = DcLocked(paint->hdc);
     if (!dc || dc->_dcKind != DcKind::Window) return FALSE;
+    if (dc->_key && !dc->_uncovered.IsEmpty()) dc->_key->Unkeyable();  // pixels it left alone
     DestroyDcLocked(paint->hdc);
     return TRUE;
+}
+
+namespace {
+
+// What a kept-picture pass paints: the windows in paint order and the
+// screen area they show. Empty when the window does not keep its picture or
+// not all of it needs painting.
+struct PassPlan {
+    std::vector<HWND> order;
+    Region area;
+    uint64_t changes = 0;  // Tree().changes when planned
+};
+
+bool PlanLocked(WindowNode* root, DWORD thread, PassPlan* plan) {
+    if (!root->keepsPicture || !IsVisibleLocked(root)) return false;
+    const RECT screen = ScreenBoundsLocked();
+    bool whole = true;
+    std::function<void(WindowNode*)> add = [&](WindowNode* n) {
+        if (!whole) return;
+        if (n->record->thread != thread) {
+            whole = false;
+            return;
+        }
+        Region vis = VisibleRegionLocked(n, screen);
+        if (!vis.IsEmpty()) {
+            Region rest = vis;
+            Region invalid = n->invalid;
+            const POINT o = OriginLocked(n);
+            invalid.Offset(o.x, o.y);
+            SubtractRegion(rest, invalid);
+            if (!rest.IsEmpty()) {
+                whole = false;
+                return;
+            }
+            plan->order.push_back(n->hwnd);
+            for (const RECT& r : vis.Rects()) plan->area.Union(r);
+        }
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+            if ((*it)->HasStyle(WS_VISIBLE)) add(*it);
+    };
+    add(root);
+    plan->changes = Tree().changes;
+    return whole && !plan->order.empty();
+}
+
+// Sends WM_PAINT to each window of the plan, inside `pass`.
+void RunPass(const PassPlan& plan, PaintPass& pass) {
+    t_pass = &pass;
+    for (HWND hwnd : plan.order) SendMessageW(hwnd, WM_PAINT, 0, 0);
+    t_pass = nullptr;
+    // A DC its window did not end: it must not keep the pass's key.
+    std::lock_guard<std::mutex> gdi(GdiMutex());
+    for (HDC hdc : pass.dcs)
+        if (std::shared_ptr<GdiDc> dc = DcLocked(hdc)) {
+            if (!dc->_uncovered.IsEmpty()) pass.key.Unkeyable();
+            dc->_key = nullptr;
+            dc->_probe = false;
+        }
+}
+
+uint64_t KeyOf(const PassPlan& plan, const PaintPass& pass) {
+    PaintKey k = pass.key;
+    k.Add(plan.area.Rects().data(), plan.area.Rects().size() * sizeof(RECT));
+    return k.Value();
+}
+
+// Copies the area's rows between the framebuffer and a picture of its bounds.
+void CopyArea(const Region& area, Surface& picture, Surface& screen, bool toScreen) {
+    const RECT b = area.Bounds();
+    const size_t px = (size_t)screen.BitsPerPixel() / 8;
+    for (const RECT& r : area.Rects()) {
+        const size_t bytes = (size_t)(r.right - r.left) * px;
+        for (int y = r.top; y < r.bottom; ++y) {
+            BYTE* s = screen.Row(y) + (size_t)r.left * px;
+            BYTE* p = picture.Row(y - b.top) + (size_t)(r.left - b.left) * px;
+            if (toScreen) std::memcpy(s, p, bytes);
+            else std::memcpy(p, s, bytes);
+        }
+        if (toScreen) screen.Touch(r);
+    }
+}
+
+bool SameArea(const Region& area, Surface& picture, const Surface& screen) {
+    const RECT b = area.Bounds();
+    const size_t px = (size_t)screen.BitsPerPixel() / 8;
+    for (const RECT& r : area.Rects())
+        for (int y = r.top; y < r.bottom; ++y)
+            if (std::memcmp(screen.Row(y) + (size_t)r.left * px,
+                            picture.Row(y - b.top) + (size_t)(r.left - b.left) * px,
+                            (size_t)(r.right - r.left) * px) != 0)
+                return false;
+    return true;
+}
+
+// Keeps what the pass just drew as the root's picture, giving back the least
+// recently used picture beyond the budget.
+void KeepLocked(WindowNode* root, const PassPlan& plan, uint64_t key) {
+    WindowTree& t = Tree();
+    std::lock_guard<std::mutex> gdi(GdiMutex());
+    std::shared_ptr<Surface> screen = ScreenSurfaceLocked();
+    const RECT b = plan.area.Bounds();
+    if (!root->kept) root->kept = std::make_unique<KeptPicture>();
+    KeptPicture& k = *root->kept;
+    if (!k.pixels || k.pixels->Width() != b.right - b.left || k.pixels->Height() != b.bottom - b.top ||
+        k.pixels->BitsPerPixel() != screen->BitsPerPixel())
+        k.pixels = Surface::Create(b.right - b.left, b.bottom - b.top, screen->BitsPerPixel(), true);
+    if (!k.pixels) {
+        root->kept.reset();
+        return;
+    }
+    CopyArea(plan.area, *k.pixels, *screen, false);
+    if (TextTraceOn()) {
+        Region inPicture = plan.area;
+        inPicture.Offset(-b.left, -b.top);
+        TraceCarryLocked(*screen, *k.pixels, inPicture, -b.left, -b.top);
+    }
+    k.key = key;
+    k.area = plan.area;
+    k.lastUse = ++t.keptClock;
+    ++g_keptCounts.kept;
+    std::vector<WindowNode*> holders;
+    for (auto& [hwnd, n] : t.nodes)
+        if (n->kept) holders.push_back(n);
+    if (holders.size() <= kKeptPictures) return;
+    std::sort(holders.begin(), holders.end(),
+              [](WindowNode* a, WindowNode* b) { return a->kept->lastUse < b->kept->lastUse; });
+    for (size_t i = 0; i + kKeptPictures < holders.size(); ++i) holders[i]->kept.reset();
+}
+
+}  // namespace
+
+namespace plat {
+
+bool PaintKeptPicture(HWND hwnd) {
+    if (t_pass) return false;
+    PassPlan plan;
+    bool probed;  // without a picture to compare with, the paint itself is the probe
+    {
+        std::lock_guard<std::mutex> lock(KernelMutex());
+        WindowNode* n = NodeLocked(hwnd);
+        if (!n || !PlanLocked(n, GetCurrentThreadId(), &plan)) return false;
+        probed = n->kept != nullptr;
+    }
+    PaintPass probe;
+    probe.probe = true;
+    if (probed) RunPass(plan, probe);
+    const uint64_t key = KeyOf(plan, probe);
+    bool hit = false;
+    if (probed) {
+        std::lock_guard<std::mutex> lock(KernelMutex());
+        WindowNode* n = NodeLocked(hwnd);
+        if (!n) return true;
+        // The probe must have left the tree as planned: a paint that asked
+        // for another paint or moved a window is painted for real.
+        const bool asPlanned = Tree().changes == plan.changes;
+        if (!probe.key.Keyable() || !asPlanned) ++g_keptCounts.unkeyable;
+        hit =
+            probe.key.Keyable() && asPlanned && n->kept && n->kept->key == key && SameRegion(n->kept->area, plan.area);
+        if (hit && !CheckKeptPictures()) {
+            {
+                std::lock_guard<std::mutex> gdi(GdiMutex());
+                std::shared_ptr<Surface> screen = ScreenSurfaceLocked();
+                CopyArea(plan.area, *n->kept->pixels, *screen, true);
+                const RECT b = n->kept->area.Bounds();
+                if (TextTraceOn()) TraceCarryLocked(*n->kept->pixels, *screen, plan.area, b.left, b.top);
+            }
+            for (HWND w : plan.order)
+                if (WindowNode* painted = NodeLocked(w)) ClearInvalidLocked(painted);
+            n->kept->lastUse = ++Tree().keptClock;
+            ++g_keptCounts.hits;
+            return true;
+        }
+    }
+    PaintPass real;
+    real.repeats = probed;
+    RunPass(plan, real);
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    WindowNode* n = NodeLocked(hwnd);
+    if (!n) return true;
+    const bool same = real.key.Keyable() && (!probed || (probe.key.Keyable() && KeyOf(plan, real) == key));
+    if (hit && same) {
+        // Checking: the picture copied back would have been what was drawn.
+        std::lock_guard<std::mutex> gdi(GdiMutex());
+        if (!SameArea(plan.area, *n->kept->pixels, *ScreenSurfaceLocked())) {
+            std::fprintf(stderr, "kept picture of window %p differs from its paint\n", (void*)hwnd);
+            std::abort();
+        }
+        ++g_keptCounts.hits;
+        return true;
+    }
+    if (same && Tree().changes == plan.changes) KeepLocked(n, plan, KeyOf(plan, real));
+    return true;
+}
+
+void SetKeptPictureCheck(bool on) { g_checkKept.store(on); }
+
+KeptPictureCounts KeptPictureCountsNow() {
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    return g_keptCounts;
+}
+
+}  // namespace plat
+
+extern "C" BOOL PlatformGui_KeepWindowPicture(HWND hwnd, BOOL keep) {
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    WindowNode* n = NodeLocked(hwnd);
+    if (!n) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    n->keepsPicture = keep != FALSE;
+    if (!keep) n->kept.reset();
+    return TRUE;
+}
+
+extern "C" BOOL PlatformGui_PaintRepeats(HDC hdc) {
+    return t_pass && t_pass->repeats && std::find(t_pass->dcs.begin(), t_pass->dcs.end(), hdc) != t_pass->dcs.end();
 }

@@ -18,6 +18,7 @@
 #include "gui/internal/GdiObjects.h"
 #include "gui/internal/Screen.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -33,6 +34,15 @@ struct WindowDc {
     Region paintRegion;  // client coordinates
 };
 
+// A window's last whole composition with the key of what drew it
+// (WindowPaint.cpp).
+struct KeptPicture {
+    uint64_t key = 0;
+    Region area;                      // screen coordinates: what the window and its subtree showed
+    std::shared_ptr<Surface> pixels;  // the area's bounds, in the framebuffer's format
+    uint64_t lastUse = 0;
+};
+
 class WindowNode : public WindowExtension {
 public:
     HWND hwnd = nullptr;
@@ -44,6 +54,8 @@ public:
     std::wstring text;
     Region invalid;  // client coordinates; non-empty only while the window is visible
     std::vector<WindowDc> dcs;
+    bool keepsPicture = false;  // PlatformGui_KeepWindowPicture
+    std::unique_ptr<KeptPicture> kept;
 
     bool HasStyle(DWORD bits) const { return (record->style & bits) != 0; }
     int Width() const { return rect.right - rect.left; }
@@ -60,6 +72,10 @@ struct WindowTree {
     POINT cursor{0, 0};
     HCURSOR cursorShape = nullptr;
     int cursorShown = 0;
+    // Grows with every change of placement, visibility or invalid regions:
+    // a kept-picture pass knows whether its plan still holds.
+    uint64_t changes = 0;
+    uint64_t keptClock = 0;  // last-use stamps of kept pictures
 };
 
 // ---- all of these expect KernelMutex() held ----
@@ -136,5 +152,18 @@ inline Region IntersectRegions(const Region& a, const Region& b) {
 inline void SubtractRegion(Region& a, const Region& b) {
     for (const RECT& r : b.Rects()) a.Subtract(r);
 }
+
+inline bool SameRegion(const Region& a, const Region& b) {
+    return a.Rects().size() == b.Rects().size() &&
+           std::equal(a.Rects().begin(), a.Rects().end(), b.Rects().begin(), [](const RECT& x, const RECT& y) {
+               return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+           });
+}
+
+// For a WM_PAINT of `hwnd` (DispatchMessageW's hook, UpdateWindow): when the window keeps its
+// picture and it and its subtree need painting whole, paints them in one
+// pass (the kept picture copied back, or each window painted) and returns
+// true; false leaves the paint to the window.
+bool PaintKeptPicture(HWND hwnd);
 
 }  // namespace plat

@@ -136,6 +136,7 @@ void SetInvalidLocked(WindowNode* n, Region clientRegion) {
 
 void AddInvalidLocked(WindowNode* n, const Region& screenRegion) {
     if (screenRegion.IsEmpty()) return;
+    ++Tree().changes;
     POINT o = OriginLocked(n);
     Region r = n->invalid;
     for (const RECT& s : screenRegion.Rects()) r.Union(RECT{s.left - o.x, s.top - o.y, s.right - o.x, s.bottom - o.y});
@@ -173,6 +174,7 @@ void UnlinkLocked(WindowNode* n) {
 }
 
 void ChangeLocked(WindowNode* subject, bool redraw, const std::function<void()>& mutate, bool endsHidden) {
+    ++Tree().changes;
     struct Before {
         WindowNode* n;
         Region vis;
@@ -239,16 +241,19 @@ void RefreshDcsLocked() {
         std::erase_if(p.n->dcs, [&](WindowDc& d) {
             std::shared_ptr<GdiDc> dc = DcLocked(d.hdc);
             if (!dc || dc->_dcKind != DcKind::Window) return true;  // released meanwhile
-            dc->_screen = fb;
-            dc->_origin = p.origin;
-            dc->_hasClip = true;
+            Region clip = p.vis;
             if (d.paint) {
                 Region paint = d.paintRegion;
                 paint.Offset(p.origin.x, p.origin.y);
-                dc->_clip = IntersectRegions(p.vis, paint);
-            } else {
-                dc->_clip = p.vis;
+                clip = IntersectRegions(p.vis, paint);
             }
+            // Moved or uncovered while a kept-picture pass paints it: the key
+            // holds the placement it began with.
+            if (dc->_key && (!SamePoint(dc->_origin, p.origin) || !SameRegion(dc->_clip, clip))) dc->_key->Unkeyable();
+            dc->_screen = fb;
+            dc->_origin = p.origin;
+            dc->_hasClip = true;
+            dc->_clip = std::move(clip);
             return false;
         });
         if (p.n->dcs.empty()) t.withDcs.erase(p.n);
@@ -451,8 +456,8 @@ HDC ProvideWindowDc(HWND hwnd) {
     return hdc;
 }
 
-constexpr WindowSystemHooks kHooks{OnCreated,      OnDestroyed, OnDefWindowProc,
-                                   OnPaintPending, DisplayIdle, PointerTargetLocked};
+constexpr WindowSystemHooks kHooks{OnCreated,   OnDestroyed,         OnDefWindowProc, OnPaintPending,
+                                   DisplayIdle, PointerTargetLocked, PaintKeptPicture};
 
 // Installed when the library loads, before any window can exist.
 struct Installer {

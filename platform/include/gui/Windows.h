@@ -193,6 +193,20 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+// The layer's extension for a window whose whole picture often comes back
+// unchanged (a page shown again). When it and every visible window in it
+// need painting whole, their paints first run without drawing, to learn what
+// they would draw (each drawing call with its arguments, the DC's state, the
+// font, and which pictures it copies in which version); when that is what
+// the window's kept picture was drawn from, the picture is copied back and
+// the windows count as painted. Else they paint, and the picture is kept
+// when the paint drew what was learnt. A few pictures are kept, the least
+// recently used given back. FALSE when the handle is not a window.
+BOOL PlatformGui_KeepWindowPicture(HWND hwnd, BOOL keep);
+// TRUE for a paint DC of such a pass that paints again what its probe ran: a
+// paint that moves state on (an animation's next frame) does it when this is
+// FALSE, and draws the state it is in, so that probe and paint draw alike.
+BOOL PlatformGui_PaintRepeats(HDC hdc);
 
 // ---- input ----
 // Returns the previous capture window.

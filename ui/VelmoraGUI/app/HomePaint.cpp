@@ -67,10 +67,14 @@ void CHomeScreen::ApplyCaptionStyles() {
         quickStart = large ? kJapaneseLargeQuickStartStyle : kJapaneseTenInchQuickStartStyle;
         if (!large) programs = kJapaneseTenInchProgramStyle;
     }
-    _homeButtons[kHomeQuickStart].SetCaptionStyle(TextStyle(quickStart));
+    // Set only when the language changed them: a caption set again asks for
+    // its button's paint again, from inside this one.
+    auto apply = [](CImageButton& button, CTextStyle* style) {
+        if (button.GetCaption() && button.GetCaption()->GetTextStyle() != style) button.SetCaptionStyle(style);
+    };
+    apply(_homeButtons[kHomeQuickStart], TextStyle(quickStart));
     if (!large)
-        for (int i = kHomeFirstProgram; i <= kHomeLastProgram; ++i)
-            _homeButtons[i].SetCaptionStyle(TextStyle(programs));
+        for (int i = kHomeFirstProgram; i <= kHomeLastProgram; ++i) apply(_homeButtons[i], TextStyle(programs));
 }
 
 void CHomeScreen::DrawWifiIcon(HDC dc) {
@@ -81,7 +85,9 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
                             _lastSignal >= 0 && _lastSignal <= 3 ? kNoBarsImage - _lastSignal : kFullBarsImage);
         else icon = g_pageShared._pendingImage;
     } else if (g_wifiConnecting) {
-        _iconFrame = (_iconFrame + 1) % kIconFrames;
+        // Each paint draws the next frame; one that repeats its probe draws
+        // the probe's frame again.
+        if (!PlatformGui_PaintRepeats(dc)) _iconFrame = (_iconFrame + 1) % kIconFrames;
         icon = g_pageShared._signalImages[_iconFrame];
     }
     if (!icon) return;

@@ -293,6 +293,9 @@ void CMenuScreen::DrawStatusIcon(HDC dc) {
             icon = g_pageShared._pendingImage;
         }
     } else if (g_wifiConnecting) {
+        // Each paint draws the next frame; one that repeats its probe draws
+        // the probe's frame again.
+        if (PlatformGui_PaintRepeats(dc)) g_menuIconFrame = g_menuIconFrame == 0 ? 4 : g_menuIconFrame - 1;
         if (g_menuIconFrame < 0 || g_menuIconFrame > 4) g_menuIconFrame = 0;
         icon = g_pageShared._signalImages[g_menuIconFrame];
         g_menuIconFrame = g_menuIconFrame == 4 ? 0 : g_menuIconFrame + 1;

@@ -21,6 +21,9 @@ void SetPageMediaHooks(const PageMediaHooks& hooks) { s_mediaHooks = hooks; }
 CPageWnd::CPageWnd(CWnd* parent) : _overlay(nullptr) {
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
     Create(parent, 0, 0, width, height);
+    // A page mostly shows again as it was left: the window layer then copies
+    // its last picture back instead of painting every window on it.
+    PlatformGui_KeepWindowPicture(m_hWnd, TRUE);
     if (g_pageShared._pageCount == 0) CreateSharedObjects(parent);
     _overlay = new CPageOverlay;
     _overlay->Create(this, 0, 0, width, height);

@@ -214,6 +214,8 @@ CWorkoutScreen::CWorkoutScreen(CWnd* parent)
                          kSpeedImages.upHeld, kSpeedImages.downHeld, false),
       _heartRateTargetControl(g_layoutMetrics, g_imageModule, kSmallKeypadImages.background, 0, 0, 0, false),
       _levelControl(g_layoutMetrics, g_imageModule, kSmallKeypadImages.background, 0, 0, 0, false) {
+    // Its readouts change every second: a kept picture would never come back.
+    PlatformGui_KeepWindowPicture(m_hWnd, FALSE);
     SetBackgroundImage(GetImage(g_imageModule, kCountdownBackground));
     AddReloadable(GetImage(g_imageModule, kCountdownBackground));
     AddReloadable(GetImage(g_imageModule, kReloadedImageId));
