@@ -127,7 +127,7 @@ public:
     Region _clip;  // device coordinates
     HWND _window = nullptr;  // a window DC's window
     // A paint DC of a kept-picture pass (WindowPaint.cpp): every drawing call
-    // adds itself to _key first (KeyDrawLocked); a probing DC then draws
+    // adds itself to _key first (KeyedDraw); a probing DC then draws
     // nothing. _keyedOp is set while a keyed call draws.
     PaintKey* _key = nullptr;
     bool _probe = false;

@@ -217,12 +217,6 @@ void RunPass(const PassPlan& plan, PaintPass& pass) {
         }
 }
 
-uint64_t KeyOf(const PassPlan& plan, const PaintPass& pass) {
-    PaintKey k = pass.key;
-    k.Add(plan.area.Rects().data(), plan.area.Rects().size() * sizeof(RECT));
-    return k.Value();
-}
-
 // Copies the area's rows between the framebuffer and a picture of its bounds.
 void CopyArea(const Region& area, Surface& picture, Surface& screen, bool toScreen) {
     const RECT b = area.Bounds();
@@ -303,7 +297,7 @@ bool PaintKeptPicture(HWND hwnd) {
     PaintPass probe;
     probe.probe = true;
     if (probed) RunPass(plan, probe);
-    const uint64_t key = KeyOf(plan, probe);
+    const uint64_t key = probe.key.Value();  // the area is compared as it is
     bool hit = false;
     if (probed) {
         std::lock_guard<std::mutex> lock(KernelMutex());
@@ -336,7 +330,7 @@ bool PaintKeptPicture(HWND hwnd) {
     std::lock_guard<std::mutex> lock(KernelMutex());
     WindowNode* n = NodeLocked(hwnd);
     if (!n) return true;
-    const bool same = real.key.Keyable() && (!probed || (probe.key.Keyable() && KeyOf(plan, real) == key));
+    const bool same = real.key.Keyable() && (!probed || (probe.key.Keyable() && real.key.Value() == key));
     if (hit && same) {
         // Checking: the picture copied back would have been what was drawn.
         std::lock_guard<std::mutex> gdi(GdiMutex());
@@ -347,7 +341,7 @@ bool PaintKeptPicture(HWND hwnd) {
         ++g_keptCounts.hits;
         return true;
     }
-    if (same && Tree().changes == plan.changes) KeepLocked(n, plan, KeyOf(plan, real));
+    if (same && Tree().changes == plan.changes) KeepLocked(n, plan, real.key.Value());
     return true;
 }
 
