@@ -232,7 +232,7 @@ SpaceOverrides& Overrides() {
 
 std::wstring FoldedName(std::wstring_view name) {
     std::wstring folded(name);
-    for (wchar_t& c : folded) c = FoldCase(c);
+    for (wchar_t& c : folded) c = PlatformFile_FoldCase(c);
     return folded;
 }
 

@@ -128,8 +128,9 @@ HANDLE FinishOpen(int fd, const std::string& host, const OpenRequest& req, bool 
 
 struct NoCaseLess {
     bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](wchar_t x, wchar_t y) { return FoldCase(x) < FoldCase(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+            return PlatformFile_FoldCase(x) < PlatformFile_FoldCase(y);
+        });
     }
 };
 

@@ -26,6 +26,7 @@
 #include "core/Types.h"
 
 #include <string>
+#include <string_view>
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -133,6 +134,17 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                          PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 }
+
+// The case folding by which every call here finds a name on disk: two
+// names are one file's when they are equal after folding ("USER_DATA.DB",
+// and "user_data.db" spelt with the long s U+017F, both find "user_data.db").
+// It covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic, one
+// character to one (the sharp s is not "ss"). Code that tells names apart
+// itself, such as a list of files it must never write, compares them this
+// way, so that no spelling it lets through reaches a file it meant to keep.
+WCHAR PlatformFile_FoldCase(WCHAR c);
+// Whether two names (or paths written alike) are equal after folding.
+BOOL PlatformFile_NamesEqual(std::wstring_view a, std::wstring_view b);
 
 // The host path that the device path names, mapped as every call here maps
 // it, for code that hands a path to a library opening files itself (SQLite,
