@@ -28,7 +28,8 @@ using CopySkip = std::function<bool(const std::wstring& relative)>;
 bool CopyOneFile(const std::wstring& from, const std::wstring& to);
 // Copies the tree below `source` into the existing folder `destination`
 // with CopyOneFile, but for the entries `skip` names; the databases'
-// journals stay behind. False when anything could not be copied.
+// journals stay behind. False when anything could not be copied, with the
+// first failure's error as the last error (ERROR_DISK_FULL: no room).
 bool CopyFolderTree(const wchar_t* source, const wchar_t* destination, const CopySkip& skip = nullptr);
 // Removes a folder and everything below it; true when it is gone.
 bool DeleteFolderTree(const wchar_t* folder);
@@ -61,6 +62,23 @@ bool UpdateFileExists(const wchar_t* name);
 bool IsDriveRelativeName(std::wstring_view name);
 // A path below "\Nand Flash", "\NAND" or "\Storage Card" (not the volume itself).
 bool IsFileIOTarget(std::wstring_view path);
+
+// The databases of what the machine's users and its owner made, in the
+// flash folder's "data": the users with their workouts, the settings with
+// the service and error logs, and the custom programs the users edit. The
+// named programs and the pages' configuration beside them belong to the
+// software.
+constexpr const wchar_t* kUserDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
+// Whether a file operation on the path could delete, replace or reset the
+// users' data: the path names one of kUserDatabases in "\Nand Flash\data"
+// or its journal (-journal, -wal, -shm: SQLite would roll a foreign one into
+// the database), the console's factory-reset marker
+// "\NAND\RestoreFactory.txt" (it resets every database at the next start),
+// a folder that holds one of them, or a path below one. Names compare as the
+// file layer finds them (PlatformFile_NamesEqual), and also with trailing
+// dots and blanks dropped, as a volume that strips them would find them. A
+// path with ".." counts as reaching them.
+bool ReachesUsersData(std::wstring_view path);
 
 std::wstring StagingPathOf(const std::wstring& folder);
 // Builds the folder's new tree in its staging folder with `fill` and swaps it

@@ -63,13 +63,9 @@ bool RoomForCopy(const std::wstring& volume, uint64_t bytes, const wchar_t* what
 
 const wchar_t kDataFolder[] = L"data";
 
-// The databases of what the machine's users and its owner made: the users
-// with their workouts, the settings with the service and error logs, and the
-// custom programs the users edit. A restore keeps them as they are when
-// they are sound. The other two (the named programs and the pages'
+// A restore keeps the users' databases (kUserDatabases) as they are when
+// they are sound; the other two (the named programs and the pages'
 // configuration) belong to the software and come back with it.
-const wchar_t* const kUserDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
-
 // "data\user_data.db" and its journal ...
 bool IsUserDatabase(const std::wstring& relative) {
     for (const wchar_t* name : kUserDatabases) {

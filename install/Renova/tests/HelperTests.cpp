@@ -164,6 +164,47 @@ TEST(UpdatePaths, FileOperationsStayBelowTheDevicesUpdateFolders) {
     for (const Case& c : cases) EXPECT_EQ(IsFileIOTarget(c.path), c.allowed) << plat::ToUtf8(c.path);
 }
 
+// Every spelling by which the file layer, or a volume that strips trailing
+// dots and blanks, would reach the users' databases, their folder or the
+// factory-reset marker; and the software's files beside them, which stay
+// open to updates.
+TEST(UpdatePaths, EverySpellingOfTheUsersDataIsKnown) {
+    struct Case {
+        const wchar_t* path;
+        bool reaches;
+    } cases[] = {
+        {L"\\Nand Flash\\data\\user_data.db", true},
+        {L"\\nand flash\\DATA\\Velmora_Config.DB", true},
+        {L"\\Nand Flash\\data\\u\u017Fer_data.db", true},  // the long s folds to "s"
+        {L"\\Nand Flash\\data\\Cu\u017FtomPrograms.db", true},
+        {L"/Nand Flash/data/CustomPrograms.db", true},
+        {L"\\\\Nand Flash\\.\\data\\\\user_data.db", true},
+        {L"\\Nand Flash\\data\\..\\data\\user_data.db", true},
+        {L"\\Nand Flash\\data\\user_data.db-journal", true},
+        {L"\\Nand Flash\\data\\velmora_config.db-wal", true},
+        {L"\\Nand Flash\\data\\CustomPrograms.db-shm", true},
+        {L"\\Nand Flash\\data\\user_data.db.", true},
+        {L"\\Nand Flash\\data\\user_data.db ", true},
+        {L"\\Nand Flash\\data. \\user_data.db", true},
+        {L"\\Nand Flash\\data\\user_data.db\\x", true},
+        {L"\\Nand Flash\\data", true},
+        {L"\\NAND FLASH\\Data\\", true},
+        {L"\\Nand Flash", true},
+        {L"\\", true},
+        {L"\\NAND\\RestoreFactory.txt", true},
+        {L"\\nand\\restorefactory.TXT\\sub", true},
+        {L"\\Nand Flash\\data\\VelmoraPrograms.db", false},
+        {L"\\Nand Flash\\data\\uiConfig.db", false},
+        {L"\\Nand Flash\\data\\user_data.db.bak", false},
+        {L"\\Nand Flash\\data\\user_data.dbx", false},
+        {L"\\Nand Flash\\database\\user_data.db", false},
+        {L"\\Nand Flash\\RQ773.exe", false},
+        {L"\\NAND\\Music", false},
+        {L"\\Storage Card\\data\\user_data.db", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReachesUsersData(c.path), c.reaches) << plat::ToUtf8(c.path);
+}
+
 TEST(UpdatePaths, CopyDirTargetNameDropsTheDestinationsFirstPart) {
     struct Case {
         const wchar_t* destination;
