@@ -18,7 +18,9 @@ std::string MakeHostPipe(const TempDeviceRoot& root, const std::string& relative
 
 // Runs `work` on a thread of its own: true when it ends within `limit`. A
 // reader still waiting then on the open or a read of one of `pipes` (host
-// paths) is let go by opening their other ends, again until it ends.
+// paths) is let go by opening their other ends, again until it ends; one
+// that cannot be let go (it holds a pipe open for writing itself) fails the
+// test and ends the program after ten seconds more.
 bool EndsWithin(std::chrono::milliseconds limit, const std::function<void()>& work,
                 const std::vector<std::string>& pipes);
 
