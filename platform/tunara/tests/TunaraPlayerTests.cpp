@@ -101,13 +101,12 @@ TEST_F(TunaraLoop, APipeIsNoFileToPlay) {
     const std::string pipe = testsupport::MakeHostPipe(_root, "hdd/Qv/a/bell.wav");
     Send(Datagram(0, plat::ToUtf16LE(L"\\hdd\\Qv\\a\\bell.wav")));
     std::string played, answer;
-    ASSERT_TRUE(testsupport::EndsWithin(
-        std::chrono::seconds(5),
-        [&] {
-            played = NextLine();
-            answer = NextLine();
-        },
-        {pipe}));
+    ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
+                                        [&] {
+                                            played = NextLine();
+                                            answer = NextLine();
+                                        },
+                                        {pipe}));
     EXPECT_EQ(played, "TUNARA0: play [\\hdd\\Qv\\a\\bell.wav]");
     EXPECT_EQ(answer, "TUNARA0: no file [\\hdd\\Qv\\a\\bell.wav]");
 }
