@@ -151,20 +151,18 @@ int OpenByName(const std::string& host, int flags, mode_t mode, bool withoutLink
     return fd;
 }
 
-bool CheckRegular(int fd, int flags, FdInfo& info) {
+bool CheckRegular(int fd, FdInfo& info) {
     if (!StatFd(fd, info)) return false;
-    if (!S_ISREG(info.mode)) {
-        errno = S_ISDIR(info.mode) ? EISDIR : EACCES;
-        return false;
-    }
-    // F_SETFL takes the status flags only (the access mode and O_CREAT ... are ignored).
-    return fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    if (S_ISREG(info.mode)) return true;
+    errno = S_ISDIR(info.mode) ? EISDIR : EACCES;
+    return false;
 }
 
 int OpenRegular(const std::string& host, int flags) {
     const int fd = OpenByName(host, flags);
     FdInfo info;
-    if (fd < 0 || CheckRegular(fd, flags, info)) return fd;
+    // F_SETFL takes the status flags only (the access mode and O_CREAT ... are ignored).
+    if (fd < 0 || (CheckRegular(fd, info) && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)) return fd;
     const int error = errno;
     close(fd);
     errno = error;

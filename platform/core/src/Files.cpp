@@ -57,29 +57,23 @@ struct OpenRequest {
     DWORD attributes;
 };
 
-// The access mode of the descriptor for `req`. Truncation needs a writable
-// descriptor even for a read-only handle; the handle's own access is checked
-// by ReadFile and WriteFile.
-int AccessFlags(const OpenRequest& req) {
-    bool truncates = req.disposition == CREATE_ALWAYS || req.disposition == TRUNCATE_EXISTING;
-    int mode = (req.access & GENERIC_WRITE) || truncates ? ((req.access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
-    if (truncates && !(req.access & GENERIC_WRITE)) mode = O_RDWR;
-    return mode;
-}
-
 // Opens `host` for `req` (OpenByName: the open never waits; FinishOpen
 // keeps only a regular file). `create` allows making the file; `created`
 // tells whether this call made it. -1 with errno on failure.
 // `withoutLinks`: the quick road's open of an existing file (OpenWithoutLinks).
 int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool& created, bool withoutLinks = false) {
-    const int flags = AccessFlags(req);
+    // Truncation needs a writable descriptor even for a read-only handle; the
+    // handle's own access is checked by ReadFile and WriteFile.
+    bool truncates = req.disposition == CREATE_ALWAYS || req.disposition == TRUNCATE_EXISTING;
+    int mode = (req.access & GENERIC_WRITE) || truncates ? ((req.access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    if (truncates && !(req.access & GENERIC_WRITE)) mode = O_RDWR;
     created = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (req.disposition != CREATE_NEW) {
-            int fd = OpenByName(host, flags, 0, withoutLinks);
+            int fd = OpenByName(host, mode, 0, withoutLinks);
             if (fd >= 0 || errno != ENOENT || !create) return fd;
         }
-        int fd = OpenByName(host, flags | O_CREAT | O_EXCL, 0666);
+        int fd = OpenByName(host, mode | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             created = true;
             return fd;
@@ -99,7 +93,7 @@ HANDLE Fail(DWORD error) {
 // and makes the handle. Anything but a regular file is refused.
 HANDLE FinishOpen(int fd, const std::string& host, const OpenRequest& req, bool created) {
     FdInfo info;
-    if (!CheckRegular(fd, AccessFlags(req), info)) {
+    if (!CheckRegular(fd, info)) {
         int error = errno;
         close(fd);
         return Fail(Win32ErrorFromErrno(error));
