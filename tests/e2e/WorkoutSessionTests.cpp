@@ -6,13 +6,18 @@
 //   velmora-sim touch tap 1195 64 (pause: the belt stops)
 //   velmora-sim key tap start     (resume: the belt runs again)
 //   velmora-sim key tap stop      (the result; the workout is in the history)
-// and again with `velmora-sim safety out` in the middle of the workout.
+// and again with `velmora-sim safety out` in the middle of the workout; and a
+// course drive whose package is a pipe (mkfifo /tmp/drive/Qv/INFO) inserted
+// while the belt runs (`velmora-sim usb insert /tmp/drive`): seven seconds
+// later the stop key still stops the belt at once.
 #include "Session.h"
 #include "Steps.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -143,6 +148,45 @@ TEST(ConsoleSession, AConsoleThatDiesDuringAWorkoutLeavesNoBeltRunning) {
         "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 15s));
     EXPECT_TRUE(QuickStart(s));
     EXPECT_EQ(s.Reboots(), 0);
+}
+
+// A course drive whose package "Qv\INFO" is a pipe, inserted while the belt
+// runs: the console reads the drive's courses when it hears of it (5 s
+// later) and refuses the pipe, so the stop key still stops the belt at once.
+// The board's watchdog is off: the stop key alone must do it.
+TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) {
+    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::Session s("pipe-drive-treadmill", options);
+    // A host folder of its own, not among the artifacts: nothing that copies
+    // them may open the pipe.
+    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-pipe-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(drive.data()), nullptr);
+    struct Remove {
+        std::string folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{drive};
+    std::filesystem::create_directories(drive + "/Qv");
+    ASSERT_EQ(mkfifo((drive + "/Qv/INFO").c_str(), 0644), 0);
+    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Pipe Lake</name><videos><video>a\\a.evt</video></videos>"
+                                           "</playlist>";
+
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    ASSERT_EQ(s.Sim("usb insert " + drive).rfind("ok", 0), 0u);
+    // The drive monitor tells the console 5 s after the drive came.
+    std::this_thread::sleep_for(7s);
+    ASSERT_GT(s.Status("belt_rpm"), 0);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 4s));
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 10s));
+    s.Snapshot("result");
+    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.device().ConsoleUp());
 }
 
 }  // namespace

@@ -235,9 +235,9 @@ uint64_t GetFileSize64(const wchar_t* path) {
 }
 
 bool IsRegularFile(const wchar_t* path) {
-    std::string host;
-    struct stat st;
-    return PlatformFile_HostPath(path, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const int fd = PlatformFile_OpenForReading(path);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
 }
 
 bool IsSoundDatabase(const std::wstring& path) {

@@ -76,12 +76,9 @@ public:
         if (_fd >= 0) close(_fd);
     }
     bool Open(const std::wstring& devicePath) {
-        std::string host;
         struct stat st;
-        if (!PlatformFile_HostPath(devicePath, host)) return false;
-        // Without O_NONBLOCK the open of a pipe would wait for a writer for ever.
-        _fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (_fd < 0 || fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        _fd = PlatformFile_OpenForReading(devicePath);  // a pipe is refused, never waited on
+        if (_fd < 0 || fstat(_fd, &st) != 0) return false;
         _size = (uint64_t)st.st_size;
         return true;
     }

@@ -1,5 +1,6 @@
 // The USB media library: the scan, the tags and the category trees.
 #include "MediaFixture.h"
+#include "PipeReaders.h"
 #include "TestDrive.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -186,6 +188,30 @@ TEST_F(UsbLibraryTest, PlayableFilesAreListedWithTheirLengths) {
     ASSERT_EQ(Names(nodes.video), (std::vector<std::wstring>{L"SHUFFLE VIDEOS", L"clip", L"silent"}));
     EXPECT_EQ(static_cast<MP3Node*>(nodes.video->Child(1))->_length, 2);
     EXPECT_EQ(static_cast<MP3Node*>(nodes.video->Child(2))->_length, -1);
+}
+
+// A drive can hold a pipe named like a song or a video. Its tags are not
+// read (TagLib would wait on it for ever, and the scan with it): it keeps
+// its stem and no length, so the song is not listed.
+TEST_F(UsbLibraryTest, APipeNamedLikeASongOrAVideoIsNotWaitedOn) {
+    const std::vector<std::string> pipes = {testsupport::MakeHostPipe(root, "hdd/music/pipe.mp3"),
+                                            testsupport::MakeHostPipe(root, "hdd/clip.mp4")};
+    auto* song = new MP3Node(L"\\hdd\\music\\pipe.mp3", USB_NODE_SONG, nodes.songs, false, false);
+    auto* clip = new MP3Node(L"\\hdd\\clip.mp4", USB_NODE_VIDEO, nodes.video, false, false);
+    bool songListed = true, clipRead = false;
+    ASSERT_TRUE(testsupport::EndsWithin(
+        std::chrono::seconds(5),
+        [&] {
+            songListed = ParseID3Tags(nodes, song, false);
+            clipRead = ParseID3Tags(nodes, clip, true);
+        },
+        pipes));
+    EXPECT_FALSE(songListed);
+    EXPECT_TRUE(clipRead);
+    EXPECT_EQ(song->_name, L"pipe");
+    EXPECT_EQ(song->_length, -1);
+    EXPECT_EQ(clip->_name, L"clip");
+    EXPECT_EQ(clip->_length, -1);
 }
 
 // A drive pulled out during the scan: the build ends with what it has, and the
