@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,42 @@ constexpr e2e::Point kPauseButton = {1195, 64};
     }
     return ::testing::AssertionFailure() << "no console process";
 }
+
+// The console's sound log (VELMORA_SOUND_LOG) as a pipe: each sound the
+// console starts appends a line to it from the thread that starts the sound,
+// and opening a pipe for writing waits until it has a reader. While this
+// end is held the console writes at once (the pipe keeps far more lines than
+// a session makes); once it is let go, a key's beep holds the console's GUI
+// thread in that open until the pipe is held again: a GUI thread stuck as
+// one blocked on a drive would be, and the console's other threads run on.
+class SoundLogPipe {
+public:
+    explicit SoundLogPipe(const std::string& path) : _path(path) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        std::filesystem::remove(path, ec);
+        if (mkfifo(path.c_str(), 0600) == 0) Hold();
+    }
+    ~SoundLogPipe() { LetGo(); }
+    SoundLogPipe(const SoundLogPipe&) = delete;
+    SoundLogPipe& operator=(const SoundLogPipe&) = delete;
+
+    bool Held() const { return _fd >= 0; }
+    void Hold() {
+        if (_fd < 0) _fd = open(_path.c_str(), O_RDWR | O_CLOEXEC);  // never waits, unlike a reader alone
+    }
+    void LetGo() {
+        if (_fd >= 0) close(_fd);
+        _fd = -1;
+    }
+
+private:
+    std::string _path;
+    int _fd = -1;
+};
+
+// On the large screen: the console's notice box.
+constexpr e2e::Region kNoticeBox = {314, 198, 1054, 568};
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
@@ -187,6 +225,52 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     s.Snapshot("result");
     EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.device().ConsoleUp());
+}
+
+// The console's GUI thread, which acts on the stop key, is stuck during a
+// workout for twice the time the motor board's watchdog allows, while its
+// program thread goes on stepping the exercise and commanding the belt. The
+// board gives the console up and stops the belt within that time; once the
+// GUI thread turns again, the console ends the workout as the safety key
+// does: saved, its result under the safety-key notice, the belt at rest.
+TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutUnderTheSafetyNotice) {
+    const std::string log = std::string(VELMORA_BUILD_DIR) + "/artifacts/e2e/console-stuck.sounds";
+    SoundLogPipe sounds(log);
+    ASSERT_TRUE(sounds.Held());
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_SOUND_LOG=" + log);
+    e2e::Session s("console-stuck-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    const double watchdogMs = s.Status("watchdog_ms");
+    ASSERT_GT(watchdogMs, 0);
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    const int saved = WorkoutsWithIntervals(s);
+
+    // The stall: the beep of a key that changes nothing (the incline is at
+    // its lowest) holds the GUI thread.
+    sounds.LetGo();
+    const auto stuck = std::chrono::steady_clock::now();
+    const bool tapped = s.Sim("key tap incline-down").rfind("ok", 0) == 0;
+    const auto stall = std::chrono::milliseconds((long long)(2 * watchdogMs));
+    const ::testing::AssertionResult atRest =
+        tapped ? s.WaitFor(
+                     "the belt at rest", [&] { return s.Status("belt_rpm") == 0; }, stall)
+               : ::testing::AssertionFailure() << "key tap incline-down";
+    const double lost = s.Status("console_lost");
+    std::this_thread::sleep_until(stuck + stall);
+    sounds.Hold();
+    ASSERT_TRUE(atRest);
+    EXPECT_EQ(lost, 1);
+
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 30s));
+    EXPECT_TRUE(s.WaitForLook("notice", "console-stuck-notice", kNoticeBox));
+    EXPECT_TRUE(s.WaitFor("the board hears the console", [&] { return s.Status("console_lost") == 0; }));
+    EXPECT_EQ(s.Status("belt_rpm"), 0);
+    EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
 }
 
 }  // namespace

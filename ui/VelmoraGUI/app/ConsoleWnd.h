@@ -253,6 +253,11 @@ private:
     afx_msg LRESULT OnSafetyKey(WPARAM status, LPARAM);
     void SafetyKeyRemoved();
     void SafetyKeyBack();
+    // The motor board stopped the belt on its own: its watchdog heard no
+    // keep-alive from this thread for too long.
+    void BoardGaveConsoleUp();
+    // The workout page, whose program has ended, gives way to the result.
+    void LeaveEndedWorkout();
 
     // ---- timers (ConsoleTimers.cpp) ----
     afx_msg void OnTimer(UINT_PTR id);

@@ -2,6 +2,8 @@
 // hands them on and acts on them.
 #include "CalibrationToucher.h"
 #include "RoutingTestSupport.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "playback/DemoPlayer.h"
 
 #include <filesystem>
@@ -272,6 +274,39 @@ TEST_F(WorkoutKeysTest, TheProgramsOwnEndAfterTheSafetyKeyEndedTheWorkoutIsNotAc
     Pump();
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
+}
+
+// The GUI thread stuck for longer than the board's watchdog allows while
+// the program runs on: the board stops the belt, and the console, once its
+// loop turns again, ends the workout as the safety key does (stopped and
+// saved) and shows its result under the safety-key notice, instead of
+// counting the workout on over a belt at rest.
+TEST_F(WorkoutKeysTest, AWorkoutWhoseBeltTheBoardStoppedEndsUnderTheSafetyNotice) {
+    CConsoleWnd& console = Start();
+    ASSERT_EQ(PlatformDevice_Control("watchdog 3000"), "ok");
+    RunWorkout(console, true);
+    ASSERT_NE(SimulatorState("belt_rpm"), "0");
+    const int saved = SavedWorkouts();
+    PlatformClock_AdvanceBy(6000, 100);  // the program ticks; this thread's loop does not turn
+    EXPECT_EQ(SimulatorState("console_lost"), "1");
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+    ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+
+    WithClockRunning([&] { Pump(); });
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
+    EXPECT_TRUE(Access::StartBlocked(console));
+    EXPECT_FALSE(Access::SafetyKeyOut(console));
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(console.Mode(), kModeResult);
+    EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
+    ASSERT_NE(g_pageShared._messagePopup, nullptr);
+    EXPECT_TRUE(g_pageShared._messagePopup->IsWindowVisible());
+    EXPECT_EQ(g_pageShared._messagePopup->GetTitle().GetStringId(), kSafetyKeyTitleId);
+    EXPECT_EQ(g_pageShared._messagePopup->GetBody().GetStringId(), kSafetyKeyMessageId);
+    Advance(5000, 100);
+    EXPECT_EQ(SimulatorState("console_lost"), "0");
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
 }
 
 // A belt that a console before this one left running (it died during a
