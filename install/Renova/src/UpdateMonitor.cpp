@@ -20,8 +20,6 @@ CUpdateMonitor* g_updateMonitor = nullptr;
 namespace {
 
 const wchar_t kQueueName[] = L"EVENT_MESSAGE_QUEUE_NAME";
-const wchar_t kConsoleWindow[] = L"KVT_GUI_CONSOLE";
-const wchar_t kConsoleProgram[] = L"\\NAND FLASH\\RQ773.EXE";
 const wchar_t kFlash[] = L"\\Nand Flash";
 const wchar_t kCounterName[] = L"UpdateLog.TXT";
 const wchar_t kBackupName[] = L"Backup";
