@@ -5,7 +5,9 @@
 #include "core/Files.h"
 #include "core/Process.h"
 #include "core/Text.h"
+#include "core/Time.h"
 #include "core/Version.h"
+#include "gui/Windows.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ const wchar_t* const kConfinedVolumes[] = {L"Nand Flash", L"NAND", L"Storage Car
 const wchar_t* const kReplacedFolders[] = {L"\\Nand Flash", L"\\NAND\\Backup", L"\\Storage Card\\Backup"};
 const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr int kDatabaseBusyMs = 5000;  // a write of the console's finishes well within this
+constexpr DWORD kConsoleEndPollMs = 50;
 
 // Names compare as the file layer finds them.
 bool SameNameNoCase(std::wstring_view a, std::wstring_view b) { return PlatformFile_NamesEqual(a, b); }
@@ -90,6 +93,23 @@ bool EndsWith(std::wstring_view text, std::wstring_view end) {
     return text.size() >= end.size() && SameNameNoCase(text.substr(text.size() - end.size()), end);
 }
 
+std::wstring_view FileNameOf(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    return slash ? slash + 1 : path;
+}
+
+// Asks the console to end through its main window and waits until no
+// process of its name runs, at most kConsoleEndWaitMs.
+void AskConsoleToEnd() {
+    HWND console = FindWindowW(nullptr, kConsoleWindow);
+    if (!console || !ProgramRuns(kConsoleProgram) || !PostMessageW(console, WM_CLOSE, 0, 0)) return;
+    NKDbgPrintfW(L"[RENOVA] Asking the console to bring the machine to rest and end...\r\n");
+    DWORD waited = 0;
+    for (; waited < kConsoleEndWaitMs && ProgramRuns(kConsoleProgram); waited += kConsoleEndPollMs)
+        Sleep(kConsoleEndPollMs);
+    if (waited >= kConsoleEndWaitMs) NKDbgPrintfW(L"[RENOVA] The console did not end by itself.\r\n");
+}
+
 }  // namespace
 
 bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
@@ -100,9 +120,22 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
+bool ProgramRuns(const wchar_t* path) {
+    const std::wstring_view name = FileNameOf(path);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool runs = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !runs; more = Process32NextW(snapshot, &entry))
+        runs = SameNameNoCase(entry.szExeFile, name);
+    CloseToolhelp32Snapshot(snapshot);
+    return runs;
+}
+
 bool KillProcessByPath(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    const std::wstring_view name = slash ? slash + 1 : path;
+    const std::wstring_view name = FileNameOf(path);
+    if (SameNameNoCase(name, FileNameOf(kConsoleProgram))) AskConsoleToEnd();
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return true;
     PROCESSENTRY32W entry{};

@@ -17,9 +17,25 @@
 #include <string>
 #include <string_view>
 
+// The console program as the update manager meets it: its main window's name
+// and its file.
+constexpr wchar_t kConsoleWindow[] = L"KVT_GUI_CONSOLE";
+constexpr wchar_t kConsoleProgram[] = L"\\NAND FLASH\\RQ773.EXE";
+
+// How long the console gets to end by itself once asked: it saves a running
+// workout, waits until the belt stands (a belt at top speed runs down in
+// under ten seconds) and joins its workers within this. A console that has
+// not ended by then is ended at once; its belt runs down all the same.
+constexpr DWORD kConsoleEndWaitMs = 15000;
+
 // Ends every running process whose file name is the path's last part
-// (without regard to case). True unless one of them could not be ended.
+// (without regard to case). True unless one of them could not be ended. The
+// console program is first asked to end through its window (WM_CLOSE) and
+// given kConsoleEndWaitMs, so that no belt is left running and no workout
+// lost; only what is still running then is ended at once.
 bool KillProcessByPath(const wchar_t* path);
+// Whether a process whose file name is the path's last part runs.
+bool ProgramRuns(const wchar_t* path);
 // The entries a copy leaves out, by their path below the source ("data\x.db").
 using CopySkip = std::function<bool(const std::wstring& relative)>;
 

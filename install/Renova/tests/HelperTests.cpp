@@ -9,9 +9,15 @@
 #include "core/Process.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,6 +42,50 @@ TEST_F(HelperTest, KillProcessByPathEndsTheProcessOfThatFileNameWhateverItsCase)
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 5000), (DWORD)WAIT_OBJECT_0);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+}
+
+// The console is asked to end through its window first (it brings the
+// machine to rest and saves a running workout), and ends by itself: a
+// program of its name that shows "KVT_GUI_CONSOLE" and ends on WM_CLOSE.
+TEST_F(HelperTest, KillProcessByPathAsksTheConsoleToEndFirst) {
+    fs::create_directories(root.HostPath("Nand Flash"));
+    fs::copy_file(std::string(RENOVA_BIN_FOLDER) + "/velmora-window-helper", root.HostPath("Nand Flash/RQ773.exe"));
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::string program = root.HostPath("Nand Flash/RQ773.exe"), deviceRoot = root.Path();
+    std::string className = "CONSOLE_STAND_IN", title = "KVT_GUI_CONSOLE";
+    char* argv[] = {program.data(), deviceRoot.data(), className.data(), title.data(), nullptr};
+    // A program of the device: it lists itself among the device's processes.
+    std::string inDevice = "VELMORA_DEVICE_ROOT=" + deviceRoot;
+    std::vector<char*> environment{inDevice.data()};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("VELMORA_DEVICE_ROOT=", 0) != 0) environment.push_back(*e);
+    environment.push_back(nullptr);
+    pid_t console = -1;
+    ASSERT_EQ(posix_spawn(&console, program.c_str(), &actions, nullptr, argv, environment.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    const auto line = [&] {
+        std::string text;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') text += c;
+        return text;
+    };
+    ASSERT_EQ(line(), "ready");
+
+    EXPECT_TRUE(KillProcessByPath(L"\\NAND FLASH\\RQ773.EXE"));
+    EXPECT_EQ(line(), "closed");
+    int status = 0;
+    ASSERT_EQ(waitpid(console, &status, 0), console);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended from outside";
+    close(in[1]);
+    close(out[0]);
 }
 
 TEST_F(HelperTest, CopyFolderTreeCopiesEverythingItCanAndReportsWhatItCouldNot) {

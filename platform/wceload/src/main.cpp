@@ -200,7 +200,11 @@ bool Stage(const pkg::ReadAt& read, const pkg::Entry& e) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     std::string host;
-    return PlatformFile_HostPath(target, host) && Extract(read, e, host);
+    if (!PlatformFile_HostPath(target, host) || !Extract(read, e, host)) return false;
+    // A journal beside a database the package replaces belongs to the old
+    // file: rolled back into the new one, it would damage it.
+    DeleteFileW((target + L"-journal").c_str());
+    return true;
 }
 
 // Makes the staged tree durable, then swaps it in and removes the old one.

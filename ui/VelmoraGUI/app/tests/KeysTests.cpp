@@ -210,6 +210,35 @@ TEST_F(WorkoutKeysTest, TheStopKeyEndsTheWorkoutWithItsResultOrGoesBackWithoutOn
     }
 }
 
+// Another program of the device asks the console to end (the update
+// manager, before it installs): the belt comes to rest and a running workout
+// is saved as by the stop key, then the loop ends with the code that leaves
+// the device on.
+TEST_F(WorkoutKeysTest, AnEndRequestSavesTheWorkoutAndBringsTheBeltToRestBeforeTheLoopEnds) {
+    for (bool inWorkout : {true, false}) {
+        SCOPED_TRACE(inWorkout ? "in a workout" : "on the home page");
+        CConsoleWnd& console = Start();
+        if (inWorkout) {
+            RunWorkout(console, true);
+        } else {
+            PlatformDevice_Control("board belt 2000");
+            Advance(5000, 100);
+        }
+        ASSERT_NE(SimulatorState("belt_rpm"), "0");
+        const int saved = SavedWorkouts();
+        ClearLog();
+        WithClockRunning([&] { Send(WM_CLOSE); });
+        EXPECT_EQ(SavedWorkouts(), saved + (inWorkout ? 1 : 0));
+        // The loop ends once the belt stands.
+        for (DWORD waited = 0; LogOf(WM_QUIT).empty() && waited < kEndAtRestLimitMs; waited += 100) Advance(100, 100);
+        const auto quits = LogOf(WM_QUIT);
+        ASSERT_EQ(quits.size(), 1u);
+        EXPECT_EQ(quits[0].wParam, (WPARAM)kExitEndedOnRequest);
+        EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+        EndConsole();
+    }
+}
+
 TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsTheResult) {
     CConsoleWnd& console = Start();
     RunWorkout(console, true);
