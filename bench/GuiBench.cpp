@@ -9,6 +9,7 @@
 // key-colour borders, drawn with the key colour see-through) and 40 static
 // caption lines in the console's text styles, all straight onto the screen,
 // as a window paints into its paint DC. Goal: at most 4 times the memcpy.
+#include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Process.h"
 #include "foundation/Image.h"
@@ -166,7 +167,7 @@ void BM_ComposeConsolePage(benchmark::State& state) {
     page.captions.clear();
     FreeImageCache();
 }
-BENCHMARK(BM_ComposeConsolePage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ComposeConsolePage)->Unit(benchmark::kMicrosecond)->Apply(benchsmoke::MinTime<2>);
 
 // The yardstick alone.
 void BM_MemcpyPage(benchmark::State& state) {
