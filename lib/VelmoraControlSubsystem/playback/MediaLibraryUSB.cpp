@@ -162,13 +162,14 @@ bool ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     // played: it gets no category entries, and the build drops it.
     if (node->_length <= 0) return false;
 
+    // "ALBUM" lists an album with the songs of every artist on it. An artist
+    // lists its own songs only: it holds an album node of its own, as each
+    // artist under a genre does, so that a song stands under its artist (the
+    // "ARTIST" key when it has none) and under no other artist that shares
+    // its album, a key album among them.
+    ChildOrNew(nodes.album, node->_album, USB_NODE_ALBUM, false)->AddChild(node, -1);
     MP3Node* artistNode = ChildOrNew(nodes.artist, node->_artist, USB_NODE_ARTIST, true);
-    auto* albumNode = static_cast<MP3Node*>(nodes.album->GetChild(node->_album));
-    if (!albumNode) {
-        albumNode = new MP3Node(node->_album, USB_NODE_ALBUM, nodes.album, false, false);
-        artistNode->AddChild(albumNode, -1);
-    }
-    albumNode->AddChild(node, -1);
+    ChildOrNew(artistNode, node->_album, USB_NODE_ALBUM, false)->AddChild(node, -1);
 
     MP3Node* genreNode = ChildOrNew(nodes.genre, node->_genre, USB_NODE_GENRE, true);
     MP3Node* genreArtist = ChildOrNew(genreNode, node->_artist, USB_NODE_ARTIST, true);

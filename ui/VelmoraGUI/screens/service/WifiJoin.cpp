@@ -103,7 +103,7 @@ void ReturnWifiPanel(CWnd* page) {
 
 WifiJoinPoll::Result WifiJoinPoll::Poll() {
     const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-    if (state == KVTWifiInterface::WIFI_WAIT_FOR_IP) {
+    if (IsJoiningState(state)) {
         SetWifiLink(false, false);
         lastState = state;
         return kWaiting;

@@ -70,8 +70,8 @@ struct WifiJoinPoll {
     int lastBars = 0;
 
     enum Result { kUnchanged, kChanged, kWaiting };
-    // One look at g_wifiInterface: kWaiting while it waits for an address
-    // (both flags cleared; the page decides whether to redraw), kChanged when
-    // the connected state or its bars changed.
+    // One look at g_wifiInterface: kWaiting while it joins (both flags
+    // cleared; the page decides whether to redraw), kChanged when the
+    // connected state or its bars changed.
     Result Poll();
 };

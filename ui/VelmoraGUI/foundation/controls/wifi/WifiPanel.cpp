@@ -292,7 +292,7 @@ LRESULT CWifiPanel::OnListUpdated(WPARAM, LPARAM) {
 void CWifiPanel::OnTimer(UINT_PTR id) {
     if (id == TIMER_WIFI_PANEL) {
         const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-        if (state == KVTWifiInterface::WIFI_WAIT_FOR_IP) {
+        if (IsJoiningState(state)) {
             SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
             SetWifiLink(false, true);
         } else if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
