@@ -123,7 +123,7 @@ void CUserScreen::PlaceTexts() {
         label.SetTextStyle(TextStyle(kLabelStyle));
         label.SetPosition(at.x, at.y, kAnchorRightMiddle, kAlignMiddle);
         value.SetTextStyle(TextStyle(kValueStyle));
-        value.SetPosition(at.x + valueGap, at.y, kAnchorLeftMiddle, 0);
+        value.SetPosition(at.x + valueGap, at.y, kAnchorLeftMiddle, kTextLeftTop);
     };
     for (int i = 0; i < kFormRows; ++i) place(_formLabels[(size_t)i], _formValues[(size_t)i], _formAnchors[(size_t)i]);
     for (int i = 0; i < kLocalRows; ++i)
