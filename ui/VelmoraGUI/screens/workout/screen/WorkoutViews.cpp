@@ -51,7 +51,6 @@ constexpr int kCalorieTitle = 299, kDistanceTitle = 300, kNewCalorieTitle = 346,
 constexpr int kNoSwitchText = 291, kManualText = 267, kCustomText = 268;
 constexpr int kFitnessTitleTreadmill = 15, kWattsTitle = 269, kHeartRateTitle = 99, kManualTitle = 87;
 constexpr int kCustomTitle = 8;
-constexpr int kYesNoMode = 3, kProgramList = 1, kGoalList = 2;
 constexpr int kMediaButtonShift = 100;
 constexpr int kMediaBackground = 579;
 constexpr int kUsbMarker = 100;
@@ -321,7 +320,7 @@ void CWorkoutScreen::OpenProgramAdjustment() {
     else if (p == PROGRAM_FAT_BURN) OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", true);
     else if (p == PROGRAM_BURST8) OpenLevelBox("Burst8", true);
     else if (p == PROGRAM_FITNESS_TEST)
-        _questionPopup.Open(treadmill ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, kYesNoMode);
+        _questionPopup.Open(treadmill ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
     else if (p == PROGRAM_CALORIE_GOAL)
         _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
     else if (p == PROGRAM_DISTANCE_GOAL)
@@ -329,48 +328,49 @@ void CWorkoutScreen::OpenProgramAdjustment() {
                        kDistanceTitle);
     else if (ProgramChangeRule(p) == ProgramChange::DistanceGoal) OpenLevelBox(kDistanceNames[p - PROGRAM_5K], true);
     else if (HasHeartRateTarget(p) && !RepeatsStoredWorkout(p))
-        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, kYesNoMode);
+        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo);
     else if (p == PROGRAM_COURSE) _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
-    else if (HasWattsTarget(p)) _questionPopup.Open(kWattsTitle, kNoSwitchText, kYesNoMode);
+    else if (HasWattsTarget(p)) _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
     else return;
     _requestedProgram = p;
 }
 
 LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
-    const int button = (int)index, mode = (int)list;
+    const int button = (int)index;
+    const QuestionMode mode = (QuestionMode)list;
     const int p = _settings._programNumber;
     const bool treadmill = IsTreadmill(), bike = _systemSettings.GetMachineType() == MACHINE_BIKE;
     const bool miles = _systemSettings.GetUnits() == 1;
-    if (button == -1 && mode == -1) {
+    if (button == -1 && (int)list == -1) {
         // The popup's close zone: a cancel, no program tab stays lit.
         for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
         return 0;
     }
     auto request = [this](int program) { _requestedProgram = program; };
-    if (mode == kProgramList && button == 2) {
-        _questionPopup.Open(kManualTitle, kManualText, kYesNoMode);
+    if (mode == QuestionMode::kProgramChoice && button == 2) {
+        _questionPopup.Open(kManualTitle, kManualText, QuestionMode::kYesNo);
         request(PROGRAM_MANUAL);
-    } else if (mode == kProgramList && button == 3) {
+    } else if (mode == QuestionMode::kProgramChoice && button == 3) {
         OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", p == PROGRAM_INTERVALS);
         request(PROGRAM_INTERVALS);
-    } else if (mode == kProgramList && button == 4) {
+    } else if (mode == QuestionMode::kProgramChoice && button == 4) {
         OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", p == PROGRAM_FAT_BURN);
         request(PROGRAM_FAT_BURN);
-    } else if (mode == kProgramList && button >= 5 && button <= 7) {
-        _questionPopup.Open(kCustomTitle, kCustomText, kYesNoMode);
+    } else if (mode == QuestionMode::kProgramChoice && button >= 5 && button <= 7) {
+        _questionPopup.Open(kCustomTitle, kCustomText, QuestionMode::kYesNo);
         request(PROGRAM_CUSTOM1 + button - 5);
-    } else if (mode == kGoalList && (button == 2 || button == 4)) {
+    } else if (mode == QuestionMode::kGoalChoice && (button == 2 || button == 4)) {
         // The bike's races are the longer two.
         const int program = (button == 2 ? PROGRAM_5K : PROGRAM_10K) + (bike ? 2 : 0);
         static const char* const kNames[4] = {"5K", "10K", "20K", "30K"};
         OpenLevelBox(kNames[program - PROGRAM_5K], p == program);
         request(program);
-    } else if (mode == kGoalList && button == 5) {
+    } else if (mode == QuestionMode::kGoalChoice && button == 5) {
         if (p == PROGRAM_CALORIE_GOAL)
             _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
         else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
         request(PROGRAM_CALORIE_GOAL);
-    } else if (mode == kGoalList && button == 7) {
+    } else if (mode == QuestionMode::kGoalChoice && button == 7) {
         const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
         if (p == PROGRAM_DISTANCE_GOAL) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
         else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
