@@ -127,7 +127,7 @@ struct Page {
             if (text.size() < 8 || text.size() > 32 || text.find(L'\n') != std::wstring::npos) continue;
             const int i = (int)captions.size();
             auto caption = std::make_unique<CTextElement>(id, TextStyle(kCaptionStyles[i % 10]), 0xFFFFFFFF);
-            caption->SetPosition(40 + (i % 2) * 680, 20 + (i / 2) * 37, 9, 12);
+            caption->SetPosition(40 + (i % 2) * 680, 20 + (i / 2) * 37, kAnchorLeftTop, kTextLeftBottom);
             captions.push_back(std::move(caption));
         }
     }
