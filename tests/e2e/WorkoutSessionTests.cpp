@@ -138,7 +138,7 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     // Back home (the console's idle return or the Back key), then a second
     // workout ended by the safety key.
     EXPECT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(s.WaitForLook("home-again", "home"));
     ASSERT_TRUE(QuickStart(s));
     std::this_thread::sleep_for(6s);
     EXPECT_TRUE(e2e::SafetyKeyEndsWorkout(s));
