@@ -48,8 +48,7 @@ constexpr e2e::Point kPauseButton = {1195, 64};
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(s.device().Host(".system/pids"), ec)) {
         const std::string pid = entry.path().filename();
-        std::ifstream cmdline("/proc/" + pid + "/cmdline");
-        const std::string text((std::istreambuf_iterator<char>(cmdline)), {});
+        const std::string text = e2e::ProcessFile((pid_t)std::stoi(pid), "cmdline");
         if (text.find("RQ773") == std::string::npos) continue;
         kill((pid_t)std::stoi(pid), SIGKILL);
         return s.WaitFor("the console gone", [&] { return !s.device().ConsoleUp(); });
