@@ -8,7 +8,7 @@
 #include "KVTWifiInterface.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "gui/CPaintDC.h"
 #include "settings/SystemSettings.h"
 
@@ -80,15 +80,12 @@ void CHomeScreen::ApplyCaptionStyles() {
 void CHomeScreen::DrawWifiIcon(HDC dc) {
     CImage* icon = nullptr;
     if (g_wifiConnected) {
-        if (_lastWifiState == KVTWifiInterface::WIFI_ONLINE)
+        if (g_wifiState == KVTWifiInterface::WIFI_ONLINE)
             icon = GetImage(g_imageModule,
-                            _lastSignal >= 0 && _lastSignal <= 3 ? kNoBarsImage - _lastSignal : kFullBarsImage);
+                            g_wifiBars >= 0 && g_wifiBars <= 3 ? kNoBarsImage - g_wifiBars : kFullBarsImage);
         else icon = g_pageShared._pendingImage;
-    } else if (g_wifiConnecting) {
-        // Each paint draws the next frame; one that repeats its probe draws
-        // the probe's frame again.
-        if (!PlatformGui_PaintRepeats(dc)) _iconFrame = (_iconFrame + 1) % kIconFrames;
-        icon = g_pageShared._signalImages[_iconFrame];
+    } else if (g_wifiConnecting && g_wifiIconFrame >= 0 && g_wifiIconFrame < kIconFrames) {
+        icon = g_pageShared._signalImages[g_wifiIconFrame];
     }
     if (!icon) return;
     const POINT at = g_layoutMetrics->workout.statusItem;

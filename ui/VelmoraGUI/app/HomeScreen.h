@@ -94,6 +94,8 @@ public:
     afx_msg LRESULT OnConsoleKey(WPARAM, LPARAM);
     afx_msg LRESULT OnDemoPanelTouched(WPARAM, LPARAM);
     afx_msg LRESULT OnCloudNoResponse(WPARAM, LPARAM);
+    // The Wi-Fi icon changed: the page repaints and its repaint count starts again.
+    afx_msg LRESULT OnWifiStatusChanged(WPARAM, LPARAM) override;
     afx_msg void OnTimer(UINT_PTR id);
 
 private:
@@ -109,7 +111,6 @@ private:
     void ChooseGuest();
     void ShowUserButtons();
     void RefreshTick();
-    void RefreshWifiIcon();
     std::wstring SlotName(int slot) const;
     // The slot's name as the button's caption.
     void SetSlotCaption(CImageButton& button, int slot);
@@ -156,7 +157,4 @@ private:
     int _mediaConnection;
     bool _slotListOpen;
     int _repaintCounter;
-    int _lastWifiState;
-    int _lastSignal;
-    int _iconFrame;
 };

@@ -85,6 +85,7 @@ constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the
 #define WM_MACHINE_ID_RESULT (WM_USER + 201)     // 1225: to the settings page: wParam 8, lParam the status
 #define WM_CLOCK_SYNCED (WM_USER + 205)          // 1229: network time received: wParam 1, lParam the status
 #define WM_CLOUD_USER_RESULT (WM_USER + 212)     // 1236: to the user page: wParam the request id, lParam the status
+#define WM_WIFI_STATUS_CHANGED (WM_USER + 240)   // 1264: what a status icon shows changed (WifiStatus.h)
 
 // ---- the media windows (screens/workout/media) ----
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back

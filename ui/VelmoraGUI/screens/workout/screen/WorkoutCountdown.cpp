@@ -269,8 +269,6 @@ void CWorkoutScreen::OnTimer(UINT_PTR id) {
         KillTimer(TIMER_HEART_RATE_NOTICE);
         _questionPopup.Hide();
         _questionPopup.SetWindowRect(&g_layoutMetrics->workout.questionPopupRect, TRUE);
-    } else if (id == TIMER_REFRESH) {
-        RefreshWifiState();
     }
 }
 
@@ -294,7 +292,6 @@ void CWorkoutScreen::CountdownStep() {
 // The last step: buttons and the first view, then the program's start. No
 // pause after the post: nothing waits for it, and the GUI thread never sleeps.
 void CWorkoutScreen::FinishCountdown() {
-    StartTimer();
     _sliderButton.Show();
     if (_settings._programNumber != PROGRAM_MANUAL) _frameButtons[0].Show();
     _frameButtons[1].Show();
@@ -319,10 +316,4 @@ void CWorkoutScreen::FinishCountdown() {
     _countdownText.SetText(L"");
     Invalidate(FALSE);
     PostToParent(WM_WORKOUT_START_PROGRAM, 0, 0);
-}
-
-// Once a second after the countdown: the page repaints its Wi-Fi mark only
-// when the state or the signal changed since the last tick of any page.
-void CWorkoutScreen::RefreshWifiState() {
-    if (RefreshSharedWifiStatus()) Invalidate(FALSE);
 }

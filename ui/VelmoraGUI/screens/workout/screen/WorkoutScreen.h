@@ -334,7 +334,6 @@ private:
     void SetUpProgramControls();
     void CountdownStep();
     void FinishCountdown();
-    void RefreshWifiState();
 
     // ---- refresh (WorkoutReadouts.cpp) ----
     struct Snapshot;
