@@ -245,10 +245,11 @@ private:
     void StopKey();
     // The machine of the machine type at rest, as a workout's end leaves it.
     void StopMachine();
+    // The platform's touch calibration, saved when it was made: console key
+    // 56, and the engineering test's WM_CONSOLE_CALIBRATE_TOUCH.
     void CalibrateTouch();
     // The stored touch calibration copied to the two calibration files, each
-    // cut to what was written; also the service page's
-    // WM_CONSOLE_SAVE_CALIBRATION.
+    // cut to what was written.
     static void SaveTouchCalibration();
     // The workout page gives way to the user page, in mode 4.
     void LeaveWorkoutPage();

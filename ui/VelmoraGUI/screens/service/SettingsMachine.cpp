@@ -132,8 +132,6 @@ unsigned short InclineCommand(int adc) {
 
 }  // namespace
 
-SettingsPageHooks g_settingsPageHooks = {};
-
 // ---- the row sets ----
 
 int CSettingsScreen::MachineRowAt(int row) const {
@@ -580,7 +578,7 @@ void CSettingsScreen::QuickStandby() {
             g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
     }
     if (g_wifiInterface) g_wifiInterface->EnterEup();
-    if (g_settingsPageHooks.resetCloudFailures) g_settingsPageHooks.resetCloudFailures();
+    PostToParent(WM_CONSOLE_RESET_CLOUD_FAILURES);
     MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
     Invalidate();
 }

@@ -102,4 +102,5 @@ constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the
 #define WM_LOG_ERROR_CODE (WM_USER + 177)        // 1201: wParam an error code for the error log, 0 none
 #define WM_WIFI_ADD_NETWORK (WM_USER + 208)      // 1232: lParam the index of a stored network
 #define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)   // 1256: the workout page shows the cloud notice
-#define WM_CONSOLE_SAVE_CALIBRATION (WM_USER + 233)  // 1257: the touch calibration just made to its files
+#define WM_CONSOLE_CALIBRATE_TOUCH (WM_USER + 233)       // 1257: the touch calibration, saved to its files when made
+#define WM_CONSOLE_RESET_CLOUD_FAILURES (WM_USER + 241)  // 1265: the count of unanswered cloud requests back to 0
