@@ -94,7 +94,7 @@ END_MESSAGE_MAP()
 
 CHomeScreen::CHomeScreen(CWnd* parent)
     : CPageWnd(parent), _mediaStatus(std::wstring(), TextStyle(kMediaOtherStyle)),
-      _outOfOrder(kOutOfOrderText, TextStyle(kOutOfOrderStyle)), _infoTopic(0), _corners{},
+      _outOfOrder(kOutOfOrderText, TextStyle(kOutOfOrderStyle)), _lockCover(*this), _infoTopic(0), _corners{},
       _lastCornerTick(GetTickCount()), _demoIndex(0), _lockAllowed(true), _mediaConnection(0), _slotListOpen(false),
       _repaintCounter(0) {
     // The capture keeps the large screen's size on both screens.
@@ -105,6 +105,8 @@ CHomeScreen::CHomeScreen(CWnd* parent)
     CreateButtons();
     _demoPanel.Create(this, 0, 0, GetWidth(), GetHeight());
     _demoPanel.Hide();
+    _lockCover.Create(this, 0, 0, GetWidth(), GetHeight());
+    _lockCover.Hide();
     for (const wchar_t* root : {L"\\Nand\\Demo", L"\\Storage Card\\Demo"}) ScanVideoFolder(root, _demoList);
     for (const wchar_t* root : {L"\\Nand\\Qv", L"\\Storage Card\\Qv"}) ScanVideoFolder(root, _courseVideoList);
     _outOfOrder.SetBoundingRect(kOutOfOrderMargin, kOutOfOrderMargin, GetWidth() - kOutOfOrderMargin,
@@ -182,6 +184,7 @@ void CHomeScreen::Show() {
     ShowUserButtons();
     const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
     _homeButtons[3].SetCaptionId(treadmill ? kFitnessTestTitle : kConstantWattsTitle);
+    ApplyCaptionStyles();
     if (AttractAllowed()) {
         if (treadmill && GetOverlay() && GetOverlay()->IsShown()) StartDemo();
         else RestartAttractTimer();
