@@ -68,7 +68,8 @@ void CRegionSetupScreen::ChooseOption(bool optionA) {
     _optionA.SetSelected(optionA);
     _optionB.SetSelected(!optionA);
     // A club console's choice is always the units.
-    if (_systemSettings.GetIsInClub() || _tabMode == REGION_REGION_TAB) _systemSettings.SetUnits(optionA ? 1 : 0);
+    if (_systemSettings.GetIsInClub() || _tabMode == REGION_REGION_TAB)
+        _systemSettings.SetUnits(optionA ? Units::Imperial : Units::Metric);
     else if (_tabMode == REGION_DISPLAY_TAB) _systemSettings.SetEUP(!optionA);
 }
 

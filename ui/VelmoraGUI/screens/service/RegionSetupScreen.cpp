@@ -226,7 +226,7 @@ void CRegionSetupScreen::ShowRegionTab() {
     RefreshClockTexts();
     _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
     // A logged-in cloud user's units come from the account.
-    if (!UnitsLocked()) ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.GetUnits() == 1);
+    if (!UnitsLocked()) ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.UnitsInUse() == Units::Imperial);
     const bool twelve = _systemSettings.GetTimeFormatW() == 0;
     _12HourButton.SetSelected(twelve);
     _24HourButton.SetSelected(!twelve);
@@ -274,7 +274,7 @@ void CRegionSetupScreen::ShowClubPage() {
     _thirdLabel.SetText(LoadUIString(kLanguageString) + L":");
     _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
     _brightnessSlider.Show();
-    ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.GetUnits() == 1);
+    ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.UnitsInUse() == Units::Imperial);
     Invalidate();
 }
 

@@ -58,7 +58,7 @@ std::wstring Fixed(double value, int decimals) {
     return plat::Format(kFormats[decimals < 0 ? 0 : decimals > 2 ? 2 : decimals], value);
 }
 
-bool UnitsAreMiles() { return _systemSettings.GetUnits() == 1; }
+bool UnitsAreMiles() { return _systemSettings.UnitsInUse() == Units::Imperial; }
 
 double Distance(const CWorkoutInterval& figures) { return UnitsAreMiles() ? figures._miles : figures._kilometers; }
 

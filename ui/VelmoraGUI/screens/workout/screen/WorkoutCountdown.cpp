@@ -107,7 +107,7 @@ void CWorkoutScreen::SetUpMachineControls() {
     }
     if (!EqualRect(&track, &_trackView.GetRect())) _trackView.SetWindowRect(&track, FALSE);
     _speedControl.SetTitleLayoutFlags(true, false);
-    _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
+    _speedControl.SetMaxJump(_systemSettings.UnitsInUse() == Units::Imperial ? 1.0 : (double)(float)1.6);
 }
 
 // Every readout a large tile can show back to 0; the large tiles at their
@@ -145,7 +145,7 @@ void CWorkoutScreen::ResetReadouts() {
     _alternativeTiles[kMphTile]->SetCaptionId(kMphCaption);
     _alternativeTiles[kKphTile]->SetCaptionId(kKphCaption);
 
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     _simpleViewTiles[kSimpleSpeed]->SetCaptionId(miles ? kMphCaption : kKphCaption);
     _largeChoice[kLargeDistance] = miles ? 0 : 1;
     _simpleChoice[kSimpleDistance] = miles ? 0 : 1;

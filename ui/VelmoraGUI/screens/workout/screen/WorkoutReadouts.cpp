@@ -86,7 +86,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     _alternativeTiles[kClockTile]->SetClock(now.wHour, now.wMinute, now.wSecond);
-    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.UnitsInUse() == Units::Imperial;
     if (!treadmill) {
         _speedControl.SetValue(FiniteOrZero(s.totals._rpm), false);
         if (IsClimber()) _levelControl.SetValue(FiniteOrZero(s.totals._rpm), false);
@@ -132,7 +132,8 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
 
 // Minutes and seconds of the pace per mile or per kilometre.
 void CWorkoutScreen::ShowPace(CReadoutTile* tile, const Snapshot& s) const {
-    tile->SetMinutesSeconds(_systemSettings.GetUnits() == 1 ? s.totals._pacePerMile : s.totals._pacePerKilometer);
+    tile->SetMinutesSeconds(_systemSettings.UnitsInUse() == Units::Imperial ? s.totals._pacePerMile
+                                                                            : s.totals._pacePerKilometer);
 }
 
 // Seconds over distance, rounded: the whole workout's on a treadmill, the
@@ -140,7 +141,7 @@ void CWorkoutScreen::ShowPace(CReadoutTile* tile, const Snapshot& s) const {
 // gives a pace beyond any int, which the checked conversion holds at its end.
 int CWorkoutScreen::AveragePace(const Snapshot& s) const {
     const CWorkoutInterval& from = IsTreadmill() ? s.totals : s.interval;
-    const double distance = _systemSettings.GetUnits() == 1 ? from._miles : from._kilometers;
+    const double distance = _systemSettings.UnitsInUse() == Units::Imperial ? from._miles : from._kilometers;
     if (!(distance > 0.0)) return 0;
     return WholeNumber((double)(int)from._seconds / distance + 0.5);
 }
@@ -209,7 +210,7 @@ void CWorkoutScreen::ShowHeartRate(const Snapshot& s) {
 }
 
 void CWorkoutScreen::ShowSimpleViewReadouts(const Snapshot& s) {
-    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.UnitsInUse() == Units::Imperial;
     _simpleViewTiles[kSimpleMiles]->SetDecimal(s.totals._miles, 2);
     _simpleViewTiles[kSimpleKilometres]->SetDecimal(s.totals._kilometers, 2);
     _simpleViewTiles[kSimpleClock]->SetValueText(_alternativeTiles[kClockTile]->GetValueText());
@@ -352,7 +353,7 @@ void CWorkoutScreen::ShowFitnessSample(const Snapshot& s) {
 void CWorkoutScreen::ShowTrackPosition(const Snapshot& s) {
     const int p = _settings._programNumber;
     const int last = (int)g_layoutMetrics->workout.track.pointCount - 1;
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
     if (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment) _trackView.SetPosition(last);
     else if (p == PROGRAM_DISTANCE_GOAL || ProgramChangeRule(p) == ProgramChange::DistanceGoal)

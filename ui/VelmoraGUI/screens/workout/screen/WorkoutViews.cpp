@@ -315,7 +315,7 @@ void CWorkoutScreen::OpenLevelBox(const char* name, bool current) {
 
 void CWorkoutScreen::OpenProgramAdjustment() {
     const int p = _settings._programNumber;
-    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.UnitsInUse() == Units::Imperial;
     static const char* const kDistanceNames[4] = {"5K", "10K", "20K", "30K"};
     if (p == PROGRAM_INTERVALS) OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", true);
     else if (p == PROGRAM_FAT_BURN) OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", true);
@@ -340,7 +340,7 @@ LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
     const int button = (int)index, mode = (int)list;
     const int p = _settings._programNumber;
     const bool treadmill = IsTreadmill(), bike = _systemSettings.GetMachineType() == MACHINE_BIKE;
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     if (button == -1 && mode == -1) {
         // The popup's close zone: a cancel, no program tab stays lit.
         for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
