@@ -355,6 +355,7 @@ private:
     void SelectTab(int index);
     void ShowCentrePanel();
     void OpenProgramAdjustment();
+    bool OpenAdjustment(int program, bool current);
     void OpenLevelBox(const char* name, bool current);
     void SetVideoModeTiles(int mode);
     void ShowChooserButtons();
