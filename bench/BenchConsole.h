@@ -6,6 +6,7 @@
 // switch timed against a frame's memcpy.
 #pragma once
 
+#include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Messages.h"
 #include "core/Process.h"
@@ -38,9 +39,9 @@ inline void Drain() {
 
 // The caches emptied of what a switch or a copy would find there, as they are
 // when a person taps after a while: a buffer far larger than the caches a
-// core reaches is written through.
+// core reaches is written through (a smoke run's is smaller).
 inline void EvictCaches() {
-    static std::vector<BYTE> sweep((size_t)256 << 20);
+    static std::vector<BYTE> sweep(benchsmoke::Size<size_t>((size_t)256 << 20, (size_t)8 << 20));
     for (size_t i = 0; i < sweep.size(); i += 64) ++sweep[i];
     benchmark::DoNotOptimize(sweep.data());
     benchmark::ClobberMemory();
@@ -98,7 +99,7 @@ inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) !=
 // were, warm or cold.
 inline Samples SwitchFloor(const benchmark::State& state, size_t bytes) {
     const bool cold = ColdSwitch(state);
-    return MemcpySamples(bytes, cold, cold ? 31 : 101);
+    return MemcpySamples(bytes, cold, benchsmoke::Size(cold ? 31 : 101, 3));
 }
 
 // Switches against their floor, each summed up the same way: "<name>_ms" and
@@ -114,7 +115,11 @@ inline void ReportSwitch(benchmark::State& state, const Samples& switches, const
 
 #define VELMORA_SWITCH_BENCHMARK(fn)                                       \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0); \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(1)->Iterations(benchconsole::kColdSwitches)
+    BENCHMARK(fn)                                                          \
+        ->Unit(benchmark::kMillisecond)                                    \
+        ->ArgName("cold")                                                  \
+        ->Arg(1)                                                           \
+        ->Iterations(benchsmoke::Iterations(benchconsole::kColdSwitches))
 
 // Each iteration switches from a page of the menu background to the page
 // `show` brings up (the first page hidden, the next shown, the loop run

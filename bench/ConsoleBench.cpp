@@ -34,9 +34,11 @@
 // changes; from the post until the GUI thread has handled it and painted,
 // the framebuffer checked to have changed. Against the floor of the same
 // run: a PostMessageW from another thread until the GUI thread has it, plus
-// one BitBlt of a tile (230 x 150) from the back buffer to the screen
-// (counter "floor_ratio").
+// one BitBlt of a tile (230 x 150) from an off-screen surface of the tile's
+// size to the screen, as a window copies a picture it keeps (counter
+// "floor_ratio").
 #include "BenchConsole.h"
+#include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "DeviceRunner.h"
 #include "TestSupport.h"
@@ -127,7 +129,7 @@ void EndConsole(std::unique_ptr<CConsoleWnd>& console) {
 // Back buffer, image pack, one full-screen blit of the home background.
 double FloorSeconds() {
     double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < benchsmoke::Size(5, 1); ++i) {
         auto start = Clock::now();
         CreateBackBuffer(kWidth, kHeight);
         g_imageModule = LoadLibraryW(L"VelmoraImages.dll");
@@ -163,7 +165,7 @@ void BM_ConsoleBoot(benchmark::State& state) {
     state.counters["floor_ms"] = floor * 1000;
     state.counters["floor_ratio"] = boot / floor;
 }
-BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5));
 
 void BM_ConsolePageSwitch(benchmark::State& state) {
     Device device;
@@ -280,16 +282,17 @@ constexpr int kTileWidth = 230;
 constexpr int kTileHeight = 150;
 
 // PostMessageW from another thread until the GUI thread has it, then one
-// tile blitted from the back buffer to the screen; the fastest of a few.
+// tile blitted from a surface of its own to the screen; the fastest of a few.
 double ReadoutFloorSeconds(HWND window) {
     Poster poster(window, kFloorMessage, 0, nullptr);
+    CMemoryDC tile(kTileWidth, kTileHeight);
     HDC screen = GetDC(nullptr);
     double best = 1e9;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < benchsmoke::Size(200, 3); ++i) {
         poster.Post();
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != kFloorMessage) DispatchMessageW(&msg);
-        BitBlt(screen, 400, 300, kTileWidth, kTileHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+        BitBlt(screen, 400, 300, kTileWidth, kTileHeight, tile.GetHdc(), 0, 0, SRCCOPY);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - poster.Posted()).count());
     }
     ReleaseDC(nullptr, screen);
@@ -426,7 +429,7 @@ double SnapshotSeconds(const std::string& picture) {
     plat::ConfigureScreen(image.width, image.height);
     const std::string path = picture + ".again.png";
     double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < benchsmoke::Size(5, 1); ++i) {
         auto start = Clock::now();
         benchmark::DoNotOptimize(plat::ComposeScreen());
         plat::WritePng(path, image);
@@ -485,7 +488,7 @@ void BM_ProgramBoot(benchmark::State& state) {
     state.counters["snapshot_ms"] = snapshot * 1000;
     state.counters["floor_ratio"] = boot / floor;
 }
-BENCHMARK(BM_ProgramBoot)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ProgramBoot)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5))->UseRealTime();
 
 void BM_ProgramMemory(benchmark::State& state) {
     ProgramDevice device;

@@ -21,6 +21,10 @@
 //
 // VELMORA_BENCH_DISPLAY=sdl runs the console in an SDL window on the X
 // display of DISPLAY (an Xvfb will do) instead of headless.
+//
+// A smoke run (BenchSmoke.h) idles for a second, stops the quick start with
+// the stop key after a few seconds and makes 20 switches.
+#include "BenchSmoke.h"
 #include "DeviceRunner.h"
 #include "device/Simulator.h"
 
@@ -48,13 +52,17 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kIdleWindow = 10s;
+const auto kIdleWindow = benchsmoke::Size<std::chrono::milliseconds>(10s, 1s);
 // After the home page: what the start leaves behind (the update manager's
 // backup, the Wi-Fi client's first round) settles before the idle window.
-constexpr auto kSettle = 5s;
+const auto kSettle = benchsmoke::Size<std::chrono::milliseconds>(5s, 0s);
 constexpr int kWorkoutMinutes = 60;
-constexpr int kPageSwitches = 2000;
-constexpr int kWarmSwitches = 100;
+// How long a smoke run lets the quick start run before its stop key.
+constexpr auto kSmokeWorkout = 2s;
+const int kPageSwitches = benchsmoke::Size(2000, 20);
+const int kWarmSwitches = benchsmoke::Size(100, 10);
+// For the console's memory to settle after a step, before it is read.
+const auto kMemorySettle = benchsmoke::Size<std::chrono::milliseconds>(2s, 500ms);
 // Home's "classic programs" button and the set-up page's back button.
 constexpr int kClassicX = 167, kClassicY = 480, kBackX = 75, kBackY = 127;
 
@@ -286,6 +294,13 @@ bool SwitchPages(BootedDevice& device, int switches) {
     return true;
 }
 
+// The belt running after the countdown, the stop key, and the belt standing
+// once the result shows.
+bool StopWorkout(BootedDevice& device) {
+    return e2e::WaitUntil([&] { return device.Status("belt_rpm") > 0; }, 30s) && device.Send("key tap stop") &&
+           e2e::WaitUntil([&] { return device.Status("belt_rpm") == 0; }, 30s);
+}
+
 void BM_WorkoutMemory(benchmark::State& state) {
     const int minutes = WorkoutMinutes();
     BootedDevice device(minutes);
@@ -301,7 +316,7 @@ void BM_WorkoutMemory(benchmark::State& state) {
             return;
         }
         // The workout runs while the program's exercise steps count on.
-        const auto limit = Clock::now() + std::chrono::minutes(minutes) + 2min;
+        const auto limit = Clock::now() + (benchsmoke::On() ? kSmokeWorkout : std::chrono::minutes(minutes) + 2min);
         double peak = home, last = device.Status("seq");
         auto lastStep = Clock::now();
         while (Clock::now() < limit && Clock::now() - lastStep < 10s) {
@@ -310,10 +325,14 @@ void BM_WorkoutMemory(benchmark::State& state) {
             const double seq = device.Status("seq");
             if (seq != last) lastStep = Clock::now(), last = seq;
         }
+        if (benchsmoke::On() && !StopWorkout(device)) {
+            state.SkipWithError("the stop key did not end the workout");
+            return;
+        }
         const double after = RssMiB(console);
         // Back home from the result page.
         device.Send("key tap back");
-        std::this_thread::sleep_for(2s);
+        std::this_thread::sleep_for(kMemorySettle);
         const double beforeSwitches = RssMiB(console);
         // The first switches decode the set-up page's pictures into the
         // image cache: growth is counted from after them.
@@ -321,13 +340,13 @@ void BM_WorkoutMemory(benchmark::State& state) {
             state.SkipWithError("a touch was not taken");
             return;
         }
-        std::this_thread::sleep_for(2s);
+        std::this_thread::sleep_for(kMemorySettle);
         const double warm = RssMiB(console);
         if (!SwitchPages(device, kPageSwitches - kWarmSwitches)) {
             state.SkipWithError("a touch was not taken");
             return;
         }
-        std::this_thread::sleep_for(2s);
+        std::this_thread::sleep_for(kMemorySettle);
         const double end = RssMiB(console);
         if (ConsolePid(device.Root()) != console) state.SkipWithError("the console restarted");
         state.counters["workout_minutes"] = minutes;

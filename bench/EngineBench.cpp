@@ -13,6 +13,10 @@
 // without their tick), miscounted ticks (the k-th tick did not leave k
 // seconds in the record), and whether the program thread's raised priority
 // is applied (1) or only recorded because the process may not raise it (0).
+//
+// A smoke run (BenchSmoke.h) runs 20 ticks, loaded by one spinning and one
+// memory-writing process.
+#include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "device/Corvix.h"
@@ -41,9 +45,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kProgramSpeed = 20;
 constexpr double kPeriodMs = 1000.0 / kProgramSpeed;
-constexpr int kTicks = 600;
+const int kTicks = benchsmoke::Size(600, 20);
 constexpr double kGoalP99Ms = 5.0;
-constexpr int kMemoryHogs = 2;
+const unsigned kMemoryHogs = benchsmoke::Size(2u, 1u);
 constexpr size_t kMemoryHogBytes = (size_t)128 << 20;
 
 struct Tick {
@@ -148,8 +152,8 @@ void BM_ProgramTick(benchmark::State& state) {
 
     const bool loaded = state.range(0) != 0;
     for (auto _ : state) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        OutsideLoad load(loaded ? cores : 0, loaded ? kMemoryHogs : 0);
+        const unsigned spinners = benchsmoke::Size(std::max(1u, std::thread::hardware_concurrency()), 1u);
+        OutsideLoad load(loaded ? spinners : 0, loaded ? kMemoryHogs : 0);
         CTimedManual program;
         WorkoutSettings settings;
         settings._time = kTicks * 2;  // the workout outlasts the measurement

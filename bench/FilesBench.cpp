@@ -3,6 +3,7 @@
 // same open/write/close straight to POSIX on the same host file; and the
 // same open with the path in another case than on disk, against the exact
 // case (goal: at most 1.5 times).
+#include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Files.h"
 #include "core/internal/DevicePath.h"
@@ -134,6 +135,6 @@ void BM_OtherCaseOverExactRatio(benchmark::State& state) {
     state.counters["ratio"] = otherNs / exactNs;
     state.counters["goal_ratio"] = 1.5;
 }
-BENCHMARK(BM_OtherCaseOverExactRatio)->Arg(0)->Arg(1)->Iterations(100000);
+BENCHMARK(BM_OtherCaseOverExactRatio)->Arg(0)->Arg(1)->Iterations(benchsmoke::Iterations(100000));
 
 }  // namespace

@@ -9,6 +9,7 @@
 // key-colour borders, drawn with the key colour see-through) and 40 static
 // caption lines in the console's text styles, all straight onto the screen,
 // as a window paints into its paint DC. Goal: at most 4 times the memcpy.
+#include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Process.h"
 #include "foundation/Image.h"
@@ -126,7 +127,7 @@ struct Page {
             if (text.size() < 8 || text.size() > 32 || text.find(L'\n') != std::wstring::npos) continue;
             const int i = (int)captions.size();
             auto caption = std::make_unique<CTextElement>(id, TextStyle(kCaptionStyles[i % 10]), 0xFFFFFFFF);
-            caption->SetPosition(40 + (i % 2) * 680, 20 + (i / 2) * 37, 9, 12);
+            caption->SetPosition(40 + (i % 2) * 680, 20 + (i / 2) * 37, kAnchorLeftTop, kTextLeftBottom);
             captions.push_back(std::move(caption));
         }
     }
@@ -166,7 +167,7 @@ void BM_ComposeConsolePage(benchmark::State& state) {
     page.captions.clear();
     FreeImageCache();
 }
-BENCHMARK(BM_ComposeConsolePage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ComposeConsolePage)->Unit(benchmark::kMicrosecond)->Apply(benchsmoke::MinTime<2>);
 
 // The yardstick alone.
 void BM_MemcpyPage(benchmark::State& state) {

@@ -15,7 +15,10 @@
 // course's selection does before its countdown: VIDEO_PlayFile's first
 // frame is not GStreamer's first start);
 // later files are timed too. The MP4 clip takes instant rate changes; the
-// AVI clip, for comparison, needs a seek for each.
+// AVI clip, for comparison, needs a seek for each. A smoke run
+// (BenchSmoke.h) plays a 5-s clip for four steps of 250 ms and waits 0.2 s
+// for the countdown.
+#include "BenchSmoke.h"
 #include "TestMedia.h"
 #include "VIDEO.h"
 #include "core/Sync.h"
@@ -35,14 +38,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSeconds = 20;
+// The runs: kSteps steps of kStep each, a rate change at each step's end.
+const int kSteps = benchsmoke::Size(20, 4);
+const std::chrono::milliseconds kStep =
+    benchsmoke::Size(std::chrono::milliseconds(1000), std::chrono::milliseconds(250));
 constexpr double kFrameMs = 40.0;  // 25 frames a second
 constexpr double kNearMs = 50.0;
 constexpr double kLongExcessMs = 20.0;
-constexpr std::chrono::milliseconds kStartUpMs{2000};
+const std::chrono::milliseconds kStartUpMs =
+    benchsmoke::Size(std::chrono::milliseconds(2000), std::chrono::milliseconds(200));
 
 std::string HdClip(const char* extension) {
-    const std::string picture = "-f lavfi -i testsrc=size=1280x720:rate=25:duration=30 " + testmedia::Tone(30);
+    const int seconds = benchsmoke::Size(30, 5);
+    const std::string picture = "-f lavfi -i testsrc=size=1280x720:rate=25:duration=" + std::to_string(seconds) + " " +
+                                testmedia::Tone(seconds);
     if (std::string(extension) == "mp4")
         return testmedia::Make("hd", "mp4",
                                picture + "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 50 -keyint_min 50 "
@@ -124,8 +133,8 @@ struct Run {
     double firstFrameMs = 0;
 };
 
-// Plays the clip for kSeconds after its first frame, changing the rate every
-// second when `rates` is not empty.
+// Plays the clip for kSteps steps after its first frame, changing the rate at
+// each step's end when `rates` is not empty.
 bool PlayOnce(const std::wstring& path, const std::vector<double>& rates, Run& run) {
     Clock::time_point start = Clock::now();
     FrameWatch watch(start);
@@ -135,13 +144,13 @@ bool PlayOnce(const std::wstring& path, const std::vector<double>& rates, Run& r
     Clock::time_point first = Clock::now();
     run.firstFrameMs = std::chrono::duration<double, std::milli>(first - start).count();
     run.changes.push_back({run.firstFrameMs, 1.0});
-    for (int i = 0; i < kSeconds; ++i) {
-        std::this_thread::sleep_until(first + std::chrono::seconds(i + 1));
+    for (int i = 0; i < kSteps; ++i) {
+        std::this_thread::sleep_until(first + kStep * (i + 1));
         if (rates.empty()) continue;
         VIDEO_SetPlaySpeed(rates[(size_t)i]);
         run.changes.push_back({std::chrono::duration<double, std::milli>(Clock::now() - start).count(), rates[(size_t)i]});
     }
-    std::this_thread::sleep_until(first + std::chrono::seconds(kSeconds + 1));
+    std::this_thread::sleep_until(first + kStep * (kSteps + 1));
     watch.Stop();
     VIDEO_Close();
     run.deliveries = watch.Deliveries();
@@ -232,7 +241,7 @@ void RateChanges(benchmark::State& state, const char* extension) {
     }
     // A triangle through the range: 0.66 up to 1.33 and back down.
     std::vector<double> rates;
-    for (int i = 0; i < kSeconds; ++i) {
+    for (int i = 0; i < kSteps; ++i) {
         int step = i % 10 < 5 ? i % 10 : 10 - i % 10;
         rates.push_back(0.66 + step * (1.33 - 0.66) / 5);
     }

@@ -3,6 +3,7 @@
 // loop over a list of paths made beforehand. The drive is made once: one
 // generated MP3, copied and re-tagged (50 artists, 250 albums, 20 genres, a
 // folder per artist). "ratio" is scan time / loop time (target under 1.3).
+#include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "playback/MediaLibraryUSB.h"
 #include "playback/tests/TestDrive.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kFiles = 5000;
+const int kFiles = benchsmoke::Size(5000, 50);
 
 struct Drive {
     testsupport::TempDeviceRoot root;
@@ -44,7 +45,7 @@ double ScanSeconds() {
     USBLibraryNodes nodes;
     nodes.Create();
     BuildUSBMediaLibrary(nodes, L"\\hdd");
-    if (nodes.songs->NumChildren() != kFiles + 1) abort();
+    if (nodes.songs->NumChildren() != (unsigned)kFiles + 1) abort();
     nodes.Destroy();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -87,6 +88,6 @@ void BM_ScanDrive(benchmark::State& state) {
     state.counters["taglib_loop_ms"] = loop * 1000 / state.iterations();
     state.counters["ratio"] = scan / loop;
 }
-BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(4));
 
 }  // namespace

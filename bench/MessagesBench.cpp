@@ -6,6 +6,7 @@
 // other workers idling in GetMessageW meanwhile (the console has about a
 // dozen): a post must not wake them, and "idle_wakeups_per_post" counts how
 // often the kernel put one of them back to sleep while the posts went on.
+#include "BenchSmoke.h"
 #include "CMessageThread.h"
 #include "core/TestClock.h"
 
@@ -113,7 +114,11 @@ void RunTrips(benchmark::State& state, bool asleep) {
 void BM_PostedMessageTripToHandler(benchmark::State& state) { RunTrips(state, false); }
 void BM_PostedMessageTripToASleepingWorker(benchmark::State& state) { RunTrips(state, true); }
 
-BENCHMARK(BM_PostedMessageTripToHandler)->Arg(0)->Arg(12)->UseManualTime()->Iterations(20000);
-BENCHMARK(BM_PostedMessageTripToASleepingWorker)->Arg(0)->Arg(12)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_PostedMessageTripToHandler)->Arg(0)->Arg(12)->UseManualTime()->Iterations(benchsmoke::Iterations(20000));
+BENCHMARK(BM_PostedMessageTripToASleepingWorker)
+    ->Arg(0)
+    ->Arg(12)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::Iterations(5000));
 
 }  // namespace

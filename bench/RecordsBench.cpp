@@ -2,6 +2,7 @@
 // SaveWorkout against the floor, one bare SQLite transaction that inserts the
 // same rows on a connection of its own (goal: at most 1.5 times the floor, in
 // wall and in CPU time, whatever the history).
+#include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "records/TimeHelpers.h"
@@ -184,6 +185,10 @@ void BM_SaveWorkoutBesideBareTransaction(benchmark::State& state) {
     state.counters["cpu_ratio"] = Median(saveCpu) / Median(bareCpu);
     state.counters["goal_ratio"] = 1.5;
 }
-BENCHMARK(BM_SaveWorkoutBesideBareTransaction)->Arg(0)->Arg(2000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWorkoutBesideBareTransaction)
+    ->Arg(0)
+    ->Arg(benchsmoke::Size(2000, 20))
+    ->Iterations(benchsmoke::Iterations(100))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The settings store: a getter served from the cache, and a setter's
 // write-through beside a bare SQLite UPDATE of one row on the same file.
+#include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "settings/SystemSettings.h"
@@ -46,7 +47,7 @@ void BM_SetterWriteThrough(benchmark::State& state) {
     int value = 0;
     for (auto _ : state) device.settings.SetAge(20 + (value++ % 50));
 }
-BENCHMARK(BM_SetterWriteThrough)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SetterWriteThrough)->Unit(benchmark::kMicrosecond)->Apply(benchsmoke::MinTime<2>);
 
 // The floor: one UPDATE of the same row on a connection kept open.
 void BM_BareSqliteUpdate(benchmark::State& state) {
@@ -64,6 +65,6 @@ void BM_BareSqliteUpdate(benchmark::State& state) {
     sqlite3_finalize(update);
     sqlite3_close(db);
 }
-BENCHMARK(BM_BareSqliteUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BareSqliteUpdate)->Unit(benchmark::kMicrosecond)->Apply(benchsmoke::MinTime<2>);
 
 }  // namespace

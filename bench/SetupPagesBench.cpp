@@ -160,7 +160,7 @@ void BM_MakeAndShow(benchmark::State& state) {
         ->Unit(benchmark::kMillisecond)                                                            \
         ->ArgName("cold")                                                                          \
         ->Arg(1)                                                                                   \
-        ->Iterations(benchconsole::kColdSwitches);                                                 \
+        ->Iterations(benchsmoke::Iterations(benchconsole::kColdSwitches));                         \
     BENCHMARK_TEMPLATE(BM_MakeAndShow, Page)->Unit(benchmark::kMillisecond)
 
 SETUP_PAGE_BENCHMARKS(CCustomProgramScreen);

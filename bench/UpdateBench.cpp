@@ -5,7 +5,10 @@
 //   restore without staging would do;
 // - a system image written to the flash disk "DSK1:" (CRC check, a request
 //   a track) against writing its bytes to a file in blocks of a track.
-// The trees and the image are made once; each run does the same work.
+// The trees and the image are made once; each run does the same work. A
+// smoke run (BenchSmoke.h) makes a tree of 2 large and 20 small files and an
+// image of 1 MiB.
+#include "BenchSmoke.h"
 #include "FlashWriter.h"
 #include "UpdateHelpers.h"
 #include "UpdateMonitor.h"
@@ -23,7 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kImageBytes = 16u << 20;
+const size_t kImageBytes = benchsmoke::Size<size_t>(16u << 20, 1u << 20);
+const int kLargeFiles = benchsmoke::Size(24, 2);
+const int kSmallFiles = benchsmoke::Size(600, 20);
 
 // A flash folder like the installed one: some large files (libraries,
 // resource packs, fonts) and many small ones; its backup is a copy.
@@ -31,8 +36,9 @@ struct Device {
     testsupport::TempDeviceRoot root;
     Device() {
         plat::ConfigureScreen(1368, 768);
-        for (int i = 0; i < 24; ++i) root.WriteHostFile("Nand Flash/lib" + std::to_string(i) + ".so", std::string(1u << 20, (char)i));
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < kLargeFiles; ++i)
+            root.WriteHostFile("Nand Flash/lib" + std::to_string(i) + ".so", std::string(1u << 20, (char)i));
+        for (int i = 0; i < kSmallFiles; ++i)
             root.WriteHostFile("Nand Flash/media/clip" + std::to_string(i) + ".dat", std::string(8192, (char)i));
         root.WriteHostFile("Nand Flash/renova.exe", "update manager");
         fs::create_directories(root.HostPath("NAND"));
@@ -55,14 +61,14 @@ void BM_RestoreStagedAndExchanged(benchmark::State& state) {
         if (!monitor.RestoreBackup()) state.SkipWithError("restore failed");
     }
 }
-BENCHMARK(BM_RestoreStagedAndExchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RestoreStagedAndExchanged)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5));
 
 void BM_PlainCopyOfTheTree(benchmark::State& state) {
     TheDevice();
     for (auto _ : state)
         if (!CopyFolderTree(L"\\NAND\\Backup", L"\\Nand Flash")) state.SkipWithError("copy failed");
 }
-BENCHMARK(BM_PlainCopyOfTheTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainCopyOfTheTree)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5));
 
 void BM_ImageThroughTheFlashDisk(benchmark::State& state) {
     TheDevice();
@@ -72,7 +78,7 @@ void BM_ImageThroughTheFlashDisk(benchmark::State& state) {
     }
     state.SetBytesProcessed((int64_t)state.iterations() * kImageBytes);
 }
-BENCHMARK(BM_ImageThroughTheFlashDisk)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImageThroughTheFlashDisk)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5));
 
 void BM_ImageBytesToAFile(benchmark::State& state) {
     TheDevice();
@@ -88,6 +94,6 @@ void BM_ImageBytesToAFile(benchmark::State& state) {
     }
     state.SetBytesProcessed((int64_t)state.iterations() * kImageBytes);
 }
-BENCHMARK(BM_ImageBytesToAFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImageBytesToAFile)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5));
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "core/Codec.h"
 #include "core/Files.h"
-#include "core/internal/DevicePath.h"
 
 #include <gst/gst.h>
 
@@ -115,10 +114,14 @@ private:
         _current = index;
         std::string host;
         gst_element_set_state(_bin, GST_STATE_NULL);
-        if (!plat::MapDevicePath(_list[index], host) || access(host.c_str(), R_OK) != 0) {
+        // playbin opens by name, in this thread: the layer's open checks the
+        // name first, so that a pipe on the drive never holds the loop.
+        const int fd = PlatformFile_OpenForReading(_list[index], &host);
+        if (fd < 0) {
             fprintf(_out, "TUNARA%d: no file [%s]\n", _instance, plat::ToUtf8(_list[index]).c_str());
             return;
         }
+        close(fd);
         gchar* uri = gst_filename_to_uri(host.c_str(), nullptr);
         g_object_set(_bin, "uri", uri, "volume", _volume, nullptr);
         g_free(uri);

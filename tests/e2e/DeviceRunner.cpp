@@ -273,8 +273,7 @@ void Device::PowerOff() {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(_root + "/.system/pids", ec)) {
             const pid_t pid = (pid_t)atoi(entry.path().filename().c_str());
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            const std::string text = ProcessFile(pid, "stat");
             if (text.rfind(')') == std::string::npos) continue;
             std::ifstream record(entry.path());
             std::string start;
@@ -300,14 +299,27 @@ void Device::ReapChildren() {
 bool Device::AnyProcessAlive() const {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(_root + "/.system/pids", ec)) {
-        const std::string pid = entry.path().filename();
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const std::string text = ProcessFile((pid_t)atoi(entry.path().filename().c_str()), "stat");
         if (text.rfind(')') == std::string::npos) continue;
         const char state = text[text.rfind(')') + 2];
         if (state != 'Z') return true;
     }
     return false;
+}
+
+std::string ProcessFile(pid_t pid, const char* name) {
+    // Read with read(2): a process that ends while its file is read makes
+    // the read fail (ESRCH), which a stream buffer would throw through an
+    // istreambuf_iterator and end the test run.
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
+    close(fd);
+    return n < 0 ? std::string() : text;
 }
 
 bool Device::ConsoleUp() const { return FindWindowW(nullptr, L"KVT_GUI_CONSOLE") != nullptr; }

@@ -100,6 +100,10 @@ private:
 // -1 when it cannot be read.
 int FileVersionOf(const std::wstring& devicePath);
 
+// The text of /proc/<pid>/<name>; empty when the process is gone, also when
+// it ends while the file is read.
+std::string ProcessFile(pid_t pid, const char* name);
+
 // Waits in real time until `done` holds; false after `limit`.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 

@@ -111,6 +111,48 @@ TEST(KillDuringRestore, LeavesTheOldTreeOrTheRestoredOne) {
     }
 }
 
+// A console that does not come up, and a restore cut short at moments spread
+// over it: the restore done again at the next start is the same first
+// restore, which keeps the users' databases (here the settings changed since
+// the backup); only a restore that was done counts.
+TEST(KillDuringRestore, TheRestoreDoneAgainStillKeepsTheUsersDatabases) {
+    Timing timing;
+    {
+        e2e::Device device(false);
+        FlashAndBackup(device);
+        pid_t renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
+        timing = Measure([&] { return device.Exists("Nand Flash/media/only-in-backup"); },
+                         [&] { return device.Exists(".system/reboot-request"); });
+        ASSERT_TRUE(device.Exists(".system/reboot-request")) << device.Log();
+        waitpid(renova, nullptr, 0);
+    }
+    // Every other kill point: three before the exchange and one after it.
+    const std::vector<std::chrono::milliseconds> points = timing.KillPoints();
+    int cut = 0;
+    for (size_t i = 1; i < points.size(); i += 2) {
+        const std::chrono::milliseconds after = points[i];
+        SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms");
+        e2e::Device device(false);
+        FlashAndBackup(device);
+        ASSERT_TRUE(device.SetConfig("FirstBoot", 0));
+        const std::string settings = device.Read("Nand Flash/data/velmora_config.db");
+        ASSERT_NE(settings, device.Read("NAND/Backup/data/velmora_config.db"));
+        pid_t renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
+        std::this_thread::sleep_for(after);
+        Kill(renova);
+        if (device.Exists(".system/reboot-request")) continue;  // done before the kill
+        ++cut;
+        // The next start: no console again.
+        renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return device.Exists(".system/reboot-request"); }, 60s)) << device.Log();
+        Kill(renova);
+        EXPECT_TRUE(device.Exists("Nand Flash/media/only-in-backup"));
+        EXPECT_EQ(device.Read("Nand Flash/data/velmora_config.db"), settings);
+        EXPECT_EQ(device.Read("NAND/UpdateLog.TXT"), std::string("\x01\0\0\0", 4));
+    }
+    EXPECT_GE(cut, 2);
+}
+
 TEST(KillDuringInstall, LeavesTheOldTreeOrTheInstalledOne) {
     const std::vector<std::string> arguments{"/noaskdest", "/delete", "0", "/noui", "/nouninstall", "\\hdd\\Velmora.vpk"};
     e2e::Tree oldTree, newTree;

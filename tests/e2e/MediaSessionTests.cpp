@@ -145,9 +145,16 @@ TEST(MediaSession, AResumeWhileTheBeltRunsDownBeepsAndTheStartKeyResumesOnceItSt
     s.Snapshot("fast");
 
     const int beepsBefore = Beeps(log);
-    ASSERT_TRUE(s.Tap(kPauseButton.x, kPauseButton.y));
-    ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
-    const double mphAfterKey = s.Status("belt_mph");
+    // The pause, the start key and a look at the belt over one connection to
+    // the simulator: the key must come while the belt runs down, which a
+    // velmora-sim run for each line could outlast on a loaded machine.
+    const std::vector<std::string> replies =
+        s.device().SimLines({"touch tap " + std::to_string(kPauseButton.x) + " " + std::to_string(kPauseButton.y),
+                             "key tap start", "status"});
+    ASSERT_EQ(replies.size(), 3u);
+    ASSERT_EQ(replies[0].rfind("ok", 0), 0u) << replies[0];
+    ASSERT_EQ(replies[1].rfind("ok", 0), 0u) << replies[1];
+    const double mphAfterKey = e2e::StatusNumber(replies[2], "belt_mph");
     EXPECT_GT(mphAfterKey, 0) << "the belt stood before the start key came: nothing to refuse";
     // The key's own beep and the refusal's.
     EXPECT_TRUE(s.WaitFor(

@@ -72,11 +72,13 @@ constexpr Point kTimeKeys = {929, 495}, kTime0 = {928, 354}, kTimePoint = {873, 
 
 // Program speed 5 through the settings page, back on the home page.
 ::testing::AssertionResult RaiseProgramSpeed(e2e::Session& s, Point section, Point row, Point up, Point back) {
-    for (const Point& corner : Corners(s))
-        if (!s.Tap(corner.x, corner.y)) return ::testing::AssertionFailure() << "a corner tap was lost";
+    if (auto tapped = s.TapGesture(Corners(s)); !tapped) return tapped;
     auto shown = s.WaitForLook("settings", "settings");
     if (!shown) return shown;
     if (auto tapped = s.TapAll({section, row, up, up, up, up}); !tapped) return tapped;
+    // A treadmill's section shows its current-incline row at 0 until the
+    // page's next reading of the incline (every two seconds): the look is the
+    // row with the reading.
     shown = s.WaitForLook("program-speed-5", "settings-program-speed-5");
     if (!shown) return shown;
     if (auto tapped = s.TapAll({back}); !tapped) return tapped;
@@ -158,17 +160,46 @@ int YellowNearHundredWatts(const plat::PngImage& picture, int firstColumn) {
     return count;
 }
 
-// Watches the chart until `column` is the current one; the moment it was seen.
-::testing::AssertionResult WaitForColumn(e2e::Session& s, int column, std::chrono::steady_clock::time_point& seen,
-                                         std::chrono::seconds limit) {
-    const auto result = s.WaitFor(
+// When a column became the current one, counted in the program's ticks (the
+// simulator's exercise steps, one a workout second, which a loaded machine
+// delays but never stretches): after the step read before the last look that
+// did not show it, and by the step read after the first look that did.
+struct TickSpan {
+    double after = 0;
+    double by = 0;
+};
+
+// The screen may show a tick's change a little after the step: a look that
+// missed the change may have come this many steps after it.
+constexpr double kPaintLagSteps = 5;
+
+// Watches the chart until `column` is the current one; `seen.after` starts as
+// the earliest the change can have come.
+::testing::AssertionResult WaitForColumn(e2e::Session& s, int column, TickSpan& seen, std::chrono::seconds limit) {
+    return s.WaitFor(
         "column " + std::to_string(column) + " of the bar chart lit as the current one",
-        [&] { return CurrentColumn(s.Picture()) == column; }, limit);
-    seen = std::chrono::steady_clock::now();
-    return result;
+        [&] {
+            const double before = s.Status("seq");
+            const plat::PngImage picture = s.Picture();
+            if (picture.width == 0) return false;  // no look: nothing learnt
+            if (CurrentColumn(picture) != column) {
+                seen.after = before;
+                return false;
+            }
+            seen.by = s.Status("seq");
+            return seen.by >= 0;  // else the next look reads it
+        },
+        limit);
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Whether `steps` workout seconds (37 or 38 between two columns) can lie
+// between the changes `from` and `to`.
+::testing::AssertionResult StepsApart(const TickSpan& from, const TickSpan& to, double steps) {
+    const double fewest = to.after - kPaintLagSteps - from.by, most = to.by - (from.after - kPaintLagSteps);
+    if (fewest <= std::ceil(steps) && most >= std::floor(steps)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the columns changed " << fewest << " to " << most << " steps apart, not "
+                                         << steps;
+}
 
 TEST(ProgramSession, ABikesConstantWattsWorkoutLightsAColumnOfItsBarChartEvery37AndAHalfSecondsOfWorkoutTime) {
     const e2e::SessionOptions options = e2e::SetUpConsole("bike");
@@ -187,19 +218,18 @@ TEST(ProgramSession, ABikesConstantWattsWorkoutLightsAColumnOfItsBarChartEvery37
     ASSERT_TRUE(s.TapAll({kTenGo}));
 
     // The chart follows the workout's time, not the warm-up's: column 0
-    // once the workout begins, then one column every 37.5 workout seconds.
-    std::chrono::steady_clock::time_point begun, first, second;
+    // once the workout begins, then one column every 37.5 workout seconds
+    // (7.5 s at program speed 5), counted in the program's own ticks.
+    TickSpan begun, first, second;
     ASSERT_TRUE(WaitForColumn(s, 0, begun, 60s));
-    ASSERT_TRUE(WaitForColumn(s, 1, first, 20s));
+    first.after = begun.after;
+    ASSERT_TRUE(WaitForColumn(s, 1, first, 30s));
     const plat::PngImage atFirst = s.Snapshot("column-1-at-37.5s");
-    ASSERT_TRUE(WaitForColumn(s, 2, second, 20s));
+    second.after = first.after;
+    ASSERT_TRUE(WaitForColumn(s, 2, second, 30s));
     const plat::PngImage atSecond = s.Snapshot("column-2-at-75s");
-    // 37.5 workout seconds are 7.5 s at program speed 5 (the screen is
-    // watched a few times a second; a loaded machine is late, never early).
-    EXPECT_GT(Seconds(first - begun), 6.0);
-    EXPECT_LT(Seconds(first - begun), 11.0);
-    EXPECT_GT(Seconds(second - first), 6.0);
-    EXPECT_LT(Seconds(second - first), 11.0);
+    EXPECT_TRUE(StepsApart(begun, first, 37.5));
+    EXPECT_TRUE(StepsApart(first, second, 37.5));
 
     // Column 1 was current, column 0 lit before it; then column 2 current
     // with columns 0 and 1 lit, 9 cells high for 80 rpm on the 140 rpm scale,

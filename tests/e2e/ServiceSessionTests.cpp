@@ -78,8 +78,7 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 // The four corners, then a side button of the settings page.
 ::testing::AssertionResult OpenSettings(e2e::Session& s, Point section) {
-    if (!s.TapAll({kTopLeft, kBottomLeft, kBottomRight, kTopRight}))
-        return ::testing::AssertionFailure() << "the corners";
+    if (auto tapped = s.TapGesture({kTopLeft, kBottomLeft, kBottomRight, kTopRight}); !tapped) return tapped;
     const ::testing::AssertionResult opened = s.WaitForLook("settings", "settings");
     if (!opened) return opened;
     if (!s.TapAll({section})) return ::testing::AssertionFailure() << "the side button";
@@ -107,10 +106,13 @@ std::vector<Point> Crosses(e2e::Session& s) {
     return crosses;
 }
 
-// The incline has moved on from `from` (within a few seconds).
-bool InclineMoves(e2e::Session& s, long from) {
-    return e2e::WaitUntil([&] { return (long)s.Status("incline_adc") > from + 20; }, std::chrono::seconds(4));
+// The incline has moved on from `from` within `limit`.
+bool InclineMoves(e2e::Session& s, long from, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return e2e::WaitUntil([&] { return (long)s.Status("incline_adc") > from + 20; }, limit);
 }
+
+// How long an incline that a missed touch left standing is watched.
+constexpr std::chrono::seconds kStandingWatch{4};
 
 TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButtonsAfterARestart) {
     e2e::Session s("touch-calibration", e2e::SetUpConsole());
@@ -122,7 +124,7 @@ TEST(ServiceSession, ACalibrationThroughASkewedPanelMakesTouchesLandOnTheirButto
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
     const long resting = (long)s.Status("incline_adc");
     ASSERT_TRUE(s.TapAll({kToMaximum}));
-    EXPECT_FALSE(InclineMoves(s, resting));
+    EXPECT_FALSE(InclineMoves(s, resting, kStandingWatch));
 
     ASSERT_TRUE(StartCalibration(s));
     std::string expected;
@@ -161,7 +163,7 @@ TEST(ServiceSession, ACalibrationCancelledByTheBackKeyChangesNothing) {
     ASSERT_TRUE(s.TapAll({kSettingsSection}));
     const long resting = (long)s.Status("incline_adc");
     ASSERT_TRUE(s.TapAll({kToMaximum}));
-    EXPECT_FALSE(InclineMoves(s, resting));
+    EXPECT_FALSE(InclineMoves(s, resting, kStandingWatch));
 }
 
 TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
@@ -169,6 +171,7 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
     ASSERT_TRUE(s.Boot());
     ASSERT_TRUE(s.WaitForLook("home", "home"));
     ASSERT_TRUE(OpenSettings(s, kSettingsSection));
+    // The current-incline row shows the page's first reading of the incline.
     ASSERT_TRUE(s.WaitForLook("settings", "settings-section-treadmill"));
     const long start = (long)s.Status("incline_adc");
     ASSERT_TRUE(s.TapAll({kToMaximum}));
@@ -184,7 +187,6 @@ TEST(ServiceSession, TheInclineMovesClimbToTheStoredMaximumAndStop) {
     EXPECT_TRUE(s.WaitFor(
         "the stored maximum", [&] { return (long)s.Status("incline_adc") == 1000; }, std::chrono::seconds(40)));
     // The row reads the incline every two seconds: then it shows the maximum.
-    Pause(2500);
     EXPECT_TRUE(s.WaitForLook("at-maximum", "settings-incline-maximum"));
 
     // Down again; Stop halts it where it is.

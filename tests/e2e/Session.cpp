@@ -93,10 +93,18 @@ Session::~Session() {
         "the console's window", [&] { return _device.ConsoleUp(); }, limit);
 }
 
-bool Session::Tap(int x, int y) {
-    const std::string reply = Sim("touch tap " + std::to_string(x) + " " + std::to_string(y));
+namespace {
+
+std::string TapLine(const Point& p) { return "touch tap " + std::to_string(p.x) + " " + std::to_string(p.y); }
+
+// The simulator's reply to a touch that the console's window took.
+bool TakenByConsole(const std::string& reply) {
     return reply.rfind("ok", 0) == 0 && reply.find("RQ773") != std::string::npos;
 }
+
+}  // namespace
+
+bool Session::Tap(int x, int y) { return TakenByConsole(Sim(TapLine(Point{x, y}))); }
 
 std::string Session::StepFolder(const std::string& step) {
     char number[16];
@@ -133,13 +141,26 @@ plat::PngImage Session::Picture() {
     return ::testing::AssertionSuccess();
 }
 
-double Session::Status(const std::string& key) {
-    std::istringstream words(Sim("status"));
+::testing::AssertionResult Session::TapGesture(const std::vector<Point>& points) {
+    std::vector<std::string> lines;
+    for (const Point& p : points) lines.push_back(TapLine(p));
+    const std::vector<std::string> replies = _device.SimLines(lines);
+    for (size_t i = 0; i < replies.size(); ++i)
+        if (!TakenByConsole(replies[i]))
+            return ::testing::AssertionFailure() << "the console did not take the touch at " << points[i].x << ","
+                                                 << points[i].y << ": " << replies[i];
+    return ::testing::AssertionSuccess();
+}
+
+double StatusNumber(const std::string& status, const std::string& key) {
+    std::istringstream words(status);
     std::string word;
     while (words >> word)
         if (word.rfind(key + "=", 0) == 0) return std::atof(word.c_str() + key.size() + 1);
     return -1;
 }
+
+double Session::Status(const std::string& key) { return StatusNumber(Sim("status"), key); }
 
 ::testing::AssertionResult Session::WaitForLook(const std::string& step, const std::string& reference,
                                                 std::chrono::milliseconds limit, const std::string& program) {

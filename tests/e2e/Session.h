@@ -56,6 +56,9 @@ struct SessionOptions {
 // A console that has been set up on `machine`, its update manager quiet.
 SessionOptions SetUpConsole(const std::string& machine = "treadmill");
 
+// A number of a velmora-sim status line ("belt_mph" ...), or -1.
+double StatusNumber(const std::string& status, const std::string& key);
+
 class Session {
 public:
     // `name` names the artifacts folder (made fresh).
@@ -79,6 +82,11 @@ public:
     bool Tap(int x, int y);
     // Each point tapped in turn; fails at the first touch the console did not take.
     ::testing::AssertionResult TapAll(std::initializer_list<Point> points);
+    // The same over one connection to the simulator, without a velmora-sim
+    // run for each tap: for a gesture the console times (the four corners,
+    // each within two seconds of the one before), which a loaded machine
+    // would otherwise stretch.
+    ::testing::AssertionResult TapGesture(const std::vector<Point>& points);
 
     // Every display's screen now, kept as the next step's artifacts; the
     // picture of `program`'s display, by default the console's ("renova" is

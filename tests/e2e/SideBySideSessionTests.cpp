@@ -74,6 +74,12 @@ int PortBase(e2e::Session& s) { return std::atoi(s.device().Read(".system/player
 
 bool Logged(e2e::Session& s, const std::string& line) { return s.device().Log().find(line) != std::string::npos; }
 
+// Waits for a player's line in the device's log. Each player is a process of
+// its own: its lines come in its own time, whatever the other one has written.
+::testing::AssertionResult Replied(e2e::Session& s, const std::string& line) {
+    return s.WaitFor(line, [&] { return Logged(s, line); });
+}
+
 TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
     // The test looks for a console's window in the device root laid out
@@ -93,10 +99,8 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
     ASSERT_GE(portsB, 1024);
     ASSERT_TRUE(portsA + 3 <= portsB || portsB + 3 <= portsA) << portsA << " " << portsB;
     for (auto [s, base] : {std::pair{&a, portsA}, std::pair{&b, portsB}})
-        for (int n = 0; n < 2; ++n) {
-            const std::string ready = "TUNARA" + std::to_string(n) + ": ready on port " + std::to_string(base + n);
-            EXPECT_TRUE(s->WaitFor(ready, [&] { return Logged(*s, ready); }));
-        }
+        for (int n = 0; n < 2; ++n)
+            EXPECT_TRUE(Replied(*s, "TUNARA" + std::to_string(n) + ": ready on port " + std::to_string(base + n)));
 
     ASSERT_TRUE(a.WaitForLook("home-a", "home"));
     ASSERT_TRUE(b.WaitForLook("home-b", "home"));
@@ -104,13 +108,11 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
     ASSERT_TRUE(StartCourse(b, driveB));
     for (int n = 0; n < 2; ++n) {
         const std::string player = "TUNARA" + std::to_string(n);
-        EXPECT_TRUE(
-            a.WaitFor(player + " of the first device", [&] { return Logged(a, player + ": folder [\\Nand\\Qv]"); }));
-        EXPECT_TRUE(
-            b.WaitFor(player + " of the second device", [&] { return Logged(b, player + ": folder [\\HDD\\Qv]"); }));
+        EXPECT_TRUE(Replied(a, player + ": folder [\\Nand\\Qv]"));
+        EXPECT_TRUE(Replied(b, player + ": folder [\\HDD\\Qv]"));
     }
-    EXPECT_TRUE(Logged(a, "TUNARA0: volume 15"));
-    EXPECT_TRUE(Logged(b, "TUNARA0: volume 15"));
+    EXPECT_TRUE(Replied(a, "TUNARA0: volume 15"));
+    EXPECT_TRUE(Replied(b, "TUNARA0: volume 15"));
     // Nothing crossed over, no player was refused its ports, and both
     // devices' players still run side by side.
     EXPECT_FALSE(Logged(a, "\\HDD\\Qv"));

@@ -466,7 +466,7 @@ namespace {
 // ---- step 3 ----
 
 ::testing::AssertionResult OpenSettingsByCorners(Session& s, const std::string& looks) {
-    STEP(TapAll(s, {kTopLeft, kBottomLeft, kBottomRight, kTopRight}));
+    STEP(s.TapGesture({At(s, kTopLeft), At(s, kBottomLeft), At(s, kBottomRight), At(s, kTopRight)}));
     return Look(s, looks, "settings");
 }
 
@@ -490,6 +490,8 @@ namespace {
     if (s.Sim("key tap 57").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap 57";
     STEP(Look(s, looks, "service"));
     STEP(TapAll(s, {kSettingsSection}));
+    // With the current-incline row's first reading (a treadmill's page reads
+    // the incline every two seconds).
     return Look(s, looks, "service-settings");
 }
 

@@ -33,6 +33,7 @@
 //   touch tap 796 634        (done: the clock reads 02:59, its seconds kept)
 //   touch tap 75 127         (Back: home)
 //   (at 03:00, within fifteen seconds, the device restarts once: the home page again)
+#include "Steps.h"
 #include "UpdateSessionSteps.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,40 @@ TEST(UpdateSession, AConsoleInUseIsUpdatedFromAUsbDriveAndRestartsIntoTheNewVers
     ASSERT_TRUE(e2e::UpdateFromUsbDrive(s, "1.1"));
     EXPECT_TRUE(s.WaitForLook("home-updated", "home"));
     EXPECT_EQ(s.Reboots(), 1);
+}
+
+// A drive put in during a workout: the update manager asks the console to
+// end, and the console stops the workout (saved) and brings the belt to rest
+// before it goes. A board without the watchdog that stops the belt of a
+// console gone quiet shows what is left running otherwise.
+//   watchdog off, key tap start, usb insert <package>  (the console ends:
+//   the belt stands, the workout is in the history), usb remove
+TEST(UpdateSession, AnUpdateDriveInsertedDuringAWorkoutFindsTheBeltAtRestWhenTheConsoleEnds) {
+    e2e::Session s("update-during-workout-treadmill", SetUpTreadmill(kUpdateManagerSoon));
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    std::string package;
+    ASSERT_TRUE(e2e::MakeUpdatePackage(s, "usb-update", "1.1", "ui", "", &package));
+    ASSERT_TRUE(e2e::WaitForUpdateManager(s));
+    const int saved = e2e::WorkoutsWithIntervals(s);
+    ASSERT_TRUE(e2e::QuickStart(s));
+    ASSERT_GT(s.Status("belt_rpm"), 0);
+
+    ASSERT_EQ(s.Sim("usb insert '" + package + "'").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.WaitFor(
+        "the console ended", [&] { return !s.device().ConsoleUp(); }, 60s));
+    EXPECT_TRUE(s.WaitFor(
+        "the belt at rest", [&] { return s.Status("belt_rpm") == 0; }, 1s));
+    EXPECT_EQ(e2e::WorkoutsWithIntervals(s), saved + 1);
+    EXPECT_EQ(s.Reboots(), 0);  // the device stays on for the installation
+
+    ASSERT_TRUE(s.WaitForLook("update-remove-drive", "update-remove-drive", 120s, e2e::kUpdateManagerProgram));
+    ASSERT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the restart", [&] { return s.Reboots() == 1; }, 30s));
+    EXPECT_TRUE(s.WaitForLook("home-updated", "home"));
+    EXPECT_EQ(e2e::FileVersionOf(L"\\Nand Flash\\RQ773.exe"), 101);
 }
 
 TEST(UpdateSession, ABrokenPackageInstallsNothingShowsItsErrorAndTheConsoleStartsAgainAsItWas) {

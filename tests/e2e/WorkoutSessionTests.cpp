@@ -6,13 +6,20 @@
 //   velmora-sim touch tap 1195 64 (pause: the belt stops)
 //   velmora-sim key tap start     (resume: the belt runs again)
 //   velmora-sim key tap stop      (the result; the workout is in the history)
-// and again with `velmora-sim safety out` in the middle of the workout.
+// and again with `velmora-sim safety out` in the middle of the workout; and a
+// course drive whose package is a pipe (mkfifo /tmp/drive/Qv/INFO) inserted
+// while the belt runs (`velmora-sim usb insert /tmp/drive`): seven seconds
+// later the stop key still stops the belt at once.
 #include "Session.h"
 #include "Steps.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,14 +48,49 @@ constexpr e2e::Point kPauseButton = {1195, 64};
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(s.device().Host(".system/pids"), ec)) {
         const std::string pid = entry.path().filename();
-        std::ifstream cmdline("/proc/" + pid + "/cmdline");
-        const std::string text((std::istreambuf_iterator<char>(cmdline)), {});
+        const std::string text = e2e::ProcessFile((pid_t)std::stoi(pid), "cmdline");
         if (text.find("RQ773") == std::string::npos) continue;
         kill((pid_t)std::stoi(pid), SIGKILL);
         return s.WaitFor("the console gone", [&] { return !s.device().ConsoleUp(); });
     }
     return ::testing::AssertionFailure() << "no console process";
 }
+
+// The console's sound log (VELMORA_SOUND_LOG) as a pipe: each sound the
+// console starts appends a line to it from the thread that starts the sound,
+// and opening a pipe for writing waits until it has a reader. While this
+// end is held the console writes at once (the pipe keeps far more lines than
+// a session makes); once it is let go, a key's beep holds the console's GUI
+// thread in that open until the pipe is held again: a GUI thread stuck as
+// one blocked on a drive would be, and the console's other threads run on.
+class SoundLogPipe {
+public:
+    explicit SoundLogPipe(const std::string& path) : _path(path) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        std::filesystem::remove(path, ec);
+        if (mkfifo(path.c_str(), 0600) == 0) Hold();
+    }
+    ~SoundLogPipe() { LetGo(); }
+    SoundLogPipe(const SoundLogPipe&) = delete;
+    SoundLogPipe& operator=(const SoundLogPipe&) = delete;
+
+    bool Held() const { return _fd >= 0; }
+    void Hold() {
+        if (_fd < 0) _fd = open(_path.c_str(), O_RDWR | O_CLOEXEC);  // never waits, unlike a reader alone
+    }
+    void LetGo() {
+        if (_fd >= 0) close(_fd);
+        _fd = -1;
+    }
+
+private:
+    std::string _path;
+    int _fd = -1;
+};
+
+// On the large screen: the console's notice box.
+constexpr e2e::Region kNoticeBox = {314, 198, 1054, 568};
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
@@ -95,7 +137,7 @@ TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWo
     // Back home (the console's idle return or the Back key), then a second
     // workout ended by the safety key.
     EXPECT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(s.WaitForLook("home-again", "home"));
     ASSERT_TRUE(QuickStart(s));
     std::this_thread::sleep_for(6s);
     EXPECT_TRUE(e2e::SafetyKeyEndsWorkout(s));
@@ -142,6 +184,91 @@ TEST(ConsoleSession, AConsoleThatDiesDuringAWorkoutLeavesNoBeltRunning) {
     EXPECT_TRUE(s.WaitFor(
         "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 15s));
     EXPECT_TRUE(QuickStart(s));
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+// A course drive whose package "Qv\INFO" is a pipe, inserted while the belt
+// runs: the console reads the drive's courses when it hears of it (5 s
+// later) and refuses the pipe, so the stop key still stops the belt at once.
+// The board's watchdog is off: the stop key alone must do it.
+TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) {
+    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::Session s("pipe-drive-treadmill", options);
+    // A host folder of its own, not among the artifacts: nothing that copies
+    // them may open the pipe.
+    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-pipe-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(drive.data()), nullptr);
+    struct Remove {
+        std::string folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{drive};
+    std::filesystem::create_directories(drive + "/Qv");
+    ASSERT_EQ(mkfifo((drive + "/Qv/INFO").c_str(), 0644), 0);
+    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Pipe Lake</name><videos><video>a\\a.evt</video></videos>"
+                                           "</playlist>";
+
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    ASSERT_EQ(s.Sim("usb insert " + drive).rfind("ok", 0), 0u);
+    // The drive monitor tells the console 5 s after the drive came.
+    std::this_thread::sleep_for(7s);
+    ASSERT_GT(s.Status("belt_rpm"), 0);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 4s));
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 10s));
+    s.Snapshot("result");
+    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.device().ConsoleUp());
+}
+
+// The console's GUI thread, which acts on the stop key, is stuck during a
+// workout for twice the time the motor board's watchdog allows, while its
+// program thread goes on stepping the exercise and commanding the belt. The
+// board gives the console up and stops the belt within that time; once the
+// GUI thread turns again, the console ends the workout as the safety key
+// does: saved, its result under the safety-key notice, the belt at rest.
+TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutUnderTheSafetyNotice) {
+    const std::string log = std::string(VELMORA_BUILD_DIR) + "/artifacts/e2e/console-stuck.sounds";
+    SoundLogPipe sounds(log);
+    ASSERT_TRUE(sounds.Held());
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_SOUND_LOG=" + log);
+    e2e::Session s("console-stuck-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    const double watchdogMs = s.Status("watchdog_ms");
+    ASSERT_GT(watchdogMs, 0);
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    const int saved = WorkoutsWithIntervals(s);
+
+    // The stall: the beep of a key that changes nothing (the incline is at
+    // its lowest) holds the GUI thread.
+    sounds.LetGo();
+    const auto stuck = std::chrono::steady_clock::now();
+    const bool tapped = s.Sim("key tap incline-down").rfind("ok", 0) == 0;
+    const auto stall = std::chrono::milliseconds((long long)(2 * watchdogMs));
+    const ::testing::AssertionResult atRest =
+        tapped ? s.WaitFor(
+                     "the belt at rest", [&] { return s.Status("belt_rpm") == 0; }, stall)
+               : ::testing::AssertionFailure() << "key tap incline-down";
+    const double lost = s.Status("console_lost");
+    std::this_thread::sleep_until(stuck + stall);
+    sounds.Hold();
+    ASSERT_TRUE(atRest);
+    EXPECT_EQ(lost, 1);
+
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 30s));
+    EXPECT_TRUE(s.WaitForLook("notice", "console-stuck-notice", kNoticeBox));
+    EXPECT_TRUE(s.WaitFor("the board hears the console", [&] { return s.Status("console_lost") == 0; }));
+    EXPECT_EQ(s.Status("belt_rpm"), 0);
+    EXPECT_TRUE(s.device().ConsoleUp());
     EXPECT_EQ(s.Reboots(), 0);
 }
 

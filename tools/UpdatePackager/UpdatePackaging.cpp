@@ -60,6 +60,10 @@ bool Wanted(const Options& o, const char* item) {
     return o.items.empty() || std::find(o.items.begin(), o.items.end(), item) != o.items.end();
 }
 
+// The one database of "data\" that belongs to the software: the named
+// programs, which the console only reads. A package brings its newer rows.
+const char kProgramsDatabase[] = "data/velmoraprograms.db";
+
 // What of the flash folder the console package leaves out: the user's data
 // and the machine's own files stay on the device.
 bool KeptOnDevice(const fs::path& relative) {
@@ -67,7 +71,9 @@ bool KeptOnDevice(const fs::path& relative) {
         std::transform(text.begin(), text.end(), text.begin(), ::tolower);
         return text;
     };
-    if (lower(relative.begin()->string()) == "data") return true;
+    if (lower(relative.begin()->string()) == "data")
+        return std::distance(relative.begin(), relative.end()) > 1 &&
+               lower(relative.generic_string()) != kProgramsDatabase;
     if (std::distance(relative.begin(), relative.end()) != 1) return false;
     const std::string name = lower(relative.string());
     return name == "regcalibrate.dat" || name == "qorsa.exe" ||

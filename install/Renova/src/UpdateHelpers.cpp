@@ -5,7 +5,9 @@
 #include "core/Files.h"
 #include "core/Process.h"
 #include "core/Text.h"
+#include "core/Time.h"
 #include "core/Version.h"
+#include "gui/Windows.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 #include <vector>
 
 namespace {
@@ -23,13 +24,10 @@ const wchar_t* const kConfinedVolumes[] = {L"Nand Flash", L"NAND", L"Storage Car
 const wchar_t* const kReplacedFolders[] = {L"\\Nand Flash", L"\\NAND\\Backup", L"\\Storage Card\\Backup"};
 const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr int kDatabaseBusyMs = 5000;  // a write of the console's finishes well within this
+constexpr DWORD kConsoleEndPollMs = 50;
 
-bool SameNameNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (towlower((wint_t)a[i]) != towlower((wint_t)b[i])) return false;
-    return true;
-}
+// Names compare as the file layer finds them.
+bool SameNameNoCase(std::wstring_view a, std::wstring_view b) { return PlatformFile_NamesEqual(a, b); }
 
 std::wstring WithSlash(const wchar_t* folder) {
     std::wstring path = folder;
@@ -95,6 +93,23 @@ bool EndsWith(std::wstring_view text, std::wstring_view end) {
     return text.size() >= end.size() && SameNameNoCase(text.substr(text.size() - end.size()), end);
 }
 
+std::wstring_view FileNameOf(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    return slash ? slash + 1 : path;
+}
+
+// Asks the console to end through its main window and waits until no
+// process of its name runs, at most kConsoleEndWaitMs.
+void AskConsoleToEnd() {
+    HWND console = FindWindowW(nullptr, kConsoleWindow);
+    if (!console || !ProgramRuns(kConsoleProgram) || !PostMessageW(console, WM_CLOSE, 0, 0)) return;
+    NKDbgPrintfW(L"[RENOVA] Asking the console to bring the machine to rest and end...\r\n");
+    DWORD waited = 0;
+    for (; waited < kConsoleEndWaitMs && ProgramRuns(kConsoleProgram); waited += kConsoleEndPollMs)
+        Sleep(kConsoleEndPollMs);
+    if (waited >= kConsoleEndWaitMs) NKDbgPrintfW(L"[RENOVA] The console did not end by itself.\r\n");
+}
+
 }  // namespace
 
 bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
@@ -105,9 +120,22 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
+bool ProgramRuns(const wchar_t* path) {
+    const std::wstring_view name = FileNameOf(path);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool runs = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !runs; more = Process32NextW(snapshot, &entry))
+        runs = SameNameNoCase(entry.szExeFile, name);
+    CloseToolhelp32Snapshot(snapshot);
+    return runs;
+}
+
 bool KillProcessByPath(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    const std::wstring_view name = slash ? slash + 1 : path;
+    const std::wstring_view name = FileNameOf(path);
+    if (SameNameNoCase(name, FileNameOf(kConsoleProgram))) AskConsoleToEnd();
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return true;
     PROCESSENTRY32W entry{};
@@ -147,23 +175,28 @@ bool CopyTree(const std::wstring& source, const std::wstring& destination, const
         folders.push_back((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
     } while (FindNextFileW(find, &found));
     FindClose(find);
-    bool ok = true;
+    DWORD failure = NO_ERROR;  // the first one's, left as the last error
+    const auto failed = [&failure] {
+        if (failure == NO_ERROR) failure = GetLastError();
+    };
     for (size_t i = 0; i < names.size(); ++i) {
         const std::wstring& name = names[i];
         if (skip && skip(relative + name)) continue;
         if (folders[i]) {
             if (IsLink(from + name)) continue;
             CreateDirectoryW((to + name).c_str(), nullptr);
-            ok = CopyTree(from + name, to + name, relative + name + L"\\", skip) && ok;
+            if (!CopyTree(from + name, to + name, relative + name + L"\\", skip)) failed();
         } else if (EndsWith(name, L"-journal") &&
                    IsSqliteDatabase(from + name.substr(0, name.size() - wcslen(L"-journal")))) {
             continue;  // the database beside it was copied whole
         } else if (!CopyOneFile(from + name, to + name)) {
+            failed();
             NKDbgPrintfW(L"[RENOVA] Failed to copy %s! Error = 0x%08X\r\n", (from + name).c_str(), GetLastError());
-            ok = false;
         }
     }
-    return ok;
+    if (failure == NO_ERROR) return true;
+    SetLastError(failure);
+    return false;
 }
 
 }  // namespace
@@ -235,9 +268,9 @@ uint64_t GetFileSize64(const wchar_t* path) {
 }
 
 bool IsRegularFile(const wchar_t* path) {
-    std::string host;
-    struct stat st;
-    return PlatformFile_HostPath(path, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const int fd = PlatformFile_OpenForReading(path);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
 }
 
 bool IsSoundDatabase(const std::wstring& path) {
@@ -302,7 +335,10 @@ bool UpdateFileExists(const wchar_t* name) {
     }
     wchar_t path[MAX_PATH * 2];
     wsprintfW(path, L"%s%s", L"\\hdd\\", name);
-    return IsRegularFile(path);
+    if (IsRegularFile(path)) return true;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+        NKDbgPrintfW(L"[RENOVA] %s is not a file; it is not used.\r\n", path);
+    return false;
 }
 
 bool IsFileIOTarget(std::wstring_view path) {
@@ -310,6 +346,54 @@ bool IsFileIOTarget(std::wstring_view path) {
     if (!SplitPath(path, parts) || parts.size() < 2) return false;
     for (const wchar_t* volume : kConfinedVolumes)
         if (SameNameNoCase(parts[0], volume)) return true;
+    return false;
+}
+
+namespace {
+
+const wchar_t* const kJournalSuffixes[] = {L"", L"-journal", L"-wal", L"-shm"};
+
+// The name a volume that drops trailing dots and blanks would store.
+bool SameStoredName(std::wstring_view name, std::wstring_view file) {
+    return SameNameNoCase(name.substr(0, name.find_last_not_of(L". ") + 1), file);
+}
+
+bool IsUserDatabaseName(std::wstring_view name) {
+    for (const wchar_t* database : kUserDatabases)
+        for (const wchar_t* suffix : kJournalSuffixes)
+            if (SameStoredName(name, std::wstring(database) + suffix)) return true;
+    return false;
+}
+
+bool IsFactoryMarkerName(std::wstring_view name) { return SameStoredName(name, L"RestoreFactory.txt"); }
+
+// A file of the users' data: its folders from the root (up to two), and its name.
+struct UsersDataFile {
+    const wchar_t* folders[2];
+    bool (*isName)(std::wstring_view name);
+};
+const UsersDataFile kUsersData[] = {{{L"Nand Flash", L"data"}, IsUserDatabaseName},
+                                    {{L"NAND", nullptr}, IsFactoryMarkerName}};
+
+// Whether the path's parts and the file's agree as far as both go: the path
+// is the file, a folder on its way or a path below it.
+bool Reaches(const std::vector<std::wstring_view>& parts, const UsersDataFile& file) {
+    size_t i = 0;
+    for (const wchar_t* folder : file.folders) {
+        if (!folder) break;
+        if (i == parts.size()) return true;
+        if (!SameStoredName(parts[i++], folder)) return false;
+    }
+    return i == parts.size() || file.isName(parts[i]);
+}
+
+}  // namespace
+
+bool ReachesUsersData(std::wstring_view path) {
+    std::vector<std::wstring_view> parts;
+    if (!SplitPath(path, parts)) return true;
+    for (const UsersDataFile& file : kUsersData)
+        if (Reaches(parts, file)) return true;
     return false;
 }
 

@@ -17,9 +17,25 @@
 #include <string>
 #include <string_view>
 
+// The console program as the update manager meets it: its main window's name
+// and its file.
+constexpr wchar_t kConsoleWindow[] = L"KVT_GUI_CONSOLE";
+constexpr wchar_t kConsoleProgram[] = L"\\NAND FLASH\\RQ773.EXE";
+
+// How long the console gets to end by itself once asked: it saves a running
+// workout, waits until the belt stands (a belt at top speed runs down in
+// under ten seconds) and joins its workers within this. A console that has
+// not ended by then is ended at once; its belt runs down all the same.
+constexpr DWORD kConsoleEndWaitMs = 15000;
+
 // Ends every running process whose file name is the path's last part
-// (without regard to case). True unless one of them could not be ended.
+// (without regard to case). True unless one of them could not be ended. The
+// console program is first asked to end through its window (WM_CLOSE) and
+// given kConsoleEndWaitMs, so that no belt is left running and no workout
+// lost; only what is still running then is ended at once.
 bool KillProcessByPath(const wchar_t* path);
+// Whether a process whose file name is the path's last part runs.
+bool ProgramRuns(const wchar_t* path);
 // The entries a copy leaves out, by their path below the source ("data\x.db").
 using CopySkip = std::function<bool(const std::wstring& relative)>;
 
@@ -28,7 +44,8 @@ using CopySkip = std::function<bool(const std::wstring& relative)>;
 bool CopyOneFile(const std::wstring& from, const std::wstring& to);
 // Copies the tree below `source` into the existing folder `destination`
 // with CopyOneFile, but for the entries `skip` names; the databases'
-// journals stay behind. False when anything could not be copied.
+// journals stay behind. False when anything could not be copied, with the
+// first failure's error as the last error (ERROR_DISK_FULL: no room).
 bool CopyFolderTree(const wchar_t* source, const wchar_t* destination, const CopySkip& skip = nullptr);
 // Removes a folder and everything below it; true when it is gone.
 bool DeleteFolderTree(const wchar_t* folder);
@@ -61,6 +78,23 @@ bool UpdateFileExists(const wchar_t* name);
 bool IsDriveRelativeName(std::wstring_view name);
 // A path below "\Nand Flash", "\NAND" or "\Storage Card" (not the volume itself).
 bool IsFileIOTarget(std::wstring_view path);
+
+// The databases of what the machine's users and its owner made, in the
+// flash folder's "data": the users with their workouts, the settings with
+// the service and error logs, and the custom programs the users edit. The
+// named programs and the pages' configuration beside them belong to the
+// software.
+constexpr const wchar_t* kUserDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
+// Whether a file operation on the path could delete, replace or reset the
+// users' data: the path names one of kUserDatabases in "\Nand Flash\data"
+// or its journal (-journal, -wal, -shm: SQLite would roll a foreign one into
+// the database), the console's factory-reset marker
+// "\NAND\RestoreFactory.txt" (it resets every database at the next start),
+// a folder that holds one of them, or a path below one. Names compare as the
+// file layer finds them (PlatformFile_NamesEqual), and also with trailing
+// dots and blanks dropped, as a volume that strips them would find them. A
+// path with ".." counts as reaching them.
+bool ReachesUsersData(std::wstring_view path);
 
 std::wstring StagingPathOf(const std::wstring& folder);
 // Builds the folder's new tree in its staging folder with `fill` and swaps it

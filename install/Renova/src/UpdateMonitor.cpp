@@ -20,8 +20,6 @@ CUpdateMonitor* g_updateMonitor = nullptr;
 namespace {
 
 const wchar_t kQueueName[] = L"EVENT_MESSAGE_QUEUE_NAME";
-const wchar_t kConsoleWindow[] = L"KVT_GUI_CONSOLE";
-const wchar_t kConsoleProgram[] = L"\\NAND FLASH\\RQ773.EXE";
 const wchar_t kFlash[] = L"\\Nand Flash";
 const wchar_t kCounterName[] = L"UpdateLog.TXT";
 const wchar_t kBackupName[] = L"Backup";
@@ -39,6 +37,11 @@ const wchar_t kRecoveryFailedMessage[] =
     L"the application. Contact technical support if this error persists.";
 
 constexpr DWORD kConsoleStartMs = 30000;  // the console program's time to make its window
+// A console program that runs without its window after that is starting
+// slowly (a large database checked, a damaged one salvaged), not failing: it
+// is looked for again this often, this long, before it counts as failed.
+constexpr DWORD kLateConsoleLookMs = 1000;
+constexpr DWORD kLateConsoleMs = 90000;
 constexpr DWORD kDriveSettleMs = 5000;    // a new drive's file system is mounted by then
 constexpr DWORD kErrorScreenMs = 10000;
 constexpr DWORD kQueueRetryMs = 10;
@@ -63,13 +66,9 @@ bool RoomForCopy(const std::wstring& volume, uint64_t bytes, const wchar_t* what
 
 const wchar_t kDataFolder[] = L"data";
 
-// The databases of what the machine's users and its owner made: the users
-// with their workouts, the settings with the service and error logs, and the
-// custom programs the users edit. A restore keeps them as they are when
-// they are sound. The other two (the named programs and the pages'
+// A restore keeps the users' databases (kUserDatabases) as they are when
+// they are sound; the other two (the named programs and the pages'
 // configuration) belong to the software and come back with it.
-const wchar_t* const kUserDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
-
 // "data\user_data.db" and its journal ...
 bool IsUserDatabase(const std::wstring& relative) {
     for (const wchar_t* name : kUserDatabases) {
@@ -239,8 +238,9 @@ bool CUpdateMonitor::RestoreBackup() {
     const std::wstring counter = BackupVolumeRoot() + kCounterName, backup = BackupVolumeRoot() + kBackupName;
     const int n = ReadRecoveryCounter(false);
     // Without a backup, or after three recoveries that did not help, or when
-    // the counter cannot go up, restoring again would only loop.
-    if (!Exists(counter) || !Exists(backup) || n >= kMaxRecoveries || n < 0 || !WriteRecoveryCounter(n + 1)) {
+    // the counter cannot be written (it goes up once the restore is done),
+    // restoring again would only loop.
+    if (!Exists(counter) || !Exists(backup) || n >= kMaxRecoveries || n < 0 || !WriteRecoveryCounter(n)) {
         if (!CreateScreenWindow()) return false;
         _statusWindow.HideSkipButton();
         ShowScreen(kAppErrorMessage, true);
@@ -254,10 +254,13 @@ bool CUpdateMonitor::RestoreBackup() {
     // The restored tree is built beside the flash folder from both trees.
     // The user databases stay unless the last recovery did not help (n > 0):
     // then one of them may be what stops the console, and the backup's come
-    // back too.
+    // back too. A restore counts once it is in place: one cut short (a power
+    // cut) leaves the counter as it was and is done again the same way.
     const bool ok =
         RoomForCopy(kFlash, GetFolderSize(kFlash) + GetFolderSize(backup.c_str()), L"a restore") &&
-        ReplaceFolder(kFlash, [&](const std::wstring& staging) { return BuildRestoredTree(backup, staging, n == 0); });
+        ReplaceFolder(kFlash,
+                      [&](const std::wstring& staging) { return BuildRestoredTree(backup, staging, n == 0); }) &&
+        WriteRecoveryCounter(n + 1);
     if (!ok) {
         _statusWindow.SetMessage(kRecoveryFailedMessage, kScreenMessageHeight, true);
         Pause(kErrorScreenMs);
@@ -298,9 +301,17 @@ void CUpdateMonitor::WaitForSkip() {
     }
 }
 
+bool CUpdateMonitor::ConsoleCameUp() {
+    for (DWORD waited = 0;; waited += kLateConsoleLookMs) {
+        if (FindWindowW(nullptr, kConsoleWindow)) return true;
+        if (waited >= kLateConsoleMs || _stopping || !ProgramRuns(kConsoleProgram)) return false;
+        Pause(kLateConsoleLookMs);
+    }
+}
+
 // True when the console came up (or a recovery failed and drives are watched).
 bool CUpdateMonitor::CheckConsole() {
-    if (FindWindowW(nullptr, kConsoleWindow)) {
+    if (ConsoleCameUp()) {
         const int n = ReadRecoveryCounter(true);
         if (n < 0) WaitForSkip();
         if (n > 0) WriteRecoveryCounter(0);

@@ -3,12 +3,13 @@
 // One instance lives for the whole process (RunUpdateMonitor). Its monitor
 // thread does all the work: 30 seconds after the start (VELMORA_RENOVA_WAIT_MS
 // shortens it for tests) it looks once for the console's main window
-// "KVT_GUI_CONSOLE". Found: the flash folder "\Nand Flash" has a backup (made
-// now when there is none) and the recovery counter goes back to 0. Missing:
-// the console is ended and the backup restored (the users' databases that
-// are sound stay as they are), and the device restarts;
-// after three recoveries in a row that did not help, it shows an error
-// instead. Then it waits for USB drives; a drive with an update script runs
+// "KVT_GUI_CONSOLE" (a console program still running without it is slow, and
+// is looked for a while longer). Found: the flash folder "\Nand Flash" has a
+// backup (made now when there is none) and the recovery counter goes back to
+// 0. Missing: the console is ended and the backup restored (the users'
+// databases that are sound stay as they are), and the device restarts;
+// after three complete recoveries in a row that did not help, it shows an
+// error instead. Then it waits for USB drives; a drive with an update script runs
 // the steps it names (UpdateSteps.h) in the full-screen status window, and
 // removing the drive afterwards restarts the device.
 //
@@ -86,6 +87,9 @@ private:
     friend DWORD MonitorThread(LPVOID parameter);
     void Run();
     void ChooseBackupVolume();
+    // The console's window, once the start wait is over; a console program
+    // still running without it gets more time before it counts as failed.
+    bool ConsoleCameUp();
     bool CheckConsole();
     void WaitForSkip();
     void UpdateLoop(CUpdateScript& script);

@@ -95,7 +95,10 @@ std::wstring DecodeScript(std::string_view bytes) {
 // The whole file, when it is no larger than a script may be.
 bool ReadScriptFile(std::string& bytes) {
     HANDLE file = CreateFileW(kScriptPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        NKDbgPrintfW(L"[RENOVA] Cannot read %s! Error = 0x%08X\r\n", kScriptPath, GetLastError());
+        return false;
+    }
     DWORD high = 0;
     const DWORD size = GetFileSize(file, &high);
     bool ok = high == 0 && size != INVALID_FILE_SIZE && size <= kMaxScriptBytes;
@@ -104,9 +107,25 @@ bool ReadScriptFile(std::string& bytes) {
         bytes.resize(size);
         DWORD read = 0;
         ok = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+        if (!ok) NKDbgPrintfW(L"[RENOVA] Cannot read %s! Error = 0x%08X\r\n", kScriptPath, GetLastError());
     }
     CloseHandle(file);
     return ok;
+}
+
+// Why the script is no XML document, for the debug output.
+void PrintParseError(IXMLDOMDocument* document) {
+    IXMLDOMParseError* error = nullptr;
+    if (FAILED(document->get_parseError(&error)) || !error) return;
+    BSTR reason = nullptr;
+    LONG line = 0, position = 0;
+    error->get_reason(&reason);
+    error->get_line(&line);
+    error->get_linepos(&position);
+    NKDbgPrintfW(L"[RENOVA] The update script is no XML document: %s (line %d, position %d).\r\n",
+                 plat::BstrText(reason).c_str(), (int)line, (int)position);
+    SysFreeString(reason);
+    error->Release();
 }
 
 }  // namespace
@@ -178,6 +197,8 @@ bool CUpdateScript::LoadBytes(std::string_view bytes) {
             ParseUpdateElement(node);
         });
     }
+    if (loaded != VARIANT_TRUE) PrintParseError(document);
+    else if (!found) NKDbgPrintfW(L"[RENOVA] The update script holds no \"update\" element.\r\n");
     document->Release();
     return found;
 }

@@ -41,12 +41,27 @@ void KillExtraApps(const CUpdateItem& item) {
         if (!item._extraAppNames[i].empty()) KillProcessByPath(item._extraAppNames[i].c_str());
 }
 
-// Refused entries of the FileIO lists are skipped with this line.
-bool Confined(const std::wstring& target) {
-    if (IsFileIOTarget(target)) return true;
-    NKDbgPrintfW(L"[RENOVA] Refused file operation on %s: outside the device's update folders.\r\n",
-                 target.c_str());
-    return false;
+// Refused entries of the FileIO lists are skipped with a debug line: those
+// outside the update folders, and those that would delete, replace or reset
+// the users' data (the rest of the update goes on).
+bool Allowed(const std::wstring& target) {
+    if (!IsFileIOTarget(target)) {
+        NKDbgPrintfW(L"[RENOVA] Refused file operation on %s: outside the device's update folders.\r\n",
+                     target.c_str());
+        return false;
+    }
+    if (ReachesUsersData(target)) {
+        NKDbgPrintfW(L"[RENOVA] Refused file operation on %s: the users' data is never changed by an update.\r\n",
+                     target.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Shown while it can be read, before the next entry runs.
+void SayNoSpace(CUpdateMonitor& monitor, const std::wstring& source) {
+    Say(monitor, L"Failed to Copy directory " + source + L", there was not enough free disk space!");
+    monitor.Pause(kNoSpacePauseMs);
 }
 
 void CopyDir(CUpdateMonitor& monitor, const std::wstring& source, const std::wstring& destination) {
@@ -57,19 +72,18 @@ void CopyDir(CUpdateMonitor& monitor, const std::wstring& source, const std::wst
         target = L"\\Storage Card\\" + name;
     else if ((int64_t)neededMiB < GetVolumeSpaceMiB(L"\\nand\\", true))
         target = L"\\nand\\" + name;
-    if (target.empty()) {
-        Say(monitor, L"Failed to Copy directory " + source + L", there was not enough free disk space!");
-        monitor.Pause(kNoSpacePauseMs);
-        return;
-    }
-    if (!Confined(target)) return;
+    if (target.empty()) return SayNoSpace(monitor, source);
+    if (!Allowed(target)) return;
     Say(monitor, L"Copying directory " + source + L" to " + target);
     // The folders on the way too ("Music\Rock"): a copy into a folder that
     // is not there would copy nothing.
     for (size_t at = target.find(L'\\', 1); at != std::wstring::npos; at = target.find(L'\\', at + 1))
         CreateDirectoryW(target.substr(0, at).c_str(), nullptr);
     CreateDirectoryW(target.c_str(), nullptr);
-    CopyFolderTree(source.c_str(), target.c_str());
+    // The space was judged by the folder's bytes; a copy that still finds
+    // the volume full says so all the same.
+    if (!CopyFolderTree(source.c_str(), target.c_str()) && GetLastError() == ERROR_DISK_FULL)
+        return SayNoSpace(monitor, source);
     monitor.Pause(kAfterCopyDirPauseMs);
 }
 
@@ -180,24 +194,26 @@ bool RunTestSuiteStep(CUpdateMonitor& monitor, CUpdateScript& script) {
 
 bool RunFileIOStep(CUpdateMonitor& monitor, CUpdateScript& script) {
     for (const std::wstring& name : script._deleteFiles) {
-        if (!Confined(name)) continue;
+        if (!Allowed(name)) continue;
         Say(monitor, L"Deleting file " + name);
         DeleteFileW(name.c_str());
     }
     for (const std::wstring& name : script._deleteDirs) {
-        if (!Confined(name)) continue;
+        if (!Allowed(name)) continue;
         Say(monitor, L"Deleting directory " + name);
         DeleteFolderTree(name.c_str());
     }
     for (const auto& [source, destination] : script._copyDirs) CopyDir(monitor, source, destination);
     for (const auto& [source, destination] : script._copyFiles) {
-        if (!Confined(destination)) continue;
+        if (!Allowed(destination)) continue;
         if (!IsRegularFile(source.c_str())) {
             NKDbgPrintfW(L"[RENOVA] %s is not a file; it is not copied.\r\n", source.c_str());
             continue;
         }
         Say(monitor, L"Copying file " + source + L" to " + destination);
-        CopyFileW(source.c_str(), destination.c_str(), FALSE);
+        if (!CopyFileW(source.c_str(), destination.c_str(), FALSE))
+            NKDbgPrintfW(L"[RENOVA] Failed to copy %s to %s! Error = 0x%08X\r\n", source.c_str(), destination.c_str(),
+                         GetLastError());
         monitor.Pause(kAfterCopyFilePauseMs);
     }
     return true;

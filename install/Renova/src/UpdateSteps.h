@@ -7,7 +7,8 @@
 // item's error text in red and returns false; the monitor then stops where
 // it is (the device must be switched off). The FileIO and TestSuite steps
 // always succeed; the FileIO step acts only on paths below "\Nand Flash",
-// "\NAND" and "\Storage Card" and skips any other entry with a debug line.
+// "\NAND" and "\Storage Card", never on the users' data (ReachesUsersData),
+// and skips any other entry with a debug line.
 #pragma once
 
 #include "UpdateMonitor.h"

@@ -28,10 +28,11 @@ protected:
         plat::ResetFlashDiskCounts();
     }
     // Makes the drive's package (before the monitor watches drives) and runs the monitor to its pass.
-    void Insert(updpkg::Breakage breakage, std::vector<std::string> items) {
+    // `from`: the device root the package is made from (by default this one).
+    void Insert(updpkg::Breakage breakage, std::vector<std::string> items, const std::string& from = "") {
         updpkg::Options o;
         o.out = DeviceRoot().HostPath("hdd");
-        o.deviceRoot = DeviceRoot().Path();
+        o.deviceRoot = from.empty() ? DeviceRoot().Path() : from;
         o.binFolder = RENOVA_BIN_FOLDER;
         o.major = 9;
         o.minor = 0;
@@ -68,6 +69,31 @@ TEST_F(BrokenPackage, AGoodConsolePackageIsInstalled) {
     EXPECT_EQ(major, 9);
     EXPECT_EQ(ReadFile("Nand Flash/qorsa.exe"), "the running update manager");  // for the launcher to hand over
     EXPECT_EQ(ReadFile("Nand Flash/renova.exe"), "the running update manager");
+}
+
+// The named programs belong to the software: a package made on a console
+// whose programs were mended brings their database, and the installer puts it
+// in place (a journal of the old file goes with it). The users' databases on
+// the console stay as they are.
+TEST_F(BrokenPackage, AConsolePackageBringsItsProgramsDatabaseAndLeavesTheUsersData) {
+    const char* const users[] = {"user_data.db", "velmora_config.db", "CustomPrograms.db"};
+    const std::string maker = DeviceRoot().HostPath("maker");
+    fs::create_directories(maker + "/Nand Flash/data");
+    fs::copy_file("/proc/self/exe", maker + "/Nand Flash/RQ773.exe");
+    WriteFile("maker/Nand Flash/data/VelmoraPrograms.db", "mended programs");
+    WriteFile("Nand Flash/data/VelmoraPrograms.db", "programs");
+    WriteFile("Nand Flash/data/VelmoraPrograms.db-journal", "the old programs' journal");
+    for (const char* name : users) {
+        WriteFile(std::string("maker/Nand Flash/data/") + name, std::string("the maker's ") + name);
+        WriteFile(std::string("Nand Flash/data/") + name, std::string("this console's ") + name);
+    }
+    Insert(updpkg::Breakage::None, {"ui"}, maker);
+    ASSERT_TRUE(Ends());
+    EXPECT_TRUE(monitor->_passRan.load());
+    EXPECT_EQ(ReadFile("Nand Flash/data/VelmoraPrograms.db"), "mended programs");
+    EXPECT_FALSE(FileExists("Nand Flash/data/VelmoraPrograms.db-journal"));
+    for (const char* name : users)
+        EXPECT_EQ(ReadFile(std::string("Nand Flash/data/") + name), std::string("this console's ") + name);
 }
 
 TEST_F(BrokenPackage, ABadImageCrcWritesNothing) {

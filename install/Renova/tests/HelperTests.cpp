@@ -9,9 +9,15 @@
 #include "core/Process.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,6 +42,50 @@ TEST_F(HelperTest, KillProcessByPathEndsTheProcessOfThatFileNameWhateverItsCase)
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 5000), (DWORD)WAIT_OBJECT_0);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+}
+
+// The console is asked to end through its window first (it brings the
+// machine to rest and saves a running workout), and ends by itself: a
+// program of its name that shows "KVT_GUI_CONSOLE" and ends on WM_CLOSE.
+TEST_F(HelperTest, KillProcessByPathAsksTheConsoleToEndFirst) {
+    fs::create_directories(root.HostPath("Nand Flash"));
+    fs::copy_file(std::string(RENOVA_BIN_FOLDER) + "/velmora-window-helper", root.HostPath("Nand Flash/RQ773.exe"));
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::string program = root.HostPath("Nand Flash/RQ773.exe"), deviceRoot = root.Path();
+    std::string className = "CONSOLE_STAND_IN", title = "KVT_GUI_CONSOLE";
+    char* argv[] = {program.data(), deviceRoot.data(), className.data(), title.data(), nullptr};
+    // A program of the device: it lists itself among the device's processes.
+    std::string inDevice = "VELMORA_DEVICE_ROOT=" + deviceRoot;
+    std::vector<char*> environment{inDevice.data()};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("VELMORA_DEVICE_ROOT=", 0) != 0) environment.push_back(*e);
+    environment.push_back(nullptr);
+    pid_t console = -1;
+    ASSERT_EQ(posix_spawn(&console, program.c_str(), &actions, nullptr, argv, environment.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    const auto line = [&] {
+        std::string text;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') text += c;
+        return text;
+    };
+    ASSERT_EQ(line(), "ready");
+
+    EXPECT_TRUE(KillProcessByPath(L"\\NAND FLASH\\RQ773.EXE"));
+    EXPECT_EQ(line(), "closed");
+    int status = 0;
+    ASSERT_EQ(waitpid(console, &status, 0), console);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended from outside";
+    close(in[1]);
+    close(out[0]);
 }
 
 TEST_F(HelperTest, CopyFolderTreeCopiesEverythingItCanAndReportsWhatItCouldNot) {
@@ -162,6 +212,47 @@ TEST(UpdatePaths, FileOperationsStayBelowTheDevicesUpdateFolders) {
         {L"NAND", false},                 {L"\\", false},                {L"\\Nand\\x\\..\\..\\y", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsFileIOTarget(c.path), c.allowed) << plat::ToUtf8(c.path);
+}
+
+// Every spelling by which the file layer, or a volume that strips trailing
+// dots and blanks, would reach the users' databases, their folder or the
+// factory-reset marker; and the software's files beside them, which stay
+// open to updates.
+TEST(UpdatePaths, EverySpellingOfTheUsersDataIsKnown) {
+    struct Case {
+        const wchar_t* path;
+        bool reaches;
+    } cases[] = {
+        {L"\\Nand Flash\\data\\user_data.db", true},
+        {L"\\nand flash\\DATA\\Velmora_Config.DB", true},
+        {L"\\Nand Flash\\data\\u\u017Fer_data.db", true},  // the long s folds to "s"
+        {L"\\Nand Flash\\data\\Cu\u017FtomPrograms.db", true},
+        {L"/Nand Flash/data/CustomPrograms.db", true},
+        {L"\\\\Nand Flash\\.\\data\\\\user_data.db", true},
+        {L"\\Nand Flash\\data\\..\\data\\user_data.db", true},
+        {L"\\Nand Flash\\data\\user_data.db-journal", true},
+        {L"\\Nand Flash\\data\\velmora_config.db-wal", true},
+        {L"\\Nand Flash\\data\\CustomPrograms.db-shm", true},
+        {L"\\Nand Flash\\data\\user_data.db.", true},
+        {L"\\Nand Flash\\data\\user_data.db ", true},
+        {L"\\Nand Flash\\data. \\user_data.db", true},
+        {L"\\Nand Flash\\data\\user_data.db\\x", true},
+        {L"\\Nand Flash\\data", true},
+        {L"\\NAND FLASH\\Data\\", true},
+        {L"\\Nand Flash", true},
+        {L"\\", true},
+        {L"\\NAND\\RestoreFactory.txt", true},
+        {L"\\nand\\restorefactory.TXT\\sub", true},
+        {L"\\Nand Flash\\data\\VelmoraPrograms.db", false},
+        {L"\\Nand Flash\\data\\uiConfig.db", false},
+        {L"\\Nand Flash\\data\\user_data.db.bak", false},
+        {L"\\Nand Flash\\data\\user_data.dbx", false},
+        {L"\\Nand Flash\\database\\user_data.db", false},
+        {L"\\Nand Flash\\RQ773.exe", false},
+        {L"\\NAND\\Music", false},
+        {L"\\Storage Card\\data\\user_data.db", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReachesUsersData(c.path), c.reaches) << plat::ToUtf8(c.path);
 }
 
 TEST(UpdatePaths, CopyDirTargetNameDropsTheDestinationsFirstPart) {

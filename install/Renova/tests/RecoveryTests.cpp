@@ -3,6 +3,7 @@
 #include "MonitorFixture.h"
 
 #include "CoreTestHooks.h"
+#include "core/Process.h"
 
 #include <sqlite3.h>
 
@@ -111,6 +112,50 @@ TEST_F(Recovery, AConsoleThatCameUpSetsTheCounterBackToZero) {
         EXPECT_EQ(ReadFile("NAND/UpdateLog.TXT"), Counter(0));
         EXPECT_EQ(ReadFile("Nand Flash/RQ773.exe"), "old console");
         EXPECT_EQ(Reboots(), 0);
+        StopMonitor();
+    }
+}
+
+// A console program that runs without its window when the update manager
+// looks is slow to start, not failed: when the window then shows, the start
+// is a good one, also right after a restore (nothing restored, the counter
+// back at 0). One that never shows it is ended and restored after the
+// longer look.
+TEST_F(Recovery, AConsoleSlowToShowItsWindowIsNoFailedStart) {
+    struct Case {
+        const char* what;
+        int counter;
+        bool shows;
+    } cases[] = {{"slow", 0, true}, {"slow after a restore", 1, true}, {"never shows it", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        FlashAndBackup();
+        WriteCounter(Counter(c.counter));
+        // The console program, starting: a process of its name, without a window yet.
+        fs::create_directories(DeviceRoot().HostPath("NAND/starting"));
+        fs::copy_file("/bin/sleep", DeviceRoot().HostPath("NAND/starting/RQ773.exe"));
+        std::wstring arguments = L"600";
+        PROCESS_INFORMATION console{};
+        ASSERT_TRUE(CreateProcessW(L"\\NAND\\starting\\RQ773.exe", arguments.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, nullptr, &console));
+        const int reboots = Reboots();
+        Start();
+        PastStartWait();
+        RunUntil([] { return false; }, 20000, 1000);
+        EXPECT_EQ(Reboots(), reboots);
+        if (c.shows) ConsoleUp();
+        RunUntil([&] { return Reboots() > reboots || ReadFile("NAND/UpdateLog.TXT") == Counter(0); }, 120000, 1000);
+        EXPECT_EQ(Reboots() - reboots, c.shows ? 0 : 1);
+        EXPECT_EQ(Restored(), !c.shows);
+        EXPECT_EQ(ReadFile("NAND/UpdateLog.TXT"), Counter(c.shows ? 0 : c.counter + 1));
+        const bool ended =
+            RunUntil([&] { return WaitForSingleObject(console.hProcess, 0) == WAIT_OBJECT_0; }, 2000, 10);
+        EXPECT_EQ(ended, !c.shows);
+        TerminateProcess(console.hProcess, 0);
+        CloseHandle(console.hThread);
+        CloseHandle(console.hProcess);
+        ConsoleDown();
         StopMonitor();
     }
 }
@@ -287,6 +332,7 @@ TEST_F(Recovery, AFullFlashRefusesTheRestoreBeforeCopying) {
     EXPECT_EQ(ReadFile("Nand Flash/RQ773.exe"), "old console");
     EXPECT_FALSE(FileExists("Nand Flash/qorsa.exe"));
     EXPECT_FALSE(FileExists("Nand Flash.staging"));
+    EXPECT_EQ(ReadFile("NAND/UpdateLog.TXT"), Counter(0));  // only a restore that was done counts
 }
 
 // The status window of this test's update manager cannot be made.

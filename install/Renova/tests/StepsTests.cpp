@@ -10,12 +10,14 @@
 #include "device/Simulator.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -281,6 +283,72 @@ TEST_F(Drives, APipeOnTheDriveIsNeverOpened) {
     }
 }
 
+// A drive the update manager refuses: the person sees the item's error text
+// where the step fails, and the debug output says why a drive ran nothing.
+TEST_F(Drives, ARefusedDriveSaysWhy) {
+    const auto realInstaller = [&] {
+        WriteFile("windows/wceload.exe", std::string("#!/bin/sh\nexec '") + RENOVA_INSTALLER + "' \"$@\"\n");
+        chmod(DeviceRoot().HostPath("windows/wceload.exe").c_str(), 0755);
+    };
+    const std::string imageItem = "<os><updatefilename>os\\NK.bin</updatefilename><errortext>No image</errortext></os>";
+    struct Case {
+        const char* what;
+        std::function<void()> drive;
+        bool errorShown;
+        const wchar_t* printed;
+    } cases[] = {
+        {"a folder as the package",
+         [&] {
+             fs::create_directories(DeviceRoot().HostPath("hdd/Velmora.vpk"));
+             WriteScript(UiItem(9, 0, 1));
+         },
+         false, L"[RENOVA] \\hdd\\Velmora.vpk is not a file; it is not used."},
+        {"a pipe as the system image",
+         [&] {
+             fs::create_directories(DeviceRoot().HostPath("hdd/os"));
+             mkfifo(DeviceRoot().HostPath("hdd/os/NK.bin").c_str(), 0644);
+             WriteScript(imageItem);
+         },
+         false, L"[RENOVA] \\hdd\\os\\NK.bin is not a file; it is not used."},
+        {"a script that is no XML", [&] { WriteFile("hdd/update.config", "<update><ui>"); }, false,
+         L"[RENOVA] The update script is no XML document: "},
+        {"a script without its element", [&] { WriteFile("hdd/update.config", "<?xml version=\"1.0\"?><other/>"); },
+         false, L"[RENOVA] The update script holds no \"update\" element."},
+        {"a system image too short for its check",
+         [&] {
+             WriteFile("hdd/os/NK.bin", "short");
+             WriteScript(imageItem);
+         },
+         true, L"NK Rom CRC Check Failed"},
+        {"a package of 3 GiB, refused by the installer",
+         [&] {
+             realInstaller();
+             WriteFile("hdd/Velmora.vpk", "");
+             ASSERT_EQ(truncate(DeviceRoot().HostPath("hdd/Velmora.vpk").c_str(), 3ll << 30), 0);  // sparse
+             plat::SetDiskSpaceOverride(L"Nand Flash", 8ull << 30, 16ull << 30);
+             WriteScript(UiItem(9, 0, 1));
+         },
+         true, L"[RENOVA] UI install complete with exit code 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(DeviceRoot().HostPath("hdd"));
+        fs::create_directories(DeviceRoot().HostPath("hdd"));
+        c.drive();
+        const size_t before = Output().size();
+        StartWaiting();
+        DriveArrives();
+        EXPECT_EQ(c.errorShown && RunUntil([&] { return ShowsRedText(); }), c.errorShown);
+        EXPECT_EQ(monitor->_statusWindow.Hwnd() != nullptr, c.errorShown);
+        const std::wstring said = Output().substr(before);
+        EXPECT_NE(said.find(c.printed), std::wstring::npos) << plat::ToUtf8(said);
+        // A large package is a file like any other.
+        EXPECT_FALSE(c.errorShown && said.find(L"not a file") != std::wstring::npos) << plat::ToUtf8(said);
+        StopMonitor();
+        plat::ClearDiskSpaceOverrides();
+    }
+}
+
 class FileIO : public Drives {
 protected:
     void Music() {
@@ -325,6 +393,49 @@ TEST_F(FileIO, CopyDirGoesToTheCardOrTheFlashWhereTheFolderFits) {
     }
 }
 
+// Writes past 64 KiB fail in this process while it lives, as on a full card.
+class FullVolume {
+public:
+    FullVolume() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        rlimit small = _saved;
+        small.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullVolume() { setrlimit(RLIMIT_FSIZE, &_saved); }
+
+private:
+    rlimit _saved;
+};
+
+// A folder copy that finds the volume full on the way says so, as one
+// refused before it starts does; a file copy that fails leaves a debug line.
+TEST_F(FileIO, ACopyThatRunsOutOfRoomSaysSo) {
+    WriteFile("hdd/Music/a.mp3", std::string(200000, 'a'));
+    WriteFile("hdd/b.mp3", std::string(200000, 'b'));
+    WriteScript(R"(<FileIO><CopyDir src="\hdd\Music" dest="\hdd\Music"/></FileIO>)");
+    StartWaiting();
+    {
+        FullVolume full;
+        DriveArrives();
+        ASSERT_TRUE(RunUntil([&] { return Printed(L"[RENOVA] Failed to copy \\hdd\\Music\\a.mp3"); }, 10000, 100));
+        // Past the pause after a copy: only the no-space message stays longer.
+        PlatformClock_Advance(4000);
+        Settle();
+        EXPECT_TRUE(ShowsGreyText());
+        EXPECT_FALSE(monitor->_passRan.load());
+        EXPECT_TRUE(PassEnds());
+        DriveGoes();
+
+        WriteScript(R"(<FileIO><CopyFile src="\hdd\b.mp3" dest="\Storage Card\b.mp3"/></FileIO>)");
+        monitor->_passRan = false;
+        DriveArrives();
+        EXPECT_TRUE(PassEnds());
+    }
+    EXPECT_TRUE(Printed(L"[RENOVA] Failed to copy \\hdd\\b.mp3 to \\Storage Card\\b.mp3! Error = 0x00000070"));
+}
+
 TEST_F(FileIO, PathsOutsideTheUpdateFoldersAreRefused) {
     StartWaiting();
     WriteFile("windows/wceload.exe", "installer");
@@ -347,6 +458,42 @@ TEST_F(FileIO, PathsOutsideTheUpdateFoldersAreRefused) {
     EXPECT_FALSE(FileExists("NAND/old.txt"));  // the allowed entries ran
     EXPECT_EQ(ReadFile("Storage Card/new.txt"), "new");
     EXPECT_TRUE(Printed(L"[RENOVA] Refused file operation on \\Nand Flash"));
+}
+
+// No file step deletes, replaces or resets the users' databases, their
+// journals or their folder, nor makes the factory-reset marker: each is
+// refused with a debug line, and the rest of the update goes on (the
+// software's programs database beside them is updated).
+TEST_F(FileIO, TheUsersDataIsNeverDeletedReplacedOrReset) {
+    const std::string kept[] = {"user_data.db", "velmora_config.db", "CustomPrograms.db", "velmora_config.db-journal"};
+    for (const std::string& name : kept) WriteFile("Nand Flash/data/" + name, "mine: " + name);
+    WriteFile("Nand Flash/data/VelmoraPrograms.db", "programs 1");
+    WriteFile("hdd/foreign.db", "foreign");
+    WriteFile("hdd/VelmoraPrograms.db", "programs 2");
+    Music();
+    plat::SetDiskSpaceOverride(L"Storage Card", 0, 1ull << 30);  // CopyDir goes to "\nand\"
+    StartWaiting();
+    WriteScript(std::string(R"(<FileIO>
+        <DeleteFile name="\Nand Flash\data\user_data.db"/>
+        <DeleteFile name="\nand flash\DATA\velmora_config.db-journal"/>
+        <DeleteFile name="\Nand Flash/data/Cu)") +
+                "\xC5\xBF" + R"(tomPrograms.db"/>
+        <DeleteDir name="\Nand Flash\data"/><DeleteDir name="\NAND FLASH\Data\"/>
+        <CopyFile src="\hdd\foreign.db" dest="\Nand Flash\data\user_data.db"/>
+        <CopyFile src="\hdd\foreign.db" dest="\Nand Flash\data\CustomPrograms.db."/>
+        <CopyFile src="\hdd\foreign.db" dest="\Nand Flash\data\velmora_config.db-wal"/>
+        <CopyFile src="\hdd\foreign.db" dest="\NAND\RestoreFactory.txt"/>
+        <CopyDir src="\hdd\Music" dest="\hdd\RestoreFactory.txt"/>
+        <CopyFile src="\hdd\VelmoraPrograms.db" dest="\Nand Flash\data\VelmoraPrograms.db"/>
+        </FileIO>)");
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    for (const std::string& name : kept) EXPECT_EQ(ReadFile("Nand Flash/data/" + name), "mine: " + name);
+    EXPECT_FALSE(FileExists("Nand Flash/data/velmora_config.db-wal") ||
+                 FileExists("Nand Flash/data/CustomPrograms.db."));
+    EXPECT_FALSE(FileExists("NAND/RestoreFactory.txt"));  // as a file or a folder
+    EXPECT_EQ(ReadFile("Nand Flash/data/VelmoraPrograms.db"), "programs 2");
+    EXPECT_TRUE(Printed(L"Refused file operation on \\NAND FLASH\\Data\\: the users' data is never changed"));
 }
 
 TEST_F(Drives, UpdateFileNamesMustBeRelativeNamesOnTheDrive) {

@@ -1,6 +1,7 @@
 // The playback thread: the order of the videos, the events it posts, level
 // changes, the cool-down, the end of playback and the audio players.
 #include "EngineFixture.h"
+#include "PipeReaders.h"
 #include "core/Debug.h"
 
 #include <gmock/gmock.h>
@@ -313,6 +314,63 @@ TEST_F(EngineTest, BadEntriesAreSkippedWithALine) {
     for (const wchar_t* line : {L"[..\\..\\nand flash\\x.evt] refused", L"[missing\\m.evt]!", L"[e\\empty.evt] is empty",
                                 L"[z\\zero.evt]! Error = 0x80004005", L"long.evt] refused"})
         EXPECT_NE(log.find(line), std::wstring::npos) << plat::ToUtf8(line);
+}
+
+// A course folder on a drive can hold a pipe under any name the engine opens.
+// Each is refused at once, as a file it cannot read: the package and the
+// playlists read on the GUI thread, the event files and the videos on the
+// playback thread (whose locks the GUI thread takes) never wait on one.
+TEST_F(EngineTest, PipesInACourseFolderAreRefusedAtOnce) {
+    constexpr auto kLimit = std::chrono::seconds(5);
+    std::vector<std::string> pipes = {testsupport::MakeHostPipe(root, "nand/qv/INFO")};
+    Write("course.ply", "<playlist><name>Lakes</name></playlist>");
+    ASSERT_EQ(QV_Initialize(), 0);
+    int loaded = 0;
+    ASSERT_TRUE(testsupport::EndsWithin(
+        kLimit, [&] { loaded = QV_LoadQVContent(L"\\Nand\\Qv"); }, pipes))
+        << "the package";
+    EXPECT_EQ(loaded, 1);  // as a folder without one
+    EXPECT_EQ(QV_GetWorkoutCount(), 0);
+
+    std::filesystem::remove(pipes[0]);
+    WriteVideo("a", "a", 600, "");
+    Write("b/b.evt", qvwrite::Header(900, "b.mp4"));
+    pipes = {testsupport::MakeHostPipe(root, "nand/qv/p/p.evt"), testsupport::MakeHostPipe(root, "nand/qv/b/b.mp4"),
+             testsupport::MakeHostPipe(root, "nand/qv/second.ply")};
+    WriteCourse({"a\\a.evt", "p\\p.evt", "b\\b.evt"});
+    ASSERT_TRUE(testsupport::EndsWithin(
+        kLimit, [&] { loaded = QV_LoadQVContent(L"\\Nand\\Qv"); }, pipes))
+        << "the playlists";
+    EXPECT_EQ(loaded, 0);
+    ASSERT_EQ(QV_GetWorkoutCount(), 1);
+    ASSERT_EQ(QV_SelectWorkout(0), 0);
+
+    QV_SetEventSubscription(0);
+    int frames = 0;
+    ASSERT_TRUE(testsupport::EndsWithin(
+        kLimit,
+        [&] {
+            QV_SetState(1);
+            Run(1500);
+            QVProfile profile;
+            frames = QV_GetWorkoutProfile(0, 1, &profile);
+        },
+        pipes))
+        << "the event files";
+    EXPECT_EQ(frames, 600 + 900);  // a and b
+    EXPECT_THAT(Codes(Events()), ElementsAre(QV_EVENT_STARTED));
+    // a ends; b's video is the pipe.
+    ASSERT_TRUE(testsupport::EndsWithin(
+        kLimit,
+        [&] {
+            EndVideo();
+            Run(1500);
+            QV_GetCurrentFrame();
+        },
+        pipes))
+        << "the video";
+    EXPECT_THAT(Codes(Events()), ElementsAre(QV_EVENT_FAILED));
+    EXPECT_EQ(QV_GetState(), 0);
 }
 
 // A header may hold any frame count and rate: such videos play in turn, an

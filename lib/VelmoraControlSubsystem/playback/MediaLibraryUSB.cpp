@@ -5,13 +5,16 @@
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tstring.h>
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,21 @@ std::wstring TagText(const TagLib::String& s) {
     if (text.size() > kMaxTagChars) text.resize(kMaxTagChars);
     return text;
 }
+
+// TagLib reads a drive's file through the descriptor the layer opened: only
+// a regular file is opened (a pipe named like a song would hold the scan's
+// thread for ever), and the stream keeps the file's name, by whose
+// extension TagLib picks its reader as it does for a path.
+class DriveFileStream : public TagLib::FileStream {
+public:
+    DriveFileStream(int fd, std::string name) : TagLib::FileStream(fd, true), _name(std::move(name)) {
+        if (!isOpen()) close(fd);  // TagLib owns it only once open
+    }
+    TagLib::FileName name() const override { return _name.c_str(); }
+
+private:
+    std::string _name;
+};
 
 MP3Node* ChildOrNew(MP3Node* parent, const std::wstring& name, BYTE kind, bool sorted) {
     if (auto* found = static_cast<MP3Node*>(parent->GetChild(name))) return found;
@@ -114,8 +132,11 @@ bool ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     const std::wstring path = node->_name;
     std::wstring title, album, artist, genre;
     std::string host;
+    const int fd = PlatformFile_OpenForReading(path, &host);
+    std::unique_ptr<DriveFileStream> stream;
+    if (fd >= 0) stream = std::make_unique<DriveFileStream>(fd, host);
     TagLib::FileRef file;
-    if (PlatformFile_HostPath(path, host)) file = TagLib::FileRef(host.c_str(), true, TagLib::AudioProperties::Average);
+    if (stream && stream->isOpen()) file = TagLib::FileRef(stream.get(), true, TagLib::AudioProperties::Average);
     {
         if (!file.isNull() && file.tag()) {
             TagLib::Tag* tag = file.tag();
@@ -141,13 +162,14 @@ bool ParseID3Tags(USBLibraryNodes& nodes, MP3Node* node, bool tagsOnly) {
     // played: it gets no category entries, and the build drops it.
     if (node->_length <= 0) return false;
 
+    // "ALBUM" lists an album with the songs of every artist on it. An artist
+    // lists its own songs only: it holds an album node of its own, as each
+    // artist under a genre does, so that a song stands under its artist (the
+    // "ARTIST" key when it has none) and under no other artist that shares
+    // its album, a key album among them.
+    ChildOrNew(nodes.album, node->_album, USB_NODE_ALBUM, false)->AddChild(node, -1);
     MP3Node* artistNode = ChildOrNew(nodes.artist, node->_artist, USB_NODE_ARTIST, true);
-    auto* albumNode = static_cast<MP3Node*>(nodes.album->GetChild(node->_album));
-    if (!albumNode) {
-        albumNode = new MP3Node(node->_album, USB_NODE_ALBUM, nodes.album, false, false);
-        artistNode->AddChild(albumNode, -1);
-    }
-    albumNode->AddChild(node, -1);
+    ChildOrNew(artistNode, node->_album, USB_NODE_ALBUM, false)->AddChild(node, -1);
 
     MP3Node* genreNode = ChildOrNew(nodes.genre, node->_genre, USB_NODE_GENRE, true);
     MP3Node* genreArtist = ChildOrNew(genreNode, node->_artist, USB_NODE_ARTIST, true);

@@ -6,6 +6,7 @@
 #include "core/Time.h"
 #include "device/Corvix.h"
 #include "records/ServiceLog.h"
+#include "records/WorkoutFigures.h"
 #include "settings/DebugOut.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
@@ -300,8 +301,8 @@ void IProgram::OnStop(bool save, bool stopMachine) {
         double miles;
         {
             CWorkoutLock lock;
-            miles = units == Units::Imperial ? ShownDistance(w._totals._miles)
-                                             : ShownDistance(w._totals._kilometers) / kKmPerMile;
+            miles = units == Units::Imperial ? ShownDistance(w._totals._miles, false)
+                                             : ShownDistance(w._totals._miles, true) / kKmPerMile;
         }
         _systemSettings.SetAccumulatedDistance(_systemSettings.GetAccumulatedDistance() + miles);
         // The phase in which the workout stops, not the whole workout.

@@ -8,8 +8,6 @@
 #include "device/Corvix.h"
 #include "settings/Sqlite.h"
 
-#include <charconv>
-
 // The one lock of every workout record.
 CriticalSection CWorkout::_cs;
 
@@ -62,13 +60,20 @@ void CWorkoutInterval::ClearNumbers() {
     _averageMets.Reset();
 }
 
+// The figures the store keeps of the interval, as LoadInterval reads them
+// back: the readings' averages and the counted distance and calories at six
+// significant digits, the kilometres from those miles, heart rate and level
+// cut to whole numbers.
 void CWorkoutInterval::FinalizeWorkout() {
-    _watts = _averageWatts.Average();
-    _mets = _averageMets.Average();
-    _incline = _averageIncline.Average();
-    _rpm = _averageRPM.Average();
-    _heartRate = WholeNumber(_averageHeartRate.Average());
-    _level = WholeNumber(_averageLevel.Average());
+    _miles = SqlNumberValue(_miles);
+    _kilometers = _miles * kKmPerMile;
+    _calories = SqlNumberValue(_calories);
+    _watts = SqlNumberValue(_averageWatts.Average());
+    _mets = SqlNumberValue(_averageMets.Average());
+    _incline = SqlNumberValue(_averageIncline.Average());
+    _rpm = SqlNumberValue(_averageRPM.Average());
+    _heartRate = WholeNumber(SqlNumberValue(_averageHeartRate.Average()));
+    _level = WholeNumber(SqlNumberValue(_averageLevel.Average()));
 }
 
 // ---- CWorkout ----
@@ -207,12 +212,4 @@ CWorkoutInterval CWorkout::FinalizedTotals() const {
 void CWorkout::FinalizeWorkout() {
     _totals = FinalizedTotals();
     for (CWorkoutInterval& interval : _intervals) interval.FinalizeWorkout();
-}
-
-double ShownDistance(double distance) {
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, FiniteOrZero(distance), std::chars_format::fixed, 2);
-    double shown = 0.0;
-    if (written.ec == std::errc()) std::from_chars(text, written.ptr, shown);
-    return shown;
 }

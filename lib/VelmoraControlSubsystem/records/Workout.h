@@ -51,7 +51,9 @@ public:
     // One sample of the machine for a tick of `milliseconds` (whole seconds
     // of it count). The machine's readings must be taken already.
     void Update(IMachineInterface* machine, int milliseconds);
-    // The last readings give way to the interval's averages (truncated).
+    // The last readings give way to the figures the store keeps: the
+    // averages, distance and calories at six significant digits, heart rate
+    // and level cut to whole numbers; the history reads back the same.
     void FinalizeWorkout();
     // Inserts the interval as a row of `workout_interval` on an open user
     // database; sets the interval's workout id and index first. False when
@@ -124,7 +126,7 @@ public:
     // A new current interval (start now, the workout's targets), unless the
     // current one is 5 seconds old or younger.
     void NewInterval();
-    // Totals: FinalizedTotals; every interval: its averages, truncated. The
+    // Totals: FinalizedTotals; every interval: its stored figures. The
     // program finalises the record when the workout ends, before it saves
     // it: the result shows that record, and the history reads back the same
     // figures.
@@ -209,6 +211,3 @@ using CWorkoutLock = StaticLock<&CWorkout::Lock, &CWorkout::Unlock>;
 int WholeNumber(double value);
 // A stored double that is not finite reads as 0.
 double FiniteOrZero(double value);
-// A distance (miles or km) as a workout's figures show it, with two
-// decimals: the value of that text.
-double ShownDistance(double distance);

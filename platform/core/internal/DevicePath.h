@@ -14,9 +14,10 @@
 // character or one of <>:"|?* is refused (ERROR_INVALID_NAME). A path into the
 // layer's own "<root>/.system" is refused (ERROR_ACCESS_DENIED). When several
 // host names match one component, the exact-case one wins, else the smallest
-// in byte order. Case folding covers ASCII, Latin-1, Latin Extended-A, Greek
-// and Cyrillic. When the exact-case host path exists no folder is read: one
-// stat, and the look for links (one lstat a component below the volume).
+// in byte order. Names are compared after PlatformFile_FoldCase
+// (core/Files.h), the one folding of the layer. When the exact-case host
+// path exists no folder is read: one stat, and the look for links (one
+// lstat a component below the volume).
 #pragma once
 
 #include "core/Types.h"
@@ -53,10 +54,5 @@ bool MapDevicePathNotAsGiven(std::wstring_view devicePath, const std::string& ex
 // remembered: it is likely not to exist as given again, so the quick road can
 // be skipped (MapDevicePathNotAsGiven gives the exact path if it now exists).
 bool SeenNotAsGiven(std::wstring_view devicePath);
-
-// The case folding of the device's file system: equal after folding means the
-// same name.
-wchar_t FoldCase(wchar_t c);
-bool NamesEqualNoCase(std::wstring_view a, std::wstring_view b);
 
 }  // namespace plat

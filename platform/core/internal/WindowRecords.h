@@ -91,6 +91,10 @@ struct WindowSystemHooks {
     // WM_PAINT: true when the window system painted the window itself (and
     // the procedure is not called).
     bool (*paint)(HWND hwnd) = nullptr;
+    // Without any lock, by PostMessageW for a handle that names no window of
+    // this process: true when it stands for a window of another process of
+    // the device and the message went to it.
+    bool (*postForeign)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
 };
 
 // Installs the hooks (the structure must outlive every window); null removes them.

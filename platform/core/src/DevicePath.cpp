@@ -4,6 +4,7 @@
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
+#include "core/Files.h"
 #include "core/internal/FolderListings.h"
 
 #include <cerrno>
@@ -17,6 +18,41 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
+
+// The one case folding of the layer (core/Files.h).
+WCHAR PlatformFile_FoldCase(WCHAR c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? (wchar_t)(c + 32) : c;
+    if (c < 0x100) {
+        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return (wchar_t)(c + 32);
+        return c == 0xB5 ? (wchar_t)0x3BC : c;  // micro sign folds like Greek mu
+    }
+    if (c < 0x180) {  // Latin Extended-A: upper and lower case in pairs
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149) return c;  // no simple pair
+        if (c == 0x178) return 0xFF;
+        if (c == 0x17F) return L's';
+        if (c < 0x138 || (c >= 0x14A && c < 0x178)) return (wchar_t)(c | 1);
+        return (c & 1) ? (wchar_t)(c + 1) : c;  // 0x139-0x148, 0x179-0x17E
+    }
+    if (c >= 0x386 && c <= 0x3AB) {  // Greek
+        if (c == 0x386) return 0x3AC;
+        if (c >= 0x388 && c <= 0x38A) return (wchar_t)(c + 37);
+        if (c == 0x38C) return 0x3CC;
+        if (c == 0x38E || c == 0x38F) return (wchar_t)(c + 63);
+        if (c >= 0x391 && c != 0x3A2) return (wchar_t)(c + 32);
+        return c;
+    }
+    if (c == 0x3C2) return 0x3C3;                            // final sigma
+    if (c >= 0x400 && c <= 0x40F) return (wchar_t)(c + 80);  // Cyrillic
+    if (c >= 0x410 && c <= 0x42F) return (wchar_t)(c + 32);
+    return c;
+}
+
+BOOL PlatformFile_NamesEqual(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return FALSE;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (PlatformFile_FoldCase(a[i]) != PlatformFile_FoldCase(b[i])) return FALSE;
+    return TRUE;
+}
 
 namespace plat {
 namespace {
@@ -47,7 +83,7 @@ bool Exists(const std::string& path) {
 
 std::wstring Folded(std::wstring_view name) {
     std::wstring out(name);
-    for (wchar_t& c : out) c = FoldCase(c);
+    for (wchar_t& c : out) c = PlatformFile_FoldCase(c);
     return out;
 }
 
@@ -66,7 +102,7 @@ std::string FindNoCase(const std::string& folder, const std::string& name, bool 
         std::wstring have = FromUtf8(n);
         if (have.size() != want.size()) continue;
         bool same = true;
-        for (size_t i = 0; same && i < have.size(); ++i) same = FoldCase(have[i]) == want[i];
+        for (size_t i = 0; same && i < have.size(); ++i) same = PlatformFile_FoldCase(have[i]) == want[i];
         if (same && (best.empty() || strcmp(n, best.c_str()) < 0)) best = n;
     }
     closedir(dir);
@@ -244,40 +280,6 @@ bool KernelOpensWithoutLinks() {
 }
 
 }  // namespace
-
-wchar_t FoldCase(wchar_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? (wchar_t)(c + 32) : c;
-    if (c < 0x100) {
-        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return (wchar_t)(c + 32);
-        return c == 0xB5 ? (wchar_t)0x3BC : c;  // micro sign folds like Greek mu
-    }
-    if (c < 0x180) {  // Latin Extended-A: upper and lower case in pairs
-        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149) return c;  // no simple pair
-        if (c == 0x178) return 0xFF;
-        if (c == 0x17F) return L's';
-        if (c < 0x138 || (c >= 0x14A && c < 0x178)) return (wchar_t)(c | 1);
-        return (c & 1) ? (wchar_t)(c + 1) : c;  // 0x139-0x148, 0x179-0x17E
-    }
-    if (c >= 0x386 && c <= 0x3AB) {  // Greek
-        if (c == 0x386) return 0x3AC;
-        if (c >= 0x388 && c <= 0x38A) return (wchar_t)(c + 37);
-        if (c == 0x38C) return 0x3CC;
-        if (c == 0x38E || c == 0x38F) return (wchar_t)(c + 63);
-        if (c >= 0x391 && c != 0x3A2) return (wchar_t)(c + 32);
-        return c;
-    }
-    if (c == 0x3C2) return 0x3C3;  // final sigma
-    if (c >= 0x400 && c <= 0x40F) return (wchar_t)(c + 80);  // Cyrillic
-    if (c >= 0x410 && c <= 0x42F) return (wchar_t)(c + 32);
-    return c;
-}
-
-bool NamesEqualNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
-}
 
 bool ExactHostPath(std::wstring_view devicePath, std::string& hostPath) {
     const std::string root = PlatformGetDeviceRoot();

@@ -1,5 +1,6 @@
 // Host errors, the share table, stored attributes and the safe copy.
 #include "FilesInternal.h"
+#include "core/internal/DevicePath.h"
 #include "core/internal/HostError.h"
 #include "core/internal/HostWrite.h"
 
@@ -141,6 +142,31 @@ bool StatFd(int fd, FdInfo& info) {
     info.mode = st.st_mode;
     info.size = (uint64_t)st.st_size;
     return true;
+}
+
+int OpenByName(const std::string& host, int flags, mode_t mode, bool withoutLinks) {
+    flags |= kOpenByNameFlags;
+    const int fd = withoutLinks ? OpenWithoutLinks(host, flags) : open(host.c_str(), flags, mode);
+    if (fd < 0 && errno == ENXIO) errno = EACCES;
+    return fd;
+}
+
+bool CheckRegular(int fd, FdInfo& info) {
+    if (!StatFd(fd, info)) return false;
+    if (S_ISREG(info.mode)) return true;
+    errno = S_ISDIR(info.mode) ? EISDIR : EACCES;
+    return false;
+}
+
+int OpenRegular(const std::string& host, int flags) {
+    const int fd = OpenByName(host, flags);
+    FdInfo info;
+    // F_SETFL takes the status flags only (the access mode and O_CREAT ... are ignored).
+    if (fd < 0 || (CheckRegular(fd, info) && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
 }
 
 // ---- attributes ----

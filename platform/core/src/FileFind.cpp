@@ -50,7 +50,7 @@ bool Glob(const wchar_t* p, const wchar_t* pEnd, const wchar_t* n, const wchar_t
     const wchar_t* star = nullptr;
     const wchar_t* resume = nullptr;
     while (n < nEnd) {
-        if (p < pEnd && (*p == L'?' || (*p != L'*' && FoldCase(*p) == FoldCase(*n)))) {
+        if (p < pEnd && (*p == L'?' || (*p != L'*' && PlatformFile_FoldCase(*p) == PlatformFile_FoldCase(*n)))) {
             ++p, ++n;
         } else if (p < pEnd && *p == L'*') {
             star = ++p;

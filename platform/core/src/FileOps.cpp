@@ -47,7 +47,7 @@ std::string GivenName(const std::string& mapped, const std::string& exact) {
 
 // Moves a file to another host file system: copy, then delete the source.
 BOOL MoveAcross(const std::string& from, const std::string& to) {
-    int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegular(from, O_RDONLY);
     if (fd < 0) return FailErrno(errno, from);
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && CopyIntoPlace(fd, st, to, true);
@@ -81,7 +81,7 @@ extern "C" BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOO
     std::lock_guard<std::mutex> creating(NameCreationMutex());
     std::string from, to;
     if (!MapBelowRoot(lpExistingFileName, from) || !MapBelowRoot(lpNewFileName, to)) return FALSE;
-    int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegular(from, O_RDONLY);  // a folder or a pipe: ERROR_ACCESS_DENIED
     if (fd < 0) return FailErrno(errno, from);
     struct stat st, target;
     if (fstat(fd, &st) != 0) {
@@ -90,9 +90,7 @@ extern "C" BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOO
     }
     DWORD error = ERROR_SUCCESS;
     bool targetExists = stat(to.c_str(), &target) == 0;
-    if (S_ISDIR(st.st_mode)) {
-        error = ERROR_ACCESS_DENIED;
-    } else if (targetExists && bFailIfExists) {
+    if (targetExists && bFailIfExists) {
         error = ERROR_FILE_EXISTS;
     } else if (targetExists && (S_ISDIR(target.st_mode) || IsReadOnlyFile(target))) {
         error = ERROR_ACCESS_DENIED;
@@ -232,7 +230,7 @@ SpaceOverrides& Overrides() {
 
 std::wstring FoldedName(std::wstring_view name) {
     std::wstring folded(name);
-    for (wchar_t& c : folded) c = FoldCase(c);
+    for (wchar_t& c : folded) c = PlatformFile_FoldCase(c);
     return folded;
 }
 

@@ -57,8 +57,9 @@ struct OpenRequest {
     DWORD attributes;
 };
 
-// Opens `host` for `req`. `create` allows making the file; `created` tells
-// whether this call made it. -1 with errno on failure.
+// Opens `host` for `req` (OpenByName: the open never waits; FinishOpen
+// keeps only a regular file). `create` allows making the file; `created`
+// tells whether this call made it. -1 with errno on failure.
 // `withoutLinks`: the quick road's open of an existing file (OpenWithoutLinks).
 int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool& created, bool withoutLinks = false) {
     // Truncation needs a writable descriptor even for a read-only handle; the
@@ -66,14 +67,13 @@ int OpenHost(const std::string& host, const OpenRequest& req, bool create, bool&
     bool truncates = req.disposition == CREATE_ALWAYS || req.disposition == TRUNCATE_EXISTING;
     int mode = (req.access & GENERIC_WRITE) || truncates ? ((req.access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (truncates && !(req.access & GENERIC_WRITE)) mode = O_RDWR;
-    int flags = mode | O_CLOEXEC;
     created = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (req.disposition != CREATE_NEW) {
-            int fd = withoutLinks ? OpenWithoutLinks(host, flags) : open(host.c_str(), flags);
+            int fd = OpenByName(host, mode, 0, withoutLinks);
             if (fd >= 0 || errno != ENOENT || !create) return fd;
         }
-        int fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        int fd = OpenByName(host, mode | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             created = true;
             return fd;
@@ -89,17 +89,18 @@ HANDLE Fail(DWORD error) {
     return INVALID_HANDLE_VALUE;
 }
 
-// The file is open as `fd`; applies the rules of the device and makes the handle.
+// The file is open as `fd` (by OpenHost); applies the rules of the device
+// and makes the handle. Anything but a regular file is refused.
 HANDLE FinishOpen(int fd, const std::string& host, const OpenRequest& req, bool created) {
     FdInfo info;
-    if (!StatFd(fd, info)) {
+    if (!CheckRegular(fd, info)) {
         int error = errno;
         close(fd);
         return Fail(Win32ErrorFromErrno(error));
     }
     bool truncate = !created && (req.disposition == CREATE_ALWAYS || req.disposition == TRUNCATE_EXISTING);
-    bool readOnly = !S_ISDIR(info.mode) && (info.mode & 0222) == 0;
-    if (S_ISDIR(info.mode) || (!created && readOnly && ((req.access & GENERIC_WRITE) || truncate))) {
+    bool readOnly = (info.mode & 0222) == 0;
+    if (!created && readOnly && ((req.access & GENERIC_WRITE) || truncate)) {
         close(fd);
         return Fail(ERROR_ACCESS_DENIED);
     }
@@ -128,8 +129,9 @@ HANDLE FinishOpen(int fd, const std::string& host, const OpenRequest& req, bool 
 
 struct NoCaseLess {
     bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](wchar_t x, wchar_t y) { return FoldCase(x) < FoldCase(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+            return PlatformFile_FoldCase(x) < PlatformFile_FoldCase(y);
+        });
     }
 };
 
@@ -386,6 +388,18 @@ extern "C" BOOL FlushFileBuffers(HANDLE hFile) {
 
 BOOL PlatformFile_HostPath(const std::wstring& devicePath, std::string& hostPath) {
     return plat::MapDevicePath(devicePath, hostPath) ? TRUE : FALSE;
+}
+
+int PlatformFile_OpenForReading(const std::wstring& devicePath, std::string* hostPath) {
+    std::string host;
+    if (!plat::MapDevicePath(devicePath, host)) return -1;
+    const int fd = plat::OpenRegular(host, O_RDONLY);
+    if (fd < 0) {
+        plat::SetLastErrorFromErrno(errno, host);
+        return -1;
+    }
+    if (hostPath) *hostPath = std::move(host);
+    return fd;
 }
 
 BOOL PlatformFile_KeepAside(const std::string& hostPath, std::string& aside) {

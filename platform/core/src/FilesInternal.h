@@ -4,9 +4,10 @@
 
 #include "core/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 
 namespace plat {
 
@@ -29,6 +30,30 @@ struct FdInfo {
     uint64_t size;
 };
 bool StatFd(int fd, FdInfo& info);
+
+// ---- opening by name ----
+// The device's file systems hold files and folders only. A pipe, socket or
+// device node (on a drive, or a link to one) is never opened as a file: its
+// open or its reads would hold the calling thread for as long as the other
+// end likes (a pipe's open waits for a writer), and the GUI thread reads
+// the files of a drive. Every open by name adds these flags, so that the
+// open itself never waits, and keeps what it opened only when CheckRegular
+// finds a regular file. O_NONBLOCK has no effect on a regular file's reads
+// and writes (open(2)): CreateFileW's handles keep it, sparing every open a
+// system call; a descriptor handed on (OpenRegular) has it cleared.
+constexpr int kOpenByNameFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// open() of `host` with kOpenByNameFlags added (`withoutLinks`: through
+// OpenWithoutLinks, no O_CREAT). -1 with errno; ENXIO (a pipe opened for
+// writing without a reader, a socket, a device without its driver) becomes
+// EACCES.
+int OpenByName(const std::string& host, int flags, mode_t mode = 0, bool withoutLinks = false);
+// After OpenByName: true when `fd` is a regular file (info filled); false
+// with errno EISDIR for a folder, EACCES for anything else. `fd` stays open
+// either way.
+bool CheckRegular(int fd, FdInfo& info);
+// Both, and O_NONBLOCK cleared: a descriptor of a regular file, or -1 with
+// errno (nothing left open).
+int OpenRegular(const std::string& host, int flags);
 
 // Held from the lookup of a name that does not exist yet until the name is
 // made (a new file, folder, copy or rename target), so that two threads of

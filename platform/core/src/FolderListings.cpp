@@ -2,6 +2,7 @@
 #include "core/internal/FolderListings.h"
 
 #include "core/Codec.h"
+#include "core/Files.h"
 #include "core/internal/DevicePath.h"
 
 #include <dirent.h>
@@ -41,7 +42,7 @@ std::wstring Folded(std::string_view utf8) {
         }
         out.push_back((wchar_t)c);
     }
-    for (wchar_t& c : out) c = FoldCase(c);
+    for (wchar_t& c : out) c = PlatformFile_FoldCase(c);
     return out;
 }
 

@@ -665,8 +665,20 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     return WindowDatum(hwnd, index, true, &value);
 }
 
+namespace {
+
+// A window of another process of the device, through the window system.
+BOOL PostToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowSystemHooks* hooks = Hooks();
+    if (hooks && hooks->postForeign && hooks->postForeign(hwnd, message, wParam, lParam)) return TRUE;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
+}  // namespace
+
 extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard<std::mutex> lock(KernelMutex());
+    std::unique_lock<std::mutex> lock(KernelMutex());
     if (hwnd == HWND_BROADCAST) {
         // Every top-level window of the process; windows of ended threads are skipped.
         for (auto& [value, w] : S().windows) {
@@ -684,8 +696,8 @@ extern "C" BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     } else {
         WindowRecord* w = WindowFindLocked(hwnd);
         if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
+            lock.unlock();
+            return PostToForeignWindow(hwnd, message, wParam, lParam);
         }
         q = QueueOfLocked(w->thread);
         if (!q) {

@@ -2,6 +2,7 @@
 // into a block of wide name/value pairs (layout below).
 #include "core/Version.h"
 
+#include "FilesInternal.h"
 #include "core/Codec.h"
 #include "core/internal/Modules.h"
 
@@ -32,7 +33,7 @@ constexpr DWORD kBlockMagic = 0x31525656;  // "VVR1"
 
 class File {
 public:
-    explicit File(const std::string& path) : _fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    explicit File(const std::string& path) : _fd(plat::OpenRegular(path, O_RDONLY)) {
         struct stat st {};
         if (_fd >= 0 && fstat(_fd, &st) == 0) _size = (uint64_t)st.st_size;
     }

@@ -82,7 +82,7 @@ TEST_F(DevicePath, FoldsLatinGreekAndCyrillicLetters) {
         {L"Ѐ", L"ѐ", true},
         {L"x×", L"X÷", false},  // multiplication and division signs are not a pair
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::NamesEqualNoCase(c.a, c.b), c.same) << plat::ToUtf8(c.a);
+    for (const auto& c : cases) EXPECT_EQ(PlatformFile_NamesEqual(c.a, c.b), c.same) << plat::ToUtf8(c.a);
 }
 
 TEST_F(DevicePath, RefusesDotDotForbiddenCharactersAndTheLayersFolder) {

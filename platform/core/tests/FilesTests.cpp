@@ -1,3 +1,4 @@
+#include "PipeReaders.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Files.h"
@@ -20,6 +21,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -480,6 +484,80 @@ TEST_F(Files, CopyRules) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
     CloseHandle(h);
     EXPECT_EQ(root.ReadHostFile("Nand Flash/data/log.txt"), "log");
+}
+
+// A drive can hold a pipe, a socket or a folder under any name a reader
+// opens. Nothing but a regular file is opened, by any call, and no open
+// waits for a pipe's other end (a reader on the GUI thread would hang).
+TEST_F(Files, OnlyRegularFilesOpenAndNoOpenWaitsOnAPipe) {
+    const std::string pipe = testsupport::MakeHostPipe(root, "hdd/Qv/INFO");
+    const std::string socketPath = root.HostPath("hdd/Qv/song.mp3");
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    root.WriteHostFile("hdd/Qv/a/a.evt", "events");
+    ASSERT_TRUE(CreateDirectoryW(L"\\nand flash\\data", nullptr));
+
+    struct {
+        DWORD access;
+        DWORD disposition;
+    } opens[] = {{GENERIC_READ, OPEN_EXISTING},
+                 {GENERIC_WRITE, OPEN_EXISTING},
+                 {kRW, OPEN_ALWAYS},
+                 {GENERIC_WRITE, CREATE_ALWAYS},
+                 {GENERIC_WRITE, TRUNCATE_EXISTING}};
+    for (const wchar_t* path : {L"\\hdd\\qv\\info", L"\\hdd\\Qv\\INFO", L"\\hdd\\Qv\\song.mp3", L"\\hdd\\Qv\\a"}) {
+        const std::string name = plat::ToUtf8(path);
+        for (const auto& o : opens) {
+            HANDLE h = nullptr;
+            DWORD error = 0;
+            ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
+                                                [&] {
+                                                    h = Open(path, o.access, kShareRW, o.disposition);
+                                                    error = GetLastError();
+                                                },
+                                                {pipe}))
+                << name << " opened with " << o.access << ", " << o.disposition << " waited";
+            EXPECT_EQ(h, INVALID_HANDLE_VALUE) << name;
+            EXPECT_EQ(error, (DWORD)ERROR_ACCESS_DENIED) << name << " " << o.access << ", " << o.disposition;
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        }
+        BOOL copied = TRUE;
+        int fd = 0;
+        DWORD copyError = 0, openError = 0;
+        ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
+                                            [&] {
+                                                copied = CopyFileW(path, L"\\nand flash\\data\\copy", FALSE);
+                                                copyError = GetLastError();
+                                                fd = PlatformFile_OpenForReading(path);
+                                                openError = GetLastError();
+                                            },
+                                            {pipe}))
+            << name << " copied or opened for reading waited";
+        EXPECT_FALSE(copied) << name;
+        EXPECT_EQ(copyError, (DWORD)ERROR_ACCESS_DENIED) << name;
+        EXPECT_EQ(fd, -1) << name;
+        EXPECT_EQ(openError, (DWORD)ERROR_ACCESS_DENIED) << name;
+        if (fd >= 0) close(fd);
+    }
+    EXPECT_EQ(HostNames("Nand Flash/data"), std::vector<std::string>{});
+    close(listener);
+
+    // A regular file opens for reading, its reads blocking as usual.
+    std::string host;
+    const int fd = PlatformFile_OpenForReading(L"\\HDD\\QV\\A\\A.EVT", &host);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(host, root.HostPath("hdd/Qv/a/a.evt"));
+    EXPECT_EQ(fcntl(fd, F_GETFL) & (O_NONBLOCK | O_ACCMODE), O_RDONLY);
+    EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    char bytes[16] = {};
+    EXPECT_EQ(read(fd, bytes, sizeof bytes), 6);
+    close(fd);
+    EXPECT_EQ(PlatformFile_OpenForReading(L"\\hdd\\qv\\none"), -1);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(Files, ACopyCutOffHalfWayLeavesTheOldTarget) {

@@ -27,15 +27,6 @@ constexpr int kReconnectMs = 500;
 constexpr int kFirstStateMs = 2000;
 constexpr size_t kMaxQueued = 256;
 constexpr size_t kMaxLine = 1 << 16;
-// A console that only reads (the picture answers at once) still tells the
-// board it is there this often, so that the board's watchdog on the console
-// (a few seconds in velmora-simd) trips only when the console has gone.
-constexpr int64_t kKeepAliveMs = 500;
-
-int64_t RealNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool IsConsoleEvent(const SimEvent& e) {
     return e.kind == SimEvent::kKey || e.kind == SimEvent::kStatus || e.kind == SimEvent::kEarphone;
@@ -89,7 +80,6 @@ public:
     }
 
     SimState Read() override {
-        if (RealNowMs() - _lastSentMs.load() >= kKeepAliveMs) Send("board alive");
         std::lock_guard<std::mutex> lock(_mutex);
         SimState s = _state;
         if (!_connected) s.answering = false;
@@ -97,7 +87,6 @@ public:
     }
 
     void Send(const std::string& line) override {
-        _lastSentMs = RealNowMs();
         std::string data = line + "\n";
         std::lock_guard<std::mutex> lock(_writeMutex);
         // Never blocks: a simulator that stops reading loses commands, not the console's time.
@@ -229,7 +218,6 @@ private:
     sim::CReadFaults _faults;
     std::deque<SimEvent> _events;
     std::atomic<uint32_t> _seq{0};
-    std::atomic<int64_t> _lastSentMs{0};
 };
 
 struct LinkSlot {

@@ -1,4 +1,5 @@
-// MOTLINKThread: turns the link's events into window messages.
+// MOTLINKThread: turns the link's events into window messages, and keeps
+// the board's watchdog on the console fed from the window's thread.
 #include "device/Corvix.h"
 
 #include "DeviceLink.h"
@@ -19,6 +20,17 @@ namespace {
 // lParam of a key-down: repeat count 1; bit 30 set when the key was already down (a repeat).
 constexpr LPARAM kKeyFirst = 1;
 constexpr LPARAM kKeyRepeat = 1 | (1 << 30);
+
+// The board's watchdog on its console (a few seconds on the device) hears
+// only the console's keep-alive. It goes out from the thread of the window
+// the link posts to, the console's GUI thread, which acts on the stop key:
+// a timer of that window whose procedure runs each time its message loop
+// dispatches it. A GUI thread that is stuck so leaves the board to stop the
+// belt, however well the console's other threads still talk to the board.
+constexpr UINT kKeepAliveMs = 500;
+
+void SendKeepAlive() { Link()->Send("board alive"); }
+void KeepAliveTimer(HWND, UINT, UINT_PTR, DWORD) { SendKeepAlive(); }
 
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(window, message, wParam, lParam); }
 
@@ -45,6 +57,9 @@ struct MOTLINKThread::Impl {
     std::mutex mutex;  // guards thread and window against Start and Stop from two threads
     std::thread thread;
     HWND window = nullptr;
+    // The keep-alive's timer on the window; its id, this object's address,
+    // is one the window's own timers never use.
+    UINT_PTR keepAliveTimer = 0;
     std::atomic<bool> stop{false};
     std::atomic<bool> safetyOut{false};
 
@@ -89,12 +104,18 @@ BOOL MOTLINKThread::Start(HWND window) {
     std::promise<void> registered;
     _impl->thread = std::thread([this, &registered] { _impl->Loop(&registered); });
     registered.get_future().wait();
+    if (window) {
+        SendKeepAlive();  // the console's first word
+        _impl->keepAliveTimer = SetTimer(window, (UINT_PTR)_impl, kKeepAliveMs, KeepAliveTimer);
+    }
     return TRUE;
 }
 
 void MOTLINKThread::Stop() {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     if (!_impl->thread.joinable()) return;
+    if (_impl->keepAliveTimer) KillTimer(_impl->window, _impl->keepAliveTimer);
+    _impl->keepAliveTimer = 0;
     _impl->stop = true;
     plat::KernelNotify();
     _impl->thread.join();

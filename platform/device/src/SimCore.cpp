@@ -30,6 +30,8 @@ constexpr size_t kMaxEvents = 256;
 constexpr size_t kMaxLine = 1024;
 constexpr uint16_t kStatusHigh = 0xAA00;
 constexpr uint16_t kStatusKeyIn = 0x08;
+// The board gave its console up and stopped the belt (the watchdog).
+constexpr uint16_t kStatusConsoleLost = 0x10;
 constexpr int kBoxState = 2, kBoxWeight = 3, kBoxAge = 4, kBoxTime = 5, kBoxSpeed = 6, kBoxIncline = 7,
               kBoxLevel = 8;
 constexpr uint16_t kBoxReady = 10;
@@ -279,7 +281,8 @@ void CSimCore::SyncClockLocked(uint64_t now) {
 }
 
 // A board whose console has gone quiet stops the belt as the safety key
-// does and holds the incline where it is, until the console speaks again.
+// does and holds the incline where it is; its status word tells the console
+// so until the console speaks again.
 void CSimCore::ConsoleLostLocked() {
     _consoleLost = true;
     if (IsTreadmill()) {
@@ -288,11 +291,13 @@ void CSimCore::ConsoleLostLocked() {
     }
     if (HasInclineMotor()) _inclineTarget = _state.inclineAdc;
     NoteLocked("no word from the console for " + Num((long long)_watchdogMs) + " ms: belt stopped");
+    UpdateStatusWordLocked();
 }
 
 void CSimCore::HeardConsoleLocked() {
     _lastConsoleMs = _lastClockMs;
     _consoleLost = false;
+    UpdateStatusWordLocked();
 }
 
 void CSimCore::Advance(uint32_t seq, double kg, int ms) {
@@ -303,7 +308,6 @@ void CSimCore::Advance(uint32_t seq, double kg, int ms) {
 void CSimCore::AdvanceLocked(uint32_t seq, double kg, int ms) {
     uint64_t now = ClockNowMs();
     SyncClockLocked(now);
-    HeardConsoleLocked();
     double kcal = 0;
     if (ms > 0) Step(ms, kg, &kcal);
     _massKg = kg;
@@ -333,6 +337,7 @@ uint64_t CSimCore::NextDueLocked() const {
     if (_repeatKey && _repeatRate[_repeatKey] > 0) due = _nextRepeatMs;
     if (_vanderoOn && _state.vanderoLink == 5)
         due = std::min(due, _vanderoSince + (_vanderoBox ? Vandero().foundMs : Vandero().giveUpMs));
+    if (_watchdogMs && !_consoleLost) due = std::min(due, _lastConsoleMs + _watchdogMs);
     return due;
 }
 
@@ -377,7 +382,8 @@ std::vector<std::string> CSimCore::Notes() {
 }
 
 void CSimCore::UpdateStatusWordLocked() {
-    uint16_t word = kStatusHigh | (_state.safetyKeyIn ? kStatusKeyIn : 0);
+    const uint16_t word =
+        kStatusHigh | (_state.safetyKeyIn ? kStatusKeyIn : 0) | (_consoleLost ? kStatusConsoleLost : 0);
     if (word == _state.hwStatus) return;
     _state.hwStatus = word;
     if (_state.answering) PushEventLocked(SimEvent::Of(SimEvent::kStatus, word));
@@ -736,7 +742,6 @@ std::string CSimCore::CmdBoard(const Args& a) {
     if (!command) return Error("unknown board command '" + std::string(a[0]) + "'");
     bool consoleLine = command->consoleLine;
     if (!consoleLine && !_state.answering) return Error("board does not answer");
-    HeardConsoleLocked();
     std::string reply = (this->*command->handler)(a);
     // The console's keep-alive leaves a board in standby asleep.
     if (!consoleLine && a[0] != "suspend" && a[0] != "alive" && reply == "ok") _state.suspended = false;
@@ -755,6 +760,11 @@ std::string CSimCore::BoardSpeed(const Args& a) {
     const TreadmillSpec& t = FindTreadmill(_state.model);
     if (rpm > 0 && !_state.safetyKeyIn) {
         NoteLocked("speed " + Num(rpm) + " rpm refused: safety key out");
+        return Ok();
+    }
+    // A console given up may still command the belt from a thread that runs on.
+    if (rpm > 0 && _consoleLost) {
+        NoteLocked("speed " + Num(rpm) + " rpm refused: console lost");
         return Ok();
     }
     double maxRpm = t.highRpm * kMotorHeadroom;
@@ -785,6 +795,10 @@ std::string CSimCore::BoardIncline(const Args& a) {
         NoteLocked("incline " + Num(adc) + " refused: safety key out");
         return Ok();
     }
+    if (_consoleLost) {
+        NoteLocked("incline " + Num(adc) + " refused: console lost");
+        return Ok();
+    }
     double clamped = std::clamp(adc, MinAdc(), MaxAdc());
     if (clamped != adc) NoteLocked("incline " + Num(adc) + " clamped to " + Num(clamped));
     _inclineTarget = clamped;
@@ -798,6 +812,7 @@ std::string CSimCore::BoardInclineAction(const Args& a) {
     if (!HasInclineMotor()) return Ok();
     if (action == 0) _inclineTarget = _state.inclineAdc;
     else if (IsTreadmill() && !_state.safetyKeyIn) NoteLocked("incline action refused: safety key out");
+    else if (_consoleLost) NoteLocked("incline action refused: console lost");
     else _inclineTarget = action == 1 ? MaxAdc() : MinAdc();
     return Ok();
 }
@@ -986,14 +1001,17 @@ std::string CSimCore::BoardFirmware(const Args& a) {
     return Ok();
 }
 
-// The console's word that it is there, sent while it has nothing else to say.
+// The console's keep-alive, its only word the watchdog hears: the console
+// sends it from the thread that acts on its stop key, so that a console
+// whose other threads still talk to the board is given up all the same.
 std::string CSimCore::BoardAlive(const Args& a) {
     if (a.size() != 1) return Error("usage: board alive");
+    HeardConsoleLocked();
     return Ok();
 }
 
 // The motor board's watchdog on the console: with it on, a console that
-// sends nothing for `ms` (board lines and exercise steps count) is given up.
+// sends no `board alive` for `ms` is given up.
 std::string CSimCore::CmdWatchdog(const Args& a) {
     long long ms = 0;
     if (a.size() == 1 && a[0] == "off") ms = 0;

@@ -145,6 +145,45 @@ TEST_F(LinkThreadTest, SafetyKeyAndEarphoneChangesArePosted) {
     EXPECT_NE(gpio.EarphoneGetStatus(), 0);
 }
 
+// The board's watchdog hears the console only while the thread of the
+// link's window turns its message loop: the belt commands, exercise steps
+// and reads that the console's program sends meanwhile do not keep it fed.
+// The board that gave the console up says so in the status word, until the
+// loop turns again.
+TEST_F(LinkThreadTest, TheBoardsWatchdogHearsOnlyTheWindowsMessageLoop) {
+    const auto lost = [] { return Control("status").find(" console_lost=1") != std::string::npos; };
+    ASSERT_EQ(Control("watchdog 3000"), "ok");
+    ASSERT_EQ(Control("board belt 2000"), "ok");
+    for (int second = 0; second < 10; ++second) {
+        PlatformClock_AdvanceBy(1000, 100);
+        EXPECT_TRUE(TakePosted().empty());  // the loop turns: the keep-alive goes out
+    }
+    EXPECT_FALSE(lost());
+    TreadmillInterface treadmill(&_link);
+    unsigned short speed = 0;
+    for (int second = 0; second < 4; ++second) {
+        treadmill.SetMPH(3.0);
+        treadmill.UpdateReadings(70, 1000);
+        EXPECT_EQ(MOTLINK_GetSpeed(&speed), MOTLINK_OK);
+        PlatformClock_AdvanceBy(1000, 100);
+    }
+    EXPECT_TRUE(lost());
+    PlatformClock_AdvanceBy(2000, 100);
+    EXPECT_EQ(MOTLINK_GetSpeed(&speed), MOTLINK_OK);
+    EXPECT_EQ(speed, 0);
+    // The loop turns again: the word the board posted, then the keep-alive.
+    std::vector<Posted> posted = TakePosted();
+    const std::vector<Posted> after = TakePosted();
+    posted.insert(posted.end(), after.begin(), after.end());
+    EXPECT_EQ(posted, (std::vector<Posted>{{kWindow, WM_HW_STATUS, 0xAA18, 0}, {kWindow, WM_HW_STATUS, 0xAA08, 0}}));
+    EXPECT_FALSE(lost());
+    // A stopped link sends no more.
+    _link.Stop();
+    PlatformClock_AdvanceBy(4000, 100);
+    TakePosted();
+    EXPECT_TRUE(lost());
+}
+
 TEST_F(LinkThreadTest, ASilentBoardPostsNothing) {
     ASSERT_EQ(Control("fault board silent"), "ok");
     EXPECT_EQ(Control("key tap go"), "error board does not answer");
@@ -156,33 +195,85 @@ TEST_F(LinkThreadTest, ASilentBoardPostsNothing) {
 
 namespace {
 
-TEST(LinkThreadOverSocket, KeysFromASimulatorProcessArePosted) {
-    testsupport::TempDeviceRoot root;
-    CMachineSimulator simulator;
-    CSimServer server(simulator);
-    ASSERT_TRUE(server.Start(PlatformDevice_SocketPath()));
-    PlatformDevice_Reset();
-    HWND window = MakeRecordingWindow();
-    {
-        MOTLINKThread link;
-        ASSERT_TRUE(link.Start(window));
-        TakePosted();
-        ASSERT_EQ(PlatformDevice_Control("key tap go"), "ok");
-        // The simulator runs in real time: wait, at most five seconds, for the posts.
-        std::vector<Posted> posted;
-        for (int i = 0; i < 1000 && posted.size() < 2; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            posted = g_posted;
-        }
-        std::vector<Posted> expected = {{window, WM_KEY_BEEP, 0, 0}, {window, WM_KEYDOWN, 40 + 96, 1}};
-        EXPECT_EQ(posted, expected);
-        link.Stop();
+// A simulator served on the device root's socket, as velmora-simd serves it,
+// and a window of this thread that records what the link posts. The far
+// side runs in real time.
+class LinkThreadOverSocket : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_server.Start(PlatformDevice_SocketPath()));
+        PlatformDevice_Reset();
+        _window = MakeRecordingWindow();
     }
+    void TearDown() override {
+        TakePosted();
+        DestroyWindow(_window);
+        PlatformDevice_Reset();
+    }
+
+    testsupport::TempDeviceRoot _root;
+    CMachineSimulator _simulator;
+    CSimServer _server{_simulator};
+    HWND _window = nullptr;
+};
+
+// Handles what this thread's queue holds for `span` of real time: the
+// thread's message loop turns.
+void TurnMessageLoop(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST_F(LinkThreadOverSocket, KeysFromASimulatorProcessArePosted) {
+    MOTLINKThread link;
+    ASSERT_TRUE(link.Start(_window));
     TakePosted();
-    DestroyWindow(window);
-    PlatformDevice_Reset();
+    ASSERT_EQ(PlatformDevice_Control("key tap go"), "ok");
+    // The simulator runs in real time: wait, at most five seconds, for the posts.
+    std::vector<Posted> posted;
+    for (int i = 0; i < 1000 && posted.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        posted = g_posted;
+    }
+    std::vector<Posted> expected = {{_window, WM_KEY_BEEP, 0, 0}, {_window, WM_KEYDOWN, 40 + 96, 1}};
+    EXPECT_EQ(posted, expected);
+    link.Stop();
+}
+
+// Over the socket too the board's watchdog hears only the keep-alive of the
+// thread whose window the link posts to: once that thread stops turning its
+// message loop, a program that still commands, steps and reads the board
+// does not keep the board from giving the console up.
+TEST_F(LinkThreadOverSocket, TheBoardsWatchdogHearsOnlyTheWindowsThread) {
+    const auto lost = [this] { return _simulator.Execute("status").find(" console_lost=1") != std::string::npos; };
+    MOTLINKThread link;
+    ASSERT_TRUE(link.Start(_window));
+    ASSERT_EQ(_simulator.Execute("watchdog 1000"), "ok");
+    TurnMessageLoop(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(lost());
+    TakePosted();
+
+    TreadmillInterface treadmill(&link);
+    unsigned short word = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < end) {
+        treadmill.SetMPH(2.0);
+        treadmill.UpdateReadings(70, 100);
+        EXPECT_EQ(MOTLINK_GetHWStatus(&word), MOTLINK_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(lost());
+    // The loop turns again: the word the board posted, then the keep-alive.
+    for (int i = 0; i < 100 && g_posted.size() < 2; ++i) TurnMessageLoop(std::chrono::milliseconds(50));
+    EXPECT_EQ(g_posted, (std::vector<Posted>{{_window, WM_HW_STATUS, 0xAA18, 0}, {_window, WM_HW_STATUS, 0xAA08, 0}}));
+    EXPECT_FALSE(lost());
+    link.Stop();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace {
 
 using plat::sim::CHeartModel;
+using plat::sim::SimEvent;
 using plat::sim::SimState;
 
 class ProtocolTest : public DeviceTest {
@@ -121,14 +122,22 @@ TEST_F(ProtocolTest, LinesThatMoveTheNextDueTimeRunTheEventHook) {
 }
 
 // The motor board's watchdog on the console (velmora-simd switches it on):
-// board lines and exercise steps are the console's word; a console silent
-// for the watchdog's time is given up and the belt stops, on the clock.
+// only the console's keep-alive is its word, not the belt commands and
+// exercise steps that its other threads send; a console without it for the
+// watchdog's time is given up, the belt stops and the status word says so
+// until the next keep-alive, on the clock.
 TEST_F(ProtocolTest, TheWatchdogStopsTheBeltOfAConsoleThatHasGoneQuiet) {
     const auto status = [this](const std::string& key) {
         const std::string line = _sim.Execute("status");
         const size_t at = line.find(" " + key + "=");
         return at == std::string::npos ? std::string("?")
                                        : line.substr(at + key.size() + 2, line.find(' ', at + 1) - at - key.size() - 2);
+    };
+    const auto statusWords = [this] {
+        std::vector<int> words;
+        for (const SimEvent& e : _sim.Core().TakeEvents())
+            if (e.kind == SimEvent::kStatus) words.push_back(e.value);
+        return words;
     };
     for (const char* line : {"watchdog", "watchdog 50", "watchdog soon", "board alive now"})
         EXPECT_EQ(_sim.Execute(line).rfind("error ", 0), 0u) << line;
@@ -140,22 +149,40 @@ TEST_F(ProtocolTest, TheWatchdogStopsTheBeltOfAConsoleThatHasGoneQuiet) {
     EXPECT_EQ(status("watchdog_ms"), "3000");
     Wait(2900);
     ASSERT_EQ(_sim.Execute("board alive"), "ok");
-    Wait(2900);
+    statusWords();
+    Wait(1000);
+    ASSERT_EQ(_sim.Execute("board belt 2100"), "ok");
     _sim.Core().Advance(1, 70, 1000);
-    Wait(2900);
+    Wait(1900);
+    EXPECT_EQ(_sim.Execute("board incline 500 0"), "ok");
     EXPECT_EQ(status("console_lost"), "0");
     EXPECT_NE(status("belt_rpm"), "0");
+    EXPECT_TRUE(statusWords().empty());
     Wait(200);
     EXPECT_EQ(status("console_lost"), "1");
+    EXPECT_EQ(statusWords(), std::vector<int>{0xAA18});
     Wait(3000);
     EXPECT_EQ(status("belt_rpm"), "0");
     EXPECT_NE(_sim.Execute("notes").find("no word from the console for 3000 ms"), std::string::npos);
-    // The console's next word takes it back; its keep-alive wakes no board in standby.
+    // Until then the belt and the incline stay where the board left them.
+    const std::string incline = status("incline_adc");
+    ASSERT_EQ(_sim.Execute("board belt 2000"), "ok");
+    ASSERT_EQ(_sim.Execute("board incline 900 0"), "ok");
+    ASSERT_EQ(_sim.Execute("board incline-action 1"), "ok");
+    Wait(2000);
+    EXPECT_EQ(status("belt_rpm"), "0");
+    EXPECT_EQ(status("incline_adc"), incline);
+    EXPECT_NE(_sim.Execute("notes").find("speed 2000 rpm refused: console lost"), std::string::npos);
+    // The console's next keep-alive takes it back; it wakes no board in standby.
     ASSERT_EQ(_sim.Execute("board suspend 50"), "ok");
     Wait(5000);
     ASSERT_EQ(_sim.Execute("board alive"), "ok");
     EXPECT_EQ(status("console_lost"), "0");
+    EXPECT_EQ(statusWords(), std::vector<int>{0xAA08});
     EXPECT_EQ(status("suspended"), "1");
+    ASSERT_EQ(_sim.Execute("board belt 2000"), "ok");
+    Wait(2000);
+    EXPECT_NE(status("belt_rpm"), "0");
     ASSERT_EQ(_sim.Execute("watchdog off"), "ok");
     Wait(10000);
     EXPECT_EQ(status("console_lost"), "0");

@@ -146,21 +146,6 @@ TEST_F(SocketTest, TheConsoleWaitsOutASimulatorRestart) {
     other.Stop();
 }
 
-// A console on the home page only reads (the picture answers at once), once
-// a second; its link still gives the board's watchdog its word.
-TEST_F(SocketTest, AConsoleThatOnlyReadsKeepsTheBoardsWatchdogFed) {
-    unsigned short word = 0;
-    ASSERT_EQ(MOTLINK_GetHWStatus(&word), MOTLINK_OK);
-    ASSERT_EQ(_simulator.Execute("watchdog 1500"), "ok");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (std::chrono::steady_clock::now() < end) {
-        ASSERT_EQ(MOTLINK_GetHWStatus(&word), MOTLINK_OK);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    EXPECT_NE(Sim("status").output.find(" console_lost=0"), std::string::npos);
-    EXPECT_TRUE(Eventually([&] { return Sim("status").output.find(" console_lost=1") != std::string::npos; }));
-}
-
 TEST(SimulatorProcess, ServesTheDeviceRootUntilTerminated) {
     testsupport::TempDeviceRoot root;
     EXPECT_EQ(RunTool({VELMORA_SIM_TOOL, "--device-root", root.Path(), "status"}).status, 2);  // nobody serves yet

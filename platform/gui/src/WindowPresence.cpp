@@ -1,4 +1,5 @@
-// The listing of top-level windows that lets FindWindowW see other processes.
+// The listing of top-level windows that lets FindWindowW see other processes,
+// and the posts that reach them from there.
 //
 // Each listed window is one file in "<root>/.system/windows", named
 // "<pid>-<process token>-<serial>" and holding, in UTF-8, the class name, a
@@ -9,19 +10,31 @@
 // renamed into place, so no reader sees it half written or unlocked; a new
 // text gets a new file (a new serial) and the old one goes, so a name is never
 // reused and removing a dead entry by name cannot hit a live one.
+//
+// A process that lists a window also reads what other processes post to its
+// windows, on a thread of its own, from a datagram socket in the abstract
+// namespace named after its pid and token ("velmora-window-posts-<pid>-
+// <token>"): a record of the window's listed handle (low 32 bits) and the
+// message. Only WM_CLOSE crosses: it carries nothing, where other messages may
+// carry pointers that mean nothing in another process.
 #include "core/internal/HostWrite.h"
 #include "WindowState.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
 
 namespace plat {
 
@@ -37,6 +50,8 @@ struct Listing {
     std::unordered_map<HWND, Entry> entries;
     uint64_t token = 0;
     uint64_t serial = 0;
+    bool postsOpened = false;  // the post socket was tried (with the first listed window)
+    std::thread postReader;    // lives as long as the program
 };
 
 Listing& L() {
@@ -53,16 +68,92 @@ std::string Folder() {
     return dir;
 }
 
-// Under the listing's mutex: writes a new entry and returns it (fd -1 on failure).
-Entry WriteEntryLocked(HWND hwnd, const std::wstring& className, const std::wstring& title) {
+// A handle of another process's window: apart from every handle of this
+// process (IsWindow is FALSE for it), it carries the pid and the low 32 bits
+// of the handle as the owner listed it.
+constexpr uint64_t kForeignMark = 0x4000000000000000ull;
+constexpr uint64_t kPidMask = 0x3FFFFFFFull;
+
+HWND ForeignHandle(long pid, uint64_t listed) {
+    return (HWND)(uintptr_t)(kForeignMark | (((uint64_t)pid & kPidMask) << 32) | (listed & 0xFFFFFFFFull));
+}
+
+bool ReadForeignHandle(HWND hwnd, long* pid, uint32_t* listed) {
+    const uint64_t value = (uint64_t)(uintptr_t)hwnd;
+    if ((value & ~(kForeignMark | (kPidMask << 32) | 0xFFFFFFFFull)) != 0 || !(value & kForeignMark)) return false;
+    *pid = (long)((value >> 32) & kPidMask);
+    *listed = (uint32_t)value;
+    return true;
+}
+
+// What another process posts to a listed window.
+struct ForeignPost {
+    uint32_t window;  // the low 32 bits of the handle as listed
+    uint32_t message;
+};
+
+bool CrossesProcesses(UINT message) { return message == WM_CLOSE; }
+
+// The abstract address of the posts to a process, by its pid and token text.
+socklen_t PostAddress(long pid, const std::string& token, sockaddr_un* address) {
+    memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    const int length = snprintf(address->sun_path + 1, sizeof address->sun_path - 1, "velmora-window-posts-%ld-%s", pid,
+                                token.c_str());
+    return (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + (size_t)length);
+}
+
+// Under the listing's mutex: the process's token (made on first use), as text.
+std::string TokenTextLocked() {
     Listing& l = L();
     if (!l.token) {
         std::random_device rd;
         l.token = ((uint64_t)rd() << 32) | rd();
     }
+    char text[24];
+    snprintf(text, sizeof text, "%016llx", (unsigned long long)l.token);
+    return text;
+}
+
+// The thread that hands other processes' posts to this process's windows.
+void ReadPosts(int fd) {
+    for (;;) {
+        ForeignPost post;
+        const ssize_t n = recv(fd, &post, sizeof post, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return;
+        if (n != (ssize_t)sizeof post || !CrossesProcesses(post.message)) continue;
+        HWND target = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(L().mutex);
+            for (const auto& [hwnd, entry] : L().entries)
+                if ((uint32_t)(uintptr_t)hwnd == post.window) target = hwnd;
+        }
+        if (target) PostMessageW(target, post.message, 0, 0);
+    }
+}
+
+// Under the listing's mutex, once: the socket other processes post to.
+void OpenPostsLocked() {
+    Listing& l = L();
+    if (l.postsOpened) return;
+    l.postsOpened = true;
+    sockaddr_un address;
+    const socklen_t length = PostAddress((long)getpid(), TokenTextLocked(), &address);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    if (bind(fd, (const sockaddr*)&address, length) != 0) {
+        close(fd);
+        return;
+    }
+    l.postReader = std::thread(ReadPosts, fd);
+}
+
+// Under the listing's mutex: writes a new entry and returns it (fd -1 on failure).
+Entry WriteEntryLocked(HWND hwnd, const std::wstring& className, const std::wstring& title) {
+    Listing& l = L();
     char name[96];
-    snprintf(name, sizeof name, "%d-%016llx-%llu", (int)getpid(), (unsigned long long)l.token,
-             (unsigned long long)++l.serial);
+    snprintf(name, sizeof name, "%d-%s-%llu", (int)getpid(), TokenTextLocked().c_str(), (unsigned long long)++l.serial);
     std::string dir = Folder();
     std::string hidden = dir + "/." + name;
     std::string path = dir + "/" + name;
@@ -95,6 +186,7 @@ void RemoveEntry(const Entry& e) {
 
 void PublishPresence(HWND hwnd, const std::wstring& className, const std::wstring& title) {
     std::lock_guard<std::mutex> lock(L().mutex);
+    OpenPostsLocked();
     Entry fresh = WriteEntryLocked(hwnd, className, title);
     auto it = L().entries.find(hwnd);
     if (it != L().entries.end()) {
@@ -122,19 +214,32 @@ void WithdrawPresence(HWND hwnd) {
     L().entries.erase(it);
 }
 
-HWND FindForeignWindow(LPCWSTR className, LPCWSTR windowName) {
+namespace {
+
+// A listed window of another living process.
+struct ForeignEntry {
+    long pid;
+    std::string token;
+    std::wstring className, title;
+    uint64_t listed;  // its handle as the owner listed it
+};
+
+// Hands each listed window of another living process to `visit` until it
+// returns true (then true); entries of dead processes are removed on the way.
+bool VisitForeignEntries(const std::function<bool(const ForeignEntry&)>& visit) {
     std::string dir = Folder();
     DIR* d = opendir(dir.c_str());
-    if (!d) return nullptr;
-    HWND found = nullptr;
+    if (!d) return false;
+    bool stopped = false;
     int self = (int)getpid();
-    while (!found) {
+    while (!stopped) {
         dirent* e = readdir(d);
         if (!e) break;
         if (e->d_name[0] == '.') continue;
         char* end = nullptr;
         long pid = strtol(e->d_name, &end, 10);
-        if (end == e->d_name || *end != '-' || pid <= 0 || pid == self) continue;
+        const char* tokenEnd = end && *end == '-' ? strchr(end + 1, '-') : nullptr;
+        if (end == e->d_name || !tokenEnd || pid <= 0 || pid == self) continue;
         std::string path = dir + "/" + e->d_name;
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
@@ -152,16 +257,50 @@ HWND FindForeignWindow(LPCWSTR className, LPCWSTR windowName) {
         size_t first = bytes.find('\0');
         size_t second = first == std::string::npos ? first : bytes.find('\0', first + 1);
         if (second == std::string::npos) continue;
-        std::wstring cls = FromUtf8(std::string_view(bytes).substr(0, first));
-        std::wstring title = FromUtf8(std::string_view(bytes).substr(first + 1, second - first - 1));
-        if (className && !NamesEqual(cls, className)) continue;
-        if (windowName && !NamesEqual(title, windowName)) continue;
-        uint64_t remote = strtoull(bytes.c_str() + second + 1, nullptr, 16);
-        // Apart from every handle of this process: IsWindow is FALSE for it.
-        found = (HWND)(uintptr_t)(0x4000000000000000ull | ((uint64_t)(uint32_t)pid << 32) | (remote & 0xFFFFFFFFull));
+        ForeignEntry entry{pid, std::string((const char*)end + 1, tokenEnd),
+                           FromUtf8(std::string_view(bytes).substr(0, first)),
+                           FromUtf8(std::string_view(bytes).substr(first + 1, second - first - 1)),
+                           strtoull(bytes.c_str() + second + 1, nullptr, 16)};
+        stopped = visit(entry);
     }
     closedir(d);
+    return stopped;
+}
+
+}  // namespace
+
+HWND FindForeignWindow(LPCWSTR className, LPCWSTR windowName) {
+    HWND found = nullptr;
+    VisitForeignEntries([&](const ForeignEntry& e) {
+        if (className && !NamesEqual(e.className, className)) return false;
+        if (windowName && !NamesEqual(e.title, windowName)) return false;
+        found = ForeignHandle(e.pid, e.listed);
+        return true;
+    });
     return found;
+}
+
+bool PostForeignWindow(HWND hwnd, UINT message, WPARAM, LPARAM) {
+    long pid;
+    uint32_t listed;
+    if (!ReadForeignHandle(hwnd, &pid, &listed) || !CrossesProcesses(message)) return false;
+    // Only to a window still listed by its living process.
+    std::string token;
+    if (!VisitForeignEntries([&](const ForeignEntry& e) {
+            if (e.pid != pid || (uint32_t)e.listed != listed) return false;
+            token = e.token;
+            return true;
+        }))
+        return false;
+    sockaddr_un address;
+    const socklen_t length = PostAddress(pid, token, &address);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const ForeignPost post{listed, message};
+    const bool sent =
+        sendto(fd, &post, sizeof post, MSG_DONTWAIT, (const sockaddr*)&address, length) == (ssize_t)sizeof post;
+    close(fd);
+    return sent;
 }
 
 }  // namespace plat

@@ -124,6 +124,10 @@ void UpdatePresence(HWND hwnd, const std::wstring& className, const std::wstring
 void WithdrawPresence(HWND hwnd);
 // Looks for a window of another process; returns a handle standing for it, or NULL.
 HWND FindForeignWindow(LPCWSTR className, LPCWSTR windowName);
+// PostMessageW's way to such a window (WindowSystemHooks::postForeign): true
+// when the window is still listed and the message, one that may cross
+// processes, was sent to its process.
+bool PostForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The class library attaches its window object while the window is made, and
 // drops the wrapper FromHandle made for a window when it goes.

@@ -456,8 +456,8 @@ HDC ProvideWindowDc(HWND hwnd) {
     return hdc;
 }
 
-constexpr WindowSystemHooks kHooks{OnCreated,   OnDestroyed,         OnDefWindowProc, OnPaintPending,
-                                   DisplayIdle, PointerTargetLocked, PaintKeptPicture};
+constexpr WindowSystemHooks kHooks{OnCreated,   OnDestroyed,         OnDefWindowProc,  OnPaintPending,
+                                   DisplayIdle, PointerTargetLocked, PaintKeptPicture, PostForeignWindow};
 
 // Installed when the library loads, before any window can exist.
 struct Installer {

@@ -54,17 +54,35 @@ public:
         close(in[0]);
         close(out[1]);
         _input = in[1];
+        _output = out[0];
         // The helper says "ready" once its window is listed.
-        char buffer[16] = {};
-        _ready = _pid > 0 && read(out[0], buffer, sizeof buffer - 1) > 0 && std::string(buffer) == "ready\n";
-        close(out[0]);
+        _ready = _pid > 0 && NextLine() == "ready";
     }
     ~Helper() {
         if (_pid > 0) Kill();
         if (_input >= 0) close(_input);
+        if (_output >= 0) close(_output);
     }
 
     bool Ready() const { return _ready; }
+    // The helper's next line of output, "" once it has ended.
+    std::string NextLine() {
+        std::string line;
+        char c;
+        while (read(_output, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    // Whether the helper ended by itself, within 5 seconds.
+    bool Ended() {
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
+                _pid = -1;
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
     void Kill() {
         kill(_pid, SIGKILL);
         waitpid(_pid, nullptr, 0);
@@ -81,6 +99,7 @@ public:
 private:
     pid_t _pid = -1;
     int _input = -1;
+    int _output = -1;
     bool _ready = false;
 };
 
@@ -120,6 +139,28 @@ TEST_F(WindowPresenceTest, FindsAWindowOfAnotherProcessWhileThatProcessLives) {
     helper.Kill();
     EXPECT_EQ(FindWindowW(nullptr, L"KVT_GUI_CONSOLE"), nullptr);
     EXPECT_EQ(ListedCount(), 0);  // the dead process's entry was cleared away
+}
+
+// One program asks another to end: WM_CLOSE reaches the window of another
+// process, which then ends by itself; nothing else crosses, and nothing
+// reaches a window whose process died.
+TEST_F(WindowPresenceTest, WmCloseReachesAWindowOfAnotherProcess) {
+    Helper helper(DeviceRoot().Path(), "KVT_TEST_CLASS", "KVT_GUI_CONSOLE");
+    ASSERT_TRUE(helper.Ready());
+    HWND found = FindWindowW(nullptr, L"KVT_GUI_CONSOLE");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(PostMessageW(found, WM_USER, 0, 0), FALSE);
+    EXPECT_EQ(PostMessageW((HWND)((uintptr_t)found + 1), WM_CLOSE, 0, 0), FALSE);  // no such window there
+    EXPECT_EQ(PostMessageW(found, WM_CLOSE, 0, 0), TRUE);
+    EXPECT_EQ(helper.NextLine(), "closed");
+    EXPECT_TRUE(helper.Ended());
+    EXPECT_EQ(PostMessageW(found, WM_CLOSE, 0, 0), FALSE);
+
+    Helper killed(DeviceRoot().Path(), "KVT_TEST_CLASS", "KVT_GUI_CONSOLE");
+    ASSERT_TRUE(killed.Ready());
+    found = FindWindowW(nullptr, L"KVT_GUI_CONSOLE");
+    killed.Kill();
+    EXPECT_EQ(PostMessageW(found, WM_CLOSE, 0, 0), FALSE);
 }
 
 TEST_F(WindowPresenceTest, AnotherProcessesNewTitleReplacesTheOld) {

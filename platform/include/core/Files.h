@@ -12,6 +12,11 @@
 // Deleting or renaming a file that a handle holds without FILE_SHARE_DELETE
 // fails with ERROR_SHARING_VIOLATION, as on the device.
 //
+// Only regular files are opened: a folder, a pipe, a socket or a device node
+// (a drive can hold them, the device's own file systems cannot) fails with
+// ERROR_ACCESS_DENIED, and the open never waits on one (a pipe's open would
+// wait for its other end).
+//
 // Attributes: FILE_ATTRIBUTE_READONLY of a file is its write permission bits
 // (and the layer refuses writes, deletes and overwrites of a read-only file
 // even where the host would allow them). HIDDEN, SYSTEM and ARCHIVE, and
@@ -26,6 +31,7 @@
 #include "core/Types.h"
 
 #include <string>
+#include <string_view>
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -134,11 +140,33 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAva
                          PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 }
 
+// The case folding by which every call here finds a name on disk: two
+// names are one file's when they are equal after folding ("USER_DATA.DB",
+// and "user_data.db" spelt with the long s U+017F, both find "user_data.db").
+// It covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic, one
+// character to one (the sharp s is not "ss"). Code that tells names apart
+// itself, such as a list of files it must never write, compares them this
+// way, so that no spelling it lets through reaches a file it meant to keep.
+WCHAR PlatformFile_FoldCase(WCHAR c);
+// Whether two names (or paths written alike) are equal after folding.
+BOOL PlatformFile_NamesEqual(std::wstring_view a, std::wstring_view b);
+
 // The host path that the device path names, mapped as every call here maps
 // it, for code that hands a path to a library opening files itself (SQLite,
 // TagLib). When the path in the exact case given exists, one stat and no
 // folder listing. FALSE, with GetLastError set, when the path is refused.
 BOOL PlatformFile_HostPath(const std::wstring& devicePath, std::string& hostPath);
+
+// Opens the file a device path names for reading, the way CreateFileW does
+// (a regular file or nothing, never waiting on a pipe or device), for code
+// that hands an open file to a library (TagLib) or reads it itself: a
+// descriptor with blocking reads, close-on-exec, that the caller closes; -1
+// with GetLastError set when the path is refused or names no regular file
+// (ERROR_ACCESS_DENIED). Every file of a removable drive is opened this way
+// or through CreateFileW. `hostPath`, when given, gets the host path opened,
+// for a library that can only open by name: it opens it again just after
+// this check.
+int PlatformFile_OpenForReading(const std::wstring& devicePath, std::string* hostPath = nullptr);
 
 // Keeping a damaged file for a person to look at: renames the host file
 // beside itself to "<name>.damaged-YYYYMMDD-HHMMSS" ("-2", "-3" ... when that

@@ -158,7 +158,8 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 // hwnd NULL posts a thread message to the calling thread; HWND_BROADCAST
 // posts to every top-level window of the process (message-only windows and
-// children excluded).
+// children excluded). A window of another process of the device (found by
+// FindWindowW) takes only WM_CLOSE (gui/Windows.h).
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // On the window's thread: calls the procedure. From another thread: waits
 // until that thread has handled it, handling messages sent to this thread

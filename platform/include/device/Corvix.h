@@ -6,6 +6,11 @@
 //   the safety key is pulled or put back, WM_KEY_BEEP and then WM_KEYDOWN
 //   (wParam key code + 96) for every console key press, WM_KEYDOWN alone for
 //   every auto-repeat, and WM_EARPHONE (wParam 1 plugged in, 0 pulled out).
+//   From Start on, the window's own thread keeps the board's watchdog fed: a
+//   timer of the window sends the console's keep-alive each time that
+//   thread's message loop dispatches it (every 500 ms), so call Start on the
+//   thread that acts on the stop key. A board that gave its console up shows
+//   it in the status word (bit 4, 0x10) until the next keep-alive.
 //   Its owner stops it (Stop, or the destructor) before the window goes.
 // - The machine interfaces, one per machine type, through which programs
 //   drive the machine and read it. They answer at once from the layer's

@@ -48,8 +48,10 @@
 // other processes of the same device root: each top-level window is listed
 // under the device root's system folder while it lives, and the listing of a
 // process that died no longer counts. A window of another process comes back
-// as a handle that only says it exists: IsWindow is FALSE for it and nothing
-// can be sent to it.
+// as a handle that mostly says it exists: IsWindow is FALSE for it and nothing
+// can be sent to it, but WM_CLOSE (no parameters) can be posted to it while
+// it is listed, for one program to ask another to end; other messages may
+// carry pointers and do not cross.
 //
 // Built-in classes, there from the start as on the device: "button", a push
 // button that shows its window text as a caption; a touch released over it

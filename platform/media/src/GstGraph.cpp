@@ -4,6 +4,7 @@
 #include "GstBackends.h"
 #include "GstSupport.h"
 #include "core/Codec.h"
+#include "core/Files.h"
 #include "core/Registry.h"
 #include "core/Sync.h"
 #include "core/internal/DevicePath.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 namespace plat::media {
 namespace {
@@ -264,6 +267,17 @@ GstFlowReturn GstGraph::OnNewSample(GstAppSink* sink, gpointer) {
 
 // ---- building ----
 
+namespace {
+// Whether `path` names a regular file, by the layer's open (which opens
+// nothing else and never waits on a pipe or device). playbin opens files by
+// name only: this is the check just before filesrc opens the file again.
+bool OpensAsRegularFile(const wchar_t* path) {
+    const int fd = PlatformFile_OpenForReading(path);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+}  // namespace
+
 HRESULT GstGraph::Preroll() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -340,7 +354,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* path) {
     }
     std::string host;
     if (!path || !MapDevicePath(path, host)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    if (!g_file_test(host.c_str(), G_FILE_TEST_IS_REGULAR)) {
+    if (!OpensAsRegularFile(path)) {
         Report("no such file", nullptr);
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
@@ -377,7 +391,7 @@ HRESULT GstGraph::AddCaptionFilters() {
 HRESULT GstGraph::AddCaptionSource(const wchar_t* path) {
     if (_captionStage != 1) return VFW_E_WRONG_STATE;
     std::string host;
-    if (!path || !MapDevicePath(path, host) || !g_file_test(host.c_str(), G_FILE_TEST_IS_REGULAR))
+    if (!path || !MapDevicePath(path, host) || !OpensAsRegularFile(path))
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     gchar* uri = gst_filename_to_uri(host.c_str(), nullptr);
     if (!uri) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);

@@ -1,6 +1,7 @@
 // The player's loop sleeps without a period: each test only goes on when
 // the loop woke for what the test did (a datagram, the bus's message, the
 // quit), so a source the loop does not wait on leaves the test hanging.
+#include "PipeReaders.h"
 #include "TestSupport.h"
 #include "TunaraPlayer.h"
 #include "core/Codec.h"
@@ -92,6 +93,22 @@ TEST_F(TunaraLoop, WakesForThePlaybinsMessage) {
     Send(Datagram(0, path));
     EXPECT_EQ(NextLine(), "TUNARA0: play [\\Nand Flash\\noise.wav]");
     EXPECT_EQ(NextLine(), "TUNARA0: cannot play the file");
+}
+
+// A course folder can hold a pipe named like a sound: it is no file to play,
+// and the loop goes on at once (playbin's open would wait on it in the loop).
+TEST_F(TunaraLoop, APipeIsNoFileToPlay) {
+    const std::string pipe = testsupport::MakeHostPipe(_root, "hdd/Qv/a/bell.wav");
+    Send(Datagram(0, plat::ToUtf16LE(L"\\hdd\\Qv\\a\\bell.wav")));
+    std::string played, answer;
+    ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
+                                        [&] {
+                                            played = NextLine();
+                                            answer = NextLine();
+                                        },
+                                        {pipe}));
+    EXPECT_EQ(played, "TUNARA0: play [\\hdd\\Qv\\a\\bell.wav]");
+    EXPECT_EQ(answer, "TUNARA0: no file [\\hdd\\Qv\\a\\bell.wav]");
 }
 
 }  // namespace

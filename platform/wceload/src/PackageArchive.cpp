@@ -2,7 +2,7 @@
 #include "PackageArchive.h"
 
 #include "core/Codec.h"
-#include "core/internal/DevicePath.h"
+#include "core/Files.h"
 
 #include <sodium.h>
 
@@ -28,7 +28,7 @@ void Put(std::string& out, uint64_t value, int bytes) {
 
 std::wstring Folded(std::wstring_view path) {
     std::wstring folded(path);
-    for (wchar_t& c : folded) c = FoldCase(c);
+    for (wchar_t& c : folded) c = PlatformFile_FoldCase(c);
     return folded;
 }
 

@@ -11,8 +11,12 @@
 // or the new one, never a mixture; a staging folder left behind is removed
 // by the next installation or by the update manager's start.
 //
-// An entry that names the users' database ("data\user_data.db") is left out
-// with a line on the debug output; the rest installs.
+// An entry that names the users' data is left out with a line on the debug
+// output, and the rest installs: the databases "data\user_data.db",
+// "data\velmora_config.db" and "data\CustomPrograms.db" with their journals
+// (-journal, -wal, -shm), or a path through one of them or the folder "data"
+// as a file. Names compare as the file layer finds them, and also with
+// trailing dots and blanks dropped, as a volume that strips them would.
 //
 // Exit codes: 0 everything installed; 1 no package named; 2 the package
 // cannot be opened; 3 the package is malformed or an entry fails its check;
@@ -34,6 +38,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace plat;
@@ -42,7 +47,9 @@ namespace {
 
 const wchar_t kInstallFolder[] = L"\\Nand Flash";
 const wchar_t kStaging[] = L"\\Nand Flash.staging";
-const wchar_t kUsersDatabase[] = L"data\\user_data.db";
+const wchar_t kDataFolder[] = L"data";
+const wchar_t* const kUsersDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
+const wchar_t* const kJournalSuffixes[] = {L"", L"-journal", L"-wal", L"-shm"};
 
 enum ExitCode { kInstalled = 0, kUsage, kCannotOpen, kBadPackage, kBadSetup, kCancelled, kFailed };
 
@@ -69,12 +76,9 @@ public:
         if (_fd >= 0) close(_fd);
     }
     bool Open(const std::wstring& devicePath) {
-        std::string host;
         struct stat st;
-        if (!PlatformFile_HostPath(devicePath, host)) return false;
-        // Without O_NONBLOCK the open of a pipe would wait for a writer for ever.
-        _fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (_fd < 0 || fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        _fd = PlatformFile_OpenForReading(devicePath);  // a pipe is refused, never waited on
+        if (_fd < 0 || fstat(_fd, &st) != 0) return false;
         _size = (uint64_t)st.st_size;
         return true;
     }
@@ -163,8 +167,26 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
     return ok;
 }
 
-// The users' database is the machine's own: no package replaces it.
-bool NamesUsersDatabase(const std::wstring& path) { return _wcsicmp(path.c_str(), kUsersDatabase) == 0; }
+// A name as a volume that drops trailing dots and blanks would store it.
+bool SameStoredName(std::wstring_view name, std::wstring_view file) {
+    return PlatformFile_NamesEqual(name.substr(0, name.find_last_not_of(L". ") + 1), file);
+}
+
+bool IsUsersDatabase(std::wstring_view name) {
+    for (const wchar_t* database : kUsersDatabases)
+        for (const wchar_t* suffix : kJournalSuffixes)
+            if (SameStoredName(name, std::wstring(database) + suffix)) return true;
+    return false;
+}
+
+// The users' data is the machine's own: no package replaces or resets it.
+// `path` is relative to the install folder, its parts separated by "\".
+bool NamesUsersData(std::wstring_view path) {
+    const size_t slash = path.find(L'\\');
+    if (!SameStoredName(path.substr(0, slash), kDataFolder)) return false;
+    return slash == std::wstring_view::npos ||
+           IsUsersDatabase(path.substr(slash + 1, path.find(L'\\', slash + 1) - slash - 1));
+}
 
 // Writes one entry into the staging copy, making its folders.
 bool Stage(const pkg::ReadAt& read, const pkg::Entry& e) {
@@ -178,7 +200,11 @@ bool Stage(const pkg::ReadAt& read, const pkg::Entry& e) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     std::string host;
-    return PlatformFile_HostPath(target, host) && Extract(read, e, host);
+    if (!PlatformFile_HostPath(target, host) || !Extract(read, e, host)) return false;
+    // A journal beside a database the package replaces belongs to the old
+    // file: rolled back into the new one, it would damage it.
+    DeleteFileW((target + L"-journal").c_str());
+    return true;
 }
 
 // Makes the staged tree durable, then swaps it in and removes the old one.
@@ -187,8 +213,8 @@ bool Install(const pkg::ReadAt& read, const pkg::Package& package) {
     if (!CopyTree(kInstallFolder, kStaging)) return false;
     for (const pkg::Entry& e : package.entries) {
         if (e.flags & pkg::kSetupLibrary) continue;
-        if (NamesUsersDatabase(e.path)) {
-            Say(L"Refused " + e.path + L": a package never replaces the users' database.");
+        if (NamesUsersData(e.path)) {
+            Say(L"Refused " + e.path + L": a package never replaces the users' data.");
             continue;
         }
         if (!Stage(read, e)) {

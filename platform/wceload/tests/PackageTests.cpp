@@ -16,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 extern char** environ;
@@ -237,19 +239,61 @@ TEST_F(Installer, RefusesWithoutTouchingTheFlashFolder) {
     }
 }
 
-TEST_F(Installer, NeverReplacesTheUsersDatabase) {
-    const std::string package =
-        Package(root.HostPath("build"), {{L"RQ773.exe", "new console", 0},
-                                         {L"Data\\User_Data.db", "the maker's users", 0},
-                                         {L"data\\velmora_config.db", "settings", 0},
-                                         {L"Setup.dll", ReadAll(WCELOAD_SETUP_LIBRARY), pkg::kSetupLibrary}});
-    root.WriteHostFile("hdd/Velmora.vpk", package);
-    root.WriteHostFile("Nand Flash/data/user_data.db", "users");
-    EXPECT_EQ(Run(Arguments("\\hdd\\Velmora.vpk")), 0);
-    EXPECT_EQ(root.ReadHostFile("Nand Flash/data/user_data.db"), "users");
-    EXPECT_EQ(root.ReadHostFile("Nand Flash/RQ773.exe"), "new console");  // the rest installs
-    EXPECT_EQ(root.ReadHostFile("Nand Flash/data/velmora_config.db"), "settings");
-    EXPECT_NE(Output().find("Refused Data\\User_Data.db"), std::string::npos) << Output();
+// However an entry spells them, no package replaces the users' databases
+// or puts a journal beside them (SQLite would roll it into the database);
+// the entry is left out and the rest installs, the software's programs
+// database beside them too. An entry the package format refuses ("/",
+// "..") refuses the whole package.
+TEST_F(Installer, NeverReplacesTheUsersData) {
+    const std::map<std::string, std::string> data = {
+        {"user_data.db", "users"}, {"velmora_config.db", "settings"}, {"CustomPrograms.db", "programs"}};
+    struct Case {
+        const wchar_t* entry;
+        int exitCode;
+    } cases[] = {
+        {L"data\\user_data.db", 0},
+        {L"Data\\User_Data.db", 0},
+        {L"DATA\\VELMORA_CONFIG.DB", 0},
+        {L"data\\customprograms.DB", 0},
+        {L"data\\u\u017Fer_data.db", 0},  // the long s, which the file layer folds to "s"
+        {L"data\\Cu\u017FtomPrograms.db", 0},
+        {L"data\\user_data.db-journal", 0},
+        {L"data\\velmora_config.db-wal", 0},
+        {L"data\\CustomPrograms.db-shm", 0},
+        {L"data\\velmora_config.db.", 0},  // a volume that strips trailing dots and blanks
+        {L"data\\CustomPrograms.db ", 0},
+        {L"data.\\user_data.db", 0},
+        {L"data", 0},  // the folder, as a file
+        {L"data/user_data.db", 3},
+        {L"data\\..\\data\\velmora_config.db", 3},
+    };
+    const std::string setup = ReadAll(WCELOAD_SETUP_LIBRARY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.entry));
+        fs::remove_all(root.HostPath("Nand Flash/data"));
+        for (const auto& [name, content] : data) root.WriteHostFile("Nand Flash/data/" + name, content);
+        root.WriteHostFile("hdd/Velmora.vpk",
+                           Package(root.HostPath("build"), {{c.entry, "the maker's", 0},
+                                                            {L"data\\VelmoraPrograms.db", "newer programs", 0},
+                                                            {L"Setup.dll", setup, pkg::kSetupLibrary}}));
+        fs::remove_all(root.HostPath("build"));
+        EXPECT_EQ(Run(Arguments("\\hdd\\Velmora.vpk")), c.exitCode);
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root.HostPath("Nand Flash/data")))
+            names.insert(entry.path().filename().string());
+        std::set<std::string> expected;
+        for (const auto& [name, content] : data) {
+            EXPECT_EQ(root.ReadHostFile("Nand Flash/data/" + name), content);
+            expected.insert(name);
+        }
+        if (c.exitCode == 0) {
+            EXPECT_EQ(root.ReadHostFile("Nand Flash/data/VelmoraPrograms.db"), "newer programs");
+            expected.insert("VelmoraPrograms.db");
+            EXPECT_NE(Output().find("Refused " + ToUtf8(c.entry) + ":"), std::string::npos) << Output();
+        }
+        EXPECT_EQ(names, expected);  // no journal or other spelling beside them
+        EXPECT_FALSE(fs::exists(root.HostPath("Nand Flash/data.")));
+    }
 }
 
 // The open of a pipe would wait for a writer for ever.

@@ -33,6 +33,7 @@ protected:
     Packager() {
         root.WriteHostFile("Nand Flash/sounds/beep.wav", "beep");
         root.WriteHostFile("Nand Flash/data/users.db", "users");
+        root.WriteHostFile("Nand Flash/data/VelmoraPrograms.db", "programs");
         root.WriteHostFile("Nand Flash/RegCalibrate.dat", "calibration");
         root.WriteHostFile("Nand Flash/SoftwareMemory.log", "log");
         fs::copy_file("/proc/self/exe", root.HostPath("Nand Flash/RQ773.exe"));
@@ -81,7 +82,9 @@ TEST_F(Packager, TheConsolePackageCarriesTheSoftwareStampedButNotTheMachinesData
     ASSERT_TRUE(plat::pkg::VerifyContents(read, package, error)) << error;
     std::set<std::wstring> paths;
     for (const auto& e : package.entries) paths.insert(e.path);
-    EXPECT_EQ(paths, (std::set<std::wstring>{L"RQ773.exe", L"qorsa.exe", L"sounds\\beep.wav", L"Setup.dll"}));
+    // Of the data, only the named programs: they are the software's.
+    EXPECT_EQ(paths, (std::set<std::wstring>{L"RQ773.exe", L"qorsa.exe", L"sounds\\beep.wav",
+                                             L"data\\VelmoraPrograms.db", L"Setup.dll"}));
     EXPECT_EQ(package.Setup().path, L"Setup.dll");
     for (const auto& e : package.entries)
         if (e.path == L"RQ773.exe") {

@@ -3,8 +3,10 @@
 #include "ConsoleWnd.h"
 
 #include "ConsolePages.h"
+#include "ProcessEntry.h"
 #include "core/Files.h"
 #include "core/Registry.h"
+#include "core/Time.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -144,6 +146,27 @@ void CConsoleWnd::StopKey() {
     MOTLINK_ClearKeyRepeat();
     _returnPage = 0;
     ShowResultOrGoBack();
+}
+
+LRESULT CConsoleWnd::OnEndRequest(WPARAM, LPARAM) {
+    if (_endRequested) return 0;
+    _endRequested = true;
+    _endRequestedAt = GetTickCount();
+    if (_mode == kModeWorkout) StopKey();
+    StopMachine();
+    SetTimer(TIMER_END_AT_REST, kEndAtRestPollMs, nullptr);
+    EndWhenAtRest();
+    return 0;
+}
+
+void CConsoleWnd::EndWhenAtRest() {
+    unsigned short speed = 0;
+    // A speed that cannot be read counts as a belt that still turns.
+    const bool atRest =
+        _systemSettings.GetMachineType() != MACHINE_TREADMILL || (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0);
+    if (!atRest && GetTickCount() - _endRequestedAt < kEndAtRestLimitMs) return;
+    KillTimer(TIMER_END_AT_REST);
+    PostQuitMessage(kExitEndedOnRequest);
 }
 
 void CConsoleWnd::StopMachine() {

@@ -1,9 +1,12 @@
 // The treadmill's safety key: the hardware status word, the workout it
-// stops, the notice on the pages and the hold-off after the key is back.
+// stops, the notice on the pages and the hold-off after the key is back;
+// and the belt the motor board stopped on its own, which ends the workout
+// as the key does.
 #include "ConsoleWnd.h"
 
 #include "ConsolePages.h"
 #include "device/MOTLINK.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "settings/SystemSettings.h"
@@ -19,6 +22,9 @@ constexpr ConsolePage kNoticePages[] = {kHomePage,      kCustomProgramsPage,  kL
 // The status word tells of the key only when its high byte is this mark.
 constexpr unsigned kStatusValidMark = 0xAA;
 constexpr unsigned kSafetyKeyInBit = 0x08;
+// Set while the motor board's watchdog has given the console up: the board
+// stopped the belt because this thread's keep-alive did not come.
+constexpr unsigned kConsoleLostBit = 0x10;
 // No treadmill workout may begin for this long after the key is back.
 constexpr UINT kSafetyHoldOffMs = 10000;
 // The repeat the board keeps for the keys while no workout runs.
@@ -39,6 +45,7 @@ LRESULT CConsoleWnd::OnSafetyKey(WPARAM status, LPARAM) {
     const bool keyIn = (word & kSafetyKeyInBit) != 0;
     if (!keyIn && !_safetyKeyOut) SafetyKeyRemoved();
     else if (keyIn && _safetyKeyOut) SafetyKeyBack();
+    if (word & kConsoleLostBit) BoardGaveConsoleUp();
     return 0;
 }
 
@@ -64,10 +71,31 @@ void CConsoleWnd::SafetyKeyBack() {
     _safetyKeyOut = false;
     SetSafetyKeyOut(false);
     _linkThread.SetSafetyStatus(false);
-    if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
-        ActiveMediaController().PostMessage(WM_MEDIA_PAUSE, 0, 0);
-        LeaveWorkoutPage();
-        MOTLINK_SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
-        ShowResultOrGoBack();
-    }
+    if (_currentPage && _currentPage == _pages[kWorkoutPage]) LeaveEndedWorkout();
+}
+
+void CConsoleWnd::LeaveEndedWorkout() {
+    ActiveMediaController().PostMessage(WM_MEDIA_PAUSE, 0, 0);
+    LeaveWorkoutPage();
+    MOTLINK_SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
+    ShowResultOrGoBack();
+}
+
+// This thread was stuck for longer than the board's watchdog allows, and the
+// board stopped the belt while the program thread went on counting the
+// workout. The workout ends as the safety key ends it (stopped and saved,
+// the belt held at rest) and, the key being in, goes straight to its result
+// under the safety-key notice, which stays until it is closed. With the key
+// out the key's own handling has already ended the workout.
+void CConsoleWnd::BoardGaveConsoleUp() {
+    if (_safetyKeyOut || !_currentPage || _currentPage != _pages[kWorkoutPage]) return;
+    _startBlocked = true;
+    EndRunningProgram(false);
+    MOTLINK_SetSpeed(0);
+    LeaveEndedWorkout();
+    if (!g_pageShared._messagePopup) return;
+    // The notice shows over the screen as it is: the page that now shows
+    // paints first, not the workout page it replaced.
+    if (_currentPage) _currentPage->UpdateWindow();
+    g_pageShared._messagePopup->ShowIds(kSafetyKeyTitleId, kSafetyKeyMessageId, false, false);
 }

@@ -49,6 +49,7 @@ void CConsoleWnd::OnTimer(UINT_PTR id) {
         _startHoldOff = false;
         break;
     case TIMER_NIGHTLY: NightlyTick(); break;
+    case TIMER_END_AT_REST: EndWhenAtRest(); break;
     default: break;
     }
 }

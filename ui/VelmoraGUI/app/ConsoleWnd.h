@@ -60,10 +60,15 @@ constexpr UINT_PTR TIMER_VANDERO_POLL = 220;    // the Vandero link, once a seco
 constexpr UINT_PTR TIMER_SAFETY_HOLDOFF = 234;  // 10 s after the safety key came back
 constexpr UINT_PTR TIMER_HW_STATUS = 236;       // hardware status, media connections and the Wi-Fi status, every second
 constexpr UINT_PTR TIMER_NIGHTLY = 247;         // Wi-Fi standby's end and the nightly restart, every 5 s
+constexpr UINT_PTR TIMER_END_AT_REST = 250;     // asked to end: whether the machine is at rest, every 100 ms
 constexpr UINT kIdleReturnMs = 120000;
 constexpr UINT kStandbyMs = 900000;
 constexpr UINT kHardwareStatusMs = 1000;
 constexpr UINT kNightlyMs = 5000;
+constexpr UINT kEndAtRestPollMs = 100;
+// How long a console asked to end waits for its belt to stand: a belt at top
+// speed runs down within this.
+constexpr DWORD kEndAtRestLimitMs = 10000;
 
 // The USB drive's folder on the device.
 constexpr const wchar_t* kUsbDriveFolder = L"\\hdd";
@@ -243,6 +248,13 @@ private:
     void ActOnKey(int key);
     bool KeyAllowed();
     void StopKey();
+    // WM_CLOSE: another program of the device (the update manager, before it
+    // installs) asks the console to end. A running workout is stopped and
+    // saved as by the stop key and the machine brought to rest; once the belt
+    // stands (at most kEndAtRestLimitMs) the message loop ends with
+    // kExitEndedOnRequest. No workout starts meanwhile.
+    afx_msg LRESULT OnEndRequest(WPARAM, LPARAM);
+    void EndWhenAtRest();
     // The machine of the machine type at rest, as a workout's end leaves it.
     void StopMachine();
     // The platform's touch calibration, saved when it was made: console key
@@ -261,6 +273,11 @@ private:
     afx_msg LRESULT OnSafetyKey(WPARAM status, LPARAM);
     void SafetyKeyRemoved();
     void SafetyKeyBack();
+    // The motor board stopped the belt on its own: its watchdog heard no
+    // keep-alive from this thread for too long.
+    void BoardGaveConsoleUp();
+    // The workout page, whose program has ended, gives way to the result.
+    void LeaveEndedWorkout();
 
     // ---- timers (ConsoleTimers.cpp) ----
     afx_msg void OnTimer(UINT_PTR id);
@@ -352,6 +369,8 @@ private:
     bool _safetyKeyOut;
     bool _vanderoWorkout;
     bool _startHoldOff;
+    bool _endRequested = false;
+    DWORD _endRequestedAt = 0;  // on the one clock
     KVTWifiInterface _wifiClient;
     // A copy of the stored workout being repeated: the saved programs read
     // it on their thread while the user page may load another.

@@ -105,7 +105,8 @@ IProgram* CConsoleWnd::ProgramForNumber(int number) {
 // ---- the start ----
 
 LRESULT CConsoleWnd::OnWorkoutBegin(WPARAM settings, LPARAM) {
-    if (!settings) return 0;
+    // A console asked to end starts nothing.
+    if (!settings || _endRequested) return 0;
     if (TreadmillRefusesStart()) {
         PlayKeyBeep();
         return 0;

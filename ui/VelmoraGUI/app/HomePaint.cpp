@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kOutOfOrderDim = 0.5;
-constexpr int kJapanese = 7;
 // Caption styles: button 0, then buttons 1-6 on the 10-inch screen.
 constexpr int kQuickStartStyle = 1, kProgramStyle = 3;
 constexpr int kJapaneseLargeQuickStartStyle = 27;
@@ -47,7 +46,7 @@ void CHomeScreen::PaintOutOfOrder(HDC dc) {
 }
 
 void CHomeScreen::ApplyCaptionStyles() {
-    const bool japanese = _systemSettings.GetLanguage() == kJapanese;
+    const bool japanese = _systemSettings.GetLanguage() == LANGUAGE_JAPANESE;
     const bool large = CSystemSettings::IsLargeScreen();
     int quickStart = kQuickStartStyle, programs = kProgramStyle;
     if (japanese) {

@@ -110,7 +110,7 @@ CHomeScreen::CHomeScreen(CWnd* parent)
     for (const wchar_t* root : {L"\\Nand\\Demo", L"\\Storage Card\\Demo"}) ScanVideoFolder(root, _demoList);
     for (const wchar_t* root : {L"\\Nand\\Qv", L"\\Storage Card\\Qv"}) ScanVideoFolder(root, _courseVideoList);
     _outOfOrder.SetBoundingRect(kOutOfOrderMargin, kOutOfOrderMargin, GetWidth() - kOutOfOrderMargin,
-                                GetHeight() - kOutOfOrderMargin, 9, 16 | 2);
+                                GetHeight() - kOutOfOrderMargin, kAnchorLeftTop, kTextCentreMiddle);
 }
 
 // A demo still playing ends with the page: its thread reports to this window.

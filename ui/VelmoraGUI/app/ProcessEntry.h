@@ -7,12 +7,18 @@
 // everything else is dispatched as it is (no TranslateMessage, so there are
 // no WM_CHAR messages). After the loop the main window goes (its workers
 // stopped and joined), then the course engine's audio players that it
-// started, and the quit message's wParam is the exit code. No
-// code of the console posts WM_QUIT; the program's main does, on SIGTERM or
-// SIGINT, and the display does when its window is closed.
+// started, and the quit message's wParam is the exit code. The program's
+// main posts WM_QUIT on SIGTERM or SIGINT, the display when its window is
+// closed (0: the device is switched off), and the main window when another
+// program of the device asks it to end (kExitEndedOnRequest: the device
+// stays on).
 #pragma once
 
 #include "core/Messages.h"
+
+// The exit code of a console that another program asked to end (WM_CLOSE to
+// its main window).
+constexpr int kExitEndedOnRequest = 3;
 
 // Count of cloud replies "No response from KORA" while no cloud host is
 // known; 0 at start-up. GUI thread.

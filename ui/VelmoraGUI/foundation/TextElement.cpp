@@ -15,10 +15,10 @@ constexpr int kLastCharacterBreakingLanguage = 8;
 // DT_CALCRECT of a middle-aligned rect-mode text starts from a box this high.
 constexpr int kMiddleProbeHeight = 20;
 
-UINT HorizontalFormat(int textAlignment) {
-    if (textAlignment & kAlignLeft) return 0;
-    if (textAlignment & kAlignCentre) return DT_CENTER;
-    if (textAlignment & kAlignRight) return DT_RIGHT;
+UINT HorizontalFormat(TextAlignment textAlignment) {
+    if (HasBit(textAlignment, kAlignLeft)) return 0;
+    if (HasBit(textAlignment, kAlignCentre)) return DT_CENTER;
+    if (HasBit(textAlignment, kAlignRight)) return DT_RIGHT;
     return 0;
 }
 
@@ -261,7 +261,7 @@ void CTextElement::SetRows(const std::vector<std::wstring>& rows) {
 
 void CTextElement::SetTextStyle(CTextStyle* style) { _textStyle = style; }
 
-void CTextElement::SetPosition(int x, int y, int anchorAlignment, int textAlignment) {
+void CTextElement::SetPosition(int x, int y, Anchor anchorAlignment, TextAlignment textAlignment) {
     _anchorX = x;
     _anchorY = y;
     _anchorAlignment = anchorAlignment;
@@ -269,8 +269,8 @@ void CTextElement::SetPosition(int x, int y, int anchorAlignment, int textAlignm
     Layout();
 }
 
-void CTextElement::SetBoundingRect(int left, int top, int right, int bottom, int anchorAlignment,
-                                   int textAlignment) {
+void CTextElement::SetBoundingRect(int left, int top, int right, int bottom, Anchor anchorAlignment,
+                                   TextAlignment textAlignment) {
     _boundingRect = RECT{left, top, right, bottom};
     _anchorAlignment = anchorAlignment;
     _textAlignment = textAlignment;
@@ -294,10 +294,10 @@ void CTextElement::Measure(HDC dc) {
 void CTextElement::Layout() {
     int w = _measuredSize.cx, h = _measuredSize.cy;
     int left = _anchorX, top = _anchorY;
-    if (_anchorAlignment & kAnchorCentre) left = _anchorX - w / 2;
-    else if (_anchorAlignment & kAnchorRight) left = _anchorX - w;
-    if (_anchorAlignment & kAnchorMiddle) top = _anchorY - h / 2;
-    else if (_anchorAlignment & kAnchorBottom) top = _anchorY - h;
+    if (HasBit(_anchorAlignment, kAnchorCentre)) left = _anchorX - w / 2;
+    else if (HasBit(_anchorAlignment, kAnchorRight)) left = _anchorX - w;
+    if (HasBit(_anchorAlignment, kAnchorMiddle)) top = _anchorY - h / 2;
+    else if (HasBit(_anchorAlignment, kAnchorBottom)) top = _anchorY - h;
     _textRect = RECT{left, top, left + w, top + h};
 }
 
@@ -363,15 +363,15 @@ RECT* CTextElement::DrawAtPoint(RECT* out, HDC dc, int dx, int dy) {
     *out = _textRect;
     UINT format = _singleLine ? DT_SINGLELINE | DT_VCENTER : DT_WORDBREAK | DT_NOCLIP;
     format |= HorizontalFormat(_textAlignment);
-    if (!(_textAlignment & kAlignTop)) {
-        if (_textAlignment & kAlignMiddle) format |= DT_VCENTER;
-        else if (_textAlignment & kAlignBottom) format |= DT_BOTTOM;
+    if (!HasBit(_textAlignment, kAlignTop)) {
+        if (HasBit(_textAlignment, kAlignMiddle)) format |= DT_VCENTER;
+        else if (HasBit(_textAlignment, kAlignBottom)) format |= DT_BOTTOM;
     }
     if (_textStyle) _textStyle->Select(dc);
     Offset(out, dx, dy);
     int lines = 1 + CountNewlines(_text);
     int h = out->bottom - out->top;
-    if ((_textAlignment & kAlignMiddle) && lines > 1)
+    if (HasBit(_textAlignment, kAlignMiddle) && lines > 1)
         Offset(out, 0, lines % 2 == 0 ? h / 2 - (h * lines) / 2 : -((lines - 1) / 2) * h);
     size_t start = 0;
     for (int line = 0; line < lines; ++line) {
@@ -403,7 +403,7 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
         if (_textStyle) _textStyle->Restore(dc);
         return out;
     }
-    if (_textAlignment & kAlignMiddle) {
+    if (HasBit(_textAlignment, kAlignMiddle)) {
         RECT probe{out->left, out->top, out->right, out->top + kMiddleProbeHeight};
         DrawTextW(dc, text.c_str(), (int)text.size(), &probe, format | DT_CALCRECT);
         int textHeight = probe.bottom - probe.top;
@@ -411,7 +411,7 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
         out->top += shift;
         out->bottom = out->top + textHeight;
     }
-    if (_singleLine && (_textAlignment & kAlignMiddle)) {
+    if (_singleLine && HasBit(_textAlignment, kAlignMiddle)) {
         // Placed as centred in its cell, clipped by the box below it: the
         // cell of the Chinese and Japanese faces is only their em, and the
         // Latin descenders and the ideographs' edges pass it.
@@ -426,7 +426,7 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
 
 void CTextElement::DrawRowsApart(HDC dc, const std::vector<std::wstring>& rows, UINT format, RECT* out) {
     const int textHeight = (int)rows.size() * _rowPitch;
-    if (_textAlignment & kAlignMiddle) out->top += (out->bottom - out->top) / 2 - textHeight / 2;
+    if (HasBit(_textAlignment, kAlignMiddle)) out->top += (out->bottom - out->top) / 2 - textHeight / 2;
     out->bottom = out->top + textHeight;
     const int lineHeight = CalcHeight(dc, std::wstring(), out->right - out->left, 0);
     RECT row{out->left, out->top + (_rowPitch - lineHeight) / 2, out->right, 0};

@@ -11,51 +11,24 @@
 // rows (SetRows) is drawn a row to each of its lines and never broken again,
 // so that rows taken from GetRows stay the rows they were.
 //
-// Flags (named below): the text alignment is one horizontal bit (kAlignLeft,
-// kAlignCentre, kAlignRight) with one vertical bit (kAlignTop, kAlignMiddle,
-// kAlignBottom), default kTextLeftBottom; the anchor alignment says which
-// point of the text lies on the anchor, one of kAnchorLeft, kAnchorCentre,
-// kAnchorRight with one of kAnchorTop, kAnchorMiddle, kAnchorBottom, default
-// kAnchorLeftTop. The two sets use different bits for the same side.
+// Placement (TextAlignment and Anchor, layout/LayoutMetrics.h): the text
+// alignment is one horizontal bit (kAlignLeft, kAlignCentre, kAlignRight)
+// with one vertical bit (kAlignTop, kAlignMiddle, kAlignBottom), default
+// kTextLeftBottom; the anchor says which point of the text lies on the
+// anchor point, one of kAnchorLeft, kAnchorCentre, kAnchorRight with one of
+// kAnchorTop, kAnchorMiddle, kAnchorBottom, default kAnchorLeftTop.
 //
 // Every element is listed in g_textElements from construction to
 // destruction, so ReloadAllTexts reaches exactly the living ones. GUI thread.
 #pragma once
 
+#include "foundation/layout/LayoutMetrics.h"
 #include "gui/GdiText.h"
 
 #include <string>
 #include <vector>
 
 class CTextStyle;
-
-// Text alignment bits.
-constexpr int kAlignTop = 1, kAlignMiddle = 2, kAlignBottom = 4;
-constexpr int kAlignLeft = 8, kAlignCentre = 16, kAlignRight = 32;
-// Text alignments in use.
-constexpr int kTextLeftTop = kAlignLeft | kAlignTop;
-constexpr int kTextLeftMiddle = kAlignLeft | kAlignMiddle;
-constexpr int kTextLeftBottom = kAlignLeft | kAlignBottom;
-constexpr int kTextCentreTop = kAlignCentre | kAlignTop;
-constexpr int kTextCentreMiddle = kAlignCentre | kAlignMiddle;
-constexpr int kTextCentreBottom = kAlignCentre | kAlignBottom;
-constexpr int kTextRightTop = kAlignRight | kAlignTop;
-constexpr int kTextRightMiddle = kAlignRight | kAlignMiddle;
-constexpr int kTextRightBottom = kAlignRight | kAlignBottom;
-
-// Anchor alignment bits: the point of the text that lies on the anchor.
-constexpr int kAnchorLeft = 1, kAnchorCentre = 2, kAnchorRight = 4;
-constexpr int kAnchorTop = 8, kAnchorMiddle = 16, kAnchorBottom = 32;
-// Anchor alignments in use.
-constexpr int kAnchorLeftTop = kAnchorLeft | kAnchorTop;
-constexpr int kAnchorCentreTop = kAnchorCentre | kAnchorTop;
-constexpr int kAnchorRightTop = kAnchorRight | kAnchorTop;
-constexpr int kAnchorLeftMiddle = kAnchorLeft | kAnchorMiddle;
-constexpr int kAnchorCentreMiddle = kAnchorCentre | kAnchorMiddle;
-constexpr int kAnchorRightMiddle = kAnchorRight | kAnchorMiddle;
-constexpr int kAnchorLeftBottom = kAnchorLeft | kAnchorBottom;
-constexpr int kAnchorCentreBottom = kAnchorCentre | kAnchorBottom;
-constexpr int kAnchorRightBottom = kAnchorRight | kAnchorBottom;
 
 class CTextElement {
 public:
@@ -78,9 +51,9 @@ public:
     void SetRows(const std::vector<std::wstring>& rows);
     void SetTextStyle(CTextStyle* style);
     // Point mode: the anchor and both alignments, then Layout.
-    void SetPosition(int x, int y, int anchorAlignment, int textAlignment);
+    void SetPosition(int x, int y, Anchor anchorAlignment, TextAlignment textAlignment);
     // Rect mode from now on.
-    void SetBoundingRect(int left, int top, int right, int bottom, int anchorAlignment, int textAlignment);
+    void SetBoundingRect(int left, int top, int right, int bottom, Anchor anchorAlignment, TextAlignment textAlignment);
 
     std::wstring GetText() const { return _text; }
     int GetStringId() const { return _stringId; }
@@ -128,10 +101,10 @@ private:
     int _stringId;
     RECT _textRect;
     CTextStyle* _textStyle;
-    int _textAlignment;
+    TextAlignment _textAlignment;
     int _anchorX;
     int _anchorY;
-    int _anchorAlignment;
+    Anchor _anchorAlignment;
     std::wstring _text;
     COLORREF _colour;
     SIZE _measuredSize;

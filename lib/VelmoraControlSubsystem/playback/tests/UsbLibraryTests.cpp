@@ -1,5 +1,6 @@
 // The USB media library: the scan, the tags and the category trees.
 #include "MediaFixture.h"
+#include "PipeReaders.h"
 #include "TestDrive.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -96,19 +99,23 @@ TEST_F(UsbLibraryTest, ScanBuildsSongsVideosAndCategories) {
     EXPECT_EQ(Names(nodes.album), (std::vector<std::wstring>{L"ALBUM", L"First", L"Second", L"Third"}));
     EXPECT_EQ(Names(nodes.genre), (std::vector<std::wstring>{L"GENRE", L"Pop", L"Rock"}));
 
-    // "First" sits only under Bob, who brought it; under "GENRE" each artist has its own.
+    // "First" holds both artists' songs; each artist has an album node of its
+    // own with its own songs, as under "GENRE".
     auto* ann = nodes.artist->GetChild(L"Ann");
     auto* bob = nodes.artist->GetChild(L"Bob");
-    EXPECT_EQ(Names(ann), (std::vector<std::wstring>{L"Third"}));
+    EXPECT_EQ(Names(ann), (std::vector<std::wstring>{L"First", L"Third"}));
     EXPECT_EQ(Names(bob), (std::vector<std::wstring>{L"First", L"Second"}));
+    EXPECT_EQ(Names(ann->GetChild(L"First")), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+    EXPECT_EQ(Names(bob->GetChild(L"First")), (std::vector<std::wstring>{L"Gamma"}));
     // Songs enter an album in the order the scan met them (path order).
     EXPECT_EQ(Names(nodes.album->GetChild(L"First")), (std::vector<std::wstring>{L"Gamma", L"Alpha", L"Beta"}));
     EXPECT_EQ(Names(nodes.genre->GetChild(L"Rock")->GetChild(L"Ann")), (std::vector<std::wstring>{L"First", L"Third"}));
     EXPECT_EQ(Names(nodes.genre->GetChild(L"Rock")->GetChild(L"Ann")->GetChild(L"First")),
               (std::vector<std::wstring>{L"Alpha", L"Beta"}));
 
+    // In "SONGS", its album, its artist's album and its genre's.
     auto* alpha = static_cast<MP3Node*>(nodes.songs->Child(1));
-    EXPECT_EQ(alpha->_refCount, 3);
+    EXPECT_EQ(alpha->_refCount, 4);
     EXPECT_EQ(alpha->_path, L"\\hdd\\Rock\\a.mp3");
     EXPECT_EQ(alpha->_length, 3);
     EXPECT_EQ(alpha->_artist, L"Ann");
@@ -118,6 +125,66 @@ TEST_F(UsbLibraryTest, ScanBuildsSongsVideosAndCategories) {
     EXPECT_EQ(untagged->_genre, L"GENRE");
     // Videos get tags but no category entries.
     EXPECT_EQ(nodes.video->Child(1)->_refCount, 1);
+}
+
+// A drive with tagged and untagged MP3 and OGG songs, list by list: a song
+// without an artist stands under the "ARTIST" key and under no artist that
+// shares its album (here the "ALBUM" key of songs without an album).
+TEST_F(UsbLibraryTest, EachListHoldsItsOwnSongsWhateverTheirTags) {
+    const std::string ogg = testmedia::Make("song", "ogg", testmedia::Tone(3) + "-c:a libvorbis");
+    const std::string mp3 = testdrive::BaseMp3();
+    ASSERT_FALSE(ogg.empty());
+    const struct {
+        const std::string& base;
+        const char* path;
+        Tags tags;
+    } files[] = {
+        {mp3, "Tester & Co/a.mp3", {"Alpha", "Tester & Co", "", "Rock"}},
+        {ogg, "Tester & Co/b.ogg", {"Bravo", "Tester & Co", "Live", "Rock"}},
+        {ogg, "misc/c.ogg", {"Charlie", "", "", ""}},
+        {mp3, "misc/d.mp3", {"Delta", "Other", "Live", "Pop"}},
+        {ogg, "misc/plain.ogg", {}},
+        {mp3, "misc/untagged.mp3", {}},
+    };
+    for (const auto& f : files) ASSERT_TRUE(testdrive::AddTagged(f.base, Drive(f.path), f.tags)) << f.path;
+    Scan();
+    using List = std::vector<std::wstring>;
+    auto at = [](TreeNodeUSB* node, std::initializer_list<const wchar_t*> path) {
+        for (const wchar_t* name : path) node = node ? node->GetChild(name) : nullptr;
+        return node;
+    };
+    const struct {
+        TreeNodeUSB* node;
+        List names;
+    } lists[] = {
+        {nodes.songs, {L"SHUFFLE SONGS", L"Alpha", L"Bravo", L"Charlie", L"Delta", L"plain", L"untagged"}},
+        {nodes.artist, {L"ARTIST", L"Other", L"Tester & Co"}},
+        {at(nodes.artist, {L"ARTIST"}), {L"ALBUM"}},
+        {at(nodes.artist, {L"ARTIST", L"ALBUM"}), {L"Charlie", L"plain", L"untagged"}},
+        {at(nodes.artist, {L"Tester & Co"}), {L"ALBUM", L"Live"}},
+        {at(nodes.artist, {L"Tester & Co", L"ALBUM"}), {L"Alpha"}},
+        {at(nodes.artist, {L"Tester & Co", L"Live"}), {L"Bravo"}},
+        {at(nodes.artist, {L"Other", L"Live"}), {L"Delta"}},
+        {nodes.album, {L"ALBUM", L"Live"}},
+        {at(nodes.album, {L"ALBUM"}), {L"Alpha", L"Charlie", L"plain", L"untagged"}},
+        {at(nodes.album, {L"Live"}), {L"Bravo", L"Delta"}},
+        {nodes.genre, {L"GENRE", L"Pop", L"Rock"}},
+        {at(nodes.genre, {L"GENRE", L"ARTIST", L"ALBUM"}), {L"Charlie", L"plain", L"untagged"}},
+        {at(nodes.genre, {L"Rock"}), {L"Tester & Co"}},
+        {at(nodes.genre, {L"Rock", L"Tester & Co"}), {L"ALBUM", L"Live"}},
+        {at(nodes.genre, {L"Pop", L"Other", L"Live"}), {L"Delta"}},
+    };
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        ASSERT_NE(lists[i].node, nullptr) << "list " << i;
+        EXPECT_EQ(Names(lists[i].node), lists[i].names) << "list " << i;
+    }
+    auto* charlie = static_cast<MP3Node*>(nodes.songs->GetChild(L"Charlie"));
+    ASSERT_NE(charlie, nullptr);
+    EXPECT_EQ(charlie->_path, L"\\hdd\\misc\\c.ogg");
+    EXPECT_EQ(charlie->_length, 3);
+    EXPECT_EQ(charlie->_artist, L"ARTIST");
+    EXPECT_EQ(charlie->_album, L"ALBUM");
+    EXPECT_EQ(charlie->_genre, L"GENRE");
 }
 
 TEST_F(UsbLibraryTest, OneSongHasNoShuffleEntryAndAnEmptyDriveNone) {
@@ -186,6 +253,30 @@ TEST_F(UsbLibraryTest, PlayableFilesAreListedWithTheirLengths) {
     ASSERT_EQ(Names(nodes.video), (std::vector<std::wstring>{L"SHUFFLE VIDEOS", L"clip", L"silent"}));
     EXPECT_EQ(static_cast<MP3Node*>(nodes.video->Child(1))->_length, 2);
     EXPECT_EQ(static_cast<MP3Node*>(nodes.video->Child(2))->_length, -1);
+}
+
+// A drive can hold a pipe named like a song or a video. Its tags are not
+// read (TagLib would wait on it for ever, and the scan with it): it keeps
+// its stem and no length, so the song is not listed.
+TEST_F(UsbLibraryTest, APipeNamedLikeASongOrAVideoIsNotWaitedOn) {
+    const std::vector<std::string> pipes = {testsupport::MakeHostPipe(root, "hdd/music/pipe.mp3"),
+                                            testsupport::MakeHostPipe(root, "hdd/clip.mp4")};
+    auto* song = new MP3Node(L"\\hdd\\music\\pipe.mp3", USB_NODE_SONG, nodes.songs, false, false);
+    auto* clip = new MP3Node(L"\\hdd\\clip.mp4", USB_NODE_VIDEO, nodes.video, false, false);
+    bool songListed = true, clipRead = false;
+    ASSERT_TRUE(testsupport::EndsWithin(
+        std::chrono::seconds(5),
+        [&] {
+            songListed = ParseID3Tags(nodes, song, false);
+            clipRead = ParseID3Tags(nodes, clip, true);
+        },
+        pipes));
+    EXPECT_FALSE(songListed);
+    EXPECT_TRUE(clipRead);
+    EXPECT_EQ(song->_name, L"pipe");
+    EXPECT_EQ(song->_length, -1);
+    EXPECT_EQ(clip->_name, L"clip");
+    EXPECT_EQ(clip->_length, -1);
 }
 
 // A drive pulled out during the scan: the build ends with what it has, and the

@@ -150,6 +150,42 @@ TEST_F(StorageTest, TheRowHoldsTheTotalsTheWorkoutWasFinishedWith) {
         "133.0|99.5");
 }
 
+// A finished workout's intervals hold what the history reads back of them:
+// the result's chart and the history's show one set of figures.
+TEST_F(StorageTest, AFinishedWorkoutsIntervalsAreTheFiguresReadBack) {
+    CWorkout w = MakeWorkout(2, Date(2016, 3, 9));
+    for (CWorkoutInterval& interval : w._intervals) {
+        interval._miles = 1.2349996;
+        interval._kilometers = interval._miles * 1.609344;
+        interval._calories = 45.9999996;
+        for (RunningAverageHelper* average :
+             {&interval._averageWatts, &interval._averageHeartRate, &interval._averageLevel, &interval._averageMets,
+              &interval._averageIncline, &interval._averageRPM}) {
+            average->Reset();
+            average->AddValue(120.9999996);
+        }
+    }
+    w.FinalizeWorkout();
+    ASSERT_TRUE(w.SaveWorkout(1));
+    CWorkout loaded;
+    loaded.LoadWorkout(w._workoutId);
+    ASSERT_EQ(loaded._intervals.size(), w._intervals.size());
+    for (size_t i = 0; i < w._intervals.size(); ++i) {
+        const CWorkoutInterval &finished = w._intervals[i], &read = loaded._intervals[i];
+        EXPECT_EQ(read._miles, finished._miles);
+        EXPECT_EQ(read._kilometers, finished._kilometers);
+        EXPECT_EQ(read._calories, finished._calories);
+        EXPECT_EQ(read._watts, finished._watts);
+        EXPECT_EQ(read._mets, finished._mets);
+        EXPECT_EQ(read._incline, finished._incline);
+        EXPECT_EQ(read._rpm, finished._rpm);
+        EXPECT_EQ(read._heartRate, finished._heartRate);
+        EXPECT_EQ(read._level, finished._level);
+    }
+    EXPECT_EQ(loaded._intervals[0]._heartRate, 121);
+    EXPECT_EQ(loaded._intervals[0]._calories, 46.0);
+}
+
 TEST_F(StorageTest, WithoutIntervalsNothingIsStoredAndTheLockIsFree) {
     CWorkout empty;
     empty.Reset();

@@ -9,7 +9,8 @@
 // ends the device's processes at once, as a power cut does. Closing the
 // display's window is the device switched off: once the workers are joined,
 // the device's other processes end too (the update manager, the course
-// engine's audio players), as they would without power.
+// engine's audio players), as they would without power. A console that
+// another program asked to end (kExitEndedOnRequest) leaves the device on.
 #include "app/MemoryMonitor.h"
 #include "app/ProcessEntry.h"
 #include "app/StopSignals.h"

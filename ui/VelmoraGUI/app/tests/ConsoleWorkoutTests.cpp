@@ -15,6 +15,8 @@
 #include "playback/MediaListEntry.h"
 #include "records/UserWorkouts.h"
 #include "screens/service/SettingsScreen.h"
+#include "screens/user/WorkoutStatsChart.h"
+#include "screens/user/WorkoutSummaryPanel.h"
 #include "screens/user/WorkoutTexts.h"
 
 #include <gtest/gtest.h>
@@ -270,10 +272,16 @@ TEST_F(WorkoutRoad, EachPageChangeOfTheRoadIsOneSwitch) {
 // What a person reads of a finished workout, on the result or in the history.
 std::vector<std::wstring> FiguresShown(const CWorkout& w) {
     const CWorkoutInterval& t = w._totals;
-    return {
-        DistanceText(t),           DurationText(t._seconds),      PaceText(Distance(t), t._seconds), SpeedText(t),
-        CaloriesText(t._calories), std::to_wstring(t._heartRate), std::to_wstring(t._level),         Fixed(t._watts, 1),
-        Fixed(t._mets, 2),         Fixed(t._incline, 1)};
+    return {DistanceText(t),
+            DurationText(t._seconds),
+            PaceText(t),
+            SpeedText(t),
+            CaloriesText(t._calories),
+            std::to_wstring(t._heartRate),
+            std::to_wstring(t._level),
+            Fixed(t._watts, 1),
+            Fixed(t._mets, 2),
+            Fixed(t._incline, 1)};
 }
 
 // A workout with awkward figures run to its result on a new console: the
@@ -312,6 +320,77 @@ TEST_F(WorkoutRoad, TheResultTheHistoryAndAboutShowTheSameFigures) {
     EXPECT_NE(console.SettingsScreen()->VersionText().find(LoadUIString(197) + L": " + number + L" "),
               std::wstring::npos)
         << plat::ToUtf8(console.SettingsScreen()->VersionText());
+}
+
+// The number of a figure's text, before its unit.
+std::wstring NumberOf(const std::wstring& text) { return text.substr(0, text.find(L' ')); }
+
+// The texts of the user page's summary panel and chart for `workout`.
+std::vector<std::wstring> SummaryAndChartTexts(CUserScreen& page, CWorkout* workout) {
+    page.Summary().SetWorkout(workout);
+    page.Chart().ShowWorkout(workout);
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < 4; ++i) texts.push_back(page.Summary().Value(i).GetText());
+    for (int k = 0; k < kChartIntervalValues; ++k) texts.push_back(page.Chart().IntervalValue(k).GetText());
+    for (int k = 0; k < page.Chart().TotalCount(); ++k) texts.push_back(page.Chart().Total(k).GetText());
+    return texts;
+}
+
+// One workout's figures where a person reads them: the workout page at its
+// last refresh, the result, and the history (the same panel and chart on the
+// record read back). Awkward figures: a distance whose sixth digit decides
+// its hundredths, calories short of a whole one, and interval averages just
+// below a whole number.
+TEST_F(WorkoutRoad, OneWorkoutsFiguresReadTheSameOnThePageTheResultAndTheHistory) {
+    CConsoleWnd& console = Start();
+    _systemSettings.SetCurrentUser(1);
+    RunWorkout(console, 0, 3);
+    // Paused, the program samples nothing more before the finish.
+    console.SendMessage(WM_WORKOUT_PAUSE, 0, 0);
+    Advance(100, 10);
+    {
+        CWorkoutLock lock;
+        CWorkout& w = IProgram::_activeWorkout;
+        ASSERT_EQ(w._state, PROGRAM_STATE_PAUSED);
+        ASSERT_FALSE(w._intervals.empty());
+        for (CWorkoutInterval* figures : {&w._totals, &w._intervals.front()}) {
+            figures->_miles = 1.2349996;
+            figures->_kilometers = figures->_miles * kKmPerMile;
+            figures->_seconds = 648;
+            figures->_calories = 45.6;
+            figures->_averageWatts.Reset();
+            figures->_averageWatts.AddValue(120.9999996);
+            figures->_averageHeartRate.Reset();
+            figures->_averageHeartRate.AddValue(130.9999996);
+        }
+    }
+    console.SendMessage(WM_PROGRAM_DATA, (WPARAM)&IProgram::_activeWorkout, 0);
+    CWorkoutScreen& page = *console.WorkoutScreen();
+    const std::vector<std::wstring> onThePage = {page.LargeTile(kLargeDistance)->GetValueText(),
+                                                 page.LargeTile(kLargeCalories)->GetValueText(),
+                                                 page.AlternativeTile(kAveragePaceTile)->GetValueText()};
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+
+    CUserScreen& user = *console.UserScreen();
+    ASSERT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    const CWorkout& result = user.Result();
+    ASSERT_EQ((int)result._totals._seconds, 648);
+    const std::vector<std::wstring> inTheResult = SummaryAndChartTexts(user, const_cast<CWorkout*>(&result));
+    EXPECT_EQ(onThePage, (std::vector<std::wstring>{NumberOf(inTheResult[0]), NumberOf(inTheResult[3]),
+                                                    NumberOf(inTheResult[2])}));
+    EXPECT_EQ(onThePage, (std::vector<std::wstring>{L"1.24", L"45", L"08:45"}));
+    std::vector<CWorkout> days;
+    CUserWorkouts::LoadUserWorkouts(1, {}, &days);
+    ASSERT_EQ(days.size(), 1u);
+    CWorkout stored;
+    stored.LoadWorkout(days[0]._workoutId);
+    EXPECT_EQ(SummaryAndChartTexts(user, &stored), inTheResult);
+    // The interval's watts and heart rate as stored: 121 and 131.
+    EXPECT_EQ(NumberOf(inTheResult[4 + 7]), L"121");
+    EXPECT_EQ(NumberOf(inTheResult[4 + 8]), L"131");
+    // The widgets must not keep the local record.
+    user.Summary().SetWorkout(const_cast<CWorkout*>(&result));
+    user.Chart().ShowWorkout(const_cast<CWorkout*>(&result));
 }
 
 TEST_F(WorkoutRoad, TheGuestsWorkoutIsNotStored) {

@@ -2,6 +2,8 @@
 // hands them on and acts on them.
 #include "CalibrationToucher.h"
 #include "RoutingTestSupport.h"
+#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "playback/DemoPlayer.h"
 
 #include <filesystem>
@@ -211,6 +213,35 @@ TEST_F(WorkoutKeysTest, TheStopKeyEndsTheWorkoutWithItsResultOrGoesBackWithoutOn
     }
 }
 
+// Another program of the device asks the console to end (the update
+// manager, before it installs): the belt comes to rest and a running workout
+// is saved as by the stop key, then the loop ends with the code that leaves
+// the device on.
+TEST_F(WorkoutKeysTest, AnEndRequestSavesTheWorkoutAndBringsTheBeltToRestBeforeTheLoopEnds) {
+    for (bool inWorkout : {true, false}) {
+        SCOPED_TRACE(inWorkout ? "in a workout" : "on the home page");
+        CConsoleWnd& console = Start();
+        if (inWorkout) {
+            RunWorkout(console, true);
+        } else {
+            PlatformDevice_Control("board belt 2000");
+            Advance(5000, 100);
+        }
+        ASSERT_NE(SimulatorState("belt_rpm"), "0");
+        const int saved = SavedWorkouts();
+        ClearLog();
+        WithClockRunning([&] { Send(WM_CLOSE); });
+        EXPECT_EQ(SavedWorkouts(), saved + (inWorkout ? 1 : 0));
+        // The loop ends once the belt stands.
+        for (DWORD waited = 0; LogOf(WM_QUIT).empty() && waited < kEndAtRestLimitMs; waited += 100) Advance(100, 100);
+        const auto quits = LogOf(WM_QUIT);
+        ASSERT_EQ(quits.size(), 1u);
+        EXPECT_EQ(quits[0].wParam, (WPARAM)kExitEndedOnRequest);
+        EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+        EndConsole();
+    }
+}
+
 TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsTheResult) {
     CConsoleWnd& console = Start();
     RunWorkout(console, true);
@@ -275,6 +306,39 @@ TEST_F(WorkoutKeysTest, TheProgramsOwnEndAfterTheSafetyKeyEndedTheWorkoutIsNotAc
     Pump();
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
+}
+
+// The GUI thread stuck for longer than the board's watchdog allows while
+// the program runs on: the board stops the belt, and the console, once its
+// loop turns again, ends the workout as the safety key does (stopped and
+// saved) and shows its result under the safety-key notice, instead of
+// counting the workout on over a belt at rest.
+TEST_F(WorkoutKeysTest, AWorkoutWhoseBeltTheBoardStoppedEndsUnderTheSafetyNotice) {
+    CConsoleWnd& console = Start();
+    ASSERT_EQ(PlatformDevice_Control("watchdog 3000"), "ok");
+    RunWorkout(console, true);
+    ASSERT_NE(SimulatorState("belt_rpm"), "0");
+    const int saved = SavedWorkouts();
+    PlatformClock_AdvanceBy(6000, 100);  // the program ticks; this thread's loop does not turn
+    EXPECT_EQ(SimulatorState("console_lost"), "1");
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+    ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+
+    WithClockRunning([&] { Pump(); });
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
+    EXPECT_TRUE(Access::StartBlocked(console));
+    EXPECT_FALSE(Access::SafetyKeyOut(console));
+    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+    EXPECT_EQ(console.Mode(), kModeResult);
+    EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
+    ASSERT_NE(g_pageShared._messagePopup, nullptr);
+    EXPECT_TRUE(g_pageShared._messagePopup->IsWindowVisible());
+    EXPECT_EQ(g_pageShared._messagePopup->GetTitle().GetStringId(), kSafetyKeyTitleId);
+    EXPECT_EQ(g_pageShared._messagePopup->GetBody().GetStringId(), kSafetyKeyMessageId);
+    Advance(5000, 100);
+    EXPECT_EQ(SimulatorState("console_lost"), "0");
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
 }
 
 // A belt that a console before this one left running (it died during a

@@ -25,6 +25,57 @@
 #include <array>
 #include <memory>
 
+// ---- placing a text -------------------------------------------------------
+
+// How a text element's lines sit: one horizontal bit with one vertical bit.
+// Its own type, so that a text alignment passed where an anchor is due (or
+// the reverse) does not compile; the two sets use different bits for the
+// same side.
+enum class TextAlignment : int {
+    kAlignTop = 1,
+    kAlignMiddle = 2,
+    kAlignBottom = 4,
+    kAlignLeft = 8,
+    kAlignCentre = 16,
+    kAlignRight = 32,
+    // the alignments in use
+    kTextLeftTop = kAlignLeft | kAlignTop,
+    kTextLeftMiddle = kAlignLeft | kAlignMiddle,
+    kTextLeftBottom = kAlignLeft | kAlignBottom,
+    kTextCentreTop = kAlignCentre | kAlignTop,
+    kTextCentreMiddle = kAlignCentre | kAlignMiddle,
+    kTextCentreBottom = kAlignCentre | kAlignBottom,
+    kTextRightTop = kAlignRight | kAlignTop,
+    kTextRightMiddle = kAlignRight | kAlignMiddle,
+    kTextRightBottom = kAlignRight | kAlignBottom,
+};
+using enum TextAlignment;
+
+// Which point of a text element lies on its anchor: one horizontal bit with
+// one vertical bit.
+enum class Anchor : int {
+    kAnchorLeft = 1,
+    kAnchorCentre = 2,
+    kAnchorRight = 4,
+    kAnchorTop = 8,
+    kAnchorMiddle = 16,
+    kAnchorBottom = 32,
+    // the anchors in use
+    kAnchorLeftTop = kAnchorLeft | kAnchorTop,
+    kAnchorCentreTop = kAnchorCentre | kAnchorTop,
+    kAnchorRightTop = kAnchorRight | kAnchorTop,
+    kAnchorLeftMiddle = kAnchorLeft | kAnchorMiddle,
+    kAnchorCentreMiddle = kAnchorCentre | kAnchorMiddle,
+    kAnchorRightMiddle = kAnchorRight | kAnchorMiddle,
+    kAnchorLeftBottom = kAnchorLeft | kAnchorBottom,
+    kAnchorCentreBottom = kAnchorCentre | kAnchorBottom,
+    kAnchorRightBottom = kAnchorRight | kAnchorBottom,
+};
+using enum Anchor;
+
+// Whether `value` holds the bit `bit` of its set.
+constexpr bool HasBit(TextAlignment value, TextAlignment bit) { return ((int)value & (int)bit) != 0; }
+constexpr bool HasBit(Anchor value, Anchor bit) { return ((int)value & (int)bit) != 0; }
 
 // ---- the home screen ------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 using foundationtest::Surface;
 
@@ -101,6 +102,20 @@ TEST_F(TextElementTest, ListHoldsExactlyTheLivingElements) {
     SetUILanguage(1);
     ReloadAllTexts();  // reaches no destroyed element
     EXPECT_EQ(second.GetText(), L"Zur\u00fcck");
+}
+
+// The anchor and the text alignment are types of their own: swapped, or
+// given as plain numbers, they do not compile.
+TEST(TextPlacement, AnchorAndAlignmentCannotBeSwapped) {
+    using SetPosition = decltype(&CTextElement::SetPosition);
+    using SetBoundingRect = decltype(&CTextElement::SetBoundingRect);
+    static_assert(std::is_invocable_v<SetPosition, CTextElement&, int, int, Anchor, TextAlignment>);
+    static_assert(!std::is_invocable_v<SetPosition, CTextElement&, int, int, TextAlignment, Anchor>);
+    static_assert(!std::is_invocable_v<SetPosition, CTextElement&, int, int, int, int>);
+    static_assert(std::is_invocable_v<SetBoundingRect, CTextElement&, int, int, int, int, Anchor, TextAlignment>);
+    static_assert(!std::is_invocable_v<SetBoundingRect, CTextElement&, int, int, int, int, TextAlignment, Anchor>);
+    static_assert(!std::is_invocable_v<SetBoundingRect, CTextElement&, int, int, int, int, int, int>);
+    static_assert(!std::is_convertible_v<Anchor, int> && !std::is_convertible_v<TextAlignment, int>);
 }
 
 TEST_F(TextElementTest, PointModeCentresOnTheAnchor) {

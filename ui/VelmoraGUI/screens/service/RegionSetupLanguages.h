@@ -8,7 +8,6 @@
 #include <string>
 
 constexpr int kLanguageCount = 9;  // tagLANGUAGE 0 to 8
-constexpr int kJapanese = 7;
 
 // The default country of each language (tagCOUNTRY values).
 constexpr int kDefaultCountries[kLanguageCount] = {0, 3, 9, 8, 6, 7, 13, 10, 14};

@@ -25,7 +25,6 @@ constexpr int kMilesText = 26, kHoursText = 409;
 // Service events 0 to 11 and their list texts (event 0 carries numbers).
 constexpr int kCountersResetEvent = 0, kFactoryResetEvent = 1;
 constexpr std::array<int, 12> kEventTexts = {258, 259, 248, 249, 250, 251, 252, 253, 254, 255, 257, 256};
-constexpr int kChinese = 6, kJapanese = 7, kTraditionalChinese = 8, kItalian = 3;
 // A row is drawn only while its text stands this far above the list's bottom.
 constexpr int kBottomMargin = 20;
 
@@ -138,8 +137,9 @@ void CSettingsScreen::DrawServiceLog(HDC dc) {
     text.SetTextStyle(TextStyle(kSettingsListStyle));
     POINT dateAt = p.serviceRows[0], textAt = p.serviceRows[1];
     const int language = (int)_systemSettings.GetLanguage();
-    if (language == kChinese || language == kTraditionalChinese) dateAt.x += p.chineseDateShift;
-    else if (language == kJapanese) dateAt.x += p.japaneseDateShift;
+    if (language == LANGUAGE_CHINESE_SIMPLIFIED || language == LANGUAGE_CHINESE_TRADITIONAL)
+        dateAt.x += p.chineseDateShift;
+    else if (language == LANGUAGE_JAPANESE) dateAt.x += p.japaneseDateShift;
     for (const ServiceEvent& event : _serviceEvents) {
         if (textAt.y > p.listBottom - kBottomMargin) break;
         const std::array<std::wstring, 2> row = {SysTimeToSQLTimeW(event._date), EventText(event)};
@@ -159,7 +159,7 @@ void CSettingsScreen::DrawErrorLog(HDC dc) {
     ErrorLog::LoadErrors(&_errorEvents);
     _drawnErrorRows.clear();
     const ServicePageMetrics& p = Places();
-    const bool narrow = !CSystemSettings::IsLargeScreen() && (int)_systemSettings.GetLanguage() == kItalian;
+    const bool narrow = !CSystemSettings::IsLargeScreen() && (int)_systemSettings.GetLanguage() == LANGUAGE_ITALIAN;
     CTextStyle* style = TextStyle(narrow ? kSettingsNarrowListStyle : kSettingsListStyle);
     std::array<POINT, 4> at = p.errorColumns;
     for (size_t i = 0; i < at.size(); ++i) {

@@ -247,7 +247,7 @@ void CSettingsScreen::OpenNumberEntry(const std::wstring& text, int lengthBound)
 }
 
 void CSettingsScreen::AskQuestion(int titleId, int textId, int pending) {
-    _question.Open((UINT)titleId, (UINT)textId, kQuestionYesNoMode);
+    _question.Open((UINT)titleId, (UINT)textId, QuestionMode::kYesNo);
     _pendingQuestion = pending;
     _questionAsked = 1;
 }

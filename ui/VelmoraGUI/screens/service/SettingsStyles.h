@@ -23,8 +23,6 @@ constexpr int kSettingsNarrowListStyle = 14;
 // Narrower labels of the Defaults section where a language's texts are long.
 constexpr int kSettingsNarrowLabelStyle = 14;
 
-constexpr int kQuestionYesNoMode = 3;
-
 // Rows of the sections.
 constexpr int kDefaultsRowCount = 13;
 constexpr int kRegionRowCount = 4;

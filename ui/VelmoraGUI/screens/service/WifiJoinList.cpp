@@ -143,8 +143,7 @@ void CWifiJoinList::DrawRow(HDC dc, int row, int frame, int state, const std::ws
     const int entry = EntryOf(row);
     if (entry < 0) return;
     const KVTWifiInterface::Network& network = g_networkList[(size_t)entry];
-    const bool joining =
-        state == KVTWifiInterface::WIFI_WAIT_FOR_IP && !network.SSID.empty() && network.SSID == g_wifiChosenNetwork;
+    const bool joining = IsJoiningState(state) && !network.SSID.empty() && network.SSID == g_wifiChosenNetwork;
     const int bars = std::clamp(network.Signal, 0, 3);
     const int picture = joining ? kJoiningImages[(size_t)std::clamp(frame, 1, 4)] : kBarsImages[(size_t)bars];
     const POINT icon = IconAt(row);

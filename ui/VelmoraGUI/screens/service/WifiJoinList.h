@@ -6,7 +6,7 @@
 // network in use put first when the scan lacks it (Refresh). A row shows a
 // network's signal bars, its name and, for the network in use, a check mark;
 // the row of the network being joined steps through none to three bars, one
-// frame per drawing, while the client waits for an address.
+// frame per drawing, while the client joins it (IsJoiningState).
 //
 // Rows 0 to 5 of seven row rectangles are used; the seventh is never filled.
 // GUI thread only; owned by the first-boot page.

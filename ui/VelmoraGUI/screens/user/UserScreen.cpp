@@ -32,7 +32,6 @@ constexpr int kFieldFrameGap = 15, kFieldValueGap = 40;
 constexpr int kTitleStyle = 5, kLabelStyle = 56, kValueStyle = 10, kCaptionStyle = 8, kConsentStyle = 12;
 constexpr int kCalendarGrid = 166;
 constexpr UINT kDeleteCaption = 308, kDeleteQuestion = 428;
-constexpr int kYesNoQuestion = 3;
 constexpr UINT kCreateInfoTitle = 534, kCreateInfoText = 524, kLoginInfoTitle = 535, kLoginInfoText = 526;
 
 // Button index -> images and caption, as the page creates them.
@@ -123,7 +122,7 @@ void CUserScreen::PlaceTexts() {
         label.SetTextStyle(TextStyle(kLabelStyle));
         label.SetPosition(at.x, at.y, kAnchorRightMiddle, kAlignMiddle);
         value.SetTextStyle(TextStyle(kValueStyle));
-        value.SetPosition(at.x + valueGap, at.y, kAnchorLeftMiddle, 0);
+        value.SetPosition(at.x + valueGap, at.y, kAnchorLeftMiddle, kTextLeftTop);
     };
     for (int i = 0; i < kFormRows; ++i) place(_formLabels[(size_t)i], _formValues[(size_t)i], _formAnchors[(size_t)i]);
     for (int i = 0; i < kLocalRows; ++i)
@@ -391,7 +390,7 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
     case USER_HISTORY_TAB: ShowHistory(); break;
     case USER_PROFILE_TAB: ShowProfileTab(); break;
     case USER_DELETE:
-        _question.Open(kDeleteCaption, kDeleteQuestion, kYesNoQuestion);
+        _question.Open(kDeleteCaption, kDeleteQuestion, QuestionMode::kYesNo);
         _deleteToggle.SetSelected(false);
         break;
     case USER_INFO: _info.Show(); break;

@@ -166,7 +166,7 @@ void CWorkoutStatsChart::ShowInterval() {
     values.push_back(DistanceText(interval));
     values.push_back(DurationText(interval._seconds) + L" " + LoadUIString(kTimeString));
     if (treadmill) values.push_back(InclineText(interval));
-    values.push_back(PaceText(Distance(interval), interval._seconds));
+    values.push_back(PaceText(interval));
     values.push_back(SpeedText(interval));
     if (!treadmill) values.push_back(WithUnit(Fixed(interval._rpm, 0), kRpmString));
     values.push_back(CaloriesText(interval._calories));

@@ -78,7 +78,7 @@ void CWorkoutSummaryPanel::FillTexts() {
     _secondLine.SetText(std::wstring());
     _values[0].SetText(DistanceText(totals));
     _values[1].SetText(DurationText(totals._seconds) + L" " + LoadUIString(kTimeString));
-    _values[2].SetText(PaceText(Distance(totals), totals._seconds));
+    _values[2].SetText(PaceText(totals));
     _values[3].SetText(CaloriesText(totals._calories));
     _values[kScoreValue].SetText(ShowsScore() ? ScoreText() : std::wstring());
 }

@@ -1,5 +1,7 @@
 // The texts the summary panel and the statistics chart write for a workout's
-// figures, in the units of the units setting (1 miles, 0 kilometres).
+// figures, in the units of the units setting (1 miles, 0 kilometres). The
+// numbers are the figures of records/WorkoutFigures.h, which the workout
+// page shows too.
 #pragma once
 
 #include "core/Types.h"
@@ -15,12 +17,10 @@ std::wstring WorkoutDateText(const SYSTEMTIME& date);
 std::wstring DurationText(int seconds);
 // Whole seconds per mile or kilometre as "mm:ss " ("00:00 " for a distance
 // below 0.001), then the unit's pace string (176 or 274).
-std::wstring PaceText(double distance, int seconds);
-// `value` with `decimals` decimals in the "C" locale.
+std::wstring PaceText(const CWorkoutInterval& figures);
+// `value` with `decimals` decimals, rounded half up, in the "C" form.
 std::wstring Fixed(double value, int decimals);
 bool UnitsAreMiles();
-// Miles or kilometres of a record, by the units setting.
-double Distance(const CWorkoutInterval& figures);
 // "2.50 " + string kMilesString or kKilometresString.
 std::wstring DistanceText(const CWorkoutInterval& figures);
 // Average speed in the unit: "0.0 " for no seconds, else one decimal and a

@@ -31,7 +31,6 @@ constexpr int kGoImage = 523, kGoPressedImage = 522;
 constexpr UINT kGoCaption = 100;
 constexpr int kGoStyle = 6, kGoStyleTenInchJapanese = 36;
 constexpr int kCategoryStyle = 8;
-constexpr int kJapanese = 7;
 // Category 2 is the fitness test on a treadmill, constant watts elsewhere.
 constexpr int kFitnessCategoryButton = MENU_FIRST_CATEGORY + 2;
 constexpr UINT kFitnessTestCaption = 499, kConstantWattsCaption = 269;
@@ -122,7 +121,7 @@ void CMenuScreen::Show() {
         if (CImageButton* info = MenuButton(i)) info->Hide();
     if (CImageButton* go = MenuButton(MENU_GO)) {
         go->CreateCaption(kGoCaption, TextStyle(kGoStyle), kCaptionInside, 0, 0);
-        if (!CSystemSettings::IsLargeScreen() && g_languageId == kJapanese)
+        if (!CSystemSettings::IsLargeScreen() && g_languageId == LANGUAGE_JAPANESE)
             go->SetCaptionStyle(TextStyle(kGoStyleTenInchJapanese));
         go->SetImages(g_imageModule, kGoImage, kGoPressedImage);
         go->Show();

@@ -25,7 +25,7 @@ struct ModeLook {
 constexpr ModeLook kModes[kQuestionModeCount] = {
     {137, true, 80}, {487, false, 80}, {487, false, 80}, {137, true, 80}, {137, true, 80}, {260, true, 60},
 };
-constexpr int kProgramMode = 1, kGoalMode = 2, kYesNoMode = 3, kHeartRateMode = 5, kResumeMode = 0;
+const ModeLook& Look(QuestionMode mode) { return kModes[(int)mode]; }
 
 constexpr int kTitleLeft = 70, kTitleTop = 10;
 constexpr int kBodyStyle = 4;
@@ -55,8 +55,8 @@ ON_MESSAGE(WM_BUTTON_CLICK, &CQuestionPopup::OnButtonClick)
 END_MESSAGE_MAP()
 
 CQuestionPopup::CQuestionPopup()
-    : _backgroundImage(GetImage(g_imageModule, kModes[kResumeMode].boxImageId)), _mode(kResumeMode), _enabled(1),
-      _closeImage(GetImage(g_imageModule, kQuestionCloseImageId)) {
+    : _backgroundImage(GetImage(g_imageModule, Look(QuestionMode::kResume).boxImageId)), _mode(QuestionMode::kResume),
+      _enabled(1), _closeImage(GetImage(g_imageModule, kQuestionCloseImageId)) {
     SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(_backgroundImage);
     AddReloadable(_backgroundImage);
@@ -64,7 +64,7 @@ CQuestionPopup::CQuestionPopup()
     _titleText.SetTextStyle(TextStyle(5));
     _bodyText.SetTextStyle(TextStyle(kBodyStyle));
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
-    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, kModes[kResumeMode].titleBottom,
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, Look(QuestionMode::kResume).titleBottom,
                                kAnchorLeftTop, kTextCentreMiddle);
     const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
     _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
@@ -106,13 +106,13 @@ CImageButton& CQuestionPopup::Button(int index) {
 
 RECT CQuestionPopup::CloseZone() { return CSystemSettings::IsLargeScreen() ? kCloseZoneLarge : kCloseZoneSmall; }
 
-void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
-    if (mode < 0 || mode >= kQuestionModeCount) return;
+void CQuestionPopup::Open(UINT titleId, UINT bodyId, QuestionMode mode) {
+    if ((int)mode < 0 || (int)mode >= kQuestionModeCount) return;
     for (CToggleButton& choice : _choiceButtons) choice.SetSelected(false);
     SetStringIdOrEmpty(_titleText, (int)titleId);
     _mode = mode;
     BringWindowToTop();
-    const ModeLook& look = kModes[mode];
+    const ModeLook& look = Look(mode);
     _backgroundImage = GetImage(g_imageModule, look.boxImageId);
     SetBackgroundImage(_backgroundImage);
     _backgroundImage->Load();
@@ -126,7 +126,7 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
                                kTextCentreMiddle);
     DressButtons(mode);
     for (CToggleButton& choice : _choiceButtons) choice.SetCaptionStyles(TextStyle(12), TextStyle(11));
-    if (mode != kHeartRateMode) {
+    if (mode != QuestionMode::kHeartRateNotice) {
         // The owner's notice rectangle stays; every other box is centred
         // across the screen where the owner put the window's top.
         const int left = CSystemSettings::GetScreenWidth() / 2 - boxWidth / 2;
@@ -141,12 +141,12 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, int mode) {
 // one cell apart nearly touch. The heart-rate notice's rows stand as far
 // apart there as in the other languages, whose face leaves room inside its
 // cell: a row of the style's cell in that face, and ideographs of its em.
-void CQuestionPopup::DressBody(int mode) {
+void CQuestionPopup::DressBody(QuestionMode mode) {
     CTextStyle* style = TextStyle(kBodyStyle);
     _bodyText.SetTextStyle(style);
     _bodyText.SetRowPitch(0);
     const LanguageFace face = FaceForLanguage((int)_systemSettings.GetLanguage());
-    if (mode != kHeartRateMode || face.charset == ANSI_CHARSET) return;
+    if (mode != QuestionMode::kHeartRateNotice || face.charset == ANSI_CHARSET) return;
     const LanguageFace other = FaceForLanguage(0);
     LOGFONTW font = style->GetFont();
     wcsncpy(font.lfFaceName, other.face, LF_FACESIZE - 1);
@@ -168,19 +168,19 @@ void CQuestionPopup::DressBody(int mode) {
     _bodyText.SetRowPitch(metrics.tmHeight);
 }
 
-void CQuestionPopup::DressButtons(int mode) {
-    mode == kResumeMode ? _resumeButton.Show() : _resumeButton.Hide();
-    mode == kYesNoMode ? _yesButton.Show() : _yesButton.Hide();
-    mode == kYesNoMode ? _noButton.Show() : _noButton.Hide();
+void CQuestionPopup::DressButtons(QuestionMode mode) {
+    mode == QuestionMode::kResume ? _resumeButton.Show() : _resumeButton.Hide();
+    mode == QuestionMode::kYesNo ? _yesButton.Show() : _yesButton.Hide();
+    mode == QuestionMode::kYesNo ? _noButton.Show() : _noButton.Hide();
     std::array<ChoiceCaption, kQuestionChoiceCount> captions{};
-    if (mode == kProgramMode) {
+    if (mode == QuestionMode::kProgramChoice) {
         // In club mode only the first three (no custom programs).
         const bool club = _systemSettings.GetIsInClub();
         for (int i = 0; i < 3; ++i) {
             captions[i] = ChoiceCaption{true, kProgramCaptionIds[i], {}};
             captions[3 + i] = ChoiceCaption{!club, 0, LoadUIString(kCustomWordId) + L" " + std::to_wstring(i + 1)};
         }
-    } else if (mode == kGoalMode) {
+    } else if (mode == QuestionMode::kGoalChoice) {
         const int* distances =
             _systemSettings.GetMachineType() == MACHINE_BIKE ? kBikeGoalDistanceIds : kGoalDistanceIds;
         captions[0] = ChoiceCaption{true, distances[0], {}};
@@ -238,7 +238,7 @@ LRESULT CQuestionPopup::OnButtonClick(WPARAM, LPARAM index) {
         break;
     case kQuestionYes: Answer(WM_QUESTION_YES, 0, 0); break;
     case kQuestionNo: Answer(WM_QUESTION_NO, 0, 0); break;
-    default: Answer(WM_QUESTION_CHOICE, (WPARAM)index, _mode); break;
+    default: Answer(WM_QUESTION_CHOICE, (WPARAM)index, (LPARAM)_mode); break;
     }
     return 0;
 }
@@ -254,7 +254,7 @@ void CQuestionPopup::DrawContent(HDC back) {
     _backgroundImage->Draw(back, 0, 0, true);
     RECT drawn;
     _titleText.Draw(&drawn, back, 0, 0);
-    if (kModes[_mode].bodyDrawn) _bodyText.Draw(&drawn, back, 0, 0);
+    if (Look(_mode).bodyDrawn) _bodyText.Draw(&drawn, back, 0, 0);
     if (CloseZoneLive()) {
         const RECT zone = CloseZone();
         const int x = (zone.left + zone.right - _closeImage->GetWidth()) / 2;

@@ -42,6 +42,9 @@ enum QuestionButton : int {
     kQuestionYes = 8,
     kQuestionNo = 9,
 };
+// The modes the popup opens in, 0 to 5 as listed above; a choice's answer
+// carries its mode.
+enum class QuestionMode : int { kResume, kProgramChoice, kGoalChoice, kYesNo, kNotice, kHeartRateNotice };
 constexpr int kQuestionChoiceCount = 6;
 constexpr int kQuestionModeCount = 6;
 constexpr int kQuestionCloseImageId = 644;
@@ -56,7 +59,7 @@ public:
     BOOL Create(CWnd* parent, int left, int top, int right, int bottom) override;
     // Dressed for `mode` with both texts (id 0, or one the language library
     // lacks, is an empty text), every choice deselected, shown on top.
-    void Open(UINT titleId, UINT bodyId, int mode);
+    void Open(UINT titleId, UINT bodyId, QuestionMode mode);
     void EnableButtons();
     void DisableButtons();
 
@@ -64,12 +67,12 @@ public:
     // The close zone.
     void OnLButtonUp(UINT flags, CPoint point) override;
 
-    int GetMode() const { return _mode; }
+    QuestionMode GetMode() const { return _mode; }
     bool IsEnabled() const { return _enabled != 0; }
     // In the popup's coordinates, on this screen.
     static RECT CloseZone();
     // Whether the close zone reacts now.
-    bool CloseZoneLive() const { return _enabled && _mode != 0; }
+    bool CloseZoneLive() const { return _enabled && _mode != QuestionMode::kResume; }
     CImageButton& Button(int index);
     CToggleButton& Choice(int choice) { return _choiceButtons[choice]; }
     const CTextElement& GetTitle() const { return _titleText; }
@@ -79,9 +82,9 @@ public:
     afx_msg LRESULT OnButtonClick(WPARAM button, LPARAM index);
 
 private:
-    void DressButtons(int mode);
+    void DressButtons(QuestionMode mode);
     // The body's style and row pitch for `mode`.
-    void DressBody(int mode);
+    void DressBody(QuestionMode mode);
     // Whether the belt allows the resume button's answer; beeps when not.
     static bool BeltStands();
     void Answer(UINT message, WPARAM wParam, LPARAM lParam);
@@ -96,7 +99,7 @@ private:
     CImageButton _yesButton;
     CImageButton _noButton;
     std::array<CToggleButton, kQuestionChoiceCount> _choiceButtons;
-    int _mode;
+    QuestionMode _mode;
     BYTE _enabled;
     CImage* _closeImage;
 };

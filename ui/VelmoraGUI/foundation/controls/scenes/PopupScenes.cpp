@@ -156,7 +156,7 @@ private:
 
 struct QuestionScene {
     UINT titleId, bodyId;
-    int mode;
+    QuestionMode mode;
     bool club;
     tagMACHINE_TYPE machineType;
 };
@@ -167,8 +167,7 @@ std::unique_ptr<SceneWindows> BuildQuestion(CWnd* parent, const std::function<vo
     auto windows = std::make_unique<QuestionWindows>();
     if (scene.club) _systemSettings.SetIsInClub(true);
     if (scene.machineType != _systemSettings.GetMachineType()) _systemSettings.SetMachineType(scene.machineType);
-    constexpr int kHeartRateMode = 5;
-    const bool notice = scene.mode == kHeartRateMode;
+    const bool notice = scene.mode == QuestionMode::kHeartRateNotice;
     auto* page = windows->Keep(std::make_unique<scenes::CaptionedPage<CPageWnd>>(parent));
     page->SetBackgroundImage(GetImage(g_imageModule, notice ? kWorkoutBackground : kMenuBackground));
     if (!notice) {
@@ -198,9 +197,12 @@ std::unique_ptr<SceneWindows> BuildQuestionScene(CWnd* parent, const std::functi
     // the goal programs on a bike; end the workout for a new program?; the
     // heart-rate notice.
     static constexpr QuestionScene kScenes[] = {
-        {106, 415, 0, false, MACHINE_TREADMILL}, {159, 0, 1, false, MACHINE_TREADMILL},
-        {159, 0, 1, true, MACHINE_TREADMILL},    {7, 0, 2, false, MACHINE_BIKE},
-        {5, 160, 3, false, MACHINE_TREADMILL},   {6, 279, 5, false, MACHINE_TREADMILL},
+        {106, 415, QuestionMode::kResume, false, MACHINE_TREADMILL},
+        {159, 0, QuestionMode::kProgramChoice, false, MACHINE_TREADMILL},
+        {159, 0, QuestionMode::kProgramChoice, true, MACHINE_TREADMILL},
+        {7, 0, QuestionMode::kGoalChoice, false, MACHINE_BIKE},
+        {5, 160, QuestionMode::kYesNo, false, MACHINE_TREADMILL},
+        {6, 279, QuestionMode::kHeartRateNotice, false, MACHINE_TREADMILL},
     };
     return BuildQuestion(parent, pump, kScenes[Index]);
 }

@@ -61,7 +61,7 @@ protected:
 };
 
 struct ModeCase {
-    int mode;
+    QuestionMode mode;
     int boxImageId;
     bool resume, yes, no;
     std::array<bool, kQuestionChoiceCount> choices;
@@ -70,17 +70,17 @@ struct ModeCase {
 
 TEST_F(QuestionPopupTest, EachModeDressesTheBox) {
     const ModeCase cases[] = {
-        {0, 137, true, false, false, {}, true},
-        {1, 487, false, false, false, {true, true, true, true, true, true}, false},
-        {2, 487, false, false, false, {true, false, true, true, false, true}, false},
-        {3, 137, false, true, true, {}, true},
-        {4, 137, false, false, false, {}, true},
-        {5, 260, false, false, false, {}, true},
+        {QuestionMode::kResume, 137, true, false, false, {}, true},
+        {QuestionMode::kProgramChoice, 487, false, false, false, {true, true, true, true, true, true}, false},
+        {QuestionMode::kGoalChoice, 487, false, false, false, {true, false, true, true, false, true}, false},
+        {QuestionMode::kYesNo, 137, false, true, true, {}, true},
+        {QuestionMode::kNotice, 137, false, false, false, {}, true},
+        {QuestionMode::kHeartRateNotice, 260, false, false, false, {}, true},
     };
     const RECT notice = g_layoutMetrics->workout.heartRateNoticeRect;
     for (const ModeCase& c : cases) {
-        SCOPED_TRACE(c.mode);
-        if (c.mode == 5) _popup.SetWindowRect(&notice, TRUE);
+        SCOPED_TRACE((int)c.mode);
+        if (c.mode == QuestionMode::kHeartRateNotice) _popup.SetWindowRect(&notice, TRUE);
         _popup.Open(kTitle, 0, c.mode);
         Pump();
         CImage* box = GetImage(g_imageModule, c.boxImageId);
@@ -97,14 +97,15 @@ TEST_F(QuestionPopupTest, EachModeDressesTheBox) {
         const int top = g_layoutMetrics->workout.questionPopupRect.top;
         const int left = ScreenWidth() / 2 - box->GetWidth() / 2;
         const RECT centred{left, top, left + box->GetWidth(), top + box->GetHeight()};
-        EXPECT_TRUE(controlstest::SameRect(_popup.GetRect(), c.mode == 5 ? notice : centred));
+        EXPECT_TRUE(
+            controlstest::SameRect(_popup.GetRect(), c.mode == QuestionMode::kHeartRateNotice ? notice : centred));
         // The body shows only where the mode draws it.
         const std::vector<COLORREF> without = Area(ScreenRect());
         _popup.Open(kTitle, kBody, c.mode);
         Pump();
         EXPECT_EQ(Area(ScreenRect()) != without, c.bodyDrawn);
         EXPECT_EQ(_popup.GetBody().GetText(), LoadUIString(kBody));
-        if (c.mode == 5) {
+        if (c.mode == QuestionMode::kHeartRateNotice) {
             const RECT& created = g_layoutMetrics->workout.questionPopupRect;
             _popup.SetWindowRect(&created, TRUE);
         }
@@ -121,7 +122,7 @@ TEST_F(QuestionPopupTest, TheHeartRateNoticesRowsStandApartInEveryLanguage) {
         SCOPED_TRACE(language);
         UseConsolePacks(language);
         _popup.SetWindowRect(&notice, TRUE);
-        _popup.Open(kNoticeTitle, kNoticeBody, 5);
+        _popup.Open(kNoticeTitle, kNoticeBody, QuestionMode::kHeartRateNotice);
         Pump();
         RECT body = _popup.GetBody().GetBoundingRect();
         OffsetRect(&body, _popup.GetRect().left, _popup.GetRect().top);
@@ -144,37 +145,37 @@ TEST_F(QuestionPopupTest, TheHeartRateNoticesRowsStandApartInEveryLanguage) {
 }
 
 TEST_F(QuestionPopupTest, ProgramAndGoalChoicesByClubAndMachine) {
-    _popup.Open(kTitle, 0, 1);
+    _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
     EXPECT_EQ(_popup.Choice(0).GetCaption()->GetText(), LoadUIString(87));
     EXPECT_EQ(_popup.Choice(2).GetCaption()->GetText(), LoadUIString(463));
     EXPECT_EQ(_popup.Choice(5).GetCaption()->GetText(), LoadUIString(8) + L" 3");
 
-    _popup.Open(kTitle, 0, 2);
+    _popup.Open(kTitle, 0, QuestionMode::kGoalChoice);
     const int treadmillGoals[6] = {9, 0, 10, 17, 0, 18};
     for (int i : {0, 2, 3, 5}) EXPECT_EQ(_popup.Choice(i).GetCaption()->GetText(), LoadUIString(treadmillGoals[i]));
     _systemSettings.SetMachineType(MACHINE_BIKE);
-    _popup.Open(kTitle, 0, 2);
+    _popup.Open(kTitle, 0, QuestionMode::kGoalChoice);
     EXPECT_EQ(_popup.Choice(0).GetCaption()->GetText(), LoadUIString(94));
     EXPECT_EQ(_popup.Choice(2).GetCaption()->GetText(), LoadUIString(95));
 
     // In club mode three programs, even after the goals showed choices 3 and 5.
     _systemSettings.SetIsInClub(true);
-    _popup.Open(kTitle, 0, 1);
+    _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
     for (int i = 0; i < kQuestionChoiceCount; ++i) EXPECT_EQ(_popup.Choice(i).IsWindowVisible(), i < 3) << i;
     _systemSettings.SetIsInClub(false);
 }
 
 TEST_F(QuestionPopupTest, AnswersGoToTheOwnerAndHideThePopup) {
-    _popup.Open(kTitle, kBody, 3);
+    _popup.Open(kTitle, kBody, QuestionMode::kYesNo);
     Pump();
     Tap(ButtonCentre(kQuestionYes));
     EXPECT_EQ(Posted(WM_QUESTION_YES), 1);
     EXPECT_FALSE(_popup.IsShown());
-    _popup.Open(kTitle, kBody, 3);
+    _popup.Open(kTitle, kBody, QuestionMode::kYesNo);
     Pump();
     Tap(ButtonCentre(kQuestionNo));
     EXPECT_EQ(Posted(WM_QUESTION_NO), 1);
-    _popup.Open(kTitle, 0, 2);
+    _popup.Open(kTitle, 0, QuestionMode::kGoalChoice);
     Pump();
     Tap(ButtonCentre(kQuestionFirstChoice + 3));
     EXPECT_EQ(LastChoice(), std::make_pair((int)kQuestionFirstChoice + 3, 2));
@@ -186,12 +187,12 @@ TEST_F(QuestionPopupTest, AnswersGoToTheOwnerAndHideThePopup) {
 }
 
 TEST_F(QuestionPopupTest, EveryOpeningStartsWithNoChoiceSelected) {
-    _popup.Open(kTitle, 0, 1);
+    _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
     Pump();
     Tap(ButtonCentre(kQuestionFirstChoice + 1));
     EXPECT_TRUE(_popup.Choice(1).IsPressed());  // a toggle keeps its look until its owner decides
     _popup.Choice(4).SetSelected(true);
-    _popup.Open(kTitle, 0, 1);
+    _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
     for (int i = 0; i < kQuestionChoiceCount; ++i) {
         EXPECT_FALSE(_popup.Choice(i).IsSelected()) << i;
         EXPECT_FALSE(_popup.Choice(i).IsPressed()) << i;
@@ -205,14 +206,14 @@ TEST_F(QuestionPopupTest, TheCloseZoneAnswersOutsideModeZeroWhileEnabled) {
         return POINT{_popup.GetRect().left + (zone.left + zone.right - close->GetWidth()) / 2,
                      _popup.GetRect().top + (zone.top + zone.bottom - close->GetHeight()) / 2};
     };
-    _popup.Open(kTitle, kBody, 0);
+    _popup.Open(kTitle, kBody, QuestionMode::kResume);
     Pump();
     EXPECT_FALSE(ScreenShows(close, closeOrigin()));
     Tap(ZoneCentre());
     EXPECT_TRUE(_popup.IsShown());
     EXPECT_EQ(Posted(WM_QUESTION_CHOICE), 0);
 
-    _popup.Open(kTitle, kBody, 4);
+    _popup.Open(kTitle, kBody, QuestionMode::kNotice);
     Pump();
     EXPECT_TRUE(ScreenShows(close, closeOrigin()));
     Tap(ZoneCentre());
@@ -222,7 +223,7 @@ TEST_F(QuestionPopupTest, TheCloseZoneAnswersOutsideModeZeroWhileEnabled) {
 
 TEST_F(QuestionPopupTest, DisabledTheImageButtonsAndTheCloseZoneAreDeadTheChoicesNot) {
     _popup.DisableButtons();
-    _popup.Open(kTitle, kBody, 3);
+    _popup.Open(kTitle, kBody, QuestionMode::kYesNo);
     Pump();
     EXPECT_DOUBLE_EQ(_popup.Button(kQuestionYes).GetAlpha(), 0.4);
     Tap(ButtonCentre(kQuestionYes));
@@ -231,13 +232,13 @@ TEST_F(QuestionPopupTest, DisabledTheImageButtonsAndTheCloseZoneAreDeadTheChoice
     EXPECT_EQ(Posted(WM_QUESTION_YES), 0);
     EXPECT_EQ(Posted(WM_QUESTION_CHOICE), 0);
 
-    _popup.Open(kTitle, 0, 1);
+    _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
     Pump();
     Tap(ButtonCentre(kQuestionFirstChoice));
     EXPECT_EQ(LastChoice(), std::make_pair((int)kQuestionFirstChoice, 1));
 
     _popup.EnableButtons();
-    _popup.Open(kTitle, kBody, 3);
+    _popup.Open(kTitle, kBody, QuestionMode::kYesNo);
     Pump();
     EXPECT_DOUBLE_EQ(_popup.Button(kQuestionYes).GetAlpha(), 1.0);
     Tap(ButtonCentre(kQuestionYes));
@@ -278,7 +279,7 @@ TEST_F(QuestionPopupTest, ResumeOnATreadmillWaitsForTheBeltToStand) {
             ASSERT_EQ(PlatformDevice_Control("fault read GetSpeed 1"), "ok");
         }
         ClearLog();
-        _popup.Open(106, 415, 0);
+        _popup.Open(106, 415, QuestionMode::kResume);
         Pump();
         PlatformSound_BeginRecording();
         Tap(ButtonCentre(kQuestionResume));

@@ -45,3 +45,7 @@ bool IsCurrentNetworkKnown() {
     return current.empty() || std::any_of(g_networkList.begin(), g_networkList.end(),
                                           [&](const KVTWifiInterface::Network& n) { return n.SSID == current; });
 }
+
+bool IsJoiningState(int state) {
+    return state == KVTWifiInterface::WIFI_RECONNECT || state == KVTWifiInterface::WIFI_WAIT_FOR_IP;
+}

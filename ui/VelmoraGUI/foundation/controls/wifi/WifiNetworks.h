@@ -35,6 +35,12 @@ void SetWifiChosenNetwork(const std::wstring& network);
 // the choice is kept.
 void AddHiddenNetwork(std::wstring ssid, std::wstring key);
 
+// The client is joining the network written last: it waits for its next
+// round (WIFI_RECONNECT, which one round can take to online) or for an
+// address (WIFI_WAIT_FOR_IP). The joined network's row shows the joining
+// frames all that while.
+bool IsJoiningState(int state);
+
 // True when the client is joined to no network, or to one of g_networkList's
 // (SSIDs compared case-sensitively); without a client, true.
 bool IsCurrentNetworkKnown();

@@ -295,7 +295,7 @@ LRESULT CWifiPanel::OnListUpdated(WPARAM, LPARAM) {
 
 void CWifiPanel::OnTimer(UINT_PTR id) {
     if (id == TIMER_WIFI_PANEL) {
-        if (g_wifiState == KVTWifiInterface::WIFI_WAIT_FOR_IP)
+        if (IsJoiningState(g_wifiState))
             SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
         Invalidate();
     }

@@ -3,6 +3,7 @@
 
 #include "KVTWifiInterface.h"
 #include "WifiInterfaceGlobal.h"
+#include "WifiNetworks.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/PageWnd.h"
 
@@ -34,7 +35,7 @@ void RefreshWifiStatus(CPageWnd* shown, bool tick) {
     const bool wasConnecting = g_wifiConnecting;
     g_wifiState = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
     g_wifiConnected = g_wifiState == KVTWifiInterface::WIFI_CONNECTED || g_wifiState == KVTWifiInterface::WIFI_ONLINE;
-    g_wifiConnecting = g_wifiState == KVTWifiInterface::WIFI_WAIT_FOR_IP && shown && shown->ShowsWifiJoin();
+    g_wifiConnecting = IsJoiningState(g_wifiState) && shown && shown->ShowsWifiJoin();
     if (g_wifiConnected) {
         g_wifiBars = g_wifiInterface->GetSignalStrength();
         g_wifiIconFrame = kFrameBeforeFirst;

@@ -17,7 +17,7 @@ class CPageWnd;
 
 // Connected or online: a signal icon shows.
 extern bool g_wifiConnected;
-// Waiting for an address while the page that shows joins a network (the
+// Joining (waiting for an address or reconnecting) while the page that shows joins a network (the
 // region page's connection tab): the joining animation runs.
 extern bool g_wifiConnecting;
 // The link's state at the last look (KVTWifiInterface::WIFI_STATE; 0

@@ -129,22 +129,23 @@ TEST_F(FirstBootTest, ALanguageStoresItsOwnCountryAndJapaneseIsStoredByTheMainWi
     for (int language = 0; language < 9; ++language) _systemSettings.SetCountry((tagLANGUAGE)language, (tagCOUNTRY)50);
     _systemSettings.SetLanguage((tagLANGUAGE)1);
     CFirstBootSetupScreen& page = ShowPage();
-    Press(FIRST_BOOT_FIRST_STEP + kJapanese);
+    Press(FIRST_BOOT_FIRST_STEP + (int)LANGUAGE_JAPANESE);
     EXPECT_EQ(languageAtSend, 1) << "Japanese is left to the main window";
     std::vector<guitest::Seen> sent = ParentSaw(WM_CONSOLE_SET_LANGUAGE);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].wParam, (WPARAM)kJapanese);
+    EXPECT_EQ(sent[0].wParam, (WPARAM)LANGUAGE_JAPANESE);
     for (int language = 0; language < 9; ++language)
-        EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)language), language == kJapanese ? 10 : 50) << language;
-    EXPECT_EQ((int)_systemSettings.GetLanguage(), kJapanese);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(page.StepButton(i).IsSelected(), i == kJapanese) << i;
+        EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)language), language == LANGUAGE_JAPANESE ? 10 : 50)
+            << language;
+    EXPECT_EQ((int)_systemSettings.GetLanguage(), LANGUAGE_JAPANESE);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(page.StepButton(i).IsSelected(), i == LANGUAGE_JAPANESE) << i;
 
     // Another language: the page stores it itself, before the main window.
     ClearParent();
     Press(FIRST_BOOT_FIRST_STEP + 2);
     EXPECT_EQ(languageAtSend, 2);
     EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)2), 9);
-    EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)kJapanese), 10);
+    EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)LANGUAGE_JAPANESE), 10);
     EXPECT_EQ(ToParent(WM_CONSOLE_SET_LANGUAGE), 1);
 }
 

@@ -219,6 +219,37 @@ TEST_F(WifiJoinClientTest, ASecuredNetworkAsksForItsKeyMaskedAndAnEmptyKeyAsksAg
     EXPECT_EQ(stored.Key, L"tread&mill42");
 }
 
+// From the join to the client's next round (up to ten seconds) the joined
+// row steps through its joining frames; connected, it carries the check mark.
+TEST_F(WifiJoinClientTest, AJoinedRowShowsItsFramesUntilItCarriesTheCheckMark) {
+    Start({"add Gym security=wpa2 pass=tread-mill42 rssi=-50", "add Cafe rssi=-50"});
+    CFirstBootSetupScreen& page = WifiStep();
+    const int gym = RowOf(L"Gym");
+    ASSERT_GE(gym, 0);
+    TapRow(gym);
+    Pump();
+    TypeAndDone(L"tread-mill42");
+    // The client writes the network, then joins it at its next round.
+    for (int i = 0; i < 8 && Wifi().GetWifiState() != W::WIFI_RECONNECT; ++i) Seconds(1);
+    ASSERT_EQ(Wifi().GetWifiState(), W::WIFI_RECONNECT);
+    std::vector<int> shown;
+    for (int second = 0; second < 4 && Wifi().GetWifiState() == W::WIFI_RECONNECT; ++second) {
+        Seconds(1);
+        for (int image : {668, 667, 666, 665})
+            if (Shows(image, page.NetworkList().IconAt(gym))) {
+                shown.push_back(image);
+                break;
+            }
+    }
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]) << "a new frame each second";
+    EXPECT_FALSE(Shows(664, page.NetworkList().CheckAt(gym)));
+    JoinedTo(L"Gym");
+    Seconds(1);
+    EXPECT_TRUE(Shows(664, page.NetworkList().CheckAt(RowOf(L"Gym"))));
+    EXPECT_TRUE(Shows(665, page.NetworkList().IconAt(RowOf(L"Gym"))));
+}
+
 TEST_F(WifiJoinClientTest, AHiddenNetworkIsAskedForByNameThenKeyAndJoins) {
     // The client waits for a scan that lists something before it joins.
     Start({"add Attic hidden security=wpa2 pass=open&sesame", "add Cafe"});

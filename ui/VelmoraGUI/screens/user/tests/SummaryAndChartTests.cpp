@@ -1,6 +1,7 @@
 // The summary panel's and the statistics chart's texts, bars, scrolling and
 // held arrows.
 #include "UserWidgetsTestSupport.h"
+#include "device/Corvix.h"
 #include "screens/user/UserMessages.h"
 #include "screens/user/WorkoutStatsChart.h"
 #include "screens/user/WorkoutSummaryPanel.h"
@@ -25,10 +26,16 @@ TEST_F(FiguresTest, DurationsAndPaces) {
         const wchar_t* text;
     } durations[] = {{3599, L"59:59"}, {3600, L"1:00:00"}, {3725, L"1:02:05"}, {0, L"00:00"}};
     for (const auto& d : durations) EXPECT_EQ(DurationText(d.seconds), d.text);
-    EXPECT_EQ(PaceText(0.0004, 600), L"00:00 " + S(176));
-    EXPECT_EQ(PaceText(2.5, 1500), L"10:00 " + S(176));
+    CWorkoutInterval figures;
+    figures._miles = 0.0004;
+    figures._seconds = 600;
+    EXPECT_EQ(PaceText(figures), L"00:00 " + S(176));
+    figures._miles = 2.5;
+    figures._seconds = 1500;
+    EXPECT_EQ(PaceText(figures), L"10:00 " + S(176));
     _systemSettings.SetUnits(0);
-    EXPECT_EQ(PaceText(5.0, 1500), L"05:00 " + S(274));
+    figures._miles = 5.0 / kKmPerMile;
+    EXPECT_EQ(PaceText(figures), L"05:00 " + S(274));
 }
 
 // A workout's date in each language's own order and words, the month as a
@@ -174,6 +181,22 @@ TEST_F(ChartTest, IntervalFiguresAndTotals) {
     ::SendMessageW(_chart.m_hWnd, WM_BUTTON_CLICK, 0, 0);
     Pump();
     EXPECT_EQ(LogOf(WM_CHART_HELP).size(), 1u);
+}
+
+// A segment's pace and speed come from its stored distance and time, each
+// rounded once: 0.0173611 miles in 2:05 is 0.5 mph and 120:00 a mile, where
+// the distance cut to thousandths first made the pace 122:32.
+TEST_F(ChartTest, ASegmentsPaceAgreesWithItsSpeed) {
+    CWorkout workout = MakeWorkout(3, 1);
+    CWorkoutInterval& segment = workout._intervals[0];
+    segment._miles = 0.0173611;
+    segment._kilometers = segment._miles * kKmPerMile;
+    segment._seconds = 125;
+    _chart.ShowWorkout(&workout);
+    EXPECT_EQ(_chart.IntervalValue(0).GetText(), L"0.02 " + S(26));
+    EXPECT_EQ(_chart.IntervalValue(1).GetText(), L"02:05 " + S(56));
+    EXPECT_EQ(_chart.IntervalValue(3).GetText(), L"120:00 " + S(176));
+    EXPECT_EQ(_chart.IntervalValue(4).GetText(), L"0.5 " + S(24));
 }
 
 TEST_F(ChartTest, AHeldArrowStepsTheSelectionUntilTheEnd) {

@@ -33,7 +33,6 @@ constexpr double kDimmed = 0.4, kFull = 1.0;
 constexpr UINT kRepeatFirstMs = 1000, kRepeatSecondMs = 500, kRepeatFastMs = 150;
 constexpr int kTicksPerPhase = 3;
 constexpr int kMaxDecimals = 6;
-constexpr int kEnglish = 0, kGerman = 1, kFrench = 2, kHebrew = 3, kSpanish = 4, kDutch = 5, kJapanese = 7;
 
 }  // namespace
 
@@ -79,16 +78,17 @@ void CAnimatedReadout::ChooseStyles(int titleId) {
     const bool programChange = goal || titleId == kChangeLevelTitle;
     int title = kBoxTitle, value = kBoxValue;
     if (CSystemSettings::IsLargeScreen()) {
-        if (language == kJapanese && programChange) title = kLargeScreenCompact;
+        if (language == LANGUAGE_JAPANESE && programChange) title = kLargeScreenCompact;
         // The long Japanese unit words would reach under the arrows.
-        if (language == kJapanese && goal) value = kLargeScreenCompactValue;
-    } else if (language == kJapanese) {
+        if (language == LANGUAGE_JAPANESE && goal) value = kLargeScreenCompactValue;
+    } else if (language == LANGUAGE_JAPANESE) {
         if (programChange) title = kCompact;
         if (goal) value = kCompactValue;
-    } else if (language == kGerman || language == kFrench || language == kSpanish || language == kDutch) {
+    } else if (language == LANGUAGE_GERMAN || language == LANGUAGE_FRENCH || language == LANGUAGE_SPANISH ||
+               language == LANGUAGE_DUTCH) {
         if (goal) value = kCompactValue;
-    } else if ((language == kEnglish && titleId == kCalorieGoalTitle) ||
-               (language == kHebrew && titleId == kDistanceGoalTitle)) {
+    } else if ((language == LANGUAGE_ENGLISH && titleId == kCalorieGoalTitle) ||
+               (language == LANGUAGE_ITALIAN && titleId == kDistanceGoalTitle)) {
         value = kCompactValue;
     }
     _title.SetTextStyle(TextStyle(title));

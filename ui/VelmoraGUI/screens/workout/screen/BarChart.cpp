@@ -78,7 +78,8 @@ void CBarChart::PlaceLabels() {
     struct Place {
         int style;
         POINT anchor;
-        int anchorAlignment, textAlignment;
+        Anchor anchorAlignment;
+        TextAlignment textAlignment;
     };
     const Place places[kBarChartLabels] = {
         {kChartLineNumber, {p.left - kLabelGap, p.bottom}, kAnchorRightBottom, kTextRightBottom},

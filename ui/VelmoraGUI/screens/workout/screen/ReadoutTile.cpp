@@ -4,6 +4,7 @@
 #include "WorkoutMessages.h"
 #include "foundation/Image.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "records/WorkoutFigures.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
@@ -43,13 +44,7 @@ std::wstring ReadoutDecimal(double value, int decimals) {
     return out.str();
 }
 
-std::wstring ReadoutMinutesSeconds(int seconds) {
-    if (seconds < 0) seconds = 0;
-    const int minutes = seconds / 60, rest = seconds - 60 * minutes;
-    std::wostringstream out = ClassicStream();
-    out << std::setfill(L'0') << std::setw(2) << minutes << L':' << std::setw(2) << rest;
-    return out.str();
-}
+std::wstring ReadoutMinutesSeconds(int seconds) { return MinutesSecondsFigure(seconds); }
 
 std::wstring ReadoutClock(int hours, int minutes, int seconds, bool twelveHour) {
     if (twelveHour) hours = (hours == 0 || hours == 12) ? 12 : hours % 12;

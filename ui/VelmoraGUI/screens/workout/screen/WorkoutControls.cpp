@@ -28,7 +28,7 @@ constexpr Help kHelp[] = {
     {14, 5, 93, 5, 93},   {15, 12, 19, 12, 19},   {16, 15, 20, 269, 292},   {17, 7, 74, 7, 74},
     {18, 99, 88, 99, 88}, {19, 92, 103, 92, 103}, {29, 539, 540, 539, 540}, {30, 537, 538, 537, 538},
 };
-constexpr int kEndForNewProgram = 160, kListIntro = 159, kYesNoMode = 3, kProgramList = 1, kGoalList = 2;
+constexpr int kEndForNewProgram = 160, kListIntro = 159;
 constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
 
 }  // namespace
@@ -162,15 +162,15 @@ void CWorkoutScreen::OnProgramTab(int index) {
     case 8:
         _valueBox.Hide();
         if (course) {
-            _questionPopup.Open(5, kEndForNewProgram, kYesNoMode);
+            _questionPopup.Open(5, kEndForNewProgram, QuestionMode::kYesNo);
             _requestedProgram = PROGRAM_MANUAL;
         } else {
-            _questionPopup.Open(kListIntro, 0, kProgramList);
+            _questionPopup.Open(kListIntro, 0, QuestionMode::kProgramChoice);
         }
         break;
     case 9:
         if (course) {
-            _questionPopup.Open(12, kEndForNewProgram, kYesNoMode);
+            _questionPopup.Open(12, kEndForNewProgram, QuestionMode::kYesNo);
         } else {
             _questionPopup.Hide();
             const int maximum = _systemSettings.GetMaxProgramLevels(L"Burst8");
@@ -182,21 +182,21 @@ void CWorkoutScreen::OnProgramTab(int index) {
         break;
     case 10:
         _valueBox.Hide();
-        _questionPopup.Open(treadmill ? 15 : 269, kEndForNewProgram, kYesNoMode);
+        _questionPopup.Open(treadmill ? 15 : 269, kEndForNewProgram, QuestionMode::kYesNo);
         _requestedProgram = PROGRAM_FITNESS_TEST;
         break;
     case 11:
         _valueBox.Hide();
         if (course) {
-            _questionPopup.Open(7, kEndForNewProgram, kYesNoMode);
+            _questionPopup.Open(7, kEndForNewProgram, QuestionMode::kYesNo);
             _requestedProgram = _systemSettings.GetMachineType() == MACHINE_BIKE ? PROGRAM_20K : PROGRAM_5K;
         } else {
-            _questionPopup.Open(kListIntro, 0, kGoalList);
+            _questionPopup.Open(kListIntro, 0, QuestionMode::kGoalChoice);
         }
         break;
     case 12:
         _valueBox.Hide();
-        _questionPopup.Open(99, kEndForNewProgram, kYesNoMode);
+        _questionPopup.Open(99, kEndForNewProgram, QuestionMode::kYesNo);
         _requestedProgram = PROGRAM_TARGET_HR;
         break;
     case 13:
@@ -204,7 +204,7 @@ void CWorkoutScreen::OnProgramTab(int index) {
             _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
         } else {
             _valueBox.Hide();
-            _questionPopup.Open(92, kEndForNewProgram, kYesNoMode);
+            _questionPopup.Open(92, kEndForNewProgram, QuestionMode::kYesNo);
         }
         _requestedProgram = PROGRAM_COURSE;
         break;

@@ -154,6 +154,9 @@ void CWorkoutScreen::UnlockControls() {
     if (_coolDown) _viewTabs[0].SetLocked(true);
     LockCourseMediaButtons();
     for (CReadoutTile* tile : ScreenLockTiles()) tile->Enable();
+    // Tiles the popup rule took stay so until the popup closes.
+    if (!_tilesEnabled && MessagePopupShown())
+        for (CReadoutTile* tile : PopupCoveredTiles()) tile->Disable();
     _questionPopup.EnableButtons();
     _sidePanel.SetActive(true);
     _slider.SetActive(true);

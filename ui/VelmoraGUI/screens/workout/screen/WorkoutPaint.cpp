@@ -26,8 +26,8 @@ namespace {
 // The dark band behind the readout strip over the enlarged video.
 constexpr COLORREF kOverlayBand = 0x070007;
 constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
-constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279, kNoticeMode = 5;
-constexpr int kSafetyTitle = 282, kSafetyBody = 283, kSafetyMode = 4;
+constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279;
+constexpr int kSafetyTitle = 282, kSafetyBody = 283;
 
 }  // namespace
 
@@ -123,7 +123,7 @@ LRESULT CWorkoutScreen::OnClearProgramButtons(WPARAM, LPARAM) {
 
 LRESULT CWorkoutScreen::OnHeartRateNotice(WPARAM, LPARAM) {
     _questionPopup.SetWindowRect(&g_layoutMetrics->workout.heartRateNoticeRect, TRUE);
-    _questionPopup.Open(kHeartRateNoticeTitle, kHeartRateNoticeBody, kNoticeMode);
+    _questionPopup.Open(kHeartRateNoticeTitle, kHeartRateNoticeBody, QuestionMode::kHeartRateNotice);
     _questionPopup.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KillTimer(TIMER_HEART_RATE_NOTICE);
     SetTimer(TIMER_HEART_RATE_NOTICE, kHeartRateNoticeMs, nullptr);
@@ -131,7 +131,7 @@ LRESULT CWorkoutScreen::OnHeartRateNotice(WPARAM, LPARAM) {
 }
 
 LRESULT CWorkoutScreen::OnSafetyKeyNotice(WPARAM, LPARAM) {
-    _questionPopup.Open(kSafetyTitle, kSafetyBody, kSafetyMode);
+    _questionPopup.Open(kSafetyTitle, kSafetyBody, QuestionMode::kNotice);
     return 0;
 }
 

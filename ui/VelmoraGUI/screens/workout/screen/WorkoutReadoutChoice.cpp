@@ -189,6 +189,19 @@ void CWorkoutScreen::ShortenSimpleCaptions() {
     }
 }
 
+bool CWorkoutScreen::MessagePopupShown() {
+    CMessagePopup* popup = g_pageShared._messagePopup;
+    return popup && popup->m_hWnd && popup->IsWindowVisible();
+}
+
+std::vector<CReadoutTile*> CWorkoutScreen::PopupCoveredTiles() const {
+    std::vector<CReadoutTile*> covered;
+    for (CReadoutTile* tile : _largeTiles)
+        if (tile->IsWindowVisible()) covered.push_back(tile);
+    covered.push_back(_alternativeTiles[kElapsedTile]);
+    return covered;
+}
+
 void CWorkoutScreen::SyncReadoutTiles() {
     for (int large = 0; large < kLargeTileCount; ++large) {
         const std::vector<int>& row = kLargeRows[large];
@@ -207,12 +220,8 @@ void CWorkoutScreen::SyncReadoutTiles() {
         _simpleViewTiles[(size_t)simple]->SetValueText(_simpleViewTiles[(size_t)row[(size_t)choice]]->GetValueText());
     }
     // The popup rule: tiles under the shared message popup take no touches.
-    CMessagePopup* popup = g_pageShared._messagePopup;
-    const bool popupShown = popup && popup->m_hWnd && popup->IsWindowVisible();
-    std::vector<CReadoutTile*> covered;
-    for (CReadoutTile* tile : _largeTiles)
-        if (tile->IsWindowVisible()) covered.push_back(tile);
-    covered.push_back(_alternativeTiles[kElapsedTile]);
+    const bool popupShown = MessagePopupShown();
+    const std::vector<CReadoutTile*> covered = PopupCoveredTiles();
     if (popupShown && _tilesEnabled) {
         for (CReadoutTile* tile : covered) {
             tile->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -18,6 +18,7 @@
 #include "programs/Interpolator.h"
 #include "records/Numbers.h"
 #include "records/User.h"
+#include "records/WorkoutFigures.h"
 #include "settings/SystemSettings.h"
 
 using namespace workoutpage;
@@ -95,15 +96,15 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
     }
     ShowPace(_alternativeTiles[kPaceTile], s);
     _alternativeTiles[kAveragePaceTile]->SetMinutesSeconds(AveragePace(s));
-    _alternativeTiles[kCaloriesTile]->SetDecimal(s.totals._calories, 0);
+    _alternativeTiles[kCaloriesTile]->SetValueText(CaloriesFigure(s.totals._calories));
     _alternativeTiles[kCaloriesPerHourTile]->SetDecimal(s.totals._caloriesPerHour, 0);
     const int p = _settings._programNumber;
     if (HasWattsTarget(p)) _alternativeTiles[kWattsTile]->SetInteger(s.totals._targetWatts);
     else _alternativeTiles[kWattsTile]->SetDecimal(s.totals._watts, 0);
     _alternativeTiles[kMetsTile]->SetDecimal(s.totals._mets, 2);
     ShowTimes(s);
-    _alternativeTiles[kMilesTile]->SetDecimal(s.totals._miles, 2);
-    _alternativeTiles[kKilometresTile]->SetDecimal(s.totals._kilometers, 2);
+    _alternativeTiles[kMilesTile]->SetValueText(DistanceFigure(s.totals._miles, false));
+    _alternativeTiles[kKilometresTile]->SetValueText(DistanceFigure(s.totals._miles, true));
     ShowHeartRate(s);
     _alternativeTiles[kTargetHeartRateTile]->SetInteger(s.targetHeartRate);
     _alternativeTiles[kMaxHeartRateTile]->SetInteger(s.maxHeartRate);
@@ -136,14 +137,11 @@ void CWorkoutScreen::ShowPace(CReadoutTile* tile, const Snapshot& s) const {
                                                                             : s.totals._pacePerKilometer);
 }
 
-// Seconds over distance, rounded: the whole workout's on a treadmill, the
-// current interval's elsewhere; 0 without a distance. A distance near zero
-// gives a pace beyond any int, which the checked conversion holds at its end.
+// The pace of the result's figures: the whole workout's on a treadmill, the
+// current interval's elsewhere.
 int CWorkoutScreen::AveragePace(const Snapshot& s) const {
     const CWorkoutInterval& from = IsTreadmill() ? s.totals : s.interval;
-    const double distance = _systemSettings.UnitsInUse() == Units::Imperial ? from._miles : from._kilometers;
-    if (!(distance > 0.0)) return 0;
-    return WholeNumber((double)(int)from._seconds / distance + 0.5);
+    return PaceSeconds(from._miles, from._seconds, _systemSettings.UnitsInUse() != Units::Imperial);
 }
 
 void CWorkoutScreen::ShowTimes(const Snapshot& s) {
@@ -211,10 +209,10 @@ void CWorkoutScreen::ShowHeartRate(const Snapshot& s) {
 
 void CWorkoutScreen::ShowSimpleViewReadouts(const Snapshot& s) {
     const bool treadmill = IsTreadmill(), miles = _systemSettings.UnitsInUse() == Units::Imperial;
-    _simpleViewTiles[kSimpleMiles]->SetDecimal(s.totals._miles, 2);
-    _simpleViewTiles[kSimpleKilometres]->SetDecimal(s.totals._kilometers, 2);
+    _simpleViewTiles[kSimpleMiles]->SetValueText(_alternativeTiles[kMilesTile]->GetValueText());
+    _simpleViewTiles[kSimpleKilometres]->SetValueText(_alternativeTiles[kKilometresTile]->GetValueText());
     _simpleViewTiles[kSimpleClock]->SetValueText(_alternativeTiles[kClockTile]->GetValueText());
-    _simpleViewTiles[kSimpleCalories]->SetDecimal(s.totals._calories, 0);
+    _simpleViewTiles[kSimpleCalories]->SetValueText(_alternativeTiles[kCaloriesTile]->GetValueText());
     _simpleViewTiles[kSimpleCaloriesPerHour]->SetDecimal(s.totals._caloriesPerHour, 0);
     ShowPace(_simpleViewTiles[kSimplePace], s);
     _simpleViewTiles[kSimpleSpeed]->SetDecimal(miles ? s.totals._mph : s.totals._kph, treadmill ? 1 : 2);

@@ -391,6 +391,10 @@ private:
     // ---- the screen lock (WorkoutKeys.cpp) ----
     std::vector<CImageButton*> ScreenLockButtons();
     std::vector<CReadoutTile*> ScreenLockTiles() const;
+    // What the shared message popup covers: the visible large tiles and the
+    // elapsed-time tile (the popup rule).
+    std::vector<CReadoutTile*> PopupCoveredTiles() const;
+    static bool MessagePopupShown();
     void LockCourseMediaButtons();
     static void DimButton(CImageButton& button, bool dim);
 

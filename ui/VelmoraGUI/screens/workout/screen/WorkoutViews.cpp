@@ -51,7 +51,6 @@ constexpr int kCalorieTitle = 299, kDistanceTitle = 300, kNewCalorieTitle = 346,
 constexpr int kNoSwitchText = 291, kManualText = 267, kCustomText = 268;
 constexpr int kFitnessTitleTreadmill = 15, kWattsTitle = 269, kHeartRateTitle = 99, kManualTitle = 87;
 constexpr int kCustomTitle = 8;
-constexpr int kYesNoMode = 3, kProgramList = 1, kGoalList = 2;
 constexpr int kMediaButtonShift = 100;
 constexpr int kMediaBackground = 579;
 constexpr int kUsbMarker = 100;
@@ -334,13 +333,13 @@ bool CWorkoutScreen::OpenAdjustment(int program, bool current) {
         else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
         break;
     }
-    case ProgramAdjustment::HeartRateQuestion: _questionPopup.Open(kHeartRateTitle, kNoSwitchText, kYesNoMode); break;
-    case ProgramAdjustment::WattsQuestion: _questionPopup.Open(kWattsTitle, kNoSwitchText, kYesNoMode); break;
+    case ProgramAdjustment::HeartRateQuestion: _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo); break;
+    case ProgramAdjustment::WattsQuestion: _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo); break;
     case ProgramAdjustment::FitnessTestQuestion:
-        _questionPopup.Open(IsTreadmill() ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, kYesNoMode);
+        _questionPopup.Open(IsTreadmill() ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
         break;
-    case ProgramAdjustment::ConfirmManual: _questionPopup.Open(kManualTitle, kManualText, kYesNoMode); break;
-    case ProgramAdjustment::ConfirmCustom: _questionPopup.Open(kCustomTitle, kCustomText, kYesNoMode); break;
+    case ProgramAdjustment::ConfirmManual: _questionPopup.Open(kManualTitle, kManualText, QuestionMode::kYesNo); break;
+    case ProgramAdjustment::ConfirmCustom: _questionPopup.Open(kCustomTitle, kCustomText, QuestionMode::kYesNo); break;
     }
     return true;
 }
@@ -356,23 +355,24 @@ namespace {
 
 // The program of a list's button; -1 for none. The bike's races are the
 // longer two.
-int ChosenProgram(int mode, int button, bool bike) {
-    if (mode == kProgramList && button >= 5 && button <= 7) return PROGRAM_CUSTOM1 + button - 5;
-    if (mode == kProgramList && button == 2) return PROGRAM_MANUAL;
-    if (mode == kProgramList && button == 3) return PROGRAM_INTERVALS;
-    if (mode == kProgramList && button == 4) return PROGRAM_FAT_BURN;
-    if (mode == kGoalList && button == 2) return bike ? PROGRAM_20K : PROGRAM_5K;
-    if (mode == kGoalList && button == 4) return bike ? PROGRAM_30K : PROGRAM_10K;
-    if (mode == kGoalList && button == 5) return PROGRAM_CALORIE_GOAL;
-    if (mode == kGoalList && button == 7) return PROGRAM_DISTANCE_GOAL;
+int ChosenProgram(QuestionMode mode, int button, bool bike) {
+    if (mode == QuestionMode::kProgramChoice && button >= 5 && button <= 7) return PROGRAM_CUSTOM1 + button - 5;
+    if (mode == QuestionMode::kProgramChoice && button == 2) return PROGRAM_MANUAL;
+    if (mode == QuestionMode::kProgramChoice && button == 3) return PROGRAM_INTERVALS;
+    if (mode == QuestionMode::kProgramChoice && button == 4) return PROGRAM_FAT_BURN;
+    if (mode == QuestionMode::kGoalChoice && button == 2) return bike ? PROGRAM_20K : PROGRAM_5K;
+    if (mode == QuestionMode::kGoalChoice && button == 4) return bike ? PROGRAM_30K : PROGRAM_10K;
+    if (mode == QuestionMode::kGoalChoice && button == 5) return PROGRAM_CALORIE_GOAL;
+    if (mode == QuestionMode::kGoalChoice && button == 7) return PROGRAM_DISTANCE_GOAL;
     return -1;
 }
 
 }  // namespace
 
 LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
-    const int button = (int)index, mode = (int)list;
-    if (button == -1 && mode == -1) {
+    const int button = (int)index;
+    const QuestionMode mode = (QuestionMode)list;
+    if (button == -1 && (int)list == -1) {
         // The popup's close zone: a cancel, no program tab stays lit.
         for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
         return 0;

@@ -27,7 +27,6 @@ constexpr int kEmptyCellImage = 192, kChosenCellImage = 191, kOtherCellImage = 1
               kOtherBarImage = 197, kPanelImage = 193, kInfoImage = 483;
 constexpr int kRowStyle = 59, kTitleStyle = 61, kHeaderStyle = 62, kChosenNumberStyle = 63, kNumberStyle = 64;
 constexpr int kTenInchJapaneseStyle = 12;
-constexpr int kJapanese = 7;
 constexpr UINT kHeaderText = 184, kFirstGroupName = 180, kLevelWord = 23, kMphUnit = 24, kKphUnit = 25;
 constexpr UINT kProgramName = 12, kDescription = 301;
 constexpr int kOwnTab = MENU_FIRST_CATEGORY + 1;
@@ -112,7 +111,7 @@ void CLevelScreen::Show() {
     if (CToggleButton* beginner = Toggle(MENU_FIRST_PROGRAM)) beginner->SetSelected(true);
     _subLevel = 1;
     _pointerDown = false;
-    const bool tenInchJapanese = !CSystemSettings::IsLargeScreen() && g_languageId == kJapanese;
+    const bool tenInchJapanese = !CSystemSettings::IsLargeScreen() && g_languageId == LANGUAGE_JAPANESE;
     for (CTextElement& row : _rows) row.SetTextStyle(TextStyle(tenInchJapanese ? kTenInchJapaneseStyle : kRowStyle));
     _header.SetTextStyle(TextStyle(tenInchJapanese ? kTenInchJapaneseStyle : kHeaderStyle));
     UpdateLevelTexts();

@@ -130,7 +130,7 @@ TEST_F(UserPageTest, TheGuestCannotBeDeletedAndNoOnlyHidesTheQuestion) {
     const CUser before = Record(0);
     Press(USER_DELETE);
     EXPECT_TRUE(Visible(&page->Question()));
-    EXPECT_EQ(page->Question().GetMode(), 3);
+    EXPECT_EQ(page->Question().GetMode(), QuestionMode::kYesNo);
     page->SendMessage(WM_QUESTION_NO, 0, 0);
     EXPECT_FALSE(Visible(&page->Question()));
     page->SendMessage(WM_QUESTION_YES, 0, 0);

@@ -273,4 +273,31 @@ TEST_F(ViewTest, TilesUnderThePopupTakeNoPresses) {
     EXPECT_TRUE(page->AlternativeTile(kMaxHeartRateTile)->IsWindowVisible());
 }
 
+// The screen unlocked while the popup is still open: the tiles under it stay
+// without touches until it closes; the others answer again at once.
+TEST_F(ViewTest, AnUnlockUnderThePopupLeavesItsTilesDisabled) {
+    MakePage();
+    Begin(0);
+    CWorkout record;
+    Fill(record, 1, 10);
+    page->ShowNotice(true);
+    Pump();
+    Refresh(record);
+    page->OnButton(0, 25);  // lock
+    Pump();
+    page->OnButton(0, 25);  // unlock
+    Pump();
+    ASSERT_FALSE(_systemSettings.ScreenIsLocked());
+    for (int large = 0; large < kLargeTileCount; ++large) EXPECT_FALSE(page->LargeTile(large)->IsEnabled()) << large;
+    EXPECT_FALSE(page->AlternativeTile(kElapsedTile)->IsEnabled());
+    EXPECT_TRUE(page->AlternativeTile(kMaxHeartRateTile)->IsEnabled());
+    Tap(Centre(*page->LargeTile(kLargeHeartRate)));
+    Pump();
+    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsWindowVisible());
+    g_pageShared._messagePopup->Hide();
+    Refresh(record);
+    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsEnabled());
+    EXPECT_TRUE(page->AlternativeTile(kElapsedTile)->IsEnabled());
+}
+
 }  // namespace
