@@ -1,8 +1,9 @@
 // Pages: the first full paint of a page of 24 image buttons over a
 // background image, from showing it to the last button on the screen; one
-// frame of the message popup's zoom (the screen capture into the back
-// buffer, the box stretched over it with the key colour, the back buffer to
-// the popup's window); the switch from one menu page to another (Hide, Show
+// frame of the message popup's zoom, a whole play's time over its seven
+// frames (the first composed and copied whole; then the capture put back
+// where the box was, the box stretched into its frame with the key colour,
+// what changed copied to the popup's window); the switch from one menu page to another (Hide, Show
 // taking the 24 shared buttons and four value fields, the first full paint)
 // and the building of the first menu page with its paint. Each against one
 // memcpy of the 1368 x 768 x 3 frame in the same run (the counter
@@ -108,10 +109,10 @@ void BM_PageFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFirstPaint)->Unit(benchmark::kMillisecond);
 
-// The message popup's zoom over a page of the menu background, frame by
-// frame through the seven of an opening from the bottom left; each
-// iteration draws one frame onto the shown popup's window (the display's
-// hand-over is not timed: there is none headless).
+// The message popup's zoom over a page of the menu background: each
+// iteration plays the seven frames of an opening from the bottom left onto
+// the shown popup's window (the display's hand-over is not timed: there is
+// none headless), and a frame is counted as a seventh of it.
 void BM_MessagePopupZoomFrame(benchmark::State& state) {
     Console console;
     auto page = std::make_unique<CPageWnd>(console.Main());
@@ -128,18 +129,15 @@ void BM_MessagePopupZoomFrame(benchmark::State& state) {
     const auto frames =
         PopupZoomFrames(POINT{100, 700}, popup.GetBoxRect(), kMessagePopupStep, kMessagePopupZoom, +1);
     HDC window = ::GetDC(popup.m_hWnd);
-    CMemoryDC frameSurface(kWidth, kHeight);  // the zoom's own, as in a play
-    HDC composed = frameSurface.GetHdc();
-    size_t i = 0;
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        ComposeOverCapture(composed, kWidth, kHeight, box, frames[i++ % frames.size()]);
-        BitBlt(window, 0, 0, kWidth, kHeight, composed, 0, 0, SRCCOPY);
+        CPopupZoomPlay play(window, kWidth, kHeight, box);
+        for (const RECT& frame : frames) play.DrawFrame(frame);
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     ::ReleaseDC(popup.m_hWnd, window);
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    state.counters["memcpy_ratio"] = total / (double)(state.iterations() * frames.size()) / FrameMemcpySeconds();
     page.reset();
 }
 BENCHMARK(BM_MessagePopupZoomFrame)->Unit(benchmark::kMillisecond);

@@ -70,7 +70,8 @@ void SetCloudUserId(CUser& user, const BYTE* payload, Field field) {
 // a valid birth date of someone old enough, a sex of 0 or 1.
 bool ValidPerson(const BYTE* payload, const PersonFields& person) {
     const int tenths = (int)Get(payload, person.weight);
-    if (tenths < _systemSettings.GetModelMinWeight(1) * 10 || tenths > _systemSettings.GetModelMaxWeight(1) * 10)
+    if (tenths < _systemSettings.GetModelMinWeight(Units::Imperial) * 10 ||
+        tenths > _systemSettings.GetModelMaxWeight(Units::Imperial) * 10)
         return false;
     SYSTEMTIME born = GetDate(payload, person.birthDate);
     if (!ValidDate(&born) || ComputeAge(&born) < kYoungestAge) return false;

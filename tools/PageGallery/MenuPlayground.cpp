@@ -13,6 +13,7 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/Screen.h"
@@ -29,13 +30,15 @@ constexpr int kClosedLocationPort = 1;
 
 std::string Utf8(const std::wstring& text) { return plat::ToUtf8(text); }
 
-// The page that shows the panel: passes the client's list updates on to it
-// and says what the panel reports.
+// The page that shows the panel: at the client's rounds it takes the Wi-Fi
+// status from it, as the console's main window does, and passes the list
+// updates on to the panel; it says what the panel reports.
 class PlaygroundPage : public CMenuScreen {
 public:
     using CMenuScreen::CMenuScreen;
 
     afx_msg LRESULT OnListUpdated(WPARAM wParam, LPARAM lParam) {
+        RefreshWifiStatus(this, false);
         if (g_wifiPanel && g_wifiPanel->IsWindowVisible()) g_wifiPanel->PostMessage(WM_WIFI_LIST_UPDATED, wParam, lParam);
         return 0;
     }

@@ -3,6 +3,9 @@
 
 - Each shared status fact has one writer: outside the file that defines it,
   nobody assigns it; the others call its setter.
+- The Wi-Fi status has one deciding place: only the main window's handler of
+  the Wi-Fi client's reports calls RefreshWifiStatus; scenes and tests stage
+  a status with StageWifiStatus, and nothing else calls either.
 - The main window's current page and mode change only inside SwitchScreen.
 
 Usage: seam_check.py ROOT   (ROOT holds ui/); prints each breach, exits 1 on any.
@@ -13,21 +16,28 @@ import sys
 
 # The status fact, and the one file (under ui/VelmoraGUI) that writes it.
 WRITERS = {
-    "g_wifiConnecting": "foundation/controls/windows/BaseWnd.cpp",
-    "g_wifiConnected": "foundation/controls/windows/BaseWnd.cpp",
-    "g_wifiAnimStep": "foundation/controls/windows/BaseWnd.cpp",
-    "g_wifiChosenNetwork": "foundation/controls/windows/BaseWnd.cpp",
+    "g_wifiConnecting": "foundation/controls/wifi/WifiStatus.cpp",
+    "g_wifiConnected": "foundation/controls/wifi/WifiStatus.cpp",
+    "g_wifiState": "foundation/controls/wifi/WifiStatus.cpp",
+    "g_wifiBars": "foundation/controls/wifi/WifiStatus.cpp",
+    "g_wifiIconFrame": "foundation/controls/wifi/WifiStatus.cpp",
+    "g_wifiAnimStep": "foundation/controls/wifi/WifiPanel.cpp",
+    "g_wifiChosenNetwork": "foundation/controls/wifi/WifiNetworks.cpp",
     "g_safetyKeyOut": "foundation/controls/windows/BaseWnd.cpp",
     "g_currentUserSlot": "foundation/ProgramGlobals.cpp",
     "g_selectedUserSlot": "foundation/ProgramGlobals.cpp",
     "g_cloudNoResponseCount": "app/ProcessEntry.cpp",
-    "g_menuLastWifiState": "foundation/controls/menu/MenuScreen.cpp",
-    "g_menuLastSignal": "foundation/controls/menu/MenuScreen.cpp",
-    "g_menuIconFrame": "foundation/controls/menu/MenuScreen.cpp",
     "g_statusIconAtBanner": "foundation/controls/menu/MenuScreen.cpp",
     "g_wifiJoinFrame": "screens/service/WifiJoinList.cpp",
     "g_courseName": "screens/workout/setup/ScenaraCourseScreen.cpp",
 }
+
+# The function that decides the Wi-Fi status and the one file that calls it
+# (the main window's handler of the client's reports); the staging function
+# of scenes and tests; the files that declare and define both.
+WIFI_DECIDER = ("RefreshWifiStatus", "app/ConsoleWifi.cpp")
+WIFI_STAGING = "StageWifiStatus"
+WIFI_STATUS_FILES = ("foundation/controls/wifi/WifiStatus.h", "foundation/controls/wifi/WifiStatus.cpp")
 
 # The main window's page state and the one function that assigns it.
 PAGE_STATE = ("_currentPage", "_mode")
@@ -56,6 +66,29 @@ def function_body(text, qualified):
     return m.end(), i
 
 
+def staged_only(rel):
+    """Scenes and tests put a status in place for what they show."""
+    return "/tests/" in rel or "/scenes/" in rel
+
+
+def wifi_status_breaches(rel, text):
+    if rel in WIFI_STATUS_FILES:
+        return []
+    breaches = []
+    decider, decider_file = WIFI_DECIDER
+    for m in re.finditer(r"\b%s\s*\(" % decider, text):
+        if rel == decider_file or "/tests/" in rel:
+            continue
+        line = text.count("\n", 0, m.start()) + 1
+        breaches.append(f"{rel}:{line}: decides the Wi-Fi status; only {decider_file} does (the client's reports)")
+    for m in re.finditer(r"\b%s\s*\(" % WIFI_STAGING, text):
+        if staged_only(rel):
+            continue
+        line = text.count("\n", 0, m.start()) + 1
+        breaches.append(f"{rel}:{line}: stages the Wi-Fi status; only scenes and tests do")
+    return breaches
+
+
 def check(root):
     breaches = []
     ui = root / "ui" / "VelmoraGUI"
@@ -71,6 +104,7 @@ def check(root):
             for m in pattern.finditer(text):
                 line = text.count("\n", 0, m.start()) + 1
                 breaches.append(f"{rel}:{line}: writes {name}; only {WRITERS[name]} does (call its setter)")
+        breaches.extend(wifi_status_breaches(rel, text))
         if rel.startswith("app/") and "/tests/" not in rel and path.suffix == ".cpp":
             body = function_body(text, PAGE_SWITCH)
             for pattern in page_patterns:

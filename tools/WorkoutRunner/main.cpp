@@ -283,7 +283,7 @@ void PrintRecord() {
     g_runner->lastPause = pause;
     g_runner->lastState = state;
 
-    const bool metric = _systemSettings.GetUnits() == 0;
+    const bool metric = _systemSettings.UnitsInUse() == Units::Metric;
     const int type = _systemSettings.GetMachineType();
     char load[48];
     if (type == MACHINE_TREADMILL) snprintf(load, sizeof load, "incline %4.1f %%", incline);

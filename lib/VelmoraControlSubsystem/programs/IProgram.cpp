@@ -296,13 +296,13 @@ void IProgram::OnStop(bool save, bool stopMachine) {
     }
     if (stopMachine) {
         BringMachineToRest(_machine);
-        const int units = _systemSettings.GetUnits();
+        const Units units = _systemSettings.UnitsInUse();
         // The distance the result shows, in the unit it shows it.
         double miles;
         {
             CWorkoutLock lock;
-            miles = units == 1 ? ShownDistance(w._totals._miles, false)
-                               : ShownDistance(w._totals._miles, true) / kKmPerMile;
+            miles = units == Units::Imperial ? ShownDistance(w._totals._miles, false)
+                                             : ShownDistance(w._totals._miles, true) / kKmPerMile;
         }
         _systemSettings.SetAccumulatedDistance(_systemSettings.GetAccumulatedDistance() + miles);
         // The phase in which the workout stops, not the whole workout.
@@ -364,7 +364,7 @@ bool IProgram::ApplyUserVertanIncline(WPARAM inclineTimes10, bool newInterval) {
 
 void IProgram::ApplyUserSpeed(WPARAM speedTimes10, bool newInterval) {
     _speed = (UINT)speedTimes10 * 0.1;
-    _machine->SetSpeed(_speed, _systemSettings.GetUnits());
+    _machine->SetSpeed(_speed, _systemSettings.UnitsInUse());
     if (newInterval) _activeWorkout.NewInterval();
 }
 
@@ -372,7 +372,7 @@ void IProgram::StartAtSetupValues() {
     CSystemSettings& s = _systemSettings;
     if (s.GetMachineType() == MACHINE_TREADMILL) {
         _speed = _settings._startSpeed;
-        _machine->SetSpeed(_speed, s.GetUnits());
+        _machine->SetSpeed(_speed, s.UnitsInUse());
         _machine->SetIncline(_settings._startIncline);
         _incline = _settings._startIncline;
         _level = 0;
@@ -396,11 +396,11 @@ int IProgram::ProgramLevel() {
 }
 
 double IProgram::CurrentSpeedInUnits() {
-    return _machine->GetMPH() * (_systemSettings.GetUnits() == 0 ? kKmPerMile : 1.0);
+    return _machine->GetMPH() * (_systemSettings.UnitsInUse() == Units::Metric ? kKmPerMile : 1.0);
 }
 
 void BringMachineToRest(IMachineInterface* machine) {
-    machine->SetSpeed(0.0, _systemSettings.GetUnits());
+    machine->SetSpeed(0.0, _systemSettings.UnitsInUse());
     machine->SetLevel(_systemSettings.IsInductionBrake() ? 0 : 1);
     if (_systemSettings.IsVERTAN()) machine->SetVertanIncline(0.0);
 }

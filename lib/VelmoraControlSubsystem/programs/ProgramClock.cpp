@@ -115,14 +115,14 @@ void IProgram::StartCooldown(bool) {
     }
 
     Beep();
-    const int units = _systemSettings.GetUnits();
+    const Units units = _systemSettings.UnitsInUse();
     _speed = _speed * kCooldownSpeedFactor;
     const int floor100 = _systemSettings.GetIsInClub() ? _systemSettings.GetClubMinSpeed() : _systemSettings.GetModelMinSpeed();
     if (WholeNumber(_speed * 100 + 0.5) < floor100) _speed = floor100 * 0.01;
     // The ceiling comes after the floor: 4 mph, or its km/h.
-    if (units == 1) {
+    if (units == Units::Imperial) {
         if (WholeNumber(_speed * 10 + 0.5) > kCooldownCeilingMph10) _speed = 4.0;
-    } else if (units == 0) {
+    } else {
         if (WholeNumber(_speed * kMph10PerKph + 0.5) > kCooldownCeilingMph10) _speed = kCooldownCeilingKph;
     }
     _machine->SetSpeed(_speed, units);
@@ -138,7 +138,7 @@ void IProgram::OnPause() {
     // A second pause would forget the state to return to.
     if (w._state == PROGRAM_STATE_PAUSED) return;
     UpdateVanderoStatus(3);
-    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _machine->SetSpeed(0.0, _systemSettings.GetUnits());
+    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _machine->SetSpeed(0.0, _systemSettings.UnitsInUse());
     else _machine->SetLevel(_systemSettings.IsInductionBrake() ? 0 : 1);
     w._stateBeforePause = (int)w._state;
     w._state = PROGRAM_STATE_PAUSED;
@@ -150,6 +150,6 @@ void IProgram::OnResume() {
     if (w._state != PROGRAM_STATE_PAUSED) return;
     w._state = (int)w._stateBeforePause;
     // The pause left the incline alone: only speed or level are given back.
-    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _machine->SetSpeed(_speed, _systemSettings.GetUnits());
+    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) _machine->SetSpeed(_speed, _systemSettings.UnitsInUse());
     else _machine->SetLevel(_level);
 }

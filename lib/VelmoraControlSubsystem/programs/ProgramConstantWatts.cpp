@@ -31,7 +31,7 @@ void ProgramConstantWatts::InitInstance() {
         _controlLevel = 1;
         _machine->SetLevel(1);
         _speed = (double)(float)(s.GetClubMinSpeed() * 0.01f);
-        _machine->SetSpeed(_speed, s.GetUnits());
+        _machine->SetSpeed(_speed, s.UnitsInUse());
         if (s.IsVERTAN()) {
             _incline = 0;
             _machine->SetVertanIncline(0.0);

@@ -39,7 +39,7 @@ constexpr double kClassThresholds[2][4][6] = {
 
 int AgeClass(int age) { return age < 30 ? 0 : age < 40 ? 1 : age < 50 ? 2 : 3; }
 
-double InUnits(double mph) { return _systemSettings.GetUnits() == 0 ? mph * kKmPerMile : mph; }
+double InUnits(double mph) { return _systemSettings.UnitsInUse() == Units::Metric ? mph * kKmPerMile : mph; }
 
 }  // namespace
 
@@ -150,7 +150,7 @@ int ProgramGerkin::OnTick(int reading) {
 
 void ProgramGerkin::OnWarmupTick(int reading) {
     CWorkout& w = _activeWorkout;
-    const bool metric = _systemSettings.GetUnits() == 0;
+    const bool metric = _systemSettings.UnitsInUse() == Units::Metric;
     const int t = w._runTime;
     if (reading > w._targetHeartRate) {
         w._workoutTime = (int)w._phaseTime;
@@ -275,12 +275,12 @@ void ProgramGerkin::StartCooldown(bool) {
     Beep();
     _speed *= 0.6;
     if (TimesTenRounded(_speed * 10) < s.GetClubMinSpeed()) _speed = s.GetClubMinSpeed() * 0.01;
-    if (s.GetUnits() == 1) {
+    if (s.UnitsInUse() == Units::Imperial) {
         if (_speed > kCooldownTopMph) _speed = kCooldownTopMph;
     } else if (_speed * kMilesPerKmSixPlaces > kCooldownTopMph) {
         _speed = kCooldownTopKph;
     }
-    _machine->SetSpeed(_speed, s.GetUnits());
+    _machine->SetSpeed(_speed, s.UnitsInUse());
     _machine->SetIncline(0.0);
     _incline = 0;
     _level = 0;

@@ -120,7 +120,7 @@ void ProgramDistanceGoal::InitInstance() {
 
 void ProgramDistanceGoal::CheckEnd() {
     CWorkout& w = _activeWorkout;
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     double done, current;
     {
         CWorkoutLock lock;
@@ -156,7 +156,7 @@ int ProgramDistanceGoal::TranslateMessage(MSG* msg) {
                 double speed;
                 {
                     CWorkoutLock lock;
-                    speed = _systemSettings.GetUnits() == 1 ? w._totals._mph : w._totals._kph;
+                    speed = _systemSettings.UnitsInUse() == Units::Imperial ? w._totals._mph : w._totals._kph;
                 }
                 _rateAverage.AddValue(speed);
             }

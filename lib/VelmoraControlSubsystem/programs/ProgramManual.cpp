@@ -24,7 +24,7 @@ void ProgramManual::InitInstance() {
     }
     w._segment = 1;
 
-    const int units = s.GetUnits();
+    const Units units = s.UnitsInUse();
     _followIncline = false;
     if (_resume) {
         // The machine runs on as it is; only the speed is taken over.

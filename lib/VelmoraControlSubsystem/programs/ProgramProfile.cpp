@@ -296,7 +296,7 @@ void ProgramProfile::ApplyStartValues(const Interval& running) {
         }
         if (running.speed == -1.0) {
             _speed = _settings._startSpeed;
-            _machine->SetSpeed(_speed, s.GetUnits());
+            _machine->SetSpeed(_speed, s.UnitsInUse());
             PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_speed), 0);
         }
         return;
@@ -319,7 +319,7 @@ void ProgramProfile::ApplyStartValues(const Interval& running) {
 double ProgramProfile::NextSpeedValue(const Interval& next) {
     CSystemSettings& s = _systemSettings;
     if (next.speed == -1.0) return -1.0;
-    if (s.GetUnits() == 1)
+    if (s.UnitsInUse() == Units::Imperial)
         return ComputeValue(Rounded(next.speed * 100), _speedOffset, s.GetStartMPH(), s.GetMaxMPH()) * 0.01;
     return ComputeValue(Rounded(next.speed * kKph100PerMph), _speedOffset, s.GetStartKPH(), s.GetMaxKPH()) * 0.01;
 }
@@ -360,7 +360,7 @@ void ProgramProfile::RunInterval() {
             PostToWindow(WM_PROGRAM_LEVEL_CHANGED, (WPARAM)TimesTenRounded(_incline), 0);
         }
         if (i.speed != -1.0) {
-            const bool miles = s.GetUnits() == 1;
+            const bool miles = s.UnitsInUse() == Units::Imperial;
             // v in hundredths of the current unit, m in hundredths of a mph.
             const int v = miles ? ComputeValue(Rounded(i.speed * 100), _speedOffset, s.GetStartMPH(), s.GetMaxMPH())
                                 : ComputeValue(Rounded(i.speed * kKph100PerMph), _speedOffset, s.GetStartKPH(), s.GetMaxKPH());
@@ -601,11 +601,11 @@ void ProgramProfile::OnSetSpeed(WPARAM value) {
     if (!s.IsVERTAN()) {
         if (!_warmingUp) {
             const int change = wp * 10 - Rounded(_speed * 100);
-            _speedOffset += s.GetUnits() == 1 ? change : WholeNumber(change * kMilesPerKmSixPlaces);
+            _speedOffset += s.UnitsInUse() == Units::Imperial ? change : WholeNumber(change * kMilesPerKmSixPlaces);
             _activeWorkout._nextSpeed = next ? NextSpeedValue(*next) : -1.0;
         }
         _speed = wp * 0.1;
-        _machine->SetSpeed(_speed, s.GetUnits());
+        _machine->SetSpeed(_speed, s.UnitsInUse());
     } else {
         if (!_warmingUp) {
             _inclineOffset += wp - Rounded(_incline * 10);

@@ -31,8 +31,8 @@ int QVLanguageCode(int languageSetting) {
     return kLanguageCodes[languageSetting];
 }
 
-int QVStartVideoSpeed(double speed, int units) {
-    return Truncated(speed * (units == 1 ? 100.0 : kMilesPerKmSixPlaces * 100.0));
+int QVStartVideoSpeed(double speed, Units units) {
+    return Truncated(speed * (units == Units::Imperial ? 100.0 : kMilesPerKmSixPlaces * 100.0));
 }
 
 ProgramQV::ProgramQV() {
@@ -107,9 +107,9 @@ void ProgramQV::InitInstance() {
     VIDEO_SetVideoRect(_videoRect.left, _videoRect.top, _videoRect.right, _videoRect.bottom, 0);
 
     if (treadmill) {
-        QV_SetVideoSpeed(QVStartVideoSpeed(_settings._startSpeed, s.GetUnits()), 0);
+        QV_SetVideoSpeed(QVStartVideoSpeed(_settings._startSpeed, s.UnitsInUse()), 0);
         _speed = _settings._startSpeed;
-        _machine->SetSpeed(_speed, s.GetUnits());
+        _machine->SetSpeed(_speed, s.UnitsInUse());
         PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_speed), 0);
     } else {
         QV_SetVideoSpeed(Truncated(_machine->GetRPM()), 1);
@@ -294,7 +294,7 @@ int ProgramQV::OnSetSpeed(WPARAM value) {
         return 1;
     }
     _speed = (UINT)value * 0.1;
-    _machine->SetSpeed(_speed, s.GetUnits());
+    _machine->SetSpeed(_speed, s.UnitsInUse());
     const int type = w._programType;
     if (type != 11 && type != 12 && type != 15 && type != 16) w.NewInterval();
     if (s.GetMachineType() == MACHINE_TREADMILL) SendVideoSpeed();

@@ -15,6 +15,7 @@
 // that come with events 8 and 9 are freed here.
 #pragma once
 
+#include "core/Units.h"
 #include "programs/IProgram.h"
 #include "programs/Interpolator.h"
 
@@ -59,4 +60,4 @@ private:
 int QVLanguageCode(int languageSetting);
 // The treadmill's start speed for the engine: hundredths of mph, truncated,
 // from a speed in the units setting's unit (0 km/h, 1 mph).
-int QVStartVideoSpeed(double speed, int units);
+int QVStartVideoSpeed(double speed, Units units);

@@ -9,45 +9,49 @@ using C = ProgramChange;
 using R = ProgramRepeat;
 using P = CentrePanel;
 using T = ProgramTab;
+using A = ProgramAdjustment;
 constexpr CountdownCaption kWorkout = CountdownCaption::Workout, kWarmUp = CountdownCaption::WarmUp;
 
 // clang-format off
 // One object on every machine.
 #define ALL(o) {o, o, o, o}
+// No level table of its own.
+#define NONE {nullptr, nullptr}
 
 constexpr ProgramRow kPrograms[] = {
-//   number                           objects: treadmill, elliptical, bike, climber          change             repeat          panel           caption   tab          stages track   steps  HR     watts  incline stored type
-    {PROGRAM_MANUAL,                  ALL(O::Manual),                                         C::Nothing,        R::Profile,     P::Track,       kWorkout, T::None,     false, false,   true,  false, false, false,  PROGRAM_TYPE_MANUAL},
-    {PROGRAM_INTERVALS,               {O::IntervalsTreadmill, O::Intervals, O::Intervals, O::Intervals}, C::LevelFromValue, R::Profile, P::Track, kWorkout, T::Programs, false, true, true, false, false, false, PROGRAM_TYPE_INTERVALS},
-    {PROGRAM_FAT_BURN,                {O::FatBurnTreadmill, O::FatBurn, O::FatBurn, O::FatBurn}, C::LevelFromValue, R::Profile,     P::Track,       kWorkout, T::Programs, false, true,    true,  false, false, false,  PROGRAM_TYPE_FAT_BURN},
-    {PROGRAM_CUSTOM1,                 ALL(O::Custom1),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM1},
-    {PROGRAM_CUSTOM2,                 ALL(O::Custom2),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM2},
-    {PROGRAM_CUSTOM3,                 ALL(O::Custom3),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM3},
-    {PROGRAM_REPEATED_PROFILE,        ALL(O::Manual),                                         C::Restart,        R::Profile,     P::Track,       kWorkout, T::None,     false, true,    true,  false, false, false,  PROGRAM_TYPE_MANUAL},
-    {PROGRAM_BURST8,                  {O::Burst8, O::Burst8, O::Burst8, O::Burst8Vertan},     C::LevelFromValue, R::Burst8,      P::Track,       kWorkout, T::Burst,    false, true,    false, false, false, false,  PROGRAM_TYPE_BURST8},
-    {PROGRAM_FITNESS_TEST,            ALL(O::FitnessTest),                                    C::Restart,        R::FitnessTest, P::FitnessTest, kWarmUp,  T::None,     true,  true,    false, false, false, false,  PROGRAM_TYPE_FITNESS_TEST},
-    {PROGRAM_CALORIE_GOAL,            ALL(O::CalorieGoal),                                    C::GoalFromValue,  R::Profile,     P::Track,       kWorkout, T::Goals,    false, false,   false, false, false, false,  PROGRAM_TYPE_CALORIE_GOAL},
-    {PROGRAM_DISTANCE_GOAL,           ALL(O::DistanceGoal),                                   C::GoalFromValue,  R::Profile,     P::Track,       kWorkout, T::Goals,    false, false,   false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
-    {PROGRAM_5K,                      ALL(O::Race5K),                                         C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
-    {PROGRAM_10K,                     ALL(O::Race10K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
-    {PROGRAM_20K,                     ALL(O::Race20K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
-    {PROGRAM_30K,                     ALL(O::Race30K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL},
-    {PROGRAM_TARGET_HR,               ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR},
-    {PROGRAM_TARGET_HR_PERCENT,       ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_2},
-    {PROGRAM_TARGET_HR_SPEED,         ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_3},
-    {PROGRAM_TARGET_HR_SPEED_PERCENT, ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_4},
-    {PROGRAM_COURSE,                  ALL(O::Course),                                         C::Restart,        R::Course,      P::Course,      kWorkout, T::Course,   false, true,    true,  false, false, false,  PROGRAM_TYPE_COURSE},
-    {PROGRAM_CONSTANT_WATTS,          ALL(O::ConstantWatts),                                  C::Restart,        R::Watts,       P::Watts,       kWarmUp,  T::None,     false, true,    true,  false, true,  false,  PROGRAM_TYPE_CONSTANT_WATTS},
-    {PROGRAM_REPEATED_TARGET_HR,      ALL(O::SavedTargetHR),                                  C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, true,   PROGRAM_TYPE_TARGET_HR_4},
-    {PROGRAM_REPEATED_WATTS,          ALL(O::SavedWatts),                                     C::Restart,        R::Watts,       P::Watts,       kWarmUp,  T::None,     false, true,    true,  false, true,  false,  PROGRAM_TYPE_CONSTANT_WATTS},
-    {PROGRAM_REPEATED_CUSTOM,         ALL(O::SavedProfile),                                   C::Restart,        R::Profile,     P::Track,       kWarmUp,  T::None,     false, true,    true,  false, false, false,  PROGRAM_TYPE_SAVED_PROFILE},
+//   number                           objects: treadmill, elliptical, bike, climber          change             repeat          panel           caption   tab          stages track   steps  HR     watts  incline stored type, adjustment, level tables, history name and suffix
+    {PROGRAM_MANUAL,                  ALL(O::Manual),                                         C::Nothing,        R::Profile,     P::Track,       kWorkout, T::None,     false, false,   true,  false, false, false,  PROGRAM_TYPE_MANUAL, A::ConfirmManual,       NONE,                             87,  L""},
+    {PROGRAM_INTERVALS,               {O::IntervalsTreadmill, O::Intervals, O::Intervals, O::Intervals}, C::LevelFromValue, R::Profile, P::Track, kWorkout, T::Programs, false, true, true, false, false, false, PROGRAM_TYPE_INTERVALS, A::Level,               {"IntervalsTread", "Intervals"}, 14,  L""},
+    {PROGRAM_FAT_BURN,                {O::FatBurnTreadmill, O::FatBurn, O::FatBurn, O::FatBurn}, C::LevelFromValue, R::Profile,     P::Track,       kWorkout, T::Programs, false, true,    true,  false, false, false,  PROGRAM_TYPE_FAT_BURN, A::Level,               {"FatBurnTread", "FatBurn"},     463, L""},
+    {PROGRAM_CUSTOM1,                 ALL(O::Custom1),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM1, A::ConfirmCustom,       NONE,                             8,   L" 1"},
+    {PROGRAM_CUSTOM2,                 ALL(O::Custom2),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM2, A::ConfirmCustom,       NONE,                             8,   L" 2"},
+    {PROGRAM_CUSTOM3,                 ALL(O::Custom3),                                        C::LevelIsUser,    R::Custom,      P::Track,       kWarmUp,  T::None,     false, true,    false, false, false, false,  PROGRAM_TYPE_CUSTOM3, A::ConfirmCustom,       NONE,                             8,   L" 3"},
+    {PROGRAM_REPEATED_PROFILE,        ALL(O::Manual),                                         C::Restart,        R::Profile,     P::Track,       kWorkout, T::None,     false, true,    true,  false, false, false,  PROGRAM_TYPE_MANUAL, A::None,                NONE,                             87,  L""},
+    {PROGRAM_BURST8,                  {O::Burst8, O::Burst8, O::Burst8, O::Burst8Vertan},     C::LevelFromValue, R::Burst8,      P::Track,       kWorkout, T::Burst,    false, true,    false, false, false, false,  PROGRAM_TYPE_BURST8, A::Level,               {"Burst8", "Burst8"},             12,  L""},
+    {PROGRAM_FITNESS_TEST,            ALL(O::FitnessTest),                                    C::Restart,        R::FitnessTest, P::FitnessTest, kWarmUp,  T::None,     true,  true,    false, false, false, false,  PROGRAM_TYPE_FITNESS_TEST, A::FitnessTestQuestion, NONE,                             15,  L""},
+    {PROGRAM_CALORIE_GOAL,            ALL(O::CalorieGoal),                                    C::GoalFromValue,  R::Profile,     P::Track,       kWorkout, T::Goals,    false, false,   false, false, false, false,  PROGRAM_TYPE_CALORIE_GOAL, A::CalorieGoal,         NONE,                             17,  L""},
+    {PROGRAM_DISTANCE_GOAL,           ALL(O::DistanceGoal),                                   C::GoalFromValue,  R::Profile,     P::Track,       kWorkout, T::Goals,    false, false,   false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL, A::DistanceGoal,        NONE,                             18,  L""},
+    {PROGRAM_5K,                      ALL(O::Race5K),                                         C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL, A::Level,               {"5K", "5K"},                     18,  L""},
+    {PROGRAM_10K,                     ALL(O::Race10K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL, A::Level,               {"10K", "10K"},                   18,  L""},
+    {PROGRAM_20K,                     ALL(O::Race20K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL, A::Level,               {"20K", "20K"},                   18,  L""},
+    {PROGRAM_30K,                     ALL(O::Race30K),                                        C::DistanceGoal,   R::Profile,     P::Track,       kWorkout, T::Goals,    false, true,    false, false, false, false,  PROGRAM_TYPE_DISTANCE_GOAL, A::Level,               {"30K", "30K"},                   18,  L""},
+    {PROGRAM_TARGET_HR,               ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR, A::HeartRateQuestion,   NONE,                             99,  L""},
+    {PROGRAM_TARGET_HR_PERCENT,       ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_2, A::HeartRateQuestion,   NONE,                             99,  L""},
+    {PROGRAM_TARGET_HR_SPEED,         ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_3, A::HeartRateQuestion,   NONE,                             99,  L""},
+    {PROGRAM_TARGET_HR_SPEED_PERCENT, ALL(O::TargetHR),                                       C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, false,  PROGRAM_TYPE_TARGET_HR_4, A::HeartRateQuestion,   NONE,                             99,  L""},
+    {PROGRAM_COURSE,                  ALL(O::Course),                                         C::Restart,        R::Course,      P::Course,      kWorkout, T::Course,   false, true,    true,  false, false, false,  PROGRAM_TYPE_COURSE, A::CourseLevel,         NONE,                             0,   L""},
+    {PROGRAM_CONSTANT_WATTS,          ALL(O::ConstantWatts),                                  C::Restart,        R::Watts,       P::Watts,       kWarmUp,  T::None,     false, true,    true,  false, true,  false,  PROGRAM_TYPE_CONSTANT_WATTS, A::WattsQuestion,       NONE,                             269, L""},
+    {PROGRAM_REPEATED_TARGET_HR,      ALL(O::SavedTargetHR),                                  C::Restart,        R::TargetHR,    P::HeartRate,   kWarmUp,  T::None,     false, true,    true,  true,  false, true,   PROGRAM_TYPE_TARGET_HR_4, A::None,                NONE,                             99,  L""},
+    {PROGRAM_REPEATED_WATTS,          ALL(O::SavedWatts),                                     C::Restart,        R::Watts,       P::Watts,       kWarmUp,  T::None,     false, true,    true,  false, true,  false,  PROGRAM_TYPE_CONSTANT_WATTS, A::WattsQuestion,       NONE,                             269, L""},
+    {PROGRAM_REPEATED_CUSTOM,         ALL(O::SavedProfile),                                   C::Restart,        R::Profile,     P::Track,       kWarmUp,  T::None,     false, true,    true,  false, false, false,  PROGRAM_TYPE_SAVED_PROFILE, A::None,                NONE,                             8,   L""},
 };
 
 // Numbers outside the table: the manual program, nothing of their own.
 constexpr ProgramRow kUnknown =
-    {-1,                              ALL(O::Manual),                                         C::Restart,        R::Profile,     P::Track,       kWorkout, T::None,     false, true,    false, false, false, false,  -1};
+    {-1,                              ALL(O::Manual),                                         C::Restart,        R::Profile,     P::Track,       kWorkout, T::None,     false, true,    false, false, false, false,  -1, A::None,                NONE,                             0,   L""};
 // clang-format on
 #undef ALL
+#undef NONE
 
 constexpr bool RowsInNumberOrder() {
     for (int i = 0; i < (int)std::size(kPrograms); ++i)
@@ -66,14 +70,35 @@ constexpr bool OneRepeatPerType() {
 }
 static_assert(OneRepeatPerType());
 
+constexpr bool SameText(const wchar_t* a, const wchar_t* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// The history names a stored type one way.
+constexpr bool OneNamePerType() {
+    for (const ProgramRow& a : kPrograms)
+        for (const ProgramRow& b : kPrograms)
+            if (a.storedType == b.storedType &&
+                (a.historyName != b.historyName || !SameText(a.nameSuffix, b.nameSuffix)))
+                return false;
+    return true;
+}
+static_assert(OneNamePerType());
+
 bool IsSaved(ProgramObject o) { return o == O::SavedProfile || o == O::SavedTargetHR || o == O::SavedWatts; }
+
+std::span<const ProgramRow> g_rows = kPrograms;
 
 }  // namespace
 
-std::span<const ProgramRow> ProgramRows() { return kPrograms; }
+std::span<const ProgramRow> ProgramRows() { return g_rows; }
+
+ScopedProgramTable::ScopedProgramTable(std::span<const ProgramRow> rows) : _before(g_rows) { g_rows = rows; }
+ScopedProgramTable::~ScopedProgramTable() { g_rows = _before; }
 
 const ProgramRow& ProgramRowOf(int number) {
-    return number >= 0 && number < (int)std::size(kPrograms) ? kPrograms[number] : kUnknown;
+    return number >= 0 && number < (int)g_rows.size() ? g_rows[(size_t)number] : kUnknown;
 }
 
 ProgramObject ProgramObjectFor(int number, int machineType) {
@@ -92,6 +117,9 @@ bool HasHeartRateTarget(int number) { return ProgramRowOf(number).heartRateTarge
 bool HasWattsTarget(int number) { return ProgramRowOf(number).wattsTarget; }
 bool HasInclineTarget(int number) { return ProgramRowOf(number).inclineTarget; }
 int ProgramStoredType(int number) { return ProgramRowOf(number).storedType; }
+ProgramAdjustment ProgramAdjustmentOf(int number) { return ProgramRowOf(number).adjustment; }
+
+const char* ProgramLevelTable(int number, bool treadmill) { return ProgramRowOf(number).levels[treadmill ? 0 : 1]; }
 
 bool HeartRateTargetInPercent(int number) {
     const ProgramRow& row = ProgramRowOf(number);
@@ -102,7 +130,7 @@ bool HeartRateTargetInPercent(int number) {
 bool RepeatsStoredWorkout(int number) { return IsSaved(ProgramRowOf(number).objects[MACHINE_TREADMILL]); }
 
 bool RepeatKindOfType(int programType, ProgramRepeat* kind) {
-    for (const ProgramRow& row : kPrograms)
+    for (const ProgramRow& row : g_rows)
         if (row.storedType == programType) {
             *kind = row.repeat;
             return true;
@@ -111,13 +139,23 @@ bool RepeatKindOfType(int programType, ProgramRepeat* kind) {
 }
 
 bool TypeHasHeartRateTarget(int programType) {
-    for (const ProgramRow& row : kPrograms)
+    for (const ProgramRow& row : g_rows)
         if (row.storedType == programType && row.heartRateTarget) return true;
     return false;
 }
 
 bool TypeHasWattsTarget(int programType) {
-    for (const ProgramRow& row : kPrograms)
+    for (const ProgramRow& row : g_rows)
         if (row.storedType == programType && row.wattsTarget) return true;
+    return false;
+}
+
+bool TypeHistoryName(int programType, unsigned* stringId, const wchar_t** suffix) {
+    for (const ProgramRow& row : g_rows)
+        if (row.storedType == programType) {
+            *stringId = row.historyName;
+            *suffix = row.nameSuffix;
+            return true;
+        }
     return false;
 }

@@ -90,6 +90,23 @@ enum class CountdownCaption { Workout, WarmUp };
 // The workout page's program tab lit for the program, in the tabs' order.
 enum class ProgramTab : int { None = -1, Programs, Burst, FitnessTest, Goals, HeartRate, Course };
 
+// What the workout page opens to adjust the program, or to confirm a change
+// to it: a level box (by the row's level table), a goal box, a question. The
+// confirmations open only when the program is chosen from a list, never for
+// the program that runs.
+enum class ProgramAdjustment {
+    None,
+    Level,
+    CourseLevel,
+    CalorieGoal,
+    DistanceGoal,
+    HeartRateQuestion,
+    WattsQuestion,
+    FitnessTestQuestion,
+    ConfirmManual,
+    ConfirmCustom,
+};
+
 struct ProgramRow {
     int number;
     ProgramObject objects[4];  // by tagMACHINE_TYPE: treadmill, elliptical, bike, climber
@@ -105,10 +122,27 @@ struct ProgramRow {
     bool wattsTarget;      // the incline control sets a watts target
     bool inclineTarget;    // the repeated workout's inclines are marked as targets
     int storedType;        // tagPROGRAM_TYPE
+    ProgramAdjustment adjustment;
+    const char* levels[2];      // the level table's name (settings): on a treadmill, on other machines
+    unsigned historyName;       // the string the history names the stored type by; 0: the workout's title
+    const wchar_t* nameSuffix;  // after the name ("1" for the first custom program)
 };
 
 // Every program, in number order.
 std::span<const ProgramRow> ProgramRows();
+
+// Another table in place of the console's for as long as the object lives
+// (tests: a program added as a row). Its rows are in number order from 0.
+class ScopedProgramTable {
+public:
+    explicit ScopedProgramTable(std::span<const ProgramRow> rows);
+    ~ScopedProgramTable();
+    ScopedProgramTable(const ScopedProgramTable&) = delete;
+    ScopedProgramTable& operator=(const ScopedProgramTable&) = delete;
+
+private:
+    std::span<const ProgramRow> _before;
+};
 // The row of a program number; numbers outside the table start the manual
 // program and have no panel, caption or target of their own.
 const ProgramRow& ProgramRowOf(int number);
@@ -129,8 +163,15 @@ bool HeartRateTargetInPercent(int number);
 // The program runs a stored workout again.
 bool RepeatsStoredWorkout(int number);
 int ProgramStoredType(int number);
+ProgramAdjustment ProgramAdjustmentOf(int number);
+// The level table's name for the program on a treadmill or another machine;
+// null without one.
+const char* ProgramLevelTable(int number, bool treadmill);
 
 // Questions on a stored workout's program type; false for unknown types.
 bool RepeatKindOfType(int programType, ProgramRepeat* kind);
 bool TypeHasHeartRateTarget(int programType);
 bool TypeHasWattsTarget(int programType);
+// The history's name of a stored type: its string and what follows it; false
+// for unknown types. A string 0 names the workout by its own title.
+bool TypeHistoryName(int programType, unsigned* stringId, const wchar_t** suffix);

@@ -74,7 +74,7 @@ void ProgramTargetHR::InitInstance() {
             _machine->SetIncline(0.0);
             PostToWindow(WM_PROGRAM_INCLINE_CHANGED, 0, 0);
             _speed = (double)(float)(s.GetClubMinSpeed() * 0.01f);
-            _machine->SetSpeed(_speed, s.GetUnits());
+            _machine->SetSpeed(_speed, s.UnitsInUse());
             PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_speed), 0);
         } else {
             _level = 1;
@@ -169,11 +169,11 @@ int ProgramTargetHR::OnTick(int reading) {
                 if (_noPulseTicks == kGripsNoticeTicks) PostToWindow(WM_PROGRAM_HOLD_GRIPS, 1, 0);
                 if (_noPulseTicks >= kNoPulseStopTicks) {
                     if (OnTreadmill() && _noPulseTicks % kNoPulseSlowEvery == 0) {
-                        const bool miles = s.GetUnits() == 1;
+                        const bool miles = s.UnitsInUse() == Units::Imperial;
                         _speed = miles ? _machine->GetMPH() - 0.6 : _machine->GetMPH() * kKmPerMile - 1.0;
                         const double floor = s.GetClubMinSpeed() * 0.01;
                         if (_speed < floor) _speed = floor;
-                        _machine->SetSpeed(_speed, s.GetUnits());
+                        _machine->SetSpeed(_speed, s.UnitsInUse());
                         PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_speed), 0);
                     }
                     KillWorkoutTimer(_controlTimer);
@@ -233,7 +233,7 @@ void ProgramTargetHR::RunSpeedControl(int reading, int average) {
     const int speed100 = TimesTenRounded(_speed * 10);
     if (speed100 > max100) _speed = max100 * 0.01;
     if (speed100 < min100) _speed = min100 * 0.01;
-    if (s.GetUnits() == 1) _machine->SetMPH(_speed);
+    if (s.UnitsInUse() == Units::Imperial) _machine->SetMPH(_speed);
     else _machine->SetKPH(_speed);
     PostToWindow(WM_PROGRAM_SPEED_CHANGED, (WPARAM)TimesTenRounded(_speed), 0);
 }

@@ -97,7 +97,7 @@ StoredProgram::LoadResult StoredProgram::Load(std::wstring name) {
         !rows.BindText(1, _name))
         return failed(db.LastErrorText());
     CSystemSettings& s = _systemSettings;
-    const bool miles = s.GetUnits() == 1;
+    const bool miles = s.UnitsInUse() == Units::Imperial;
     const int maxSpeed = s.GetClubMaxSpeed();  // hundredths of the current unit
     int step;
     while ((step = rows.Step()) == SQLITE_ROW) {

@@ -35,7 +35,7 @@ void FillVanderoStatusBlock(unsigned short status, unsigned char block[32]) {
     CSystemSettings& s = _systemSettings;
     const int type = s.GetMachineType();
     PutWord(block, 0, status);
-    PutWord(block, 2, s.GetUnits() == 1 ? 0 : 1);
+    PutWord(block, 2, s.UnitsInUse() == Units::Imperial ? 0 : 1);
     PutWord(block, 4, Word(type >= 0 && type < 4 ? kKindByMachineType[type] : type));
     PutWord(block, 6, Word(s.GetMaxWorkoutTime() * 60));
     PutWord(block, 8, 300);
@@ -71,7 +71,7 @@ void IProgram::UpdateVanderoStatus(unsigned short status) {
         maxHeartRate = (int)w._maxHeartRate;
         workoutTime = (int)w._workoutTime;
     }
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     SYSTEMTIME now;
     GetLocalTime(&now);
 

@@ -81,7 +81,7 @@ void UserStats::Apply(const Readings& r, int milliseconds) {
     _kph = _mph * kKmPerMile;
     _miles += s * _mph * (1.0 / 3600);
     _kilometers = _miles * kKmPerMile;
-    _distance = _systemSettings.GetUnits() == 1 ? _miles : _kilometers;
+    _distance = _systemSettings.UnitsInUse() == Units::Imperial ? _miles : _kilometers;
 
     _watts = r.watts;
     _averageWatts.AddValue(_watts);

@@ -109,17 +109,17 @@ int CSystemSettings::GetModelMinSpeed() { return GetUnits() != 0 ? GetModelMinMP
 int CSystemSettings::GetModelMaxSpeed() { return GetUnits() != 0 ? GetModelMaxMPH() : GetModelMaxKPH(); }
 
 int CSystemSettings::GetModelMinSpeed2() {
-    if (GetIsInClub()) return GetUnits() == 1 ? GetStartMPH() : GetStartKPH();
+    if (GetIsInClub()) return UnitsInUse() == Units::Imperial ? GetStartMPH() : GetStartKPH();
     return GetUnits() != 0 ? GetModelMinMPH() : 100;
 }
 
-int CSystemSettings::GetClubMaxSpeed() { return GetUnits() == 1 ? GetMaxMPH() : GetMaxKPH(); }
+int CSystemSettings::GetClubMaxSpeed() { return UnitsInUse() == Units::Imperial ? GetMaxMPH() : GetMaxKPH(); }
 
-int CSystemSettings::GetClubMinSpeed() { return GetUnits() == 1 ? GetStartMPH() : GetStartKPH(); }
+int CSystemSettings::GetClubMinSpeed() { return UnitsInUse() == Units::Imperial ? GetStartMPH() : GetStartKPH(); }
 
 int CSystemSettings::GetMaxStartSpeed() { return GetUnits() != 0 ? 200 : 320; }
 
-int CSystemSettings::GetClubMaxStartSpeed() { return GetUnits() == 1 ? 200 : 320; }
+int CSystemSettings::GetClubMaxStartSpeed() { return UnitsInUse() == Units::Imperial ? 200 : 320; }
 
 int CSystemSettings::GetMinMaxSpeed() { return GetUnits() != 0 ? 300 : 480; }
 
@@ -209,25 +209,25 @@ WORD CSystemSettings::GetMaxECB_Count() {
     return (WORD)ECB_Set_Counter_Data(braked ? 2000 : 0);
 }
 
-int CSystemSettings::GetModelMinWeight() { return GetModelMinWeight(GetUnits()); }
+int CSystemSettings::GetModelMinWeight() { return GetModelMinWeight(UnitsInUse()); }
 
-int CSystemSettings::GetModelMaxWeight() { return GetModelMaxWeight(GetUnits()); }
+int CSystemSettings::GetModelMaxWeight() { return GetModelMaxWeight(UnitsInUse()); }
 
-int CSystemSettings::GetModelMinWeight(int units) {
+int CSystemSettings::GetModelMinWeight(Units units) {
     int type = GetMachineType(), model = GetModel();
     if (!ValidType(type)) return 0;
     const WeightRow& row = kWeights[type];
     bool covered = model >= 0 && model < row.models;
-    if (units == 1) return covered ? row.minLb[model] : row.otherMinLb;
+    if (units == Units::Imperial) return covered ? row.minLb[model] : row.otherMinLb;
     return covered ? row.minKg[model] : row.otherMinKg;
 }
 
-int CSystemSettings::GetModelMaxWeight(int units) {
+int CSystemSettings::GetModelMaxWeight(Units units) {
     int type = GetMachineType(), model = GetModel();
     if (!ValidType(type)) return 0;
     const WeightRow& row = kWeights[type];
     bool covered = model >= 0 && model < row.models;
-    if (units == 1) return covered ? row.maxLb[model] : row.otherMaxLb;
+    if (units == Units::Imperial) return covered ? row.maxLb[model] : row.otherMaxLb;
     return covered ? row.maxKg[model] : row.otherMaxKg;
 }
 
@@ -247,7 +247,7 @@ void CSystemSettings::SetModel(int model) {
         StoreModelSpeedLimits();
         // The imperial high-speed value is the one stored, whatever the units.
         int units = GetUnits();
-        SetUnits(1);
+        SetUnits(Units::Imperial);
         SetLowSpeedRPM(GetModelLowSpeedRPM());
         SetHighSpeedRPM(GetModelHighSpeedRPM());
         SetUnits(units);

@@ -115,6 +115,8 @@ void CSystemSettings::SetDefaultPin(std::wstring value) { WriteTextSetting(*this
 
 int CSystemSettings::GetUnits() { return ReadInt(kUnits); }
 void CSystemSettings::SetUnits(int value) { WriteInt(kUnits, value); }
+Units CSystemSettings::UnitsInUse() { return UnitsFromStored(GetUnits()); }
+void CSystemSettings::SetUnits(Units units) { SetUnits(StoredUnits(units)); }
 int CSystemSettings::GetTimeFormatW() { return ReadInt(kTimeFormat); }
 void CSystemSettings::SetTimeFormat(int value) { WriteInt(kTimeFormat, value); }
 tagLANGUAGE CSystemSettings::GetLanguage() { return (tagLANGUAGE)ReadInt(kLanguage); }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "core/Units.h"
 #include "settings/SettingsTypes.h"
 
 #include <atomic>
@@ -160,8 +161,12 @@ public:
     void SetDefaultPin(std::wstring value);
 
     // ---- units, language and region ----
+    // The stored value as it is (the model limits below read it by their own
+    // rules); UnitsInUse is the one reading every page and program goes by.
     int GetUnits();
     void SetUnits(int value);
+    Units UnitsInUse();
+    void SetUnits(Units units);
     int GetTimeFormatW();
     void SetTimeFormat(int value);
     tagLANGUAGE GetLanguage();
@@ -351,8 +356,8 @@ public:
     WORD GetMaxECB_Count();
     int GetModelMinWeight();
     int GetModelMaxWeight();
-    int GetModelMinWeight(int units);
-    int GetModelMaxWeight(int units);
+    int GetModelMinWeight(Units units);
+    int GetModelMaxWeight(Units units);
     tagBRAND GetBrand();
     bool ClockFormat12Hours();
     std::wstring GetDefaultFirstName(int user);

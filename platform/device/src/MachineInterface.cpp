@@ -55,8 +55,8 @@ void IMachineInterface::UpdateReadings(double kilograms, int milliseconds) {
 double IMachineInterface::GetMPH() { return CurrentMPH(); }
 void IMachineInterface::SetMPH(double mph) { CommandSpeed(mph, false); }
 void IMachineInterface::SetKPH(double kph) { CommandSpeed(kph, true); }
-void IMachineInterface::SetSpeed(double speed, int units) {
-    if (units == 0) SetKPH(speed);
+void IMachineInterface::SetSpeed(double speed, Units units) {
+    if (units == Units::Metric) SetKPH(speed);
     else SetMPH(speed);
 }
 double IMachineInterface::GetRPM() { return CurrentRPM(); }

@@ -144,7 +144,7 @@ TEST_F(TreadmillTest, OutOfRangeCommandsAreClampedAndRecorded) {
     EXPECT_TRUE(NotesContain("speed (mph) 15 clamped to 12"));
     EXPECT_TRUE(NotesContain("incline (%) 20 clamped to 15"));
     // Each unit has its own top: 20 km/h is above 12 mph.
-    _machine->SetSpeed(25.0, 0);
+    _machine->SetSpeed(25.0, Units::Metric);
     Wait(10000);
     EXPECT_NEAR(_machine->GetMPH() * 1.609344, 20.0, 1e-6);
     _machine->SetMPH(0.2);  // below the lowest speed the belt runs at
@@ -395,7 +395,7 @@ TEST_F(DeviceTest, SpeakerVolumeAndSpeedCommandsOnMachinesWithoutABelt) {
     EXPECT_TRUE(NotesContain("volume 180 clamped to 100"));
     Machine("elliptical 0");
     EPInterface ep(nullptr);
-    ep.SetSpeed(3.0, 1);  // programs command a speed on every machine: nothing to drive here
+    ep.SetSpeed(3.0, Units::Imperial);  // programs command a speed on every machine: nothing to drive here
     ep.SetMPH(2.0);
     Wait(5000);
     EXPECT_EQ(ep.GetMPH(), 0.0);

@@ -46,6 +46,7 @@ constexpr AllowedOverlap kAllowedOverlaps[] = {
     {"CTimeZoneSelector", "*", "a popup covers the page it was opened on while it is up"},
     {"CKeyboard", "*", "the on-screen keyboard slides up over the page's lower part while a text is entered"},
     {"CPageOverlay", "*", "the safety-key overlay dims the whole page under it"},
+    {"CHomeScreen::CLockCover", "*", "the screen lock's darkened picture covers the home page under its lock button"},
     {"CEngineeringTestScreen", "*", "the engineering tests take the whole screen over the settings page"},
     {"CMessageBanner", "CCourseVideoWnd", "a banner message is shown over the course video"},
     {"PlatformTouchCalibration", "*", "the touch calibration takes the whole screen over the program"},

@@ -27,6 +27,7 @@
 
 #include "core/Messages.h"
 #include "core/Types.h"
+#include "core/Units.h"
 #include "device/AudioChannel.h"
 
 #include <atomic>
@@ -120,21 +121,6 @@ private:
     Impl* _impl;
 };
 
-// Kilometres in a mile: speeds and distances change units by it.
-constexpr double kKmPerMile = 1.609344;
-// Kilograms in a pound: weights change units by it.
-constexpr double kKgPerPound = 0.45359237;
-
-// The same factors to six decimals, as the records, the programs and the
-// set-up pages have always converted with them: the figures they store and
-// show stay what they were.
-constexpr double kMilesPerKmSixPlaces = 0.621371;
-constexpr double kKgPerPoundSixPlaces = 0.453593;
-constexpr double kPoundsPerKgSixPlaces = 2.204621;
-static_assert(kMilesPerKmSixPlaces * kKmPerMile - 1 < 1e-6 && 1 - kMilesPerKmSixPlaces * kKmPerMile < 1e-6);
-static_assert(kKgPerPoundSixPlaces - kKgPerPound < 1e-6 && kKgPerPound - kKgPerPoundSixPlaces < 1e-6);
-static_assert(kPoundsPerKgSixPlaces * kKgPerPound - 1 < 1e-6 && 1 - kPoundsPerKgSixPlaces * kKgPerPound < 1e-6);
-
 class IMachineInterface {
 public:
     explicit IMachineInterface(MOTLINKThread* link);
@@ -158,8 +144,8 @@ public:
     double GetMPH();
     void SetMPH(double mph);
     void SetKPH(double kph);
-    // units: 0 km/h, 1 mph.
-    void SetSpeed(double speed, int units);
+    // In km/h when metric, else in mph.
+    void SetSpeed(double speed, Units units);
     double GetRPM();
     double GetWatts();
     double GetMets();

@@ -4,6 +4,7 @@
 // their places.
 #include "ConsoleWnd.h"
 
+#include "ProcessEntry.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 
 namespace {
@@ -77,7 +78,8 @@ ON_MESSAGE(WM_WORKOUT_START_PROGRAM, &CConsoleWnd::OnStartProgram)
 ON_MESSAGE(WM_VANDERO_ENABLE, &CConsoleWnd::OnVanderoOn)
 ON_MESSAGE(WM_CONSOLE_ACTIVITY, &CConsoleWnd::OnUserActivity)
 AFX_MSG_ENTRY(WM_CONSOLE_APPLY_LIMITS, self->ApplyMachineLimits())
-AFX_MSG_ENTRY(WM_CONSOLE_SAVE_CALIBRATION, self->SaveTouchCalibration())
+AFX_MSG_ENTRY(WM_CONSOLE_CALIBRATE_TOUCH, self->CalibrateTouch())
+AFX_MSG_ENTRY(WM_CONSOLE_RESET_CLOUD_FAILURES, SetCloudNoResponseCount(0))
 ON_MESSAGE(WM_HW_STATUS, &CConsoleWnd::OnSafetyKey)
 ON_MESSAGE(WM_LOG_ERROR_CODE, &CConsoleWnd::OnLogError)
 ON_MESSAGE(WM_VANDERO_LOST, &CConsoleWnd::OnVanderoOff)
@@ -86,7 +88,7 @@ ON_MESSAGE(WM_EARPHONE, &CConsoleWnd::OnEarphone)
 ON_MESSAGE(WM_WIFI_ADD_NETWORK, &CConsoleWnd::OnAddPreferredNetwork)
 ON_MESSAGE(WM_WIFI_REQUEST_RESULT, &CConsoleWnd::OnWifiRequestResult)
 ON_MESSAGE(WM_WIFI_ONLINE, &CConsoleWnd::OnWifiOnline)
-ON_MESSAGE(WM_WIFI_LIST_UPDATED, &CConsoleWnd::ForwardToSetupScreens)
+ON_MESSAGE(WM_WIFI_LIST_UPDATED, &CConsoleWnd::OnWifiListUpdated)
 ON_MESSAGE(WM_TERMS_ACCEPTED, &CConsoleWnd::ForwardToUserScreen)
 ON_MESSAGE(WM_TERMS_DECLINED, &CConsoleWnd::ForwardToUserScreen)
 ON_MESSAGE(WM_WORKOUT_REFRESH, &CConsoleWnd::OnActiveWorkoutData)

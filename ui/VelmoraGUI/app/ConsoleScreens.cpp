@@ -4,11 +4,9 @@
 #include "ConsolePages.h"
 #include "ConsoleWnd.h"
 #include "HomeScreen.h"
-#include "ProcessEntry.h"
 #include "SplashWnd.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "gui/Touch.h"
 #include "screens/workout/media/MediaScreenHooks.h"
 #include "settings/SystemSettings.h"
 
@@ -44,8 +42,6 @@ const PageEntry kPageFactory[kPageCount] = {
 
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
-    g_settingsPageHooks.resetCloudFailures = [] { SetCloudNoResponseCount(0); };
-    g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
     _courseProgram.InitQV(g_layoutMetrics->workout.courseVideoRect);
     // The course page was made before the engine read the installed courses.

@@ -34,7 +34,10 @@ void CConsoleWnd::UpdateStandbyTimer() {
 
 void CConsoleWnd::OnTimer(UINT_PTR id) {
     switch (id) {
-    case TIMER_HW_STATUS: PollHardwareStatus(); break;
+    case TIMER_HW_STATUS:
+        PollHardwareStatus();
+        FollowWifiLink(true);
+        break;
     case TIMER_IDLE_RETURN: ReturnHomeWhenIdle(); break;
     case TIMER_STANDBY:
         if (_currentPage && _currentPage == _pages[kHomePage]) EnterStandby();

@@ -1,10 +1,11 @@
 // The Wi-Fi client's reports: stored networks, cloud request results, the
-// link coming online.
+// link's rounds and its coming online, and the Wi-Fi status they decide.
 #include "ConsoleWnd.h"
 
 #include "ConsolePages.h"
 #include "ProcessEntry.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
@@ -49,8 +50,17 @@ LRESULT CConsoleWnd::OnAddPreferredNetwork(WPARAM, LPARAM index) {
 
 LRESULT CConsoleWnd::OnWifiOnline(WPARAM, LPARAM) {
     SetCloudNoResponseCount(0);
+    FollowWifiLink(false);
     return 0;
 }
+
+LRESULT CConsoleWnd::OnWifiListUpdated(WPARAM wParam, LPARAM lParam) {
+    FollowWifiLink(false);
+    return ForwardToSetupScreens(wParam, lParam);
+}
+
+// The one place that decides the Wi-Fi status every page shows.
+void CConsoleWnd::FollowWifiLink(bool tick) { RefreshWifiStatus(_currentPage, tick); }
 
 LRESULT CConsoleWnd::OnWifiRequestResult(WPARAM request, LPARAM status) {
     const int id = (int)request;

@@ -58,7 +58,7 @@ constexpr UINT_PTR TIMER_IDLE_RETURN = 209;     // back home after 120 s without
 constexpr UINT_PTR TIMER_STANDBY = 210;         // standby after 900 s on the home page
 constexpr UINT_PTR TIMER_VANDERO_POLL = 220;    // the Vandero link, once a second while it is switched on
 constexpr UINT_PTR TIMER_SAFETY_HOLDOFF = 234;  // 10 s after the safety key came back
-constexpr UINT_PTR TIMER_HW_STATUS = 236;       // hardware status and media connections, every second
+constexpr UINT_PTR TIMER_HW_STATUS = 236;       // hardware status, media connections and the Wi-Fi status, every second
 constexpr UINT_PTR TIMER_NIGHTLY = 247;         // Wi-Fi standby's end and the nightly restart, every 5 s
 constexpr UINT_PTR TIMER_END_AT_REST = 250;     // asked to end: whether the machine is at rest, every 100 ms
 constexpr UINT kIdleReturnMs = 120000;
@@ -223,6 +223,13 @@ private:
     afx_msg LRESULT OnAddPreferredNetwork(WPARAM, LPARAM index);
     afx_msg LRESULT OnWifiRequestResult(WPARAM request, LPARAM status);
     afx_msg LRESULT OnWifiOnline(WPARAM, LPARAM);
+    // After each of the client's rounds: the status, then the list to the
+    // set-up page that shows.
+    afx_msg LRESULT OnWifiListUpdated(WPARAM wParam, LPARAM lParam);
+    // The Wi-Fi status from the client, for the page that shows (WifiStatus.h):
+    // at the client's reports and, with `tick`, once a second for the signal
+    // bars, which the client does not report.
+    void FollowWifiLink(bool tick);
     void CountCloudNoResponse(int request);
     void ResetUnlinkedUser();
 
@@ -250,10 +257,11 @@ private:
     void EndWhenAtRest();
     // The machine of the machine type at rest, as a workout's end leaves it.
     void StopMachine();
+    // The platform's touch calibration, saved when it was made: console key
+    // 56, and the engineering test's WM_CONSOLE_CALIBRATE_TOUCH.
     void CalibrateTouch();
     // The stored touch calibration copied to the two calibration files, each
-    // cut to what was written; also the service page's
-    // WM_CONSOLE_SAVE_CALIBRATION.
+    // cut to what was written.
     static void SaveTouchCalibration();
     // The workout page gives way to the user page, in mode 4.
     void LeaveWorkoutPage();

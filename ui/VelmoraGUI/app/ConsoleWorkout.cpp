@@ -192,7 +192,7 @@ LRESULT CConsoleWnd::OnStartProgram(WPARAM, LPARAM) {
 void CConsoleWnd::StartProgram(bool resume) {
     if (_startBlocked) return;
     const int machine = _systemSettings.GetMachineType();
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     MOTLINK_ClearKeyRepeat();
     for (const KeyRepeat& k : kKeyRepeats) {
         const int rate = machine != MACHINE_TREADMILL ? k.other : miles ? k.treadmillMiles : k.treadmillKm;
@@ -268,7 +268,7 @@ LRESULT CConsoleWnd::OnChangeProgram(WPARAM number, LPARAM value) {
     case ProgramChange::GoalFromValue: _workoutSettings._goal = (int)value * 0.01; break;
     case ProgramChange::DistanceGoal:
         _workoutSettings._goal =
-            (_systemSettings.GetUnits() == 1 ? kDistanceGoalMiles : kDistanceGoalKm)[next - PROGRAM_5K];
+            (_systemSettings.UnitsInUse() == Units::Imperial ? kDistanceGoalMiles : kDistanceGoalKm)[next - PROGRAM_5K];
         _workoutSettings._programLevel = (int)value;
         break;
     }

@@ -1,17 +1,19 @@
 // The home page's screen lock and its hidden settings gesture, and the
 // touches that count as activity.
 //
-// Locking darkens what the screen shows (a capture scaled by 0.4) and locks
-// every button but the lock button; a debounce (1.4 s after locking, 0.7 s
-// after unlocking) swallows a second press. The four screen corners tapped
-// in any order, each within two seconds of the one before, open the
-// settings page.
+// Locking darkens what the screen shows (a capture scaled by 0.4, which the
+// lock's cover paints over the page) and locks every button but the lock
+// button; a debounce (1.4 s after locking, 0.7 s after unlocking) swallows a
+// second press. The four screen corners tapped in any order, each within
+// two seconds of the one before, open the settings page.
 #include "HomeScreen.h"
 
 #include "core/Time.h"
 #include "foundation/Image.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr int kUnlockedImage = 270, kUnlockedPressedImage = 269;
 constexpr double kLockedDim = 0.4;
 constexpr int kCornerSize = 100;
 constexpr DWORD kCornerWindowMs = 2001;  // a tap this late starts the gesture again
+// Rows of the screen captured at a time: a band (about 250 KB on the large
+// screen) stays in the cache between its capture and its scaling.
+constexpr int kCaptureBandRows = 64;
 
 }  // namespace
 
@@ -42,13 +47,18 @@ void CHomeScreen::Lock() {
         if (b != &lock) b->SetLocked(true);
     lock.SetImages(g_imageModule, kLockedImage, kLockedPressedImage);
     lock.SetBackgroundDim(kLockedDim);
-    // The page as it shows now goes dark; the lock button on it stays usable.
+    // The page as it shows now goes dark under the cover; the lock button
+    // over it stays usable.
     UpdateWindow();
-    DarkenScreen(kLockedDim);
+    _lockCover.TakePicture(kLockedDim);
+    _lockCover.Show();
+    _lockCover.BringWindowToTop();
+    lock.BringWindowToTop();
     lock.Invalidate(FALSE);
 }
 
 void CHomeScreen::Unlock() {
+    _lockCover.Hide();
     CImageButton& lock = _homeButtons[kHomeLock];
     lock.SetImages(g_imageModule, kUnlockedImage, kUnlockedPressedImage);
     _systemSettings.UnlockScreen();
@@ -96,4 +106,54 @@ void CHomeScreen::CornerTap(CPoint point) {
         }
     }
     _lastCornerTick = now;
+}
+
+// ---- the lock's cover ----
+
+CHomeScreen::CLockCover::CLockCover(CHomeScreen& page) : _page(page) { SetPaintUnder(PaintUnder::kNothing); }
+
+void CHomeScreen::CLockCover::TakePicture(double factor) {
+    CMemoryDC& picture = _page._capture;
+    const int w = GetWidth(), h = GetHeight();
+    const BITMAPINFOHEADER& header = picture.GetBitmapInfo().bmiHeader;
+    // The picture is a DIB of its own: its pixels are scaled where they lie,
+    // a band of rows at a time, each while it is still in the cache.
+    const int rows = picture.GetHeight();
+    const size_t stride = ((size_t)header.biWidth * 3 + 3) & ~(size_t)3;
+    HDC screen = ::GetDC(nullptr);
+    for (int top = 0; top < rows; top += kCaptureBandRows) {
+        const int bottom = std::min(rows, top + kCaptureBandRows);
+        const int shownBottom = std::min(h, bottom);
+        if (top < shownBottom) BitBlt(picture.GetHdc(), 0, top, w, shownBottom - top, screen, 0, top, SRCCOPY);
+        // Bottom-up: the band's last row comes first in memory.
+        BITMAPINFOHEADER band = header;
+        band.biHeight = bottom - top;
+        ScalePixels(static_cast<BYTE*>(picture.GetBits()) + (size_t)(rows - bottom) * stride, &band, factor);
+    }
+    ::ReleaseDC(nullptr, screen);
+}
+
+void CHomeScreen::CLockCover::DrawContent(HDC dc) {
+    BitBlt(dc, 0, 0, GetWidth(), GetHeight(), _page._capture.GetHdc(), 0, 0, SRCCOPY);
+}
+
+bool CHomeScreen::CLockCover::OverLockedButton(CPoint point) const {
+    for (CImageButton* b : _page._buttons) {
+        if (b == &_page._homeButtons[kHomeLock] || !b->IsShown()) continue;
+        const RECT& r = b->GetRect();
+        if (PtInRect(&r, point)) return true;
+    }
+    return false;
+}
+
+void CHomeScreen::CLockCover::OnLButtonDown(UINT flags, CPoint point) {
+    if (!OverLockedButton(point)) _page.OnLButtonDown(flags, point);
+}
+
+void CHomeScreen::CLockCover::OnLButtonUp(UINT flags, CPoint point) {
+    if (!OverLockedButton(point)) _page.OnLButtonUp(flags, point);
+}
+
+void CHomeScreen::CLockCover::OnMouseMove(UINT flags, CPoint point) {
+    if (!OverLockedButton(point)) _page.OnMouseMove(flags, point);
 }

@@ -1,18 +1,15 @@
-// The home page's paint: composed in the back buffer (background, caption
-// styles by language and screen, the Wi-Fi icon, the outside captions) and
-// copied to the screen in one blit; out of order, the dimmed notice alone;
-// locked, the darkened capture again, so that nothing a closed popup left
-// shows through.
+// The home page's paint: over its background, the Wi-Fi icon and the outside
+// captions; out of order, the dimmed notice alone. The caption styles by
+// language and screen are set at each show and language change. Locked, the
+// lock's cover (HomeLock.cpp) lies over the page.
 #include "HomeScreen.h"
 
 #include "KVTWifiInterface.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "gui/CPaintDC.h"
 #include "settings/SystemSettings.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -24,10 +21,6 @@ constexpr int kJapaneseTenInchQuickStartStyle = 79, kJapaneseTenInchProgramStyle
 // Online with b bars shows image kNoBarsImage − b; any other count the full bars.
 constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
 constexpr int kIconFrames = 5;
-// Rows of the screen darkened at a time: a band (about 250 KB on the large
-// screen) stays in the cache between its capture, its scaling and its copy
-// back.
-constexpr int kDarkenBandRows = 64;
 
 }  // namespace
 
@@ -37,15 +30,9 @@ void CHomeScreen::DrawContent(HDC back) {
         PaintOutOfOrder(back);
         return;
     }
-    if (_systemSettings.ScreenIsLocked()) {
-        BitBlt(back, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
-        return;
-    }
     if (!HasBackground()) FillRectColor(back, RECT{0, 0, w, h}, 0);
-    ApplyCaptionStyles();
     DrawWifiIcon(back);
     for (CImageButton* b : _buttons) b->DrawOutsideCaption(back, 0, 0);
-    if (_systemSettings.GetIsInClub()) _currentUserButton.Hide();
 }
 
 void CHomeScreen::PaintOutOfOrder(HDC dc) {
@@ -67,7 +54,7 @@ void CHomeScreen::ApplyCaptionStyles() {
         if (!large) programs = kJapaneseTenInchProgramStyle;
     }
     // Set only when the language changed them: a caption set again asks for
-    // its button's paint again, from inside this one.
+    // its button's paint again.
     auto apply = [](CImageButton& button, CTextStyle* style) {
         if (button.GetCaption() && button.GetCaption()->GetTextStyle() != style) button.SetCaptionStyle(style);
     };
@@ -79,44 +66,20 @@ void CHomeScreen::ApplyCaptionStyles() {
 void CHomeScreen::DrawWifiIcon(HDC dc) {
     CImage* icon = nullptr;
     if (g_wifiConnected) {
-        if (_lastWifiState == KVTWifiInterface::WIFI_ONLINE)
+        if (g_wifiState == KVTWifiInterface::WIFI_ONLINE)
             icon = GetImage(g_imageModule,
-                            _lastSignal >= 0 && _lastSignal <= 3 ? kNoBarsImage - _lastSignal : kFullBarsImage);
+                            g_wifiBars >= 0 && g_wifiBars <= 3 ? kNoBarsImage - g_wifiBars : kFullBarsImage);
         else icon = g_pageShared._pendingImage;
-    } else if (g_wifiConnecting) {
-        // Each paint draws the next frame; one that repeats its probe draws
-        // the probe's frame again.
-        if (!PlatformGui_PaintRepeats(dc)) _iconFrame = (_iconFrame + 1) % kIconFrames;
-        icon = g_pageShared._signalImages[_iconFrame];
+    } else if (g_wifiConnecting && g_wifiIconFrame >= 0 && g_wifiIconFrame < kIconFrames) {
+        icon = g_pageShared._signalImages[g_wifiIconFrame];
     }
     if (!icon) return;
     const POINT at = g_layoutMetrics->workout.statusItem;
     icon->Draw(dc, at.x, at.y, true);
 }
 
-void CHomeScreen::DarkenScreen(double factor) {
-    const int w = GetWidth(), h = GetHeight();
-    const BITMAPINFOHEADER& header = _capture.GetBitmapInfo().bmiHeader;
-    // The capture is a DIB of its own: its pixels are scaled where they lie,
-    // a band of rows at a time, so that each band is captured, scaled and
-    // shown while it is still in the cache.
-    const int rows = _capture.GetHeight();
-    const size_t stride = ((size_t)header.biWidth * 3 + 3) & ~(size_t)3;
-    HDC screen = ::GetDC(nullptr);
-    for (int top = 0; top < rows; top += kDarkenBandRows) {
-        const int bottom = std::min(rows, top + kDarkenBandRows);
-        const int shownBottom = std::min(h, bottom);
-        if (top < shownBottom) BitBlt(_capture.GetHdc(), 0, top, w, shownBottom - top, screen, 0, top, SRCCOPY);
-        // Bottom-up: the band's last row comes first in memory.
-        BITMAPINFOHEADER band = header;
-        band.biHeight = bottom - top;
-        ScalePixels(static_cast<BYTE*>(_capture.GetBits()) + (size_t)(rows - bottom) * stride, &band, factor);
-        if (top < shownBottom) BitBlt(screen, 0, top, w, shownBottom - top, _capture.GetHdc(), 0, top, SRCCOPY);
-    }
-    ::ReleaseDC(nullptr, screen);
-}
-
 void CHomeScreen::RedrawButtons() {
+    ApplyCaptionStyles();
     _homeButtons[kHomeQuickStart].Redraw();
     _slotButtons[4].Redraw();
     Invalidate(FALSE);

@@ -1,7 +1,7 @@
 // The home page: construction, its buttons and what they ask of the main
 // window, the quick start, the information popups, the user-slot selector,
-// showing and hiding, and the one-second refresh of the user buttons and the
-// Wi-Fi icon.
+// showing and hiding, the one-second refresh of the user buttons, and the
+// repaint when the Wi-Fi icon changed.
 #include "HomeScreen.h"
 
 #include "KVTWifiInterface.h"
@@ -13,7 +13,7 @@
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/popups/MessagePopup.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/controls/windows/PageOverlay.h"
@@ -94,9 +94,9 @@ END_MESSAGE_MAP()
 
 CHomeScreen::CHomeScreen(CWnd* parent)
     : CPageWnd(parent), _mediaStatus(std::wstring(), TextStyle(kMediaOtherStyle)),
-      _outOfOrder(kOutOfOrderText, TextStyle(kOutOfOrderStyle)), _infoTopic(0), _corners{},
+      _outOfOrder(kOutOfOrderText, TextStyle(kOutOfOrderStyle)), _lockCover(*this), _infoTopic(0), _corners{},
       _lastCornerTick(GetTickCount()), _demoIndex(0), _lockAllowed(true), _mediaConnection(0), _slotListOpen(false),
-      _repaintCounter(0), _lastWifiState(0), _lastSignal(-1), _iconFrame(0) {
+      _repaintCounter(0) {
     // The capture keeps the large screen's size on both screens.
     _capture.CreateDIB(1376, 768);
     SetBackgroundImage(GetImage(g_imageModule, kHomeBackground));
@@ -105,6 +105,8 @@ CHomeScreen::CHomeScreen(CWnd* parent)
     CreateButtons();
     _demoPanel.Create(this, 0, 0, GetWidth(), GetHeight());
     _demoPanel.Hide();
+    _lockCover.Create(this, 0, 0, GetWidth(), GetHeight());
+    _lockCover.Hide();
     for (const wchar_t* root : {L"\\Nand\\Demo", L"\\Storage Card\\Demo"}) ScanVideoFolder(root, _demoList);
     for (const wchar_t* root : {L"\\Nand\\Qv", L"\\Storage Card\\Qv"}) ScanVideoFolder(root, _courseVideoList);
     _outOfOrder.SetBoundingRect(kOutOfOrderMargin, kOutOfOrderMargin, GetWidth() - kOutOfOrderMargin,
@@ -159,9 +161,7 @@ void CHomeScreen::NoteActivity() {
 
 bool CHomeScreen::IsClubMode() const { return _systemSettings.GetIsInClub(); }
 
-bool CHomeScreen::IsOnline() const {
-    return g_wifiInterface && g_wifiInterface->GetWifiState() == KVTWifiInterface::WIFI_ONLINE;
-}
+bool CHomeScreen::IsOnline() const { return g_wifiState == KVTWifiInterface::WIFI_ONLINE; }
 
 // ---- show and hide ----
 
@@ -184,6 +184,7 @@ void CHomeScreen::Show() {
     ShowUserButtons();
     const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
     _homeButtons[3].SetCaptionId(treadmill ? kFitnessTestTitle : kConstantWattsTitle);
+    ApplyCaptionStyles();
     if (AttractAllowed()) {
         if (treadmill && GetOverlay() && GetOverlay()->IsShown()) StartDemo();
         else RestartAttractTimer();
@@ -450,30 +451,14 @@ void CHomeScreen::RefreshTick() {
             ++_repaintCounter;
         }
     }
-    RefreshWifiIcon();
     if (_repaintCounter >= kRepaintEvery) {
         _repaintCounter = 0;
         Invalidate(FALSE);
     }
 }
 
-void CHomeScreen::RefreshWifiIcon() {
-    const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-    if (state != KVTWifiInterface::WIFI_CONNECTED && state != KVTWifiInterface::WIFI_ONLINE) {
-        SetWifiLink(false, false);
-        if (_lastWifiState != 0) {
-            _lastWifiState = 0;
-            _repaintCounter = 0;
-            Invalidate(FALSE);
-        }
-        return;
-    }
-    SetWifiLink(true, false);
-    const int signal = g_wifiInterface->GetSignalStrength();
-    if (signal != _lastSignal || state != _lastWifiState) {
-        _lastSignal = signal;
-        _lastWifiState = state;
-        _repaintCounter = 0;
-        Invalidate(FALSE);
-    }
+LRESULT CHomeScreen::OnWifiStatusChanged(WPARAM, LPARAM) {
+    _repaintCounter = 0;
+    Invalidate(FALSE);
+    return 0;
 }

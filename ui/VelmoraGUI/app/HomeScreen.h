@@ -10,8 +10,8 @@
 // settings, WM_CONSOLE_GOTO_SETTINGS for the four-corner gesture); the main
 // window forwards it the start key, media reports and the cloud's silence.
 // Files by concern: buttons and user slots (HomeScreen.cpp), attract mode
-// (HomeAttract.cpp), lock and corner gesture (HomeLock.cpp), paint
-// (HomePaint.cpp). GUI thread only; the demo plays on the demo player's
+// (HomeAttract.cpp), lock, its cover and the corner gesture (HomeLock.cpp),
+// paint (HomePaint.cpp). GUI thread only; the demo plays on the demo player's
 // thread, which the page polls once a second.
 #pragma once
 
@@ -94,9 +94,32 @@ public:
     afx_msg LRESULT OnConsoleKey(WPARAM, LPARAM);
     afx_msg LRESULT OnDemoPanelTouched(WPARAM, LPARAM);
     afx_msg LRESULT OnCloudNoResponse(WPARAM, LPARAM);
+    // The Wi-Fi icon changed: the page repaints and its repaint count starts again.
+    afx_msg LRESULT OnWifiStatusChanged(WPARAM, LPARAM) override;
     afx_msg void OnTimer(UINT_PTR id);
 
 private:
+    // While the screen is locked: the page as it showed when it was locked,
+    // darkened, over every window of the page but the lock button (which
+    // stays on top and usable). A touch where a locked button lies does
+    // nothing, as on the button; elsewhere it reaches the page.
+    class CLockCover : public CBaseWnd {
+    public:
+        explicit CLockCover(CHomeScreen& page);
+        // The screen as it shows now, darkened by `factor`, becomes the
+        // cover's picture (the page's capture surface).
+        void TakePicture(double factor);
+        void DrawContent(HDC dc) override;
+        void OnLButtonDown(UINT flags, CPoint point) override;
+        void OnLButtonUp(UINT flags, CPoint point) override;
+        void OnMouseMove(UINT flags, CPoint point) override;
+
+    private:
+        bool OverLockedButton(CPoint point) const;
+
+        CHomeScreen& _page;
+    };
+
     // ---- buttons and user slots (HomeScreen.cpp) ----
     void CreateButtons();
     void PostToMain(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -109,7 +132,6 @@ private:
     void ChooseGuest();
     void ShowUserButtons();
     void RefreshTick();
-    void RefreshWifiIcon();
     std::wstring SlotName(int slot) const;
     // The slot's name as the button's caption.
     void SetSlotCaption(CImageButton& button, int slot);
@@ -126,7 +148,7 @@ private:
     void StopDemo();
     bool PlayDemoAt(int index);
 
-    // ---- lock and corner gesture (HomeLock.cpp) ----
+    // ---- lock, its cover and corner gesture (HomeLock.cpp) ----
     void ToggleLock();
     void Lock();
     void Unlock();
@@ -134,9 +156,10 @@ private:
 
     // ---- paint (HomePaint.cpp) ----
     void PaintOutOfOrder(HDC dc);
+    // The caption styles of the language and the screen, at each show and
+    // language change.
     void ApplyCaptionStyles();
     void DrawWifiIcon(HDC dc);
-    void DarkenScreen(double factor);
 
     CMemoryDC _capture;
     CTextElement _mediaStatus;
@@ -145,6 +168,7 @@ private:
     CPanelWnd _demoPanel;
     CToggleButton _slotButtons[5];
     CToggleButton _currentUserButton;
+    CLockCover _lockCover;
     WorkoutSettings _quickStart;
     int _infoTopic;
     bool _corners[4];
@@ -156,7 +180,4 @@ private:
     int _mediaConnection;
     bool _slotListOpen;
     int _repaintCounter;
-    int _lastWifiState;
-    int _lastSignal;
-    int _iconFrame;
 };

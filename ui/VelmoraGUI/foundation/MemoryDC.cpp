@@ -147,11 +147,24 @@ void FillRectColor(HDC dc, RECT rect, COLORREF colour) {
 
 namespace {
 
-// Vectorised whatever the build's level: this loop is the whole of a dimming.
-// Its arithmetic stays within 16 bits, so a vector holds sixteen pixels' bytes.
-__attribute__((optimize("tree-vectorize"))) void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k, uint16_t round,
-                                                                 int shift) {
-    for (size_t i = 0; i < count; ++i) p[i] = (BYTE)((uint16_t)(p[i] * k + round) >> shift);
+// Thirty-two bytes at a time in 16-bit lanes, in AVX2 vectors when the
+// processor has them (picked once, as the program loads): this loop is the
+// whole of a dimming, and its arithmetic stays within 16 bits.
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+typedef uint16_t Lanes32 __attribute__((vector_size(64)));
+
+__attribute__((target_clones("avx2", "default"))) void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k,
+                                                                       uint16_t round, int shift) {
+    const Lanes32 factor = k - Lanes32{}, half = round - Lanes32{};
+    size_t i = 0;
+    for (; i + sizeof(Bytes32) <= count; i += sizeof(Bytes32)) {
+        Bytes32 bytes;
+        std::memcpy(&bytes, p + i, sizeof bytes);
+        const Lanes32 scaled = (__builtin_convertvector(bytes, Lanes32) * factor + half) >> shift;
+        bytes = __builtin_convertvector(scaled, Bytes32);
+        std::memcpy(p + i, &bytes, sizeof bytes);
+    }
+    for (; i < count; ++i) p[i] = (BYTE)((uint16_t)(p[i] * k + round) >> shift);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -301,24 +299,6 @@ void CTextElement::Layout() {
     if (HasBit(_anchorAlignment, kAnchorMiddle)) top = _anchorY - h / 2;
     else if (HasBit(_anchorAlignment, kAnchorBottom)) top = _anchorY - h;
     _textRect = RECT{left, top, left + w, top + h};
-}
-
-void CTextElement::AppendDrawKey(std::vector<uintptr_t>* key, std::wstring* texts) const {
-    texts->append(_text);
-    texts->push_back(L'\0');
-    auto add = [key](intptr_t value) { key->push_back((uintptr_t)value); };
-    for (intptr_t value :
-         {(intptr_t)_textStyle, (intptr_t)_colour, (intptr_t)_textAlignment, (intptr_t)_anchorX, (intptr_t)_anchorY,
-          (intptr_t)_anchorAlignment, (intptr_t)_rectMode, (intptr_t)_boundingRect.left, (intptr_t)_boundingRect.top,
-          (intptr_t)_boundingRect.right, (intptr_t)_boundingRect.bottom, (intptr_t)_singleLine, (intptr_t)_rows,
-          (intptr_t)_rowPitch, (intptr_t)BreaksByCharacters()})
-        add(value);
-    if (!_textStyle) return;
-    // The style's whole description: a style given new fonts keeps its place.
-    uintptr_t font[(sizeof(LOGFONTW) + sizeof(uintptr_t) - 1) / sizeof(uintptr_t)] = {};
-    std::memcpy(font, &_textStyle->GetFont(), sizeof(LOGFONTW));
-    key->insert(key->end(), std::begin(font), std::end(font));
-    add((intptr_t)_textStyle->GetColour());
 }
 
 SIZE CTextElement::GetSize(HDC dc) {

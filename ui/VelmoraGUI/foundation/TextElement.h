@@ -25,7 +25,6 @@
 #include "foundation/layout/LayoutMetrics.h"
 #include "gui/GdiText.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,12 +73,6 @@ public:
     virtual RECT* Draw(RECT* out, HDC dc, int dx, int dy);
     // The extent of the whole text, one line high, in its style.
     virtual void Measure(HDC dc);
-    // Appends what Draw draws from besides the DC and the shift (the text,
-    // the style's font and colour, the placement, the language's way of
-    // breaking lines) to `key` and the text to `texts`: a picture of the
-    // drawing stays right while both stay the same. Styled texts only: an
-    // unstyled one draws in the DC's own font and colour.
-    void AppendDrawKey(std::vector<uintptr_t>* key, std::wstring* texts) const;
 
     // The text rect of point mode from the anchor and the measured size.
     void Layout();

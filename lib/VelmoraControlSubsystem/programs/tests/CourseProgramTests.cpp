@@ -48,8 +48,8 @@ TEST(CourseProgramValues, LanguageCodesAndStartSpeed) {
     for (int setting = 0; setting < 9; ++setting) EXPECT_EQ(QVLanguageCode(setting), codes[setting]);
     EXPECT_EQ(QVLanguageCode(9), 1);
     EXPECT_EQ(QVLanguageCode(-1), 1);
-    EXPECT_EQ(QVStartVideoSpeed(8.0, 0), 497);  // km/h: 8.0 x 62.1371 = 497.1
-    EXPECT_EQ(QVStartVideoSpeed(5.0, 1), 500);
+    EXPECT_EQ(QVStartVideoSpeed(8.0, Units::Metric), 497);  // km/h: 8.0 x 62.1371 = 497.1
+    EXPECT_EQ(QVStartVideoSpeed(5.0, Units::Imperial), 500);
 }
 
 TEST_F(CourseProgramTest, CourseLevelsAreScaledOntoTheMachine) {

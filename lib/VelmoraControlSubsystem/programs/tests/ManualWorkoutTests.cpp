@@ -120,7 +120,7 @@ protected:
         EXPECT_EQ(Control("grips on"), "ok");
         if (moving && machineType == 0) {
             machine->SetIncline(2.0);
-            machine->SetSpeed(3.0, _systemSettings.GetUnits());
+            machine->SetSpeed(3.0, _systemSettings.UnitsInUse());
         }
         if (moving && machineType != 0) {
             EXPECT_EQ(Control("cadence 70"), "ok");

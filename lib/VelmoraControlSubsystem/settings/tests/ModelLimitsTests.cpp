@@ -210,8 +210,8 @@ TEST_F(ModelLimitsTest, ModelTables) {
     CSystemSettings w = Machine(MACHINE_ELLIPTICAL, 2, 1);
     EXPECT_EQ(w.GetModelMinWeight(), 50);
     EXPECT_EQ(w.GetModelMaxWeight(), 300);
-    EXPECT_EQ(w.GetModelMaxWeight(0), 135);
-    EXPECT_EQ(w.GetModelMaxWeight(2), 135);  // any units but 1 is kilograms
+    EXPECT_EQ(w.GetModelMaxWeight(Units::Metric), 135);
+    EXPECT_EQ(w.GetModelMaxWeight(UnitsFromStored(2)), 135);  // any units but 1 is kilograms
     EXPECT_EQ(Machine(MACHINE_BIKE, 9, 1).GetModelMaxWeight(), 400);
     EXPECT_EQ(Machine(MACHINE_TREADMILL, 0, 0).GetModelMaxWeight(), 170);
     EXPECT_EQ(Machine(7, 0, 0).GetModelMaxWeight(), 0);

@@ -574,6 +574,45 @@ TEST_F(WorkoutRoad, EveryProgramRowStartsAnObjectThatStoresItsType) {
     }
 }
 
+// A program added as one more row of the program table, and nothing else:
+// its number runs the row's object, the workout page shows the row's panel,
+// lights its tab and opens its adjustment, the workout is stored under the
+// row's type and the result names it as the row does.
+TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
+    constexpr int kAddedType = 40;
+    std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
+    ProgramRow added = ProgramRowOf(PROGRAM_TARGET_HR);
+    added.number = (int)rows.size();
+    added.tab = ProgramTab::HeartRate;
+    added.storedType = kAddedType;
+    added.adjustment = ProgramAdjustment::Level;
+    added.levels[0] = added.levels[1] = "Burst8";
+    added.historyName = 15;
+    added.nameSuffix = L" 2";
+    rows.push_back(added);
+    ScopedProgramTable table(rows);
+
+    CConsoleWnd& console = Start();
+    _systemSettings.SetCurrentUser(1);
+    RunWorkout(console, added.number, 6);
+    EXPECT_EQ(Access::Current(console), Access::TargetHR(console));
+    CWorkoutScreen& page = *console.WorkoutScreen();
+    page.OnButton(0, 5);  // the program view
+    EXPECT_TRUE(page.TargetControl().IsWindowVisible());
+    EXPECT_TRUE(page.HeartRateGraph().IsWindowVisible());
+    EXPECT_FALSE(page.TrackView().IsWindowVisible());
+    page.OnButton(0, 4);  // the workout view
+    EXPECT_TRUE(page.Tab(8 + (int)ProgramTab::HeartRate).IsSelected());
+    EXPECT_TRUE(page.ValueBox().IsWindowVisible());
+    EXPECT_FALSE(page.Question().IsWindowVisible());
+    EXPECT_EQ(page.RequestedProgram(), added.number);
+
+    WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+    EXPECT_EQ(StoredWorkouts(1), 1);
+    EXPECT_EQ(console.UserScreen()->Result()._programType, kAddedType);
+    EXPECT_EQ(console.UserScreen()->Chart()._programName.GetText(), LoadUIString(15) + L" 2");
+}
+
 struct RepeatCase {
     int machine;
     int programType;

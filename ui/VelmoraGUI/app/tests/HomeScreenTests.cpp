@@ -259,13 +259,16 @@ TEST_F(HomeScreenTest, TheLockPressedTwiceWithinItsDebounceLocksOnceAndLockedBut
     // The screen is dark but for the lock button.
     const POINT quick = Centre(kHomeQuickStart);
     const COLORREF dark = Pixel(quick.x, quick.y);
-    // A repaint while locked (a closed popup's area) draws the dark copy again.
+    // A popup closed over the locked page leaves nothing of what the screen
+    // showed: its area is the dark copy again.
     const POINT blank{ScreenWidth() / 2, ScreenHeight() - 20};
     const COLORREF darkBlank = Pixel(blank.x, blank.y);
     HDC screen = GetDC(nullptr);
     FillRectColor(screen, RECT{0, ScreenHeight() - 40, ScreenWidth(), ScreenHeight()}, RGB(255, 255, 255));
     ReleaseDC(nullptr, screen);
-    home.Invalidate(FALSE);
+    g_pageShared._messagePopup->ShowIds(5, 93, false, false);
+    Pump();
+    g_pageShared._messagePopup->Hide();
     Pump();
     EXPECT_EQ(Pixel(blank.x, blank.y), darkBlank);
     ClearLog();

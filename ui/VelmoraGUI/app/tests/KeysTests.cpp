@@ -156,19 +156,22 @@ TEST_F(KeysTest, EachCalibrationIsSavedWholeToBothFiles) {
     EXPECT_EQ(FileText(DeviceRoot().HostPath("Nand/RegCalibrate.dat")), second);
 }
 
-// The service page's engineering test asks for the save by message.
-TEST_F(KeysTest, TheSaveCalibrationMessageWritesTheStoredCalibration) {
+// The service page's engineering test asks for the calibration by message:
+// one that was made is saved, a cancelled one is not.
+TEST_F(KeysTest, TheCalibrateMessageSavesAMadeCalibrationAndNotACancelledOne) {
     Start();
     {
         guitest::CalibrationToucher finger(guitest::RawTargets([](POINT p) { return POINT{p.x + 50, p.y + 50}; }));
-        ConsoleKey(56);
+        Send(WM_CONSOLE_CALIBRATE_TOUCH);
     }
     const std::string path = DeviceRoot().HostPath("Nand Flash/RegCalibrate.dat");
-    const std::string saved = FileText(path);
-    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(FileText(path).empty());
     std::filesystem::remove(path);
-    Send(WM_CONSOLE_SAVE_CALIBRATION);
-    EXPECT_EQ(FileText(path), saved);
+    {
+        guitest::CalibrationToucher finger({}, 0x60 + 32);
+        Send(WM_CONSOLE_CALIBRATE_TOUCH);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // ---- the stop key and the safety key on the workout page ----

@@ -1,11 +1,14 @@
 // The main window's message map: where each message goes, the pages it
 // opens, the media routing and the Wi-Fi results.
 #include "RoutingTestSupport.h"
+#include "StandInWifi.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "playback/MediaListEntry.h"
 #include "records/ServiceLog.h"
 
@@ -160,6 +163,44 @@ TEST_F(RoutingTest, TheWifiListGoesToTheVisibleSetUpPageOrNowhere) {
         Pump();
         EXPECT_EQ(PagesGot(WM_WIFI_LIST_UPDATED), c.got) << c.shown;
     }
+}
+
+// The client's reports and the window's second decide the Wi-Fi status; the
+// page that shows hears of each change once, and only the region page's
+// connection tab runs the joining animation.
+TEST_F(RoutingTest, TheClientsReportsDecideTheWifiStatusAndThePageThatShowsHearsOfEachChange) {
+    CConsoleWnd& console = Start();
+    wifitest::StandInWifi client;
+    KVTWifiInterface* const own = g_wifiInterface;
+    g_wifiInterface = &client;
+    auto heard = [&](ConsolePage page) { return To(PageWindow(page), WM_WIFI_STATUS_CHANGED).size(); };
+    client.SetState(KVTWifiInterface::WIFI_CONNECTED);
+    PostMessageW(console.m_hWnd, WM_WIFI_LIST_UPDATED, 0, 0);
+    Pump();
+    EXPECT_TRUE(g_wifiConnected);
+    EXPECT_EQ(heard(kHomePage), 1u);
+    client.SetState(KVTWifiInterface::WIFI_ONLINE);
+    PostMessageW(console.m_hWnd, WM_WIFI_ONLINE, 0, 0);
+    Pump();
+    EXPECT_EQ(g_wifiState, (int)KVTWifiInterface::WIFI_ONLINE);
+    EXPECT_EQ(heard(kHomePage), 2u);
+    Advance(2000, 100);
+    EXPECT_EQ(heard(kHomePage), 2u) << "nothing changed";
+
+    client.SetState(KVTWifiInterface::WIFI_WAIT_FOR_IP);
+    console.SwitchScreen(console.Page(kRegionSetupPage), kModeMenu);
+    Advance(1000, 100);
+    EXPECT_FALSE(g_wifiConnected);
+    EXPECT_FALSE(g_wifiConnecting) << "the display tab joins nothing";
+    SendMessageW(PageWindow(kRegionSetupPage), WM_BUTTON_CLICK, 0, (int)REGION_FIRST_TAB + (int)REGION_CONNECTION_TAB);
+    ClearLog();
+    Advance(3000, 100);
+    EXPECT_TRUE(g_wifiConnecting);
+    EXPECT_EQ(heard(kRegionSetupPage), 3u) << "a frame of the animation each second";
+    EXPECT_EQ(heard(kHomePage), 0u);
+    g_wifiInterface = own;
+    client.SetState(KVTWifiInterface::WIFI_NO_ADAPTER);
+    StageWifiStatus(false, false, 0, 0);
 }
 
 TEST_F(RoutingTest, MediaCommandsStopTheSelectionOfTheWorkoutPagesSourceAndGoToIt) {

@@ -93,6 +93,26 @@ TEST(ScalePixels, ScalesPaddingAndLeavesOtherDepthsAlone) {
     ScalePixels(nullptr, &h, 0.5);  // nothing to do
 }
 
+// A screen's worth goes through the vector loop, the rest byte by byte:
+// every byte value of every row, at the factors the console dims by, is
+// the integer part of its value x factor + 0.5 either way.
+TEST(ScalePixels, EveryByteValueScalesAlikeInTheVectorLoopAndItsTail) {
+    const int width = 1365;  // rows of 4095 bytes and one of padding: no row a multiple of the vector
+    const int height = 7;
+    const size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    for (double factor : {0.2, 0.4, 0.5, 0.1}) {
+        SCOPED_TRACE(factor);
+        std::vector<BYTE> pixels(stride * height);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (BYTE)(i * 7 + i / 256);
+        const std::vector<BYTE> before = pixels;
+        BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        ScalePixels(pixels.data(), &h, factor);
+        size_t wrong = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) wrong += pixels[i] != (BYTE)(int)(before[i] * factor + 0.5);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST(CMemoryDC, ReleaseOfANeverCreatedSurfaceIsHarmless) {
     CMemoryDC surface;
     surface.Release();

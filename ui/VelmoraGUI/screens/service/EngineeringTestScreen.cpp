@@ -399,9 +399,10 @@ LRESULT CEngineeringTestScreen::OnButton(WPARAM, LPARAM index) {
     if ((int)index != kEngineeringContinue) return 1;
     switch (_mode) {
     case ENGINEERING_TOUCH:
-        // The settings page's parent, the main window, keeps the calibration.
-        if (!_tracePassed && g_settingsPageHooks.touchCalibrate && g_settingsPageHooks.touchCalibrate())
-            if (HWND main = ::GetParent(::GetParent(m_hWnd))) ::PostMessageW(main, WM_CONSOLE_SAVE_CALIBRATION, 0, 0);
+        // The settings page's parent, the main window, calibrates and keeps
+        // the calibration.
+        if (!_tracePassed)
+            if (HWND main = ::GetParent(::GetParent(m_hWnd))) ::PostMessageW(main, WM_CONSOLE_CALIBRATE_TOUCH, 0, 0);
         Hide();
         break;
     case ENGINEERING_KEYS: Hide(); break;

@@ -10,6 +10,7 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
@@ -300,9 +301,7 @@ void CFirstBootSetupScreen::TapNetworkRow(POINT point) {
     _join.Prepare(network.SSID);
     if (!network.Secured) {
         _keyboard.Hide();
-        SetWifiConnected(false);
         StartTimer();
-        SetWifiChosenNetwork(network.SSID);
         AddHiddenNetwork(network.SSID, L"");
     } else {
         _join.AskKey(network.SSID);
@@ -326,7 +325,6 @@ LRESULT CFirstBootSetupScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     }
     const auto* typed = reinterpret_cast<const std::wstring*>(text);
     if (_step == FIRST_BOOT_WIFI) {
-        SetWifiConnected(false);
         _networkList.busy = false;
         StartTimer();
         if (_join.Join(kind, typed) && kind == 1) RefreshNetworkList();
@@ -377,9 +375,10 @@ LRESULT CFirstBootSetupScreen::OnClockSynced(WPARAM, LPARAM) {
 
 void CFirstBootSetupScreen::OnTimer(UINT_PTR id) {
     CMenuScreen::OnTimer(id);
-    if (id == TIMER_REFRESH) {
-        const WifiJoinPoll::Result result = _poll.Poll();
-        if (result == WifiJoinPoll::kChanged || (result == WifiJoinPoll::kWaiting && _step == FIRST_BOOT_WIFI))
-            Invalidate();
+    // While the client waits for an address, the Wi-Fi step's row of the
+    // network being joined steps through its animation.
+    if (id == TIMER_REFRESH && _step == FIRST_BOOT_WIFI && g_wifiState == KVTWifiInterface::WIFI_WAIT_FOR_IP) {
+        SetWifiJoinFrame(g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1);
+        Invalidate();
     }
 }

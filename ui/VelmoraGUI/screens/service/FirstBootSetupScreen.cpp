@@ -12,6 +12,7 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
@@ -82,7 +83,6 @@ CFirstBootSetupScreen::CFirstBootSetupScreen(CWnd* parent)
     CreateChildren();
     PlaceTexts();
     _networkList.tappedRow = -1;
-    g_wifiChosenNetwork.clear();
 }
 
 CFirstBootSetupScreen::~CFirstBootSetupScreen() { ReturnWifiPanel(this); }
@@ -208,7 +208,6 @@ void CFirstBootSetupScreen::Show() {
         g_wifiPanel->SetParent(this);
         g_wifiPanel->Hide();
     }
-    SetWifiConnected(false);
     StartTimer();
     Invalidate();
 }
@@ -409,7 +408,6 @@ void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& lab
 }
 
 void CFirstBootSetupScreen::PaintPage(HDC dc) {
-    SetWifiJoinFrame(g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1);
     auto marker = [&](const RECT& line, int image) {
         if (CImage* picture = GetImage(g_imageModule, image)) picture->Draw(dc, line.left, line.top, true);
     };

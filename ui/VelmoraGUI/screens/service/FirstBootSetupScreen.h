@@ -186,5 +186,4 @@ private:
     CEntryPad _entryPad;
     CKeyboard _keyboard;
     CWifiJoin _join;
-    WifiJoinPoll _poll;
 };

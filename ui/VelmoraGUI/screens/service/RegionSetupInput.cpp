@@ -2,9 +2,7 @@
 // Wi-Fi messages.
 #include "RegionSetupScreen.h"
 
-#include "KVTWifiInterface.h"
 #include "foundation/TextUtilities.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -70,7 +68,8 @@ void CRegionSetupScreen::ChooseOption(bool optionA) {
     _optionA.SetSelected(optionA);
     _optionB.SetSelected(!optionA);
     // A club console's choice is always the units.
-    if (_systemSettings.GetIsInClub() || _tabMode == REGION_REGION_TAB) _systemSettings.SetUnits(optionA ? 1 : 0);
+    if (_systemSettings.GetIsInClub() || _tabMode == REGION_REGION_TAB)
+        _systemSettings.SetUnits(optionA ? Units::Imperial : Units::Metric);
     else if (_tabMode == REGION_DISPLAY_TAB) _systemSettings.SetEUP(!optionA);
 }
 
@@ -193,17 +192,4 @@ LRESULT CRegionSetupScreen::OnClockSynced(WPARAM, LPARAM) {
     return 0;
 }
 
-void CRegionSetupScreen::OnTimer(UINT_PTR id) {
-    // The menu base's status check first: it clears the joining flag that
-    // the connection tab sets for its icon.
-    CMenuScreen::OnTimer(id);
-    if (id == TIMER_REFRESH) {
-        const WifiJoinPoll::Result result = _poll.Poll();
-        if (result == WifiJoinPoll::kChanged) {
-            Invalidate();
-        } else if (result == WifiJoinPoll::kWaiting && _tabMode == REGION_CONNECTION_TAB) {
-            Invalidate();
-            SetWifiConnecting(true);
-        }
-    }
-}
+bool CRegionSetupScreen::ShowsWifiJoin() const { return _tabMode == REGION_CONNECTION_TAB; }

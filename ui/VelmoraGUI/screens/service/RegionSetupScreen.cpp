@@ -13,6 +13,7 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
@@ -169,6 +170,7 @@ void CRegionSetupScreen::Hide() {
 }
 
 void CRegionSetupScreen::HideAllControls() {
+    SetStatusIconAtBanner(false);
     for (CImageButton* button :
          {static_cast<CImageButton*>(&_optionA), static_cast<CImageButton*>(&_optionB),
           static_cast<CImageButton*>(&_wifiButton), &_vanderoButton, static_cast<CImageButton*>(&_12HourButton),
@@ -224,7 +226,7 @@ void CRegionSetupScreen::ShowRegionTab() {
     RefreshClockTexts();
     _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
     // A logged-in cloud user's units come from the account.
-    if (!UnitsLocked()) ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.GetUnits() == 1);
+    if (!UnitsLocked()) ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.UnitsInUse() == Units::Imperial);
     const bool twelve = _systemSettings.GetTimeFormatW() == 0;
     _12HourButton.SetSelected(twelve);
     _24HourButton.SetSelected(!twelve);
@@ -243,10 +245,25 @@ void CRegionSetupScreen::ShowConnectionsTab() {
     _keyboard._prompt.SetText(std::wstring());
     _wifiButton.SetCaptionId(g_wifiConnected ? kConnectedCaption : kConnectCaption);
     _wifiButton.SetSelected(g_wifiConnected);
+    FollowWifiButton();
     _wifiButton.Show();
     _vanderoButton.SetCaptionId(kPairCaption);
     _vanderoButton.Show();
+    SetStatusIconAtBanner(true);
     Invalidate();
+}
+
+void CRegionSetupScreen::FollowWifiButton() {
+    if (_tabMode != REGION_CONNECTION_TAB || g_wifiConnected == _drawnConnected) return;
+    _drawnConnected = g_wifiConnected;
+    _wifiButton.SetCaption(g_wifiConnected ? L"CONNECTED" : L"CONNECT");
+    _wifiButton.SetSelected(g_wifiConnected);
+    _wifiButton.Invalidate();
+}
+
+LRESULT CRegionSetupScreen::OnWifiStatusChanged(WPARAM wParam, LPARAM lParam) {
+    FollowWifiButton();
+    return CMenuScreen::OnWifiStatusChanged(wParam, lParam);
 }
 
 void CRegionSetupScreen::ShowClubPage() {
@@ -257,7 +274,7 @@ void CRegionSetupScreen::ShowClubPage() {
     _thirdLabel.SetText(LoadUIString(kLanguageString) + L":");
     _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
     _brightnessSlider.Show();
-    ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.GetUnits() == 1);
+    ShowOptions(kImperialCaption, kMetricCaption, _systemSettings.UnitsInUse() == Units::Imperial);
     Invalidate();
 }
 
@@ -330,7 +347,6 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
 }
 
 void CRegionSetupScreen::PaintPage(HDC dc) {
-    SetStatusIconAtBanner(false);
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     RECT drawn;
     auto heading = [&](CTextElement& text, POINT at) {
@@ -350,13 +366,6 @@ void CRegionSetupScreen::PaintPage(HDC dc) {
                               kTextRightMiddle);
         _title.Draw(&drawn, dc, 0, 0);
         _subtitle.Draw(&drawn, dc, 0, 0);
-        SetStatusIconAtBanner(true);
-        if (g_wifiConnected != _drawnConnected) {
-            _drawnConnected = g_wifiConnected;
-            _wifiButton.SetCaption(g_wifiConnected ? L"CONNECTED" : L"CONNECT");
-            _wifiButton.SetSelected(g_wifiConnected);
-            _wifiButton.Invalidate();
-        }
         break;
     }
     case REGION_REGION_TAB:

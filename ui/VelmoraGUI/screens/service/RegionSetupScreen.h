@@ -61,7 +61,10 @@ public:
     void Hide() override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void PaintPage(HDC dc) override;
-    void OnTimer(UINT_PTR id) override;
+    // The connection tab joins networks: the status icon animates the join.
+    bool ShowsWifiJoin() const override;
+    // Also the connection tab's Wi-Fi button, when the link came or went.
+    afx_msg LRESULT OnWifiStatusChanged(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM) override;
     afx_msg LRESULT OnWifiAskKey(WPARAM, LPARAM);
@@ -102,7 +105,11 @@ public:
 
 private:
     void CreateChildren();
+    // Every tab's controls hidden, and the status icon back in its place.
     void HideAllControls();
+    // On the connection tab, the Wi-Fi button says CONNECTED or CONNECT
+    // when that changed since it last did.
+    void FollowWifiButton();
     void SelectTab(int index);
     void ShowOptions(int captionA, int captionB, bool aSelected);
     void ChooseOption(bool optionA);
@@ -145,6 +152,5 @@ private:
     CEntryPad _entryPad;
     CKeyboard _keyboard;
     CWifiJoin _join;
-    WifiJoinPoll _poll;
     bool _drawnConnected;
 };

@@ -158,7 +158,7 @@ void CSettingsScreen::BuildAboutText() {
 std::wstring CSettingsScreen::AboutUseLines() {
     double distance = _systemSettings.GetAccumulatedDistance();
     int unit = kMilesUnit;
-    if (_systemSettings.GetUnits() == 0) {
+    if (_systemSettings.UnitsInUse() == Units::Metric) {
         distance *= kKmPerMile;
         unit = kKilometresUnit;
     }

@@ -52,7 +52,6 @@ int Const() {
 int MaxWorkoutTime() { return _systemSettings.GetMaxWorkoutTime(); }
 int MinWeight() { return _systemSettings.GetModelMinWeight(); }
 int MaxWeight() { return _systemSettings.GetModelMaxWeight(); }
-bool Metric() { return _systemSettings.GetUnits() != 1; }
 
 void StoreMaxTime(int v) { _systemSettings.SetMaxWorkoutTime(v); }
 void StoreTime(int v) { _systemSettings.SetTime(v * 60); }
@@ -60,7 +59,10 @@ void StorePause(int v) { _systemSettings.SetPauseTime(v * 60); }
 void StoreWarmup(int v) { _systemSettings.SetWarmupTime(v * 60); }
 void StoreCoolDown(int v) { _systemSettings.SetCoolDownTime(v * 60); }
 void StoreAge(int v) { _systemSettings.SetAge(v); }
-void StoreWeight(int v) { _systemSettings.SetWeight(Metric() ? (int)(v * kPoundsPerKgSixPlaces + 0.5) : v); }
+void StoreWeight(int v) {
+    _systemSettings.SetWeight(_systemSettings.UnitsInUse() == Units::Metric ? (int)(v * kPoundsPerKgSixPlaces + 0.5)
+                                                                            : v);
+}
 void StoreVolume(int v) {
     _systemSettings.SetAVVolume((BYTE)v);
     MOTLINK_SetEarphoneVolume((unsigned char)v);
@@ -98,7 +100,9 @@ bool NarrowLabels() {
 
 std::wstring Minutes(int minutes) { return std::to_wstring(minutes) + L" " + LoadUIString(kMinutesUnit); }
 
-std::wstring WeightUnit() { return L" " + LoadUIString(Metric() ? kKilogramsUnit : kPoundsUnit); }
+std::wstring WeightUnit() {
+    return L" " + LoadUIString(_systemSettings.UnitsInUse() == Units::Metric ? kKilogramsUnit : kPoundsUnit);
+}
 
 // The unit after a row's entered number.
 std::wstring UnitOf(int row) {
@@ -162,7 +166,9 @@ void CSettingsScreen::FillDefaultsRows() {
     SetValue(ROW_AGE, std::to_wstring(_systemSettings.GetAge()));
     const int pounds = _systemSettings.GetWeight();
     SetValue(ROW_WEIGHT,
-             std::to_wstring(Metric() ? (int)(pounds * kKgPerPoundSixPlaces + 0.5) : pounds) + WeightUnit());
+             std::to_wstring(_systemSettings.UnitsInUse() == Units::Metric ? (int)(pounds * kKgPerPoundSixPlaces + 0.5)
+                                                                           : pounds) +
+                 WeightUnit());
     SetValueId(ROW_GENDER, IsFemale(_systemSettings.GetDefaultGender()) ? kFemaleText : kMaleText);
     SetValue(ROW_VOLUME, std::to_wstring(_systemSettings.GetAVVolume()));
     SetValue(ROW_TARGET_HR, std::to_wstring(_systemSettings.GetDefaultTargetHR()) + L"%");

@@ -51,7 +51,7 @@ void ResetSettingsToFactory() {
     s.SetDefaultGender((tagGENDER)0);
     s.SetAVVolume(100);
     s.SetDefaultTargetHR(85);
-    s.SetUnits(1);
+    s.SetUnits(Units::Imperial);
     s.SetProgramSpeed(1);
     s.SetIsInClub(false);
     s.SetBrightness(75);

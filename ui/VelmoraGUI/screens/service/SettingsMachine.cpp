@@ -104,12 +104,13 @@ bool Treadmill() { return S().GetMachineType() == MACHINE_TREADMILL; }
 bool BigTreadmill() {
     return Treadmill() && S().GetModel() >= kBigTreadmillFirst && S().GetModel() <= kBigTreadmillLast;
 }
-bool Metric() { return S().GetUnits() != 1; }
 
 std::wstring Fixed(double value, int decimals) {
     return plat::Format(decimals == 1 ? L"%.1f" : L"%.2f", std::isfinite(value) ? value : 0.0);
 }
-std::wstring SpeedText(double value) { return Fixed(value, 1) + L" " + LoadUIString(Metric() ? kKphText : kMphText); }
+std::wstring SpeedText(double value) {
+    return Fixed(value, 1) + L" " + LoadUIString(S().UnitsInUse() == Units::Metric ? kKphText : kMphText);
+}
 std::wstring ModelName(int type, int model) {
     const int slot = type * kModelsPerMachineType + model;
     return slot >= 0 && slot < kModelNameSlots && g_modelNames[slot] ? g_modelNames[slot] : L"";
@@ -131,8 +132,6 @@ unsigned short InclineCommand(int adc) {
 }
 
 }  // namespace
-
-SettingsPageHooks g_settingsPageHooks = {};
 
 // ---- the row sets ----
 
@@ -216,13 +215,17 @@ void CSettingsScreen::SetMachineValue(int row, int kind) {
     case ROW_FIRST_BOOT: SetValueId(row, S().GetFirstBootFlag() ? kYesText : kNoText); break;
     case ROW_PROGRAM_SPEED: SetValue(row, std::to_wstring(S().GetProgramSpeed())); break;
     case ROW_CLUB: SetValueId(row, S().GetIsInClub() ? kYesText : kNoText); break;
-    case ROW_START_SPEED: SetValue(row, SpeedText((Metric() ? S().GetStartKPH() : S().GetStartMPH()) * 0.01)); break;
-    case ROW_MAX_SPEED: SetValue(row, SpeedText((Metric() ? S().GetMaxKPH() : S().GetMaxMPH()) * 0.01)); break;
+    case ROW_START_SPEED:
+        SetValue(row, SpeedText((S().UnitsInUse() == Units::Metric ? S().GetStartKPH() : S().GetStartMPH()) * 0.01));
+        break;
+    case ROW_MAX_SPEED:
+        SetValue(row, SpeedText((S().UnitsInUse() == Units::Metric ? S().GetMaxKPH() : S().GetMaxMPH()) * 0.01));
+        break;
     case ROW_OUT_OF_ORDER: SetValueId(row, S().GetOutOfOrder() ? kYesText : kNoText); break;
     case ROW_KEY_BEEP: SetValueId(row, S().GetBeeper() ? kOnText : kOffText); break;
     case ROW_DISTANCE: {
         double distance = S().GetAccumulatedDistance();
-        if (_rowSet == ROWS_TREADMILL && Metric()) distance *= kKmPerMile;
+        if (_rowSet == ROWS_TREADMILL && S().UnitsInUse() == Units::Metric) distance *= kKmPerMile;
         SetValue(row, Fixed(TruncatedHundredths(distance), 2));
         break;
     }
@@ -301,8 +304,8 @@ int CSettingsScreen::OpenMachineRow(int row) {
         if (!clubRows) return 0;
         _item = row;
         const bool start = kind == ROW_START_SPEED;
-        const int stored =
-            start ? (Metric() ? S().GetStartKPH() : S().GetStartMPH()) : (Metric() ? S().GetMaxKPH() : S().GetMaxMPH());
+        const int stored = start ? (S().UnitsInUse() == Units::Metric ? S().GetStartKPH() : S().GetStartMPH())
+                                 : (S().UnitsInUse() == Units::Metric ? S().GetMaxKPH() : S().GetMaxMPH());
         return OpenKeypad([start, stored] {
             SetFieldRange(g_sharedKeypad, start ? kFieldStartSpeed : kFieldMaxSpeed, true);
             g_sharedKeypad->SetValue(stored * 0.01, true);
@@ -322,7 +325,7 @@ int CSettingsScreen::OpenMachineRow(int row) {
         _item = row;
         double distance = S().GetAccumulatedDistance();
         double maximum = distance >= 100.0 ? distance + 100.0 : 100.0;
-        if (Metric()) distance *= kKmPerMile, maximum *= kKmPerMile;
+        if (S().UnitsInUse() == Units::Metric) distance *= kKmPerMile, maximum *= kKmPerMile;
         distance = TruncatedHundredths(distance);
         maximum = TruncatedHundredths(maximum);
         return OpenKeypad([distance, maximum] {
@@ -448,7 +451,7 @@ LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
         break;
     case ROW_START_SPEED:
         SetValue(_item, SpeedText(v));
-        if (!Metric()) {
+        if (S().UnitsInUse() != Units::Metric) {
             S().SetStartMPH((int)(v * 100 + 0.5));
             S().SetStartKPH((int)(v * 160.9344 + 0.5));
         } else {
@@ -458,7 +461,7 @@ LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
         break;
     case ROW_MAX_SPEED:
         SetValue(_item, SpeedText(v));
-        if (!Metric()) {
+        if (S().UnitsInUse() != Units::Metric) {
             const int mph = (int)(v * 100 + 0.5);
             S().SetMaxMPH(mph);
             S().SetMaxKPH(mph == S().GetModelMaxMPH() ? S().GetModelMaxKPH() : (int)(v * 160.9344 + 0.5));
@@ -474,7 +477,7 @@ LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
     case ROW_DISTANCE:
         LogAccumulatedEditOnce();
         SetValue(_item, plat::Format(L"%g", v));
-        S().SetAccumulatedDistance(Metric() ? v * kMilesPerKmSixPlaces : v);
+        S().SetAccumulatedDistance(S().UnitsInUse() == Units::Metric ? v * kMilesPerKmSixPlaces : v);
         break;
     case ROW_HOURS:
         LogAccumulatedEditOnce();
@@ -580,7 +583,7 @@ void CSettingsScreen::QuickStandby() {
             g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
     }
     if (g_wifiInterface) g_wifiInterface->EnterEup();
-    if (g_settingsPageHooks.resetCloudFailures) g_settingsPageHooks.resetCloudFailures();
+    PostToParent(WM_CONSOLE_RESET_CLOUD_FAILURES);
     MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
     Invalidate();
 }

@@ -50,7 +50,7 @@ void CSettingsScreen::FillRegionRows() {
     SetValue(ROW_DATE, GetCurrentDateText());
     SetValue(ROW_TIME, GetCurrentTimeText());
     SetValueId(ROW_LANGUAGE, LanguageText((int)_systemSettings.GetLanguage()));
-    SetValueId(ROW_UNITS, _systemSettings.GetUnits() == 1 ? kImperialText : kMetricText);
+    SetValueId(ROW_UNITS, _systemSettings.UnitsInUse() == Units::Imperial ? kImperialText : kMetricText);
 }
 
 void CSettingsScreen::OnRegionTouch(CPoint point) {
@@ -80,7 +80,8 @@ void CSettingsScreen::OnRegionTouch(CPoint point) {
                 OfferChoices(captions, (int)_systemSettings.GetLanguage());
             } else {
                 StyleChoices();
-                OfferChoices({kMetricText, kImperialText}, _systemSettings.GetUnits() == 1 ? 1 : 0);
+                // The choices in the order of the units: metric, imperial.
+                OfferChoices({kMetricText, kImperialText}, StoredUnits(_systemSettings.UnitsInUse()));
             }
             openedChoices = true;
         }
@@ -106,8 +107,9 @@ void CSettingsScreen::ApplyRegionChoice(int index) {
         for (int row = 0; row < kRegionRowCount; ++row) SetLabel(row, kRegionLabels[row]);
         SetValue(ROW_TIME, GetCurrentTimeText());
     } else if (_item == ROW_UNITS) {
-        SetValueId(ROW_UNITS, index == 0 ? kMetricText : kImperialText);
-        _systemSettings.SetUnits(index);
+        const Units units = UnitsFromStored(index);
+        SetValueId(ROW_UNITS, units == Units::Metric ? kMetricText : kImperialText);
+        _systemSettings.SetUnits(units);
     }
     Invalidate();
 }

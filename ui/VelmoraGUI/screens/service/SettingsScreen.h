@@ -77,18 +77,6 @@ enum SettingsButton : int {
 // The side button of a section.
 constexpr int SideButtonOf(int section) { return (int)SETTINGS_FIRST_SIDE + section; }
 
-// What the page asks of the main window by call, set by it when it makes the
-// pages (the page family does not know the main window): the platform's
-// touch calibration, and the count of cloud requests without an answer put
-// back to 0. Null members do nothing; a null touchCalibrate calibrates
-// nothing. Saving a calibration is the main window's message
-// WM_CONSOLE_SAVE_CALIBRATION.
-struct SettingsPageHooks {
-    BOOL (*touchCalibrate)();
-    void (*resetCloudFailures)();
-};
-extern SettingsPageHooks g_settingsPageHooks;
-
 // What a yes answer of the question popup does: 0 the counter reset, 1 the
 // factory reset, 2 to 11 a replaced part (service events 2 to 11).
 enum SettingsQuestion : int { QUESTION_RESET_COUNTERS = 0, QUESTION_FACTORY_RESET = 1, QUESTION_FIRST_PART = 2 };

@@ -1,10 +1,8 @@
 // Joining a network from the set-up pages.
 #include "WifiJoin.h"
 
-#include "KVTWifiInterface.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
 
@@ -62,7 +60,6 @@ bool CWifiJoin::Join(WPARAM kind, const std::wstring* typed) {
         AskKey(_pendingName);
         return false;
     }
-    SetWifiChosenNetwork(_pendingName);
     AddHiddenNetwork(_pendingName, key);
     return true;
 }
@@ -99,25 +96,4 @@ void ReturnWifiPanel(CWnd* page) {
         return;
     g_wifiPanel->Hide();
     g_wifiPanel->SetParent(page->GetParent());
-}
-
-WifiJoinPoll::Result WifiJoinPoll::Poll() {
-    const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-    if (IsJoiningState(state)) {
-        SetWifiLink(false, false);
-        lastState = state;
-        return kWaiting;
-    }
-    if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-        SetWifiLink(true, false);
-        const int bars = g_wifiInterface->GetSignalStrength();
-        if (bars == lastBars && state == lastState) return kUnchanged;
-        lastBars = bars;
-        lastState = state;
-        return kChanged;
-    }
-    SetWifiLink(false, false);
-    if (lastState == 0) return kUnchanged;
-    lastState = 0;
-    return kChanged;
 }

@@ -7,11 +7,8 @@
 // with what was typed. The keyboard hands its text with every "&" doubled;
 // the name and key are undoubled before they reach the Wi-Fi client. An empty
 // hidden-network name, or an empty key for a listed secured network, opens
-// the keyboard again under the same prompt and joins nothing.
-//
-// WifiJoinPoll is the pages' one-second look at the client: it keeps the
-// shared status flags (g_wifiConnected, g_wifiConnecting) and says when the
-// page should redraw. GUI thread only.
+// the keyboard again under the same prompt and joins nothing. GUI thread
+// only.
 #pragma once
 
 #include "foundation/controls/textentry/Keyboard.h"
@@ -63,15 +60,3 @@ private:
 // The shared Wi-Fi panel back to the page's parent, hidden, when the page
 // that holds it goes: the panel outlives the pages.
 void ReturnWifiPanel(CWnd* page);
-
-// The last state and signal bars a page saw; a page redraws on a change.
-struct WifiJoinPoll {
-    int lastState = 0;
-    int lastBars = 0;
-
-    enum Result { kUnchanged, kChanged, kWaiting };
-    // One look at g_wifiInterface: kWaiting while it joins (both flags
-    // cleared; the page decides whether to redraw), kChanged when the
-    // connected state or its bars changed.
-    Result Poll();
-};

@@ -6,6 +6,7 @@
 #include "foundation/TextStyle.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 
@@ -130,7 +131,7 @@ int CWifiJoinList::RowAt(POINT p) const {
 }
 
 void CWifiJoinList::Draw(HDC dc, int frame) {
-    const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
+    const int state = g_wifiState;
     const std::wstring current = g_wifiInterface && g_wifiConnected ? g_wifiInterface->GetCurrentSSID() : L"";
     for (int r = 0; r < kWifiJoinRows; ++r) DrawRow(dc, r, frame, state, current);
 }

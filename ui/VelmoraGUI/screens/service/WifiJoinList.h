@@ -63,7 +63,7 @@ private:
     std::array<CTextElement, kWifiJoinRowRects> _rowTexts;
 };
 
-// The first-boot page's frame counter, 1 to 4, advanced by each of its
-// drawings; it picks the joining animation's picture.
+// The first-boot page's frame counter, 1 to 4, advanced once a second while
+// the client waits for an address; it picks the joining animation's picture.
 extern int g_wifiJoinFrame;
 void SetWifiJoinFrame(int frame);

@@ -248,7 +248,7 @@ void CUserScreen::OnLoginSuccess() {
         user = record;
     });
     if (already) return;
-    _systemSettings.SetUnits(user._displayUnits == 0 ? 1 : 0);
+    _systemSettings.SetUnits(user._displayUnits == 0 ? Units::Imperial : Units::Metric);
     // The record's language is the console's language number, as the client
     // stored it; a value beyond the console's languages is not taken.
     if (user._language >= 0 && user._language <= kLastLanguage) {

@@ -25,29 +25,13 @@ constexpr int kHistoryBackground = 638;
 constexpr UINT kChartHelpTitle = 178, kChartHelpText = 179;
 constexpr int kPositionText = 607;  // "{n} of {count}"
 
-// Program name string by program-type code; 0: none, negative: custom n.
-struct ProgramName {
-    int code;
-    UINT stringId;
-    const wchar_t* suffix;
-};
-constexpr ProgramName kProgramNames[] = {
-    {PROGRAM_TYPE_MANUAL, 87, L""},       {PROGRAM_TYPE_SAVED_PROFILE, 8, L""},    {PROGRAM_TYPE_FAT_BURN, 463, L""},
-    {PROGRAM_TYPE_INTERVALS, 14, L""},    {PROGRAM_TYPE_CUSTOM1, 8, L" 1"},        {PROGRAM_TYPE_CUSTOM2, 8, L" 2"},
-    {PROGRAM_TYPE_CUSTOM3, 8, L" 3"},     {PROGRAM_TYPE_BURST8, 12, L""},          {PROGRAM_TYPE_FITNESS_TEST, 15, L""},
-    {PROGRAM_TYPE_CALORIE_GOAL, 17, L""}, {PROGRAM_TYPE_DISTANCE_GOAL, 18, L""},   {PROGRAM_TYPE_TARGET_HR, 99, L""},
-    {PROGRAM_TYPE_TARGET_HR_2, 99, L""},  {PROGRAM_TYPE_CONSTANT_WATTS, 269, L""}, {PROGRAM_TYPE_TARGET_HR_3, 99, L""},
-    {PROGRAM_TYPE_TARGET_HR_4, 99, L""},
-};
-
 }  // namespace
 
 std::wstring CUserScreen::ProgramName(const CWorkout& workout) const {
-    const int code = workout._programType;
-    if (code == PROGRAM_TYPE_COURSE) return workout._title;
-    for (const auto& name : kProgramNames)
-        if (name.code == code) return LoadUIString((int)name.stringId) + name.suffix;
-    return std::wstring();
+    unsigned stringId;
+    const wchar_t* suffix;
+    if (!TypeHistoryName(workout._programType, &stringId, &suffix)) return std::wstring();
+    return stringId == 0 ? workout._title : LoadUIString((int)stringId) + suffix;
 }
 
 bool CUserScreen::CanRepeat(const CWorkout& workout) const {

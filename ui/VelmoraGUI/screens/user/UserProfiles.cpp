@@ -74,20 +74,21 @@ bool EmailAcceptable(const std::wstring& address) {
 
 }  // namespace
 
-int CUserScreen::ModelLimit(bool maximum, int units) const {
+int CUserScreen::ModelLimit(bool maximum, Units units) const {
     return maximum ? _systemSettings.GetModelMaxWeight(units) : _systemSettings.GetModelMinWeight(units);
 }
 
 void CUserScreen::SetWeightTexts(double pounds, bool clamp) {
     int kilograms = ToKilograms(pounds);
     if (clamp)
-        kilograms = std::clamp(kilograms, ModelLimit(false, 0), std::max(ModelLimit(false, 0), ModelLimit(true, 0)));
+        kilograms = std::clamp(kilograms, ModelLimit(false, Units::Metric),
+                               std::max(ModelLimit(false, Units::Metric), ModelLimit(true, Units::Metric)));
     _weightKg = WeightText(kilograms);
     _weightLb = WeightText((int)pounds);
 }
 
 bool CUserScreen::WeightTextIsMetric() const {
-    if (_entryMode == USER_PROFILE && !_cloudProfile) return _systemSettings.GetUnits() == 0;
+    if (_entryMode == USER_PROFILE && !_cloudProfile) return _systemSettings.UnitsInUse() == Units::Metric;
     return _metricToggle.IsSelected();
 }
 
@@ -109,9 +110,9 @@ void CUserScreen::ShowProfileLabels() {
     _localLabels[LOCAL_FIRST_NAME].SetText(LoadUIString(kLabelFirstName) + L":");
     _localLabels[LOCAL_LAST_NAME].SetText(LoadUIString(kLabelLastName) + L":");
     _localLabels[LOCAL_BIRTHDAY].SetText(LoadUIString(kLabelBirthday) + L":");
-    _localLabels[LOCAL_WEIGHT].SetText(LoadUIString(kLabelWeight) + L" (" +
-                                       LoadUIString(_systemSettings.GetUnits() == 1 ? kUnitPounds : kUnitKilograms) +
-                                       L"):");
+    _localLabels[LOCAL_WEIGHT].SetText(
+        LoadUIString(kLabelWeight) + L" (" +
+        LoadUIString(_systemSettings.UnitsInUse() == Units::Imperial ? kUnitPounds : kUnitKilograms) + L"):");
 }
 
 void CUserScreen::ShowLocalProfile() {
@@ -121,7 +122,7 @@ void CUserScreen::ShowLocalProfile() {
     _savedFirstName = _firstName;
     _savedLastName = _lastName;
     SetWeightTexts(user._weight, true);
-    _weight = _systemSettings.GetUnits() == 1 ? _weightLb : _weightKg;
+    _weight = _systemSettings.UnitsInUse() == Units::Imperial ? _weightLb : _weightKg;
     ShowProfileLabels();
     SetLocalValues();
     _maleToggle.SetSelected(!user._sex);
@@ -161,7 +162,7 @@ void CUserScreen::ShowCloudProfile() {
     _savedLastName = _lastName;
     SetWeightTexts(user._weight, true);
     const bool standard = user._displayUnits < 1;
-    _systemSettings.SetUnits(standard ? 1 : 0);
+    _systemSettings.SetUnits(standard ? Units::Imperial : Units::Metric);
     _weight = standard ? _weightLb : _weightKg;
     SetFormValue(ROW_FIRST_NAME, _firstName);
     SetFormValue(ROW_LAST_NAME, _lastName);
@@ -422,8 +423,10 @@ void CUserScreen::NormalizeWeight() {
     const bool metric = WeightTextIsMetric();
     int pounds = metric ? PoundsFromKilograms(v) : v;
     int kilograms = metric ? v : ToKilograms(v);
-    kilograms = std::clamp(kilograms, ModelLimit(false, 0), std::max(ModelLimit(false, 0), ModelLimit(true, 0)));
-    pounds = std::clamp(pounds, ModelLimit(false, 1), std::max(ModelLimit(false, 1), ModelLimit(true, 1)));
+    kilograms = std::clamp(kilograms, ModelLimit(false, Units::Metric),
+                           std::max(ModelLimit(false, Units::Metric), ModelLimit(true, Units::Metric)));
+    pounds = std::clamp(pounds, ModelLimit(false, Units::Imperial),
+                        std::max(ModelLimit(false, Units::Imperial), ModelLimit(true, Units::Imperial)));
     _weightKg = WeightText(kilograms);
     _weightLb = WeightText(pounds);
     _weight = metric ? _weightKg : _weightLb;
@@ -438,7 +441,8 @@ void CUserScreen::SaveProfile() {
     if (_firstName.empty()) _firstName = _savedFirstName;
     if (_lastName.empty()) _lastName = _savedLastName;
     const bool metricWeight = WeightTextIsMetric();
-    const int minPounds = ModelLimit(false, 1), maxPounds = std::max(minPounds, ModelLimit(true, 1));
+    const int minPounds = ModelLimit(false, Units::Imperial),
+              maxPounds = std::max(minPounds, ModelLimit(true, Units::Imperial));
     const int pounds = std::clamp(metricWeight ? PoundsFromKilograms(w) : w, minPounds, maxPounds);
     const bool cloud = _cloudProfile;
     const int displayUnits = _standardToggle.IsSelected() ? 0 : 1;
@@ -463,7 +467,7 @@ void CUserScreen::SaveProfile() {
         },
         &saved);
     if (!done) return;
-    if (cloud) _systemSettings.SetUnits(displayUnits == 0 ? 1 : 0);
+    if (cloud) _systemSettings.SetUnits(displayUnits == 0 ? Units::Imperial : Units::Metric);
     ReloadBuffersFromRecord(saved);
     _weight = WeightText(w);
 }

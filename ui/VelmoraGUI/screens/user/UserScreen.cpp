@@ -606,7 +606,7 @@ LRESULT CUserScreen::OnDeleteConfirmed(WPARAM, LPARAM) {
     _savedFirstName = _firstName;
     _savedLastName = _lastName;
     SetWeightTexts(reset._weight, false);
-    _weight = _systemSettings.GetUnits() == 1 ? _weightLb : _weightKg;
+    _weight = _systemSettings.UnitsInUse() == Units::Imperial ? _weightLb : _weightKg;
     ShowProfileLabels();
     SetLocalValues();
     for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_metricToggle, &_standardToggle, &_shareToggle})

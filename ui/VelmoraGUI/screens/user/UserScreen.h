@@ -195,7 +195,7 @@ private:
     int FieldTextRoom() const;
     // The unit the weight text is in: true kilograms.
     bool WeightTextIsMetric() const;
-    int ModelLimit(bool maximum, int units) const;
+    int ModelLimit(bool maximum, Units units) const;
 
     // ---- cloud forms (UserCloudForms.cpp) ----
     void ShowCreateForm();

@@ -49,7 +49,7 @@ std::wstring PaceText(const CWorkoutInterval& figures) {
 
 std::wstring Fixed(double value, int decimals) { return DecimalText(value, decimals); }
 
-bool UnitsAreMiles() { return _systemSettings.GetUnits() == 1; }
+bool UnitsAreMiles() { return _systemSettings.UnitsInUse() == Units::Imperial; }
 
 std::wstring DistanceText(const CWorkoutInterval& figures) {
     const bool miles = UnitsAreMiles();

@@ -9,7 +9,7 @@
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/popups/ZoomPopup.h"
 #include "foundation/controls/values/NumericKeypad.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/ImageButton.h"
 #include "foundation/controls/windows/MemoryOverlay.h"
@@ -20,15 +20,8 @@
 
 #include <algorithm>
 
-int g_menuLastWifiState = 100;
-int g_menuLastSignal = 100;
-int g_menuIconFrame = 0;
 bool g_statusIconAtBanner = false;
 
-void SetMenuWifiShown(int state, int signal) {
-    g_menuLastWifiState = state;
-    g_menuLastSignal = signal;
-}
 void SetStatusIconAtBanner(bool atBanner) { g_statusIconAtBanner = atBanner; }
 
 namespace {
@@ -49,6 +42,17 @@ CImageButton* MenuButton(int index) {
 }
 
 CToggleButton* MenuToggle(int index) { return dynamic_cast<CToggleButton*>(MenuButton(index)); }
+
+// The status icon while online: the signal bars.
+CImage* OnlineIcon() {
+    const int bars = std::max(g_wifiBars, 0);
+    return GetImage(g_imageModule, bars <= 3 ? kNoBarsImage - bars : kFullBarsImage);
+}
+
+// While online, the status icon becomes the joining animation's first frame.
+void KeepOnlineIconAsFirstFrame() {
+    if (g_wifiConnected && g_wifiState == KVTWifiInterface::WIFI_ONLINE) g_pageShared._signalImages[0] = OnlineIcon();
+}
 
 }  // namespace
 
@@ -127,6 +131,7 @@ void CMenuScreen::Show() {
     if (g_menuShared._extraValueField) g_menuShared._extraValueField->Hide();
     if (CImageButton* fitness = MenuButton(kFitnessCategoryButton))
         fitness->SetCaptionId(_systemSettings.GetMachineType() == 0 ? kFitnessTestCaption : kConstantWattsCaption);
+    KeepOnlineIconAsFirstFrame();
     StartTimer();
     Invalidate();
 }
@@ -258,46 +263,20 @@ void CMenuScreen::OnMouseMove(UINT flags, CPoint point) {
 
 // ---- status ----
 
-bool RefreshSharedWifiStatus() {
-    const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-    SetWifiConnecting(false);
-    if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-        SetWifiConnected(true);
-        const int signal = g_wifiInterface->GetSignalStrength();
-        if (signal == g_menuLastSignal && state == g_menuLastWifiState) return false;
-        SetMenuWifiShown(state, signal);
-        return true;
-    }
-    SetWifiConnected(false);
-    if (g_menuLastWifiState == 0) return false;
-    SetMenuWifiShown(0, g_menuLastSignal);
-    return true;
+LRESULT CMenuScreen::OnWifiStatusChanged(WPARAM, LPARAM) {
+    KeepOnlineIconAsFirstFrame();
+    Invalidate();
+    return 0;
 }
 
-void CMenuScreen::OnTimer(UINT_PTR id) {
-    if (id == TIMER_REFRESH && RefreshSharedWifiStatus()) Invalidate();
-    Default();
-}
+void CMenuScreen::OnTimer(UINT_PTR) { Default(); }
 
 void CMenuScreen::DrawStatusIcon(HDC dc) {
     CImage* icon = nullptr;
     if (g_wifiConnected) {
-        g_menuIconFrame = 0;
-        if (g_menuLastWifiState == KVTWifiInterface::WIFI_ONLINE) {
-            const int bars = std::max(g_menuLastSignal, 0);
-            // The online icon becomes the joining animation's first frame.
-            g_pageShared._signalImages[0] = GetImage(g_imageModule, bars <= 3 ? kNoBarsImage - bars : kFullBarsImage);
-            icon = g_pageShared._signalImages[0];
-        } else {
-            icon = g_pageShared._pendingImage;
-        }
-    } else if (g_wifiConnecting) {
-        // Each paint draws the next frame; one that repeats its probe draws
-        // the probe's frame again.
-        if (PlatformGui_PaintRepeats(dc)) g_menuIconFrame = g_menuIconFrame == 0 ? 4 : g_menuIconFrame - 1;
-        if (g_menuIconFrame < 0 || g_menuIconFrame > 4) g_menuIconFrame = 0;
-        icon = g_pageShared._signalImages[g_menuIconFrame];
-        g_menuIconFrame = g_menuIconFrame == 4 ? 0 : g_menuIconFrame + 1;
+        icon = g_wifiState == KVTWifiInterface::WIFI_ONLINE ? OnlineIcon() : g_pageShared._pendingImage;
+    } else if (g_wifiConnecting && g_wifiIconFrame >= 0 && g_wifiIconFrame < 5) {
+        icon = g_pageShared._signalImages[g_wifiIconFrame];
     }
     if (!icon) return;
     const POINT at = g_statusIconAtBanner ? g_layoutMetrics->menu.menuBanner : g_layoutMetrics->workout.statusItem;

@@ -16,9 +16,9 @@
 // Posted to the parent (the main window): WM_CONSOLE_ACTIVITY for every
 // touch and report, WM_WORKOUT_BEGIN with the address of the page's
 // WorkoutSettings (Go, kConsoleKeyGo), WM_CONSOLE_BACK (back, kConsoleKeyBack) and
-// WM_CONSOLE_GOTO_MENU (a category). While it shows, the page checks the
-// Wi-Fi client once a second (TIMER_REFRESH) and draws its status icon. GUI
-// thread only.
+// WM_CONSOLE_GOTO_MENU (a category). It draws the Wi-Fi status icon from the
+// Wi-Fi status (WifiStatus.h) and repaints when the main window says it
+// changed (WM_WIFI_STATUS_CHANGED). GUI thread only.
 #pragma once
 
 #include "foundation/controls/windows/PageWnd.h"
@@ -67,17 +67,6 @@ extern std::vector<CImageButton*> g_menuButtons;
 // The extra value field of g_menuShared.
 extern CNumericKeypad* g_sharedKeypad;
 
-// The status icon's last Wi-Fi state and signal (100 at start, so that the
-// first check differs), and the frame of its joining animation (0 to 4).
-extern int g_menuLastWifiState;
-extern int g_menuLastSignal;
-extern int g_menuIconFrame;
-// The state and signal the status icon was last drawn for.
-void SetMenuWifiShown(int state, int signal);
-// The pages' once-a-second look at the Wi-Fi client: the shared flags set
-// from its state; true when the state or the signal changed since the last
-// look of any page (the status icon is to be drawn again).
-bool RefreshSharedWifiStatus();
 // Set by the region page while it shows its own layout: the status icon then
 // stands at the menu banner.
 extern bool g_statusIconAtBanner;
@@ -90,7 +79,7 @@ public:
 
     // The page's standard show: takes the shared controls, hides all but
     // back, Go and the categories, resets the value fields and starts the
-    // status check. Derived pages call it first.
+    // refresh timer. Derived pages call it first.
     void Show() override;
     void Hide() override;
     // The page's background is opaque and covers the screen: its parts are
@@ -116,6 +105,8 @@ public:
     afx_msg virtual void OnCloudNoResponse();
     afx_msg LRESULT OnStartRequest(WPARAM, LPARAM);
     afx_msg LRESULT OnActivity(WPARAM, LPARAM);
+    // Also keeps the online icon as the joining animation's first frame.
+    afx_msg LRESULT OnWifiStatusChanged(WPARAM, LPARAM) override;
 
     // Hides the ten value fields, then shows the first value-count fields of
     // the value row in this page, their presses cleared.

@@ -6,15 +6,18 @@
 // with the box stretched into the frame's rectangle over it, KEY_COLOR
 // see-through, copied to the popup's full-screen window and handed to the
 // display at once (GdiFlush): all seven frames are drawn inside one message,
-// and the display would otherwise show only the last. There is no delay
-// between frames; the zoom lasts as long as its drawing. GUI thread.
+// and the display would otherwise show only the last. The first frame
+// reaches the window whole; from the second on, only what changed (where
+// the box was and where it is now) is composed again and copied. There is
+// no delay between frames; the zoom lasts as long as its drawing. GUI
+// thread.
 #pragma once
+
+#include "foundation/MemoryDC.h"
 
 #include "gui/Windows.h"
 
 #include <array>
-
-class CMemoryDC;
 
 // Both popups close themselves this long after an animated opening.
 constexpr UINT_PTR TIMER_POPUP_AUTOCLOSE = 2;
@@ -43,6 +46,24 @@ std::array<RECT, kPopupFrameCount> PopupZoomFrames(POINT start, const RECT& box,
 // The screen capture's top-left width x height into dc, and `box` over it
 // stretched into `frame`, KEY_COLOR see-through.
 void ComposeOverCapture(HDC dc, int width, int height, CMemoryDC& box, const RECT& frame);
+// A zoom's frames composed one after another and copied to `window` (a DC of
+// the popup's full-screen window, width x height): the first one whole, each
+// later one where it differs from the frame before.
+class CPopupZoomPlay {
+public:
+    CPopupZoomPlay(HDC window, int width, int height, CMemoryDC& box);
+    // The next frame, with the box in `frame`, on the window.
+    void DrawFrame(const RECT& frame);
+
+private:
+    HDC _window;
+    int _width, _height;
+    CMemoryDC& _box;
+    CMemoryDC _composed;
+    RECT _lastBox{};
+    bool _first = true;
+};
+
 // Every frame composed, copied to `window` (a DC of the popup's full-screen
 // window) and handed to the display.
 void PlayPopupZoom(HDC window, int width, int height, CMemoryDC& box, const std::array<RECT, kPopupFrameCount>& frames);

@@ -12,6 +12,7 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/ImageButton.h"
 #include "net/Radio.h"
@@ -33,24 +34,18 @@ constexpr int kManualKinds[4] = {kFieldWeight, kFieldIncline, kFieldClubSpeed, k
 class StatusKeeper : public scenes::Windows {
 public:
     StatusKeeper()
-        : _connected(g_wifiConnected),
-          _connecting(g_wifiConnecting),
-          _animStep(g_wifiAnimStep),
-          _state(g_menuLastWifiState),
-          _signal(g_menuLastSignal),
-          _chosen(g_wifiChosenNetwork),
-          _wifi(g_wifiInterface) {}
+        : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _animStep(g_wifiAnimStep), _state(g_wifiState),
+          _bars(g_wifiBars), _frame(g_wifiIconFrame), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface) {}
     ~StatusKeeper() override {
-        SetWifiLink(_connected, _connecting);
+        StageWifiStatus(_connected, _connecting, _state, _bars, _frame);
         SetWifiAnimStep(_animStep);
-        SetMenuWifiShown(_state, _signal);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
     }
 
 private:
     bool _connected, _connecting;
-    int _animStep, _state, _signal;
+    int _animStep, _state, _bars, _frame;
     std::wstring _chosen;
     KVTWifiInterface* _wifi;
 };
@@ -71,8 +66,7 @@ CMenuScreen* ShowMenuPage(scenes::Windows& keeper, CWnd* parent) {
 
 std::unique_ptr<SceneWindows> BuildMenuPage(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<StatusKeeper>();
-    SetWifiLink(true, false);
-    SetMenuWifiShown(KVTWifiInterface::WIFI_ONLINE, 2);
+    StageWifiStatus(true, false, KVTWifiInterface::WIFI_ONLINE, 2);
     struct FieldPage : CMenuScreen {
         using CMenuScreen::CMenuScreen;
         using CMenuScreen::SetValueRow;
@@ -120,7 +114,7 @@ std::unique_ptr<SceneWindows> BuildWifiPanel(CWnd* parent, const std::function<v
     // Joining one network while another is still in use, as the region
     // page's connection tab shows it.
     SetWifiChosenNetwork(L"Studio");
-    SetWifiLink(true, true);
+    StageWifiStatus(true, true, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0);
     SetWifiAnimStep(3);
     panel.Invalidate();
     pump();

@@ -4,6 +4,9 @@
 // shared status globals.
 #include "ControlsTestSupport.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiPanel.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
@@ -279,7 +282,7 @@ TEST_F(BaseWndTest, TheRefreshTimerRunsEverySecondFromStartToStop) {
 
 TEST_F(BaseWndTest, ATimerWindowMadeLaterLeavesTheStatusGlobalsAlone) {
     SetSafetyKeyOut(true);
-    SetWifiConnecting(true);
+    StageWifiStatus(false, true, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0);
     SetWifiChosenNetwork(L"Gym Floor");
     {
         CTimerWnd window;
@@ -289,8 +292,8 @@ TEST_F(BaseWndTest, ATimerWindowMadeLaterLeavesTheStatusGlobalsAlone) {
     EXPECT_TRUE(g_wifiConnecting);
     EXPECT_EQ(g_wifiChosenNetwork, L"Gym Floor");
     SetSafetyKeyOut(false);
-    SetWifiConnecting(false);
-    g_wifiChosenNetwork.clear();
+    StageWifiStatus(false, false, 0, 0);
+    SetWifiChosenNetwork(L"");
 }
 
 TEST(StatusGlobals, StartValuesBeforeAnyWindow) {
@@ -299,6 +302,7 @@ TEST(StatusGlobals, StartValuesBeforeAnyWindow) {
     EXPECT_FALSE(g_wifiConnecting);
     EXPECT_FALSE(g_safetyKeyOut);
     EXPECT_FALSE(g_wifiConnected);
+    EXPECT_EQ(g_wifiState, 0);
     EXPECT_EQ(g_wifiAnimStep, 1);
     EXPECT_TRUE(g_wifiChosenNetwork.empty());
 }

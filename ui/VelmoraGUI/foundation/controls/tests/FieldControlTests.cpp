@@ -114,6 +114,15 @@ TEST_F(FieldControlTest, TheUnitsChooseTitlesRangesAndTheWeightShown) {
     }
 }
 
+// A stored units value other than 0 and 1 reads as metric in every field:
+// the distance goal and the odometer name the same unit.
+TEST_F(FieldControlTest, AStoredUnitsValueOtherThanImperialReadsAsMetricInEveryField) {
+    S().SetUnits(2);
+    EXPECT_EQ(Title(Field(13)), 27u);
+    EXPECT_EQ(Title(Field(14)), 27u);
+    EXPECT_EQ(Field(13).GetMaximum(), 50);
+}
+
 TEST_F(FieldControlTest, TheClubSpeedsAreTheStoredOnesInTheUnitsShown) {
     S().SetStartMPH(60);
     S().SetMaxMPH(1000);

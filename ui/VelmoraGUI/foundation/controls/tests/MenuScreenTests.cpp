@@ -1,6 +1,7 @@
 // The menu-screen base: its shared controls, showing, buttons, keys, value
 // rows and the Wi-Fi status icon.
 #include "MenuTestSupport.h"
+#include "StandInWifi.h"
 
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/popups/ZoomPopup.h"
@@ -297,7 +298,7 @@ struct IconCase {
 
 class StatusIconTest : public MenuTest, public ::testing::WithParamInterface<IconCase> {};
 
-TEST_P(StatusIconTest, TheIconFollowsTheLastStateAndSignal) {
+TEST_P(StatusIconTest, TheIconFollowsTheStatusStateAndSignal) {
     TestMenuPage* page = AddPage();
     page->Show();
     Pump();
@@ -305,8 +306,7 @@ TEST_P(StatusIconTest, TheIconFollowsTheLastStateAndSignal) {
     CImage* background = GetImage(g_imageModule, 104);
     ASSERT_TRUE(ScreenShows(background, POINT{0, 0}, RECT{at.x, at.y, at.x + 36, at.y + 32}));
     const IconCase& c = GetParam();
-    SetWifiLink(c.connected, c.connecting);
-    SetMenuWifiShown(c.state, c.signal);
+    StageWifiStatus(c.connected, c.connecting, c.state, c.signal);
     page->Invalidate();
     Pump();
     if (c.image) {
@@ -328,46 +328,77 @@ INSTANTIATE_TEST_SUITE_P(States, StatusIconTest,
                                     (c.signal < 0 ? "minus" + std::to_string(-c.signal) : std::to_string(c.signal));
                          });
 
-TEST_F(MenuTest, TheJoiningAnimationStepsThroughItsFiveFramesOnePerPaint) {
+// The status the main window keeps from a client whose state the test sets.
+class StatusTest : public MenuTest {
+protected:
+    StatusTest() { g_wifiInterface = &client; }
+    ~StatusTest() override {
+        g_wifiInterface = nullptr;
+        StageWifiStatus(false, false, 0, 0);
+    }
+    int Heard(TestMenuPage* page) { return WindowTest::Count(WM_WIFI_STATUS_CHANGED, page->m_hWnd); }
+
+    wifitest::StandInWifi client;
+};
+
+TEST_F(StatusTest, WhileThePageJoinsTheIconStepsThroughItsFiveFramesOneASecondAndExtraPaintsRepeatTheFrame) {
     TestMenuPage* page = AddPage();
+    page->joins = true;
     page->Show();
     Pump();
-    SetWifiConnecting(true);
+    client.SetState(W::WIFI_CONNECTED);
+    LookAtLink();
+    client.SetState(W::WIFI_WAIT_FOR_IP);
     const POINT at = g_layoutMetrics->workout.statusItem;
     for (int frame : {665, 668, 667, 666, 665, 665}) {
+        LookAtLink();
+        EXPECT_TRUE(g_wifiConnecting);
+        EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, frame), at)) << frame;
         page->Invalidate();
         Pump();
-        EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, frame), at)) << frame;
+        EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, frame), at)) << "painted again: " << frame;
     }
     // The region page's layout moves it to the banner.
     SetStatusIconAtBanner(true);
     page->Invalidate();
     Pump();
-    EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, 668), g_layoutMetrics->menu.menuBanner));
+    EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, 665), g_layoutMetrics->menu.menuBanner));
     SetStatusIconAtBanner(false);
+    // Online (no bars: the radio has no network), the icon becomes the
+    // animation's first frame.
+    client.SetState(W::WIFI_ONLINE);
+    LookAtLink();
+    client.SetState(W::WIFI_WAIT_FOR_IP);
+    LookAtLink();
+    EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, 668), at));
+    // A page that joins nothing shows no animation while the client waits.
+    page->joins = false;
+    LookAtLink();
+    EXPECT_FALSE(g_wifiConnecting);
 }
 
-TEST_F(MenuTest, TheFirstStatusCheckRepaintsAndAnUnchangedStateDoesNot) {
-    TestMenuPage* page = AddPage();
-    page->Show();
+TEST_F(StatusTest, AChangeIsToldToThePageThatShowsAndAnUnchangedStatusIsNot) {
+    TestMenuPage* shown = AddPage();
+    TestMenuPage* hidden = AddPage();
+    shown->Show();
     Pump();
-    auto paints = [&] {
-        int n = 0;
-        for (const guitest::Dispatched& d : LogOf(WM_PAINT)) n += d.hwnd == page->m_hWnd;
-        return n;
-    };
-    ClearLog();
-    Seconds(1);
-    EXPECT_EQ(paints(), 1);
-    EXPECT_EQ(g_menuLastWifiState, 0);
-    ClearLog();
-    Seconds(2);
-    EXPECT_EQ(paints(), 0);
-    // Hidden, the page checks nothing.
-    page->Hide();
-    SetMenuWifiShown(100, g_menuLastSignal);
-    Seconds(2);
-    EXPECT_EQ(g_menuLastWifiState, 100);
+    LookAtLink();
+    EXPECT_EQ(Heard(shown), 0) << "no adapter, as at the start";
+    client.SetState(W::WIFI_CONNECTED);
+    LookAtLink();
+    EXPECT_EQ(Heard(shown), 1);
+    EXPECT_TRUE(g_wifiConnected);
+    EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, kPendingImageId), g_layoutMetrics->workout.statusItem));
+    LookAtLink();
+    EXPECT_EQ(Heard(shown), 1);
+    // Waiting for an address is not shown on a page that joins nothing: one
+    // change, the icon gone.
+    client.SetState(W::WIFI_WAIT_FOR_IP);
+    LookAtLink();
+    client.SetState(W::WIFI_RECONNECT);
+    LookAtLink();
+    EXPECT_EQ(Heard(shown), 2);
+    EXPECT_EQ(Heard(hidden), 0);
 }
 
 TEST_F(MenuTest, TheClientOnlineAtFullSignalShowsFullBarsAndAWeakerSignalRepaints) {
@@ -383,11 +414,11 @@ TEST_F(MenuTest, TheClientOnlineAtFullSignalShowsFullBarsAndAWeakerSignalRepaint
     ASSERT_EQ(Wifi().GetWifiState(), W::WIFI_ONLINE);
     Seconds(1);
     EXPECT_TRUE(g_wifiConnected);
-    EXPECT_EQ(g_menuLastSignal, 3);
+    EXPECT_EQ(g_wifiBars, 3);
     EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, 665), g_layoutMetrics->workout.statusItem));
     Radio("rssi Home -95");
     Seconds(1);
-    EXPECT_EQ(g_menuLastSignal, 0);
+    EXPECT_EQ(g_wifiBars, 0);
     EXPECT_TRUE(ScreenShows(GetImage(g_imageModule, 668), g_layoutMetrics->workout.statusItem));
 }
 

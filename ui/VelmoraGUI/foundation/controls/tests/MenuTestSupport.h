@@ -10,6 +10,7 @@
 #include "foundation/controls/menu/MenuScreen.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "tests/WifiFixture.h"
 
@@ -20,7 +21,8 @@
 namespace menutest {
 
 // A menu page that counts PrepareWorkoutSettings and says whether
-// WM_WORKOUT_BEGIN was already on its way when it ran.
+// WM_WORKOUT_BEGIN was already on its way when it ran; it joins a network
+// (the Wi-Fi status's joining animation) when a test says so.
 class TestMenuPage : public CMenuScreen {
 public:
     using CMenuScreen::CMenuScreen;
@@ -33,7 +35,9 @@ public:
                                    PeekMessageW(&msg, ::GetParent(m_hWnd), WM_WORKOUT_BEGIN, WM_WORKOUT_BEGIN, PM_NOREMOVE);
         _workoutSettings._programNumber = 40 + prepared;
     }
+    bool ShowsWifiJoin() const override { return joins; }
 
+    bool joins = false;
     int prepared = 0;
     bool beginPostedBeforePrepare = false;
 };
@@ -49,6 +53,7 @@ protected:
     ~MenuTest() override {
         _pages.clear();
         StopWifi();
+        StageWifiStatus(false, false, 0, 0);
         plat::DisplayStop();
     }
 
@@ -88,8 +93,27 @@ protected:
     }
     static void Radio(const std::string& line) { ASSERT_EQ(PlatformNet_RadioControl(line), "ok") << line; }
     wifitest::ProbeWifi& Wifi() { return *_wifi; }
-    // Seconds of the clock, the GUI's timers and the client's running.
-    void Seconds(int n) { Advance((DWORD)n * 1000, 1000); }
+    // Seconds of the clock, the GUI's timers and the client's running; at
+    // the end of each, the main window's look at the client for the page
+    // that shows.
+    void Seconds(int n) {
+        for (int i = 0; i < n; ++i) {
+            Advance(1000, 1000);
+            LookAtLink();
+        }
+    }
+    // What the main window does once a second: the Wi-Fi status from the
+    // client, told to the page that shows when it changed.
+    void LookAtLink() {
+        RefreshWifiStatus(ShownPage(), true);
+        Pump();
+    }
+    // The test's page that shows, if any.
+    virtual CPageWnd* ShownPage() {
+        for (const auto& page : _pages)
+            if (page->IsShown()) return page.get();
+        return nullptr;
+    }
 
 private:
     std::vector<std::unique_ptr<TestMenuPage>> _pages;

@@ -528,7 +528,7 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
              k.Invalidate();
          }},
         {"other layout", 0, [](CNumericKeypad& k) { k.SetLayoutIndex(2); }},
-        // What the face's kept picture is drawn from besides the layers.
+        // What the face is drawn from besides the layers.
         {"title and unit", 0,
          [](CNumericKeypad& k) {
              k.SetTitleText(L"Speed");
@@ -590,8 +590,8 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
     }
 }
 
-// The page shown again paints the face from its kept picture: the same
-// pixels as its first paint, and a change after it is drawn anew.
+// The page shown again paints the same face as its first paint; a change
+// after it is drawn anew.
 TEST_F(KeypadLayersTest, AFaceShownAgainIsTheFaceOfBeforeAndAChangeIsDrawnAnew) {
     auto keypad = Make(0);
     Pump();

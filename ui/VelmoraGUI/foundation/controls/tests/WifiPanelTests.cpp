@@ -173,7 +173,6 @@ TEST_F(WifiPanelTest, WhileTheClientWaitsForAnAddressTheChosenRowStepsThroughFou
     Tap(RowCentre(home));
     ASSERT_EQ(Reports(), std::vector<UINT>{WM_WIFI_PANEL_NEED_KEY});
     // The page asks for the key; a wrong one associates with nothing.
-    SetWifiChosenNetwork(L"Home");
     AddHiddenNetwork(L"Home", L"wrong-horse");
     for (int i = 0; i < 20 && Wifi().GetWifiState() != W::WIFI_WAIT_FOR_IP; ++i) Seconds(1);
     ASSERT_EQ(Wifi().GetWifiState(), W::WIFI_WAIT_FOR_IP);
@@ -309,8 +308,8 @@ TEST_F(WifiPanelTest, NamesShowAsTheyAreOnOneLineFittedToTheirRow) {
 
     // Japanese names show too, and an empty name is never the one joined.
     g_networkList = {{L"\u30b8\u30e0\u306eWi-Fi", 2, false}, {L"", 3, false}};
-    g_wifiChosenNetwork.clear();
-    SetWifiConnecting(true);
+    SetWifiChosenNetwork(L"");
+    StageWifiStatus(false, true, W::WIFI_WAIT_FOR_IP, 0);
     SetWifiAnimStep(1);
     Panel().ShowFirstPage();
     Pump();

@@ -28,8 +28,6 @@ struct FieldRow {
 
 CSystemSettings& S() { return _systemSettings; }
 
-bool Metric() { return S().GetUnits() != 1; }
-
 // The stored speeds are hundredths, scaled in single precision: the fields
 // show the float value the settings pages have always shown for them.
 double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
@@ -37,7 +35,7 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 // The weight setting is in pounds; metric fields show whole kilograms.
 double ShownWeight() {
     const int pounds = S().GetWeight();
-    return Metric() ? (double)(int)(pounds * kKgPerPoundSixPlaces + 0.5) : (double)pounds;
+    return S().UnitsInUse() == Units::Metric ? (double)(int)(pounds * kKgPerPoundSixPlaces + 0.5) : (double)pounds;
 }
 
 double Minutes(int seconds) { return (double)(seconds / 60); }
@@ -59,16 +57,16 @@ const FieldRow kFieldKinds[kFieldKindCount] = {
                                [] { return 85u; }, [](UINT) { return HelpIds{85, 112}; }, 1, 1,
                                [](double) { return (double)S().GetDefaultResLevel(); }, false},
     /*  4 speed, club limits */ {[] { return Range{Speed(S().GetClubMinSpeed()), Speed(S().GetClubMaxSpeed())}; },
-                                 [] { return S().GetUnits() != 0 ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
+                                 [] { return S().UnitsInUse() == Units::Imperial ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
                                  0.1, 1, [](double) { return Speed(S().GetModelMinSpeed()); }, false},
     /*  5 speed, model limits */ {[] { return Range{Speed(S().GetModelMinSpeed()), Speed(S().GetModelMaxSpeed())}; },
-                                  [] { return S().GetUnits() != 0 ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
+                                  [] { return S().UnitsInUse() == Units::Imperial ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
                                   0.1, 1, [](double) { return Speed(S().GetModelMinSpeed()); }, false},
     /*  6 start speed */ {[] { return Range{Speed(S().GetModelMinSpeed()), Speed(S().GetMaxStartSpeed())}; },
-                          [] { return S().GetUnits() != 0 ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
+                          [] { return S().UnitsInUse() == Units::Imperial ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
                           0.1, 1, [](double) { return Speed(S().GetModelMinSpeed()); }, false},
     /*  7 maximum speed */ {[] { return Range{Speed(S().GetMinMaxSpeed()), Speed(S().GetModelMaxSpeed())}; },
-                            [] { return S().GetUnits() != 0 ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
+                            [] { return S().UnitsInUse() == Units::Imperial ? 24u : 25u; }, [](UINT) { return HelpIds{33, 113}; },
                             0.1, 1, [](double) { return Speed(S().GetModelMinSpeed()); }, false},
     /*  8 heart-rate percent */ {[] { return Range{50, 90}; }, [] { return 64u; }, [](UINT) { return HelpIds{64, 114}; },
                                  1, 5, [](double) { return (double)S().GetDefaultTargetHR(); }, false},
@@ -81,11 +79,11 @@ const FieldRow kFieldKinds[kFieldKindCount] = {
                       [] { return 84u; }, [](UINT) { return HelpIds{84, 118}; }, 0.5, 1, [](double) { return 0.0; }, false},
     /* 12 calorie goal */ {[] { return Range{100, 3000}; }, [] { return 31u; }, [](UINT) { return HelpIds{31, 164}; },
                            1, 10, [](double) { return 100.0; }, false},
-    /* 13 distance goal */ {[] { return Metric() ? Range{1, 50} : Range{1, 30}; },
-                            [] { return Metric() ? kKilometresTitle : kMilesTitle; },
-                            [](UINT) { return Metric() ? HelpIds{27, 166} : HelpIds{26, 165}; }, 0.25, 10,
+    /* 13 distance goal */ {[] { return S().UnitsInUse() == Units::Metric ? Range{1, 50} : Range{1, 30}; },
+                            [] { return S().UnitsInUse() == Units::Metric ? kKilometresTitle : kMilesTitle; },
+                            [](UINT) { return S().UnitsInUse() == Units::Metric ? HelpIds{27, 166} : HelpIds{26, 165}; }, 0.25, 10,
                             [](double) { return 1.0; }, false},
-    /* 14 odometer */ {Fixed00, [] { return S().GetUnits() != 0 ? kMilesTitle : kKilometresTitle; },
+    /* 14 odometer */ {Fixed00, [] { return S().UnitsInUse() == Units::Imperial ? kMilesTitle : kKilometresTitle; },
                        [](UINT title) { return HelpIds{title, 165}; }, 0.25, 10,
                        [](double maximum) { return maximum; }, false},
     /* 15 hour meter */ {Fixed00, [] { return 409u; }, [](UINT) { return HelpIds{56, 115}; }, 0.1, 10,

@@ -19,10 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -116,50 +112,6 @@ struct CNumericKeypad::GaugeLayers {
     CMemoryDC over;
     std::vector<uintptr_t> signature;
 };
-
-// The layered face as last drawn, with what it was drawn from (FaceKey): a
-// paint that finds the same copies it instead of drawing the face again (a
-// page's show paints every field it holds), and gives back the marker places
-// that drawing set.
-struct CNumericKeypad::FacePicture {
-    CMemoryDC picture;
-    int width = 0, height = 0;
-    std::vector<uintptr_t> key;
-    std::wstring texts;
-    RECT previousMarker{}, currentMarker{};
-};
-
-namespace {
-
-// Set in the tests' environment: every kept face a paint would copy is
-// drawn again beside it and compared, and a difference stops the program.
-bool CheckKeptFaces() {
-    static const bool check = std::getenv("VELMORA_CHECK_KEPT_PICTURES") != nullptr;
-    return check;
-}
-
-// The pixels of a screen-format surface, as a 24-bit DIB holds them.
-std::vector<BYTE> PixelsOf(HDC dc, int width, int height) {
-    CMemoryDC dib;
-    dib.CreateDIB(width, height);
-    BitBlt(dib.GetHdc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
-    const BYTE* bits = static_cast<const BYTE*>(dib.GetBits());
-    return bits ? std::vector<BYTE>(bits, bits + stride * (size_t)height) : std::vector<BYTE>();
-}
-
-void AddDouble(std::vector<uintptr_t>* key, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    key->push_back((uintptr_t)bits);
-}
-
-void AddRect(std::vector<uintptr_t>* key, const RECT& r) {
-    for (LONG v : {r.left, r.top, r.right, r.bottom}) key->push_back((uintptr_t)(intptr_t)v);
-}
-
-}  // namespace
 
 std::wstring FormatKeypadValue(double value, double step, bool halfMinute) {
     if (!std::isfinite(value)) value = 0.0;
@@ -506,40 +458,7 @@ void CNumericKeypad::DrawValue(HDC back) {
         DrawTexts(back);
         return;
     }
-    std::vector<uintptr_t> key;
-    std::wstring texts;
-    FaceKey(level, line, &key, &texts);
-    const int w = GetWidth(), h = GetHeight();
-    FacePicture* kept = _facePicture.get();
-    if (kept && kept->width == w && kept->height == h && kept->key == key && kept->texts == texts) {
-        if (CheckKeptFaces()) {
-            CMemoryDC fresh;
-            fresh.Create(kept->picture.GetHdc(), w, h);
-            DrawLayeredFace(fresh.GetHdc(), level, line);
-            if (PixelsOf(fresh.GetHdc(), w, h) != PixelsOf(kept->picture.GetHdc(), w, h)) {
-                std::fprintf(stderr, "numeric keypad: its kept face differs from the face drawn now\n");
-                std::abort();
-            }
-        }
-        _previousMarkerRect = kept->previousMarker;
-        _currentMarkerRect = kept->currentMarker;
-    } else {
-        if (!kept) _facePicture = std::make_unique<FacePicture>();
-        kept = _facePicture.get();
-        if (kept->width != w || kept->height != h) {
-            HDC screen = ::GetDC(nullptr);
-            kept->picture.Create(screen, w, h);
-            ::ReleaseDC(nullptr, screen);
-            kept->width = w;
-            kept->height = h;
-        }
-        DrawLayeredFace(kept->picture.GetHdc(), level, line);
-        kept->key = std::move(key);
-        kept->texts = std::move(texts);
-        kept->previousMarker = _previousMarkerRect;
-        kept->currentMarker = _currentMarkerRect;
-    }
-    BitBlt(back, 0, 0, w, h, kept->picture.GetHdc(), 0, 0, SRCCOPY);
+    DrawLayeredFace(back, level, line);
 }
 
 void CNumericKeypad::DrawLayeredFace(HDC dc, int level, const RECT& line) {
@@ -550,37 +469,6 @@ void CNumericKeypad::DrawLayeredFace(HDC dc, int level, const RECT& line) {
     DrawOverLayer(dc, line);
     DrawMarkers(dc, level);
     DrawTexts(dc);
-}
-
-void CNumericKeypad::FaceKey(int level, const RECT& line, std::vector<uintptr_t>* key, std::wstring* texts) {
-    *key = _gaugeLayers->signature;
-    for (intptr_t v : {(intptr_t)GetWidth(), (intptr_t)GetHeight(), (intptr_t)level, (intptr_t)_layoutIndex,
-                       (intptr_t)_showPrevious, (intptr_t)_showTarget, (intptr_t)_confirming, (intptr_t)_blinkOn})
-        key->push_back((uintptr_t)v);
-    AddRect(key, line);
-    AddRect(key, _fillRect);
-    AddRect(key, _barRect);
-    for (double v : {_value, _targetValue, _previousValue, _previousFraction, _minimum, _maximum, _step})
-        AddDouble(key, v);
-    for (CImage* picture : {_barEmptyImage, _barFullImage, _markerImage, _markerImageAlt, _previousMarkerImage,
-                            _previousMarkerImageAlt, _confirmImage})
-        AddPicture(key, picture);
-    const auto& metrics = _metrics->numericKeypad;
-    AddRect(key, metrics.imageSpansA[_layoutIndex]);
-    AddRect(key, metrics.imageSpansB[_layoutIndex]);
-    key->push_back((uintptr_t)(intptr_t)metrics.thirdTextAnchors[_layoutIndex].x);
-    key->push_back((uintptr_t)(intptr_t)metrics.thirdTextAnchors[_layoutIndex].y);
-    // The texts as the drawing sets them.
-    if (_valueText) _valueText->SetText(GetShownText());
-    double second = 0, secondFraction = 0;
-    const bool hasSecond = SecondMarker(&second, &secondFraction);
-    if (hasSecond) _secondValueText->SetText(FormatKeypadValue(second, _step, _halfMinuteFormat));
-    key->push_back(hasSecond);
-    for (CTextElement* text : {_unitText.get(), _hideTitle ? nullptr : _titleText.get(), _valueText.get(),
-                               hasSecond ? _secondValueText.get() : nullptr}) {
-        key->push_back(reinterpret_cast<uintptr_t>(text));
-        if (text) text->AppendDrawKey(key, texts);
-    }
 }
 
 bool CNumericKeypad::SecondMarker(double* value, double* fraction) const {

@@ -34,10 +34,8 @@
 #include "foundation/controls/windows/ImageButton.h"
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CImage;
 class CTextElement;
@@ -208,9 +206,6 @@ private:
     bool PrepareGaugeLayers(const RECT& lineRect);
     // The layered gauge face drawn into dc at (0, 0).
     void DrawLayeredFace(HDC dc, int level, const RECT& lineRect);
-    // What the layered face is drawn from, for its kept picture (FacePicture
-    // in the .cpp); the texts it draws are set first.
-    void FaceKey(int level, const RECT& lineRect, std::vector<uintptr_t>* key, std::wstring* texts);
     // The value of the second marker and its fraction, when one is drawn.
     bool SecondMarker(double* value, double* fraction) const;
     // The background and frame layer again over `rect` of dc, key colour
@@ -330,6 +325,4 @@ private:
     int _titleTag;
     struct GaugeLayers;
     std::unique_ptr<GaugeLayers> _gaugeLayers;
-    struct FacePicture;
-    std::unique_ptr<FacePicture> _facePicture;
 };

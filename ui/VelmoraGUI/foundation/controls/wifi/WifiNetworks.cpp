@@ -8,6 +8,9 @@
 
 std::vector<KVTWifiInterface::Network> g_networkList;
 CWifiPanel* g_wifiPanel = nullptr;
+std::wstring g_wifiChosenNetwork;
+
+void SetWifiChosenNetwork(const std::wstring& network) { g_wifiChosenNetwork = network; }
 
 void RefreshNetworkList(CWifiPanel* panel) {
     g_networkList.clear();
@@ -27,6 +30,7 @@ void RefreshNetworkList(CWifiPanel* panel) {
 }
 
 void AddHiddenNetwork(std::wstring ssid, std::wstring key) {
+    SetWifiChosenNetwork(ssid);
     if (!g_wifiInterface) return;
     PreferredNetwork network;
     network.SSID = std::move(ssid);

@@ -22,10 +22,17 @@ extern CWifiPanel* g_wifiPanel;
 // list is empty.
 void RefreshNetworkList(CWifiPanel* panel);
 
-// Stores the network as a hidden preferred network of the client and asks
-// it to update its list; the client's thread then joins it. The SSID and key
-// go as given: text typed on the on-screen keyboard is undoubled by its page
-// first. Nothing without a client.
+// The network last chosen to join, whose row the lists animate while the
+// client waits for an address; written by AddHiddenNetwork (scenes and tests
+// set it with SetWifiChosenNetwork). Its start value holds until then.
+extern std::wstring g_wifiChosenNetwork;
+void SetWifiChosenNetwork(const std::wstring& network);
+
+// Joining a network: it becomes the chosen network, then the client stores
+// it as a hidden preferred network and updates its list; the client's thread
+// joins it at its next round. The SSID and key go as given: text typed on the
+// on-screen keyboard is undoubled by its page first. Without a client only
+// the choice is kept.
 void AddHiddenNetwork(std::wstring ssid, std::wstring key);
 
 // The client is joining the network written last: it waits for its next

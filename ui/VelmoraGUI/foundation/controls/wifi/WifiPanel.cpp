@@ -3,6 +3,7 @@
 
 #include "WifiInterfaceGlobal.h"
 #include "WifiNetworks.h"
+#include "WifiStatus.h"
 #include "foundation/Image.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
@@ -44,6 +45,10 @@ constexpr RECT kRowRectsTenInch[kWifiPanelRows] = {
 bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
+
+int g_wifiAnimStep = 1;
+
+void SetWifiAnimStep(int step) { g_wifiAnimStep = step; }
 
 BEGIN_MESSAGE_MAP(CWifiPanel, CTimerWnd)
 ON_WM_LBUTTONDOWN()
@@ -236,7 +241,6 @@ void CWifiPanel::PickRow(int row) {
             PostToParent(WM_WIFI_PANEL_NEED_KEY);
         } else {
             PostToParent(WM_WIFI_PANEL_DONE);
-            SetWifiChosenNetwork(network.SSID);
             KillTimer(TIMER_WIFI_PANEL);
             SetTimer(TIMER_WIFI_PANEL, 1000, nullptr);
             AddHiddenNetwork(network.SSID, L"");
@@ -291,15 +295,7 @@ LRESULT CWifiPanel::OnListUpdated(WPARAM, LPARAM) {
 
 void CWifiPanel::OnTimer(UINT_PTR id) {
     if (id == TIMER_WIFI_PANEL) {
-        const int state = g_wifiInterface ? (int)g_wifiInterface->GetWifiState() : 0;
-        if (IsJoiningState(state)) {
-            SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
-            SetWifiLink(false, true);
-        } else if (state == KVTWifiInterface::WIFI_CONNECTED || state == KVTWifiInterface::WIFI_ONLINE) {
-            SetWifiLink(true, false);
-        } else {
-            SetWifiLink(false, false);
-        }
+        if (IsJoiningState(g_wifiState)) SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
         Invalidate();
     }
     Default();
@@ -337,7 +333,8 @@ void CWifiPanel::PaintRow(HDC dc, int row) {
 
     const WifiPanelMetrics& m = g_layoutMetrics->menu.wifiPanel;
     // An empty name is never the one being joined, whatever the chosen one.
-    const bool joining = g_wifiConnecting && !network.SSID.empty() && network.SSID == g_wifiChosenNetwork;
+    const bool joining = g_wifiState == KVTWifiInterface::WIFI_WAIT_FOR_IP && !network.SSID.empty() &&
+                         network.SSID == g_wifiChosenNetwork;
     const int step = g_wifiAnimStep < 1 || g_wifiAnimStep > 4 ? 1 : g_wifiAnimStep;
     CImage* icon = joining ? _joiningFrames[(size_t)step] : _rowSignal[(size_t)row];
     const POINT at = m.rowIcons[(size_t)row];

@@ -9,22 +9,10 @@
 #include "gui/CPaintDC.h"
 #include "gui/GdiViewport.h"
 
-// Start values, set once before the program runs.
-bool g_wifiConnecting = false;
+// Its start value, set once before the program runs.
 bool g_safetyKeyOut = false;
-bool g_wifiConnected = false;
-int g_wifiAnimStep = 1;
-std::wstring g_wifiChosenNetwork;
 
-void SetWifiConnected(bool connected) { g_wifiConnected = connected; }
-void SetWifiConnecting(bool connecting) { g_wifiConnecting = connecting; }
-void SetWifiLink(bool connected, bool connecting) {
-    SetWifiConnected(connected);
-    SetWifiConnecting(connecting);
-}
 void SetSafetyKeyOut(bool out) { g_safetyKeyOut = out; }
-void SetWifiAnimStep(int step) { g_wifiAnimStep = step; }
-void SetWifiChosenNetwork(const std::wstring& network) { g_wifiChosenNetwork = network; }
 
 namespace {
 

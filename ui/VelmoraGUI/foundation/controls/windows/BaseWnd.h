@@ -178,19 +178,9 @@ public:
     virtual void StopTimer();
 };
 
-// Shared status, written by the main window and the Wi-Fi panel and read by
-// the pages' status bars and the workout screen. GUI thread.
-extern bool g_wifiConnecting;             // waiting for an IP address: the connecting animation runs
-extern bool g_safetyKeyOut;               // the treadmill's safety key is out
-extern bool g_wifiConnected;              // connected or online: a signal icon shows
-extern int g_wifiAnimStep;                // step of the Wi-Fi panel's connecting animation, 1 to 4
-extern std::wstring g_wifiChosenNetwork;  // the network last chosen in the Wi-Fi panel
-// The one way to change them, so that a change of link state has one place
-// to hook and to test.
-void SetWifiConnected(bool connected);
-void SetWifiConnecting(bool connecting);
-// Both flags of the link at once: connected, connecting or neither.
-void SetWifiLink(bool connected, bool connecting);
+// Shared status: the treadmill's safety key is out. Written only by the main
+// window's safety-key handler (SetSafetyKeyOut); read by the workout page's
+// countdown. The Wi-Fi status is foundation/controls/wifi/WifiStatus.h's.
+// GUI thread.
+extern bool g_safetyKeyOut;
 void SetSafetyKeyOut(bool out);
-void SetWifiAnimStep(int step);
-void SetWifiChosenNetwork(const std::wstring& network);

@@ -85,6 +85,7 @@ constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the
 #define WM_MACHINE_ID_RESULT (WM_USER + 201)     // 1225: to the settings page: wParam 8, lParam the status
 #define WM_CLOCK_SYNCED (WM_USER + 205)          // 1229: network time received: wParam 1, lParam the status
 #define WM_CLOUD_USER_RESULT (WM_USER + 212)     // 1236: to the user page: wParam the request id, lParam the status
+#define WM_WIFI_STATUS_CHANGED (WM_USER + 240)   // 1264: what a status icon shows changed (WifiStatus.h)
 
 // ---- the media windows (screens/workout/media) ----
 #define WM_MEDIA_SHOW_BACK (WM_USER + 130)      // 1154: pane to its window: lParam 0 shows close, else back
@@ -101,4 +102,5 @@ constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the
 #define WM_LOG_ERROR_CODE (WM_USER + 177)        // 1201: wParam an error code for the error log, 0 none
 #define WM_WIFI_ADD_NETWORK (WM_USER + 208)      // 1232: lParam the index of a stored network
 #define WM_WORKOUT_SHOW_NOTICE (WM_USER + 232)   // 1256: the workout page shows the cloud notice
-#define WM_CONSOLE_SAVE_CALIBRATION (WM_USER + 233)  // 1257: the touch calibration just made to its files
+#define WM_CONSOLE_CALIBRATE_TOUCH (WM_USER + 233)       // 1257: the touch calibration, saved to its files when made
+#define WM_CONSOLE_RESET_CLOUD_FAILURES (WM_USER + 241)  // 1265: the count of unanswered cloud requests back to 0

@@ -1,6 +1,7 @@
 // CPageWnd and the shared page objects.
 #include "PageWnd.h"
 
+#include "ConsoleMessages.h"
 #include "MemoryOverlay.h"
 #include "PageOverlay.h"
 #include "foundation/Image.h"
@@ -17,6 +18,10 @@ PageMediaHooks s_mediaHooks = {};
 }  // namespace
 
 void SetPageMediaHooks(const PageMediaHooks& hooks) { s_mediaHooks = hooks; }
+
+BEGIN_MESSAGE_MAP(CPageWnd, CTimerWnd)
+ON_MESSAGE(WM_WIFI_STATUS_CHANGED, &CPageWnd::OnWifiStatusChanged)
+END_MESSAGE_MAP()
 
 CPageWnd::CPageWnd(CWnd* parent) : _overlay(nullptr) {
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
@@ -59,6 +64,11 @@ void CPageWnd::Show() {
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
     if (g_pageShared._memoryOverlay) g_pageShared._memoryOverlay->SetParent(this);
     CBaseWnd::Show();
+}
+
+LRESULT CPageWnd::OnWifiStatusChanged(WPARAM, LPARAM) {
+    Invalidate(FALSE);
+    return 0;
 }
 
 void CPageWnd::ShowOverlayMessage(bool show, const std::wstring& title, const std::wstring& message) {

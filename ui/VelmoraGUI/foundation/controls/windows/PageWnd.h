@@ -89,6 +89,16 @@ public:
 
     CPageOverlay* GetOverlay() const { return _overlay; }
 
+    // Whether the page joins a network as it shows now, so that the Wi-Fi
+    // status runs its joining animation while the client waits for an
+    // address (WifiStatus.h); none by default.
+    virtual bool ShowsWifiJoin() const { return false; }
+    // The main window's WM_WIFI_STATUS_CHANGED: what a status icon shows
+    // changed. The page repaints.
+    afx_msg virtual LRESULT OnWifiStatusChanged(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
 private:
     void CreateSharedObjects(CWnd* mainWindow);
     static void DeleteSharedObjects();

@@ -5,6 +5,8 @@
 #include "StandInWifi.h"
 #include "foundation/controls/scenes/SceneSupport.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiNetworks.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "net/Radio.h"
 #include "screens/service/FirstBootSetupScreen.h"
@@ -22,17 +24,18 @@ namespace {
 class SetupKeeper : public scenes::Windows {
 public:
     SetupKeeper()
-        : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _chosen(g_wifiChosenNetwork),
-          _wifi(g_wifiInterface), _frame(g_wifiJoinFrame), _type(_systemSettings.GetMachineType()),
-          _model(_systemSettings.GetModel()), _zone(_systemSettings.GetTimeZoneNumber()),
-          _format(_systemSettings.GetTimeFormatW()), _club(_systemSettings.GetIsInClub()) {
+        : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _state(g_wifiState), _bars(g_wifiBars),
+          _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface), _frame(g_wifiJoinFrame),
+          _type(_systemSettings.GetMachineType()), _model(_systemSettings.GetModel()),
+          _zone(_systemSettings.GetTimeZoneNumber()), _format(_systemSettings.GetTimeFormatW()),
+          _club(_systemSettings.GetIsInClub()) {
         GetLocalTime(&_time);
         // The clock the pages show, the same in every drawing.
         SYSTEMTIME shown = {2027, 3, 0, 10, 9, 41, 0, 0};
         SetLocalTime(&shown);
     }
     ~SetupKeeper() override {
-        SetWifiLink(_connected, _connecting);
+        StageWifiStatus(_connected, _connecting, _state, _bars);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
         SetWifiJoinFrame(_frame);
@@ -50,6 +53,7 @@ public:
 
 private:
     bool _connected, _connecting;
+    int _state, _bars;
     std::wstring _chosen;
     KVTWifiInterface* _wifi;
     int _frame;
@@ -102,9 +106,10 @@ CFirstBootSetupScreen* WifiStep(SetupKeeper& keeper, CWnd* parent, const std::fu
     FillRadio(keeper, L"Studio", KVTWifiInterface::WIFI_WAIT_FOR_IP);
     CFirstBootSetupScreen* page = FirstBootAt(keeper, parent, FIRST_BOOT_WIFI);
     page->KillTimer(TIMER_REFRESH);
+    StageWifiStatus(false, false, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0);
     SetWifiChosenNetwork(L"Studio");
     pump();
-    SetWifiJoinFrame(2);
+    SetWifiJoinFrame(3);
     page->Invalidate();
     pump();
     return page;
@@ -119,6 +124,9 @@ std::unique_ptr<SceneWindows> BuildFirstBootWifi(CWnd* parent, const std::functi
 std::unique_ptr<SceneWindows> BuildFirstBootKey(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<SetupKeeper>();
     CFirstBootSetupScreen* page = WifiStep(*keeper, parent, pump);
+    // The joining row two frames on when the page draws again under the
+    // keyboard.
+    SetWifiJoinFrame(1);
     const RECT& gym = page->NetworkList().GetRowRect(0);
     page->OnLButtonUp(0, CPoint((gym.left + gym.right) / 2, (gym.top + gym.bottom) / 2));
     page->Keyboard().SetText(L"tread&&mill");
@@ -147,7 +155,8 @@ std::unique_ptr<SceneWindows> BuildFirstBootSummary(CWnd* parent, const std::fun
     _systemSettings.SetTimeZoneNumber(29);
     _systemSettings.SetTimeFormat(1);
     CFirstBootSetupScreen* page = FirstBootAt(*keeper, parent, FIRST_BOOT_CLOCK);
-    SetWifiConnected(true);
+    // Connected as a page sees it before its first look at the client's state.
+    StageWifiStatus(true, false, KVTWifiInterface::WIFI_CONNECTED, 0);
     page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
     page->KillTimer(TIMER_REFRESH);
     pump();
@@ -184,7 +193,7 @@ std::unique_ptr<SceneWindows> BuildRegionRegion(CWnd* parent, const std::functio
 std::unique_ptr<SceneWindows> BuildRegionConnection(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<SetupKeeper>();
     FillRadio(*keeper, L"Gym", KVTWifiInterface::WIFI_ONLINE);
-    SetWifiConnected(true);
+    StageWifiStatus(true, false, KVTWifiInterface::WIFI_CONNECTED, 0);
     RegionAt(*keeper, parent, REGION_CONNECTION_TAB);
     pump();
     return keeper;

@@ -13,20 +13,8 @@ namespace {
 
 bool Visible(CWnd& window) { return window.m_hWnd && window.IsWindowVisible(); }
 
-int g_calibrations = 0;
-BOOL g_calibrationResult = TRUE;
-
 class EngineeringTest : public SettingsPageTest {
 protected:
-    EngineeringTest() {
-        g_calibrations = 0;
-        g_calibrationResult = TRUE;
-        g_settingsPageHooks.touchCalibrate = [] {
-            ++g_calibrations;
-            return g_calibrationResult;
-        };
-    }
-    ~EngineeringTest() override { g_settingsPageHooks = {}; }
     CEngineeringTestScreen& Test() { return page->TestScreen(); }
     void Machine(int type, int model) {
         static const char* const kTypes[] = {"treadmill", "elliptical", "bike", "vertan"};
@@ -106,7 +94,7 @@ TEST_F(EngineeringTest, ContinueCalibratesOnlyAfterAFailedTrace) {
     Test().SetMode(ENGINEERING_TOUCH);
     Pump();
     Continue();
-    EXPECT_EQ(g_calibrations, 0) << "without a trace the flag stays passed";
+    EXPECT_EQ(Posted(WM_CONSOLE_CALIBRATE_TOUCH), 0) << "without a trace the flag stays passed";
     EXPECT_FALSE(Visible(Test()));
 
     Test().SetMode(ENGINEERING_TOUCH);
@@ -114,16 +102,8 @@ TEST_F(EngineeringTest, ContinueCalibratesOnlyAfterAFailedTrace) {
     Trace(30, 150);
     ASSERT_FALSE(Test().TracePassed());
     Continue();
-    EXPECT_EQ(g_calibrations, 1);
-    EXPECT_EQ(Posted(WM_CONSOLE_SAVE_CALIBRATION), 1) << "the main window saves it";
-
-    g_calibrationResult = FALSE;
-    Test().SetMode(ENGINEERING_TOUCH);
-    Pump();
-    Trace(30, 150);
-    Continue();
-    EXPECT_EQ(g_calibrations, 2);
-    EXPECT_EQ(Posted(WM_CONSOLE_SAVE_CALIBRATION), 1) << "a cancelled calibration is not saved";
+    EXPECT_EQ(Posted(WM_CONSOLE_CALIBRATE_TOUCH), 1) << "the main window calibrates and keeps it";
+    EXPECT_FALSE(Visible(Test()));
 }
 
 TEST_F(EngineeringTest, TheKeyTestListsNewestFirst) {

@@ -43,6 +43,8 @@ protected:
         return captions;
     }
 
+    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
+
     std::unique_ptr<CFirstBootSetupScreen> _page;
 };
 

@@ -43,8 +43,8 @@ protected:
         _parent.Create(MainHwnd(), RECT{0, 0, width, height}, WS_VISIBLE | WS_CHILD);
         g_users.assign(5, CUser());
         SetCurrentUserSlot(0);
-        g_wifiChosenNetwork.clear();
-        SetWifiLink(false, false);
+        SetWifiChosenNetwork(L"");
+        StageWifiStatus(false, false, 0, 0);
     }
     ~SetupPageTest() override {
         if (g_wifiInterface == &_pretend) g_wifiInterface = nullptr;

@@ -43,6 +43,8 @@ protected:
     bool Selected(int index) { return static_cast<CToggleButton&>(_page->Button(index)).IsSelected(); }
     CMessagePopup& Popup() { return *g_pageShared._messagePopup; }
 
+    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
+
     std::unique_ptr<CRegionSetupScreen> _page;
 };
 

@@ -248,24 +248,19 @@ TEST_F(ServiceSettings, KeyFiftyNineOffersTheQuickStandbyUntilTheNextTouch) {
     CUsers::LoadUsers(&g_users);
     SetCurrentUserSlot(1);
     g_users[1]._cloudLinked = true;
-    int resets = 0;
-    static int* counter = nullptr;
-    counter = &resets;
-    g_settingsPageHooks.resetCloudFailures = [] { ++*counter; };
     page->SendMessage(WM_CONSOLE_KEY, kConsoleKeyQuickStandby, 0);
     ASSERT_TRUE(Visible(page->Choice(6)));
     EXPECT_EQ(page->Choice(6).GetCaption()->GetText(), L"Dorez Oru");
     Press(SETTINGS_FIRST_CHOICE + 6);
     EXPECT_EQ(SimStatus("suspended"), "1");
     EXPECT_FALSE(g_users[1]._cloudLinked);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(Posted(WM_CONSOLE_RESET_CLOUD_FAILURES), 1);
     EXPECT_FALSE(Visible(page->Choice(6)));
     // Offered again, then a touch takes the offer back.
     page->SendMessage(WM_CONSOLE_KEY, kConsoleKeyQuickStandby, 0);
     TouchRow(7);
     Press(SETTINGS_FIRST_CHOICE + 6);
-    EXPECT_EQ(resets, 1);
-    g_settingsPageHooks.resetCloudFailures = nullptr;
+    EXPECT_EQ(Posted(WM_CONSOLE_RESET_CLOUD_FAILURES), 1);
     g_users.clear();
 }
 

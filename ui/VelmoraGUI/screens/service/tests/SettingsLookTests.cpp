@@ -62,7 +62,6 @@ protected:
 // first cross: the platform's screen, in its own words whatever the
 // console's language. The back key ends it, with nothing stored.
 TEST_P(CalibrationLook, CalibrationTarget) {
-    g_settingsPageHooks.touchCalibrate = &TouchCalibrate;
     const GalleryScene* trace = controlstest::FindScene(ServiceScenes(), "engineering-trace");
     ASSERT_NE(trace, nullptr);
     std::unique_ptr<SceneWindows> windows = trace->build(Main(), [this] { Pump(); });
@@ -77,8 +76,9 @@ TEST_P(CalibrationLook, CalibrationTarget) {
                                             guitest::CalibrationToucher::Key(0x60 + 32)});
         const POINT button = CEngineeringTestScreen::Layout().button;
         Tap(button.x + 20, button.y + 20);
+        // What the main window does with the test's request.
+        EXPECT_FALSE(TouchCalibrate());
     }
-    g_settingsPageHooks = {};
     HKEY key;
     EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\TOUCH", 0, KEY_READ, &key), ERROR_SUCCESS);
 }

@@ -66,6 +66,8 @@ protected:
         Pump();
     }
 
+    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
+
     std::unique_ptr<CFirstBootSetupScreen> _page;
 };
 
@@ -120,9 +122,10 @@ TEST_F(WifiJoinTest, TheNetworkInUseThatTheScanMissedStandsFirstAfterARefreshOnl
     EXPECT_EQ(g_networkList.size(), 4u);
 }
 
-TEST_F(WifiJoinTest, WhileTheClientWaitsForAnAddressTheChosenRowFillsUpOneFramePerDrawing) {
+TEST_F(WifiJoinTest, WhileTheClientWaitsForAnAddressTheChosenRowFillsUpOneFrameASecond) {
     Pretend(L"", W::WIFI_WAIT_FOR_IP, {"add Home security=wpa2 pass=correct-horse rssi=-50", "add Cafe rssi=-50"});
     CFirstBootSetupScreen& page = WifiStep();
+    LookAtLink();  // the client's report of the round that left it waiting
     SetWifiChosenNetwork(L"Home");
     const int home = RowOf(L"Home"), cafe = RowOf(L"Cafe");
     const POINT homeIcon = page.NetworkList().IconAt(home);

@@ -116,7 +116,7 @@ public:
         g_users = SceneUsers();
         SetUserSlots(slot);
         _systemSettings.SetCurrentUser(slot);
-        _systemSettings.SetUnits(0);  // kilometres and kilograms unless a scene says otherwise
+        _systemSettings.SetUnits(Units::Metric);  // kilometres and kilograms unless a scene says otherwise
         page = std::make_unique<CUserScreen>(parent);
     }
     ~PageScene() override {
@@ -168,7 +168,7 @@ std::unique_ptr<SceneWindows> BuildPinForm(CWnd* parent, const std::function<voi
 
 std::unique_ptr<SceneWindows> BuildLocalProfile(CWnd* parent, const std::function<void()>&) {
     auto scene = std::make_unique<PageScene>(parent, 2);
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     scene->Open(USER_PROFILE);
     return scene;
 }

@@ -107,7 +107,7 @@ void CWorkoutScreen::SetUpMachineControls() {
     }
     if (!EqualRect(&track, &_trackView.GetRect())) _trackView.SetWindowRect(&track, FALSE);
     _speedControl.SetTitleLayoutFlags(true, false);
-    _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
+    _speedControl.SetMaxJump(_systemSettings.UnitsInUse() == Units::Imperial ? 1.0 : (double)(float)1.6);
 }
 
 // Every readout a large tile can show back to 0; the large tiles at their
@@ -145,7 +145,7 @@ void CWorkoutScreen::ResetReadouts() {
     _alternativeTiles[kMphTile]->SetCaptionId(kMphCaption);
     _alternativeTiles[kKphTile]->SetCaptionId(kKphCaption);
 
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     _simpleViewTiles[kSimpleSpeed]->SetCaptionId(miles ? kMphCaption : kKphCaption);
     _largeChoice[kLargeDistance] = miles ? 0 : 1;
     _simpleChoice[kSimpleDistance] = miles ? 0 : 1;
@@ -269,8 +269,6 @@ void CWorkoutScreen::OnTimer(UINT_PTR id) {
         KillTimer(TIMER_HEART_RATE_NOTICE);
         _questionPopup.Hide();
         _questionPopup.SetWindowRect(&g_layoutMetrics->workout.questionPopupRect, TRUE);
-    } else if (id == TIMER_REFRESH) {
-        RefreshWifiState();
     }
 }
 
@@ -294,7 +292,6 @@ void CWorkoutScreen::CountdownStep() {
 // The last step: buttons and the first view, then the program's start. No
 // pause after the post: nothing waits for it, and the GUI thread never sleeps.
 void CWorkoutScreen::FinishCountdown() {
-    StartTimer();
     _sliderButton.Show();
     if (_settings._programNumber != PROGRAM_MANUAL) _frameButtons[0].Show();
     _frameButtons[1].Show();
@@ -319,10 +316,4 @@ void CWorkoutScreen::FinishCountdown() {
     _countdownText.SetText(L"");
     Invalidate(FALSE);
     PostToParent(WM_WORKOUT_START_PROGRAM, 0, 0);
-}
-
-// Once a second after the countdown: the page repaints its Wi-Fi mark only
-// when the state or the signal changed since the last tick of any page.
-void CWorkoutScreen::RefreshWifiState() {
-    if (RefreshSharedWifiStatus()) Invalidate(FALSE);
 }

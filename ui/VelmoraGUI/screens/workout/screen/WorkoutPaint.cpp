@@ -11,7 +11,7 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/popups/MessagePopup.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "screens/workout/media/MediaSourceWnd.h"
 #include "screens/workout/media/UsbMediaScreen.h"
@@ -67,18 +67,16 @@ void CWorkoutScreen::DrawContent(HDC back) {
 void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
     const POINT at = g_layoutMetrics->workout.statusItem;
     CImage* image = nullptr;
-    if (g_wifiConnected && g_wifiInterface) {
-        const int state = (int)g_wifiInterface->GetWifiState();
-        if (state == KVTWifiInterface::WIFI_ONLINE) {
-            const int bars = g_wifiInterface->GetSignalStrength();
+    if (g_wifiConnected) {
+        if (g_wifiState == KVTWifiInterface::WIFI_ONLINE) {
+            const int bars = g_wifiBars;
             image =
                 GetImage(g_imageModule, bars > kSignalBars ? kSignalImage : kWeakestSignalImage - std::max(bars, 0));
-        } else if (state == KVTWifiInterface::WIFI_CONNECTED) {
+        } else if (g_wifiState == KVTWifiInterface::WIFI_CONNECTED) {
             image = g_pageShared._pendingImage;
         }
     } else if (g_wifiConnecting) {
-        image = g_pageShared._signalImages[(size_t)(g_wifiAnimStep % 5)];
-        SetWifiAnimStep((g_wifiAnimStep + 1) % 5);
+        image = g_pageShared._signalImages[(size_t)(g_wifiIconFrame % 5)];
     }
     if (image) image->Draw(dc, at.x, at.y, true);
 }

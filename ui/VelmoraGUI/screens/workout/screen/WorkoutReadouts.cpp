@@ -87,7 +87,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     _alternativeTiles[kClockTile]->SetClock(now.wHour, now.wMinute, now.wSecond);
-    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.UnitsInUse() == Units::Imperial;
     if (!treadmill) {
         _speedControl.SetValue(FiniteOrZero(s.totals._rpm), false);
         if (IsClimber()) _levelControl.SetValue(FiniteOrZero(s.totals._rpm), false);
@@ -133,14 +133,15 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
 
 // Minutes and seconds of the pace per mile or per kilometre.
 void CWorkoutScreen::ShowPace(CReadoutTile* tile, const Snapshot& s) const {
-    tile->SetMinutesSeconds(_systemSettings.GetUnits() == 1 ? s.totals._pacePerMile : s.totals._pacePerKilometer);
+    tile->SetMinutesSeconds(_systemSettings.UnitsInUse() == Units::Imperial ? s.totals._pacePerMile
+                                                                            : s.totals._pacePerKilometer);
 }
 
 // The pace of the result's figures: the whole workout's on a treadmill, the
 // current interval's elsewhere.
 int CWorkoutScreen::AveragePace(const Snapshot& s) const {
     const CWorkoutInterval& from = IsTreadmill() ? s.totals : s.interval;
-    return PaceSeconds(from._miles, from._seconds, _systemSettings.GetUnits() != 1);
+    return PaceSeconds(from._miles, from._seconds, _systemSettings.UnitsInUse() != Units::Imperial);
 }
 
 void CWorkoutScreen::ShowTimes(const Snapshot& s) {
@@ -207,7 +208,7 @@ void CWorkoutScreen::ShowHeartRate(const Snapshot& s) {
 }
 
 void CWorkoutScreen::ShowSimpleViewReadouts(const Snapshot& s) {
-    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
+    const bool treadmill = IsTreadmill(), miles = _systemSettings.UnitsInUse() == Units::Imperial;
     _simpleViewTiles[kSimpleMiles]->SetValueText(_alternativeTiles[kMilesTile]->GetValueText());
     _simpleViewTiles[kSimpleKilometres]->SetValueText(_alternativeTiles[kKilometresTile]->GetValueText());
     _simpleViewTiles[kSimpleClock]->SetValueText(_alternativeTiles[kClockTile]->GetValueText());
@@ -350,7 +351,7 @@ void CWorkoutScreen::ShowFitnessSample(const Snapshot& s) {
 void CWorkoutScreen::ShowTrackPosition(const Snapshot& s) {
     const int p = _settings._programNumber;
     const int last = (int)g_layoutMetrics->workout.track.pointCount - 1;
-    const bool miles = _systemSettings.GetUnits() == 1;
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
     if (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment) _trackView.SetPosition(last);
     else if (p == PROGRAM_DISTANCE_GOAL || ProgramChangeRule(p) == ProgramChange::DistanceGoal)

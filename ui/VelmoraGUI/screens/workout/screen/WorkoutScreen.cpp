@@ -264,7 +264,7 @@ void CWorkoutScreen::CreateControls() {
     _inclineControl.CreateControls(this, g_imageModule, m.workoutValueControls[0].x, m.workoutValueControls[0].y);
     _speedControl.CreateControls(this, g_imageModule, m.workoutValueControls[1].x, m.workoutValueControls[1].y);
     _secondAxisControl.CreateControls(this, g_imageModule, m.workoutValueControls[2].x, m.workoutValueControls[2].y);
-    _speedControl.SetMaxJump(_systemSettings.GetUnits() == 1 ? 1.0 : (double)(float)1.6);
+    _speedControl.SetMaxJump(_systemSettings.UnitsInUse() == Units::Imperial ? 1.0 : (double)(float)1.6);
     _inclineControl.SetLayoutIndex(kInclineLayout);
     _secondAxisControl.SetLayoutIndex(kSpeedLayout);
     _speedControl.SetLayoutIndex(treadmill ? kSpeedLayout : kReadOnlySpeedLayout);

@@ -334,7 +334,6 @@ private:
     void SetUpProgramControls();
     void CountdownStep();
     void FinishCountdown();
-    void RefreshWifiState();
 
     // ---- refresh (WorkoutReadouts.cpp) ----
     struct Snapshot;
@@ -356,6 +355,7 @@ private:
     void SelectTab(int index);
     void ShowCentrePanel();
     void OpenProgramAdjustment();
+    bool OpenAdjustment(int program, bool current);
     void OpenLevelBox(const char* name, bool current);
     void SetVideoModeTiles(int mode);
     void ShowChooserButtons();

@@ -312,72 +312,80 @@ void CWorkoutScreen::OpenLevelBox(const char* name, bool current) {
     _valueBox.Open(current ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, kLevelTitle);
 }
 
+// Opens what adjusts the program, or confirms a change to it, as its row
+// says; `current`: the program runs, the box starts from its own values.
+// False when the program has nothing to open.
+bool CWorkoutScreen::OpenAdjustment(int program, bool current) {
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
+    switch (ProgramAdjustmentOf(program)) {
+    case ProgramAdjustment::None: return false;
+    case ProgramAdjustment::Level: OpenLevelBox(ProgramLevelTable(program, IsTreadmill()), current); break;
+    case ProgramAdjustment::CourseLevel:
+        _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
+        break;
+    case ProgramAdjustment::CalorieGoal:
+        if (current) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
+        else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
+        break;
+    case ProgramAdjustment::DistanceGoal: {
+        const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
+        if (current) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
+        else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
+        break;
+    }
+    case ProgramAdjustment::HeartRateQuestion:
+        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo);
+        break;
+    case ProgramAdjustment::WattsQuestion: _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo); break;
+    case ProgramAdjustment::FitnessTestQuestion:
+        _questionPopup.Open(IsTreadmill() ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
+        break;
+    case ProgramAdjustment::ConfirmManual: _questionPopup.Open(kManualTitle, kManualText, QuestionMode::kYesNo); break;
+    case ProgramAdjustment::ConfirmCustom: _questionPopup.Open(kCustomTitle, kCustomText, QuestionMode::kYesNo); break;
+    }
+    return true;
+}
+
 void CWorkoutScreen::OpenProgramAdjustment() {
     const int p = _settings._programNumber;
-    const bool treadmill = IsTreadmill(), miles = _systemSettings.GetUnits() == 1;
-    static const char* const kDistanceNames[4] = {"5K", "10K", "20K", "30K"};
-    if (p == PROGRAM_INTERVALS) OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", true);
-    else if (p == PROGRAM_FAT_BURN) OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", true);
-    else if (p == PROGRAM_BURST8) OpenLevelBox("Burst8", true);
-    else if (p == PROGRAM_FITNESS_TEST)
-        _questionPopup.Open(treadmill ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
-    else if (p == PROGRAM_CALORIE_GOAL)
-        _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
-    else if (p == PROGRAM_DISTANCE_GOAL)
-        _valueBox.Open(_settings._goal, 1, miles ? 30 : 50, 2, 0.25, miles ? kMilesLabel : kKilometresLabel,
-                       kDistanceTitle);
-    else if (ProgramChangeRule(p) == ProgramChange::DistanceGoal) OpenLevelBox(kDistanceNames[p - PROGRAM_5K], true);
-    else if (HasHeartRateTarget(p) && !RepeatsStoredWorkout(p))
-        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo);
-    else if (p == PROGRAM_COURSE) _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
-    else if (HasWattsTarget(p)) _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
-    else return;
-    _requestedProgram = p;
+    const ProgramAdjustment adjustment = ProgramAdjustmentOf(p);
+    if (adjustment == ProgramAdjustment::ConfirmManual || adjustment == ProgramAdjustment::ConfirmCustom) return;
+    if (OpenAdjustment(p, true)) _requestedProgram = p;
 }
+
+namespace {
+
+// The program of a list's button; -1 for none. The bike's races are the
+// longer two.
+int ChosenProgram(QuestionMode mode, int button, bool bike) {
+    if (mode == QuestionMode::kProgramChoice && button >= 5 && button <= 7) return PROGRAM_CUSTOM1 + button - 5;
+    if (mode == QuestionMode::kProgramChoice && button == 2) return PROGRAM_MANUAL;
+    if (mode == QuestionMode::kProgramChoice && button == 3) return PROGRAM_INTERVALS;
+    if (mode == QuestionMode::kProgramChoice && button == 4) return PROGRAM_FAT_BURN;
+    if (mode == QuestionMode::kGoalChoice && button == 2) return bike ? PROGRAM_20K : PROGRAM_5K;
+    if (mode == QuestionMode::kGoalChoice && button == 4) return bike ? PROGRAM_30K : PROGRAM_10K;
+    if (mode == QuestionMode::kGoalChoice && button == 5) return PROGRAM_CALORIE_GOAL;
+    if (mode == QuestionMode::kGoalChoice && button == 7) return PROGRAM_DISTANCE_GOAL;
+    return -1;
+}
+
+}  // namespace
 
 LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
     const int button = (int)index;
     const QuestionMode mode = (QuestionMode)list;
-    const int p = _settings._programNumber;
-    const bool treadmill = IsTreadmill(), bike = _systemSettings.GetMachineType() == MACHINE_BIKE;
-    const bool miles = _systemSettings.GetUnits() == 1;
     if (button == -1 && (int)list == -1) {
         // The popup's close zone: a cancel, no program tab stays lit.
         for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
         return 0;
     }
-    auto request = [this](int program) { _requestedProgram = program; };
-    if (mode == QuestionMode::kProgramChoice && button == 2) {
-        _questionPopup.Open(kManualTitle, kManualText, QuestionMode::kYesNo);
-        request(PROGRAM_MANUAL);
-    } else if (mode == QuestionMode::kProgramChoice && button == 3) {
-        OpenLevelBox(treadmill ? "IntervalsTread" : "Intervals", p == PROGRAM_INTERVALS);
-        request(PROGRAM_INTERVALS);
-    } else if (mode == QuestionMode::kProgramChoice && button == 4) {
-        OpenLevelBox(treadmill ? "FatBurnTread" : "FatBurn", p == PROGRAM_FAT_BURN);
-        request(PROGRAM_FAT_BURN);
-    } else if (mode == QuestionMode::kProgramChoice && button >= 5 && button <= 7) {
-        _questionPopup.Open(kCustomTitle, kCustomText, QuestionMode::kYesNo);
-        request(PROGRAM_CUSTOM1 + button - 5);
-    } else if (mode == QuestionMode::kGoalChoice && (button == 2 || button == 4)) {
-        // The bike's races are the longer two.
-        const int program = (button == 2 ? PROGRAM_5K : PROGRAM_10K) + (bike ? 2 : 0);
-        static const char* const kNames[4] = {"5K", "10K", "20K", "30K"};
-        OpenLevelBox(kNames[program - PROGRAM_5K], p == program);
-        request(program);
-    } else if (mode == QuestionMode::kGoalChoice && button == 5) {
-        if (p == PROGRAM_CALORIE_GOAL)
-            _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
-        else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
-        request(PROGRAM_CALORIE_GOAL);
-    } else if (mode == QuestionMode::kGoalChoice && button == 7) {
-        const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
-        if (p == PROGRAM_DISTANCE_GOAL) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
-        else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
-        request(PROGRAM_DISTANCE_GOAL);
-    } else {
+    const int program = ChosenProgram(mode, button, _systemSettings.GetMachineType() == MACHINE_BIKE);
+    if (program < 0) {
         _valueBox.Open(1, 1, 20, 0, 1.0, kLevelLabel, kChangeLevelTitle);
+        return 0;
     }
+    OpenAdjustment(program, program == _settings._programNumber);
+    _requestedProgram = program;
     return 0;
 }
 

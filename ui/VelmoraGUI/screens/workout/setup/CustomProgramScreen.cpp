@@ -54,7 +54,6 @@ constexpr double kFallbackMph = 2.0, kFallbackLevel = 1.0;
 CSystemSettings& S() { return _systemSettings; }
 bool Treadmill() { return S().GetMachineType() == MACHINE_TREADMILL; }
 bool Climber() { return S().GetMachineType() == MACHINE_VERTAN; }
-bool Metric() { return !setupuser::ShowsPounds(); }
 
 void SetUp(CNumericKeypad* field, int kind) {
     if (field) SetFieldRange(field, kind, false);
@@ -333,11 +332,11 @@ void CCustomProgramScreen::ShowInterval(int index) {
     _shownLevel = -1;
     if (index < 0 || index >= (int)list.size()) return;
     _shownLevel = UserLevel();
-    _shownMetric = Metric();
+    _shownMetric = S().UnitsInUse() == Units::Metric;
     const StoredProgram::Interval& interval = list[(size_t)index];
     if (Treadmill()) {
         SetValue(Field(0), interval.incline);
-        SetValue(Field(1), Metric() ? interval.speed * kKmPerMile : interval.speed);
+        SetValue(Field(1), S().UnitsInUse() == Units::Metric ? interval.speed * kKmPerMile : interval.speed);
         SetValue(Field(2), interval.change_time / 60.0);
     } else {
         SetValue(Field(0), interval.resistance);
@@ -353,7 +352,7 @@ void CCustomProgramScreen::ShowCoolDown() {
         const double last = list.empty() ? 0.0 : list.back().speed;
         const double mph = std::clamp(last * kCoolDownShare, kCoolDownMinMph, kCoolDownMaxMph);
         SetValue(Field(0), 0.0);
-        SetValue(Field(1), Metric() ? mph * kKmPerMile : mph);
+        SetValue(Field(1), S().UnitsInUse() == Units::Metric ? mph * kKmPerMile : mph);
         SetValue(Field(2), minutes);
     } else {
         SetValue(Field(0), 1.0);

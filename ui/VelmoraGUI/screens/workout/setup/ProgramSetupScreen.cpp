@@ -210,7 +210,7 @@ void CProgramSetupScreen::ApplyFields(bool starting) {
         w._weight = setupuser::TakeWeight(weight);
         const RaceButton& race = Race(button);
         w._programNumber = race.program;
-        w._goal = S().GetUnits() == 1 ? race.miles : race.kilometres;
+        w._goal = S().UnitsInUse() == Units::Imperial ? race.miles : race.kilometres;
     } else if (button == kCalorieGoal || button == kDistanceGoal) {
         w._programNumber = kGoals[button - kCalorieGoal].program;
         w._goal = FieldValue(0);
@@ -239,7 +239,7 @@ int CProgramSetupScreen::EstimateSeconds() const {
     const int button = SelectedButton();
     if (button < 0) return _estimate;
     const bool goal = button >= kCalorieGoal;
-    const int units = S().GetUnits();
+    const Units units = S().UnitsInUse();
     IMachineInterface* machine = g_machineInterface;
     double v;
     if (Treadmill()) v = goal ? FieldValue(2) : FieldValue(1);
@@ -248,20 +248,20 @@ int CProgramSetupScreen::EstimateSeconds() const {
 
     double seconds;
     if (!goal) {
-        if (units == 1) v *= kKmPerMile;
+        if (units == Units::Imperial) v *= kKmPerMile;
         const double km = (Bike() ? kBikeRaceKilometres : kRaceKilometres)[button - kFirstRace];
         if (v <= 0.0) return -1;
         seconds = km / v * 3600.0;
     } else if (button == kDistanceGoal) {
-        if (units == 0 && !Treadmill()) v *= kKmPerMile;
+        if (units == Units::Metric && !Treadmill()) v *= kKmPerMile;
         if (v <= 0.0) return -1;
         seconds = FieldValue(0) / v * 3600.0;
     } else {
         const double weightField = FieldValue(Treadmill() ? 3 : 2);
-        const double kg = units == 1 ? weightField * kKgPerPoundSixPlaces : weightField;
+        const double kg = units == Units::Imperial ? weightField * kKgPerPoundSixPlaces : weightField;
         double rate;
         if (Treadmill()) {
-            if (units == 0) v *= kMilesPerKmSixPlaces;
+            if (units == Units::Metric) v *= kMilesPerKmSixPlaces;
             const int incline = (int)FieldValue(1);
             const int rounded = (int)(v * 10 + 0.5);
             const double vo2 = rounded <= kWalkingLimit ? v * 48.24 * incline * 0.01 + v * 2.68 + 3.5

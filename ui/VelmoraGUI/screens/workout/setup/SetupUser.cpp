@@ -14,7 +14,7 @@ bool CopyCurrent(CUser& user) { return CUsers::CopyUser(&g_users, g_currentUserS
 
 }  // namespace
 
-bool ShowsPounds() { return _systemSettings.GetUnits() == 1; }
+bool ShowsPounds() { return _systemSettings.UnitsInUse() == Units::Imperial; }
 
 double ShownWeight() {
     CUser user;
