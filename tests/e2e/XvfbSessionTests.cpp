@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -42,6 +44,41 @@ constexpr Point kKeyM = {886, 704}, kKeyI = {851, 554}, kKeyL = {956, 629};
 constexpr Point kKeyLayout = {269, 704};
 constexpr Point kKeyAmpersand = {921, 629}, kKey4 = {571, 554}, kKey2 = {431, 554};
 constexpr Point kKeyDone = {1098, 629};
+
+// The root window's pictures (xwd dumps), taken one after another on a
+// thread of their own from construction until Stop, which takes one more.
+// A dump is kept when it differs from the one before, the first
+// kMaxPictures of them.
+class WindowPictures {
+public:
+    explicit WindowPictures(std::string display) : _thread([this, display = std::move(display)] { Run(display); }) {}
+    ~WindowPictures() { Stop(); }
+    WindowPictures(const WindowPictures&) = delete;
+    WindowPictures& operator=(const WindowPictures&) = delete;
+
+    std::vector<std::string> Stop() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+        return std::move(_dumps);
+    }
+
+private:
+    static constexpr size_t kMaxPictures = 24;
+
+    void Run(const std::string& display) {
+        for (bool last = false; !last;) {
+            last = _stop;
+            std::string dump;
+            if (testsupport::RunTool({"xwd", "-root", "-silent"}, display, &dump) != 0) continue;
+            if (_dumps.size() < kMaxPictures && (_dumps.empty() || dump != _dumps.back()))
+                _dumps.push_back(std::move(dump));
+        }
+    }
+
+    std::atomic<bool> _stop{false};
+    std::vector<std::string> _dumps;
+    std::thread _thread;
+};
 
 class XvfbSession : public ::testing::Test {
 protected:
@@ -84,26 +121,24 @@ protected:
         return image;
     }
 
-    // The window as xwd takes it looks like the headless snapshot of the
-    // same moment (pages that animate are taken again until the two meet).
-    // Both pictures are kept beside the session's steps as xwd/<step>-*.png.
+    // The window showed what the headless snapshot shows: the root window is
+    // taken over and over while the snapshot is made (pages that animate are
+    // taken again until the two meet). A snapshot waits for the console's
+    // idle point and is written as a PNG, which under a sanitizer takes a
+    // second: one picture of the window taken after it would show a later
+    // frame of the page's animation. The snapshot and the last picture of
+    // the window are kept beside the session's steps as xwd/<step>-*.png.
     ::testing::AssertionResult WindowShowsSnapshot(e2e::Session& s, const std::string& step) {
         plat::PngImage snapshot, shown;
         bool same = false;
         const auto end = std::chrono::steady_clock::now() + 10s;
-        auto matches = [&](const plat::PngImage& taken) {
-            return taken.width == s.Width() && testsupport::LookMatches(shown, taken);
-        };
         while (!same && std::chrono::steady_clock::now() < end) {
-            // A snapshot on either side of the capture: a page whose clock
-            // ticks between them shows one of the two (a slow snapshot, as
-            // under a sanitizer, would otherwise straddle a tick each time).
+            WindowPictures window(_x.Display());
             snapshot = Headless(s);
-            if (!testsupport::CaptureRoot(_x.Display(), &shown)) shown = plat::PngImage();
-            same = matches(snapshot);
-            if (!same) {
-                snapshot = Headless(s);
-                same = matches(snapshot);
+            for (const std::string& dump : window.Stop()) {
+                if (!testsupport::DecodeXwd(dump, &shown)) shown = plat::PngImage();
+                same = snapshot.width == s.Width() && testsupport::LookMatches(shown, snapshot);
+                if (same) break;
             }
             if (!same) std::this_thread::sleep_for(100ms);
         }
