@@ -10,11 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Bytes set from their position, made once: the surfaces copy them in (a
+// sanitizer's checks of every byte written would outlast the copies tested).
+const BYTE* Pattern(size_t size) {
+    static std::vector<BYTE> pattern;
+    for (size_t i = pattern.size(); i < size; ++i) pattern.push_back((BYTE)(i * 13 + (i >> 11)));
+    return pattern.data();
+}
 
 // A top-down 24-bit surface whose every byte is set from its position.
 class PatternSurface {
@@ -27,7 +37,7 @@ public:
         _bits = static_cast<BYTE*>(bits);
         _dc = CreateCompatibleDC(nullptr);
         _previous = SelectObject(_dc, _bitmap);
-        for (size_t i = 0; i < Size(); ++i) _bits[i] = (BYTE)(i * 13 + (i >> 11));
+        std::memcpy(_bits, Pattern(Size()), Size());
     }
     ~PatternSurface() {
         SelectObject(_dc, _previous);
@@ -40,7 +50,11 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     HDC Dc() const { return _dc; }
-    std::vector<BYTE> Bytes() const { return std::vector<BYTE>(_bits, _bits + Size()); }
+    // The first byte where the two surfaces of one size differ; -1 for none.
+    long FirstDifference(const PatternSurface& other) const {
+        if (std::memcmp(_bits, other._bits, Size()) == 0) return -1;
+        return (long)(std::mismatch(_bits, _bits + Size(), other._bits).first - _bits);
+    }
 
 private:
     size_t Size() const { return (size_t)((_width * 3 + 3) & ~3) * (size_t)_height; }
@@ -73,11 +87,6 @@ HBITMAP PlainCopy(HBITMAP picture) {
     DeleteDC(to);
     DeleteDC(from);
     return copy;
-}
-
-long FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
-    auto m = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    return m.first == a.end() && m.second == b.end() ? -1 : (long)(m.first - a.begin());
 }
 
 class ImageFastCopy : public ::testing::Test {
@@ -115,7 +124,7 @@ TEST_F(ImageFastCopy, EveryPictureOfBothPacksCopiesAsThePlainCopyDoes) {
                 TransparentImage(plain.Dc(), at.x, at.y, w, h, source, 0, 0, w, h, KEY_COLOR);
                 SelectObject(source, old);
                 DeleteDC(source);
-                EXPECT_EQ(FirstDifference(fast.Bytes(), plain.Bytes()), -1)
+                EXPECT_EQ(fast.FirstDifference(plain), -1)
                     << "picture " << id << " of " << plat::ToUtf8(library) << " at " << at.x << "," << at.y;
             }
             DeleteObject(copy);
