@@ -78,8 +78,10 @@ enum class ProgramChange {
     DistanceGoal,   // 5, 10, 20 or 30 km, in the units of the console
 };
 
-// How a stored workout of the program's type is repeated.
-enum class ProgramRepeat { Profile, Custom, Burst8, FitnessTest, TargetHR, Course, Watts };
+// How a stored workout of the program's type is repeated: by the stored
+// profile, custom or target programs, or by the program that stores the
+// type (ProgramOfType), again from its start or at the stored level.
+enum class ProgramRepeat { Profile, Custom, FromStart, AtStoredLevel, TargetHR, Course, Watts };
 
 // The centre of the workout page's program view.
 enum class CentrePanel { Track, Course, HeartRate, Watts, FitnessTest };
@@ -107,6 +109,22 @@ enum class ProgramAdjustment {
     ConfirmCustom,
 };
 
+// The set-up page a change to the program from the workout page ends the
+// workout for; None: the program changes in place.
+enum class ProgramSetup { None, Level, UserData, Goal, HeartRate, Course };
+
+// A workout of numbered segments by turns, recoveries (even, the warm-up
+// first) and sprints (odd), with a countdown to each sprint: what the
+// workout page shows of it.
+struct SprintPlan {
+    int totalSeconds;           // the whole workout, warm-up and cool-down included
+    int coolDownSegment;        // the last segment
+    unsigned recoveryWord;      // the time tile's caption in a recovery, before its number
+    unsigned sprintWord;        // and in a sprint
+    unsigned sprintNotice;      // the notice 30 s before a sprint ends
+    unsigned countdown[2][10];  // by seconds left (1 to 10) in a recovery: on a treadmill, on other machines
+};
+
 struct ProgramRow {
     int number;
     ProgramObject objects[4];  // by tagMACHINE_TYPE: treadmill, elliptical, bike, climber
@@ -126,6 +144,10 @@ struct ProgramRow {
     const char* levels[2];      // the level table's name (settings): on a treadmill, on other machines
     unsigned historyName;       // the string the history names the stored type by; 0: the workout's title
     const wchar_t* nameSuffix;  // after the name ("1" for the first custom program)
+    const SprintPlan* sprints;  // null: no sprints
+    ProgramSetup setup;
+    bool keysCoolDown;  // the speed and incline keys start the cool-down (the test runs the machine itself)
+    bool scored;        // the stored workout carries a score
 };
 
 // Every program, in number order.
@@ -163,6 +185,12 @@ bool HeartRateTargetInPercent(int number);
 // The program runs a stored workout again.
 bool RepeatsStoredWorkout(int number);
 int ProgramStoredType(int number);
+// The program's sprints; null for a program without.
+const SprintPlan* ProgramSprints(int number);
+ProgramSetup ProgramSetupOf(int number);
+bool KeysStartCoolDown(int number);
+// The program a workout-page tab asks for; -1 for a tab that opens a list.
+int TabProgram(ProgramTab tab);
 ProgramAdjustment ProgramAdjustmentOf(int number);
 // The level table's name for the program on a treadmill or another machine;
 // null without one.
@@ -172,6 +200,9 @@ const char* ProgramLevelTable(int number, bool treadmill);
 bool RepeatKindOfType(int programType, ProgramRepeat* kind);
 bool TypeHasHeartRateTarget(int programType);
 bool TypeHasWattsTarget(int programType);
+bool TypeHasScore(int programType);
+// The first program that stores the type; -1 for unknown types.
+int ProgramOfType(int programType);
 // The history's name of a stored type: its string and what follows it; false
 // for unknown types. A string 0 names the workout by its own title.
 bool TypeHistoryName(int programType, unsigned* stringId, const wchar_t** suffix);

@@ -437,15 +437,15 @@ void CConsoleWnd::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
         _currentProgram = &_savedProfileProgram;
         s._time = stored._intervals.empty() ? 0 : (int)stored._intervals.front()._seconds;
         break;
-    case ProgramRepeat::Burst8:
+    case ProgramRepeat::AtStoredLevel:
         _savedProfileProgram.InitWorkout(&stored);
-        _currentProgram = ProgramForNumber(PROGRAM_BURST8);
-        s._programNumber = PROGRAM_BURST8;
+        s._programNumber = ProgramOfType(stored._programType);
+        _currentProgram = ProgramForNumber(s._programNumber);
         s._programLevel = stored._programLevel;
         break;
-    case ProgramRepeat::FitnessTest:
-        _currentProgram = &_fitnessTestProgram;
-        s._programNumber = PROGRAM_FITNESS_TEST;
+    case ProgramRepeat::FromStart:
+        s._programNumber = ProgramOfType(stored._programType);
+        _currentProgram = ProgramForNumber(s._programNumber);
         break;
     case ProgramRepeat::TargetHR:
         _currentProgram = &_savedTargetHRProgram;

@@ -17,6 +17,7 @@
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/controls/windows/PageOverlay.h"
+#include "foundation/layout/StaticTables.h"
 #include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
@@ -60,16 +61,11 @@ constexpr int kSlotImage = 536, kSlotPressedImage = 537;
 constexpr int kSlotStyle = 10, kSlotSelectedStyle = 7;
 constexpr int kGuestName = 1;
 
-// Information popups by button: title and body.
-struct InfoRow {
-    int button;
-    int title, body;
-};
-constexpr InfoRow kInfoTable[] = {
-    {8, 5, 93}, {9, 12, 19}, {11, 7, 74}, {12, 99, 88}, {13, 92, 103}, {kHomeUserSettingsInfo, 265, 266},
-};
-constexpr int kFitnessTestTitle = 15, kFitnessTestBody = 20;
-constexpr int kConstantWattsTitle = 269, kConstantWattsBody = 292;
+// The user settings' information popup: title and body. Those of the
+// programs are their categories' (ProgramCategoryPair).
+constexpr int kUserSettingsTitle = 265, kUserSettingsBody = 266;
+// The program button whose category the machine type decides.
+constexpr int kFitnessProgramButton = 3;
 
 constexpr int kOutOfOrderText = 479, kOutOfOrderStyle = 73, kOutOfOrderMargin = 18;
 constexpr int kMediaSupportedStyle = 47, kMediaOtherStyle = 48;
@@ -183,7 +179,8 @@ void CHomeScreen::Show() {
     ApplyClubRule();
     ShowUserButtons();
     const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
-    _homeButtons[3].SetCaptionId(treadmill ? kFitnessTestTitle : kConstantWattsTitle);
+    _homeButtons[kFitnessProgramButton].SetCaptionId(
+        ProgramCategoryPair(kFitnessProgramButton - kHomeFirstProgram, _systemSettings.GetMachineType()).titleId);
     ApplyCaptionStyles();
     if (AttractAllowed()) {
         if (treadmill && GetOverlay() && GetOverlay()->IsShown()) StartDemo();
@@ -328,13 +325,13 @@ void CHomeScreen::FillQuickStart() {
 void CHomeScreen::ShowInfo(int index) {
     if (!IsWindowVisible() || !g_pageShared._messagePopup) return;
     int title = 0, body = 0;
-    if (index == kHomeFitnessInfo) {
-        const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
-        title = treadmill ? kFitnessTestTitle : kConstantWattsTitle;
-        body = treadmill ? kFitnessTestBody : kConstantWattsBody;
-    } else {
-        for (const InfoRow& row : kInfoTable)
-            if (row.button == index) title = row.title, body = row.body;
+    if (index >= kHomeFirstInfo && index <= kHomeLastInfo) {
+        const ProgramCategoryText info = ProgramCategoryPair(index - kHomeFirstInfo, _systemSettings.GetMachineType());
+        title = info.titleId;
+        body = info.descriptionId;
+    } else if (index == kHomeUserSettingsInfo) {
+        title = kUserSettingsTitle;
+        body = kUserSettingsBody;
     }
     // The action button opens the program's menu: button i informs on topic i − 7.
     const bool action = index != kHomeUserSettingsInfo;

@@ -577,7 +577,8 @@ TEST_F(WorkoutRoad, EveryProgramRowStartsAnObjectThatStoresItsType) {
 // A program added as one more row of the program table, and nothing else:
 // its number runs the row's object, the workout page shows the row's panel,
 // lights its tab and opens its adjustment, the workout is stored under the
-// row's type and the result names it as the row does.
+// row's type, the result names and scores it as the row does, and a repeat
+// of it starts the row's program again.
 TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
     constexpr int kAddedType = 40;
     std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
@@ -589,6 +590,8 @@ TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
     added.levels[0] = added.levels[1] = "Burst8";
     added.historyName = 15;
     added.nameSuffix = L" 2";
+    added.scored = true;
+    added.repeat = ProgramRepeat::FromStart;
     rows.push_back(added);
     ScopedProgramTable table(rows);
 
@@ -611,6 +614,13 @@ TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
     EXPECT_EQ(StoredWorkouts(1), 1);
     EXPECT_EQ(console.UserScreen()->Result()._programType, kAddedType);
     EXPECT_EQ(console.UserScreen()->Chart()._programName.GetText(), LoadUIString(15) + L" 2");
+    EXPECT_TRUE(console.UserScreen()->Summary().ShowsScore());
+
+    const CWorkout stored = console.UserScreen()->Result();
+    CUser user;
+    console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, (LPARAM)&user);
+    EXPECT_EQ(Access::Settings(console)._programNumber, added.number);
+    EXPECT_EQ(Access::Current(console), Access::TargetHR(console));
 }
 
 struct RepeatCase {

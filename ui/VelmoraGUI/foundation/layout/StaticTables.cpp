@@ -14,6 +14,16 @@ constexpr TimeZoneEntry Zone(double utcOffset, const wchar_t* name)
 
 constexpr int kCategoryFitnessTest = 2;
 constexpr ProgramCategoryText kConstantWattsCategory{269, 292};
+constexpr int kCategoryCaptions[kProgramCategoryCount] = {5, 12, 499, 7, 497, 498};
+constexpr int kConstantWattsCaption = 269;
+
+int CategoryButton(int button) { return button < 0 || button >= kProgramCategoryCount ? 0 : button; }
+
+// Only the treadmill runs the fitness test; its category is constant watts
+// on the other machines.
+bool IsConstantWattsCategory(int button, int machineType) {
+    return button == kCategoryFitnessTest && machineType != MACHINE_TREADMILL;
+}
 
 }  // namespace
 
@@ -148,9 +158,14 @@ const std::array<int, 2 * kProgramCategoryCount> g_programCategoryStrings = {
 
 ProgramCategoryText ProgramCategoryPair(int button, int machineType)
 {
-    if (button < 0 || button >= kProgramCategoryCount) button = 0;
-    if (button == kCategoryFitnessTest && machineType != MACHINE_TREADMILL) return kConstantWattsCategory;
+    button = CategoryButton(button);
+    if (IsConstantWattsCategory(button, machineType)) return kConstantWattsCategory;
     return {g_programCategoryStrings[std::size_t(2 * button)], g_programCategoryStrings[std::size_t(2 * button + 1)]};
+}
+
+int ProgramCategoryCaption(int button, int machineType) {
+    button = CategoryButton(button);
+    return IsConstantWattsCategory(button, machineType) ? kConstantWattsCaption : kCategoryCaptions[button];
 }
 
 const std::array<int, kMachineTypeCount> g_machineTypeCaptionIds = {16, 195, 81, 572};

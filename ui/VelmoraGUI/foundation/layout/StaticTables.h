@@ -57,10 +57,11 @@ extern const std::array<const wchar_t*, kEntryKeyLabelCount> g_numericKeyLabels;
 
 // ---- string ids ---------------------------------------------------------------
 
-// Six (title, description) pairs, one per program-category button of the
-// workout page. Pair 2 holds the treadmill's fitness test; on the other
-// machine types that button is constant watts, which the page asks for with
-// ProgramCategoryPair when it shows the pair.
+// Six (title, description) pairs, one per program category: the home page's
+// program buttons, the menu's category buttons and the workout page's
+// program tabs, in that order. Pair 2 holds the treadmill's fitness test; on
+// the other machine types that category is constant watts. Every page asks
+// ProgramCategoryPair and ProgramCategoryCaption, which alone decide that.
 constexpr int kProgramCategoryCount = 6;
 extern const std::array<int, 2 * kProgramCategoryCount> g_programCategoryStrings;
 
@@ -71,6 +72,9 @@ struct ProgramCategoryText {
 // The pair of a category button (0 to 5) on a machine type; any other
 // button gives pair 0.
 ProgramCategoryText ProgramCategoryPair(int button, int machineType);
+// The short caption under a category's menu button or workout-page tab, as
+// ProgramCategoryPair takes its button and machine type.
+int ProgramCategoryCaption(int button, int machineType);
 
 // The caption string id of each machine type (tagMACHINE_TYPE 0 to 3).
 constexpr int kMachineTypeCount = 4;

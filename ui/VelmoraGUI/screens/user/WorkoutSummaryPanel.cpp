@@ -68,9 +68,7 @@ void CWorkoutSummaryPanel::SetWorkout(CWorkout* workout) {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-bool CWorkoutSummaryPanel::ShowsScore() const {
-    return _workout && _workout->_programType == PROGRAM_TYPE_FITNESS_TEST;
-}
+bool CWorkoutSummaryPanel::ShowsScore() const { return _workout && TypeHasScore(_workout->_programType); }
 
 void CWorkoutSummaryPanel::FillTexts() {
     const CWorkoutInterval& totals = _workout->_totals;

@@ -14,6 +14,7 @@
 #include "foundation/controls/windows/ImageButton.h"
 #include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
@@ -31,9 +32,8 @@ constexpr int kGoImage = 523, kGoPressedImage = 522;
 constexpr UINT kGoCaption = 100;
 constexpr int kGoStyle = 6, kGoStyleTenInchJapanese = 36;
 constexpr int kCategoryStyle = 8;
-// Category 2 is the fitness test on a treadmill, constant watts elsewhere.
-constexpr int kFitnessCategoryButton = MENU_FIRST_CATEGORY + 2;
-constexpr UINT kFitnessTestCaption = 499, kConstantWattsCaption = 269;
+// Category 2's caption follows the machine type.
+constexpr int kFitnessCategory = 2;
 // Status icon: online with s bars shows 668 - s, more than three bars 665.
 constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
 
@@ -129,8 +129,8 @@ void CMenuScreen::Show() {
     for (int i = MENU_FIRST_CATEGORY; i < MENU_FIRST_CHOICE; ++i)
         if (CImageButton* category = MenuButton(i)) category->Show();
     if (g_menuShared._extraValueField) g_menuShared._extraValueField->Hide();
-    if (CImageButton* fitness = MenuButton(kFitnessCategoryButton))
-        fitness->SetCaptionId(_systemSettings.GetMachineType() == 0 ? kFitnessTestCaption : kConstantWattsCaption);
+    if (CImageButton* fitness = MenuButton(MENU_FIRST_CATEGORY + kFitnessCategory))
+        fitness->SetCaptionId((UINT)ProgramCategoryCaption(kFitnessCategory, _systemSettings.GetMachineType()));
     KeepOnlineIconAsFirstFrame();
     StartTimer();
     Invalidate();

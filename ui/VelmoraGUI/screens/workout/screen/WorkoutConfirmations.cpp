@@ -16,9 +16,13 @@ using namespace workoutpage;
 
 namespace {
 
-// WM_WORKOUT_FINISH's reasons for the main window.
-constexpr WPARAM kFinishForFitnessTest = 3, kFinishForHeartRate = 5, kFinishForCourse = 6, kFinishForDistance = 4,
-                 kFinishForBurst = 2;
+// WM_WORKOUT_FINISH's reasons for the main window: the set-up page it opens,
+// by ProgramSetup.
+constexpr WPARAM kFinishFor[] = {0, 2, 3, 4, 5, 6};
+constexpr WPARAM kFinishForHeartRate = kFinishFor[(int)ProgramSetup::HeartRate];
+
+// The sprint program's notices stay up while a change to it is made.
+bool KeepsNotice(int requested) { return ProgramSprints(requested) != nullptr; }
 
 }  // namespace
 
@@ -76,15 +80,18 @@ LRESULT CWorkoutScreen::OnSidePanelClosed(WPARAM, LPARAM) {
 
 LRESULT CWorkoutScreen::OnChangeProgramConfirmed(WPARAM wParam, LPARAM) {
     const int requested = _requestedProgram, current = _settings._programNumber;
-    if (requested != PROGRAM_BURST8) _noticeBox.Hide();
-    if (requested == PROGRAM_FITNESS_TEST) PostToParent(WM_WORKOUT_FINISH, kFinishForFitnessTest, 0);
-    else if (requested == PROGRAM_TARGET_HR || (HasHeartRateTarget(current) && current != PROGRAM_TARGET_HR))
+    if (!KeepsNotice(requested)) _noticeBox.Hide();
+    // A program set up on a page of its own ends the workout for that page.
+    // Leaving a watts program, or a heart-rate program other than the one
+    // the heart-rate page sets up, ends it for the heart-rate page.
+    const ProgramSetup setup = ProgramSetupOf(requested);
+    const bool leavesHeartRate = HasHeartRateTarget(current) && ProgramSetupOf(current) != ProgramSetup::HeartRate;
+    if (setup == ProgramSetup::UserData) PostToParent(WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
+    else if (setup == ProgramSetup::HeartRate || leavesHeartRate)
         PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
-    else if (requested == PROGRAM_COURSE) PostToParent(WM_WORKOUT_FINISH, kFinishForCourse, 0);
+    else if (setup == ProgramSetup::Course) PostToParent(WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
     else if (HasWattsTarget(current)) PostToParent(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
-    else if (requested == PROGRAM_5K || requested == PROGRAM_20K)
-        PostToParent(WM_WORKOUT_FINISH, kFinishForDistance, 0);
-    else if (requested == PROGRAM_BURST8) PostToParent(WM_WORKOUT_FINISH, kFinishForBurst, 0);
+    else if (setup != ProgramSetup::None) PostToParent(WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
     else ChangeProgramInPlace(requested, (LPARAM)wParam);
     return 0;
 }
@@ -92,7 +99,7 @@ LRESULT CWorkoutScreen::OnChangeProgramConfirmed(WPARAM wParam, LPARAM) {
 // The program changes without ending the workout; the time tile's step
 // buttons follow whether the new program lets the time change.
 void CWorkoutScreen::ChangeProgramInPlace(int requested, LPARAM value) {
-    if (_settings._programNumber == PROGRAM_COURSE) {
+    if (RunsCourse()) {
         _ticker.Reset();
         _banner.Hide();
     }
@@ -117,7 +124,7 @@ LRESULT CWorkoutScreen::OnChangeProgramCancelled(WPARAM, LPARAM) {
 
 LRESULT CWorkoutScreen::OnChangeValueEntered(WPARAM hundredths, LPARAM) {
     const int requested = _requestedProgram;
-    if (requested != PROGRAM_BURST8) _noticeBox.Hide();
+    if (!KeepsNotice(requested)) _noticeBox.Hide();
     LPARAM value = (LPARAM)(LONG)hundredths;
     if (ProgramChangeRule(requested) == ProgramChange::GoalFromValue) {
         _settings._goal = (LONG)hundredths * 0.01;

@@ -10,6 +10,7 @@
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "foundation/layout/StaticTables.h"
 #include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
@@ -19,17 +20,16 @@ namespace {
 
 constexpr int kPauseImages[2] = {549, 558}, kPausedImages[2] = {143, 144};
 constexpr int kMinuteSeconds = 60;
-// Help of the program tabs (14 to 19) and of the media chooser (29, 30):
-// title and text, the fitness tab's on a treadmill first.
+// The program tabs (8 to 13) and their help (14 to 19), in the program
+// categories' order.
+constexpr int kFirstProgramTab = 8, kFirstTabHelp = 14, kLastTabHelp = 19;
+// Help of the media chooser (29, 30): title and text.
 struct Help {
-    int index, title, text, otherTitle, otherText;
+    int index, title, text;
 };
-constexpr Help kHelp[] = {
-    {14, 5, 93, 5, 93},   {15, 12, 19, 12, 19},   {16, 15, 20, 269, 292},   {17, 7, 74, 7, 74},
-    {18, 99, 88, 99, 88}, {19, 92, 103, 92, 103}, {29, 539, 540, 539, 540}, {30, 537, 538, 537, 538},
-};
+constexpr Help kMediaHelp[] = {{29, 539, 540}, {30, 537, 538}};
 constexpr int kEndForNewProgram = 160, kListIntro = 159;
-constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
+constexpr int kLevelTitle = 127, kChangeLevelTitle = 345;
 
 }  // namespace
 
@@ -83,8 +83,12 @@ LRESULT CWorkoutScreen::OnButton(WPARAM, LPARAM index) {
     case 27: ShowUsbMediaView(); break;
     case 28: ShowIpodMediaView(); break;
     default:
-        for (const Help& h : kHelp)
-            if (h.index == i) ShowHelp(i, IsTreadmill() ? h.title : h.otherTitle, IsTreadmill() ? h.text : h.otherText);
+        if (i >= kFirstTabHelp && i <= kLastTabHelp) {
+            const ProgramCategoryText help = ProgramCategoryPair(i - kFirstTabHelp, _systemSettings.GetMachineType());
+            ShowHelp(i, help.titleId, help.descriptionId);
+        }
+        for (const Help& h : kMediaHelp)
+            if (h.index == i) ShowHelp(i, h.title, h.text);
         break;
     }
     return 0;
@@ -154,61 +158,61 @@ LRESULT CWorkoutScreen::OnResumeRequest(WPARAM, LPARAM) {
     return 0;
 }
 
+// A program tab: the program it asks for as the table says, confirmed by a
+// question under the category's title, a level box, or a list to choose from.
 void CWorkoutScreen::OnProgramTab(int index) {
     for (CToggleButton& tab : _programTabs) tab.SetSelected(tab.GetIndex() == index);
-    const bool course = _settings._programNumber == PROGRAM_COURSE;
-    const bool treadmill = IsTreadmill();
-    switch (index) {
-    case 8:
+    const bool course = RunsCourse();
+    const int machine = _systemSettings.GetMachineType();
+    const ProgramTab tab = ProgramTab(index - kFirstProgramTab);
+    const int program = TabProgram(tab);
+    const int title = ProgramCategoryPair(index - kFirstProgramTab, machine).titleId;
+    switch (tab) {
+    case ProgramTab::Programs:
         _valueBox.Hide();
         if (course) {
-            _questionPopup.Open(5, kEndForNewProgram, QuestionMode::kYesNo);
+            _questionPopup.Open(title, kEndForNewProgram, QuestionMode::kYesNo);
             _requestedProgram = PROGRAM_MANUAL;
         } else {
             _questionPopup.Open(kListIntro, 0, QuestionMode::kProgramChoice);
         }
         break;
-    case 9:
+    case ProgramTab::Burst:
         if (course) {
-            _questionPopup.Open(12, kEndForNewProgram, QuestionMode::kYesNo);
+            _questionPopup.Open(title, kEndForNewProgram, QuestionMode::kYesNo);
         } else {
             _questionPopup.Hide();
-            const int maximum = _systemSettings.GetMaxProgramLevels(L"Burst8");
-            const bool running = _settings._programNumber == PROGRAM_BURST8;
-            _valueBox.Open(running ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel,
-                           running ? kLevelTitle : kChangeLevelTitle);
+            const bool running = _settings._programNumber == program;
+            OpenLevelBox(ProgramLevelTable(program, machine == MACHINE_TREADMILL), running,
+                         running ? kLevelTitle : kChangeLevelTitle);
         }
-        _requestedProgram = PROGRAM_BURST8;
+        _requestedProgram = program;
         break;
-    case 10:
-        _valueBox.Hide();
-        _questionPopup.Open(treadmill ? 15 : 269, kEndForNewProgram, QuestionMode::kYesNo);
-        _requestedProgram = PROGRAM_FITNESS_TEST;
-        break;
-    case 11:
+    case ProgramTab::Goals:
         _valueBox.Hide();
         if (course) {
-            _questionPopup.Open(7, kEndForNewProgram, QuestionMode::kYesNo);
-            _requestedProgram = _systemSettings.GetMachineType() == MACHINE_BIKE ? PROGRAM_20K : PROGRAM_5K;
+            _questionPopup.Open(title, kEndForNewProgram, QuestionMode::kYesNo);
+            _requestedProgram = machine == MACHINE_BIKE ? PROGRAM_20K : PROGRAM_5K;
         } else {
             _questionPopup.Open(kListIntro, 0, QuestionMode::kGoalChoice);
         }
         break;
-    case 12:
+    case ProgramTab::FitnessTest:
+    case ProgramTab::HeartRate:
         _valueBox.Hide();
-        _questionPopup.Open(99, kEndForNewProgram, QuestionMode::kYesNo);
-        _requestedProgram = PROGRAM_TARGET_HR;
+        _questionPopup.Open(title, kEndForNewProgram, QuestionMode::kYesNo);
+        _requestedProgram = program;
         break;
-    case 13:
+    case ProgramTab::Course:
         if (course) {
-            _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
+            OpenAdjustment(program, true);
         } else {
             _valueBox.Hide();
-            _questionPopup.Open(92, kEndForNewProgram, QuestionMode::kYesNo);
+            _questionPopup.Open(title, kEndForNewProgram, QuestionMode::kYesNo);
         }
-        _requestedProgram = PROGRAM_COURSE;
+        _requestedProgram = program;
         break;
-    default: break;
+    case ProgramTab::None: break;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "foundation/layout/StaticTables.h"
 #include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
@@ -39,7 +40,6 @@ constexpr int kGraphCap = 220;
 constexpr int kGraphMinimum = 0, kGraphReference = 110, kGraphMaximum = 220;
 constexpr double kWattsAxis = 400.0;
 constexpr int kRpmAxis = 140;
-constexpr int kWattsTabCaption = 269, kFitnessTabCaption = 499;
 
 }  // namespace
 
@@ -86,9 +86,9 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
         c->ResetKeys();
     }
     const RECT& banner = g_layoutMetrics->workout.childRectD;
-    const bool burst = _settings._programNumber == PROGRAM_BURST8;
-    _banner.SetWindowRect(burst ? &g_layoutMetrics->workout.childRectG : &banner, TRUE);
-    _banner.SetOverlayMode(burst ? 2 : 0);
+    const bool sprints = ProgramSprints(_settings._programNumber) != nullptr;
+    _banner.SetWindowRect(sprints ? &g_layoutMetrics->workout.childRectG : &banner, TRUE);
+    _banner.SetOverlayMode(sprints ? 2 : 0);
     _tilesEnabled = true;
     Show();
     Invalidate(FALSE);
@@ -189,7 +189,8 @@ void CWorkoutScreen::ResetReadouts() {
         _levelControl.SetHelpIds(0, 0);
     }
     _sliderButton.Hide();
-    _programTabs[2].SetCaptionId(IsTreadmill() ? kFitnessTabCaption : kWattsTabCaption);
+    const int fitness = (int)ProgramTab::FitnessTest;
+    _programTabs[fitness].SetCaptionId(ProgramCategoryCaption(fitness, _systemSettings.GetMachineType()));
     _alternativeTiles[kHeartRateTile]->SetInteger(0);
     _simpleViewTiles[kSimpleHeartRate]->SetInteger(0);
 }
@@ -224,7 +225,7 @@ void CWorkoutScreen::SetUpProgramControls() {
         _inclineControl.SetValue(_settings._targetWatts, true);
         _barChart.Clear();
         _barChart.SetRanges(_settings._time, kWattsAxis, kRpmAxis);
-    } else if (p == PROGRAM_FITNESS_TEST) {
+    } else if (ProgramPanel(p) == CentrePanel::FitnessTest) {
         _heartRateTargetControl.SetImages(g_imageModule, kFitnessPanelImage, 0, 0, 0);
         _heartRateTargetControl.SetLayoutIndex(kFitnessLayout);
         _heartRateTargetControl.SetShowTarget(false);
@@ -297,7 +298,7 @@ void CWorkoutScreen::FinishCountdown() {
     _frameButtons[1].Show();
     _frameButtons[3].Show();
     if (IsTreadmill()) _frameButtons[2].Show();
-    if (_settings._programNumber == PROGRAM_COURSE) {
+    if (RunsCourse()) {
         ShowProgramView();
         _courseVideo.SetMode(CCourseVideoWnd::kNormal);
         _courseVideo.Show();

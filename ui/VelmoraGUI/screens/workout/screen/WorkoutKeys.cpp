@@ -40,7 +40,7 @@ LRESULT CWorkoutScreen::OnSpeedKey(bool up) {
         return 0;
     }
     if (_speedControl.GetFlag() || _paused) {
-        if (_settings._programNumber == PROGRAM_FITNESS_TEST && _lastState == 1)
+        if (KeysStartCoolDown(_settings._programNumber) && _lastState == PROGRAM_STATE_WORKOUT)
             PostToParent(WM_PROGRAM_START_COOLDOWN, 0, 0);
         return 0;
     }
@@ -73,7 +73,7 @@ LRESULT CWorkoutScreen::OnInclineDownKey(WPARAM, LPARAM) { return OnInclineKey(f
 // by the target control), so a step goes from there.
 LRESULT CWorkoutScreen::OnInclineKey(bool up) {
     if (_paused) return 0;
-    if (_settings._programNumber == PROGRAM_FITNESS_TEST) {
+    if (KeysStartCoolDown(_settings._programNumber)) {
         PostToParent(WM_PROGRAM_START_COOLDOWN, 0, 0);
         return 0;
     }
@@ -168,7 +168,7 @@ void CWorkoutScreen::UnlockControls() {
 
 // The course plays its own video: the USB and iPod sources stay dimmed.
 void CWorkoutScreen::LockCourseMediaButtons() {
-    if (_settings._programNumber != PROGRAM_COURSE) return;
+    if (!RunsCourse()) return;
     for (int i : {4, 1}) DimButton(_mediaButtons[(size_t)i], true);
 }
 

@@ -27,14 +27,11 @@ namespace {
 
 constexpr int kPauseImages[2] = {549, 558}, kPausedImages[2] = {143, 144};
 constexpr int kWarmUpCaption = 76, kCoolDownCaption = 79, kPauseCaption = 106, kWorkoutCaption = 105;
-constexpr int kStageWord = 169, kSprintWord = 481, kRecoveryWord = 349;
-constexpr int kBurstLastSegment = 16, kBurstTotalSeconds = 1200;
+constexpr int kStageWord = 169;
 constexpr int kFirstSeconds = 2;
-constexpr int kSprintNoticeSeconds = 30, kSprintNoticeHideSeconds = 25, kSprintString = 490;
-// The sprint's countdown notices by seconds left (10 down to 1): treadmill
-// and other machines; the last two beep.
-constexpr int kBurstTreadmillTexts[10] = {474, 473, 472, 471, 470, 469, 468, 467, 466, 465};
-constexpr int kBurstOtherTexts[10] = {474, 473, 489, 488, 487, 486, 485, 484, 483, 482};
+// The sprint notice shows this long before a sprint ends, and goes again at
+// the second time; the countdown's last seconds beep.
+constexpr int kSprintNoticeSeconds = 30, kSprintNoticeHideSeconds = 25;
 constexpr int kBeepSeconds = 2;
 constexpr int kHoldGripsString = 280;
 constexpr int kNoticeTitle = 502, kNoticeBody = 505;
@@ -117,7 +114,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
         _overlayTiles[kOverlayIncline]->SetInteger(s.totals._level);
         _overlayTiles[kOverlaySpeed]->SetDecimal(s.totals._rpm, 0);
     }
-    if (p == PROGRAM_FITNESS_TEST) {
+    if (ProgramPanel(p) == CentrePanel::FitnessTest) {
         _levelControl.SetValue(s.totals._heartRate, false);
         _levelControl.SetTargetValue(s.targetHeartRate);
         ShowFitnessSample(s);
@@ -144,17 +141,21 @@ int CWorkoutScreen::AveragePace(const Snapshot& s) const {
     return PaceSeconds(from._miles, from._seconds, _systemSettings.UnitsInUse() != Units::Imperial);
 }
 
+// Whether the sprint program runs its last segment, the cool-down.
+bool CWorkoutScreen::InSprintCoolDown(const Snapshot& s) const {
+    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
+    return sprints && s.segment == sprints->coolDownSegment;
+}
+
 void CWorkoutScreen::ShowTimes(const Snapshot& s) {
-    const int p = _settings._programNumber;
+    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
     int elapsed, remaining, total, simpleTotal, unit;
-    const int programTotal =
-        p == PROGRAM_BURST8 ? kBurstTotalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
+    const int programTotal = sprints ? sprints->totalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
     if (s.state == PROGRAM_STATE_PAUSED) {
         elapsed = s.pauseElapsed;
         remaining = s.pauseRemaining;
         total = simpleTotal = unit = _systemSettings.GetPauseTime();
-    } else if (s.state == PROGRAM_STATE_WARMUP || s.state == PROGRAM_STATE_COOLDOWN ||
-               (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment)) {
+    } else if (s.state == PROGRAM_STATE_WARMUP || s.state == PROGRAM_STATE_COOLDOWN || InSprintCoolDown(s)) {
         elapsed = s.segmentElapsed;
         remaining = s.segmentRemaining;
         total = programTotal;
@@ -164,7 +165,7 @@ void CWorkoutScreen::ShowTimes(const Snapshot& s) {
         remaining = s.phaseRemaining;
         total = programTotal;
         simpleTotal = s.workoutLength;
-        unit = p == PROGRAM_BURST8 ? s.segmentLength : s.workoutLength;
+        unit = sprints ? s.segmentLength : s.workoutLength;
     }
     _alternativeTiles[kElapsedTile]->SetMinutesSeconds(elapsed);
     _alternativeTiles[kRemainingTile]->SetMinutesSeconds(remaining);
@@ -307,11 +308,11 @@ void CWorkoutScreen::FollowWorkoutState(const Snapshot& s) {
     if (HasStages(p)) {
         if (s.segment == 0) step->SetCaptionId(kWarmUpCaption);
         else step->SetCaptionText(LoadUIString(kStageWord) + L" " + std::to_wstring(s.segment));
-    } else if (p == PROGRAM_BURST8) {
-        if (s.segment == kBurstLastSegment) step->SetCaptionId(kCoolDownCaption);
+    } else if (const SprintPlan* sprints = ProgramSprints(p)) {
+        if (s.segment == sprints->coolDownSegment) step->SetCaptionId(kCoolDownCaption);
         else if (s.segment % 2 == 0)
-            step->SetCaptionText(LoadUIString(kSprintWord) + L" " + std::to_wstring(s.segment / 2));
-        else step->SetCaptionText(LoadUIString(kRecoveryWord) + L" " + std::to_wstring(s.segment / 2 + 1));
+            step->SetCaptionText(LoadUIString(sprints->recoveryWord) + L" " + std::to_wstring(s.segment / 2));
+        else step->SetCaptionText(LoadUIString(sprints->sprintWord) + L" " + std::to_wstring(s.segment / 2 + 1));
     } else {
         step->SetCaptionId(kWorkoutCaption);
     }
@@ -353,7 +354,7 @@ void CWorkoutScreen::ShowTrackPosition(const Snapshot& s) {
     const int last = (int)g_layoutMetrics->workout.track.pointCount - 1;
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
-    if (p == PROGRAM_BURST8 && s.segment == kBurstLastSegment) _trackView.SetPosition(last);
+    if (InSprintCoolDown(s)) _trackView.SetPosition(last);
     else if (p == PROGRAM_DISTANCE_GOAL || ProgramChangeRule(p) == ProgramChange::DistanceGoal)
         _trackView.SetPosition(share(miles ? s.totals._miles : s.totals._kilometers, _settings._goal));
     else if (p == PROGRAM_CALORIE_GOAL) _trackView.SetPosition(share(s.totals._calories, _settings._goal));
@@ -363,17 +364,18 @@ void CWorkoutScreen::ShowTrackPosition(const Snapshot& s) {
 // The sprint program's countdown to each sprint, its sprint notice and the
 // two beeps before the sprint.
 void CWorkoutScreen::ShowBurstNotice(const Snapshot& s) {
-    if (_settings._programNumber != PROGRAM_BURST8) return;
+    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
+    if (!sprints) return;
     if (s.state != PROGRAM_STATE_WARMUP && s.state != PROGRAM_STATE_WORKOUT) return;
     const int left = s.segmentRemaining;
-    if (s.segment < kBurstLastSegment && s.segment % 2 == 0 && left >= 1 && left <= 10) {
-        const int* texts = IsTreadmill() ? kBurstTreadmillTexts : kBurstOtherTexts;
+    const auto& texts = sprints->countdown[IsTreadmill() ? 0 : 1];
+    if (s.segment < sprints->coolDownSegment && s.segment % 2 == 0 && left >= 1 && left <= (int)std::size(texts)) {
         _noticeBox.SetText(LoadUIString(texts[left - 1]));
         _noticeBox.Show();
         if (left <= kBeepSeconds) Beep();
     } else if (s.state == PROGRAM_STATE_WORKOUT && s.segment % 2 == 1) {
         if (left == kSprintNoticeSeconds) {
-            _noticeBox.SetText(LoadUIString(kSprintString));
+            _noticeBox.SetText(LoadUIString(sprints->sprintNotice));
             _noticeBox.Show();
         } else if (left == kSprintNoticeHideSeconds) {
             _noticeBox.Hide();

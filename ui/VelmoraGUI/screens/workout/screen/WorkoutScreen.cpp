@@ -10,6 +10,7 @@
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/values/FieldControls.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "foundation/layout/StaticTables.h"
 #include "playback/MediaListEntry.h"
 #include "settings/SystemSettings.h"
 
@@ -25,8 +26,6 @@ constexpr ButtonImages kFrameImages[4] = {{421, 555}, {548, 556}, {549, 558}, {5
 constexpr ButtonImages kTabImages = {608, 607};
 constexpr int kViewTabCaptions[4] = {105, 107, 108, 506};
 constexpr ButtonImages kProgramTabImages[6] = {{529, 535}, {528, 534}, {527, 533}, {526, 532}, {525, 531}, {524, 530}};
-constexpr int kProgramTabCaptions[6] = {5, 12, 499, 7, 497, 498};
-constexpr int kWattsTabCaption = 269;
 constexpr int kHelpImage = 483;
 constexpr ButtonImages kVideoButtonImages[2] = {{246, 0}, {247, 0}};
 constexpr ButtonImages kSliderButtonImages = {235, 641};
@@ -331,7 +330,7 @@ void CWorkoutScreen::CreateProgramButtons() {
         CToggleButton& tab = _programTabs[(size_t)i];
         const POINT at = m.workoutButtonRows[(size_t)i];
         tab.Create(this, g_imageModule, kProgramTabImages[i].normal, kProgramTabImages[i].pressed, at.x, at.y, 8 + i);
-        const int caption = i == 2 && !IsTreadmill() ? kWattsTabCaption : kProgramTabCaptions[i];
+        const int caption = ProgramCategoryCaption(i, _systemSettings.GetMachineType());
         tab.CreateCaption((UINT)caption, Style(workoutstyles::kProgramTabCaption), kCaptionBelow, 0, 0);
         tab.SetCaptionStyles(Style(workoutstyles::kProgramTabCaption),
                              Style(workoutstyles::kProgramTabCaptionSelected));
@@ -445,6 +444,8 @@ void CWorkoutScreen::Hide() {
 bool CWorkoutScreen::IsTreadmill() const { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
 
 bool CWorkoutScreen::IsClimber() const { return _systemSettings.IsVERTAN(); }
+
+bool CWorkoutScreen::RunsCourse() const { return ProgramPanel(_settings._programNumber) == CentrePanel::Course; }
 
 void CWorkoutScreen::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) {
     if (CWnd* parent = GetParent()) parent->PostMessage(message, wParam, lParam);

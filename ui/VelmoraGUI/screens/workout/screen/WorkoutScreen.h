@@ -338,6 +338,7 @@ private:
     // ---- refresh (WorkoutReadouts.cpp) ----
     struct Snapshot;
     void ShowTimes(const Snapshot& s);
+    bool InSprintCoolDown(const Snapshot& s) const;
     void ShowHeartRate(const Snapshot& s);
     void ShowSimpleViewReadouts(const Snapshot& s);
     void ShowTargets(const Snapshot& s);
@@ -356,7 +357,7 @@ private:
     void ShowCentrePanel();
     void OpenProgramAdjustment();
     bool OpenAdjustment(int program, bool current);
-    void OpenLevelBox(const char* name, bool current);
+    void OpenLevelBox(const char* name, bool current, int titleId);
     void SetVideoModeTiles(int mode);
     void ShowChooserButtons();
     bool OverlayCaptionCompact(int large, bool pressed) const;
@@ -400,6 +401,8 @@ private:
 
     bool IsTreadmill() const;
     bool IsClimber() const;
+    // The running program shows a course (its video, messages and audio).
+    bool RunsCourse() const;
     void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
     void Beep();
     void ShowWindows(bool show, std::initializer_list<CBaseWnd*> windows);

@@ -10,6 +10,7 @@
 #include "foundation/TextStyle.h"
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "foundation/layout/StaticTables.h"
 #include "playback/MediaListEntry.h"
 #include "records/Numbers.h"
 #include "screens/workout/media/MediaSourceWnd.h"
@@ -49,7 +50,7 @@ constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
 constexpr int kCaloriesLabel = 31, kMilesLabel = 26, kKilometresLabel = 27;
 constexpr int kCalorieTitle = 299, kDistanceTitle = 300, kNewCalorieTitle = 346, kNewDistanceTitle = 347;
 constexpr int kNoSwitchText = 291, kManualText = 267, kCustomText = 268;
-constexpr int kFitnessTitleTreadmill = 15, kWattsTitle = 269, kHeartRateTitle = 99, kManualTitle = 87;
+constexpr int kWattsTitle = 269, kHeartRateTitle = 99, kManualTitle = 87;
 constexpr int kCustomTitle = 8;
 constexpr int kMediaButtonShift = 100;
 constexpr int kMediaBackground = 579;
@@ -250,7 +251,7 @@ void CWorkoutScreen::ShowUsbMediaView() {
 void CWorkoutScreen::OpenUsbPanel() {
     CUsbMediaScreen* usb = UsbWindow();
     if (!usb) return;
-    usb->GetPane().SetCourseRunning(_settings._programNumber == PROGRAM_COURSE);
+    usb->GetPane().SetCourseRunning(RunsCourse());
     if (usb->IsVideoPending()) {
         usb->GetPane().SetVideoFlag(true);
         usb->SetVideoPending(false);
@@ -307,9 +308,11 @@ void CWorkoutScreen::RelayoutPanels() {
 
 // ---- the running program's adjustment and the program lists ----------------
 
-void CWorkoutScreen::OpenLevelBox(const char* name, bool current) {
+// The level box over the named level table, from the running program's
+// level or from 1.
+void CWorkoutScreen::OpenLevelBox(const char* name, bool current, int titleId) {
     const int maximum = _systemSettings.GetMaxProgramLevels(std::wstring(name, name + strlen(name)));
-    _valueBox.Open(current ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, kLevelTitle);
+    _valueBox.Open(current ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, titleId);
 }
 
 // Opens what adjusts the program, or confirms a change to it, as its row
@@ -319,7 +322,7 @@ bool CWorkoutScreen::OpenAdjustment(int program, bool current) {
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     switch (ProgramAdjustmentOf(program)) {
     case ProgramAdjustment::None: return false;
-    case ProgramAdjustment::Level: OpenLevelBox(ProgramLevelTable(program, IsTreadmill()), current); break;
+    case ProgramAdjustment::Level: OpenLevelBox(ProgramLevelTable(program, IsTreadmill()), current, kLevelTitle); break;
     case ProgramAdjustment::CourseLevel:
         _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
         break;
@@ -338,7 +341,8 @@ bool CWorkoutScreen::OpenAdjustment(int program, bool current) {
         break;
     case ProgramAdjustment::WattsQuestion: _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo); break;
     case ProgramAdjustment::FitnessTestQuestion:
-        _questionPopup.Open(IsTreadmill() ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
+        _questionPopup.Open(ProgramCategoryPair((int)ProgramTab::FitnessTest, _systemSettings.GetMachineType()).titleId,
+                            kNoSwitchText, QuestionMode::kYesNo);
         break;
     case ProgramAdjustment::ConfirmManual: _questionPopup.Open(kManualTitle, kManualText, QuestionMode::kYesNo); break;
     case ProgramAdjustment::ConfirmCustom: _questionPopup.Open(kCustomTitle, kCustomText, QuestionMode::kYesNo); break;
@@ -479,7 +483,7 @@ LRESULT CWorkoutScreen::OnMediaConnection(WPARAM state, LPARAM marker) {
         if (ListWindow()) static_cast<CWnd*>(ListWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
         return 0;
     }
-    if (_settings._programNumber == PROGRAM_COURSE) return 0;
+    if (RunsCourse()) return 0;
     _usbConnection = s;
     if ((s == 2 || s == 3) && _countdown == 0) ShowUsbMediaView();
     if (UsbWindow()) static_cast<CWnd*>(UsbWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);

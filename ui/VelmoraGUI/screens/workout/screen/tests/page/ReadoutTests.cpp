@@ -3,6 +3,8 @@
 #include "WorkoutPageTestSupport.h"
 
 #include "foundation/LanguageStrings.h"
+#include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,59 @@ TEST_F(ReadoutTest, BurstEightCountsDownToEachSprint) {
         EXPECT_FALSE(page->NoticeBox().IsWindowVisible());
         EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(349) + L" 2");
     }
+}
+
+// A sprint program added as a row, with a plan of its own, and nothing else:
+// the page counts down to its sprints, names its segments, times the whole
+// workout and ends the lap at its cool-down as the plan says, and the row's
+// keys start the cool-down.
+TEST_F(ReadoutTest, ASprintProgramAddedAsARowIsCountedDownFromItsPlan) {
+    static constexpr SprintPlan kPlan = {
+        900,
+        6,
+        349,
+        481,
+        474,  // the burst program's words swapped
+        {{482, 483, 484, 485, 486, 487, 488, 489, 473, 474}, {465, 466, 467, 468, 469, 470, 471, 472, 473, 474}},
+    };
+    std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
+    ProgramRow added = ProgramRowOf(PROGRAM_MANUAL);
+    added.number = (int)rows.size();
+    added.sprints = &kPlan;
+    added.keysCoolDown = true;
+    rows.push_back(added);
+    ScopedProgramTable table(rows);
+
+    MakePage();
+    Begin(added.number);
+    CWorkout record;
+    Fill(record, PROGRAM_STATE_WORKOUT, 100);
+    record._segment = 2;
+    record._runTarget = 30;
+    record._runRemaining = 3;
+    Refresh(record);
+    EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(484));
+    EXPECT_TRUE(page->NoticeBox().IsWindowVisible());
+    EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(349) + L" 1");
+    EXPECT_EQ(page->AlternativeTile(kTotalTile)->GetValueText(), L"15:00");
+    EXPECT_EQ(page->StepTile()->GetUnitText(), L"00:30");
+    record._segment = 3;
+    record._runRemaining = 30;
+    Refresh(record);
+    EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(474));
+    EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(481) + L" 2");
+    record._segment = 6;
+    record._runTime = 20;
+    Refresh(record);
+    EXPECT_EQ(page->StepTile()->GetCaptionId(), 79);
+    EXPECT_EQ(page->AlternativeTile(kElapsedTile)->GetValueText(), L"00:20");
+    EXPECT_EQ(page->TrackView().GetPosition(), (int)g_layoutMetrics->workout.track.pointCount - 1);
+
+    ClearLog();
+    page->PostMessage(WM_CONSOLE_INCLINE_UP, 0, 0);
+    Pump();
+    EXPECT_EQ(MainPosts(WM_PROGRAM_START_COOLDOWN).size(), 1u);
+    EXPECT_TRUE(MainPosts(WM_PROGRAM_SET_INCLINE).empty());
 }
 
 // The fitness test's graph follows the heart rate and its target through the
