@@ -22,8 +22,9 @@ constexpr int kUnlockedImage = 270, kUnlockedPressedImage = 269;
 constexpr double kLockedDim = 0.4;
 constexpr int kCornerSize = 100;
 constexpr DWORD kCornerWindowMs = 2001;  // a tap this late starts the gesture again
-// Rows of the screen captured at a time: a band (about 250 KB on the large
-// screen) stays in the cache between its capture and its scaling.
+// Rows of the screen taken at a time: a band (about 250 KB on the large
+// screen) stays in the cache from its read through its scaling to its copy
+// back.
 constexpr int kCaptureBandRows = 64;
 
 }  // namespace
