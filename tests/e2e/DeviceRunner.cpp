@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "core/DeviceRoot.h"
 #include "core/Version.h"
+#include "core/internal/Processes.h"
 #include "device/Simulator.h"
 #include "gui/Windows.h"
 
@@ -273,16 +274,11 @@ void Device::PowerOff() {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(_root + "/.system/pids", ec)) {
             const pid_t pid = (pid_t)atoi(entry.path().filename().c_str());
-            const std::string text = ProcessFile(pid, "stat");
-            if (text.rfind(')') == std::string::npos) continue;
+            plat::ProcStat stat;
+            if (!plat::ReadProcStat(pid, stat)) continue;
             std::ifstream record(entry.path());
-            std::string start;
-            record >> start;
-            std::istringstream fields(text.substr(text.rfind(')') + 2));
-            std::string field;
-            for (int i = 0; i < 20 && fields >> field; ++i) {
-            }
-            if (!start.empty() && field == start) kill(pid, SIGKILL);
+            uint64_t start = 0;
+            if (record >> start && start == stat.startTime) kill(pid, SIGKILL);
         }
         ReapChildren();
         if (!AnyProcessAlive()) break;
@@ -299,10 +295,8 @@ void Device::ReapChildren() {
 bool Device::AnyProcessAlive() const {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(_root + "/.system/pids", ec)) {
-        const std::string text = ProcessFile((pid_t)atoi(entry.path().filename().c_str()), "stat");
-        if (text.rfind(')') == std::string::npos) continue;
-        const char state = text[text.rfind(')') + 2];
-        if (state != 'Z') return true;
+        plat::ProcStat stat;
+        if (plat::ReadProcStat((pid_t)atoi(entry.path().filename().c_str()), stat) && stat.state != 'Z') return true;
     }
     return false;
 }

@@ -22,8 +22,9 @@ constexpr int kUnlockedImage = 270, kUnlockedPressedImage = 269;
 constexpr double kLockedDim = 0.4;
 constexpr int kCornerSize = 100;
 constexpr DWORD kCornerWindowMs = 2001;  // a tap this late starts the gesture again
-// Rows of the screen captured at a time: a band (about 250 KB on the large
-// screen) stays in the cache between its capture and its scaling.
+// Rows of the screen taken at a time: a band (about 250 KB on the large
+// screen) stays in the cache from its read through its scaling to its copy
+// back.
 constexpr int kCaptureBandRows = 64;
 
 }  // namespace
@@ -47,14 +48,15 @@ void CHomeScreen::Lock() {
         if (b != &lock) b->SetLocked(true);
     lock.SetImages(g_imageModule, kLockedImage, kLockedPressedImage);
     lock.SetBackgroundDim(kLockedDim);
-    // The page as it shows now goes dark under the cover; the lock button
-    // over it stays usable.
+    // The page as it shows now (the lock button in its locked look
+    // included) goes dark under the cover; the lock button over it stays
+    // usable. The cover goes under the button while it is hidden, so that
+    // showing it leaves the button as it was painted.
     UpdateWindow();
-    _lockCover.TakePicture(kLockedDim);
-    _lockCover.Show();
     _lockCover.BringWindowToTop();
     lock.BringWindowToTop();
-    lock.Invalidate(FALSE);
+    _lockCover.DarkenAtNextPaint(kLockedDim);
+    _lockCover.Show();
 }
 
 void CHomeScreen::Unlock() {
@@ -112,29 +114,31 @@ void CHomeScreen::CornerTap(CPoint point) {
 
 CHomeScreen::CLockCover::CLockCover(CHomeScreen& page) : _page(page) { SetPaintUnder(PaintUnder::kNothing); }
 
-void CHomeScreen::CLockCover::TakePicture(double factor) {
+void CHomeScreen::CLockCover::DrawContent(HDC dc) {
+    if (_darkening > 0) TakePicture(dc);
+    else BitBlt(dc, 0, 0, GetWidth(), GetHeight(), _page._capture.GetHdc(), 0, 0, SRCCOPY);
+}
+
+// What the screen shows under the cover (the page as it showed when it was
+// locked) is read into the picture a band of rows at a time; each band is
+// darkened there and copied back while it is still in the cache.
+void CHomeScreen::CLockCover::TakePicture(HDC dc) {
     CMemoryDC& picture = _page._capture;
-    const int w = GetWidth(), h = GetHeight();
     const BITMAPINFOHEADER& header = picture.GetBitmapInfo().bmiHeader;
-    // The picture is a DIB of its own: its pixels are scaled where they lie,
-    // a band of rows at a time, each while it is still in the cache.
+    // The picture is a DIB of its own: its pixels are scaled where they lie.
     const int rows = picture.GetHeight();
     const size_t stride = ((size_t)header.biWidth * 3 + 3) & ~(size_t)3;
-    HDC screen = ::GetDC(nullptr);
-    for (int top = 0; top < rows; top += kCaptureBandRows) {
-        const int bottom = std::min(rows, top + kCaptureBandRows);
-        const int shownBottom = std::min(h, bottom);
-        if (top < shownBottom) BitBlt(picture.GetHdc(), 0, top, w, shownBottom - top, screen, 0, top, SRCCOPY);
+    const int w = GetWidth(), h = std::min(GetHeight(), rows);
+    for (int top = 0; top < h; top += kCaptureBandRows) {
+        const int bottom = std::min(h, top + kCaptureBandRows);
+        BitBlt(picture.GetHdc(), 0, top, w, bottom - top, dc, 0, top, SRCCOPY);
         // Bottom-up: the band's last row comes first in memory.
         BITMAPINFOHEADER band = header;
         band.biHeight = bottom - top;
-        ScalePixels(static_cast<BYTE*>(picture.GetBits()) + (size_t)(rows - bottom) * stride, &band, factor);
+        ScalePixels(static_cast<BYTE*>(picture.GetBits()) + (size_t)(rows - bottom) * stride, &band, _darkening);
+        BitBlt(dc, 0, top, w, bottom - top, picture.GetHdc(), 0, top, SRCCOPY);
     }
-    ::ReleaseDC(nullptr, screen);
-}
-
-void CHomeScreen::CLockCover::DrawContent(HDC dc) {
-    BitBlt(dc, 0, 0, GetWidth(), GetHeight(), _page._capture.GetHdc(), 0, 0, SRCCOPY);
+    _darkening = 0;
 }
 
 bool CHomeScreen::CLockCover::OverLockedButton(CPoint point) const {

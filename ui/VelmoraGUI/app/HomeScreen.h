@@ -106,18 +106,21 @@ private:
     class CLockCover : public CBaseWnd {
     public:
         explicit CLockCover(CHomeScreen& page);
-        // The screen as it shows now, darkened by `factor`, becomes the
-        // cover's picture (the page's capture surface).
-        void TakePicture(double factor);
+        // The cover's next paint takes what the screen shows under it,
+        // darkened by `factor`, as its picture (the page's capture surface);
+        // the paints after it copy that picture.
+        void DarkenAtNextPaint(double factor) { _darkening = factor; }
         void DrawContent(HDC dc) override;
         void OnLButtonDown(UINT flags, CPoint point) override;
         void OnLButtonUp(UINT flags, CPoint point) override;
         void OnMouseMove(UINT flags, CPoint point) override;
 
     private:
+        void TakePicture(HDC dc);
         bool OverLockedButton(CPoint point) const;
 
         CHomeScreen& _page;
+        double _darkening = 0;  // the factor of the picture still to take; 0 once taken
     };
 
     // ---- buttons and user slots (HomeScreen.cpp) ----

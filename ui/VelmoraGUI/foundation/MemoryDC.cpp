@@ -147,30 +147,35 @@ void FillRectColor(HDC dc, RECT rect, COLORREF colour) {
 
 namespace {
 
-// Thirty-two bytes at a time in 16-bit lanes, in AVX2 vectors when the
-// processor has them (picked once, as the program loads): this loop is the
-// whole of a dimming, and its arithmetic stays within 16 bits.
-typedef uint8_t Bytes32 __attribute__((vector_size(32)));
-typedef uint16_t Lanes32 __attribute__((vector_size(64)));
+// Sixty-four bytes at a time as 16-bit lanes of two bytes each, the low and
+// the high byte scaled apart: nothing crosses a lane, so no widening, packing
+// or shuffle. The vectors are AVX-512 or AVX2 when the processor has them
+// (picked once, as the program loads): this loop is the whole of a dimming.
+typedef uint16_t BytePairs __attribute__((vector_size(64)));
 
 // The sanitizers' runtimes start after the loader has run a clone's
 // resolver, which their instrumentation of it then faults in: their builds
-// keep the one default version.
+// keep the one default version. The compilers name the AVX-512 clone apart.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define VELMORA_AVX2_CLONES
+#define VELMORA_VECTOR_CLONES
+#elif defined(__clang__)
+#define VELMORA_VECTOR_CLONES __attribute__((target_clones("avx512bw", "avx2", "default")))
 #else
-#define VELMORA_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#define VELMORA_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 
-VELMORA_AVX2_CLONES void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k, uint16_t round, int shift) {
-    const Lanes32 factor = k - Lanes32{}, half = round - Lanes32{};
+// Each scaled byte, (b x k + round) >> shift, stays below 256: the high
+// byte's result shifted up lands in its own half of the lane.
+VELMORA_VECTOR_CLONES void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k, uint16_t round, int shift) {
+    const BytePairs factor = k - BytePairs{}, half = round - BytePairs{}, low = 0xFF - BytePairs{};
     size_t i = 0;
-    for (; i + sizeof(Bytes32) <= count; i += sizeof(Bytes32)) {
-        Bytes32 bytes;
-        std::memcpy(&bytes, p + i, sizeof bytes);
-        const Lanes32 scaled = (__builtin_convertvector(bytes, Lanes32) * factor + half) >> shift;
-        bytes = __builtin_convertvector(scaled, Bytes32);
-        std::memcpy(p + i, &bytes, sizeof bytes);
+    for (; i + sizeof(BytePairs) <= count; i += sizeof(BytePairs)) {
+        BytePairs pairs;
+        std::memcpy(&pairs, p + i, sizeof pairs);
+        const BytePairs lows = ((pairs & low) * factor + half) >> shift;
+        const BytePairs highs = (((pairs >> 8) * factor + half) >> shift) << 8;
+        pairs = lows | highs;
+        std::memcpy(p + i, &pairs, sizeof pairs);
     }
     for (; i < count; ++i) p[i] = (BYTE)((uint16_t)(p[i] * k + round) >> shift);
 }

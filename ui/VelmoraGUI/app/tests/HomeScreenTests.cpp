@@ -289,6 +289,41 @@ TEST_F(HomeScreenTest, TheLockPressedTwiceWithinItsDebounceLocksOnceAndLockedBut
     EXPECT_FALSE(_systemSettings.ScreenIsLocked());
 }
 
+// Locking changes no pixel but by its darkening: each one the cover shows is
+// the one shown before, every byte scaled by 0.4, on both screens (the small
+// screen's last rows end inside a band of the darkening).
+class HomeLockDarkening : public HomeScreenTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    HomeLockDarkening() : HomeScreenTest(GetParam().first, GetParam().second) {}
+};
+
+TEST_P(HomeLockDarkening, EachPixelTheCoverShowsIsThePagesScaledByTheLocksFactor) {
+    Home();
+    Pump();
+    std::vector<COLORREF> before;
+    for (int y = 0; y < ScreenHeight(); ++y)
+        for (int x = 0; x < ScreenWidth(); ++x) before.push_back(Pixel(x, y));
+    TapButton(kHomeLock);
+    Pump();
+    const RECT lock = Home().Button(kHomeLock).GetRect();
+    auto dim = [](int byte) { return (int)(byte * 0.4 + 0.5); };
+    size_t wrong = 0, shown = 0;
+    for (int y = 0; y < ScreenHeight(); ++y)
+        for (int x = 0; x < ScreenWidth(); ++x) {
+            if (PtInRect(&lock, POINT{x, y})) continue;
+            const COLORREF was = before[(size_t)y * ScreenWidth() + x];
+            ++shown;
+            wrong += Pixel(x, y) != RGB(dim(GetRValue(was)), dim(GetGValue(was)), dim(GetBValue(was)));
+        }
+    EXPECT_EQ(wrong, 0u) << "of " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HomeLockDarkening,
+                         ::testing::Values(std::make_pair(1368, 768), std::make_pair(1024, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 TEST_F(HomeScreenTest, TheAttractModePlaysTheDemosInTurnAndATouchOrAKeyStopsIt) {
     PutDemoFiles("Nand/Demo", {"a.mp4", "b.MOV", "notes.txt"});
     PutDemoFiles("Nand/Demo/more", {"c.mp4"});
