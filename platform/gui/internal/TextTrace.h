@@ -13,7 +13,11 @@
 // screen stays as a hidden record (nothing of it shown): drawn where its
 // window's children or siblings above lie, or painted over by another
 // window afterwards. A hidden record goes when its window paints all of
-// itself again, draws the same text in the same place, or is destroyed.
+// itself again or paints over the place of the text (before its clip: a
+// fill or an opaque copy), draws the same text in the same place, or is
+// destroyed; a record that shows only under windows come over it since
+// goes when its window paints all of itself again. Only a paint's own
+// update area hides a text: one drawn outside it is clipped away.
 #pragma once
 
 #include "gui/internal/Surface.h"
@@ -96,9 +100,14 @@ void TracePaintedLocked(const Surface& screen, const Region& area, HWND window);
 // ~Surface: with the trace on or off.
 void TraceSurfaceGone(const Surface* surface);
 
+// The id the next text record gets (a paint DC's _traceFrom).
+uint64_t TraceNextIdLocked();
+
 // ---- hooks of the window system (KernelMutex and GdiMutex held, trace on) ----
-// The window paints all of what of it shows: its hidden records go.
-void TraceWholePaintLocked(HWND window);
+// The window paints all of what of it shows (`visible`, device
+// coordinates): its hidden records go, and those that show only outside
+// `visible` (under windows come over them since).
+void TraceWholePaintLocked(HWND window, const Region& visible);
 // The window is destroyed: its hidden records go.
 void TraceWindowGoneLocked(HWND window);
 

@@ -165,6 +165,18 @@ void CoverUnkeyedLocked(std::vector<TracedText>& records, const Region& painted,
     });
 }
 
+// A window's paint over `unclipped` (device coordinates, before its clip)
+// replaces what it drew there before: its hidden records inside go, whole
+// as they were under its children; a text it draws there again comes back.
+void DropHiddenUnderLocked(std::vector<TracedText>& records, HWND painter, const RECT& unclipped) {
+    if (!painter) return;
+    std::erase_if(records, [&](const TracedText& t) {
+        const RECT reach = TextReach(t);
+        return t.shown.IsEmpty() && t.window == painter && reach.left >= unclipped.left && reach.top >= unclipped.top &&
+               reach.right <= unclipped.right && reach.bottom <= unclipped.bottom;
+    });
+}
+
 // Adds a hidden record, in place of one of the same window, text and place.
 void AddHiddenLocked(std::vector<TracedText>& records, TracedText t) {
     std::erase_if(records, [&](const TracedText& o) {
@@ -276,7 +288,9 @@ void TraceCoverLocked(GdiDc& dc, const RECT& deviceRect) {
     std::lock_guard<std::mutex> lock(TraceMutex());
     if (OnScreenLocked(dc)) MarkLocked(PaintMapOf(*dc.Target()), painted, PainterOf(dc), [](int, int) { return true; });
     auto it = Records().find(dc.Target());
-    if (it != Records().end()) CoverLocked(it->second, painted, PainterOf(dc));
+    if (it == Records().end()) return;
+    DropHiddenUnderLocked(it->second, PainterOf(dc), deviceRect);
+    CoverLocked(it->second, painted, PainterOf(dc));
 }
 
 void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int srcX, int srcY, bool keyed, Bgrx key) {
@@ -293,11 +307,12 @@ void TraceCopyLocked(GdiDc& dst, const RECT& dstRect, const Surface* src, int sr
             Region shown = Carried(t.shown, dx, dy, painted);
             if (!shown.IsEmpty()) {
                 carried.push_back(MovedCopy(t, dx, dy, std::move(shown)));
-            } else if (!Carried(t.shown, dx, dy, covered).IsEmpty()) {
+            } else if (t.id >= dst._traceFrom && !Carried(t.shown, dx, dy, covered).IsEmpty()) {
                 hidden.push_back(MovedCopy(t, dx, dy, Region()));
             }
         }
     std::vector<TracedText>& target = Records()[dst.Target()];
+    if (!keyed) DropHiddenUnderLocked(target, PainterOf(dst), dstRect);
     if (!keyed) CoverLocked(target, painted, PainterOf(dst));
     else CoverUnkeyedLocked(target, painted, PainterOf(dst), *src, dx, dy, key);
     for (TracedText& t : carried) {
@@ -339,12 +354,28 @@ void TraceSurfaceGone(const Surface* surface) {
     if (Painters().screen == surface) Painters() = PaintMap();
 }
 
-void TraceWholePaintLocked(HWND window) {
+uint64_t TraceNextIdLocked() {
+    std::lock_guard<std::mutex> lock(TraceMutex());
+    return g_nextId;
+}
+
+void TraceWholePaintLocked(HWND window, const Region& visible) {
+    std::lock_guard<std::mutex> lock(TraceMutex());
+    // What shows of an older text only under other windows now (shown
+    // before they came) goes too: they paint over it, and the window's
+    // paint no longer draws it where they lie.
+    auto showsInWindow = [&](const TracedText& t) {
+        return std::any_of(t.shown.Rects().begin(), t.shown.Rects().end(),
+                           [&](const RECT& r) { return Meets(visible, r); });
+    };
+    for (auto& [surface, records] : Records())
+        std::erase_if(records, [&](const TracedText& t) { return t.window == window && !showsInWindow(t); });
+}
+
+void TraceWindowGoneLocked(HWND window) {
     std::lock_guard<std::mutex> lock(TraceMutex());
     for (auto& [surface, records] : Records())
         std::erase_if(records, [&](const TracedText& t) { return t.shown.IsEmpty() && t.window == window; });
 }
-
-void TraceWindowGoneLocked(HWND window) { TraceWholePaintLocked(window); }
 
 }  // namespace plat

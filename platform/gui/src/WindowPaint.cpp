@@ -118,10 +118,13 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     POINT origin = OriginLocked(n);
     Region clip = invalid;
     clip.Offset(origin.x, origin.y);
+    const Region update = clip;
     const RECT screen = ScreenBoundsLocked();
     const Region visible = VisibleRegionLocked(n, screen);
     clip = IntersectRegions(clip, visible);
-    const Region covered = TextTraceOn() ? CoveredRegionLocked(n, visible, screen) : Region();
+    // Only what is covered of the area the paint is for: a text drawn
+    // outside it is clipped away, not hidden under a window.
+    const Region covered = TextTraceOn() ? IntersectRegions(CoveredRegionLocked(n, visible, screen), update) : Region();
 
     HDC hdc;
     {
@@ -131,7 +134,8 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         dc->_window = hwnd;
         if (TextTraceOn()) {
             dc->_covered = covered;
-            if ((!t_pass || !t_pass->probe) && SameRegion(clip, visible)) TraceWholePaintLocked(hwnd);
+            dc->_traceFrom = TraceNextIdLocked();
+            if ((!t_pass || !t_pass->probe) && SameRegion(clip, visible)) TraceWholePaintLocked(hwnd, visible);
         }
         if (t_pass) {
             dc->_key = &t_pass->key;

@@ -250,8 +250,9 @@ void RefreshDcsLocked() {
             std::shared_ptr<GdiDc> dc = DcLocked(d.hdc);
             if (!dc || dc->_dcKind != DcKind::Window) return true;  // released meanwhile
             Region clip = p.vis;
+            Region paint;
             if (d.paint) {
-                Region paint = d.paintRegion;
+                paint = d.paintRegion;
                 paint.Offset(p.origin.x, p.origin.y);
                 clip = IntersectRegions(p.vis, paint);
             }
@@ -262,7 +263,11 @@ void RefreshDcsLocked() {
             dc->_origin = p.origin;
             dc->_hasClip = true;
             dc->_clip = std::move(clip);
-            if (TextTraceOn()) dc->_covered = CoveredRegionLocked(p.n, p.vis, screen);
+            if (TextTraceOn()) {
+                // A paint's: only what is covered of the area it is for (BeginPaint).
+                dc->_covered = CoveredRegionLocked(p.n, p.vis, screen);
+                if (d.paint) dc->_covered = IntersectRegions(dc->_covered, paint);
+            }
             return false;
         });
         if (p.n->dcs.empty()) t.withDcs.erase(p.n);

@@ -255,6 +255,12 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
              text(dc, L"Go", RECT{20, 20, 100, 60}, line | DT_CENTER | DT_VCENTER);
          },
          nullptr},
+        {"a bar's two parts side by side",
+         [&](HDC dc) {
+             fill(dc, RECT{20, 20, 60, 40}, RGB(40, 50, 70));
+             fill(dc, RECT{60, 20, 160, 40}, RGB(10, 10, 20));
+         },
+         nullptr},
         {"two texts over each other",
          [&](HDC dc) {
              text(dc, L"Classic Programs", RECT{10, 10, 10, 10}, line);

@@ -1,8 +1,10 @@
 // Texts in their boxes and clear of controls, siblings apart and painted, from a layout scene.
 #include "LayoutCheck.h"
 
+#include "LookCheck.h"
 #include "core/Codec.h"
 #include "gui/GdiText.h"
+#include "gui/internal/Compose.h"
 #include "gui/internal/TextTrace.h"
 #include "gui/internal/VideoOverlay.h"
 
@@ -160,16 +162,44 @@ bool Meets(const plat::Region& region, const RECT& rect) {
 // less a border of kBoxBorder pixels. Nothing is drawn in it: no text, no
 // picture, no line. Areas smaller than kMinBox (a chart's cell, a marker)
 // or larger than a twelfth of the screen (a page's ground, a video pane)
-// are no boxes; nor is the video colour key.
+// are no boxes; nor are long thin areas (a track, a rule), the video colour
+// key, bright areas (a gauge's bar), the bands of a striped area, the cells
+// of a grid or a chart, and (the judge leaves them out) the gaps between
+// windows and the insides of letters.
 constexpr int kBoxShade = 2;
 constexpr int kBoxBorder = 3;
-constexpr SIZE kMinBox{20, 14};
+constexpr SIZE kMinBox{20, 16};
+// A long thin area is a rule, a track or a bar: no box.
+constexpr int kBoxLongest = 10;
 constexpr int kBoxFillPercent = 85;
-// Cells of a grid: edges this close in line, at most kGridGap apart.
-constexpr LONG kGridSlack = 2, kGridGap = 3;
+// Cells of a grid: at most kGridGap apart, their sizes within kGridSlack.
+constexpr int kGridGap = 3;
+constexpr LONG kGridSlack = 2;
+// Boxes are dark wells and panels: the brightest channel at most this
+// (a gauge's or a chart's bar is bright, and is no box).
+constexpr int kBoxDarkest = 0x70;
+// A striped area's bands: past a line of at most kStripeLine pixels, within kStripeShade.
+constexpr int kStripeLine = 2, kStripeShade = 6;
 // A box this close to an edge of its window or of a child window is a gap
 // between windows, not a box drawn.
 constexpr LONG kWindowEdgeGap = 2;
+
+// An area that goes on past a thin line on two opposite sides (the same
+// colour a line's width beyond its top and bottom, or its left and right)
+// is a band of a striped area, not a box.
+bool Striped(const plat::PngImage& picture, const RECT& r, plat::Bgrx colour) {
+    auto like = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+        return Contrast(picture.pixels[(size_t)y * picture.width + x], colour) <= kStripeShade;
+    };
+    auto beyond = [&](int x, int y, int dx, int dy) {
+        return like(x + dx * kStripeLine, y + dy * kStripeLine) ||
+               like(x + dx * (kStripeLine + 1), y + dy * (kStripeLine + 1));
+    };
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    return (beyond(cx, r.top - 1, 0, -1) && beyond(cx, r.bottom, 0, 1)) ||
+           (beyond(r.left - 1, cy, -1, 0) && beyond(r.right, cy, 1, 0));
+}
 
 struct EmptyBox {
     RECT bounds;
@@ -178,23 +208,63 @@ struct EmptyBox {
 
 bool SameShade(plat::Bgrx a, plat::Bgrx b) { return Contrast(a, b) <= kBoxShade; }
 
+struct ShadeArea {
+    RECT bounds;
+    long pixels = 0;
+    bool edge = false;
+    plat::Bgrx seed = 0;
+};
+
+bool SameSize(const RECT& a, const RECT& b) {
+    return std::abs((a.right - a.left) - (b.right - b.left)) <= kGridSlack &&
+           std::abs((a.bottom - a.top) - (b.bottom - b.top)) <= kGridSlack;
+}
+
+bool Encloses(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// Whether area `id` is a piece of something larger rather than a box: a
+// cell of a grid (an area of its size a line's width away, beside it: the
+// month's cells, a gauge's track between its lines), or a part of a drawing
+// that another large area touches from beside (a bar's filled and empty
+// parts, the gap between two bars).
+bool PartOfSomething(const std::vector<int>& label, const std::vector<ShadeArea>& areas, int id, int width,
+                     int height) {
+    const RECT& r = areas[(size_t)id].bounds;
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= width || y >= height ? -1 : label[(size_t)y * width + x];
+    };
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int d = 1; d <= kGridGap + 1; ++d)
+        for (const int other :
+             {at(cx, r.top - d), at(cx, r.bottom - 1 + d), at(r.left - d, cy), at(r.right - 1 + d, cy)})
+            if (other >= 0 && other != id && SameSize(areas[(size_t)other].bounds, r)) return true;
+    const long large = areas[(size_t)id].pixels / 4;
+    auto beside = [&](int x, int y) {
+        const int other = at(x, y);
+        return other >= 0 && other != id && areas[(size_t)other].pixels >= large &&
+               !Encloses(areas[(size_t)other].bounds, r);
+    };
+    for (int x = r.left; x < r.right; ++x)
+        if (beside(x, r.top - 1) || beside(x, r.bottom)) return true;
+    for (int y = r.top; y < r.bottom; ++y)
+        if (beside(r.left - 1, y) || beside(r.right, y)) return true;
+    return false;
+}
+
 std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
     const int width = picture.width, height = picture.height;
     std::vector<EmptyBox> boxes;
     if (width <= 0 || height <= 0) return boxes;
-    struct Area {
-        RECT bounds;
-        long pixels = 0;
-        bool edge = false;
-        plat::Bgrx seed = 0;
-    };
     std::vector<int> label((size_t)width * height, -1);
-    std::vector<Area> areas;
+    std::vector<ShadeArea> areas;
     std::vector<int> stack;
     for (int start = 0; start < width * height; ++start) {
         if (label[(size_t)start] >= 0) continue;
         const int id = (int)areas.size();
-        Area area;
+        ShadeArea area;
         area.bounds = RECT{start % width, start / width, start % width + 1, start / width + 1};
         area.seed = picture.pixels[(size_t)start];
         label[(size_t)start] = id;
@@ -222,29 +292,31 @@ std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
     const long largest = (long)width * height / 12;
     const plat::Bgrx videoKey = plat::ColorToBgrx(plat::kVideoColorKey);
     for (size_t id = 0; id < areas.size(); ++id) {
-        const Area& a = areas[id];
+        const ShadeArea& a = areas[id];
         const int w = a.bounds.right - a.bounds.left, h = a.bounds.bottom - a.bounds.top;
-        if (a.edge || w < kMinBox.cx || h < kMinBox.cy || (long)w * h > largest ||
-            a.pixels * 100 < (long)w * h * kBoxFillPercent || (a.seed & 0xFFFFFFu) == videoKey)
+        if (a.edge || w < kMinBox.cx || h < kMinBox.cy || (long)w * h > largest || w > h * kBoxLongest ||
+            h > w * kBoxLongest || a.pixels * 100 < (long)w * h * kBoxFillPercent || (a.seed & 0xFFFFFFu) == videoKey ||
+            Contrast(a.seed & 0xFFFFFFu, 0) > kBoxDarkest || Striped(picture, a.bounds, a.seed))
             continue;
         bool holds = false;
         for (int y = a.bounds.top + kBoxBorder; y < a.bounds.bottom - kBoxBorder && !holds; ++y)
             for (int x = a.bounds.left + kBoxBorder; x < a.bounds.right - kBoxBorder && !holds; ++x)
                 holds = label[(size_t)y * width + x] != (int)id;
-        if (!holds) boxes.push_back(EmptyBox{a.bounds, a.seed});
+        if (!holds && !PartOfSomething(label, areas, (int)id, width, height))
+            boxes.push_back(EmptyBox{a.bounds, a.seed});
     }
-    // A cell of a grid (a gauge's track between its lines, a chart's
-    // squares) lines up with a neighbour a line's width away: no box.
-    auto lined = [](LONG a0, LONG a1, LONG b0, LONG b1) {
-        return std::abs(a0 - b0) <= kGridSlack && std::abs(a1 - b1) <= kGridSlack;
-    };
+    // A cell of a grid or a chart (a gauge's track between its lines, the
+    // bars and the gaps between them) has a neighbour of its kind a line's
+    // width away: no box.
+    auto meets = [](LONG a0, LONG a1, LONG b0, LONG b1) { return a0 < b1 && b0 < a1; };
     auto near = [](LONG end, LONG start) { return start - end >= 0 && start - end <= kGridGap; };
     std::vector<EmptyBox> alone;
     for (const EmptyBox& b : boxes)
         if (std::none_of(boxes.begin(), boxes.end(), [&](const EmptyBox& o) {
                 const RECT &r = b.bounds, &q = o.bounds;
-                return (lined(r.left, r.right, q.left, q.right) && (near(r.bottom, q.top) || near(q.bottom, r.top))) ||
-                       (lined(r.top, r.bottom, q.top, q.bottom) && (near(r.right, q.left) || near(q.right, r.left)));
+                return &o != &b &&
+                       ((meets(r.left, r.right, q.left, q.right) && (near(r.bottom, q.top) || near(q.bottom, r.top))) ||
+                        (meets(r.top, r.bottom, q.top, q.bottom) && (near(r.right, q.left) || near(q.right, r.left))));
             }))
             alone.push_back(b);
     return alone;
@@ -665,7 +737,13 @@ private:
         for (const EmptyBox& box : EmptyBoxesIn(_picture)) {
             const HWND w =
                 WindowAt(POINT{(box.bounds.left + box.bounds.right) / 2, (box.bounds.top + box.bounds.bottom) / 2});
-            if (AtWindowEdge(box.bounds, w)) continue;
+            // The inside of a letter (the counter of an "0") is no box.
+            const std::vector<TracedText> texts = ShownTexts();
+            RECT common;
+            if (AtWindowEdge(box.bounds, w) || std::any_of(texts.begin(), texts.end(), [&](const TracedText& t) {
+                    return Intersect(t.extent, box.bounds, &common);
+                }))
+                continue;
             char colour[16];
             std::snprintf(colour, sizeof colour, "#%06X", (unsigned)(box.colour & 0xFFFFFFu));
             findings.push_back({"empty box in " + Named(w), "empty box",
@@ -813,7 +891,17 @@ std::vector<std::string> LayoutFindings() { return Texts(FindingsNow()); }
 
 ::testing::AssertionResult ScreenLayoutHolds(const std::string& reference, const std::string& openList) {
     const std::string scene = std::filesystem::path(reference).stem().string();
-    return Holds(FindingsNow(), scene, openList);
+    ::testing::AssertionResult holds = Holds(FindingsNow(), scene, openList);
+    if (!holds || !Env("VELMORA_LAYOUT_PICTURES").empty()) {
+        // The screen the findings are about, for whoever reads them (a case
+        // without a reference picture has no other).
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(LookOutputFolder(), ec);
+        const std::string path = (fs::path(LookOutputFolder()) / (scene + ".layout.png")).string();
+        if (plat::WritePng(path, plat::ComposeScreen()) && !holds) holds << "\n  the screen: " << path;
+    }
+    return holds;
 }
 
 ::testing::AssertionResult SceneLayoutHolds(const LayoutScene& scene, const plat::PngImage& picture,

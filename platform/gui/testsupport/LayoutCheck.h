@@ -58,7 +58,9 @@ std::vector<std::string> LayoutFindings(const plat::LayoutScene& scene, const pl
 // file as "<scene>: <finding>". With VELMORA_LAYOUT_OPEN_WRITE set, the
 // check passes and appends the scene's findings to that file as lines of the
 // list (reasons kept from the list, else what the finding is): the list made
-// again from the current findings (scripts/layout-open-list).
+// again from the current findings (scripts/layout-open-list). A failing
+// check writes the screen to the look output folder as
+// <scene>.layout.png (every check does with VELMORA_LAYOUT_PICTURES set).
 ::testing::AssertionResult ScreenLayoutHolds(const std::string& reference);
 // The same against another list file.
 ::testing::AssertionResult ScreenLayoutHolds(const std::string& reference, const std::string& openList);
