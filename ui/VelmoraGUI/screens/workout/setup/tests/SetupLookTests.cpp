@@ -13,8 +13,13 @@ protected:
 
 TEST_P(SetupLook, LooksLikeItsReference) { Check(); }
 
-INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SetupLook,
-                         controlstest::SceneCases(SetupScenes(), controlstest::ScreensAndLanguages()),
+// The first course keeps no reference: its layout is checked.
+const std::vector<controlstest::LookCase>& LooksOf(const GalleryScene& scene) {
+    return controlstest::IsSceneNamed(scene, {"setup-course-first"}) ? controlstest::ScreensLayoutOnly()
+                                                                     : controlstest::ScreensAndLanguages();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, SetupLook, controlstest::SceneCases(SetupScenes(), &LooksOf),
                          controlstest::SceneCaseName);
 
 }  // namespace
