@@ -175,6 +175,25 @@ TEST_F(LayoutCheck, FindsATextUnderAChildWindowOfItsWindow) {
         DestroyWindow(labelWnd);
         Pump();
     }
+    // A text the window no longer draws: a child comes over all of it and
+    // the window paints all of itself again without it, before the child
+    // paints. Nothing of it is left to find (a countdown's digit before the
+    // page's controls came).
+    {
+        TextChild gone;
+        gone.text = L"3";
+        gone.box = RECT{0, 0, 150, 40};
+        gone.format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+        const HWND goneWnd = gone.Create(_page, RECT{10, 10, 260, 50});
+        Pump();
+        guitest::TestWindow control(RGB(0, 0, 200));
+        control.Create(goneWnd, RECT{0, 0, 150, 40}, WS_VISIBLE | WS_CHILD);
+        gone.text.clear();
+        InvalidateRect(goneWnd, nullptr, FALSE);
+        EXPECT_EQ(Findings(), "");
+        DestroyWindow(goneWnd);
+        Pump();
+    }
     // The same label with a control beside it: nothing to find.
     TextChild label;
     label.text = L"Target Heart Rate";

@@ -176,8 +176,8 @@ constexpr int kBoxFillPercent = 85;
 constexpr int kGridGap = 3;
 constexpr LONG kGridSlack = 2;
 // Boxes are dark wells and panels: the brightest channel at most this
-// (a gauge's or a chart's bar is bright, and is no box).
-constexpr int kBoxDarkest = 0x70;
+// (a gauge's, a chart's or a full level's bar is brighter, and is no box).
+constexpr int kBoxDarkest = 0x60;
 // A striped area's bands: past a line of at most kStripeLine pixels, within kStripeShade.
 constexpr int kStripeLine = 2, kStripeShade = 6;
 // A box this close to an edge of its window or of a child window is a gap
