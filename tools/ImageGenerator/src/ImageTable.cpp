@@ -418,9 +418,9 @@ V Build() {
             L(Icon::None, Tone::Neutral, N, zone), kChosen, "heart-rate zone strip");
     One(v, 651, {853, 100}, {533, 80}, Kind::Shaped, kOnPage, PaintPlainPanel,
         L(Icon::None, Tone::Neutral, N, kCourseItem), kGiven, "course list item");
-    Pair(v, 141, 138, {52, 52}, {42, 44}, kOnWell, kRounded, Icon::ChevronLeft, Tone::Neutral, kChosen,
+    Pair(v, 141, 138, {52, 52}, {42, 44}, kOnPanel, kRounded, Icon::ChevronLeft, Tone::Neutral, kChosen,
          "course item previous");
-    Pair(v, 139, 140, {52, 52}, {42, 44}, kOnWell, kRounded, Icon::ChevronRight, Tone::Neutral, kChosen,
+    Pair(v, 139, 140, {52, 52}, {42, 44}, kOnPanel, kRounded, Icon::ChevronRight, Tone::Neutral, kChosen,
          "course item next");
     // The toggle's normal picture is an empty box; pressed (selected) carries the check.
     v.push_back({690,
