@@ -295,8 +295,7 @@ LRESULT CWifiPanel::OnListUpdated(WPARAM, LPARAM) {
 
 void CWifiPanel::OnTimer(UINT_PTR id) {
     if (id == TIMER_WIFI_PANEL) {
-        if (IsJoiningState(g_wifiState))
-            SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
+        if (IsJoiningState(g_wifiState)) SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
         Invalidate();
     }
     Default();

@@ -349,7 +349,9 @@ bool CWorkoutScreen::OpenAdjustment(int program, bool current) {
         else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
         break;
     }
-    case ProgramAdjustment::HeartRateQuestion: _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo); break;
+    case ProgramAdjustment::HeartRateQuestion:
+        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo);
+        break;
     case ProgramAdjustment::WattsQuestion: _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo); break;
     case ProgramAdjustment::FitnessTestQuestion:
         _questionPopup.Open(IsTreadmill() ? kFitnessTitleTreadmill : kWattsTitle, kNoSwitchText, QuestionMode::kYesNo);
