@@ -296,8 +296,17 @@ TEST(ProgramSession, ATreadmillsCustom1StageSetTo6MphIsStoredRunAndShownAgain) {
     s.Snapshot("result");
     ASSERT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
     ASSERT_TRUE(s.WaitForLook("home-again", "home"));
-    ASSERT_TRUE(s.TapAll({kClassicPrograms, kCustom1, kStage2}));
-    EXPECT_TRUE(s.WaitForLook("custom-1-again", "custom-1-stage-2-reopened"));
+    ASSERT_TRUE(s.TapAll({kClassicPrograms, kCustom1}));
+    // Stage 2's tap counts once the page shows, which a loaded machine opens
+    // late (on the page before, the point is bare background): tapped again
+    // until the page shows stage 2.
+    EXPECT_TRUE(s.WaitFor(
+        "Custom 1's stage 2 shown again",
+        [&] {
+            return s.Tap(kStage2.x, kStage2.y) &&
+                   (bool)s.WaitForLook("custom-1-again", "custom-1-stage-2-reopened", 3s);
+        },
+        40s));
     EXPECT_EQ(CustomOneStage2Speed(s), 6.0);
     EXPECT_TRUE(s.device().ConsoleUp());
 }

@@ -91,10 +91,20 @@ protected:
         plat::PngImage snapshot, shown;
         bool same = false;
         const auto end = std::chrono::steady_clock::now() + 10s;
+        auto matches = [&](const plat::PngImage& taken) {
+            return taken.width == s.Width() && testsupport::LookMatches(shown, taken);
+        };
         while (!same && std::chrono::steady_clock::now() < end) {
+            // A snapshot on either side of the capture: a page whose clock
+            // ticks between them shows one of the two (a slow snapshot, as
+            // under a sanitizer, would otherwise straddle a tick each time).
             snapshot = Headless(s);
             if (!testsupport::CaptureRoot(_x.Display(), &shown)) shown = plat::PngImage();
-            same = snapshot.width == s.Width() && testsupport::LookMatches(shown, snapshot);
+            same = matches(snapshot);
+            if (!same) {
+                snapshot = Headless(s);
+                same = matches(snapshot);
+            }
             if (!same) std::this_thread::sleep_for(100ms);
         }
         const std::string folder = s.ArtifactsFolder() + "/xwd";

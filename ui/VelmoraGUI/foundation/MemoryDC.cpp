@@ -153,8 +153,16 @@ namespace {
 typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 typedef uint16_t Lanes32 __attribute__((vector_size(64)));
 
-__attribute__((target_clones("avx2", "default"))) void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k,
-                                                                       uint16_t round, int shift) {
+// The sanitizers' runtimes start after the loader has run a clone's
+// resolver, which their instrumentation of it then faults in: their builds
+// keep the one default version.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define VELMORA_AVX2_CLONES
+#else
+#define VELMORA_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+VELMORA_AVX2_CLONES void ScaleBytesFixed(BYTE* p, size_t count, uint16_t k, uint16_t round, int shift) {
     const Lanes32 factor = k - Lanes32{}, half = round - Lanes32{};
     size_t i = 0;
     for (; i + sizeof(Bytes32) <= count; i += sizeof(Bytes32)) {

@@ -375,9 +375,9 @@ LRESULT CFirstBootSetupScreen::OnClockSynced(WPARAM, LPARAM) {
 
 void CFirstBootSetupScreen::OnTimer(UINT_PTR id) {
     CMenuScreen::OnTimer(id);
-    // While the client waits for an address, the Wi-Fi step's row of the
+    // While the client joins (reconnects or waits for an address), the Wi-Fi step's row of the
     // network being joined steps through its animation.
-    if (id == TIMER_REFRESH && _step == FIRST_BOOT_WIFI && g_wifiState == KVTWifiInterface::WIFI_WAIT_FOR_IP) {
+    if (id == TIMER_REFRESH && _step == FIRST_BOOT_WIFI && IsJoiningState(g_wifiState)) {
         SetWifiJoinFrame(g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1);
         Invalidate();
     }

@@ -333,8 +333,7 @@ void CWifiPanel::PaintRow(HDC dc, int row) {
 
     const WifiPanelMetrics& m = g_layoutMetrics->menu.wifiPanel;
     // An empty name is never the one being joined, whatever the chosen one.
-    const bool joining = g_wifiState == KVTWifiInterface::WIFI_WAIT_FOR_IP && !network.SSID.empty() &&
-                         network.SSID == g_wifiChosenNetwork;
+    const bool joining = IsJoiningState(g_wifiState) && !network.SSID.empty() && network.SSID == g_wifiChosenNetwork;
     const int step = g_wifiAnimStep < 1 || g_wifiAnimStep > 4 ? 1 : g_wifiAnimStep;
     CImage* icon = joining ? _joiningFrames[(size_t)step] : _rowSignal[(size_t)row];
     const POINT at = m.rowIcons[(size_t)row];
