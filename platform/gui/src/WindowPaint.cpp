@@ -102,6 +102,18 @@ extern "C" BOOL UpdateWindow(HWND hwnd) {
     }
 }
 
+namespace {
+
+// Whether `part` (a part of `whole`) covers all of it: the two may list the
+// same area in different rectangles.
+bool CoversAll(const Region& part, const Region& whole) {
+    Region rest = whole;
+    for (const RECT& r : part.Rects()) rest.Subtract(r);
+    return rest.IsEmpty();
+}
+
+}  // namespace
+
 extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     if (!paint) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -135,7 +147,7 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         if (TextTraceOn()) {
             dc->_covered = covered;
             dc->_traceFrom = TraceNextIdLocked();
-            if ((!t_pass || !t_pass->probe) && SameRegion(clip, visible)) TraceWholePaintLocked(hwnd, visible);
+            if ((!t_pass || !t_pass->probe) && CoversAll(clip, visible)) TraceWholePaintLocked(hwnd, visible);
         }
         if (t_pass) {
             dc->_key = &t_pass->key;
