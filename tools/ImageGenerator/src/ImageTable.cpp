@@ -16,7 +16,7 @@ constexpr Rgb kOnTopBar = Hex(0x0D141F);     // the workout page's top band
 constexpr Rgb kOnBottom = Hex(0x0B111B);     // bottom bands
 constexpr Rgb kOnHomeTop = Hex(0x0E1724);    // top of the home page
 constexpr Rgb kOnGlow = Hex(0x12323C);       // the home page's light behind quick start
-constexpr Rgb kOnPanel = Hex(0x1E2A3E);      // raised panels and popup boxes
+using pal::kOnPanel;                         // raised panels and popup boxes
 constexpr Rgb kOnDim = Hex(0x06090E);        // the dimmed screen behind a box
 constexpr Rgb kOnWell = Hex(0x0C121C);       // recessed wells
 constexpr Rgb kOnKeyBed = Hex(0x141C2A);     // the key beds of keyboard and keypads
