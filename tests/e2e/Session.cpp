@@ -1,10 +1,13 @@
 #include "Session.h"
 
+#include "LayoutCheck.h"
 #include "LookCheck.h"
+#include "gui/internal/LayoutScene.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -61,7 +64,7 @@ SessionOptions SetUpConsole(const std::string& machine) {
 }
 
 Session::Session(const std::string& name, const SessionOptions& options)
-    : _options(options), _device(true, Console::Real) {
+    : _name(name), _options(options), _device(true, Console::Real) {
     if (options.machine != "treadmill" && options.machine != "0") {
         _width = 1024;
         _height = 600;
@@ -86,7 +89,8 @@ Session::~Session() {
 }
 
 ::testing::AssertionResult Session::Boot(std::chrono::milliseconds limit) {
-    std::vector<std::string> environment = {"VELMORA_SCREEN=" + ScreenName()};
+    // Every snapshot writes its layout scene beside the picture.
+    std::vector<std::string> environment = {"VELMORA_SCREEN=" + ScreenName(), "VELMORA_LAYOUT_TRACE=1"};
     environment.insert(environment.end(), _options.environment.begin(), _options.environment.end());
     _device.StartRunning(environment);
     return WaitFor(
@@ -123,8 +127,25 @@ plat::PngImage Session::PictureIn(const std::string& folder, const std::string& 
     return picture;
 }
 
+void Session::CheckLayout(const std::string& folder, const std::string& step, const std::string& program,
+                          const plat::PngImage& picture) {
+    const std::string path = folder + "/" + program + ".layout";
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    plat::LayoutScene scene;
+    if (!in || !plat::ReadLayoutScene(text.str(), &scene)) {
+        ADD_FAILURE() << step << ": no layout scene " << path << " beside the picture";
+        return;
+    }
+    EXPECT_TRUE(testsupport::SceneLayoutHolds(scene, picture, "e2e-" + _name + "-" + step));
+}
+
 plat::PngImage Session::Snapshot(const std::string& step, const std::string& program) {
-    return PictureIn(StepFolder(step), program);
+    const std::string folder = StepFolder(step);
+    plat::PngImage picture = PictureIn(folder, program);
+    if (picture.width > 0) CheckLayout(folder, step, program, picture);
+    return picture;
 }
 
 plat::PngImage Session::Picture() {
@@ -199,6 +220,8 @@ double Session::Status(const std::string& key) { return StatusNumber(Sim("status
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));
     }
     if (!taken) return ::testing::AssertionFailure() << step << ": no picture of " << program << "\n" << _device.Log();
+    plat::PngImage whole;  // the layout is judged on the whole screen, whatever part the look compares
+    if (plat::ReadPng(picturePath, &whole)) CheckLayout(folder, step, program, whole);
     // Writing only the missing or the changed references, the others are
     // checked without being written.
     const std::string mode = UpdateMode();

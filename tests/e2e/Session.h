@@ -90,7 +90,10 @@ public:
 
     // Every display's screen now, kept as the next step's artifacts; the
     // picture of `program`'s display, by default the console's ("renova" is
-    // the update manager's; empty when it could not be taken).
+    // the update manager's; empty when it could not be taken). The layout
+    // check judges the program's windows as they stood at that moment (the
+    // scene written beside the picture), as scene e2e-<session>-<step> of
+    // tests/layout-open.txt; a finding fails the test.
     plat::PngImage Snapshot(const std::string& step, const std::string& program = kConsoleProgram);
     // The console's picture now, not kept (for a session that watches the
     // screen change); empty when it could not be taken.
@@ -100,7 +103,8 @@ public:
     // Takes snapshots until `program`'s screen looks like the reference
     // `looks/<reference>-<screen>.png` beside the tests (the look harness's
     // tolerance; VELMORA_UPDATE_LOOKS=1 writes the reference from the screen
-    // once it has stopped changing). The last one is kept as the step.
+    // once it has stopped changing). The last one is kept as the step, and
+    // its layout is checked as a snapshot's is.
     // A page that shows measured values (a workout's figures) may take a
     // tolerance.
     ::testing::AssertionResult WaitForLook(const std::string& step, const std::string& reference,
@@ -125,8 +129,12 @@ public:
 
 private:
     std::string StepFolder(const std::string& step);
+    // The layout check of the scene `program` wrote beside its picture in `folder`.
+    void CheckLayout(const std::string& folder, const std::string& step, const std::string& program,
+                     const plat::PngImage& picture);
     plat::PngImage PictureIn(const std::string& folder, const std::string& program);
 
+    std::string _name;
     SessionOptions _options;
     Device _device;
     int _width = 1368;

@@ -25,6 +25,7 @@
 
 #include "core/Types.h"
 
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -66,8 +67,10 @@ void DisplayIdle();
 // From another thread: wakes the GUI thread and waits until it has passed its
 // idle point again, that is until it has handled what was queued for it and
 // painted. False after timeoutMs (real time), when no display runs, or when
-// called on the GUI thread itself.
-bool DisplayWaitIdle(DWORD timeoutMs);
+// called on the GUI thread itself. `atIdle`, when given, runs on the GUI
+// thread at that idle point, before the wait ends (not at all after a
+// time-out).
+bool DisplayWaitIdle(DWORD timeoutMs, std::function<void()> atIdle = {});
 // Waits until what was handed over and the overlay's latest state are on
 // screen. False after timeoutMs (real time: the screen is outside the
 // layer's clock). True at once headless or without a display.

@@ -126,6 +126,14 @@ public:
     bool _hasClip = false;  // without one the whole surface is open
     Region _clip;  // device coordinates
     HWND _window = nullptr;  // a window DC's window
+    // A window DC's, while the text trace runs: what of its window's client
+    // area other windows cover (its children, siblings above), device
+    // coordinates. A text drawn there is traced as hidden, not dropped.
+    Region _covered;
+    // A paint DC's, while the text trace runs: the first text record of the
+    // paint. Only the paint's own texts are traced as hidden: an older one
+    // left under a child in a composing surface is no text of this paint.
+    uint64_t _traceFrom = 0;
     // A paint DC of a kept-picture pass (WindowPaint.cpp): every drawing call
     // adds itself to _key first (KeyedDraw); a probing DC then draws
     // nothing. _keyedOp is set while a keyed call draws.

@@ -20,6 +20,10 @@ struct WindowFacts {
 };
 // False for a window that is not there; hwnd NULL: the top-level windows.
 bool GetWindowFacts(HWND hwnd, WindowFacts* facts);
+// What of the window shows on the screen (screen coordinates, disjoint
+// rectangles): its rectangle inside its ancestors' client areas, less its
+// children and the siblings above it and above its ancestors.
+std::vector<RECT> VisibleRectsOf(HWND hwnd);
 
 // Forgets the capture and a touch that is down: a fresh start for input.
 void ResetInput();

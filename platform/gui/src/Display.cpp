@@ -33,6 +33,7 @@ struct DisplayState {
     std::mutex idleMutex;
     std::condition_variable idleChanged;
     uint64_t idlePasses = 0;
+    std::function<void()> atIdle;  // DisplayWaitIdle's errand for the next pass
     bool atExitRegistered = false;
 };
 
@@ -203,7 +204,13 @@ void DisplayIdle() {
     const DWORD presenter = s.presenter.load(std::memory_order_relaxed);
     if (!presenter || presenter != GetCurrentThreadId()) return;
     DisplayPresent();
-    std::lock_guard<std::mutex> lock(s.idleMutex);
+    std::unique_lock<std::mutex> lock(s.idleMutex);
+    if (std::function<void()> errand = std::move(s.atIdle)) {
+        s.atIdle = nullptr;
+        lock.unlock();
+        errand();
+        lock.lock();
+    }
     ++s.idlePasses;
     s.idleChanged.notify_all();
 }
@@ -211,13 +218,14 @@ void DisplayIdle() {
 // How often a GUI thread without a message queue yet is asked again.
 constexpr std::chrono::milliseconds kQueueRetry{10};
 
-bool DisplayWaitIdle(DWORD timeoutMs) {
+bool DisplayWaitIdle(DWORD timeoutMs, std::function<void()> atIdle) {
     DisplayState& s = State();
     const DWORD presenter = s.presenter.load();
     if (!presenter || presenter == GetCurrentThreadId()) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(s.idleMutex);
     const uint64_t before = s.idlePasses;
+    s.atIdle = std::move(atIdle);
     // A thread message wakes a GUI thread that waits in GetMessageW; it
     // reaches its idle point again only once everything queued before is
     // done. A thread still starting has no queue yet: it is asked again until
@@ -231,6 +239,7 @@ bool DisplayWaitIdle(DWORD timeoutMs) {
         }
         s.idleChanged.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kQueueRetry));
     }
+    s.atIdle = nullptr;  // not run: the thread stayed busy
     return s.idlePasses != before;
 }
 

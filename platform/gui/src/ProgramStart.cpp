@@ -7,6 +7,7 @@
 #include "gui/internal/Compose.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/Input.h"
+#include "gui/internal/LayoutScene.h"
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
 #include "gui/internal/TouchCalibration.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -77,19 +80,58 @@ bool Touch(plat::dev::PanelTouch phase, int x, int y) {
     return taken;
 }
 
-// Written beside its place and renamed into it: a reader never sees half a picture.
-std::string Snapshot(const std::string& hostPath) {
-    plat::DisplayWaitIdle(kSettleMs);
+// Written beside its place and renamed into it: a reader never sees half a file.
+bool WriteWhole(const std::string& hostPath, const std::function<bool(const std::string&)>& write) {
     const std::string partial = hostPath + ".partial";
-    if (!plat::WritePng(partial, plat::ComposeScreen())) {
-        std::remove(partial.c_str());
-        return "cannot write " + hostPath;
+    if (write(partial) && std::rename(partial.c_str(), hostPath.c_str()) == 0) return true;
+    std::remove(partial.c_str());
+    return false;
+}
+
+// The layout check's scene, taken by the GUI thread at its idle point; shared
+// with it, since a thread that stays busy past the wait takes it later.
+struct SceneErrand {
+    std::mutex mutex;
+    bool taken = false;
+    std::string text;
+};
+
+// With the layout trace on, each snapshot <name>.png has the layout scene of
+// the same moment beside it, <name>.layout (gui/internal/LayoutScene.h).
+std::string Snapshot(const std::string& hostPath) {
+    std::shared_ptr<SceneErrand> scene;
+    if (plat::TextTraceOn()) {
+        scene = std::make_shared<SceneErrand>();
+        plat::DisplayWaitIdle(kSettleMs, [scene] {
+            std::string text = plat::WriteLayoutScene(plat::CaptureLayoutScene());
+            std::lock_guard<std::mutex> lock(scene->mutex);
+            scene->text = std::move(text);
+            scene->taken = true;
+        });
+    } else {
+        plat::DisplayWaitIdle(kSettleMs);
     }
-    if (std::rename(partial.c_str(), hostPath.c_str()) != 0) {
-        std::remove(partial.c_str());
+    if (!WriteWhole(hostPath, [](const std::string& path) { return plat::WritePng(path, plat::ComposeScreen()); }))
         return "cannot write " + hostPath;
-    }
+    if (!scene) return std::string();
+    std::lock_guard<std::mutex> lock(scene->mutex);
+    const std::string layoutPath = hostPath.substr(0, hostPath.rfind('.')) + ".layout";
+    if (!scene->taken) return std::string();  // the GUI thread stayed busy: no scene to judge
+    if (!WriteWhole(layoutPath, [&](const std::string& path) {
+            std::FILE* f = std::fopen(path.c_str(), "w");
+            if (!f) return false;
+            const bool written = std::fwrite(scene->text.data(), 1, scene->text.size(), f) == scene->text.size();
+            return std::fclose(f) == 0 && written;
+        }))
+        return "cannot write " + layoutPath;
     return std::string();
+}
+
+// VELMORA_LAYOUT_TRACE set (not "0"): the text trace runs from the start, and
+// every snapshot writes its layout scene too (the whole-device sessions).
+void StartLayoutTrace() {
+    const char* on = std::getenv("VELMORA_LAYOUT_TRACE");
+    if (on && *on && std::strcmp(on, "0") != 0) plat::SetTextTrace(true);
 }
 
 void StartDisplayLink(const char* program) {
@@ -140,6 +182,7 @@ bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string
             atExitRegistered = true;
             std::atexit(EndProgram);  // runs before the display's own stop, registered earlier
         }
+        StartLayoutTrace();
         StartDisplayLink(argc > 0 ? argv[0] : nullptr);
         return true;
     }

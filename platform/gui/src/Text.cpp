@@ -258,11 +258,24 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
         if (traced && l.width > 0) pens = RectUnion(pens, RECT{dc.DeviceX(x), 0, dc.DeviceX(x + l.width), 1});
         y += tm.tmHeight;
     }
-    if (traced && !RectEmpty(glyphs))
-        TraceTextLocked(dc, TracedText{prepared.chars, nullptr, dc.ToDevice(*rect),
-                                       RECT{pens.left, glyphs.top, pens.right, glyphs.bottom},
-                                       RECT{pens.left, dc.DeviceY(top), pens.right, dc.DeviceY(y)}, Region(), format,
-                                       (int)lines.size(), 0});
+    if (traced && !RectEmpty(glyphs)) {
+        TracedText t;
+        t.text = prepared.chars;
+        t.box = dc.ToDevice(*rect);
+        t.extent = RECT{pens.left, glyphs.top, pens.right, glyphs.bottom};
+        t.cells = RECT{pens.left, dc.DeviceY(top), pens.right, dc.DeviceY(y)};
+        t.format = format;
+        t.lines = (int)lines.size();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            // Wrapped: the next row goes on where this one ends, past spaces only.
+            bool wrapped = i + 1 < lines.size();
+            for (int c = lines[i].end; wrapped && c < lines[i + 1].start; ++c)
+                wrapped = prepared.chars[(size_t)c] == L' ';
+            t.rows.push_back(TracedRow{lines[i].start, lines[i].end, lines[i].width, wrapped});
+        }
+        t.fontHeight = tm.tmHeight;
+        TraceTextLocked(dc, std::move(t));
+    }
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;
     return height;
 }

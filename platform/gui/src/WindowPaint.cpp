@@ -102,6 +102,18 @@ extern "C" BOOL UpdateWindow(HWND hwnd) {
     }
 }
 
+namespace {
+
+// Whether `part` (a part of `whole`) covers all of it: the two may list the
+// same area in different rectangles.
+bool CoversAll(const Region& part, const Region& whole) {
+    Region rest = whole;
+    for (const RECT& r : part.Rects()) rest.Subtract(r);
+    return rest.IsEmpty();
+}
+
+}  // namespace
+
 extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     if (!paint) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -118,7 +130,13 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     POINT origin = OriginLocked(n);
     Region clip = invalid;
     clip.Offset(origin.x, origin.y);
-    clip = IntersectRegions(clip, VisibleRegionLocked(n, ScreenBoundsLocked()));
+    const Region update = clip;
+    const RECT screen = ScreenBoundsLocked();
+    const Region visible = VisibleRegionLocked(n, screen);
+    clip = IntersectRegions(clip, visible);
+    // Only what is covered of the area the paint is for: a text drawn
+    // outside it is clipped away, not hidden under a window.
+    const Region covered = TextTraceOn() ? IntersectRegions(CoveredRegionLocked(n, visible, screen), update) : Region();
 
     HDC hdc;
     {
@@ -126,6 +144,11 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         hdc = CreateSurfaceDcLocked(DcKind::Window, ScreenSurfaceLocked(), origin, &clip);
         std::shared_ptr<GdiDc> dc = DcLocked(hdc);
         dc->_window = hwnd;
+        if (TextTraceOn()) {
+            dc->_covered = covered;
+            dc->_traceFrom = TraceNextIdLocked();
+            if ((!t_pass || !t_pass->probe) && CoversAll(clip, visible)) TraceWholePaintLocked(hwnd, visible);
+        }
         if (t_pass) {
             dc->_key = &t_pass->key;
             dc->_probe = t_pass->probe;
@@ -245,6 +268,17 @@ bool SameArea(const Region& area, Surface& picture, const Surface& screen) {
     return true;
 }
 
+// A picture copied back: each window of the pass painted all of what of it
+// shows, or the picture would not have been kept. Taken before GdiMutex().
+std::vector<std::pair<HWND, Region>> PaintersOfLocked(const PassPlan& plan) {
+    std::vector<std::pair<HWND, Region>> painters;
+    const RECT screen = ScreenBoundsLocked();
+    for (HWND w : plan.order)
+        if (WindowNode* n = NodeLocked(w))
+            painters.emplace_back(w, IntersectRegions(VisibleRegionLocked(n, screen), plan.area));
+    return painters;
+}
+
 // Keeps what the pass just drew as the root's picture, giving back the least
 // recently used picture beyond the budget.
 void KeepLocked(WindowNode* root, const PassPlan& plan, uint64_t key) {
@@ -311,11 +345,16 @@ bool PaintKeptPicture(HWND hwnd) {
             probe.key.Keyable() && asPlanned && n->kept && n->kept->key == key && SameRegion(n->kept->area, plan.area);
         if (hit && !CheckKeptPictures()) {
             {
+                const std::vector<std::pair<HWND, Region>> painters =
+                    TextTraceOn() ? PaintersOfLocked(plan) : std::vector<std::pair<HWND, Region>>();
                 std::lock_guard<std::mutex> gdi(GdiMutex());
                 std::shared_ptr<Surface> screen = ScreenSurfaceLocked();
                 CopyArea(plan.area, *n->kept->pixels, *screen, true);
                 const RECT b = n->kept->area.Bounds();
-                if (TextTraceOn()) TraceCarryLocked(*n->kept->pixels, *screen, plan.area, b.left, b.top);
+                if (TextTraceOn()) {
+                    TraceCarryLocked(*n->kept->pixels, *screen, plan.area, b.left, b.top);
+                    for (const auto& [w, area] : painters) TracePaintedLocked(*screen, area, w);
+                }
             }
             for (HWND w : plan.order)
                 if (WindowNode* painted = NodeLocked(w)) ClearInvalidLocked(painted);

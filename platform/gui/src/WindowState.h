@@ -88,6 +88,10 @@ POINT OriginLocked(const WindowNode* n);
 RECT ScreenRectLocked(const WindowNode* n);
 // What of the window shows on the screen, in screen coordinates.
 Region VisibleRegionLocked(const WindowNode* n, const RECT& screen);
+// What of the window's client area other windows cover, given what of it
+// shows: its children and siblings above (and what its ancestors cut off).
+// `screen`: ScreenBoundsLocked(), taken before GdiMutex().
+Region CoveredRegionLocked(const WindowNode* n, const Region& visible, const RECT& screen);
 // Adds the part of `screenRegion` to the window's invalid region.
 void AddInvalidLocked(WindowNode* n, const Region& screenRegion);
 void ClearInvalidLocked(WindowNode* n);

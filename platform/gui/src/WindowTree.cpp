@@ -4,6 +4,7 @@
 #include "WindowState.h"
 #include "core/Sync.h"
 #include "gui/internal/Display.h"
+#include "gui/internal/TextTrace.h"
 #include "gui/internal/TouchCalibration.h"
 #include "gui/internal/WindowSystem.h"
 
@@ -46,6 +47,7 @@ void ClearUncoveredLocked(const RECT& area, const RECT& screen) {
         for (int y = c.top; y < c.bottom; ++y) fb->FillSpan(c.left, y, c.right - c.left, black);
         if (!RectEmpty(c)) fb->Touch(c);
     }
+    if (TextTraceOn()) TracePaintedLocked(*fb, bare, nullptr);
 }
 
 }  // namespace
@@ -118,6 +120,12 @@ Region VisibleRegionLocked(const WindowNode* n, const RECT& screen) {
     for (const WindowNode* c : n->children)
         if (c->HasStyle(WS_VISIBLE)) vis.Subtract(Moved(c->rect, parentOrigin));
     return vis;
+}
+
+Region CoveredRegionLocked(const WindowNode* n, const Region& visible, const RECT& screen) {
+    Region covered(RectIntersect(ScreenRectLocked(n), screen));
+    SubtractRegion(covered, visible);
+    return covered;
 }
 
 void SetInvalidLocked(WindowNode* n, Region clientRegion) {
@@ -242,8 +250,9 @@ void RefreshDcsLocked() {
             std::shared_ptr<GdiDc> dc = DcLocked(d.hdc);
             if (!dc || dc->_dcKind != DcKind::Window) return true;  // released meanwhile
             Region clip = p.vis;
+            Region paint;
             if (d.paint) {
-                Region paint = d.paintRegion;
+                paint = d.paintRegion;
                 paint.Offset(p.origin.x, p.origin.y);
                 clip = IntersectRegions(p.vis, paint);
             }
@@ -254,6 +263,11 @@ void RefreshDcsLocked() {
             dc->_origin = p.origin;
             dc->_hasClip = true;
             dc->_clip = std::move(clip);
+            if (TextTraceOn()) {
+                // A paint's: only what is covered of the area it is for (BeginPaint).
+                dc->_covered = CoveredRegionLocked(p.n, p.vis, screen);
+                if (d.paint) dc->_covered = IntersectRegions(dc->_covered, paint);
+            }
             return false;
         });
         if (p.n->dcs.empty()) t.withDcs.erase(p.n);
@@ -331,6 +345,12 @@ bool GetWindowFacts(HWND hwnd, WindowFacts* facts) {
     return true;
 }
 
+std::vector<RECT> VisibleRectsOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    WindowNode* n = NodeLocked(hwnd);
+    return n ? VisibleRegionLocked(n, ScreenBoundsLocked()).Rects() : std::vector<RECT>();
+}
+
 void ResetInput() {
     {
         std::lock_guard<std::mutex> lock(KernelMutex());
@@ -392,6 +412,10 @@ void OnDestroyed(WindowRecord& w) {
         n->children.clear();
         if (n->parent || !n->linked) UnlinkLocked(n);
         ClearInvalidLocked(n);
+        if (TextTraceOn()) {
+            std::lock_guard<std::mutex> gdi(GdiMutex());
+            TraceWindowGoneLocked(w.hwnd);
+        }
         if (!n->dcs.empty()) {
             std::lock_guard<std::mutex> gdi(GdiMutex());
             for (WindowDc& d : n->dcs)
@@ -445,12 +469,15 @@ HDC ProvideWindowDc(HWND hwnd) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    Region vis = VisibleRegionLocked(n, ScreenBoundsLocked());
+    const RECT screen = ScreenBoundsLocked();
+    Region vis = VisibleRegionLocked(n, screen);
     POINT origin = OriginLocked(n);
+    const Region covered = TextTraceOn() ? CoveredRegionLocked(n, vis, screen) : Region();
     std::lock_guard<std::mutex> gdi(GdiMutex());
     std::erase_if(n->dcs, [](const WindowDc& d) { return !DcLocked(d.hdc); });
     HDC hdc = CreateSurfaceDcLocked(DcKind::Window, ScreenSurfaceLocked(), origin, &vis);
     DcLocked(hdc)->_window = hwnd;
+    DcLocked(hdc)->_covered = covered;
     n->dcs.push_back(WindowDc{hdc, false, Region()});
     Tree().withDcs.insert(n);
     return hdc;

@@ -3,11 +3,15 @@
 #include "LayoutCheck.h"
 #include "TestWindow.h"
 #include "gui/GdiText.h"
+#include "gui/internal/LayoutScene.h"
+#include "gui/internal/Png.h"
+#include "gui/internal/VideoOverlay.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -128,6 +132,239 @@ TEST_F(LayoutCheck, FollowsATextComposedInMemoryToTheWindowThatShowsIt) {
     value.text = L"Km";
     InvalidateRect(hwnd, nullptr, FALSE);
     EXPECT_EQ(Findings(), "");
+}
+
+// A control over a label: the label's window draws the text and a child
+// window of it stands over the text's right half (there before the label
+// paints, or shown over it afterwards) or over all of it. The finding names
+// the child and how much of the text shows; it holds in the scene as a
+// device program writes it beside a snapshot too.
+TEST_F(LayoutCheck, FindsATextUnderAChildWindowOfItsWindow) {
+    struct Case {
+        const char* what;
+        bool childFirst;
+        RECT child;  // in the label window
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"half under a child there first", true, RECT{75, 0, 150, 40}, "% of it shows"},
+        {"half under a child shown later", false, RECT{75, 0, 150, 40}, "% of it shows"},
+        {"wholly under a child shown later", false, RECT{0, 0, 150, 40}, "0% of it shows"},
+        {"wholly under a child there first", true, RECT{0, 0, 150, 40}, "0% of it shows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextChild label;
+        label.text = L"Target Heart Rate";
+        label.box = RECT{0, 0, 150, 40};
+        label.format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+        const HWND labelWnd = label.Create(_page, RECT{10, 10, 160, 50});
+        guitest::TestWindow control(RGB(0, 0, 200));
+        if (c.childFirst) control.Create(labelWnd, c.child, WS_VISIBLE | WS_CHILD);
+        Pump();
+        if (!c.childFirst) control.Create(labelWnd, c.child, WS_VISIBLE | WS_CHILD);
+        const std::string findings = Findings();
+        EXPECT_NE(findings.find("text \"Target Heart Rate\" laid out in"), std::string::npos) << findings;
+        EXPECT_NE(findings.find("lies under GuiTestWindow"), std::string::npos) << findings;
+        EXPECT_NE(findings.find(c.shows), std::string::npos) << findings;
+        plat::LayoutScene scene;
+        ASSERT_TRUE(plat::ReadLayoutScene(plat::WriteLayoutScene(plat::CaptureLayoutScene()), &scene));
+        std::string again;
+        for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer())) again += f + "\n";
+        EXPECT_EQ(again, findings);
+        DestroyWindow(labelWnd);
+        Pump();
+    }
+    // A text the window no longer draws: a child comes over all of it and
+    // the window paints all of itself again without it, before the child
+    // paints. Nothing of it is left to find (a countdown's digit before the
+    // page's controls came).
+    {
+        TextChild gone;
+        gone.text = L"3";
+        gone.box = RECT{0, 0, 150, 40};
+        gone.format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+        const HWND goneWnd = gone.Create(_page, RECT{10, 10, 260, 50});
+        Pump();
+        guitest::TestWindow control(RGB(0, 0, 200));
+        control.Create(goneWnd, RECT{0, 0, 150, 40}, WS_VISIBLE | WS_CHILD);
+        gone.text.clear();
+        InvalidateRect(goneWnd, nullptr, FALSE);
+        EXPECT_EQ(Findings(), "");
+        DestroyWindow(goneWnd);
+        Pump();
+    }
+    // The same label with a control beside it: nothing to find.
+    TextChild label;
+    label.text = L"Target Heart Rate";
+    label.box = RECT{0, 0, 150, 40};
+    const HWND labelWnd = label.Create(_page, RECT{10, 10, 260, 50});
+    TextChild control;
+    control.text = L"OK";
+    control.box = RECT{0, 0, 50, 40};
+    control.Create(labelWnd, RECT{200, 0, 250, 40});
+    EXPECT_EQ(Findings(), "");
+}
+
+// A window laid over a sibling that painted first, whose own paint leaves a
+// part of it alone: the sibling's picture shows through there.
+TEST_F(LayoutCheck, FindsAWindowThatLetsASiblingShowThrough) {
+    for (const bool paintsAll : {false, true}) {
+        SCOPED_TRACE(paintsAll ? "paints all of itself" : "paints its right half only");
+        guitest::TestWindow below(RGB(200, 0, 0));
+        below.Create(_page, RECT{10, 10, 210, 110}, WS_VISIBLE | WS_CHILD);
+        Pump();
+        guitest::TestWindow above;
+        above.onMessage = [paintsAll](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            const RECT part{paintsAll ? 0 : 100, 0, 200, 100};
+            FillRect(dc, &part, (HBRUSH)GetStockObject(WHITE_BRUSH));
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        above.Create(_page, RECT{110, 10, 310, 110}, WS_VISIBLE | WS_CHILD);
+        SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const std::string findings = Findings();
+        EXPECT_NE(findings.find("windows overlap in (110, 10, 210, 110)"), std::string::npos) << findings;
+        const size_t through =
+            findings.find("leaves 10000 pixels in (110, 10, 210, 110) unpainted, where GuiTestWindow");
+        EXPECT_EQ(through != std::string::npos, !paintsAll) << findings;
+        DestroyWindow(above);
+        DestroyWindow(below);
+        Pump();
+    }
+}
+
+int Ascent(HDC dc) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    return tm.tmAscent;
+}
+
+// What a person sees at once and the window tree alone does not tell: a
+// box with nothing in it, texts that run into each other, a row broken off
+// before a long word, a text sitting on a rule, a control on a rectangle of
+// its own inside the video picture. Each scene is a window that paints
+// itself with `paint` on a grey page; the sound twin of each finds nothing.
+TEST_F(LayoutCheck, FindsWhatThePictureShows) {
+    auto text = [](HDC dc, const wchar_t* t, RECT r, UINT format) { DrawTextW(dc, t, -1, &r, format); };
+    auto fill = [](HDC dc, RECT r, COLORREF colour) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(HDC)> paint;
+        const char* finding;  // null: none
+    };
+    const UINT line = DT_SINGLELINE | DT_NOCLIP;
+    const Case cases[] = {
+        {"an empty dark box",
+         [&](HDC dc) {
+             fill(dc, RECT{20, 20, 100, 60}, RGB(10, 10, 20));
+         },
+         "an empty box (30, 30, 110, 70)"},
+        {"a dark box with its text",
+         [&](HDC dc) {
+             fill(dc, RECT{20, 20, 100, 60}, RGB(10, 10, 20));
+             text(dc, L"Go", RECT{20, 20, 100, 60}, line | DT_CENTER | DT_VCENTER);
+         },
+         nullptr},
+        {"a bar's two parts side by side",
+         [&](HDC dc) {
+             fill(dc, RECT{20, 20, 60, 40}, RGB(40, 50, 70));
+             fill(dc, RECT{60, 20, 160, 40}, RGB(10, 10, 20));
+         },
+         nullptr},
+        {"two texts over each other",
+         [&](HDC dc) {
+             text(dc, L"Classic Programs", RECT{10, 10, 10, 10}, line);
+             text(dc, L"Burst 8", RECT{60, 10, 60, 10}, line);
+         },
+         "run together"},
+        {"two texts apart",
+         [&](HDC dc) {
+             text(dc, L"Classic", RECT{10, 10, 10, 10}, line);
+             text(dc, L"Burst 8", RECT{150, 10, 150, 10}, line);
+         },
+         nullptr},
+        {"a row broken off before a long word",
+         [&](HDC dc) {
+             text(dc, L"a Velmoraconsoleaccountterms", RECT{10, 10, 200, 80}, DT_WORDBREAK);
+         },
+         "breaks a row off after \"a\""},
+        {"a text on a rule",  // a pixel row apart from the letters' feet
+         [&](HDC dc) {
+             fill(dc, RECT{0, 10 + Ascent(dc) + 1, 200, 10 + Ascent(dc) + 2}, RGB(250, 250, 250));
+             text(dc, L"Week", RECT{40, 10, 40, 10}, line);
+         },
+         "sits on a line"},
+        {"a text above a rule",
+         [&](HDC dc) {
+             fill(dc, RECT{0, 10 + Ascent(dc) + 6, 200, 10 + Ascent(dc) + 7}, RGB(250, 250, 250));
+             text(dc, L"Week", RECT{40, 10, 40, 10}, line);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guitest::TestWindow window;
+        window.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            fill(dc, RECT{0, 0, 300, 100}, RGB(120, 120, 120));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            c.paint(dc);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        window.Create(_page, RECT{10, 10, 310, 110}, WS_VISIBLE | WS_CHILD);
+        const std::string findings = Findings();
+        if (c.finding) EXPECT_NE(findings.find(c.finding), std::string::npos) << findings;
+        else EXPECT_EQ(findings, "");
+        DestroyWindow(window);
+        Pump();
+    }
+}
+
+// A control inside the video picture stands on its own rectangle when its
+// corners hide the video (a colour not the key); with key-coloured corners
+// the video shows round its shape.
+TEST_F(LayoutCheck, FindsAControlOnARectangleOverTheVideo) {
+    for (const COLORREF corners : {RGB(0, 0, 0), plat::kVideoColorKey}) {
+        SCOPED_TRACE(corners == plat::kVideoColorKey ? "key corners" : "black corners");
+        guitest::TestWindow video(plat::kVideoColorKey);
+        video.Create(_page, RECT{0, 0, 400, 300}, WS_VISIBLE | WS_CHILD);
+        guitest::TestWindow exit;
+        exit.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            const RECT all{0, 0, 60, 60}, round{10, 10, 50, 50};
+            HBRUSH back = CreateSolidBrush(corners), face = CreateSolidBrush(RGB(200, 200, 200));
+            FillRect(dc, &all, back);
+            FillRect(dc, &round, face);
+            RECT mark{20, 20, 40, 40};
+            DrawTextW(dc, L"X", -1, &mark, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+            DeleteObject(back);
+            DeleteObject(face);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        exit.Create(video, RECT{300, 20, 360, 80}, WS_VISIBLE | WS_CHILD);
+        const std::string findings = Findings();
+        EXPECT_EQ(findings.find("on a rectangle") != std::string::npos, corners != plat::kVideoColorKey) << findings;
+        DestroyWindow(video);
+        Pump();
+    }
 }
 
 // The open-faults list: a listed finding passes whatever its pixels, one not

@@ -1,31 +1,36 @@
-// Texts in their boxes and siblings apart, from the window tree and the text record.
+// Texts in their boxes and clear of controls, siblings apart and painted, from a layout scene.
 #include "LayoutCheck.h"
 
+#include "LookCheck.h"
 #include "core/Codec.h"
-#include "gui/Afx.h"
 #include "gui/GdiText.h"
+#include "gui/internal/Compose.h"
 #include "gui/internal/TextTrace.h"
-#include "gui/internal/WindowSystem.h"
+#include "gui/internal/VideoOverlay.h"
 
-#include <cxxabi.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
-#include <typeinfo>
 
 namespace testsupport {
 
 namespace {
+
+using plat::LayoutScene;
+using plat::SceneWindow;
+using plat::TracedText;
 
 // The record runs from the start of every program that checks layouts.
 const bool g_traceStarted = (plat::SetTextTrace(true), true);
@@ -52,9 +57,14 @@ constexpr AllowedOverlap kAllowedOverlaps[] = {
     {"PlatformTouchCalibration", "*", "the touch calibration takes the whole screen over the program"},
 };
 
+// Popups among those that ask a question with buttons and, showing none,
+// give a notice while the page goes on under them (the heart-rate notice):
+// a notice leaves the page's buttons free.
+constexpr const char* kNoticesWhenButtonless[] = {"CQuestionPopup"};
+
 // A finding as the failure shows it, and what of it stays when a window
 // moves a pixel or two: the text and its window's class, or the classes
-// (and captions) of the two windows. The open-faults list is keyed on that.
+// (and captions) of the windows. The open-faults list is keyed on that.
 struct Finding {
     std::string key;
     std::string kind;  // what is wrong, in a few words
@@ -74,43 +84,15 @@ std::string OneLine(const std::wstring& s) {
     return out;
 }
 
-std::string Demangled(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? name.get() : mangled;
-}
-
-// The C++ class of the window's object, else its window class.
-std::string KindOf(HWND hwnd) {
-    if (CWnd* w = CWnd::FromHandlePermanent(hwnd)) return Demangled(typeid(*w).name());
-    plat::WindowFacts facts;
-    return plat::GetWindowFacts(hwnd, &facts) ? Narrow(facts.className) : std::string("?");
+// A text as a key names it: on one line, its first kKeyChars characters.
+constexpr size_t kKeyChars = 40;
+std::string KeyText(const std::wstring& s) {
+    return s.size() <= kKeyChars ? OneLine(s) : OneLine(s.substr(0, kKeyChars)) + "...";
 }
 
 std::string Rect(const RECT& r) {
     std::ostringstream s;
     s << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-    return s.str();
-}
-
-// The window as a key names it: its class, and its caption when it has one.
-std::string Named(HWND hwnd) {
-    plat::WindowFacts facts;
-    std::string name = KindOf(hwnd);
-    if (plat::GetWindowFacts(hwnd, &facts) && !facts.text.empty()) name += " \"" + OneLine(facts.text) + "\"";
-    return name;
-}
-
-std::string Describe(HWND hwnd) {
-    plat::WindowFacts facts;
-    if (!hwnd || !plat::GetWindowFacts(hwnd, &facts)) return "no window";
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    std::ostringstream s;
-    s << KindOf(hwnd) << " [class \"" << Narrow(facts.className) << "\"";
-    if (!facts.text.empty()) s << ", caption \"" << Narrow(facts.text) << "\"";
-    if (facts.id) s << ", id " << facts.id;
-    s << ", at " << Rect(r) << "]";
     return s.str();
 }
 
@@ -129,125 +111,668 @@ bool Intersect(const RECT& a, const RECT& b, RECT* out) {
     return out->left < out->right && out->top < out->bottom;
 }
 
-RECT ScreenRect() { return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
-
-// What of the window can show, in screen coordinates: its client area
-// inside its ancestors' and the screen.
-RECT ShowableArea(HWND hwnd) {
-    RECT area = ScreenRect();
-    for (HWND w = hwnd; w; w = ::GetParent(w)) {
-        RECT client{};
-        ::GetClientRect(w, &client);
-        POINT origin{0, 0};
-        ::ClientToScreen(w, &origin);
-        RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-        if (!Intersect(area, onScreen, &area)) return RECT{0, 0, 0, 0};
-    }
+long Area(const plat::Region& region) {
+    long area = 0;
+    for (const RECT& r : region.Rects()) area += (long)(r.right - r.left) * (r.bottom - r.top);
     return area;
 }
 
-bool BoxIsAnchor(const plat::TracedText& t) {
+bool BoxIsAnchor(const TracedText& t) {
     return (t.format & DT_NOCLIP) && (t.box.right <= t.box.left || t.box.bottom <= t.box.top);
 }
 
 // Across, the pen's advances must fit. Down, a clipped text must keep all
 // its ink, an unclipped one its lines' cells: a glyph may reach a pixel past
 // its own cell, as the face is drawn, without leaving the box it was given.
-bool InBox(const plat::TracedText& t) {
+bool InBox(const TracedText& t) {
     const RECT& down = (t.format & DT_NOCLIP) ? t.cells : t.extent;
     return t.extent.left >= t.box.left && t.extent.right <= t.box.right && down.top >= t.box.top &&
            down.bottom <= t.box.bottom;
 }
 
-bool FitsWindow(const plat::TracedText& t) { return Inside(t.extent, ShowableArea(t.window)); }
+// A window with the video colour key on this share of its surroundings stands in the video picture.
+constexpr int kVideoAroundPercent = 90;
+// Captions whose cells start this close in height stand in one row.
+constexpr LONG kRowSlack = 2;
+// A row of a wrapped text shorter than a kShortRowParts-th of its box ends too early.
+constexpr int kShortRowParts = 4;
+// A line beside a text: kLineGap to kLineReach pixels off its ink on both
+// sides, one colour (within kLineShade), at least kLineContrast apart from
+// the pixels kLineSpan rows above and below.
+constexpr int kLineGap = 3, kLineReach = 15, kLineShade = 6, kLineContrast = 12, kLineSpan = 3;
 
-void CheckTexts(std::vector<Finding>& findings) {
-    std::vector<plat::TracedText> texts = plat::TracedTextOnScreen();
-    // One judgement per text drawn and place: a copy carried back to the
-    // screen in another window's composition is the same text.
-    std::erase_if(texts, [](const plat::TracedText& t) { return !t.window || !::IsWindowVisible(t.window); });
-    std::vector<plat::TracedText> unique;
-    for (const plat::TracedText& t : texts)
-        if (std::none_of(unique.begin(), unique.end(),
-                         [&](const plat::TracedText& u) { return u.id == t.id && SameRect(u.extent, t.extent); }))
-            unique.push_back(t);
-
-    const RECT screen = ScreenRect();
-    for (const plat::TracedText& t : unique) {
-        std::vector<std::string> reasons;
-        std::string kind;
-        if (!BoxIsAnchor(t) && !InBox(t)) {
-            kind = (t.format & DT_NOCLIP) ? "runs out of its box" : "is cut by its box";
-            reasons.push_back(kind + " " + Rect(t.box));
-        }
-        const RECT showable = ShowableArea(t.window);
-        if (!Inside(t.extent, showable)) {
-            // The same text in the same place, whole in another window: that
-            // window's text seen through this one.
-            const bool seenThrough = std::any_of(unique.begin(), unique.end(), [&](const plat::TracedText& o) {
-                return o.window != t.window && o.text == t.text && SameRect(o.extent, t.extent) && FitsWindow(o);
-            });
-            if (!seenThrough) {
-                if (kind.empty()) kind = "is cut by the window's edge";
-                reasons.push_back("is cut by the window's edge " + Rect(showable));
-            }
-        }
-        if (!Inside(t.extent, screen)) {
-            if (kind.empty()) kind = "runs off the screen";
-            reasons.push_back("runs off the screen " + Rect(screen));
-        }
-        if (reasons.empty()) continue;
-        std::ostringstream s;
-        s << "text \"" << OneLine(t.text) << "\" laid out in " << Rect(t.extent);
-        if (t.format & DT_NOCLIP) s << " (its lines' cells " << Rect(t.cells) << ")";
-        for (size_t i = 0; i < reasons.size(); ++i) s << (i ? " and " : " ") << reasons[i];
-        s << " (" << t.lines << (t.lines == 1 ? " line" : " lines") << ") in " << Describe(t.window);
-        findings.push_back({"text \"" + OneLine(t.text) + "\" in " + KindOf(t.window), "text " + kind, s.str()});
-    }
+int Contrast(plat::Bgrx a, plat::Bgrx b) {
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)));
+    return most;
 }
 
-bool Allowed(HWND a, HWND b) {
-    const std::string ka = KindOf(a), kb = KindOf(b);
-    for (const AllowedOverlap& o : kAllowedOverlaps)
-        if ((ka == o.one && (kb == o.other || !std::strcmp(o.other, "*"))) ||
-            (kb == o.one && (ka == o.other || !std::strcmp(o.other, "*"))))
-            return true;
+bool Meets(const plat::Region& region, const RECT& rect) {
+    RECT common;
+    return std::any_of(region.Rects().begin(), region.Rects().end(),
+                       [&](const RECT& r) { return Intersect(r, rect, &common); });
+}
+
+// ---- empty boxes, from the screen's pixels ----
+//
+// A box is an area of one colour (neighbouring pixels at most kBoxShade apart
+// in each channel, so that a gentle gradient stays one area) that an edge
+// closes all round: it touches no side of the screen, fills most of its
+// bounds (rounded corners aside) and holds no other pixel inside its bounds
+// less a border of kBoxBorder pixels. Nothing is drawn in it: no text, no
+// picture, no line. Areas smaller than kMinBox (a chart's cell, a marker)
+// or larger than a twelfth of the screen (a page's ground, a video pane)
+// are no boxes; nor are long thin areas (a track, a rule), the video colour
+// key, bright areas (a gauge's bar), the bands of a striped area, the cells
+// of a grid or a chart, and (the judge leaves them out) the gaps between
+// windows and the insides of letters.
+constexpr int kBoxShade = 2;
+constexpr int kBoxBorder = 3;
+constexpr SIZE kMinBox{20, 16};
+// A long thin area is a rule, a track or a bar: no box.
+constexpr int kBoxLongest = 10;
+constexpr int kBoxFillPercent = 85;
+// Cells of a grid: at most kGridGap apart, their sizes within kGridSlack.
+constexpr int kGridGap = 3;
+constexpr LONG kGridSlack = 2;
+// Boxes are dark wells and panels: the brightest channel at most this
+// (a gauge's, a chart's or a full level's bar is brighter, and is no box).
+constexpr int kBoxDarkest = 0x60;
+// A striped area's bands: past a line of at most kStripeLine pixels, within kStripeShade.
+constexpr int kStripeLine = 2, kStripeShade = 6;
+// A box this close to an edge of its window or of a child window is a gap
+// between windows, not a box drawn.
+constexpr LONG kWindowEdgeGap = 2;
+
+// An area that goes on past a thin line on two opposite sides (the same
+// colour a line's width beyond its top and bottom, or its left and right)
+// is a band of a striped area, not a box.
+bool Striped(const plat::PngImage& picture, const RECT& r, plat::Bgrx colour) {
+    auto like = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+        return Contrast(picture.pixels[(size_t)y * picture.width + x], colour) <= kStripeShade;
+    };
+    auto beyond = [&](int x, int y, int dx, int dy) {
+        return like(x + dx * kStripeLine, y + dy * kStripeLine) ||
+               like(x + dx * (kStripeLine + 1), y + dy * (kStripeLine + 1));
+    };
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    return (beyond(cx, r.top - 1, 0, -1) && beyond(cx, r.bottom, 0, 1)) ||
+           (beyond(r.left - 1, cy, -1, 0) && beyond(r.right, cy, 1, 0));
+}
+
+struct EmptyBox {
+    RECT bounds;
+    plat::Bgrx colour;
+};
+
+bool SameShade(plat::Bgrx a, plat::Bgrx b) { return Contrast(a, b) <= kBoxShade; }
+
+struct ShadeArea {
+    RECT bounds;
+    long pixels = 0;
+    bool edge = false;
+    plat::Bgrx seed = 0;
+};
+
+bool SameSize(const RECT& a, const RECT& b) {
+    return std::abs((a.right - a.left) - (b.right - b.left)) <= kGridSlack &&
+           std::abs((a.bottom - a.top) - (b.bottom - b.top)) <= kGridSlack;
+}
+
+bool Encloses(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// Whether area `id` is a piece of something larger rather than a box: a
+// cell of a grid (an area of its size a line's width away, beside it: the
+// month's cells, a gauge's track between its lines), or a part of a drawing
+// that another large area touches from beside (a bar's filled and empty
+// parts, the gap between two bars).
+bool PartOfSomething(const std::vector<int>& label, const std::vector<ShadeArea>& areas, int id, int width,
+                     int height) {
+    const RECT& r = areas[(size_t)id].bounds;
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= width || y >= height ? -1 : label[(size_t)y * width + x];
+    };
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int d = 1; d <= kGridGap + 1; ++d)
+        for (const int other :
+             {at(cx, r.top - d), at(cx, r.bottom - 1 + d), at(r.left - d, cy), at(r.right - 1 + d, cy)})
+            if (other >= 0 && other != id && SameSize(areas[(size_t)other].bounds, r)) return true;
+    const long large = areas[(size_t)id].pixels / 4;
+    auto beside = [&](int x, int y) {
+        const int other = at(x, y);
+        return other >= 0 && other != id && areas[(size_t)other].pixels >= large &&
+               !Encloses(areas[(size_t)other].bounds, r);
+    };
+    for (int x = r.left; x < r.right; ++x)
+        if (beside(x, r.top - 1) || beside(x, r.bottom)) return true;
+    for (int y = r.top; y < r.bottom; ++y)
+        if (beside(r.left - 1, y) || beside(r.right, y)) return true;
     return false;
 }
 
-void CheckSiblings(const std::vector<HWND>& siblings, std::vector<Finding>& findings) {
-    std::vector<std::pair<HWND, RECT>> shown;
-    for (HWND h : siblings) {
-        if (!::IsWindowVisible(h)) continue;
-        RECT r{};
-        ::GetWindowRect(h, &r);
-        if (r.right > r.left && r.bottom > r.top) shown.emplace_back(h, r);
-    }
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            RECT common;
-            if (!Intersect(shown[i].second, shown[j].second, &common) || Allowed(shown[i].first, shown[j].first))
-                continue;
-            std::string one = Named(shown[i].first), other = Named(shown[j].first);
-            if (other < one) std::swap(one, other);
-            findings.push_back({"overlap " + one + " and " + other, "windows overlap",
-                                "windows overlap in " + Rect(common) + ": " + Describe(shown[i].first) + " over " +
-                                    Describe(shown[j].first)});
+std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
+    const int width = picture.width, height = picture.height;
+    std::vector<EmptyBox> boxes;
+    if (width <= 0 || height <= 0) return boxes;
+    std::vector<int> label((size_t)width * height, -1);
+    std::vector<ShadeArea> areas;
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start) {
+        if (label[(size_t)start] >= 0) continue;
+        const int id = (int)areas.size();
+        ShadeArea area;
+        area.bounds = RECT{start % width, start / width, start % width + 1, start / width + 1};
+        area.seed = picture.pixels[(size_t)start];
+        label[(size_t)start] = id;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width, y = at / width;
+            ++area.pixels;
+            area.bounds = RECT{std::min(area.bounds.left, (LONG)x), std::min(area.bounds.top, (LONG)y),
+                               std::max(area.bounds.right, (LONG)x + 1), std::max(area.bounds.bottom, (LONG)y + 1)};
+            area.edge = area.edge || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            const plat::Bgrx here = picture.pixels[(size_t)at];
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
+                const int to = n[1] * width + n[0];
+                if (label[(size_t)to] >= 0 || !SameShade(here, picture.pixels[(size_t)to])) continue;
+                label[(size_t)to] = id;
+                stack.push_back(to);
+            }
         }
-    for (const auto& [h, r] : shown) {
-        plat::WindowFacts facts;
-        if (plat::GetWindowFacts(h, &facts)) CheckSiblings(facts.children, findings);
+        areas.push_back(area);
     }
+    const long largest = (long)width * height / 12;
+    const plat::Bgrx videoKey = plat::ColorToBgrx(plat::kVideoColorKey);
+    for (size_t id = 0; id < areas.size(); ++id) {
+        const ShadeArea& a = areas[id];
+        const int w = a.bounds.right - a.bounds.left, h = a.bounds.bottom - a.bounds.top;
+        if (a.edge || w < kMinBox.cx || h < kMinBox.cy || (long)w * h > largest || w > h * kBoxLongest ||
+            h > w * kBoxLongest || a.pixels * 100 < (long)w * h * kBoxFillPercent || (a.seed & 0xFFFFFFu) == videoKey ||
+            Contrast(a.seed & 0xFFFFFFu, 0) > kBoxDarkest || Striped(picture, a.bounds, a.seed))
+            continue;
+        bool holds = false;
+        for (int y = a.bounds.top + kBoxBorder; y < a.bounds.bottom - kBoxBorder && !holds; ++y)
+            for (int x = a.bounds.left + kBoxBorder; x < a.bounds.right - kBoxBorder && !holds; ++x)
+                holds = label[(size_t)y * width + x] != (int)id;
+        if (!holds && !PartOfSomething(label, areas, (int)id, width, height))
+            boxes.push_back(EmptyBox{a.bounds, a.seed});
+    }
+    // A cell of a grid or a chart (a gauge's track between its lines, the
+    // bars and the gaps between them) has a neighbour of its kind a line's
+    // width away: no box.
+    auto meets = [](LONG a0, LONG a1, LONG b0, LONG b1) { return a0 < b1 && b0 < a1; };
+    auto near = [](LONG end, LONG start) { return start - end >= 0 && start - end <= kGridGap; };
+    std::vector<EmptyBox> alone;
+    for (const EmptyBox& b : boxes)
+        if (std::none_of(boxes.begin(), boxes.end(), [&](const EmptyBox& o) {
+                const RECT &r = b.bounds, &q = o.bounds;
+                return &o != &b &&
+                       ((meets(r.left, r.right, q.left, q.right) && (near(r.bottom, q.top) || near(q.bottom, r.top))) ||
+                        (meets(r.top, r.bottom, q.top, q.bottom) && (near(r.right, q.left) || near(q.right, r.left))));
+            }))
+            alone.push_back(b);
+    return alone;
 }
 
-std::vector<Finding> AllFindings() {
-    std::vector<Finding> findings;
-    CheckTexts(findings);
-    plat::WindowFacts screen;
-    plat::GetWindowFacts(nullptr, &screen);
-    CheckSiblings(screen.children, findings);
-    return findings;
-}
+// Judges one scene.
+class Judge {
+public:
+    // `picture`: the screen as the scene's moment showed it.
+    Judge(const LayoutScene& scene, const plat::PngImage& picture) : _scene(scene), _picture(picture) {}
+
+    std::vector<Finding> Findings() {
+        std::vector<Finding> findings;
+        CheckTexts(findings);
+        CheckTextsRunTogether(findings);
+        CheckEarlyWraps(findings);
+        CheckRowFonts(findings);
+        CheckTextsOnLines(findings);
+        CheckTextsUnderChildren(findings);
+        CheckSiblings(_scene.top, findings);
+        CheckShowThrough(findings);
+        CheckEmptyBoxes(findings);
+        CheckRectanglesOverVideo(findings);
+        return findings;
+    }
+
+private:
+    const SceneWindow* Window(HWND hwnd) const { return hwnd ? _scene.Find(hwnd) : nullptr; }
+    bool Visible(HWND hwnd) const {
+        const SceneWindow* w = Window(hwnd);
+        return w && w->visible;
+    }
+    std::string KindOf(HWND hwnd) const {
+        const SceneWindow* w = Window(hwnd);
+        return w ? w->kind : "?";
+    }
+    RECT Showable(HWND hwnd) const {
+        const SceneWindow* w = Window(hwnd);
+        return w ? w->showable : RECT{0, 0, 0, 0};
+    }
+
+    // The window as a key names it: its class, and its caption when it has one.
+    std::string Named(HWND hwnd) const {
+        const SceneWindow* w = Window(hwnd);
+        if (!w) return "a window since closed";
+        std::string name = w->kind;
+        if (!w->caption.empty()) name += " \"" + OneLine(w->caption) + "\"";
+        return name;
+    }
+
+    std::string Describe(HWND hwnd) const {
+        const SceneWindow* w = Window(hwnd);
+        if (!w) return "no window";
+        std::ostringstream s;
+        s << w->kind << " [class \"" << Narrow(w->className) << "\"";
+        if (!w->caption.empty()) s << ", caption \"" << Narrow(w->caption) << "\"";
+        if (w->id) s << ", id " << w->id;
+        s << ", at " << Rect(w->rect) << "]";
+        return s.str();
+    }
+
+    bool Allowed(HWND a, HWND b) const {
+        const std::string ka = KindOf(a), kb = KindOf(b);
+        for (const AllowedOverlap& o : kAllowedOverlaps)
+            if ((ka == o.one && (kb == o.other || !std::strcmp(o.other, "*"))) ||
+                (kb == o.one && (ka == o.other || !std::strcmp(o.other, "*"))))
+                return true;
+        return false;
+    }
+
+    bool FitsWindow(const TracedText& t) const { return Inside(t.extent, Showable(t.window)); }
+
+    std::string TextAt(const TracedText& t) const {
+        std::ostringstream s;
+        s << "text \"" << OneLine(t.text) << "\" laid out in " << Rect(t.extent);
+        if (t.format & DT_NOCLIP) s << " (its lines' cells " << Rect(t.cells) << ")";
+        return s.str();
+    }
+
+    // The texts that show, one judgement per text drawn and place: a copy
+    // carried back to the screen in another window's composition is the same text.
+    std::vector<TracedText> ShownTexts() const {
+        std::vector<TracedText> unique;
+        for (const TracedText& t : _scene.texts)
+            if (!t.shown.IsEmpty() && Visible(t.window) &&
+                std::none_of(unique.begin(), unique.end(),
+                             [&](const TracedText& u) { return u.id == t.id && SameRect(u.extent, t.extent); }))
+                unique.push_back(t);
+        return unique;
+    }
+
+    void CheckTexts(std::vector<Finding>& findings) const {
+        const std::vector<TracedText> unique = ShownTexts();
+        for (const TracedText& t : unique) {
+            std::vector<std::string> reasons;
+            std::string kind;
+            if (!BoxIsAnchor(t) && !InBox(t)) {
+                kind = (t.format & DT_NOCLIP) ? "runs out of its box" : "is cut by its box";
+                reasons.push_back(kind + " " + Rect(t.box));
+            }
+            const RECT showable = Showable(t.window);
+            if (!Inside(t.extent, showable)) {
+                // The same text in the same place, whole in another window: that
+                // window's text seen through this one.
+                const bool seenThrough = std::any_of(unique.begin(), unique.end(), [&](const TracedText& o) {
+                    return o.window != t.window && o.text == t.text && SameRect(o.extent, t.extent) && FitsWindow(o);
+                });
+                if (!seenThrough) {
+                    if (kind.empty()) kind = "is cut by the window's edge";
+                    reasons.push_back("is cut by the window's edge " + Rect(showable));
+                }
+            }
+            if (!Inside(t.extent, _scene.screen)) {
+                if (kind.empty()) kind = "runs off the screen";
+                reasons.push_back("runs off the screen " + Rect(_scene.screen));
+            }
+            if (reasons.empty()) continue;
+            std::ostringstream s;
+            s << TextAt(t);
+            for (size_t i = 0; i < reasons.size(); ++i) s << (i ? " and " : " ") << reasons[i];
+            s << " (" << t.lines << (t.lines == 1 ? " line" : " lines") << ") in " << Describe(t.window);
+            findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window), "text " + kind, s.str()});
+        }
+    }
+
+    // Two different texts whose ink meets where both show: one runs into the other.
+    void CheckTextsRunTogether(std::vector<Finding>& findings) const {
+        const std::vector<TracedText> unique = ShownTexts();
+        for (size_t i = 0; i < unique.size(); ++i)
+            for (size_t j = i + 1; j < unique.size(); ++j) {
+                const TracedText &a = unique[i], &b = unique[j];
+                RECT common;
+                if (a.text == b.text || !Intersect(a.extent, b.extent, &common) || !Meets(a.shown, common) ||
+                    !Meets(b.shown, common))
+                    continue;
+                std::string one = "\"" + KeyText(a.text) + "\" in " + KindOf(a.window);
+                std::string other = "\"" + KeyText(b.text) + "\" in " + KindOf(b.window);
+                if (other < one) std::swap(one, other);
+                findings.push_back({"texts " + one + " and " + other, "texts run together",
+                                    TextAt(a) + " in " + Describe(a.window) + " and " + TextAt(b) + " in " +
+                                        Describe(b.window) + " run together in " + Rect(common)});
+            }
+    }
+
+    // A row broken off too early: one the layout wrapped when it had used
+    // less than a quarter of its box (the row after it took a word too long
+    // for the rest), or such a short row between a full one and the next,
+    // ending no sentence: the rest of a line that was broken before it came
+    // into the box (a text that carries its own line ends).
+    static bool EndsSentence(const std::wstring& row) {
+        const size_t last = row.find_last_not_of(L' ');
+        return last != std::wstring::npos && std::wcschr(L".!?:;\u3002\uFF01\uFF1F\uFF1A\uFF0E", row[last]);
+    }
+
+    void CheckEarlyWraps(std::vector<Finding>& findings) const {
+        for (const TracedText& t : ShownTexts()) {
+            const int boxWidth = t.box.right - t.box.left;
+            for (size_t i = 0; i + 1 < t.rows.size(); ++i) {
+                const plat::TracedRow& row = t.rows[i];
+                const std::wstring chars = t.text.substr((size_t)row.start, (size_t)(row.end - row.start));
+                const bool shortRow = row.width > 0 && row.width * kShortRowParts < boxWidth;
+                const bool brokenOff =
+                    row.wrapped || (i > 0 && !row.wrapped && t.rows[i + 1].width > 0 &&
+                                    t.rows[i - 1].width * kShortRowParts >= boxWidth * 3 && !EndsSentence(chars));
+                if (!shortRow || !brokenOff) continue;
+                std::ostringstream s;
+                s << TextAt(t) << " breaks a row off after \"" << OneLine(chars) << "\", " << row.width << " of "
+                  << boxWidth << " pixels, before a row of " << t.rows[i + 1].width << " (row " << i + 1 << " of "
+                  << t.rows.size() << ") in " << Describe(t.window);
+                findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " breaks a row off",
+                                    "text breaks a row off", s.str()});
+                break;
+            }
+        }
+    }
+
+    // Captions of one row drawn in a smaller font than the row's others: the
+    // texts of one window, or of like buttons side by side, whose lines'
+    // cells start at one height, three or more of them.
+    void CheckRowFonts(std::vector<Finding>& findings) const {
+        struct Row {
+            std::string group;
+            LONG top;
+            std::vector<const TracedText*> texts;
+        };
+        std::vector<Row> rows;
+        const std::vector<TracedText> unique = ShownTexts();
+        for (const TracedText& t : unique) {
+            const SceneWindow* w = Window(t.window);
+            if (!w || t.fontHeight <= 0) continue;
+            std::ostringstream group;
+            if (IsButton(*w)) group << "buttons " << w->kind << " of " << (uintptr_t)w->parent;
+            else group << "window " << (uintptr_t)w->hwnd;
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+                return r.group == group.str() && std::abs(r.top - t.cells.top) <= kRowSlack;
+            });
+            if (row == rows.end()) rows.push_back(Row{group.str(), t.cells.top, {&t}});
+            else row->texts.push_back(&t);
+        }
+        for (const Row& row : rows) {
+            if (row.texts.size() < 3) continue;
+            std::map<int, int> heights;
+            for (const TracedText* t : row.texts) ++heights[t->fontHeight];
+            const int usual = std::max_element(heights.begin(), heights.end(), [](auto& a, auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+            if (heights[usual] * 2 <= (int)row.texts.size()) continue;  // no size most of them share
+            for (const TracedText* t : row.texts) {
+                if (t->fontHeight >= usual) continue;
+                std::ostringstream s;
+                s << TextAt(*t) << " is drawn in a font " << t->fontHeight << " pixels high, the others of its row "
+                  << usual << ", in " << Describe(t->window);
+                findings.push_back(
+                    {"text \"" + KeyText(t->text) + "\" in " + KindOf(t->window) + " smaller than its row",
+                     "text smaller than its row", s.str()});
+            }
+        }
+    }
+
+    // A line of the picture (a rule, an edge) that runs through a text's ink
+    // or along its edge: the pixels of one row beside the text on both sides
+    // are alike and unlike the rows a few pixels above and below.
+    bool LineAt(int y, int x0, int x1) const {
+        const int width = _picture.width, height = _picture.height;
+        if (y - kLineSpan < 0 || y + kLineSpan >= height || x0 < 0 || x1 > width || x0 >= x1) return false;
+        const plat::Bgrx first = _picture.pixels[(size_t)y * width + x0];
+        for (int x = x0; x < x1; ++x) {
+            const plat::Bgrx here = _picture.pixels[(size_t)y * width + x];
+            if (Contrast(here, first) > kLineShade ||
+                Contrast(here, _picture.pixels[(size_t)(y - kLineSpan) * width + x]) < kLineContrast ||
+                Contrast(here, _picture.pixels[(size_t)(y + kLineSpan) * width + x]) < kLineContrast)
+                return false;
+        }
+        return true;
+    }
+
+    void CheckTextsOnLines(std::vector<Finding>& findings) const {
+        if (_picture.width <= 0) return;
+        for (const TracedText& t : ShownTexts()) {
+            RECT ink;
+            if (!Intersect(t.extent, Showable(t.window), &ink)) continue;
+            // From a pixel row clear of the ink above it to one below it.
+            for (int y = ink.top - 2; y <= ink.bottom + 1; ++y) {
+                if (!LineAt(y, ink.left - kLineReach, ink.left - kLineGap) ||
+                    !LineAt(y, ink.right + kLineGap, ink.right + kLineReach))
+                    continue;
+                std::ostringstream s;
+                s << TextAt(t) << " sits on a line of the picture at y " << y << " in " << Describe(t.window);
+                findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " on a line",
+                                    "text on a line", s.str()});
+                break;
+            }
+        }
+    }
+
+    // What of the text shows anywhere: its own window's part and the parts
+    // that see-through children show of it.
+    plat::Region ShownAnywhere(const TracedText& t) const {
+        plat::Region shown;
+        for (const TracedText& o : _scene.texts)
+            if (o.id == t.id && SameRect(o.extent, t.extent))
+                for (const RECT& r : o.shown.Rects()) shown.Union(r);
+        return shown;
+    }
+
+    void CheckTextsUnderChildren(std::vector<Finding>& findings) const {
+        std::set<std::string> said;
+        for (const TracedText& t : _scene.texts) {
+            const SceneWindow* owner = Window(t.window);
+            if (!owner || !owner->visible) continue;
+            RECT reach;
+            if (!Intersect(plat::TextReach(t), owner->showable, &reach)) continue;
+            const plat::Region shown = ShownAnywhere(t);
+            for (HWND c : owner->children) {
+                const SceneWindow* child = Window(c);
+                RECT under;
+                if (!child || !child->visible || Allowed(c, t.window) || !Intersect(reach, child->rect, &under))
+                    continue;
+                plat::Region hidden(under);
+                for (const RECT& r : shown.Rects()) hidden.Subtract(r);
+                if (hidden.IsEmpty()) continue;
+                const std::string key = "text \"" + KeyText(t.text) + "\" in " + owner->kind + " under " + Named(c);
+                std::ostringstream s;
+                plat::Region seen;
+                for (const RECT& r : shown.Rects())
+                    if (RECT piece; Intersect(r, reach, &piece)) seen.Union(piece);
+                const long whole = (long)(reach.right - reach.left) * (reach.bottom - reach.top);
+                const long percent = 100 * Area(seen) / whole;
+                s << TextAt(t) << " lies under " << Describe(c) << " in " << Rect(hidden.Bounds()) << ", " << percent
+                  << "% of it shows, in " << Describe(t.window);
+                if (said.insert(key + s.str()).second) findings.push_back({key, "text under a child window", s.str()});
+            }
+        }
+    }
+
+    void CheckSiblings(const std::vector<HWND>& siblings, std::vector<Finding>& findings) const {
+        std::vector<const SceneWindow*> shown;
+        for (HWND h : siblings)
+            if (const SceneWindow* w = Window(h);
+                w && w->visible && w->rect.right > w->rect.left && w->rect.bottom > w->rect.top)
+                shown.push_back(w);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                RECT common;
+                if (!Intersect(shown[i]->rect, shown[j]->rect, &common)) continue;
+                if (Allowed(shown[i]->hwnd, shown[j]->hwnd)) {
+                    CheckNoticeOverControls(*shown[i], *shown[j], findings);
+                    CheckNoticeOverControls(*shown[j], *shown[i], findings);
+                    continue;
+                }
+                std::string one = Named(shown[i]->hwnd), other = Named(shown[j]->hwnd);
+                if (other < one) std::swap(one, other);
+                findings.push_back({"overlap " + one + " and " + other, "windows overlap",
+                                    "windows overlap in " + Rect(common) + ": " + Describe(shown[i]->hwnd) + " over " +
+                                        Describe(shown[j]->hwnd)});
+            }
+        for (const SceneWindow* w : shown) CheckSiblings(w->children, findings);
+    }
+
+    static bool IsButton(const SceneWindow& w) { return w.kind.find("Button") != std::string::npos; }
+
+    // The visible buttons in the subtree of `w` (itself included) whose
+    // rectangles meet `area`.
+    void ButtonsUnder(const SceneWindow& w, const RECT& area, std::vector<const SceneWindow*>& out) const {
+        RECT common;
+        if (!w.visible || !Intersect(w.rect, area, &common)) return;
+        if (IsButton(w)) out.push_back(&w);
+        for (HWND c : w.children)
+            if (const SceneWindow* child = Window(c)) ButtonsUnder(*child, area, out);
+    }
+
+    // A question popup showing no button of its own is a notice the page
+    // goes on under: it must leave the page's buttons free.
+    void CheckNoticeOverControls(const SceneWindow& notice, const SceneWindow& under,
+                                 std::vector<Finding>& findings) const {
+        if (std::none_of(std::begin(kNoticesWhenButtonless), std::end(kNoticesWhenButtonless),
+                         [&](const char* kind) { return notice.kind == kind; }))
+            return;
+        std::vector<const SceneWindow*> own, covered;
+        for (HWND c : notice.children)
+            if (const SceneWindow* child = Window(c)) ButtonsUnder(*child, notice.rect, own);
+        if (!own.empty()) return;
+        ButtonsUnder(under, notice.rect, covered);
+        for (const SceneWindow* b : covered) {
+            RECT common;
+            Intersect(notice.rect, b->rect, &common);
+            findings.push_back({Named(notice.hwnd) + " over " + Named(b->hwnd), "notice over a control",
+                                Describe(notice.hwnd) + ", which shows no button, stands over " + Describe(b->hwnd) +
+                                    " in " + Rect(common)});
+        }
+    }
+
+    bool IsAncestor(HWND ancestor, HWND of) const {
+        for (const SceneWindow* w = Window(of); w && w->parent; w = Window(w->parent))
+            if (w->parent == ancestor) return true;
+        return false;
+    }
+
+    // The sibling of `w` that holds `painter` (itself or an ancestor), or null.
+    HWND SiblingHolding(const SceneWindow& w, HWND painter) const {
+        for (HWND h = painter; h; h = Window(h) ? Window(h)->parent : nullptr)
+            if (Window(h) && Window(h)->parent == w.parent && h != w.hwnd) return h;
+        return nullptr;
+    }
+
+    void CheckShowThrough(std::vector<Finding>& findings) const {
+        for (const SceneWindow& w : _scene.windows) {
+            if (!w.visible) continue;
+            for (const plat::PaintedBy& p : w.paintedByOthers) {
+                // Pixels of no window, or of an ancestor the window lets show: not a sibling's.
+                if (!p.painter || IsAncestor(p.painter, w.hwnd)) continue;
+                const HWND sibling = Window(p.painter) ? SiblingHolding(w, p.painter) : nullptr;
+                if (Window(p.painter) && !sibling) continue;
+                const std::string through = sibling ? Named(sibling) : Named(p.painter);
+                std::ostringstream s;
+                s << Describe(w.hwnd) << " leaves " << p.pixels << " pixels in " << Rect(p.bounds)
+                  << " unpainted, where " << (sibling ? Describe(p.painter) : through) << " shows through";
+                findings.push_back(
+                    {Named(w.hwnd) + " shows " + through + " through", "window shows a sibling through", s.str()});
+            }
+        }
+    }
+
+    // The deepest visible window over a point of the screen.
+    HWND WindowAt(POINT p) const {
+        HWND found = nullptr;
+        std::function<void(const std::vector<HWND>&)> search = [&](const std::vector<HWND>& windows) {
+            for (HWND h : windows) {
+                const SceneWindow* w = Window(h);
+                if (!w || !w->visible || p.x < w->rect.left || p.x >= w->rect.right || p.y < w->rect.top ||
+                    p.y >= w->rect.bottom)
+                    continue;
+                found = h;
+                search(w->children);
+                return;
+            }
+        };
+        search(_scene.top);
+        return found;
+    }
+
+    // Whether the box reaches within kWindowEdgeGap of the edge of its
+    // window `w` or of one of w's visible children: a gap between windows.
+    bool AtWindowEdge(const RECT& box, HWND w) const {
+        const SceneWindow* window = Window(w);
+        if (!window) return true;
+        const RECT grown{box.left - kWindowEdgeGap, box.top - kWindowEdgeGap, box.right + kWindowEdgeGap,
+                         box.bottom + kWindowEdgeGap};
+        if (!Inside(grown, window->rect)) return true;
+        RECT common;
+        for (HWND c : window->children)
+            if (const SceneWindow* child = Window(c); child && child->visible && Intersect(grown, child->rect, &common))
+                return true;
+        return false;
+    }
+
+    void CheckEmptyBoxes(std::vector<Finding>& findings) const {
+        for (const EmptyBox& box : EmptyBoxesIn(_picture)) {
+            const HWND w =
+                WindowAt(POINT{(box.bounds.left + box.bounds.right) / 2, (box.bounds.top + box.bounds.bottom) / 2});
+            // The inside of a letter (the counter of an "0") is no box.
+            const std::vector<TracedText> texts = ShownTexts();
+            RECT common;
+            if (AtWindowEdge(box.bounds, w) || std::any_of(texts.begin(), texts.end(), [&](const TracedText& t) {
+                    return Intersect(t.extent, box.bounds, &common);
+                }))
+                continue;
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "#%06X", (unsigned)(box.colour & 0xFFFFFFu));
+            findings.push_back({"empty box in " + Named(w), "empty box",
+                                "an empty box " + Rect(box.bounds) + " of colour " + colour +
+                                    ", nothing drawn in it, in " + Describe(w)});
+        }
+    }
+
+    // A control inside the video picture (the video colour key all round it)
+    // whose four corners are one colour that is not the key: it stands on a
+    // rectangle of its own where the video should show round its shape.
+    void CheckRectanglesOverVideo(std::vector<Finding>& findings) const {
+        for (const SceneWindow& w : _scene.windows) {
+            const COLORREF corner = w.corners[0];
+            if (!w.visible || w.videoAround < kVideoAroundPercent || corner == plat::kVideoColorKey ||
+                std::any_of(std::begin(w.corners), std::end(w.corners), [&](COLORREF c) { return c != corner; }))
+                continue;
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "#%06X", (unsigned)corner);
+            findings.push_back({Named(w.hwnd) + " on a rectangle over the video", "rectangle over the video",
+                                Describe(w.hwnd) + " stands inside the video picture on a rectangle of colour " +
+                                    colour + " at its corners, where the video should show"});
+        }
+    }
+
+    const LayoutScene& _scene;
+    const plat::PngImage& _picture;
+};
 
 // One line of the open-faults list: "<scene> | <key> | <reason>".
 struct OpenFault {
@@ -288,22 +813,8 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-}  // namespace
-
-std::vector<std::string> LayoutFindings() {
-    std::vector<std::string> texts;
-    for (const Finding& f : AllFindings()) texts.push_back(f.text);
-    return texts;
-}
-
-::testing::AssertionResult ScreenLayoutHolds(const std::string& reference) {
-    return ScreenLayoutHolds(reference, VELMORA_LAYOUT_OPEN_LIST);
-}
-
-::testing::AssertionResult ScreenLayoutHolds(const std::string& reference, const std::string& openList) {
-    (void)g_traceStarted;
-    const std::string scene = std::filesystem::path(reference).stem().string();
-    const std::vector<Finding> findings = AllFindings();
+::testing::AssertionResult Holds(const std::vector<Finding>& findings, const std::string& scene,
+                                 const std::string& openList) {
     if (const std::string path = Env("VELMORA_LAYOUT_FINDINGS"); !path.empty() && !findings.empty()) {
         std::string lines;
         for (const Finding& f : findings) lines += scene + ": " + f.text + "\n";
@@ -348,6 +859,55 @@ std::vector<std::string> LayoutFindings() {
         failure << "\n  " << (o->scene.empty() ? "not understood, in " : "no longer found: remove from ") << openList
                 << " the line: " << o->line;
     return failure;
+}
+
+std::vector<Finding> FindingsOf(const LayoutScene& scene, const plat::PngImage& picture) {
+    return Judge(scene, picture).Findings();
+}
+
+std::vector<Finding> FindingsNow() {
+    (void)g_traceStarted;
+    // The framebuffer: where the video shows, it holds the colour key, as a
+    // device's snapshot shows the video's own picture.
+    return FindingsOf(plat::CaptureLayoutScene(), plat::CaptureFramebuffer());
+}
+
+std::vector<std::string> Texts(const std::vector<Finding>& findings) {
+    std::vector<std::string> texts;
+    for (const Finding& f : findings) texts.push_back(f.text);
+    return texts;
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFindings(const LayoutScene& scene, const plat::PngImage& picture) {
+    return Texts(FindingsOf(scene, picture));
+}
+
+std::vector<std::string> LayoutFindings() { return Texts(FindingsNow()); }
+
+::testing::AssertionResult ScreenLayoutHolds(const std::string& reference) {
+    return ScreenLayoutHolds(reference, VELMORA_LAYOUT_OPEN_LIST);
+}
+
+::testing::AssertionResult ScreenLayoutHolds(const std::string& reference, const std::string& openList) {
+    const std::string scene = std::filesystem::path(reference).stem().string();
+    ::testing::AssertionResult holds = Holds(FindingsNow(), scene, openList);
+    if (!holds || !Env("VELMORA_LAYOUT_PICTURES").empty()) {
+        // The screen the findings are about, for whoever reads them (a case
+        // without a reference picture has no other).
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(LookOutputFolder(), ec);
+        const std::string path = (fs::path(LookOutputFolder()) / (scene + ".layout.png")).string();
+        if (plat::WritePng(path, plat::ComposeScreen()) && !holds) holds << "\n  the screen: " << path;
+    }
+    return holds;
+}
+
+::testing::AssertionResult SceneLayoutHolds(const LayoutScene& scene, const plat::PngImage& picture,
+                                            const std::string& sceneName) {
+    return Holds(FindingsOf(scene, picture), sceneName, VELMORA_LAYOUT_OPEN_LIST);
 }
 
 }  // namespace testsupport

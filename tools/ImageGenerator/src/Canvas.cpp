@@ -40,6 +40,16 @@ static bool AtRisk(const uint8_t* p) {
            p[2] <= 0x60;
 }
 
+// One pixel of premultiplied ARGB over the context colour, as RGB bytes.
+static void FlattenPixel(uint32_t px, Rgb context, double offset, uint8_t* o) {
+    const double a = ((px >> 24) & 0xFF) / 255.0;
+    const double r = ((px >> 16) & 0xFF) / 255.0, g = ((px >> 8) & 0xFF) / 255.0, b = (px & 0xFF) / 255.0;
+    o[0] = ToByte(r + context.r * (1 - a), offset);
+    o[1] = ToByte(g + context.g * (1 - a), offset);
+    o[2] = ToByte(b + context.b * (1 - a), offset);
+    if (AtRisk(o)) o[1] = 8;
+}
+
 RgbImage Canvas::Flatten(Kind kind, bool dither) const {
     cairo_surface_flush(_surface);
     const unsigned char* data = cairo_image_surface_get_data(_surface);
@@ -55,15 +65,42 @@ RgbImage Canvas::Flatten(Kind kind, bool dither) const {
                 o[0] = kKeyR, o[1] = kKeyG, o[2] = kKeyB;
                 continue;
             }
-            const double r = ((px >> 16) & 0xFF) / 255.0, g = ((px >> 8) & 0xFF) / 255.0, b = (px & 0xFF) / 255.0;
-            const double offset = dither ? (kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5 : 0.0;
-            o[0] = ToByte(r + _context.r * (1 - a), offset);
-            o[1] = ToByte(g + _context.g * (1 - a), offset);
-            o[2] = ToByte(b + _context.b * (1 - a), offset);
-            if (AtRisk(o)) o[1] = 8;
+            FlattenPixel(px, _context, dither ? (kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5 : 0.0, o);
         }
     }
     return out;
+}
+
+// Row y of a canvas's premultiplied ARGB pixels.
+static uint32_t* Row(cairo_surface_t* surface, int y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                       size_t(y) * cairo_image_surface_get_stride(surface));
+}
+
+void Canvas::FillClearFrom(const Canvas& under, const Canvas& base) {
+    for (cairo_surface_t* s : {_surface, under._surface, base._surface}) cairo_surface_flush(s);
+    for (int y = 0; y < std::min({_height, under._height, base._height}); ++y) {
+        uint32_t* row = Row(_surface, y);
+        const uint32_t *from = Row(under._surface, y), *was = Row(base._surface, y);
+        for (int x = 0; x < std::min({_width, under._width, base._width}); ++x)
+            if ((row[x] >> 24) == 0 && (from[x] >> 24) == 0xFF && from[x] != was[x]) row[x] = from[x];
+    }
+    cairo_surface_mark_dirty(_surface);
+}
+
+void Canvas::PutFlattenedOver(const Canvas& layer) {
+    for (cairo_surface_t* s : {_surface, layer._surface}) cairo_surface_flush(s);
+    for (int y = 0; y < std::min(_height, layer._height); ++y) {
+        uint32_t* row = Row(_surface, y);
+        const uint32_t* from = Row(layer._surface, y);
+        for (int x = 0; x < std::min(_width, layer._width); ++x) {
+            if ((from[x] >> 24) == 0) continue;
+            uint8_t rgb[3];
+            FlattenPixel(from[x], layer._context, 0.0, rgb);
+            row[x] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+        }
+    }
+    cairo_surface_mark_dirty(_surface);
 }
 
 void PunchKey(RgbImage& image, const PixelRect& r) {

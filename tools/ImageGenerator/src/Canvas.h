@@ -83,6 +83,13 @@ public:
     // `dither` spreads each pixel's rounding over a 4 x 4 ordered pattern (half
     // a level either way): broad dark gradients then show no contour bands.
     RgbImage Flatten(Kind kind, bool dither = false) const;
+    // Every pixel nothing is drawn on here takes `under`'s pixel where that
+    // one is opaque and differs from `base`'s: what `under` adds to `base`,
+    // put under what is drawn here, pixel for pixel.
+    void FillClearFrom(const Canvas& under, const Canvas& base);
+    // Every pixel `layer` draws on replaces this one's, as `layer` flattened
+    // alone shows it (a layer's picture copied over this one's).
+    void PutFlattenedOver(const Canvas& layer);
 
 private:
     int _width, _height;

@@ -16,7 +16,7 @@ constexpr Rgb kOnTopBar = Hex(0x0D141F);     // the workout page's top band
 constexpr Rgb kOnBottom = Hex(0x0B111B);     // bottom bands
 constexpr Rgb kOnHomeTop = Hex(0x0E1724);    // top of the home page
 constexpr Rgb kOnGlow = Hex(0x12323C);       // the home page's light behind quick start
-constexpr Rgb kOnPanel = Hex(0x1E2A3E);      // raised panels and popup boxes
+using pal::kOnPanel;                         // raised panels and popup boxes
 constexpr Rgb kOnDim = Hex(0x06090E);        // the dimmed screen behind a box
 constexpr Rgb kOnWell = Hex(0x0C121C);       // recessed wells
 constexpr Rgb kOnKeyBed = Hex(0x141C2A);     // the key beds of keyboard and keypads
@@ -418,9 +418,9 @@ V Build() {
             L(Icon::None, Tone::Neutral, N, zone), kChosen, "heart-rate zone strip");
     One(v, 651, {853, 100}, {533, 80}, Kind::Shaped, kOnPage, PaintPlainPanel,
         L(Icon::None, Tone::Neutral, N, kCourseItem), kGiven, "course list item");
-    Pair(v, 141, 138, {52, 52}, {42, 44}, kOnWell, kRounded, Icon::ChevronLeft, Tone::Neutral, kChosen,
+    Pair(v, 141, 138, {52, 52}, {42, 44}, kOnPanel, kRounded, Icon::ChevronLeft, Tone::Neutral, kChosen,
          "course item previous");
-    Pair(v, 139, 140, {52, 52}, {42, 44}, kOnWell, kRounded, Icon::ChevronRight, Tone::Neutral, kChosen,
+    Pair(v, 139, 140, {52, 52}, {42, 44}, kOnPanel, kRounded, Icon::ChevronRight, Tone::Neutral, kChosen,
          "course item next");
     // The toggle's normal picture is an empty box; pressed (selected) carries the check.
     v.push_back({690,

@@ -71,21 +71,47 @@ void Ticks(cairo_t* cr, const PixelRect& hole, bool left, Screen s) {
 
 GaugeKind KindOf(int variant) { return GaugeKind(variant / 4); }
 
-}  // namespace
+Box ButtonWell(const PixelRect& r) { return ToBox(r).Inset(-3); }
 
-void PaintGauge(Canvas& c, const ImageSpec& desc, Screen s) {
-    cairo_t* cr = c.Cr();
-    const GaugeKind kind = KindOf(desc.look.variant);
-    const GaugeGeometry g = Gauge(kind, s);
+// The face as one picture, with or without the wells of its three buttons.
+void FaceLayers(cairo_t* cr, GaugeKind kind, const GaugeGeometry& g, Screen s, bool buttonWells) {
     GaugeBody(cr, g, s);
     Well(cr, ValueWell(kind, g), 12);
     // Bezel around the bar window (the window itself is punched afterwards).
     Well(cr, ToBox(g.hole).Inset(-5), 10);
     Ticks(cr, g.hole, kind != GaugeKind::Speed, s);
-    if (g.buttons) {
-        for (const PixelRect& r : {g.up, g.down, g.keyFace}) Well(cr, ToBox(r).Inset(-3), 12);
+    if (g.buttons && buttonWells) {
+        for (const PixelRect& r : {g.up, g.down, g.keyFace}) Well(cr, ButtonWell(r), 12);
     }
     Well(cr, ToBox(g.info).Inset(-3), 12);
+}
+
+// The speed face serves a layout without buttons too (a read-only display):
+// its buttons' wells come with its frames, which only a layout with buttons
+// draws, and its face has the bar's bezel line of the frames too. Both are
+// copied pixel for pixel, so that face and frame together show what they
+// showed before.
+bool WellsInFrame(GaugeKind kind) { return kind == GaugeKind::Speed; }
+
+void BezelLine(cairo_t* cr, const GaugeGeometry& g) {
+    RoundRectPath(cr, ToBox(g.hole).Inset(-6.5), 11);
+    SetColor(cr, pal::kAccent, 0.35);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void PaintGauge(Canvas& c, const ImageSpec& desc, Screen s) {
+    const GaugeKind kind = KindOf(desc.look.variant);
+    const GaugeGeometry g = Gauge(kind, s);
+    FaceLayers(c.Cr(), kind, g, s, !WellsInFrame(kind));
+    if (WellsInFrame(kind) && g.buttons) {
+        // As a frame over the face drew it.
+        Canvas line(c.Width(), c.Height(), pal::kOnPanel);
+        BezelLine(line.Cr(), g);
+        c.PutFlattenedOver(line);
+    }
 }
 
 void PaintKeyFace(Canvas& c, const ImageSpec& desc, Screen s) {
@@ -104,13 +130,10 @@ void PaintKeyFace(Canvas& c, const ImageSpec& desc, Screen s) {
 
 void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
-    const GaugeGeometry g = Gauge(KindOf(desc.look.variant), s);
+    const GaugeKind kind = KindOf(desc.look.variant);
+    const GaugeGeometry g = Gauge(kind, s);
     const int held = desc.look.variant % 4;  // 0 none, 1 up, 2 down
-    // The bar's bezel line.
-    RoundRectPath(cr, ToBox(g.hole).Inset(-6.5), 11);
-    SetColor(cr, pal::kAccent, 0.35);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    BezelLine(cr, g);
     auto ring = [&](const PixelRect& r, bool lit) {
         const Box b = ToBox(r).Inset(-5);
         if (lit) Glow(cr, b, 14, 6, pal::kAccent, 0.35);
@@ -121,6 +144,20 @@ void PaintGaugeFrame(Canvas& c, const ImageSpec& desc, Screen s) {
     };
     ring(g.up, held == 1);
     ring(g.down, held == 2);
+    if (WellsInFrame(kind) && g.buttons) {
+        // The pixels the wells change of the face, under the rings, so that
+        // the rings stand over the face as before.
+        Canvas with(c.Width(), c.Height(), c.Context()), without(c.Width(), c.Height(), c.Context());
+        for (Canvas* face : {&with, &without}) {
+            for (const PixelRect& r : {g.up, g.down, g.keyFace}) {
+                const Box b = ButtonWell(r);
+                cairo_rectangle(face->Cr(), b.x, b.y, b.w, b.h);
+            }
+            cairo_clip(face->Cr());
+            FaceLayers(face->Cr(), kind, g, s, face == &with);
+        }
+        c.FillClearFrom(with, without);
+    }
 }
 
 void PaintValueMarker(Canvas& c, const ImageSpec& desc, Screen) {

@@ -184,22 +184,23 @@ void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s) {
         break;
     }
     case kLevelPanel: {
+        // The program's card: its emblem, and at the foot the well in which
+        // the page draws the info icon (the whole card opens the program's
+        // description).
         const Box b = SquarePanel(cr, whole, Pick(s, 16, 13), pal::kPanelHi, pal::kPanel);
         AccentCap(cr, b, b.w * 0.3, 3);
-        // The info area at the foot of the panel.
         const double wh = Pick(s, 74, 60);
-        Well(cr, Box{b.x + 10, b.y + b.h - wh - 10, b.w - 20, wh}, 12);
+        const Box foot{b.x + 10, b.y + b.h - wh - 10, b.w - 20, wh};
+        DrawIcon(cr, Icon::Bolt, b.Cx(), (b.y + foot.y) / 2, Pick(s, 110, 80), pal::kWarm);
+        Well(cr, foot, 12);
         break;
     }
     case kCourseItem: {
+        // No wells for the previous and next buttons: the first and the
+        // last course hide one of them, and its well stood empty.
         const Box b = whole.Inset(1.5);
         SoftShadow(cr, b, 14, 1.5, 0.4, 1);
         Panel(cr, b, Pick(s, 14, 11), Hex(0x202C41), Hex(0x172133));
-        // Wells where the previous and next buttons sit.
-        const double bw = Pick(s, 52, 42), bh = Pick(s, 52, 44);
-        const double left = Pick(s, 24, 21), right = Pick(s, 777, 470), top = Pick(s, 24, 18);
-        Well(cr, Box{left - 3, top - 3, bw + 6, bh + 6}, 12);
-        Well(cr, Box{right - 3, top - 3, bw + 6, bh + 6}, 12);
         break;
     }
     case kSummary: {
@@ -209,7 +210,8 @@ void PaintPlainPanel(Canvas& c, const ImageSpec& desc, Screen s) {
         Panel(cr, b, 14, pal::kPanelHi, pal::kPanel);
         AccentCap(cr, b, b.w * 0.3, 3);
         HLine(cr, b.x + 8, b.x + b.w - 8, 76, pal::kEdge, 0.9);
-        Well(cr, Box{5, 213, whole.w - 10, whole.h - 218}, 10);
+        // No well for the fitness test's score at the foot: every other
+        // workout left it an empty box.
         break;
     }
     }
@@ -261,15 +263,19 @@ void PaintCalendar(Canvas& c, const ImageSpec&, Screen s) {
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
     const double cw = Pick(s, 90, 72), ch = Pick(s, 61, 49), x0 = Pick(s, 0, 1), y0 = Pick(s, 111, 88);
     const double headerTop = y0 - Pick(s, 34, 27);
-    // Weekday header band and the week column.
-    cairo_rectangle(cr, b.x + 1, headerTop, b.w - 2, y0 - headerTop - 2);
+    // Weekday header band and the week column. On the 10-inch screen the
+    // heads' text reaches the grid's top (their centre 9 rows above it): the
+    // band goes down to the grid, with no rule under the heads.
+    const bool headRule = IsLarge(s);
+    cairo_rectangle(cr, b.x + 1, headerTop, b.w - 2, y0 - headerTop - (headRule ? 2 : 0));
     SetColor(cr, pal::kPanelDeep, 0.8);
     cairo_fill(cr);
     cairo_rectangle(cr, x0 + 1, y0, cw - 2, 5 * ch - 1);
     SetColor(cr, pal::kPanelDeep, 0.55);
     cairo_fill(cr);
     // Grid.
-    for (int r = 0; r <= 5; ++r) HLine(cr, x0, x0 + 8 * cw, y0 + r * ch - 1, pal::kEdge, r == 0 ? 0.9 : 0.5);
+    for (int r = headRule ? 0 : 1; r <= 5; ++r)
+        HLine(cr, x0, x0 + 8 * cw, y0 + r * ch - 1, pal::kEdge, r == 0 ? 0.9 : 0.5);
     for (int col = 1; col < 8; ++col)
         SolidLine(cr, x0 + col * cw - 0.5, y0, x0 + col * cw - 0.5, y0 + 5 * ch - 2, pal::kEdge, col == 1 ? 0.9 : 0.4);
 }
@@ -294,7 +300,8 @@ void PaintStatsChart(Canvas& c, const ImageSpec&, Screen s) {
     const Box b = Whole(c).Inset(1);
     Panel(cr, b, Pick(s, 18, 14), pal::kPanelHi, pal::kPanel);
     AccentCap(cr, b, b.w * 0.38, 3);
-    HLine(cr, b.x + 16, b.x + b.w - 16, Pick(s, 56, 58), pal::kEdge, 0.9);
+    // The program's name and the date stand over the figures' panel with no
+    // rule between: a rule there ran through one of them in some language.
     // The bar area: a well with guide lines at quarters of the full bar height.
     const Box area = IsLarge(s) ? Box{113, 380, 455, 135} : Box{97, 296, 401, 166};
     Well(cr, area.Inset(-8, -6), 12);

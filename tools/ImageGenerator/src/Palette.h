@@ -24,6 +24,8 @@ inline constexpr Rgb kPlateTop = Hex(0x2C3A52);
 inline constexpr Rgb kPlateBottom = Hex(0x1C2739);
 inline constexpr Rgb kPressTop = Hex(0x111824);
 inline constexpr Rgb kPressBottom = Hex(0x182131);
+// What layers over a raised panel (a gauge's frames) blend toward.
+inline constexpr Rgb kOnPanel = Hex(0x1E2A3E);
 
 // Foreground.
 inline constexpr Rgb kIcon = Hex(0xEAF1FA);

@@ -24,8 +24,11 @@ namespace {
 
 const std::vector<std::string> kLanguages = {"en", "gr", "fc", "il", "es", "dt", "cn", "jp", "tw"};
 
-// The text viewer's line holds about 60 Latin characters or 30 wide ones.
-constexpr int kMaxTermsColumns = 60;
+// The text viewer's row on the 10-inch screen, the narrower one, in units:
+// 60 Latin characters of the western face, or 24 wide characters of the
+// Chinese and Japanese face, whose Latin letters take three fifths of a wide
+// one (Units).
+constexpr int kTermsRowUnits = 120;
 
 std::string SourceDir() { return VELMORA_STRINGS_SOURCE_DIR; }
 
@@ -78,6 +81,13 @@ int Columns(char32_t c) {
                       (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
                       (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
     return wide ? 2 : 1;
+}
+
+// Units a code point takes in a row of the viewer, in the face of a Chinese
+// or Japanese library or in the western one.
+int Units(char32_t c, bool eastAsianFace) {
+    if (Columns(c) == 2) return eastAsianFace ? 5 : 4;
+    return eastAsianFace ? 3 : 2;
 }
 
 struct StringTable {
@@ -333,17 +343,18 @@ TEST_P(LanguageLibrary, TermsTextPagesByLineFeeds) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), U'\n') << "the last line would never be shown";
     EXPECT_EQ(text.find_first_of(U"\r\t"), std::u32string::npos);
+    const bool eastAsianFace = GetParam() == "cn" || GetParam() == "jp" || GetParam() == "tw";
     int lines = 0;
-    int columns = 0;
+    int units = 0;
     for (char32_t c : text) {
         if (c == U'\n') {
             ++lines;
-            columns = 0;
+            units = 0;
             continue;
         }
-        columns += Columns(c);
-        EXPECT_LE(columns, kMaxTermsColumns) << "line " << lines + 1 << " is wider than the viewer";
-        if (columns > kMaxTermsColumns) columns = -1000;  // one report per line
+        units += Units(c, eastAsianFace);
+        EXPECT_LE(units, kTermsRowUnits) << "line " << lines + 1 << " is wider than the viewer";
+        if (units > kTermsRowUnits) units = -100000;  // one report per line
     }
     EXPECT_GE(lines, 30) << "too short for the terms of use";
 }

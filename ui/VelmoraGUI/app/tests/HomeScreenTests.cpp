@@ -411,6 +411,9 @@ struct LookCase {
     const char* code;
 };
 
+// The home page's layout is checked in every language; its look is compared
+// with a reference in English, German and Japanese, its user list, lock and
+// out-of-order views in English.
 class HomeScreenLook : public HomeScreenTest, public ::testing::WithParamInterface<LookCase> {
 protected:
     HomeScreenLook() : HomeScreenTest(GetParam().width, GetParam().height) {
@@ -420,39 +423,49 @@ protected:
         return std::string(VELMORA_APP_TEST_DIR) + "/looks/home-" + scene + "-" + std::to_string(GetParam().width) +
                "x" + std::to_string(GetParam().height) + "-" + GetParam().code + ".png";
     }
+    // The layout always, the look where a reference is kept.
+    void Check(const std::string& scene, bool referenced) {
+        if (referenced) {
+            EXPECT_TRUE(testsupport::ScreenLooksLike(Reference(scene)));
+        }
+        EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference(scene)));
+    }
 };
 
 TEST_P(HomeScreenLook, ThePageItsUserListItsLockAndOutOfOrder) {
+    const int language = GetParam().language;
+    const bool english = language == 0;
     Home();
     Pump();
-    EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("page")));
-    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("page")));
-    if (GetParam().language != 0) return;
+    Check("page", english || language == 1 || language == 7);
     TapButton(kHomeCurrentUser);
     Pump();
-    EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("users")));
-    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("users")));
+    Check("users", english);
     TapButton(kHomeFirstSlot);  // the guest
     Advance(2000);
     TapButton(kHomeLock);
     Pump();
-    EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("locked")));
-    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("locked")));
+    Check("locked", english);
     Advance(2000);
     TapButton(kHomeLock);
     _systemSettings.SetOutOfOrder(true);
     Home().Show();
     Home().Invalidate(FALSE);
     Pump();
-    EXPECT_TRUE(testsupport::ScreenLooksLike(Reference("out-of-order")));
-    EXPECT_TRUE(testsupport::ScreenLayoutHolds(Reference("out-of-order")));
+    Check("out-of-order", english);
     _systemSettings.SetOutOfOrder(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HomeScreenLook,
-                         ::testing::Values(LookCase{1368, 768, 0, "en"}, LookCase{1368, 768, 1, "de"},
-                                           LookCase{1368, 768, 7, "ja"}, LookCase{1024, 600, 0, "en"},
-                                           LookCase{1024, 600, 1, "de"}, LookCase{1024, 600, 7, "ja"}),
+std::vector<LookCase> AllLanguages() {
+    static const char* const kCodes[] = {"en", "de", "fr", "it", "es", "nl", "cn", "ja", "tw"};
+    std::vector<LookCase> looks;
+    for (const SIZE screen : {SIZE{1368, 768}, SIZE{1024, 600}})
+        for (int language = 0; language < 9; ++language)
+            looks.push_back(LookCase{(int)screen.cx, (int)screen.cy, language, kCodes[language]});
+    return looks;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HomeScreenLook, ::testing::ValuesIn(AllLanguages()),
                          [](const ::testing::TestParamInfo<LookCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                     info.param.code;

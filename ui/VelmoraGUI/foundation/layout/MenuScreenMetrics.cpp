@@ -371,6 +371,7 @@ void MenuScreenMetrics::LevelPageControls(bool large) {
     l.firstBar = PickRect(large, {80, 23, 116, 45}, {58, 17, 85, 35});
     l.barGrowth = Pick(large, 36, 27);
     l.panel = Pick(large, {950, 130}, {682, 100});
-    l.infoIcon = Pick(large, {1021, 260}, {739, 200});
+    // In the well at the foot of the panel (its picture's info area).
+    l.infoIcon = Pick(large, {1019, 394}, {742, 286});
     l.infoRect = PickRect(large, {950, 130, 1142, 470}, {682, 100, 846, 350});
 }

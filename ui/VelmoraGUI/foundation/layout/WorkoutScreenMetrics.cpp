@@ -174,7 +174,9 @@ WorkoutScreenMetrics::WorkoutScreenMetrics()
     large = CSystemSettings::IsLargeScreen();
     buttonPanelRect = PickRect(large, {345, 410, 1023, 572}, {197, 340, 827, 453});
     questionPopupRect = PickRect(large, {375, 180, 994, 505}, {195, 120, 830, 453});
-    heartRateNoticeRect = {10, 10, 390, 210};
+    // The notice stays up for ten seconds while the workout goes on: over the
+    // top of the program view, clear of the page's buttons and tabs.
+    heartRateNoticeRect = PickRect(large, {494, 140, 874, 340}, {322, 110, 702, 310});
     largeVideoRect = PickRect(large, {259, 119, 1107, 599}, {256, 108, 768, 408});
     fullScreenVideoRect = PickRect(large, {0, 0, 1368, 658}, {0, 0, 1024, 490});
     childRectA = PickRect(large, {269, 140, 1092, 595}, {172, 114, 850, 459});

@@ -89,6 +89,15 @@ void CRegionSetupScreen::SelectClockFormat(int format) {
 }
 
 void CRegionSetupScreen::OpenLanguageList() {
+    // The list's three rows stand where the clock-format and units buttons
+    // are: those give way while it is open, so that none shows between its
+    // buttons.
+    for (CToggleButton* button : {&_optionA, &_optionB, &_12HourButton, &_24HourButton})
+        if (button->IsWindowVisible() &&
+            std::find(_underLanguageList.begin(), _underLanguageList.end(), button) == _underLanguageList.end()) {
+            button->Hide();
+            _underLanguageList.push_back(button);
+        }
     int current = (int)_systemSettings.GetLanguage();
     if (current < 0 || current >= kLanguageCount) current = 0;
     for (int i = 0; i < kLanguageCount; ++i) {
@@ -105,6 +114,8 @@ void CRegionSetupScreen::HideLanguageList() {
         button.SetSelected(false);
         button.Hide();
     }
+    for (CToggleButton* button : _underLanguageList) button->Show();
+    _underLanguageList.clear();
 }
 
 void CRegionSetupScreen::OnLButtonUp(UINT flags, CPoint point) {

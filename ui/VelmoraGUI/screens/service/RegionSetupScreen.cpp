@@ -170,13 +170,13 @@ void CRegionSetupScreen::Hide() {
 }
 
 void CRegionSetupScreen::HideAllControls() {
+    HideLanguageList();  // first: it shows again what it stood over
     SetStatusIconAtBanner(false);
     for (CImageButton* button :
          {static_cast<CImageButton*>(&_optionA), static_cast<CImageButton*>(&_optionB),
           static_cast<CImageButton*>(&_wifiButton), &_vanderoButton, static_cast<CImageButton*>(&_12HourButton),
           static_cast<CImageButton*>(&_24HourButton)})
         button->Hide();
-    HideLanguageList();
     _brightnessSlider.Hide();
     _volumeSlider.Hide();
     _entryPad.Hide();

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 enum RegionTab : int { REGION_DISPLAY_TAB = 0, REGION_REGION_TAB = 1, REGION_CONNECTION_TAB = 2, REGION_CLUB_PAGE = 3 };
 
@@ -148,6 +149,9 @@ private:
     std::array<RECT, 4> _lineRects;
     uint16_t _vanderoState;
     std::array<CToggleButton, kLanguageCount> _languageButtons;
+    // The clock-format and units buttons the open language list stands
+    // over: hidden while it is open, shown again when it closes.
+    std::vector<CToggleButton*> _underLanguageList;
     CTimeZoneSelector _timeZoneSelector;
     CEntryPad _entryPad;
     CKeyboard _keyboard;

@@ -1,6 +1,7 @@
-// The look of the window bases', the popups', the value controls' and the
-// menu screens' scenes on both screens in English, German and Japanese,
-// against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
+// The window bases', the popups', the value controls' and the menu screens'
+// scenes on both screens, their layout in every language, their look in
+// English, German and Japanese against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "SceneLook.h"
 #include "foundation/controls/scenes/MenuScenes.h"
 #include "foundation/controls/scenes/PopupScenes.h"

@@ -1,7 +1,9 @@
 // The look check of gallery scenes that the window-base and page-family
 // tests share: a scene built on a headless screen of the case's size in the
-// case's language, compared with looks/<scene>-<width>x<height>-<code>.png of
-// the test's folder (VELMORA_UPDATE_LOOKS=1 remakes the references).
+// case's language, its layout checked (LayoutCheck.h) in each of the nine
+// languages, and its look compared with looks/<scene>-<width>x<height>-<code>.png
+// of the test's folder in the languages that keep a reference
+// (VELMORA_UPDATE_LOOKS=1 remakes the references).
 //
 // A suite's cases come from its scene lists themselves, one case a scene,
 // screen and language, each named by its scene (button_sheet_1368x768_de):
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <ostream>
@@ -29,18 +32,43 @@ struct LookCase {
     int width, height;
     int language;
     const char* code;
+    bool reference = true;  // the look compared with a reference picture; the layout is checked in every case
 };
 
-// Both screens in English, German and Japanese.
-inline const std::vector<LookCase>& ScreensAndLanguages() {
-    static const std::vector<LookCase> looks = {{1368, 768, 0, "en"}, {1368, 768, 1, "de"}, {1368, 768, 7, "ja"},
-                                                {1024, 600, 0, "en"}, {1024, 600, 1, "de"}, {1024, 600, 7, "ja"}};
+namespace scenelook {
+
+// The nine languages in tagLANGUAGE order and each one's code in the names.
+inline constexpr const char* kLanguageCodes[] = {"en", "de", "fr", "it", "es", "nl", "cn", "ja", "tw"};
+
+// Both screens in every language; a reference in the languages `referenced` names.
+inline std::vector<LookCase> AllLanguages(std::initializer_list<int> referenced) {
+    std::vector<LookCase> looks;
+    for (const SIZE screen : {SIZE{1368, 768}, SIZE{1024, 600}})
+        for (int language = 0; language < 9; ++language)
+            looks.push_back(LookCase{(int)screen.cx, (int)screen.cy, language, kLanguageCodes[language],
+                                     std::find(referenced.begin(), referenced.end(), language) != referenced.end()});
     return looks;
 }
 
-// Both screens in English.
-inline const std::vector<LookCase>& ScreensInEnglish() {
-    static const std::vector<LookCase> looks = {{1368, 768, 0, "en"}, {1024, 600, 0, "en"}};
+}  // namespace scenelook
+
+// Both screens in all nine languages, with references in English, German and Japanese.
+inline const std::vector<LookCase>& ScreensAndLanguages() {
+    static const std::vector<LookCase> looks = scenelook::AllLanguages({0, 1, 7});
+    return looks;
+}
+
+// Both screens in all nine languages, with references in English: scenes
+// whose words are few (numbers and a caption) and a scene per language would
+// only repeat them.
+inline const std::vector<LookCase>& ScreensWithEnglishReferences() {
+    static const std::vector<LookCase> looks = scenelook::AllLanguages({0});
+    return looks;
+}
+
+// Both screens in all nine languages, the layout checked without a reference.
+inline const std::vector<LookCase>& ScreensLayoutOnly() {
+    static const std::vector<LookCase> looks = scenelook::AllLanguages({});
     return looks;
 }
 
@@ -116,7 +144,9 @@ protected:
         std::unique_ptr<SceneWindows> windows = scene.build(Main(), [this] { Pump(); });
         Pump();
         const std::string reference = LookReference(_folder, scene.name, GetParam().look);
-        EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+        if (GetParam().look.reference) {
+            EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+        }
         EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
         // The key colour marks see-through pixels inside a composition; on
         // the screen it means a window drew its transparent parts over

@@ -501,9 +501,7 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
         const RECT drawn{b.at.x, b.at.y, b.at.x + b.image->GetWidth(), b.at.y + b.image->GetHeight()};
         if (Overlap(drawn, _fillRect) || Overlap(drawn, lineRect)) return false;
     }
-    CImage* frame = _frameImage;
-    if (_frameImage && _upHeld && _frameUpHeldImage) frame = _frameUpHeldImage;
-    if (_frameImage && _downHeld && _frameDownHeldImage) frame = _frameDownHeldImage;
+    CImage* frame = CurrentFrame();
     // The parent's part depends on its picture and the place alone.
     std::vector<uintptr_t> signature{(uintptr_t)(intptr_t)_windowRect.left,
                                      (uintptr_t)(intptr_t)_windowRect.top,
@@ -615,13 +613,17 @@ std::array<CNumericKeypad::GaugeButtonDraw, 4> CNumericKeypad::GaugeButtonDraws(
     return draws;
 }
 
+CImage* CNumericKeypad::CurrentFrame() const {
+    // The frame belongs to the up and down buttons: a layout without them
+    // (a read-only display) shows none of their places.
+    if (!_frameImage || (IsEmpty(_upRect) && IsEmpty(_downRect))) return nullptr;
+    if (_upHeld && _frameUpHeldImage) return _frameUpHeldImage;
+    if (_downHeld && _frameDownHeldImage) return _frameDownHeldImage;
+    return _frameImage;
+}
+
 void CNumericKeypad::DrawGaugeButtons(HDC dc) {
-    if (_frameImage) {
-        CImage* frame = _frameImage;
-        if (_upHeld && _frameUpHeldImage) frame = _frameUpHeldImage;
-        if (_downHeld && _frameDownHeldImage) frame = _frameDownHeldImage;
-        frame->Draw(dc, 0, 0, true);
-    }
+    if (CImage* frame = CurrentFrame()) frame->Draw(dc, 0, 0, true);
     for (const GaugeButtonDraw& b : GaugeButtonDraws())
         if (b.image) DrawControlImage(dc, b.image, b.at.x, b.at.y);
 }

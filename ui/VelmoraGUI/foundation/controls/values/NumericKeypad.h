@@ -193,6 +193,8 @@ private:
     // width), or an empty rectangle when there is none.
     RECT MarkLineRect() const;
     void DrawMarkLine(HDC dc);
+    // The frame as the buttons' state picks it; none without up and down.
+    CImage* CurrentFrame() const;
     void DrawGaugeButtons(HDC dc);
     // The button pictures of the gauge face, each with where it is drawn;
     // entries without a picture are not drawn.

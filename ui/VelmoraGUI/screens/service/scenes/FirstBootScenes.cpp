@@ -8,6 +8,7 @@
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "net/Radio.h"
 #include "screens/service/FirstBootSetupScreen.h"
 #include "screens/service/RegionSetupScreen.h"
@@ -136,6 +137,12 @@ std::unique_ptr<SceneWindows> BuildFirstBootKey(CWnd* parent, const std::functio
     return keeper;
 }
 
+// A tap on the middle of a line of a page.
+template <class Page>
+void TapMiddle(Page* page, const RECT& line) {
+    page->OnLButtonUp(0, CPoint((line.left + line.right) / 2, (line.top + line.bottom) / 2));
+}
+
 std::unique_ptr<SceneWindows> BuildFirstBootClock(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<SetupKeeper>();
     g_wifiInterface = nullptr;
@@ -143,8 +150,7 @@ std::unique_ptr<SceneWindows> BuildFirstBootClock(CWnd* parent, const std::funct
     _systemSettings.SetTimeFormat(0);
     CFirstBootSetupScreen* page = FirstBootAt(*keeper, parent, FIRST_BOOT_CLOCK);
     pump();
-    const RECT& zone = page->ClockLine(0);
-    page->OnLButtonUp(0, CPoint((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2));
+    TapMiddle(page, page->ClockLine(0));
     pump();
     return keeper;
 }
@@ -180,12 +186,26 @@ std::unique_ptr<SceneWindows> BuildRegionDisplay(CWnd* parent, const std::functi
     return keeper;
 }
 
-std::unique_ptr<SceneWindows> BuildRegionRegion(CWnd* parent, const std::function<void()>& pump) {
-    auto keeper = std::make_unique<SetupKeeper>();
+// The region tab in zone 48 with a 12-hour clock.
+CRegionSetupScreen* RegionTab(SetupKeeper& keeper, CWnd* parent, const std::function<void()>& pump) {
     g_wifiInterface = nullptr;
     _systemSettings.SetTimeZoneNumber(48);
     _systemSettings.SetTimeFormat(0);
-    RegionAt(*keeper, parent, REGION_REGION_TAB);
+    CRegionSetupScreen* page = RegionAt(keeper, parent, REGION_REGION_TAB);
+    pump();
+    return page;
+}
+
+std::unique_ptr<SceneWindows> BuildRegionRegion(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    RegionTab(*keeper, parent, pump);
+    return keeper;
+}
+
+// The region tab with its language list open: the language line tapped.
+std::unique_ptr<SceneWindows> BuildRegionLanguages(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    TapMiddle(RegionTab(*keeper, parent, pump), g_layoutMetrics->menu.regionPage.lines[REGION_LINE_LANGUAGE]);
     pump();
     return keeper;
 }
@@ -217,6 +237,7 @@ const std::vector<GalleryScene>& FirstBootScenes() {
         {"first-boot-clock", &BuildFirstBootClock},       {"first-boot-summary", &BuildFirstBootSummary},
         {"region-display", &BuildRegionDisplay},          {"region-region", &BuildRegionRegion},
         {"region-connection", &BuildRegionConnection},    {"region-club", &BuildRegionClub},
+        {"region-languages", &BuildRegionLanguages},
     };
     static const std::vector<GalleryScene> scenes(std::begin(kScenes), std::end(kScenes));
     return scenes;

@@ -11,6 +11,7 @@
 //   first-boot-summary    step 4
 //   region-display, region-region, region-connection, region-club
 //                         the region page's three tabs and its club page
+//   region-languages      the region tab with its language list open
 // The scenes keep the pages' Wi-Fi status as it was when their windows go.
 #pragma once
 

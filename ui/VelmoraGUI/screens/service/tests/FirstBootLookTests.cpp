@@ -1,5 +1,6 @@
-// The set-up pages' look on both screens in English, German and Japanese,
-// against the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
+// The set-up pages' layout on both screens in every language, their look in
+// English, German and Japanese against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "foundation/controls/tests/SceneLook.h"
 #include "screens/service/scenes/FirstBootScenes.h"
 
@@ -12,8 +13,13 @@ protected:
 
 TEST_P(FirstBootLook, LooksLikeItsReference) { Check(); }
 
-INSTANTIATE_TEST_SUITE_P(FirstBootLooks, FirstBootLook,
-                         controlstest::SceneCases(FirstBootScenes(), controlstest::ScreensAndLanguages()),
+// The language list keeps no reference: its layout is checked.
+const std::vector<controlstest::LookCase>& LooksOf(const GalleryScene& scene) {
+    return controlstest::IsSceneNamed(scene, {"region-languages"}) ? controlstest::ScreensLayoutOnly()
+                                                                   : controlstest::ScreensAndLanguages();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBootLooks, FirstBootLook, controlstest::SceneCases(FirstBootScenes(), &LooksOf),
                          controlstest::SceneCaseName);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The look of the settings page's scenes on both screens in English, German
-// and Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
-// remakes them). The device root holds the factory databases, so that the
-// log scenes list their events.
+// The settings page's scenes on both screens, their layout in every language,
+// their look in English, German and Japanese against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them). The device root holds the factory
+// databases, so that the log scenes list their events.
 #include "CalibrationToucher.h"
 #include "DatabaseBuilder.h"
 #include "foundation/controls/tests/SceneLook.h"
@@ -70,7 +70,9 @@ TEST_P(CalibrationLook, CalibrationTarget) {
         controlstest::LookReference(VELMORA_SERVICE_TEST_DIR, "calibration-target", GetParam());
     {
         guitest::CalibrationToucher finger({guitest::CalibrationToucher::Do([&] {
-                                                EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+                                                if (GetParam().reference) {
+                                                    EXPECT_TRUE(testsupport::ScreenLooksLike(reference));
+                                                }
                                                 EXPECT_TRUE(testsupport::ScreenLayoutHolds(reference));
                                             }),
                                             guitest::CalibrationToucher::Key(0x60 + 32)});

@@ -1,6 +1,6 @@
-// The look of the user widgets' scenes on both screens in English, German
-// and Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
-// remakes them).
+// The user widgets' scenes on both screens, their layout in every language,
+// their look in English, German and Japanese against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "foundation/controls/tests/SceneLook.h"
 #include "screens/user/scenes/UserWidgetScenes.h"
 

@@ -332,10 +332,9 @@ void CWorkoutScreen::CreateProgramButtons() {
         tab.Create(this, g_imageModule, kProgramTabImages[i].normal, kProgramTabImages[i].pressed, at.x, at.y, 8 + i);
         const int caption = ProgramCategoryCaption(i, _systemSettings.GetMachineType());
         tab.CreateCaption((UINT)caption, Style(workoutstyles::kProgramTabCaption), kCaptionBelow, 0, 0);
-        tab.SetCaptionStyles(Style(workoutstyles::kProgramTabCaption),
-                             Style(workoutstyles::kProgramTabCaptionSelected));
         AddButton(&tab);
     }
+    FitProgramTabCaptions();
     for (int i = 0; i < 6; ++i) {
         const POINT at = m.workoutButtonRows[(size_t)i + 6];
         _helpButtons[(size_t)i].Create(this, g_imageModule, kHelpImage, 0, at.x, at.y, 14 + i);

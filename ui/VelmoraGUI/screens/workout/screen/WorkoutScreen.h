@@ -326,6 +326,7 @@ private:
     void CreateTiles();
     void CreatePanels();
     void CreateProgramButtons();
+    void FitProgramTabCaptions();
     CReadoutTile* MakeTile(bool step, int value, int caption, int unit);
 
     // ---- start and countdown (WorkoutCountdown.cpp) ----

@@ -49,7 +49,9 @@ constexpr int kTabCaption = 20;
 constexpr int kTabCaptionSelected = 58;
 constexpr int kCoolDownTabCaption = 22;
 constexpr int kProgramTabCaption = 8;
-constexpr int kProgramTabCaptionSelected = 65;
+// All six program tabs' captions, chosen or not, when one of them does not
+// fit its column in kProgramTabCaption.
+constexpr int kProgramTabCaptionSmall = 65;
 constexpr int kSmallKeypadText = 51;
 constexpr int kCountdown = 73;
 

@@ -45,7 +45,8 @@ constexpr ViewTable kViewTables[kViewTableCount] = {
 };
 // clang-format on
 
-constexpr int kProgramButtonStyleLanguage = 7;
+// Captions below the program tabs stand at least this far apart.
+constexpr int kProgramCaptionGap = 8;
 constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
 constexpr int kCaloriesLabel = 31, kMilesLabel = 26, kKilometresLabel = 27;
 constexpr int kCalorieTitle = 299, kDistanceTitle = 300, kNewCalorieTitle = 346, kNewDistanceTitle = 347;
@@ -176,14 +177,29 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
 void CWorkoutScreen::ShowWorkoutView() {
     _banner.Clear();
     ApplyView(kTableWorkout);
-    const bool compact =
-        !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == kProgramButtonStyleLanguage;
-    _programTabs[5].SetCaptionStyle(Style(compact ? workoutstyles::kCompact : workoutstyles::kProgramTabCaption));
+    FitProgramTabCaptions();
     const int p = _settings._programNumber;
     for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
     if (ProgramTabOf(p) != ProgramTab::None) _programTabs[(size_t)ProgramTabOf(p)].SetSelected(true);
     OpenProgramAdjustment();
     Invalidate(FALSE);
+}
+
+// The six captions share one size, chosen or not (a chosen tab's frame
+// marks it): the row's style when each fits its column (the tabs' pitch
+// less a gap), else the smaller one. Either a caption in its own size ran
+// into the next or stood smaller than the others.
+void CWorkoutScreen::FitProgramTabCaptions() {
+    const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
+    const int room = m.workoutButtonRows[1].x - m.workoutButtonRows[0].x - kProgramCaptionGap;
+    CTextStyle* style = Style(workoutstyles::kProgramTabCaption);
+    for (CToggleButton& tab : _programTabs) {
+        CTextElement* caption = tab.GetCaption();
+        if (!caption) continue;
+        caption->SetTextStyle(Style(workoutstyles::kProgramTabCaption));
+        if (caption->GetTextWidth() > room) style = Style(workoutstyles::kProgramTabCaptionSmall);
+    }
+    for (CToggleButton& tab : _programTabs) tab.SetCaptionStyles(style, style);
 }
 
 void CWorkoutScreen::ShowSimpleView() {

@@ -29,7 +29,7 @@ constexpr UINT kMinutesUnit = 414;
 // (the title and unit 14 bold, the value 48 on the large screen and 34 bold
 // on the 10-inch one, where larger digits run into the zone strip).
 constexpr int kTitleStyle = 19, kValueStyle = 79, kTenInchValueStyle = 5, kUnitStyle = 19;
-constexpr int kPanelImage = 650, kSecondPanelImage = 602;
+constexpr int kPanelImage = 650;
 constexpr int kFirstRace = 10, kSecondRace = 11, kCalorieGoal = 12, kDistanceGoal = 13;
 constexpr int kButtonCount = 4;
 
@@ -87,8 +87,7 @@ ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CProgramSetupScreen::CProgramSetupScreen(CWnd* parent)
-    : CSetupScreen(parent), _panel(GetImage(g_imageModule, kPanelImage)),
-      _secondPanel(GetImage(g_imageModule, kSecondPanelImage)), _estimate(0) {
+    : CSetupScreen(parent), _panel(GetImage(g_imageModule, kPanelImage)), _estimate(0) {
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     _title.SetStringId((int)kTitleText, TextStyle(kTitleStyle), 0xFFFFFFFF);
     _title.SetBoundingRect(m.setupPanelTitle.left, m.setupPanelTitle.top, m.setupPanelTitle.right,
@@ -293,5 +292,7 @@ void CProgramSetupScreen::PaintPage(HDC dc) {
     _title.Draw(&drawn, dc, 0, 0);
     _value.Draw(&drawn, dc, 0, 0);
     _unit.Draw(&drawn, dc, 0, 0);
-    _secondPanel->Draw(dc, m.setupPanelImages[1].x, m.setupPanelImages[1].y, true);
+    // The second panel picture (602) is the target heart-rate page's zone
+    // strip: beside the estimate its squares would stand unlabelled, so this
+    // page leaves it out.
 }

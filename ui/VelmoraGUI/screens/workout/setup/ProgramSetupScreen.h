@@ -56,6 +56,5 @@ private:
     CTextElement _value;
     CTextElement _unit;
     CImage* _panel;
-    CImage* _secondPanel;
     int _estimate;
 };

@@ -2,6 +2,8 @@
 // result view.
 #include "UserPageTestSupport.h"
 
+#include "LayoutCheck.h"
+
 #include "foundation/LanguageStrings.h"
 #include "screens/user/UserMessages.h"
 
@@ -34,6 +36,17 @@ protected:
         Pump();
     }
 };
+
+// The history tab in place of the profile: the profile's texts, which the
+// calendar now stands over, are gone from the screen with the page's
+// repaint, and the layout check finds nothing left of them.
+TEST_F(HistoryTest, TheProfilesTextsGoWhenTheHistoryTabReplacesIt) {
+    Open(USER_PROFILE);
+    Press(USER_HISTORY_TAB);
+    std::string findings;
+    for (const std::string& f : testsupport::LayoutFindings()) findings += f + "\n";
+    EXPECT_EQ(findings, "");
+}
 
 TEST_F(HistoryTest, PreviousFromTheFirstOfThreeShowsTheThird) {
     for (int hour : {7, 9, 18}) SaveWorkoutOn(2, Date(2026, 12, 3, hour), 3, 2);

@@ -1,6 +1,6 @@
-// The look of the user page's views on both screens in English, German and
-// Japanese, against the references in looks/ (VELMORA_UPDATE_LOOKS=1
-// remakes them).
+// The user page's views on both screens, their layout in every language,
+// their look in English, German and Japanese against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them).
 #include "foundation/controls/tests/SceneLook.h"
 #include "screens/user/scenes/UserPageScenes.h"
 

@@ -1,6 +1,7 @@
-// The look of the media windows' scenes on both screens, against the
-// references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them): every scene in
-// English, the iPod's status lines in German and Japanese too.
+// The media windows' scenes on both screens, their layout in every
+// language, their look against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them): every scene in English, the iPod's
+// status lines in German and Japanese too.
 #include "foundation/controls/tests/SceneLook.h"
 #include "screens/workout/media/scenes/MediaScenes.h"
 
@@ -18,7 +19,7 @@ INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, MediaLook,
                                                   [](const GalleryScene& scene) {
                                                       return IsMediaStatusScene(scene)
                                                                  ? controlstest::ScreensAndLanguages()
-                                                                 : controlstest::ScreensInEnglish();
+                                                                 : controlstest::ScreensWithEnglishReferences();
                                                   }),
                          controlstest::SceneCaseName);
 

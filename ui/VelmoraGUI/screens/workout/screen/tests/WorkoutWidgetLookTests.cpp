@@ -1,6 +1,7 @@
-// The look of the workout widgets' scenes on both screens, the texts of the
-// value box, notice, banner and ticker also in German and Japanese, against
-// the references in looks/ (VELMORA_UPDATE_LOOKS=1 remakes them).
+// The workout widgets' scenes on both screens, their layout in every
+// language, their look against the references in looks/
+// (VELMORA_UPDATE_LOOKS=1 remakes them): in English, the texts of the value
+// box, notice, banner and ticker also in German and Japanese.
 #include "WorkoutLookSupport.h"
 #include "screens/workout/screen/scenes/WorkoutWidgetScenes.h"
 
@@ -8,11 +9,11 @@ namespace {
 
 using namespace controlstest;
 
-// Charts, graphs and the track show numbers and one caption: in English.
+// Charts, graphs and the track show numbers and one caption: a reference in English.
 const std::vector<LookCase>& LooksOf(const GalleryScene& scene) {
     const bool chart = IsSceneNamed(scene, {"bar-chart-empty", "bar-chart-half-way", "heart-rate-graph",
                                             "fitness-test-graph", "track-view-with-bar", "track-view-marker-only"});
-    return chart ? ScreensInEnglish() : ScreensAndLanguages();
+    return chart ? ScreensWithEnglishReferences() : ScreensAndLanguages();
 }
 
 class WorkoutWidgetLook : public workoutlook::SceneLook {};

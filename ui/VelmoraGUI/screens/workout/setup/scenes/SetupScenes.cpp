@@ -272,6 +272,13 @@ std::unique_ptr<SceneWindows> BuildCourseList(CWnd* parent, const std::function<
     return keeper;
 }
 
+// The first course on show: no course before it.
+std::unique_ptr<SceneWindows> BuildCourseFirst(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<CourseKeeper>();
+    ShowCourses(*keeper, parent, kCourseNames, pump);
+    return keeper;
+}
+
 std::unique_ptr<SceneWindows> BuildCourseDetail(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<CourseKeeper>();
     auto* page = ShowCourses(*keeper, parent, kCourseNames, pump);
@@ -307,6 +314,7 @@ const std::vector<GalleryScene>& SetupScenes() {
         {"setup-course-list", &BuildCourseList},
         {"setup-course-detail", &BuildCourseDetail},
         {"setup-course-empty", &BuildCourseEmpty},
+        {"setup-course-first", &BuildCourseFirst},
     };
     static_assert(std::size(kScenes) == kSetupSceneCount);
     static const std::vector<GalleryScene> scenes(std::begin(kScenes), std::end(kScenes));

@@ -16,6 +16,7 @@
 //   setup-course-list       three courses, the second on show
 //   setup-course-detail     the second course chosen, its fields
 //   setup-course-empty      no courses
+//   setup-course-first      three courses, the first on show
 // The course scenes write their courses under "\Nand\Qv" of the device root.
 #pragma once
 
@@ -23,5 +24,5 @@
 
 #include <vector>
 
-constexpr int kSetupSceneCount = 13;
+constexpr int kSetupSceneCount = 14;
 const std::vector<GalleryScene>& SetupScenes();

@@ -1,5 +1,6 @@
-// The look of the workout page on both screens; the countdown, the workout
-// and the simple view and the two notices also in German and Japanese.
+// The workout page on both screens, its layout in every language; its look
+// in English, the countdown, the workout and the simple view and the two
+// notices also in German and Japanese.
 #include "screens/workout/screen/scenes/WorkoutPageScenes.h"
 #include "screens/workout/screen/tests/WorkoutLookSupport.h"
 
@@ -10,7 +11,7 @@ using namespace controlstest;
 const std::vector<LookCase>& LooksOf(const GalleryScene& scene) {
     const bool texts = IsSceneNamed(scene, {"page-countdown", "page-workout-level-box", "page-simple",
                                             "page-heart-rate-notice", "page-safety-notice"});
-    return texts ? ScreensAndLanguages() : ScreensInEnglish();
+    return texts ? ScreensAndLanguages() : ScreensWithEnglishReferences();
 }
 
 class PageLook : public workoutlook::SceneLook {};
