@@ -781,6 +781,14 @@ struct OpenFault {
 
 constexpr const char* kSeparator = " | ";
 
+// A listed key names a finding's key; a '#' in it stands for any one digit,
+// for texts that carry a running clock (a song's position).
+bool KeyMatches(const std::string& listed, const std::string& found) {
+    return listed.size() == found.size() &&
+           std::equal(listed.begin(), listed.end(), found.begin(),
+                      [](char l, char f) { return l == f || (l == '#' && f >= '0' && f <= '9'); });
+}
+
 bool ReadOpenList(const std::string& path, std::vector<OpenFault>* faults) {
     std::ifstream in(path);
     if (!in) return false;
@@ -830,8 +838,10 @@ std::string Env(const char* name) {
         // written for them before; a new one says what it is.
         std::set<std::string> lines;
         for (const Finding& f : findings) {
-            auto was = std::find_if(listed.begin(), listed.end(), [&](const OpenFault& o) { return o.key == f.key; });
-            lines.insert(scene + kSeparator + f.key + kSeparator + (was != listed.end() ? was->reason : f.kind));
+            auto was = std::find_if(listed.begin(), listed.end(),
+                                    [&](const OpenFault& o) { return KeyMatches(o.key, f.key); });
+            lines.insert(scene + kSeparator + (was != listed.end() ? was->key : f.key) + kSeparator +
+                         (was != listed.end() ? was->reason : f.kind));
         }
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
@@ -841,12 +851,12 @@ std::string Env(const char* name) {
 
     std::vector<const Finding*> fresh;
     for (const Finding& f : findings)
-        if (std::none_of(listed.begin(), listed.end(), [&](const OpenFault& o) { return o.key == f.key; }))
+        if (std::none_of(listed.begin(), listed.end(), [&](const OpenFault& o) { return KeyMatches(o.key, f.key); }))
             fresh.push_back(&f);
     std::vector<const OpenFault*> gone;
     for (const OpenFault& o : listed)
         if (o.scene.empty() ||
-            std::none_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.key == o.key; }))
+            std::none_of(findings.begin(), findings.end(), [&](const Finding& f) { return KeyMatches(o.key, f.key); }))
             gone.push_back(&o);
     if (listRead && fresh.empty() && gone.empty()) return ::testing::AssertionSuccess();
 
