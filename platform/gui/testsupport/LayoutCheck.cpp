@@ -784,9 +784,9 @@ constexpr const char* kSeparator = " | ";
 // A listed key names a finding's key; a '#' in it stands for any one digit,
 // for texts that carry a running clock (a song's position).
 bool KeyMatches(const std::string& listed, const std::string& found) {
-    return listed.size() == found.size() &&
-           std::equal(listed.begin(), listed.end(), found.begin(),
-                      [](char l, char f) { return l == f || (l == '#' && f >= '0' && f <= '9'); });
+    return listed.size() == found.size() && std::equal(listed.begin(), listed.end(), found.begin(), [](char l, char f) {
+               return l == f || (l == '#' && f >= '0' && f <= '9');
+           });
 }
 
 bool ReadOpenList(const std::string& path, std::vector<OpenFault>* faults) {
