@@ -385,6 +385,8 @@ TEST_F(LayoutCheck, LetsPassOnlyTheOpenFaultsListedForTheScene) {
     const std::string elsewhere = "other-400x300-en | text \"Speed\" in " + kind + " | another scene's\n";
 
     EXPECT_TRUE(holds(text + overlap + elsewhere));
+    // A '#' in a listed key stands for a digit (a running clock), not for any character.
+    EXPECT_FALSE(holds("faulty-400x300-en | text \"Heart Rate Targe#\" in " + kind + " | too long\n" + overlap));
     ::testing::AssertionResult result = holds(text + elsewhere);
     EXPECT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("1 layout findings\n  windows overlap in (150, 20, 160, 50)"),
