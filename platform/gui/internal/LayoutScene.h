@@ -37,6 +37,7 @@ struct SceneWindow {
 
 struct LayoutScene {
     RECT screen{};
+    RECT video{};                      // where the video shows (empty: none); its frames are no layout
     std::vector<HWND> top;             // the top-level windows, top first
     std::vector<SceneWindow> windows;  // every window of the tree, parents before children
     std::vector<TracedText> texts;     // on the screen

@@ -220,6 +220,7 @@ const SceneWindow* LayoutScene::Find(HWND hwnd) const {
 LayoutScene CaptureLayoutScene() {
     LayoutScene scene;
     scene.screen = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (const VideoOverlayState video = VideoOverlayGetState(); video.visible) scene.video = video.rect;
     WindowFacts top;
     GetWindowFacts(nullptr, &top);
     scene.top = top.children;
@@ -231,7 +232,7 @@ LayoutScene CaptureLayoutScene() {
 
 std::string WriteLayoutScene(const LayoutScene& scene) {
     std::ostringstream out;
-    out << kHeader << "\nscreen\t" << scene.screen << "\ntop\t";
+    out << kHeader << "\nscreen\t" << scene.screen << "\nvideo\t" << scene.video << "\ntop\t";
     for (HWND h : scene.top) out << Number(h) << ' ';
     out << '\n';
     for (const SceneWindow& w : scene.windows) {
@@ -267,6 +268,9 @@ bool ReadLayoutScene(const std::string& text, LayoutScene* scene) {
         if (f[0] == "screen" && f.size() == 2) {
             std::istringstream numbers(f[1]);
             numbers >> scene->screen;
+        } else if (f[0] == "video" && f.size() == 2) {
+            std::istringstream numbers(f[1]);
+            numbers >> scene->video;
         } else if (f[0] == "top" && f.size() == 2) {
             std::istringstream numbers(f[1]);
             HWND h;

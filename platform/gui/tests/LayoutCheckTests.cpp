@@ -310,8 +310,12 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
          },
          nullptr},
     };
-    for (const Case& c : cases) {
+    auto run = [&](const Case& c, bool video) {
         SCOPED_TRACE(c.what);
+        if (video) {
+            plat::VideoOverlaySetRect(RECT{0, 0, 200, 120});
+            plat::VideoOverlayShow(true);
+        }
         guitest::TestWindow window;
         window.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
             if (message != WM_PAINT) return false;
@@ -331,7 +335,12 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
         else EXPECT_EQ(findings, "");
         DestroyWindow(window);
         Pump();
-    }
+        if (video) plat::VideoOverlayClear();
+    };
+    // Where the video shows, a dark shape is its picture's, not an empty box.
+    const Case inVideo = {"an empty dark box where the video shows", cases[0].paint, nullptr};
+    for (const Case& c : cases) run(c, false);
+    run(inVideo, true);
 }
 
 // A control inside the video picture stands on its own rectangle when its

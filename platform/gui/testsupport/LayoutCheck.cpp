@@ -738,12 +738,13 @@ private:
         for (const EmptyBox& box : EmptyBoxesIn(_picture)) {
             const HWND w =
                 WindowAt(POINT{(box.bounds.left + box.bounds.right) / 2, (box.bounds.top + box.bounds.bottom) / 2});
-            // The inside of a letter (the counter of an "0") is no box.
+            // The inside of a letter (the counter of an "0") is no box, nor is
+            // a shape of the video's picture.
             const std::vector<TracedText> texts = ShownTexts();
             RECT common;
-            if (AtWindowEdge(box.bounds, w) || std::any_of(texts.begin(), texts.end(), [&](const TracedText& t) {
-                    return Intersect(t.extent, box.bounds, &common);
-                }))
+            if (AtWindowEdge(box.bounds, w) || Intersect(_scene.video, box.bounds, &common) ||
+                std::any_of(texts.begin(), texts.end(),
+                            [&](const TracedText& t) { return Intersect(t.extent, box.bounds, &common); }))
                 continue;
             char colour[16];
             std::snprintf(colour, sizeof colour, "#%06X", (unsigned)(box.colour & 0xFFFFFFu));
