@@ -195,9 +195,11 @@ TEST(MediaSession, ADrivePulledDuringItsScanLeavesNoEntriesAndTheNextDrivePlays)
     // arrived: the pane leaves "Please Connect USB" for "Connecting...").
     const plat::PngImage noDrive = s.Snapshot("no-drive");
     ASSERT_EQ(s.Sim("usb insert " + crowded).rfind("ok", 0), 0u);
+    // Watched by bare pictures: a snapshot also records the layout, which on a
+    // loaded machine can outlast the short while the pane says "Connecting...".
     plat::PngImage scanning;
     ASSERT_TRUE(s.WaitFor(
-        "the scan", [&] { return !e2e::SamePart(noDrive, scanning = s.Snapshot("scanning"), e2e::kUsbWindow); }, 20s));
+        "the scan", [&] { return !e2e::SamePart(noDrive, scanning = s.Picture(), e2e::kUsbWindow); }, 20s));
     ASSERT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
     EXPECT_TRUE(e2e::LooksLike(s, scanning, "usb-connecting", e2e::kUsbWindow))
         << "the drive was not pulled during its scan";
