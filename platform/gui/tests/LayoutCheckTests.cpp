@@ -344,11 +344,23 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
 }
 
 // A control inside the video picture stands on its own rectangle when its
-// corners hide the video (a colour not the key); with key-coloured corners
-// the video shows round its shape.
+// corners hide the video (one colour, or a page's shaded ground, not the
+// key); with key-coloured corners the video shows round its shape, and
+// corners far apart are a picture of the control's own.
 TEST_F(LayoutCheck, FindsAControlOnARectangleOverTheVideo) {
-    for (const COLORREF corners : {RGB(0, 0, 0), plat::kVideoColorKey}) {
-        SCOPED_TRACE(corners == plat::kVideoColorKey ? "key corners" : "black corners");
+    struct Case {
+        const char* name;
+        COLORREF top, bottom;  // the ground of the upper and lower corners
+        bool found;
+    };
+    const Case cases[] = {
+        {"black corners", RGB(0, 0, 0), RGB(0, 0, 0), true},
+        {"a shaded dark ground", RGB(0x0D, 0x1B, 0x25), RGB(0x0B, 0x15, 0x1D), true},
+        {"key corners", plat::kVideoColorKey, plat::kVideoColorKey, false},
+        {"a picture of its own", RGB(200, 30, 30), RGB(30, 30, 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         guitest::TestWindow video(plat::kVideoColorKey);
         video.Create(_page, RECT{0, 0, 400, 300}, WS_VISIBLE | WS_CHILD);
         guitest::TestWindow exit;
@@ -356,21 +368,22 @@ TEST_F(LayoutCheck, FindsAControlOnARectangleOverTheVideo) {
             if (message != WM_PAINT) return false;
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            const RECT all{0, 0, 60, 60}, round{10, 10, 50, 50};
-            HBRUSH back = CreateSolidBrush(corners), face = CreateSolidBrush(RGB(200, 200, 200));
-            FillRect(dc, &all, back);
+            const RECT upper{0, 0, 60, 30}, lower{0, 30, 60, 60}, round{10, 10, 50, 50};
+            HBRUSH top = CreateSolidBrush(c.top), bottom = CreateSolidBrush(c.bottom),
+                   face = CreateSolidBrush(RGB(200, 200, 200));
+            FillRect(dc, &upper, top);
+            FillRect(dc, &lower, bottom);
             FillRect(dc, &round, face);
             RECT mark{20, 20, 40, 40};
             DrawTextW(dc, L"X", -1, &mark, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-            DeleteObject(back);
-            DeleteObject(face);
+            for (HBRUSH brush : {top, bottom, face}) DeleteObject(brush);
             EndPaint(hwnd, &ps);
             *result = 0;
             return true;
         };
         exit.Create(video, RECT{300, 20, 360, 80}, WS_VISIBLE | WS_CHILD);
         const std::string findings = Findings();
-        EXPECT_EQ(findings.find("on a rectangle") != std::string::npos, corners != plat::kVideoColorKey) << findings;
+        EXPECT_EQ(findings.find("on a rectangle") != std::string::npos, c.found) << findings;
         DestroyWindow(video);
         Pump();
     }

@@ -132,6 +132,8 @@ bool InBox(const TracedText& t) {
 
 // A window with the video colour key on this share of its surroundings stands in the video picture.
 constexpr int kVideoAroundPercent = 90;
+// Corners no further apart than this in any channel are one ground.
+constexpr int kCornerShade = 16;
 // Captions whose cells start this close in height stand in one row.
 constexpr LONG kRowSlack = 2;
 // A row of a wrapped text shorter than a kShortRowParts-th of its box ends too early.
@@ -755,13 +757,20 @@ private:
     }
 
     // A control inside the video picture (the video colour key all round it)
-    // whose four corners are one colour that is not the key: it stands on a
-    // rectangle of its own where the video should show round its shape.
+    // whose four corners are one colour, or nearly (a page's shaded ground),
+    // that is not the key: it stands on a rectangle of its own where the
+    // video should show round its shape.
     void CheckRectanglesOverVideo(std::vector<Finding>& findings) const {
+        const auto near = [](COLORREF a, COLORREF b) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > kCornerShade) return false;
+            return true;
+        };
         for (const SceneWindow& w : _scene.windows) {
             const COLORREF corner = w.corners[0];
-            if (!w.visible || w.videoAround < kVideoAroundPercent || corner == plat::kVideoColorKey ||
-                std::any_of(std::begin(w.corners), std::end(w.corners), [&](COLORREF c) { return c != corner; }))
+            if (!w.visible || w.videoAround < kVideoAroundPercent ||
+                std::any_of(std::begin(w.corners), std::end(w.corners),
+                            [&](COLORREF c) { return c == plat::kVideoColorKey || !near(c, corner); }))
                 continue;
             char colour[16];
             std::snprintf(colour, sizeof colour, "#%06X", (unsigned)corner);

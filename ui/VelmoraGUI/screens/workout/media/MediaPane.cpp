@@ -136,6 +136,13 @@ void CMediaPane::ToggleFullScreen() {
     MoveTo(*ScreenRect(), FullScreenOrder());
 }
 
+void CMediaPane::PaintVideoUnder(CBaseWnd* requester, int left, int top, HDC dc) {
+    RECT overlap;
+    if (!_fullScreen || _view != kNowPlayingView || !VideoShows() || !GetVisibleOverlap(requester, &overlap)) return;
+    FillRectColor(dc, RECT{overlap.left - left, overlap.top - top, overlap.right - left, overlap.bottom - top},
+                  kVideoKey);
+}
+
 void CMediaPane::ShowLoading() {
     if (_view == kStatusView) return;
     if (_returnArmed || _view == kNowPlayingView) RestartReturnTimer();

@@ -60,6 +60,10 @@ public:
     void ShowLoading();
     // Drops a press or ends a drag (a press elsewhere on the window).
     void CancelPress();
+    // While the pane's video fills the screen, the part of `requester` over
+    // it takes the video colour key in dc, whose origin is the screen point
+    // (left, top): a control standing on the video shows it round its shape.
+    void PaintVideoUnder(CBaseWnd* requester, int left, int top, HDC dc);
 
     std::wstring GetFirstEntryName() const;
     std::wstring GetStatusText() const { return _text.GetText(); }

@@ -47,6 +47,12 @@ BOOL CWorkoutScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, i
             FillRectColor(dc, part, kOverlayBand);
         }
     }
+    // A media window's video on the whole screen lies under the page's
+    // controls that stay over it (the button that leaves the full screen).
+    if (requester)
+        for (CMediaWindow* media :
+             std::initializer_list<CMediaWindow*>{g_pageShared._usbMediaWindow, g_pageShared._mediaSourceWindow})
+            if (media && ::GetParent(media->m_hWnd) == m_hWnd) media->Pane().PaintVideoUnder(requester, left, top, dc);
     return drawn;
 }
 
