@@ -88,12 +88,14 @@ bool WriteWhole(const std::string& hostPath, const std::function<bool(const std:
     return false;
 }
 
-// The layout check's scene, taken by the GUI thread at its idle point; shared
-// with it, since a thread that stays busy past the wait takes it later.
+// The layout check's scene and the picture it describes, both taken by the
+// GUI thread at its idle point, so that no paint comes between them; shared
+// with it, since a thread that stays busy past the wait takes them later.
 struct SceneErrand {
     std::mutex mutex;
     bool taken = false;
     std::string text;
+    plat::PngImage picture;
 };
 
 // With the layout trace on, each snapshot <name>.png has the layout scene of
@@ -104,23 +106,37 @@ std::string Snapshot(const std::string& hostPath) {
         scene = std::make_shared<SceneErrand>();
         plat::DisplayWaitIdle(kSettleMs, [scene] {
             std::string text = plat::WriteLayoutScene(plat::CaptureLayoutScene());
+            plat::PngImage picture = plat::ComposeScreen();
             std::lock_guard<std::mutex> lock(scene->mutex);
             scene->text = std::move(text);
+            scene->picture = std::move(picture);
             scene->taken = true;
         });
     } else {
         plat::DisplayWaitIdle(kSettleMs);
     }
-    if (!WriteWhole(hostPath, [](const std::string& path) { return plat::WritePng(path, plat::ComposeScreen()); }))
+    // Without a scene (no trace, or the GUI thread stayed busy) the screen
+    // as it is now; no scene is written to judge it by.
+    std::string sceneText;
+    plat::PngImage picture;
+    bool withScene = false;
+    if (scene) {
+        std::lock_guard<std::mutex> lock(scene->mutex);
+        if (scene->taken) {
+            sceneText = std::move(scene->text);
+            picture = std::move(scene->picture);
+            withScene = true;
+        }
+    }
+    if (!withScene) picture = plat::ComposeScreen();
+    if (!WriteWhole(hostPath, [&](const std::string& path) { return plat::WritePng(path, picture); }))
         return "cannot write " + hostPath;
-    if (!scene) return std::string();
-    std::lock_guard<std::mutex> lock(scene->mutex);
+    if (!withScene) return std::string();
     const std::string layoutPath = hostPath.substr(0, hostPath.rfind('.')) + ".layout";
-    if (!scene->taken) return std::string();  // the GUI thread stayed busy: no scene to judge
     if (!WriteWhole(layoutPath, [&](const std::string& path) {
             std::FILE* f = std::fopen(path.c_str(), "w");
             if (!f) return false;
-            const bool written = std::fwrite(scene->text.data(), 1, scene->text.size(), f) == scene->text.size();
+            const bool written = std::fwrite(sceneText.data(), 1, sceneText.size(), f) == sceneText.size();
             return std::fclose(f) == 0 && written;
         }))
         return "cannot write " + layoutPath;
