@@ -18,6 +18,8 @@
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPageBackground = 619;
@@ -353,10 +355,18 @@ void CRegionSetupScreen::PaintPage(HDC dc) {
         text.SetPosition(at.x, at.y, kAnchorCentreTop, kTextCentreTop);
         text.Draw(&drawn, dc, 0, 0);
     };
+    // A slider's title ends above the slider's window, its glyphs' ink a pixel
+    // below its cells included: the taller faces (Chinese, Japanese) would
+    // otherwise reach under it.
+    auto sliderTitle = [&](CTextElement& text, POINT at, const RECT& slider) {
+        constexpr LONG kInkBelow = 1;
+        at.y = std::min(at.y, slider.top - text.GetSize(dc).cy - kInkBelow);
+        heading(text, at);
+    };
     switch (_tabMode) {
     case REGION_DISPLAY_TAB:
-        heading(_title, m.regionTexts[0]);
-        heading(_subtitle, m.regionTexts[1]);
+        sliderTitle(_title, m.regionTexts[0], m.regionLists[0]);
+        sliderTitle(_subtitle, m.regionTexts[1], m.regionLists[1]);
         break;
     case REGION_CONNECTION_TAB: {
         const POINT wifi = m.regionButtons[2], vandero = m.regionButtons[3];
@@ -375,7 +385,7 @@ void CRegionSetupScreen::PaintPage(HDC dc) {
         DrawLine(dc, REGION_LINE_LANGUAGE, _thirdLabel, &_languageValue);
         break;
     case REGION_CLUB_PAGE:
-        heading(_title, m.regionTexts[0]);
+        sliderTitle(_title, m.regionTexts[0], m.regionLists[0]);
         DrawLine(dc, REGION_LINE_LANGUAGE, _thirdLabel, &_languageValue);
         break;
     default: break;
