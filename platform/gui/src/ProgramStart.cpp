@@ -67,16 +67,23 @@ plat::dev::CDisplayLink* g_link = nullptr;
 // longer is taken as it stands (the simulator waits 5 s for the answer).
 constexpr DWORD kSettleMs = 4000;
 
+// A touch that ends (an up, a tap) is answered once the GUI thread has
+// handled it and what it posted (a button's click, the page it opens), at
+// most kSettleMs: a next touch sent at once lands on what this one showed,
+// not on the page it left.
 bool Touch(plat::dev::PanelTouch phase, int x, int y) {
     using plat::TouchPhase;
+    bool taken = false;
     switch (phase) {
     case plat::dev::PanelTouch::Down: return plat::InjectTouch(TouchPhase::Down, x, y) != nullptr;
     case plat::dev::PanelTouch::Move: return plat::InjectTouch(TouchPhase::Move, x, y) != nullptr;
-    case plat::dev::PanelTouch::Up: return plat::InjectTouch(TouchPhase::Up, x, y) != nullptr;
-    case plat::dev::PanelTouch::Tap: break;
+    case plat::dev::PanelTouch::Up: taken = plat::InjectTouch(TouchPhase::Up, x, y) != nullptr; break;
+    case plat::dev::PanelTouch::Tap:
+        taken = plat::InjectTouch(TouchPhase::Down, x, y) != nullptr;
+        plat::InjectTouch(TouchPhase::Up, x, y);
+        break;
     }
-    const bool taken = plat::InjectTouch(TouchPhase::Down, x, y) != nullptr;
-    plat::InjectTouch(TouchPhase::Up, x, y);
+    if (taken) plat::DisplayWaitIdle(kSettleMs);
     return taken;
 }
 

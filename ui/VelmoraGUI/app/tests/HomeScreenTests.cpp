@@ -333,7 +333,8 @@ TEST_F(HomeScreenTest, TheAttractModePlaysTheDemosInTurnAndATouchOrAKeyStopsIt) 
                                                 L"\\Nand\\Demo\\more\\c.mp4"};
     EXPECT_EQ(home.DemoList(), expected);
     EXPECT_EQ(home.CourseVideoList().size(), 1u);
-    Advance(kAttractMs - 1000, 1000);
+    // The quarter hour in steps of 10 s: each step repaints the whole page.
+    Advance(kAttractMs - 1000, 10000);
     EXPECT_FALSE(home.IsDemoShowing());
     Advance(1000);
     EXPECT_TRUE(home.IsDemoShowing());
@@ -345,7 +346,7 @@ TEST_F(HomeScreenTest, TheAttractModePlaysTheDemosInTurnAndATouchOrAKeyStopsIt) 
     // A touch on the panel stops it; the attract timer starts again.
     Tap(600, 300);
     EXPECT_FALSE(home.IsDemoShowing());
-    Advance(kAttractMs, 1000);
+    Advance(kAttractMs, 10000);
     EXPECT_TRUE(home.IsDemoShowing());
     home.SendMessage(WM_CONSOLE_KEY, 40, 0);
     EXPECT_FALSE(home.IsDemoShowing());

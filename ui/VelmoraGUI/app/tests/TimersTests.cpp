@@ -72,7 +72,8 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
             g_users[(size_t)g_currentUserSlot]._cloudLinked = true;
         }
         SetCloudNoResponseCount(2);
-        Advance(899000, 1000);
+        // In steps of 10 s: each step repaints the whole page.
+        Advance(899000, 10000);
         EXPECT_EQ(SimulatorState("suspended"), "0");
         RunWithClockHelper(8000, [] { return SimulatorState("suspended") != "0"; });
         // The board suspends on mode 50 alone.
