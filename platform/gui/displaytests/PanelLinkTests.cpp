@@ -121,6 +121,16 @@ TEST_P(PanelLink, SnapshotsShowTheScreenAfterWhatATapChanged) {
     EXPECT_FALSE(std::filesystem::exists(_shots + "/" + kProgram + ".png.partial"));
 }
 
+// The first button's press takes 300 ms and its click opens the second by a
+// posted message: a tap answered before the program handled it would let the
+// next one in ahead of that message, onto the bare window.
+TEST_P(PanelLink, ATapIsAnsweredOnceHandledSoTheNextLandsOnWhatItOpened) {
+    EXPECT_EQ(Sim("touch tap 200 150"), "ok " + kProgram);
+    EXPECT_EQ(Sim("touch tap 450 300"), "ok " + kProgram);
+    EXPECT_EQ(_program.WaitForLine("clicked", 5000), "clicked");
+    EXPECT_EQ(_program.WaitForLine("clicked", 5000), "clicked next");
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, PanelLink, ::testing::Values("headless", "sdl"));
 
 }  // namespace
