@@ -53,7 +53,9 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(hwnd, &ps);
         RECT r;
         GetClientRect(hwnd, &r);
-        HBRUSH brush = CreateSolidBrush(hwnd == g_main ? kBackground : hwnd == g_button && g_clicked ? kClicked : kButton);
+        HBRUSH brush = CreateSolidBrush(hwnd == g_main                  ? kBackground
+                                        : hwnd == g_button && g_clicked ? kClicked
+                                                                        : kButton);
         FillRect(dc, &r, brush);
         DeleteObject(brush);
         EndPaint(hwnd, &ps);
@@ -112,10 +114,10 @@ int main(int argc, char** argv) {
     g_main =
         CreateWindowExW(0, wc.lpszClassName, L"PanelHelper", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                         GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
-    g_button = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD | WS_VISIBLE, 100, 100, 200, 100, g_main,
-                               nullptr, nullptr, nullptr);
-    g_next = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD, 350, 250, 200, 100, g_main, nullptr, nullptr,
-                             nullptr);
+    g_button = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD | WS_VISIBLE, 100, 100, 200, 100, g_main, nullptr,
+                               nullptr, nullptr);
+    g_next =
+        CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD, 350, 250, 200, 100, g_main, nullptr, nullptr, nullptr);
     SetTimer(g_main, kReadyTimer, 20, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
