@@ -67,10 +67,14 @@ plat::dev::CDisplayLink* g_link = nullptr;
 // longer is taken as it stands (the simulator waits 5 s for the answer).
 constexpr DWORD kSettleMs = 4000;
 
+// How long a touch that ends waits for the GUI thread: within the 2 s the
+// simulator waits for a touch's answer.
+constexpr DWORD kTouchSettleMs = 1500;
+
 // A touch that ends (an up, a tap) is answered once the GUI thread has
 // handled it and what it posted (a button's click, the page it opens), at
-// most kSettleMs: a next touch sent at once lands on what this one showed,
-// not on the page it left.
+// most kTouchSettleMs: a next touch sent at once lands on what this one
+// showed, not on the page it left.
 bool Touch(plat::dev::PanelTouch phase, int x, int y) {
     using plat::TouchPhase;
     bool taken = false;
@@ -83,7 +87,7 @@ bool Touch(plat::dev::PanelTouch phase, int x, int y) {
         plat::InjectTouch(TouchPhase::Up, x, y);
         break;
     }
-    if (taken) plat::DisplayWaitIdle(kSettleMs);
+    if (taken) plat::DisplayWaitIdle(kTouchSettleMs);
     return taken;
 }
 
