@@ -152,8 +152,7 @@ LRESULT CConsoleWnd::OnEndRequest(WPARAM, LPARAM) {
     if (_endRequested) return 0;
     _endRequested = true;
     _endRequestedAt = GetTickCount();
-    if (_mode == kModeWorkout) StopKey();
-    StopMachine();
+    BringToRestBeforeEnd();
     SetTimer(TIMER_END_AT_REST, kEndAtRestPollMs, nullptr);
     EndWhenAtRest();
     return 0;
@@ -166,7 +165,14 @@ void CConsoleWnd::EndWhenAtRest() {
         _systemSettings.GetMachineType() != MACHINE_TREADMILL || (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0);
     if (!atRest && GetTickCount() - _endRequestedAt < kEndAtRestLimitMs) return;
     KillTimer(TIMER_END_AT_REST);
+    // At the wait's end, whatever still drives the machine is stopped too.
+    BringToRestBeforeEnd();
     PostQuitMessage(kExitEndedOnRequest);
+}
+
+void CConsoleWnd::BringToRestBeforeEnd() {
+    if (_mode == kModeWorkout) StopKey();
+    StopMachine();
 }
 
 void CConsoleWnd::StopMachine() {

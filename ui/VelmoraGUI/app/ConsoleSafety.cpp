@@ -1,13 +1,11 @@
 // The treadmill's safety key: the hardware status word, the workout it
 // stops, the notice on the pages and the hold-off after the key is back;
-// and the belt the motor board stopped on its own, which ends the workout
-// as the key does.
+// and the machine the motor board stopped on its own, which ends the
+// workout as the key does.
 #include "ConsoleWnd.h"
 
 #include "ConsolePages.h"
 #include "device/MOTLINK.h"
-#include "foundation/controls/popups/MessagePopup.h"
-#include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "settings/SystemSettings.h"
 
@@ -38,13 +36,16 @@ void CConsoleWnd::ShowSafetyOverlay(bool show) {
         if (_pages[page]) _pages[page]->ShowOverlayIds(show);
 }
 
+// The key is read on treadmills only; the board giving the console up on
+// every machine whose board reports it.
 LRESULT CConsoleWnd::OnSafetyKey(WPARAM status, LPARAM) {
-    if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) return 0;
     const unsigned word = (unsigned)(status & 0xFFFF);
     if ((word >> 8) != kStatusValidMark) return 0;
-    const bool keyIn = (word & kSafetyKeyInBit) != 0;
-    if (!keyIn && !_safetyKeyOut) SafetyKeyRemoved();
-    else if (keyIn && _safetyKeyOut) SafetyKeyBack();
+    if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) {
+        const bool keyIn = (word & kSafetyKeyInBit) != 0;
+        if (!keyIn && !_safetyKeyOut) SafetyKeyRemoved();
+        else if (keyIn && _safetyKeyOut) SafetyKeyBack();
+    }
     if (word & kConsoleLostBit) BoardGaveConsoleUp();
     return 0;
 }
@@ -82,20 +83,15 @@ void CConsoleWnd::LeaveEndedWorkout() {
 }
 
 // This thread was stuck for longer than the board's watchdog allows, and the
-// board stopped the belt while the program thread went on counting the
+// board stopped the machine while the program thread went on counting the
 // workout. The workout ends as the safety key ends it (stopped and saved,
-// the belt held at rest) and, the key being in, goes straight to its result
-// under the safety-key notice, which stays until it is closed. With the key
-// out the key's own handling has already ended the workout.
+// the machine held at rest) and goes straight to its result. The safety key
+// was never pulled, so its notice does not show. With the key out the key's
+// own handling has already ended the workout.
 void CConsoleWnd::BoardGaveConsoleUp() {
     if (_safetyKeyOut || !_currentPage || _currentPage != _pages[kWorkoutPage]) return;
     _startBlocked = true;
     EndRunningProgram(false);
     MOTLINK_SetSpeed(0);
     LeaveEndedWorkout();
-    if (!g_pageShared._messagePopup) return;
-    // The notice shows over the screen as it is: the page that now shows
-    // paints first, not the workout page it replaced.
-    if (_currentPage) _currentPage->UpdateWindow();
-    g_pageShared._messagePopup->ShowIds(kSafetyKeyTitleId, kSafetyKeyMessageId, false, false);
 }

@@ -54,13 +54,12 @@ void CConsoleWnd::OnTimer(UINT_PTR id) {
     }
 }
 
-// The status word (the safety key) and the media connection states the
-// media windows last showed, for the source the workout page has selected.
+// The status word (the safety key, the board giving the console up) and the
+// media connection states the media windows last showed, for the source the
+// workout page has selected.
 void CConsoleWnd::PollHardwareStatus() {
     unsigned short status = 0;
-    if (MOTLINK_GetHWStatus(&status) == 0 && _systemSettings.GetMachineType() == MACHINE_TREADMILL &&
-        _currentPage != _pages[kSettingsPage])
-        OnSafetyKey(status, 0);
+    if (MOTLINK_GetHWStatus(&status) == 0 && _currentPage != _pages[kSettingsPage]) OnSafetyKey(status, 0);
     if (UsbMediaSelected()) {
         if (g_pageShared._usbMediaWindow)
             _usbController.SetDeviceConnectionStatus(

@@ -109,8 +109,10 @@ public:
     // board and the screen, the start-up resources, the window, the splash,
     // texts, the workers' threads. Nothing here waits for a worker.
     CConsoleWnd();
-    // Stops and joins every worker, then deletes the pages, the splash
-    // window, the start-up resources and the machine interfaces.
+    // Brings the machine to rest (a program that still runs is stopped and
+    // its workout saved), stops and joins every worker, then deletes the
+    // pages, the splash window, the start-up resources and the machine
+    // interfaces.
     ~CConsoleWnd() override;
 
     // Makes the thirteen pages, hides the splash window, shows the first page.
@@ -139,7 +141,8 @@ public:
     void SetHardwareVolume();
     // The current program started on the machine interface of the machine
     // type (resumed: it continues the workout record), unless a stop came
-    // after the countdown began (ConsoleWorkout.cpp).
+    // after the countdown began or the console was asked to end
+    // (ConsoleWorkout.cpp).
     void StartProgram(bool resume);
 
     // ---- pages ----
@@ -252,9 +255,13 @@ private:
     // installs) asks the console to end. A running workout is stopped and
     // saved as by the stop key and the machine brought to rest; once the belt
     // stands (at most kEndAtRestLimitMs) the message loop ends with
-    // kExitEndedOnRequest. No workout starts meanwhile.
+    // kExitEndedOnRequest. No workout or program starts meanwhile, and the
+    // loop ends with the machine commanded to rest also when the wait ran out.
     afx_msg LRESULT OnEndRequest(WPARAM, LPARAM);
     void EndWhenAtRest();
+    // Before the console ends: a workout that runs is stopped and saved as
+    // by the stop key, and the machine commanded to rest.
+    void BringToRestBeforeEnd();
     // The machine of the machine type at rest, as a workout's end leaves it.
     void StopMachine();
     // The platform's touch calibration, saved when it was made: console key
@@ -273,7 +280,7 @@ private:
     afx_msg LRESULT OnSafetyKey(WPARAM status, LPARAM);
     void SafetyKeyRemoved();
     void SafetyKeyBack();
-    // The motor board stopped the belt on its own: its watchdog heard no
+    // The motor board stopped the machine on its own: its watchdog heard no
     // keep-alive from this thread for too long.
     void BoardGaveConsoleUp();
     // The workout page, whose program has ended, gives way to the result.

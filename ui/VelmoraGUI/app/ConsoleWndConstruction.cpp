@@ -61,6 +61,10 @@ CConsoleWnd::CConsoleWnd()
 }
 
 CConsoleWnd::~CConsoleWnd() {
+    // However the loop ended, the machine is at rest before the console goes:
+    // a workout still running ends saved, as its stop saves it.
+    _currentProgram->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
+    StopMachine();
     StopWorkers();
     // List entries the media controllers posted and nobody took.
     DrainListEntries(m_hWnd);

@@ -190,7 +190,7 @@ LRESULT CConsoleWnd::OnStartProgram(WPARAM, LPARAM) {
 }
 
 void CConsoleWnd::StartProgram(bool resume) {
-    if (_startBlocked) return;
+    if (_startBlocked || _endRequested) return;
     const int machine = _systemSettings.GetMachineType();
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     MOTLINK_ClearKeyRepeat();
@@ -384,7 +384,8 @@ LRESULT CConsoleWnd::OnProgramSaveFailed(WPARAM, LPARAM) {
 LRESULT CConsoleWnd::OnRepeatWorkout(WPARAM workout, LPARAM user) {
     const CWorkout* stored = reinterpret_cast<const CWorkout*>(workout);
     const CUser* owner = reinterpret_cast<const CUser*>(user);
-    if (!stored || !owner) return 0;
+    // A console asked to end starts nothing.
+    if (!stored || !owner || _endRequested) return 0;
     // A course no longer installed: nothing at all happens.
     if (stored->_programType == PROGRAM_TYPE_COURSE && QV_GetWorkoutIndex(stored->_title.c_str()) == -1) return 0;
     CUser profile;

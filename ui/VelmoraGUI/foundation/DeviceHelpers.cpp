@@ -1,8 +1,10 @@
 // The update card check and the device restart.
 #include "DeviceHelpers.h"
 
+#include "ProgramGlobals.h"
 #include "core/Files.h"
 #include "core/Process.h"
+#include "programs/IProgram.h"
 
 bool IsUpdateCardPresent() {
     // One look at the name, without listing the card's folder.
@@ -10,6 +12,8 @@ bool IsUpdateCardPresent() {
 }
 
 void RebootDevice() {
+    // The motor board runs on through the restart: it is left at rest.
+    if (g_machineInterface) BringMachineToRest(g_machineInterface);
     HMODULE core = LoadLibraryW(L"coredll.dll");
     if (!core) return;
     using KernelIoControlCall = BOOL (*)(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD);

@@ -7,6 +7,7 @@
 // the storage card.
 bool IsUpdateCardPresent();
 
-// Asks the platform to restart the device (KernelIoControl, looked up in
-// "coredll.dll"); does nothing when it cannot be found.
+// Brings the machine of the machine interface (g_machineInterface) to rest,
+// then asks the platform to restart the device (KernelIoControl, looked up
+// in "coredll.dll"); does nothing more when it cannot be found.
 void RebootDevice();

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -242,6 +243,91 @@ TEST_F(WorkoutKeysTest, AnEndRequestSavesTheWorkoutAndBringsTheBeltToRestBeforeT
     }
 }
 
+// Asked to end on the result page while the belt runs down, the console
+// starts nothing again: not the repeat of a stored workout (whose countdown
+// would start its program), nor a begin, the countdown's end or a change of
+// program. The loop ends with the belt at rest and the machine stays at
+// rest; no workout is saved after the one that ended.
+TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
+    const CWorkout* stored = nullptr;
+    CUser user;
+    WorkoutSettings settings;
+    settings._programNumber = PROGRAM_MANUAL;
+    settings._time = 1200;
+    struct StartPath {
+        const char* what;
+        UINT message;
+        std::function<WPARAM()> wParam;
+        LPARAM lParam;
+    } const starts[] = {
+        {"a repeat", WM_WORKOUT_REPEAT, [&] { return (WPARAM)stored; }, (LPARAM)&user},
+        {"a begin", WM_WORKOUT_BEGIN, [&] { return (WPARAM)&settings; }, 0},
+        {"the countdown's end", WM_WORKOUT_START_PROGRAM, [] { return (WPARAM)0; }, 0},
+        {"a change of program", WM_WORKOUT_CHANGE_PROGRAM, [] { return (WPARAM)PROGRAM_CALORIE_GOAL; }, 100},
+    };
+    for (const StartPath& start : starts) {
+        SCOPED_TRACE(start.what);
+        CConsoleWnd& console = Start();
+        RunWorkout(console, true);
+        // The program's own end: the result shows, and no stop key blocks a start.
+        WithClockRunning([&] { Send(WM_WORKOUT_FINISH, 0); });
+        ASSERT_EQ(console.Mode(), kModeResult);
+        ASSERT_NE(SimulatorState("belt_rpm"), "0");
+        const int saved = SavedWorkouts();
+        stored = &console.UserScreen()->Result();
+        ClearLog();
+        Send(WM_CLOSE);
+        Send(start.message, start.wParam(), start.lParam);
+        std::string beltAtQuit;
+        for (DWORD waited = 0; beltAtQuit.empty() && waited < kEndAtRestLimitMs + 1000; waited += 100) {
+            Advance(100, 100);
+            if (!LogOf(WM_QUIT).empty()) beltAtQuit = SimulatorState("belt_rpm");
+        }
+        EXPECT_EQ(beltAtQuit, "0");
+        // Past a countdown's three seconds, nothing runs.
+        Advance(5000, 100);
+        EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+        EXPECT_NE(console.CurrentPage(), console.Page(kWorkoutPage));
+        EXPECT_EQ(LogOf(WM_QUIT).size(), 1u);
+        EndConsole();
+        EXPECT_EQ(SavedWorkouts(), saved);
+    }
+}
+
+// Something the console does not stop drives the belt while it waits to end
+// (a service tool, say): when the wait runs out, the machine is commanded to
+// rest before the loop ends.
+TEST_F(WorkoutKeysTest, AnEndRequestWhoseWaitRunsOutLeavesTheMachineCommandedToRest) {
+    Start();
+    PlatformDevice_Control("board belt 2000");
+    Advance(5000, 100);
+    ClearLog();
+    Send(WM_CLOSE);
+    for (DWORD waited = 0; LogOf(WM_QUIT).empty() && waited < kEndAtRestLimitMs + 1000; waited += 100) {
+        Advance(100, 100);
+        if (LogOf(WM_QUIT).empty()) PlatformDevice_Control("board belt 2000");
+    }
+    ASSERT_EQ(LogOf(WM_QUIT).size(), 1u);
+    ASSERT_NE(SimulatorState("belt_rpm"), "0");
+    // The loop has ended: nothing of the console turns any more.
+    PlatformClock_Advance(8000);
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+}
+
+// However the loop ended (a stop signal, the display closed), the main
+// window's end stops a workout that still runs, saved, and leaves the belt at
+// rest.
+TEST_F(WorkoutKeysTest, AConsoleEndedDuringAWorkoutSavesItAndLeavesTheBeltAtRest) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, true);
+    ASSERT_NE(SimulatorState("belt_rpm"), "0");
+    const int saved = SavedWorkouts();
+    EndConsole();
+    EXPECT_EQ(SavedWorkouts(), saved + 1);
+    PlatformClock_Advance(8000);
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+}
+
 TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsTheResult) {
     CConsoleWnd& console = Start();
     RunWorkout(console, true);
@@ -309,36 +395,47 @@ TEST_F(WorkoutKeysTest, TheProgramsOwnEndAfterTheSafetyKeyEndedTheWorkoutIsNotAc
 }
 
 // The GUI thread stuck for longer than the board's watchdog allows while
-// the program runs on: the board stops the belt, and the console, once its
-// loop turns again, ends the workout as the safety key does (stopped and
-// saved) and shows its result under the safety-key notice, instead of
-// counting the workout on over a belt at rest.
-TEST_F(WorkoutKeysTest, AWorkoutWhoseBeltTheBoardStoppedEndsUnderTheSafetyNotice) {
-    CConsoleWnd& console = Start();
-    ASSERT_EQ(PlatformDevice_Control("watchdog 3000"), "ok");
-    RunWorkout(console, true);
-    ASSERT_NE(SimulatorState("belt_rpm"), "0");
-    const int saved = SavedWorkouts();
-    PlatformClock_AdvanceBy(6000, 100);  // the program ticks; this thread's loop does not turn
-    EXPECT_EQ(SimulatorState("console_lost"), "1");
-    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
-    ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
+// the program runs on: the board stops the machine, and the console, once
+// its loop turns again, ends the workout as the safety key does (stopped and
+// saved) and shows its result, instead of counting the workout on over a
+// machine at rest. Every machine's board says so in its status word; the
+// safety key was never pulled, so its notice does not show.
+TEST_F(WorkoutKeysTest, AWorkoutWhoseMachineTheBoardStoppedEndsOnItsResult) {
+    const struct {
+        const char* machine;
+        tagMACHINE_TYPE type;
+    } machines[] = {{"treadmill", MACHINE_TREADMILL}, {"bike", MACHINE_BIKE}};
+    for (const auto& m : machines) {
+        SCOPED_TRACE(m.machine);
+        ASSERT_EQ(PlatformDevice_Control(std::string("machine ") + m.machine + " 0"), "ok");
+        CConsoleWnd& console = Start();
+        _systemSettings.SetMachineType(m.type);
+        ASSERT_EQ(PlatformDevice_Control("watchdog 3000"), "ok");
+        RunWorkout(console, true);
+        if (m.type == MACHINE_TREADMILL) ASSERT_NE(SimulatorState("belt_rpm"), "0");
+        const int saved = SavedWorkouts();
+        PlatformClock_AdvanceBy(6000, 100);  // the program ticks; this thread's loop does not turn
+        EXPECT_EQ(SimulatorState("console_lost"), "1");
+        EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+        ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
 
-    WithClockRunning([&] { Pump(); });
-    EXPECT_EQ(SavedWorkouts(), saved + 1);
-    EXPECT_TRUE(Access::StartBlocked(console));
-    EXPECT_FALSE(Access::SafetyKeyOut(console));
-    EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
-    EXPECT_EQ(console.Mode(), kModeResult);
-    EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
-    ASSERT_NE(g_pageShared._messagePopup, nullptr);
-    EXPECT_TRUE(g_pageShared._messagePopup->IsWindowVisible());
-    EXPECT_EQ(g_pageShared._messagePopup->GetTitle().GetStringId(), kSafetyKeyTitleId);
-    EXPECT_EQ(g_pageShared._messagePopup->GetBody().GetStringId(), kSafetyKeyMessageId);
-    Advance(5000, 100);
-    EXPECT_EQ(SimulatorState("console_lost"), "0");
-    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
-    EXPECT_EQ(SavedWorkouts(), saved + 1);
+        WithClockRunning([&] { Pump(); });
+        EXPECT_EQ(SavedWorkouts(), saved + 1);
+        EXPECT_TRUE(Access::StartBlocked(console));
+        EXPECT_FALSE(Access::SafetyKeyOut(console));
+        EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+        EXPECT_EQ(console.Mode(), kModeResult);
+        EXPECT_EQ(console.UserScreen()->EntryMode(), 3);
+        ASSERT_NE(g_pageShared._messagePopup, nullptr);
+        EXPECT_FALSE(g_pageShared._messagePopup->IsWindowVisible());
+        EXPECT_FALSE(OverlayShown(kUserPage));
+        Advance(5000, 100);
+        EXPECT_EQ(SimulatorState("console_lost"), "0");
+        EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+        EXPECT_EQ(SavedWorkouts(), saved + 1);
+        ASSERT_EQ(PlatformDevice_Control("watchdog off"), "ok");
+        EndConsole();
+    }
 }
 
 // A belt that a console before this one left running (it died during a

@@ -113,6 +113,25 @@ TEST_F(TimersTest, TheDeviceRestartsInTheFirstSecondsAfterThreeUnlessAWorkoutRun
     }
 }
 
+// The motor board runs on through the device's restart: the nightly restart
+// leaves the machine at rest (a service tool of the settings page may have
+// left the belt running).
+TEST_F(TimersTest, TheNightlyRestartLeavesTheBeltAtRest) {
+    PlatformReboot_SetHook(&CountReboot, &reboots);
+    SYSTEMTIME start = testsupport::Date(2026, 3, 10, 2, 59, 38);
+    SetLocalTime(&start);
+    CConsoleWnd& console = Start();
+    console.SwitchScreen(console.Page(kSettingsPage), kModeMenu);
+    PlatformDevice_Control("board belt 2000");
+    Advance(5000, 500);
+    ASSERT_NE(SimulatorState("belt_rpm"), "0");
+    ASSERT_EQ(reboots, 0);
+    for (DWORD waited = 0; reboots == 0 && waited < 30000; waited += 500) Advance(500, 500);
+    ASSERT_EQ(reboots, 1);
+    PlatformClock_Advance(8000);
+    EXPECT_EQ(SimulatorState("belt_rpm"), "0");
+}
+
 TEST_F(TimersTest, AConsoleThatJustStartedDoesNotRestartAgain) {
     PlatformReboot_SetHook(&CountReboot, &reboots);
     SYSTEMTIME start = testsupport::Date(2026, 3, 10, 3, 0, 0);
