@@ -572,6 +572,17 @@ namespace {
     return s.WaitForLook("history-chart", looks + "history-chart", 20s, kFigures);
 }
 
+::testing::AssertionResult ShowDaysChart(Session& s, int week, int weekday) {
+    for (const Place& place : {kUserButton, kHistoryButton, CalendarDay(week, weekday), kSummary}) {
+        STEP(TapAll(s, {place}));
+        // The screen is taken once the console has handled what is queued.
+        if (s.Picture().width == 0) return ::testing::AssertionFailure() << "no picture of the screen";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const Place kMenuGo = kGo;
+
 ::testing::AssertionResult SafetyKeyEndsWorkout(Session& s) {
     const int before = WorkoutsWithIntervals(s);
     if (s.Sim("safety out").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "safety out";

@@ -179,6 +179,13 @@ inline constexpr char kEasternTimeZoneName[] = "America/Indiana/Indianapolis";
 // On the history: the summary touched, the workout's chart (the look
 // `history-chart`).
 ::testing::AssertionResult ShowChart(Session& s, const std::string& looks);
+// From the home page: the current user's history, a day's first workout (its
+// week 1-6, its weekday 0 Sunday to 6) and its chart, whose Go (`kMenuGo`)
+// repeats it. Each tap waits for the console to have handled the one before;
+// no looks are checked (the date and the figures vary).
+::testing::AssertionResult ShowDaysChart(Session& s, int week, int weekday);
+// The Go button of the set-up pages and of the history's chart.
+extern const Place kMenuGo;
 
 // A running workout ended by the safety key (pulled, then put back): the
 // workouts with intervals grow by one.

@@ -179,8 +179,21 @@ DeviceTime DeviceLocalTime(Session& s) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     const long long dayMs = 86400000;
-    const long long local = ((utcMs + correctionMs - biasMs) % dayMs + dayMs) % dayMs;
+    const long long localMs = utcMs + correctionMs - biasMs;
+    const long long local = (localMs % dayMs + dayMs) % dayMs;
     DeviceTime t;
+    // The civil date of the day since 1970-01-01 (a Thursday), in eras of 400 years.
+    const long long days = (localMs - local) / dayMs;
+    t.weekday = (int)(((days + 4) % 7 + 7) % 7);
+    const long long shifted = days + 719468;
+    const long long era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const long long dayOfEra = shifted - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    t.day = (int)(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    t.month = (int)(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    t.year = (int)(yearOfEra + era * 400 + (t.month <= 2 ? 1 : 0));
     t.hour = (int)(local / 3600000);
     t.minute = (int)(local / 60000 % 60);
     t.second = (int)(local / 1000 % 60);

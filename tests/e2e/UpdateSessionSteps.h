@@ -23,6 +23,8 @@ std::string UserDataRows(Session& s);
 // moved by the correction and the zone's bias that the console keeps in
 // "<root>/.system/clock" (the clock is set only through the console).
 struct DeviceTime {
+    int year = 0, month = 0, day = 0;
+    int weekday = 0;  // 0 Sunday to 6
     int hour = 0, minute = 0, second = 0;
     // Seconds since midnight.
     int Seconds() const { return (hour * 60 + minute) * 60 + second; }

@@ -9,9 +9,12 @@
 // and again with `velmora-sim safety out` in the middle of the workout; and a
 // course drive whose package is a pipe (mkfifo /tmp/drive/Qv/INFO) inserted
 // while the belt runs (`velmora-sim usb insert /tmp/drive`): seven seconds
-// later the stop key still stops the belt at once.
+// later the stop key still stops the belt at once; and a console asked to end
+// (WM_CLOSE) while the belt runs, whose history's Go is tapped meanwhile.
 #include "Session.h"
 #include "Steps.h"
+#include "UpdateSessionSteps.h"
+#include "gui/Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +45,23 @@ constexpr e2e::Point kPauseButton = {1195, 64};
     return s.WaitFor("the home page", [&] { return s.Snapshot("home").width == s.Width(); });
 }
 
+// The console's process, by the records the layer keeps; -1 without one.
+pid_t ConsoleProcess(e2e::Session& s) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(s.device().Host(".system/pids"), ec)) {
+        const pid_t pid = (pid_t)std::stoi(entry.path().filename().string());
+        if (e2e::ProcessFile(pid, "cmdline").find("RQ773") != std::string::npos) return pid;
+    }
+    return -1;
+}
+
 // The console's program dies at once (SIGKILL), as a crash ends it: the
 // machine's boards, the simulator, go on.
 ::testing::AssertionResult KillConsole(e2e::Session& s) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(s.device().Host(".system/pids"), ec)) {
-        const std::string pid = entry.path().filename();
-        const std::string text = e2e::ProcessFile((pid_t)std::stoi(pid), "cmdline");
-        if (text.find("RQ773") == std::string::npos) continue;
-        kill((pid_t)std::stoi(pid), SIGKILL);
-        return s.WaitFor("the console gone", [&] { return !s.device().ConsoleUp(); });
-    }
-    return ::testing::AssertionFailure() << "no console process";
+    const pid_t console = ConsoleProcess(s);
+    if (console < 0) return ::testing::AssertionFailure() << "no console process";
+    kill(console, SIGKILL);
+    return s.WaitFor("the console gone", [&] { return !s.device().ConsoleUp(); });
 }
 
 // The console's sound log (VELMORA_SOUND_LOG) as a pipe: each sound the
@@ -89,8 +97,14 @@ private:
     int _fd = -1;
 };
 
-// On the large screen: the console's notice box.
-constexpr e2e::Region kNoticeBox = {314, 198, 1054, 568};
+// The console's main window, as the device's other programs find it.
+constexpr wchar_t kConsoleWindow[] = L"KVT_GUI_CONSOLE";
+
+// On the large screen: the result's left part, its Back button and where a
+// notice box would show (the figures stand at the right).
+constexpr e2e::Region kResultLeft = {20, 60, 1054, 600};
+// On the large screen: Go on the history's chart.
+constexpr e2e::Region kGoRegion = {1182, 57, 1342, 197};
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
@@ -231,8 +245,9 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
 // program thread goes on stepping the exercise and commanding the belt. The
 // board gives the console up and stops the belt within that time; once the
 // GUI thread turns again, the console ends the workout as the safety key
-// does: saved, its result under the safety-key notice, the belt at rest.
-TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutUnderTheSafetyNotice) {
+// does: saved, its result shown (the key was never pulled: no safety-key
+// notice over it), the belt at rest.
+TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutOnItsResult) {
     const std::string log = std::string(VELMORA_BUILD_DIR) + "/artifacts/e2e/console-stuck.sounds";
     SoundLogPipe sounds(log);
     ASSERT_TRUE(sounds.Held());
@@ -265,10 +280,66 @@ TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutUnderTheSa
 
     EXPECT_TRUE(s.WaitFor(
         "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 30s));
-    EXPECT_TRUE(s.WaitForLook("notice", "console-stuck-notice", kNoticeBox));
+    EXPECT_TRUE(s.WaitForLook("result", "console-stuck-result", kResultLeft));
     EXPECT_TRUE(s.WaitFor("the board hears the console", [&] { return s.Status("console_lost") == 0; }));
     EXPECT_EQ(s.Status("belt_rpm"), 0);
     EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+// Another program of the device asks the console to end (WM_CLOSE, as the
+// update manager does before it installs) while the belt still runs fast,
+// and during the console's wait for the belt Go on the history's chart asks
+// for a repeat of the workout. Nothing starts again: no program steps the
+// exercise, and the belt stands when the console's process ends. The
+// board's watchdog is off: the console alone must leave the belt at rest.
+TEST(ConsoleSession, ARepeatTappedWhileTheConsoleIsAskedToEndLeavesTheBeltAtRest) {
+    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::Session s("end-request-repeat-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    // Some seconds of the program's steps: the workout records an interval.
+    const double started = s.Status("seq");
+    ASSERT_TRUE(s.WaitFor(
+        "six seconds of the workout", [&] { return s.Status("seq") >= started + 6; }, 30s));
+    ASSERT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == 1; }, 30s));
+    ASSERT_EQ(s.Sim("key tap back").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.WaitForLook("home-again", "home"));
+    // Today's cell of the history's calendar, whose weeks begin on Sunday.
+    const e2e::DeviceTime today = e2e::DeviceLocalTime(s);
+    const int firstOfMonth = ((today.weekday - (today.day - 1)) % 7 + 7) % 7;
+    ASSERT_TRUE(e2e::ShowDaysChart(s, (firstOfMonth + today.day - 1) / 7 + 1, today.weekday));
+    ASSERT_TRUE(s.WaitForLook("chart", "end-request-chart-go", kGoRegion));
+
+    // A belt at speed runs down for longer than a workout's countdown.
+    ASSERT_EQ(s.Sim("board belt 3000"), "ok");
+    ASSERT_TRUE(s.WaitFor(
+        "the belt at speed", [&] { return s.Status("belt_rpm") >= 2900; }, 30s));
+    const pid_t console = ConsoleProcess(s);
+    ASSERT_GT(console, 0);
+    const double steps = s.Status("seq");
+    ASSERT_TRUE(PostMessageW(FindWindowW(nullptr, kConsoleWindow), WM_CLOSE, 0, 0));
+    // The console has taken the request once the belt runs down.
+    ASSERT_TRUE(s.WaitFor("the belt runs down", [&] { return s.Status("belt_rpm") < 2800; }));
+    const e2e::Point go = e2e::At(s, e2e::kMenuGo);
+    EXPECT_TRUE(s.Tap(go.x, go.y));
+
+    double rpm = -1;
+    EXPECT_TRUE(s.WaitFor(
+        "the console's process ended",
+        [&] {
+            const bool ended = e2e::ProcessFile(console, "cmdline").empty();
+            rpm = s.Status("belt_rpm");
+            return ended;
+        },
+        30s));
+    EXPECT_EQ(rpm, 0) << "the belt when the console's process ended";
+    EXPECT_EQ(s.Status("seq"), steps) << "a program stepped the exercise after the request to end";
+    EXPECT_EQ(WorkoutsWithIntervals(s), 1);
     EXPECT_EQ(s.Reboots(), 0);
 }
 
