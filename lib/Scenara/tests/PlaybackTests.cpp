@@ -282,25 +282,21 @@ TEST_F(EngineTest, ClosingEndsPlaybackWhenTheClosingThreadStartsLate) {
 // bounded time and leaves the thread behind, its course kept until it is
 // done; nothing new plays beside it, and once it lets go a course plays again.
 TEST_F(EngineTest, APlayThatWaitsHoldsNoLockAndIsLeftBehind) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool inside = false, released = false;
+    // The render waits in the layer, as a thread on a drive does: the clock
+    // settles around it. Let go at the latest when the test ends.
+    HANDLE insideEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE releaseEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct Release {
+        HANDLE event;
+        ~Release() { SetEvent(event); }
+    } releaseAtEnd{releaseEvent};
     plat::media::FakeScript waits;
-    waits.whileRendering = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        inside = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+    waits.whileRendering = [=] {
+        SetEvent(insideEvent);
+        WaitForSingleObject(releaseEvent, INFINITE);
     };
-    auto release = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    };
-    auto isInside = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return inside;
-    };
+    auto release = [=] { SetEvent(releaseEvent); };
+    auto isInside = [=] { return WaitForSingleObject(insideEvent, 0) == WAIT_OBJECT_0; };
     // Runs `work` on a thread of its own while the clock moves on: true when
     // it returns within ten seconds of real time; the held render is let go
     // otherwise, so that it returns after all.

@@ -269,12 +269,18 @@ GstFlowReturn GstGraph::OnNewSample(GstAppSink* sink, gpointer) {
 
 namespace {
 // A drive's file for the playbin: opened once by the layer's open (a regular
-// file only, never waiting on a pipe or device) and read through that
-// descriptor by fdsrc, so that nothing opens the name a second time. -1 when
-// it does not open.
+// file only, never waiting on a pipe or device), and named to the playbin by
+// its descriptor's link ("/proc/self/fd/N"), which reaches the file that
+// descriptor holds, whatever its name has become since: nothing opens the
+// name a second time. filesrc reads it with random access, which the
+// demuxers' seeks and rate changes need (fdsrc only streams: AVI seeks
+// fail on it). -1 when it does not open.
 int OpenSource(const wchar_t* path, std::string& uri) {
     const int fd = path ? PlatformFile_OpenForReading(path) : -1;
-    if (fd >= 0) uri = "fd://" + std::to_string(fd);
+    if (fd < 0) return -1;
+    gchar* link = gst_filename_to_uri(("/proc/self/fd/" + std::to_string(fd)).c_str(), nullptr);
+    uri = link ? link : "";
+    g_free(link);
     return fd;
 }
 
@@ -298,10 +304,6 @@ HRESULT GstGraph::Preroll() {
         _captionWarning = false;
         _videoDecoderMissing = false;
     }
-    // fdsrc reads on from the descriptor's offset: every preroll starts the
-    // files at their beginning, as a source opening them by name would.
-    for (int fd : {_sourceFd, _captionFd})
-        if (fd >= 0) lseek(fd, 0, SEEK_SET);
     GstStateChangeReturn change = gst_element_set_state(_playbin, GST_STATE_PAUSED);
     HRESULT hr = S_OK;
     {

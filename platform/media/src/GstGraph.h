@@ -6,9 +6,10 @@
 // How the graph's terms map onto it:
 //   RenderFile      the file is opened once, by the layer's open (a regular
 //                   file only: a pipe, socket or folder under the name fails
-//                   at once as a missing file), and the playbin reads that
-//                   descriptor (fdsrc, "fd://N"): nothing opens the name
-//                   again. The graph closes it when it stops or goes. The
+//                   at once as a missing file), and the playbin reads the
+//                   file that descriptor holds (filesrc on "/proc/self/fd/N"):
+//                   nothing opens the name again. The graph closes it when
+//                   it stops or goes. The
 //                   playbin prerolls (PAUSED) within kPrerollTimeoutMs; a file
 //                   error, a type nobody parses, a missing decoder for every
 //                   stream or a broken stream fail with the matching HRESULT.
@@ -174,7 +175,7 @@ private:
     gint64 _lastPositionNs = 0;  // the position last reported
     int _captionStage = 0;  // 1 filters, 2 source, 3 type, 4 connected
     std::string _captionUri;
-    int _sourceFd = -1;        // the file played, read by the playbin's fdsrc
+    int _sourceFd = -1;        // the file played, read by the playbin through its link
     int _captionFd = -1;       // the caption file, from AddCaptionSource on
     std::string _captionPath;  // UTF-8, for the debug lines
 

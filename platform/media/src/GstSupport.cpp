@@ -44,12 +44,11 @@ bool HaveSoundCard() {
 }
 
 const char* const kWarmedFactories[] = {
-    "playbin",        "uridecodebin",     "decodebin",       "typefind",       "fdsrc",
-    "queue2",         "multiqueue",       "qtdemux",         "matroskademux",  "avidemux",
-    "tsdemux",        "h264parse",        "mpeg4videoparse", "mpegvideoparse", "avdec_h264",
-    "avdec_mpeg4",    "avdec_mpeg2video", "aacparse",        "mpegaudioparse", "avdec_aac",
-    "mpg123audiodec", "videoconvert",     "videoscale",      "deinterlace",    "audioconvert",
-    "audioresample",  "volume",           "appsink",         "playsink",
+    "playbin",         "uridecodebin",   "decodebin",      "typefind",     "filesrc",          "queue2",
+    "multiqueue",      "qtdemux",        "matroskademux",  "avidemux",     "tsdemux",          "h264parse",
+    "mpeg4videoparse", "mpegvideoparse", "avdec_h264",     "avdec_mpeg4",  "avdec_mpeg2video", "aacparse",
+    "mpegaudioparse",  "avdec_aac",      "mpg123audiodec", "videoconvert", "videoscale",       "deinterlace",
+    "audioconvert",    "audioresample",  "volume",         "appsink",      "playsink",
 };
 
 // Frames handed to the overlay come back into use once nobody holds them

@@ -228,7 +228,7 @@ TEST_F(GstGraphTest, FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn) {
     ASSERT_NE(refused, nullptr);
     HRESULT hr = S_OK;
     ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
-                                        [&] { hr = refused->RenderFile(L"\HDD\Qv\a\pipe.mp4"); }, {pipe}));
+                                        [&] { hr = refused->RenderFile(L"\\HDD\\Qv\\a\\pipe.mp4"); }, {pipe}));
     EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(refused->HasFilter(kVideoRenderer));
 
@@ -238,7 +238,7 @@ TEST_F(GstGraphTest, FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn) {
     auto graph = Render("hdd/Qv/a/movie.mp4", testmedia::BlackMp4());
     ASSERT_NE(graph, nullptr);
     ASSERT_EQ(graph->AddCaptionFilters(), S_OK);
-    ASSERT_EQ(graph->AddCaptionSource(L"\HDD\Qv\a\movie.srt"), S_OK);
+    ASSERT_EQ(graph->AddCaptionSource(L"\\HDD\\Qv\\a\\movie.srt"), S_OK);
     std::vector<std::string> pipes;
     for (const char* name : {"hdd/Qv/a/movie.mp4", "hdd/Qv/a/movie.srt"}) {
         const std::string host = root.HostPath(name);

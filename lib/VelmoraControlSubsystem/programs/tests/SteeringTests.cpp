@@ -241,7 +241,7 @@ TEST_F(SteeringTest, StopAndWaitEndsTheStopBeforeItReturns) {
 // in a call that waits on a drive.
 class CHeldManual : public CTestManual {
 public:
-    static constexpr UINT kHold = WM_APP + 77;
+    static constexpr UINT kHold = 0x8000 + 77;  // an application message nothing else handles
     CHeldManual()
         : _release(CreateEventW(nullptr, TRUE, FALSE, nullptr)), _held(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     ~CHeldManual() {
