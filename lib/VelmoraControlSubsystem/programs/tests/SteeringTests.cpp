@@ -295,6 +295,10 @@ TEST_F(SteeringTest, StopAndWaitLeavesAStuckThreadBehindWithTheWorkoutSavedOnce)
     }
     const bool inTime = returned;
     if (!inTime) program.Release();
+    while (!returned) {
+        PlatformClock_Advance(100);
+        std::this_thread::yield();
+    }
     caller.join();
     const std::wstring said = PlatformDebug_EndCapture();
     EXPECT_TRUE(inTime) << "StopAndWait waited for the stuck program thread without a bound";
