@@ -24,6 +24,10 @@ constexpr DWORD kMaxDocumentBytes = 4u << 20;
 constexpr DWORD kMaxEventFileBytes = 16u << 20;
 // The event file's path is formed in a buffer of 128 characters.
 constexpr size_t kMaxEventPath = 127;
+// How long a caller waits for the playback thread to end. A thread still
+// inside a call of the video library then (a drive that does not answer) is
+// left behind: the course it plays is kept until it ends.
+constexpr DWORD kJoinBoundMs = 3000;
 
 // The whole file, or false (missing, unreadable, or larger than `limit`).
 bool ReadWholeFile(const std::wstring& path, DWORD limit, std::vector<char>& data, bool& empty) {
@@ -69,6 +73,7 @@ CQVManager::CQVManager() {
     // after the engine, whose destructor ends a playback still under way.
     VIDEO_GetPlayStatus();
     _stateEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    _endedEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     _socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -78,11 +83,21 @@ CQVManager::~CQVManager() {
     Uninitialize();
     if (_socket >= 0) closesocket(_socket);
     CloseHandle(_stateEvent);
+    CloseHandle(_endedEvent);
 }
 
 CQVManager& QVManager() {
-    static CQVManager manager;
-    return manager;
+    // Closed as the program ends, and freed unless its playback thread was
+    // left behind (it still uses the engine: the process end is its bound).
+    // Made after the video library's player, so closed before it goes.
+    static CQVManager* manager = new CQVManager;
+    static struct Closer {
+        ~Closer() {
+            manager->Uninitialize();
+            if (manager->PlaybackEnded()) delete manager;
+        }
+    } closer;
+    return *manager;
 }
 
 int CQVManager::Initialize() {
@@ -105,30 +120,47 @@ void CQVManager::Uninitialize() {
     _open = false;
 }
 
-void CQVManager::JoinPlayback(bool stop) {
+bool CQVManager::JoinPlayback(bool stop) {
+    {
+        CriticalSectionLock lock(&_threadLock);
+        if (!_thread) return true;
+        if (stop) _state = 0;
+    }
+    StateChanged();
+    // Still playing and nobody asked it to end: kept.
+    if (!stop && _state != 0) return true;
+    // Several callers may wait at once: they wait for the thread's own end
+    // signal, and the one that finds the handle still there closes it.
+    if (WaitForSingleObject(_endedEvent, kJoinBoundMs) != WAIT_OBJECT_0) {
+        CKVTNATrace::ShowSoftwareMessage(
+            L"CQVManager", L"Playback did not end within %u ms; its thread is left behind\r\n", (unsigned)kJoinBoundMs);
+        return false;
+    }
     HANDLE thread;
     {
         CriticalSectionLock lock(&_threadLock);
         thread = _thread;
         _thread = nullptr;
-        if (thread && stop) _state = 0;
     }
-    if (!thread) return;
-    StateChanged();
-    if (!stop && _state != 0) {
-        // Still playing and nobody asked it to end: keep it.
-        CriticalSectionLock lock(&_threadLock);
-        _thread = thread;
-        return;
+    if (thread) {
+        // Past its end signal the thread only returns.
+        WaitForSingleObject(thread, kJoinBoundMs);
+        CloseHandle(thread);
     }
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    return true;
 }
+
+bool CQVManager::PlaybackEnded() { return WaitForSingleObject(_endedEvent, 0) == WAIT_OBJECT_0; }
 
 void CQVManager::DestroyWorkouts(const std::wstring* root) {
     CriticalSectionLock lock(&_contentLock);
-    for (size_t i = _workouts.size(); i-- > 0;)
-        if (!root || _workouts[i]->GetRoot() == *root) _workouts.erase(_workouts.begin() + (ptrdiff_t)i);
+    // The course of a thread left behind lives on until the thread is done with it.
+    if (!_playing) _leftBehind.clear();
+    for (size_t i = _workouts.size(); i-- > 0;) {
+        if (root && _workouts[i]->GetRoot() != *root) continue;
+        if (_workouts[i].get() == _playing) _leftBehind.push_back(std::move(_workouts[i]));
+        _workouts.erase(_workouts.begin() + (ptrdiff_t)i);
+    }
 }
 
 CQVWorkout* CQVManager::WorkoutAt(int index) {
@@ -154,7 +186,8 @@ bool CQVManager::PlayingFrom(const std::wstring& folder) {
 }
 
 bool CQVManager::ReadCourses(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>& read) {
-    CriticalSectionLock lock(&_playbackLock);
+    // Under no lock: the drive's files may take their time, and what is read
+    // is the caller's until AddCourses.
     std::vector<char> data;
     bool empty = false;
     const std::wstring infoPath = folder + L"\\INFO";
@@ -259,7 +292,13 @@ int CQVManager::SetState(int state) {
     const int current = _state;
     if (state == current || state < 0 || state > 2) return 0;
     if (current == 0 && state == 1) {
-        JoinPlayback(false);  // a thread that ended on its own
+        // A thread that ended on its own; one left behind keeps its course
+        // and the video library: nothing new starts beside it.
+        if (!JoinPlayback(false)) {
+            CKVTNATrace::ShowSoftwareMessage(L"CQVManager::SetState",
+                                             L"The last playback has not ended; nothing to play\r\n");
+            return 0;
+        }
         bool selected;
         {
             CriticalSectionLock lock(&_contentLock);
@@ -272,8 +311,12 @@ int CQVManager::SetState(int state) {
         }
         _state = 1;
         CriticalSectionLock lock(&_threadLock);
+        ResetEvent(_endedEvent);
         _thread = CreateThread(nullptr, 0, PlaybackThread, this, 0, nullptr);
-        if (!_thread) _state = 0;
+        if (!_thread) {
+            _state = 0;
+            SetEvent(_endedEvent);
+        }
         return 0;
     }
     if (current == 2 && state == 1) _state = 1;

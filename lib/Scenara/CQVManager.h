@@ -1,11 +1,17 @@
 // CQVManager: the engine behind the QV_ functions (Scenara.h).
 //
 // One global instance. The content list and the selected course's videos are
-// guarded by the content lock; the video library calls, the frame counters
-// and the audio switches by the playback lock. No operation holds both.
+// guarded by the content lock; the frame counters and the audio switches by
+// the playback lock. No operation holds both, and neither is held across a
+// call that may wait on a drive: the video library's calls (which keep to
+// one caller at a time themselves) and the reading of course folders run
+// under no lock of the engine, so that the console's threads, which take the
+// playback lock for the audio switches, never wait behind a drive.
 // The playback thread works on the course it took at its start; whatever
 // would destroy that course (a reload of its folder, closing the engine)
-// first ends playback and waits for the thread (JoinPlayback).
+// first ends playback and waits for the thread (JoinPlayback), for a bounded
+// time: a thread that has not ended by then is left behind, and its course
+// is kept (not listed) until it is done with it.
 #pragma once
 
 #include "CQVWorkout.h"
@@ -47,8 +53,12 @@ public:
     void SendNumber(int instance, uint32_t command, uint32_t value);
 
     // Waits for a playback thread that has been asked to end (or asks it
-    // first when `stop`); nothing when none runs. Never with a lock held.
-    void JoinPlayback(bool stop);
+    // first when `stop`), at most kJoinBoundMs; true when none runs any
+    // more (or one runs on, not asked to end), false when it was left
+    // behind (a line on the debug output). Never with a lock held.
+    bool JoinPlayback(bool stop);
+    // True when no playback thread runs.
+    bool PlaybackEnded();
     // Wakes the playback thread's wait in the paused state; called after
     // every change of _state made by another thread.
     void StateChanged();
@@ -108,6 +118,9 @@ private:
     CQVWorkout* _playing = nullptr;  // the course the thread plays (content lock)
     CriticalSection _threadLock;     // guards _thread
     HANDLE _stateEvent = nullptr;    // auto-reset: set by StateChanged
+    HANDLE _endedEvent = nullptr;    // manual-reset: set while no playback thread runs
+    // Courses taken off the list while a thread left behind played one (content lock).
+    std::vector<std::unique_ptr<CQVWorkout>> _leftBehind;
 };
 
 // The engine of the library.

@@ -51,7 +51,8 @@ private:
     // the start of the following video.
     void PostNext(int code, int CQVEvent::*field, int index, int start, int current);
     bool Subscribed(int bits) const { return (m._subscription & bits) == bits; }
-    // `f` under the playback lock, and under the content lock.
+    // `f` under the playback lock, and under the content lock. Neither is
+    // held across a call of the video library: its calls may wait on a drive.
     template <class F>
     auto Locked(F f) {
         CriticalSectionLock lock(&m._playbackLock);
@@ -89,6 +90,7 @@ DWORD CQVManager::PlaybackThread(LPVOID parameter) {
         course = m._playing;
     }
     if (course) CQVPlayback(m, *course).Run();
+    SetEvent(m._endedEvent);
     return 0;
 }
 
@@ -133,14 +135,14 @@ void CQVPlayback::Pass() {
         if (!paused) {
             paused = true;
             pauseStart = now;
-            Locked([] { return VIDEO_PausePlayingFile(), 0; });
+            VIDEO_PausePlayingFile();
         }
         m.WaitWhilePaused();
         return;
     }
     if (paused) {
         paused = false;
-        Locked([] { return VIDEO_ResumePausedFile(), 0; });
+        VIDEO_ResumePausedFile();
         m._pausedMs += now - pauseStart;
     }
     const bool musicBefore = musicSeen;
@@ -159,14 +161,14 @@ void CQVPlayback::Pass() {
     quiet = false;
     Cooldown();
 
-    const double position = Locked([] { return VIDEO_GetCurrentPlayTime(); });
+    const double position = VIDEO_GetCurrentPlayTime();
     const double frames = video ? video->_frameRate * position * 0.001 : 0.0;
     frame = frames > 0 && frames < (double)INT_MAX ? (int)frames : 0;
     Locked([&] { return m._currentFrame = frame; });
 
     LONG code = 0, p1 = 0, p2 = 0;
-    if (Locked([&] { return VIDEO_GetNotifyEvent(&code, &p1, &p2); }) == 0) {
-        Locked([&] { return VIDEO_FreeEventParams(code, p1, p2); });
+    if (VIDEO_GetNotifyEvent(&code, &p1, &p2) == 0) {
+        VIDEO_FreeEventParams(code, p1, p2);
         if (code == 1) {
             startPending = true;
             VIDEO_Close();
@@ -189,12 +191,9 @@ void CQVPlayback::StartVideo() {
     cursor = 0;
 
     const std::wstring folder = course.GetRoot() + L"\\" + video->_folder;
-    const int played = Locked([&] {
-        VIDEO_SetPath(folder.c_str());
-        const int result = VIDEO_PlayFile(video->_name.c_str(), m._videoWindow);
-        VIDEO_SetPlayVolume(0);
-        return result;
-    });
+    VIDEO_SetPath(folder.c_str());
+    const int played = VIDEO_PlayFile(video->_name.c_str(), m._videoWindow);
+    VIDEO_SetPlayVolume(0);
     if (Subscribed(QV_SUBSCRIBE_VIDEO)) PostName(QV_EVENT_VIDEO, video->_name);
     if (played <= 0) {
         CKVTNATrace::LogSoftwareError(L"FUNC_NAME", L"Error found, about to exit the thread");
@@ -254,7 +253,7 @@ void CQVPlayback::ChangeSpeed() {
     }
     if (rate > 0 && rate != m._playRate) {
         m._playRate = rate;
-        Locked([&] { return VIDEO_SetPlaySpeed(rate * 0.01); });
+        VIDEO_SetPlaySpeed(rate * 0.01);
     }
     m._speedChanged = false;
 }
@@ -303,13 +302,13 @@ void CQVPlayback::Cooldown() {
     });
     if (found < 0) return;
     startPending = true;
-    Locked([] { return VIDEO_Close(), 0; });
+    VIDEO_Close();
     nextIndex = found;
 }
 
 void CQVPlayback::End() {
     if (m._endEventPending) Post(QV_EVENT_FINISHED, 0);
-    Locked([] { return VIDEO_Close(), 0; });
+    VIDEO_Close();
     m.SendCommand(0, QV_PLAYER_STOP);
     m.SendCommand(1, QV_PLAYER_STOP);
     CriticalSectionLock lock(&m._contentLock);

@@ -3,6 +3,7 @@
 // consoles commands each device's own players (read from each device's log,
 // where the players write every command).
 #include "Session.h"
+#include "Steps.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,61 +15,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// On the large screen: the home page's course button, and the course page's
-// picture, which chooses the course shown.
-constexpr e2e::Point kCourses = {1167, 480}, kCoursePicture = {683, 250};
-
-bool Differs(const plat::PngImage& a, const plat::PngImage& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return true;
-    size_t changed = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) changed += a.pixels[i] != b.pixels[i];
-    return changed * 5 > a.pixels.size();  // a page of its own, not the clock moving
-}
-
-// Waits for the console's screen to turn into another page after `act`.
-::testing::AssertionResult ActAndWaitForAnotherPage(e2e::Session& s, const std::string& what,
-                                                    const std::function<bool()>& act) {
-    const plat::PngImage before = s.Picture();
-    if (!act()) return ::testing::AssertionFailure() << what << ": not taken";
-    return s.WaitFor(what, [&] { return Differs(before, s.Picture()); });
-}
-
-// Whether the course page shows a course's picture (the page without one is
-// dark all over).
-bool CoursePictureShown(e2e::Session& s) {
-    const plat::PngImage p = s.Picture();
-    if (p.width != 1368) return false;
-    size_t bright = 0, all = 0;
-    for (int y = 40; y < 400; y += 4)
-        for (int x = 300; x < 1060; x += 4, ++all) {
-            const COLORREF c = p.At(x, y);
-            bright += GetRValue(c) + GetGValue(c) + GetBValue(c) > 300;
-        }
-    return bright * 10 > all;
-}
-
-// From the home page to the course page, its first course chosen and
-// started with the start key; the players get the course's folder once it
-// runs. The page lists the courses installed at start and, once a drive
-// came (the console hears of it 5 s after it arrived), the drive's.
-::testing::AssertionResult StartCourse(e2e::Session& s, const std::string& drive = "") {
-    if (!drive.empty() && s.Sim("usb insert " + drive).rfind("ok", 0) != 0)
-        return ::testing::AssertionFailure() << "usb insert";
-    if (auto shown = ActAndWaitForAnotherPage(s, "the course page", [&] { return s.Tap(kCourses.x, kCourses.y); });
-        !shown)
-        return shown;
-    if (auto listed = s.WaitFor(
-            "the course listed", [&] { return CoursePictureShown(s); }, 30s);
-        !listed)
-        return listed;
-    if (auto chosen =
-            ActAndWaitForAnotherPage(s, "the course chosen", [&] { return s.Tap(kCoursePicture.x, kCoursePicture.y); });
-        !chosen)
-        return chosen;
-    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
-    return ::testing::AssertionSuccess();
-}
 
 int PortBase(e2e::Session& s) { return std::atoi(s.device().Read(".system/player-ports").c_str()); }
 
@@ -104,8 +50,8 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
 
     ASSERT_TRUE(a.WaitForLook("home-a", "home"));
     ASSERT_TRUE(b.WaitForLook("home-b", "home"));
-    ASSERT_TRUE(StartCourse(a));  // the course installed in its flash, listed from the start
-    ASSERT_TRUE(StartCourse(b, driveB));
+    ASSERT_TRUE(e2e::StartCourse(a));  // the course installed in its flash, listed from the start
+    ASSERT_TRUE(e2e::StartCourse(b, driveB));
     for (int n = 0; n < 2; ++n) {
         const std::string player = "TUNARA" + std::to_string(n);
         EXPECT_TRUE(Replied(a, player + ": folder [\\Nand\\Qv]"));

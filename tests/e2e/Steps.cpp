@@ -594,4 +594,60 @@ const Place kMenuGo = kGo;
     return ::testing::AssertionSuccess();
 }
 
+// ---- courses ----
+
+namespace {
+
+// On the large screen: the home page's course button, and the course page's
+// picture, which chooses the course shown.
+constexpr Point kCourses = {1167, 480}, kCoursePicture = {683, 250};
+
+bool Differs(const plat::PngImage& a, const plat::PngImage& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return true;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) changed += a.pixels[i] != b.pixels[i];
+    return changed * 5 > a.pixels.size();  // a page of its own, not the clock moving
+}
+
+// Whether the course page shows a course's picture (the page without one is
+// dark all over).
+bool CoursePictureShown(Session& s) {
+    const plat::PngImage p = s.Picture();
+    if (p.width != 1368) return false;
+    size_t bright = 0, all = 0;
+    for (int y = 40; y < 400; y += 4)
+        for (int x = 300; x < 1060; x += 4, ++all) {
+            const COLORREF c = p.At(x, y);
+            bright += GetRValue(c) + GetGValue(c) + GetBValue(c) > 300;
+        }
+    return bright * 10 > all;
+}
+
+}  // namespace
+
+::testing::AssertionResult ActAndWaitForAnotherPage(Session& s, const std::string& what,
+                                                    const std::function<bool()>& act) {
+    const plat::PngImage before = s.Picture();
+    if (!act()) return ::testing::AssertionFailure() << what << ": not taken";
+    return s.WaitFor(what, [&] { return Differs(before, s.Picture()); });
+}
+
+::testing::AssertionResult StartCourse(Session& s, const std::string& drive) {
+    if (!drive.empty() && s.Sim("usb insert " + drive).rfind("ok", 0) != 0)
+        return ::testing::AssertionFailure() << "usb insert";
+    if (auto shown = ActAndWaitForAnotherPage(s, "the course page", [&] { return s.Tap(kCourses.x, kCourses.y); });
+        !shown)
+        return shown;
+    if (auto listed = s.WaitFor(
+            "the course listed", [&] { return CoursePictureShown(s); }, 30s);
+        !listed)
+        return listed;
+    if (auto chosen =
+            ActAndWaitForAnotherPage(s, "the course chosen", [&] { return s.Tap(kCoursePicture.x, kCoursePicture.y); });
+        !chosen)
+        return chosen;
+    if (s.Sim("key tap start").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap start";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace e2e

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -190,5 +191,17 @@ extern const Place kMenuGo;
 // A running workout ended by the safety key (pulled, then put back): the
 // workouts with intervals grow by one.
 ::testing::AssertionResult SafetyKeyEndsWorkout(Session& s);
+
+// ---- courses ----
+
+// Waits for the console's screen to turn into another page after `act`.
+::testing::AssertionResult ActAndWaitForAnotherPage(Session& s, const std::string& what,
+                                                    const std::function<bool()>& act);
+// From the home page to the course page, its first course chosen and
+// started with the start key; the players get the course's folder once it
+// runs. The page lists the courses installed at start and, once a drive
+// came (inserted here when `drive` is given; the console hears of it 5 s
+// after it arrived), the drive's. The large screen's places.
+::testing::AssertionResult StartCourse(Session& s, const std::string& drive = "");
 
 }  // namespace e2e

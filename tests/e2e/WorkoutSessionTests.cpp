@@ -240,6 +240,62 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     EXPECT_TRUE(s.device().ConsoleUp());
 }
 
+// A course played from a drive whose videos turn into pipes while it runs
+// (each name the player has not opened yet): the player opens each video
+// once, as a regular file, so the next video is refused at once rather than
+// waited on, and the stop key still stops the belt, saves the workout and
+// takes the console to the result. The board's watchdog is off: the stop key
+// alone must do it.
+TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
+    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::Session s("course-video-pipe-treadmill", options);
+    // A host folder of its own, not among the artifacts: nothing that copies
+    // them may open the pipes. The device's course moves onto it.
+    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-course-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(drive.data()), nullptr);
+    struct Remove {
+        std::string folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{drive};
+    std::filesystem::rename(s.device().Host("NAND/Qv"), drive + "/Qv");
+
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(e2e::StartCourse(s, drive));
+    ASSERT_TRUE(s.WaitFor("the course plays",
+                          [&] { return s.device().Log().find("TUNARA0: folder [\\HDD\\Qv]") != std::string::npos; }));
+    ASSERT_TRUE(s.WaitFor(
+        "the belt runs", [&] { return s.Status("belt_rpm") > 0; }, 30s));
+
+    // Every video of the course becomes a pipe under its name.
+    int pipes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive + "/Qv")) {
+        const std::string path = entry.path().string();
+        if (entry.path().extension() != ".mp4") continue;
+        std::filesystem::rename(path, path + ".gone");
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+        ++pipes;
+    }
+    ASSERT_GT(pipes, 1);
+    ASSERT_TRUE(s.WaitFor(
+        "the next video refused", [&] { return s.device().Log().find(".mp4: no such file") != std::string::npos; },
+        30s));
+
+    const int saved = WorkoutsWithIntervals(s);
+    ASSERT_GT(s.Status("belt_rpm"), 0);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 4s));
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 10s));
+    EXPECT_TRUE(e2e::ActAndWaitForAnotherPage(s, "the result left by the back key",
+                                              [&] { return s.Sim("key tap back").rfind("ok", 0) == 0; }));
+    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
 // The console's GUI thread, which acts on the stop key, is stuck during a
 // workout for twice the time the motor board's watchdog allows, while its
 // program thread goes on stepping the exercise and commanding the belt. The

@@ -7,8 +7,23 @@
   the Wi-Fi client's reports calls RefreshWifiStatus; scenes and tests stage
   a status with StageWifiStatus, and nothing else calls either.
 - The main window's current page and mode change only inside SwitchScreen.
+- The GUI thread, which acts on the keys, never waits without a bound: no
+  INFINITE, no join of a std::thread, no condition-variable wait without a
+  deadline, no WaitUntilEnded and no StopAndWait() of a CMessageThread (an
+  unbounded join) in code the GUI thread runs. That code is
+    * every source under ui/VelmoraGUI but tests and scenes, except the
+      procedures of the threads ui/ starts (THREAD_PROCEDURES) and the end
+      path (END_PATH): what runs after the message loop has ended, when no
+      key is acted on any more and the machine has been brought to rest
+      (the main window's destructor and StopWorkers, the pages, which go
+      with the window only, main's own end);
+    * the functions of lib/ that the GUI thread calls to stop or replace
+      a worker (GUI_LIB_FUNCTIONS): a program's StopAndWait, the course
+      engine's joins of its playback thread.
+  A function of GUI_LIB_FUNCTIONS that is not found is a breach too, so that
+  a rename does not take it out of the check.
 
-Usage: seam_check.py ROOT   (ROOT holds ui/); prints each breach, exits 1 on any.
+Usage: seam_check.py ROOT   (ROOT holds ui/ and lib/); prints each breach, exits 1 on any.
 """
 import pathlib
 import re
@@ -44,6 +59,39 @@ PAGE_STATE = ("_currentPage", "_mode")
 PAGE_SWITCH = "CConsoleWnd::SwitchScreen"
 
 
+# Waits without a bound: a Win32 wait for INFINITE, a thread join, a
+# condition variable's wait without a deadline, the joins of CMessageThread.
+UNBOUNDED_WAITS = [
+    (re.compile(r"\bINFINITE\b"), "waits without a bound (INFINITE)"),
+    (re.compile(r"\.join\s*\(\s*\)"), "joins a thread without a bound"),
+    (re.compile(r"\.wait\s*\("), "waits on a condition variable without a deadline"),
+    (re.compile(r"\bWaitUntilEnded\s*\("), "waits for a worker without a bound (WaitUntilEnded)"),
+    (re.compile(r"\bStopAndWait\s*\(\s*\)"), "joins a worker without a bound (StopAndWait())"),
+]
+
+# Functions under ui/VelmoraGUI that other threads run (file: functions).
+THREAD_PROCEDURES = {
+    "screens/workout/screen/MessageTicker.cpp": ["CMessageTicker::ThreadMain", "CMessageTicker::ScrollNext"],
+    "app/StopSignals.cpp": ["CStopSignals::Watch"],
+}
+
+# The console's end path under ui/VelmoraGUI (file: functions): after the
+# message loop, once the workers have been stopped (the machine at rest first).
+END_PATH = {
+    "app/ConsoleWndConstruction.cpp": ["CConsoleWnd::~CConsoleWnd", "CConsoleWnd::StopWorkers"],
+    "app/program/main.cpp": ["main"],
+    "app/MemoryMonitor.h": ["~CMemoryMonitor"],
+    "app/StopSignals.cpp": ["CStopSignals::~CStopSignals"],
+    "screens/workout/screen/MessageTicker.cpp": ["CMessageTicker::~CMessageTicker"],
+}
+
+# Functions of lib/ (paths below ROOT) that the GUI thread runs.
+GUI_LIB_FUNCTIONS = {
+    "lib/VelmoraControlSubsystem/programs/IProgram.cpp": ["IProgram::StopAndWait"],
+    "lib/Scenara/CQVManager.cpp": ["CQVManager::JoinPlayback", "CQVManager::LoadContent", "CQVManager::Uninitialize"],
+}
+
+
 def assignment(name):
     # name = ..., name += ..., ++name, name++ (not ==, not a member of another object)
     return re.compile(r"(?<![\w.>])(?:(?:\+\+|--)\s*%s\b|%s\s*(?:[-+*/|&]?=(?!=)|\+\+|--))" % (name, name))
@@ -64,6 +112,39 @@ def function_body(text, qualified):
         depth += {"{": 1, "}": -1}.get(text[i], 0)
         i += 1
     return m.end(), i
+
+
+def wait_breaches(rel, text, checked):
+    """The unbounded waits in `text` at offsets for which `checked` holds."""
+    found = []
+    for pattern, what in UNBOUNDED_WAITS:
+        for m in pattern.finditer(text):
+            if checked(m.start()):
+                found.append((text.count("\n", 0, m.start()) + 1, what))
+    return [f"{rel}:{line}: {what} in code the GUI thread runs" for line, what in sorted(found)]
+
+
+def gui_thread_waits(rel, text):
+    """A file under ui/VelmoraGUI: all of it but what other threads and the end path run."""
+    if staged_only(rel):
+        return []
+    skipped = [function_body(text, f) for f in THREAD_PROCEDURES.get(rel, []) + END_PATH.get(rel, [])]
+    skipped = [span for span in skipped if span]
+    return wait_breaches(rel, text, lambda at: not any(a <= at < b for a, b in skipped))
+
+
+def gui_lib_breaches(root):
+    breaches = []
+    for rel, functions in GUI_LIB_FUNCTIONS.items():
+        path = root / rel
+        text = strip_comments(path.read_text(encoding="utf-8", errors="replace")) if path.exists() else ""
+        for function in functions:
+            body = function_body(text, function)
+            if not body:
+                breaches.append(f"{rel}: {function} not found: the GUI thread's waits there go unchecked")
+                continue
+            breaches.extend(wait_breaches(rel, text, lambda at, body=body: body[0] <= at < body[1]))
+    return breaches
 
 
 def staged_only(rel):
@@ -113,6 +194,8 @@ def check(root):
                         continue
                     line = text.count("\n", 0, m.start()) + 1
                     breaches.append(f"{rel}:{line}: changes the page outside SwitchScreen")
+        breaches.extend(gui_thread_waits(rel, text))
+    breaches.extend(gui_lib_breaches(root))
     return breaches
 
 

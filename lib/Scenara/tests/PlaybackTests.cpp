@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace qvtest {
@@ -271,6 +273,86 @@ TEST_F(EngineTest, ClosingEndsPlaybackWhenTheClosingThreadStartsLate) {
     });
     EXPECT_EQ(QV_GetState(), 0);
     EXPECT_THAT(Codes(Events()), ::testing::Contains(QV_EVENT_FINISHED));
+}
+
+// A video whose file does not answer (a drive's pipe, a dead drive) holds
+// the playback thread inside the video library. The engine's locks are free
+// meanwhile: the audio switches and the frame counters, which the console's
+// threads take, answer at once. Reading the course's folder again waits a
+// bounded time and leaves the thread behind, its course kept until it is
+// done; nothing new plays beside it, and once it lets go a course plays again.
+TEST_F(EngineTest, APlayThatWaitsHoldsNoLockAndIsLeftBehind) {
+    // The render waits in the layer, as a thread on a drive does: the clock
+    // settles around it. Let go at the latest when the test ends.
+    HANDLE insideEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE releaseEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct Release {
+        HANDLE event;
+        ~Release() { SetEvent(event); }
+    } releaseAtEnd{releaseEvent};
+    plat::media::FakeScript waits;
+    waits.whileRendering = [=] {
+        SetEvent(insideEvent);
+        WaitForSingleObject(releaseEvent, INFINITE);
+    };
+    auto release = [=] { SetEvent(releaseEvent); };
+    auto isInside = [=] { return WaitForSingleObject(insideEvent, 0) == WAIT_OBJECT_0; };
+    // Runs `work` on a thread of its own while the clock moves on: true when
+    // it returns within ten seconds of real time; the held render is let go
+    // otherwise, so that it returns after all.
+    auto returnsInTime = [&](const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            work();
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            Run(100);
+            std::this_thread::yield();
+        }
+        const bool inTime = done;
+        if (!inTime) release();
+        while (!done) {
+            Run(100);
+            std::this_thread::yield();
+        }
+        worker.join();
+        return inTime;
+    };
+
+    LoadThreeVideoCourse();
+    fake->SetDefaultScript(waits);
+    QV_SetState(1);
+    ASSERT_TRUE(returnsInTime([&] { ASSERT_TRUE(InRealTime(isInside)); }));
+
+    EXPECT_TRUE(returnsInTime([] {
+        QV_EnableBackgroundMusic(0);
+        QV_EnableSoundEffects(0);
+        QV_GetCurrentFrame();
+        QV_GetCurrentFrameAccumulated();
+    })) << "a lock of the engine is held while the video opens";
+
+    int result = -1;
+    PlatformDebug_BeginCapture();
+    EXPECT_TRUE(returnsInTime([&] { result = QV_LoadQVContent(L"\\Nand\\Qv"); }))
+        << "reading the folder again waited for the playback thread without a bound";
+    const std::wstring said = PlatformDebug_EndCapture();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(QV_GetWorkoutCount(), 1);
+    EXPECT_NE(said.find(L"left behind"), std::wstring::npos);
+    ASSERT_EQ(QV_SelectWorkout(0), 0);
+    EXPECT_TRUE(returnsInTime([] { QV_SetState(1); }));
+    EXPECT_EQ(QV_GetState(), 0) << "a second playback started beside the one left behind";
+
+    release();
+    EXPECT_TRUE(returnsInTime([] {
+        EXPECT_TRUE(InRealTime([] {
+            QV_SetState(1);
+            return QV_GetState() == 1;
+        }));
+    }));
+    EXPECT_THAT(Codes(Events()), ::testing::Contains(QV_EVENT_STARTED));
 }
 
 // Reading the folder of the playing course again, without stopping first:

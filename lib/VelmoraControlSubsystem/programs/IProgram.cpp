@@ -27,6 +27,10 @@ constexpr DWORD kVanderoStopPauseMs = 1000;
 constexpr unsigned int kWorkoutTimerIds = 0x40000000u;
 constexpr int kLowestProgramLevel = 0;
 constexpr int kHighestProgramLevel = 20;
+// Who does the stop's work (finishing, counting and saving the workout):
+// nobody yet, the program thread at its stop message, or the owner that
+// stopped it and found it stuck.
+constexpr int kStopOpen = 0, kStopByThread = 1, kStopByOwner = 2;
 
 }  // namespace
 
@@ -42,6 +46,12 @@ IProgram::~IProgram() = default;
 // ---- start and stop (GUI thread) ----
 
 void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume) {
+    if (_running) {
+        // A thread left behind by StopAndWait still runs: the record stays
+        // the owner's and the program does not start.
+        vcs::DebugOut(L"IProgram::Start: the program's last thread still runs; not started");
+        return;
+    }
     CWorkout& w = _activeWorkout;
     _resume = resume;
     _machine = machine;
@@ -88,6 +98,7 @@ void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND
     _vanderoIncline = 0.0;
     _speedOffset = _inclineOffset = _levelOffset = 0;
     _finishSent = false;
+    _stopTaken = kStopOpen;
     CMessageThread::Start();
     // The ticks keep workout time: the program thread runs ahead of the GUI
     // and media threads where the process may raise it (else it is recorded).
@@ -109,14 +120,38 @@ void IProgram::StopAndWait(WorkoutSave save, MachineStop stopMachine) {
         CMessageThread::Stop();
         return;
     }
+    // The machine first, whatever the program thread is doing.
+    if (stopMachine == MachineStop::Yes && _machine) BringMachineToRest(_machine);
     // Posted whether or not the loop has begun: the queue exists from the
     // thread's creation, so a program not yet in its loop stops as its first
     // message. The loop ends at the stop message, before the WM_QUIT that
     // Stop may add.
     PostThreadMessageW(_threadId, WM_PROGRAM_STOP, (WPARAM)save, (LPARAM)stopMachine);
     CMessageThread::Stop();
-    WaitForSingleObject(h, INFINITE);
+    const bool ended = WaitForSingleObject(h, kStopWaitMs) == WAIT_OBJECT_0;
     CloseHandle(h);
+    if (ended) return;
+    vcs::DebugOut(L"IProgram::StopAndWait: the program thread did not end within " + std::to_wstring(kStopWaitMs) +
+                  L" ms; it is left behind");
+    // Unless the thread is at its stop's work already, the owner does it:
+    // the thread, once it moves again, ends without touching the record.
+    int open = kStopOpen;
+    if (_stopTaken.compare_exchange_strong(open, kStopByOwner))
+        FinishWorkout(save == WorkoutSave::Yes, stopMachine == MachineStop::Yes);
+}
+
+void IProgram::Run() {
+    // CMessageThread's loop, left at once when the owner has taken the stop over.
+    _running = true;
+    InitInstance();
+    MSG msg;
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1 || msg.message == WM_QUIT) break;
+        if (_stopTaken == kStopByOwner || TranslateMessage(&msg) == -1) break;
+    }
+    TermInstance();
+    _running = false;
 }
 
 bool IProgram::GetProfile(std::vector<ProfileData>*, std::vector<ProfileMarker>*) { return false; }
@@ -284,8 +319,13 @@ void IProgram::UpdateData() {
 }
 
 void IProgram::OnStop(bool save, bool stopMachine) {
-    CWorkout& w = _activeWorkout;
     KillThreadTimer(_timer);
+    int open = kStopOpen;
+    if (_stopTaken.compare_exchange_strong(open, kStopByThread)) FinishWorkout(save, stopMachine);
+}
+
+void IProgram::FinishWorkout(bool save, bool stopMachine) {
+    CWorkout& w = _activeWorkout;
     CWorkoutInterval finished;
     if (save || stopMachine) {
         // The workout ends here: its figures are finished once, and the

@@ -20,7 +20,16 @@
 // for the Vandero box, saving the workout) runs on the program thread after
 // it. A caller that then reads or finalises the record calls StopAndWait
 // (save, stop machine) instead, or WaitUntilEnded after Stop: both wait for
-// the program thread. Derived classes' destructors call StopAndWait(); the
+// the program thread. StopAndWait, called on the GUI thread, brings the
+// machine to rest itself first (when asked to) and waits for the thread at
+// most kStopWaitMs: a program thread that has not ended by then (stuck in a
+// call that waits) is left behind with a line on the debug output, and the
+// stop's work is done once, by whichever side takes it first: the thread at
+// its stop message, or the caller when the bound passes; a thread left behind
+// then ends without touching the record once it moves again (it finishes at
+// most the message it was in). The program object is a member of the main
+// window, so it outlives its thread: a program whose thread still runs
+// does not start again. Derived classes' destructors call StopAndWait(); the
 // destructor is virtual, so a program held by its base (the console's
 // program table) is stopped and destroyed as its own class.
 //
@@ -40,6 +49,7 @@
 #include "records/Workout.h"
 #include "settings/WorkoutSettings.h"
 
+#include <atomic>
 #include <vector>
 
 class IMachineInterface;
@@ -71,6 +81,7 @@ protected:
     virtual void StartWorkout();
 
     int TranslateMessage(MSG* msg) override;
+    void Run() override;
     // Sets the tick timer and reports the first data; the last step of every class's InitInstance.
     void InitInstance() override;
     void TermInstance() override;
@@ -83,9 +94,14 @@ public:
     // classes stop and wait for it first.
     virtual ~IProgram();
 
-    // Stop, then wait until the program thread has ended, so that the stop's
-    // work (saving included) is done when it returns. Also ends a thread that
-    // was started but has not begun its loop yet: it then runs the stop at once.
+    // How long StopAndWait waits for the program thread: the stop's own work
+    // (a second for the Vandero box, the save) fits well within it.
+    static constexpr DWORD kStopWaitMs = 3000;
+    // Brings the machine to rest (when asked), stops, then waits until the
+    // program thread has ended, at most kStopWaitMs, so that the stop's work
+    // (saving included) is done when it returns, by the thread or, when it
+    // is left behind, by the caller. Also ends a thread that was started but
+    // has not begun its loop yet: it then runs the stop at once.
     void StopAndWait(WorkoutSave save, MachineStop stopMachine);
 
     // Setters: each only posts a thread message (lParam 0) to the running program.
@@ -192,6 +208,10 @@ private:
     void OnPause();
     void OnResume();
     void OnStop(bool save, bool stopMachine);
+    // The stop's work: the workout finished, the machine at rest and counted,
+    // the workout saved, as asked. Once a workout, by OnStop or StopAndWait.
+    void FinishWorkout(bool save, bool stopMachine);
+    std::atomic<int> _stopTaken{0};
     void OnSetVolume(WPARAM step);
 };
 

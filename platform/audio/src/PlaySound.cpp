@@ -117,8 +117,9 @@ extern "C" BOOL PlaySoundW(LPCWSTR pszSound, HMODULE, DWORD fdwSound) {
     CSoundInfo info;
     info.flags = fdwSound;
     bool notFound = false;
-    if (plat::audio::ReadWaveFile(hostPath, sound, notFound)) {
-        info.hostPath = hostPath;
+    std::string opened;
+    if (plat::audio::ReadWaveFile(pszSound, opened, sound, notFound)) {
+        info.hostPath = opened;
     } else if (fdwSound & SND_NODEFAULT) {
         SetLastError(notFound ? ERROR_FILE_NOT_FOUND : ERROR_BAD_FORMAT);
         return FALSE;

@@ -1,9 +1,12 @@
 #include "WaveFile.h"
 
+#include "core/Files.h"
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include <unistd.h>
 
 namespace plat::audio {
 namespace {
@@ -97,15 +100,20 @@ bool ParseWave(const std::vector<uint8_t>& file, CPcmSound& sound) {
     return true;
 }
 
-bool ReadWaveFile(const std::string& hostPath, CPcmSound& sound, bool& notFound) {
+bool ReadWaveFile(const wchar_t* devicePath, std::string& hostPath, CPcmSound& sound, bool& notFound) {
     notFound = false;
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
+    const int fd = PlatformFile_OpenForReading(devicePath, &hostPath);
+    if (fd < 0) {
         notFound = true;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t block[16384];
+    ssize_t got;
+    while ((got = read(fd, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0) bytes.insert(bytes.end(), block, block + got);
+    close(fd);
+    if (got < 0) return false;
     return ParseWave(bytes, sound);
 }
 

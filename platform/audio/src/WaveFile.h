@@ -31,9 +31,11 @@ struct CPcmSound {
 
 // False when the bytes are not a WAV file this reader takes; `sound` is then unchanged.
 bool ParseWave(const std::vector<uint8_t>& file, CPcmSound& sound);
-// Reads and parses a host file. False when it cannot be read (`notFound` set)
-// or is not a WAV file it takes.
-bool ReadWaveFile(const std::string& hostPath, CPcmSound& sound, bool& notFound);
+// Opens a device path once by the layer's open (a regular file only, never
+// waiting on a pipe), reads and parses it; `hostPath` is the file opened.
+// False when it cannot be opened (`notFound` set: missing, or no regular
+// file), cannot be read, or is not a WAV file it takes.
+bool ReadWaveFile(const wchar_t* devicePath, std::string& hostPath, CPcmSound& sound, bool& notFound);
 // The default sound: a short tone.
 CPcmSound DefaultTone();
 

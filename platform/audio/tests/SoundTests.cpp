@@ -1,3 +1,4 @@
+#include "PipeReaders.h"
 #include "SoundSinks.h"
 #include "TestSupport.h"
 #include "WaveFile.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -215,6 +217,29 @@ TEST_F(PlaySoundTest, UnplayableFilesGiveTheDefaultSoundUnlessNoDefault) {
         EXPECT_EQ(r.back().hostPath, "");
         EXPECT_GT(r.back().durationMs, 0u);
     }
+}
+
+// A sound's name that holds a pipe is refused at once, as a missing file is:
+// the file is opened once by the layer's open, never waited on.
+TEST_F(PlaySoundTest, ASoundThatIsAPipeIsRefusedAtOnce) {
+    const std::string pipe = testsupport::MakeHostPipe(root, "hdd/sounds/beep.wav");
+    BOOL refused = TRUE, played = FALSE;
+    DWORD error = 0;
+    ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
+                                        [&] {
+                                            refused = PlaySoundW(L"\\HDD\\sounds\\beep.wav", nullptr,
+                                                                 kAsyncFile | SND_NODEFAULT);
+                                            error = GetLastError();
+                                            played = PlaySoundW(L"\\HDD\\sounds\\beep.wav", nullptr, kAsyncFile);
+                                        },
+                                        {pipe}))
+        << "PlaySoundW waited on a pipe";
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(error, (DWORD)ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(played);
+    auto r = PlatformSound_Recorded();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].defaultSound);
 }
 
 // VELMORA_SOUND_LOG: each sound that started is a line; refused calls, stops

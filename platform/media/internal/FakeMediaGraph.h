@@ -9,6 +9,7 @@
 
 #include "media/internal/MediaBackend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct FakeScript {
     HRESULT run = S_OK;
     HRESULT durationResult = S_OK;
     double duration = 60.0;
+    // Run by RenderFile on the caller's thread before it answers, under no
+    // lock of the backend: a render that waits (a drive that does not answer).
+    std::function<void()> whileRendering;
 };
 
 class FakeMediaBackend : public IMediaBackend {

@@ -77,6 +77,13 @@ public:
     }
 
     HRESULT RenderFile(const wchar_t* path) override {
+        std::function<void()> waiting;
+        {
+            std::lock_guard<std::mutex> lock(_shared->mutex);
+            auto found = _shared->scripts.find(path ? path : L"");
+            waiting = (found != _shared->scripts.end() ? found->second : _state->script).whileRendering;
+        }
+        if (waiting) waiting();
         std::lock_guard<std::mutex> lock(_shared->mutex);
         auto found = _shared->scripts.find(path ? path : L"");
         if (found != _shared->scripts.end()) _state->script = found->second;

@@ -7,7 +7,6 @@
 #include "core/Files.h"
 #include "core/Registry.h"
 #include "core/Sync.h"
-#include "core/internal/DevicePath.h"
 #include "gui/internal/VideoOverlay.h"
 #include "media/internal/MediaBackend.h"
 
@@ -104,6 +103,7 @@ GstGraph::~GstGraph() {
     { std::lock_guard<std::mutex> lock(_mutex); }
     gst_object_unref(bus);
     gst_object_unref(_playbin);
+    CloseSources();
     if (_touchedOverlay) VideoOverlayClear();
 }
 
@@ -268,15 +268,32 @@ GstFlowReturn GstGraph::OnNewSample(GstAppSink* sink, gpointer) {
 // ---- building ----
 
 namespace {
-// Whether `path` names a regular file, by the layer's open (which opens
-// nothing else and never waits on a pipe or device). playbin opens files by
-// name only: this is the check just before filesrc opens the file again.
-bool OpensAsRegularFile(const wchar_t* path) {
-    const int fd = PlatformFile_OpenForReading(path);
+// A drive's file for the playbin: opened once by the layer's open (a regular
+// file only, never waiting on a pipe or device), and named to the playbin by
+// its descriptor's link ("/proc/self/fd/N"), which reaches the file that
+// descriptor holds, whatever its name has become since: nothing opens the
+// name a second time. filesrc reads it with random access, which the
+// demuxers' seeks and rate changes need (fdsrc only streams: AVI seeks
+// fail on it). -1 when it does not open.
+int OpenSource(const wchar_t* path, std::string& uri) {
+    const int fd = path ? PlatformFile_OpenForReading(path) : -1;
+    if (fd < 0) return -1;
+    gchar* link = gst_filename_to_uri(("/proc/self/fd/" + std::to_string(fd)).c_str(), nullptr);
+    uri = link ? link : "";
+    g_free(link);
+    return fd;
+}
+
+void CloseSource(int& fd) {
     if (fd >= 0) close(fd);
-    return fd >= 0;
+    fd = -1;
 }
 }  // namespace
+
+void GstGraph::CloseSources() {
+    CloseSource(_sourceFd);
+    CloseSource(_captionFd);
+}
 
 HRESULT GstGraph::Preroll() {
     {
@@ -352,16 +369,14 @@ HRESULT GstGraph::RenderFile(const wchar_t* path) {
         std::lock_guard<std::mutex> lock(_mutex);
         _path = path ? path : L"";
     }
-    std::string host;
-    if (!path || !MapDevicePath(path, host)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    if (!OpensAsRegularFile(path)) {
+    CloseSources();
+    std::string uri;
+    _sourceFd = OpenSource(path, uri);
+    if (_sourceFd < 0) {
         Report("no such file", nullptr);
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
-    gchar* uri = gst_filename_to_uri(host.c_str(), nullptr);
-    if (!uri) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    g_object_set(_playbin, "uri", uri, nullptr);
-    g_free(uri);
+    g_object_set(_playbin, "uri", uri.c_str(), nullptr);
     HRESULT hr = Preroll();
     _rendered = SUCCEEDED(hr);
     return hr;
@@ -390,13 +405,9 @@ HRESULT GstGraph::AddCaptionFilters() {
 
 HRESULT GstGraph::AddCaptionSource(const wchar_t* path) {
     if (_captionStage != 1) return VFW_E_WRONG_STATE;
-    std::string host;
-    if (!path || !MapDevicePath(path, host) || !OpensAsRegularFile(path))
-        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    gchar* uri = gst_filename_to_uri(host.c_str(), nullptr);
-    if (!uri) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    _captionUri = uri;
-    g_free(uri);
+    CloseSource(_captionFd);
+    _captionFd = OpenSource(path, _captionUri);
+    if (_captionFd < 0) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     _captionPath = ToUtf8(path);
     _captionStage = 2;
     return S_OK;
@@ -434,6 +445,8 @@ void GstGraph::RemoveCaptionFilters() {
     _captionUri.clear();
     _captionPath.clear();
     if (connected) _rendered = SUCCEEDED(Reload(nullptr));
+    // Below PAUSED (or never connected) nothing reads the caption file any more.
+    CloseSource(_captionFd);
 }
 
 namespace {

@@ -4,7 +4,12 @@
 // touch only the fields below _mutex, the overlay and the notify window.
 //
 // How the graph's terms map onto it:
-//   RenderFile      the device path is mapped onto the device root and the
+//   RenderFile      the file is opened once, by the layer's open (a regular
+//                   file only: a pipe, socket or folder under the name fails
+//                   at once as a missing file), and the playbin reads the
+//                   file that descriptor holds (filesrc on "/proc/self/fd/N"):
+//                   nothing opens the name again. The graph closes it when
+//                   it stops or goes. The
 //                   playbin prerolls (PAUSED) within kPrerollTimeoutMs; a file
 //                   error, a type nobody parses, a missing decoder for every
 //                   stream or a broken stream fail with the matching HRESULT.
@@ -15,7 +20,8 @@
 //                   is decoded. The audio-stream interface is the demuxer's
 //                   (count and current stream); it never answers
 //                   VFW_E_NOT_CONNECTED. The rate interface is the playbin's.
-//   captions        the caption file becomes the playbin's subtitle URI,
+//   captions        the caption file, opened once as the video is, becomes
+//                   the playbin's subtitle URI,
 //                   parsed by subparse and drawn by textoverlay (pango);
 //                   connecting prerolls again and fails when no caption
 //                   stream comes out of it.
@@ -147,6 +153,8 @@ private:
     void BeginStopping();
     static GstPadProbeReturn OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void ReadStreams();
+    // Closes the descriptors the playbin read (it is below READY by then).
+    void CloseSources();
     HRESULT ChangeRate(double rate);
     bool QueryPosition(gint64* ns);
     void Report(const char* what, const char* detail);
@@ -167,6 +175,8 @@ private:
     gint64 _lastPositionNs = 0;  // the position last reported
     int _captionStage = 0;  // 1 filters, 2 source, 3 type, 4 connected
     std::string _captionUri;
+    int _sourceFd = -1;        // the file played, read by the playbin through its link
+    int _captionFd = -1;       // the caption file, from AddCaptionSource on
     std::string _captionPath;  // UTF-8, for the debug lines
 
     // Shared with the streaming threads.

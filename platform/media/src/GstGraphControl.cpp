@@ -121,6 +121,7 @@ HRESULT GstGraph::Stop() {
     if (!_playbin) return E_FAIL;
     BeginStopping();
     gst_element_set_state(_playbin, GST_STATE_NULL);
+    CloseSources();
     if (_touchedOverlay) VideoOverlayClear();
     _touchedOverlay = false;
     _rendered = false;

@@ -1,5 +1,6 @@
 // The GStreamer graph on generated clips: playing to the end with frames in
 // the overlay, bad files, captions, rates, volume, sound timing and seeking.
+#include "PipeReaders.h"
 #include "TestMedia.h"
 #include "core/Debug.h"
 #include "gui/internal/VideoOverlay.h"
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <cstdio>
 
 using namespace plat::media;
 using Clock = std::chrono::steady_clock;
@@ -212,6 +215,45 @@ TEST_F(GstGraphTest, CaptionFiles) {
         }
         EXPECT_EQ(lit > 0, c.shown) << lit;
     }
+}
+
+// A drive's files are opened once, by the layer's open, and the graph reads
+// those descriptors: a name that is a pipe is refused at once, and a video
+// or caption file whose name turns into a pipe after it was opened (the
+// caption chain prerolls the playbin again, and only then reads the caption
+// file) plays on from the file opened, with nothing waiting on the pipe.
+TEST_F(GstGraphTest, FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn) {
+    const std::string pipe = testsupport::MakeHostPipe(root, "hdd/Qv/a/pipe.mp4");
+    auto refused = CreateMediaGraph(GraphKind::Video);
+    ASSERT_NE(refused, nullptr);
+    HRESULT hr = S_OK;
+    ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(5),
+                                        [&] { hr = refused->RenderFile(L"\\HDD\\Qv\\a\\pipe.mp4"); }, {pipe}));
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(refused->HasFilter(kVideoRenderer));
+
+    root.WriteHostFile("hdd/Qv/a/movie.srt",
+                       "1\n00:00:00,000 --> 00:00:02,000\nCAPTION TEXT SHOWN ON THE BLACK PICTURE\n\n"
+                       "2\n00:00:01,000 --> 00:00:02,000\nCAPTION TEXT SHOWN ON THE BLACK PICTURE\n\n");
+    auto graph = Render("hdd/Qv/a/movie.mp4", testmedia::BlackMp4());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->AddCaptionFilters(), S_OK);
+    ASSERT_EQ(graph->AddCaptionSource(L"\\HDD\\Qv\\a\\movie.srt"), S_OK);
+    std::vector<std::string> pipes;
+    for (const char* name : {"hdd/Qv/a/movie.mp4", "hdd/Qv/a/movie.srt"}) {
+        const std::string host = root.HostPath(name);
+        ASSERT_EQ(std::rename(host.c_str(), (host + ".gone").c_str()), 0);
+        pipes.push_back(testsupport::MakeHostPipe(root, name));
+    }
+    ASSERT_EQ(graph->SetCaptionType(1), S_OK);
+    hr = E_FAIL;
+    ASSERT_TRUE(testsupport::EndsWithin(
+        std::chrono::seconds(20), [&] { hr = graph->ConnectCaptions(); }, pipes))
+        << "the graph opened a name again and waited on its pipe";
+    EXPECT_EQ(hr, S_OK);
+    ASSERT_EQ(graph->Run(), S_OK);
+    EXPECT_EQ(NextEvent(*graph, 10.0), EC_COMPLETE);
+    EXPECT_NEAR(Position(*graph), 2.0, 0.1);
 }
 
 // A rate change keeps the picture going forward: the position never moves

@@ -3,9 +3,11 @@
 #include "ProgramFixture.h"
 #include "audio/Sound.h"
 #include "audio/SoundTest.h"
+#include "core/Debug.h"
 #include "testsupport/SettingsFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -233,6 +235,83 @@ TEST_F(SteeringTest, StopAndWaitEndsTheStopBeforeItReturns) {
     mover.join();
     EXPECT_EQ(SavedWorkouts(), 2);
     EXPECT_EQ(program.Received().back().message, (UINT)WM_PROGRAM_STOP);
+}
+
+// A manual program whose thread can be held inside a message, as one stuck
+// in a call that waits on a drive.
+class CHeldManual : public CTestManual {
+public:
+    static constexpr UINT kHold = 0x8000 + 77;  // an application message nothing else handles
+    CHeldManual()
+        : _release(CreateEventW(nullptr, TRUE, FALSE, nullptr)), _held(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~CHeldManual() {
+        Release();
+        StopAndWait();
+        CloseHandle(_release);
+        CloseHandle(_held);
+    }
+    void Release() { SetEvent(_release); }
+    bool Held(DWORD ms) { return WaitForSingleObject(_held, ms) == WAIT_OBJECT_0; }
+
+protected:
+    int TranslateMessage(MSG* msg) override {
+        const int result = CTestManual::TranslateMessage(msg);
+        if (msg->message == kHold) {
+            SetEvent(_held);
+            WaitForSingleObject(_release, INFINITE);
+        }
+        return result;
+    }
+
+private:
+    HANDLE _release, _held;
+};
+
+// The GUI thread's stop of a program whose thread is stuck: the machine is
+// brought to rest first, the wait ends at its bound with a line, and the
+// workout is saved by the caller; the thread, once it moves again, ends
+// without saving it a second time or handling anything more.
+TEST_F(SteeringTest, StopAndWaitLeavesAStuckThreadBehindWithTheWorkoutSavedOnce) {
+    CHeldManual program;
+    Start(program, Workout(1200, 6.0));
+    Ticks(30);
+    Post(program, CHeldManual::kHold);
+    Settle();
+    ASSERT_TRUE(program.Held(0));
+    ClearCommands();
+
+    // The caller on a thread of its own, the clock moved meanwhile; one that
+    // waits without a bound is let go after ten seconds by releasing the program.
+    std::atomic<bool> returned{false};
+    PlatformDebug_BeginCapture();
+    std::thread caller([&] {
+        program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
+        returned = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!returned && std::chrono::steady_clock::now() < deadline) {
+        PlatformClock_Advance(100);
+        std::this_thread::yield();
+    }
+    const bool inTime = returned;
+    if (!inTime) program.Release();
+    while (!returned) {
+        PlatformClock_Advance(100);
+        std::this_thread::yield();
+    }
+    caller.join();
+    const std::wstring said = PlatformDebug_EndCapture();
+    EXPECT_TRUE(inTime) << "StopAndWait waited for the stuck program thread without a bound";
+    EXPECT_NE(said.find(L"left behind"), std::wstring::npos);
+    auto speeds = CommandsOf("speed");
+    ASSERT_FALSE(speeds.empty());
+    EXPECT_EQ(speeds.front().value, 0.0);
+    EXPECT_EQ(SavedWorkouts(), 1);
+
+    program.Release();
+    program.WaitUntilEnded();
+    EXPECT_EQ(SavedWorkouts(), 1);
+    EXPECT_EQ(program.Received().back().message, CHeldManual::kHold);
 }
 
 TEST_F(SteeringTest, StartCopiesTheParametersAndPreparesTheRecord) {
