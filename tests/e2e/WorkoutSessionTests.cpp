@@ -279,7 +279,7 @@ TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
     }
     ASSERT_GT(pipes, 1);
     ASSERT_TRUE(s.WaitFor(
-        "the next video refused", [&] { return s.device().Log().find(".mp4: no such file") != std::string::npos; },
+        "the next video refused", [&] { return s.device().Log().find(".mp4] cannot be played") != std::string::npos; },
         30s));
 
     const int saved = WorkoutsWithIntervals(s);
