@@ -320,6 +320,28 @@ TEST_F(UserData, ARestoreKeepsTheUsersDatabasesThatAreSound) {
     }
 }
 
+// No journal of a users' database travels into the restored tree, from
+// either tree and of any kind: SQLite would roll one into the database it
+// finds beside it, which may now be the other tree's.
+TEST_F(UserData, ARestoreBringsNoJournalOfTheUsersDatabases) {
+    Clear();
+    FlashAndBackup();
+    Databases();
+    WriteFile("Nand Flash/data/user_data.db-wal", "the flash's wal");
+    WriteFile("Nand Flash/data/CustomPrograms.db-shm", "the flash's shm");
+    WriteFile("NAND/Backup/data/velmora_config.db-wal", "the backup's wal");
+    WriteFile("NAND/Backup/data/CustomPrograms.db-journal", "the backup's journal");
+    WriteCounter(Counter(1));  // all three come from the backup
+    Start();
+    PastStartWait();
+    EXPECT_EQ(Reboots(), 1);
+    EXPECT_TRUE(Restored());
+    for (const char* journal : {"user_data.db-wal", "CustomPrograms.db-shm", "velmora_config.db-wal",
+                                "CustomPrograms.db-journal"})
+        EXPECT_FALSE(FileExists(std::string("Nand Flash/data/") + journal)) << journal;
+    EXPECT_EQ(Rows("Nand Flash/data/velmora_config.db"), "backup;");
+}
+
 TEST_F(Recovery, AFullFlashRefusesTheRestoreBeforeCopying) {
     FlashAndBackup();
     WriteCounter(Counter(0));
