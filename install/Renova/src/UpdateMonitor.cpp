@@ -149,7 +149,7 @@ DWORD CUpdateMonitor::WaitWithWindow(HANDLE handle, DWORD milliseconds) {
         const DWORD slice =
             milliseconds == INFINITE ? kWindowSliceMs : std::min<DWORD>(kWindowSliceMs, milliseconds - waited);
         const HANDLE handles[2] = {handle, _stopEvent};
-        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, slice);
+        const DWORD result = WaitForMultipleObjects(handle == _stopEvent ? 1 : 2, handles, FALSE, slice);
         if (result == WAIT_OBJECT_0) return WAIT_OBJECT_0;
         if (result == WAIT_FAILED) return WAIT_FAILED;
     }

@@ -241,21 +241,6 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(db);
     }
-    // The rows of the database's `t`, "" when it cannot be read.
-    std::string Rows(const std::string& relative) const {
-        sqlite3* db = nullptr;
-        std::string rows;
-        if (sqlite3_open_v2(DeviceRoot().HostPath(relative).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-            sqlite3_exec(
-                db, "SELECT v FROM t ORDER BY rowid",
-                [](void* out, int, char** v, char**) {
-                    *(std::string*)out += std::string(v[0]) + ";";
-                    return 0;
-                },
-                &rows, nullptr);
-        sqlite3_close(db);
-        return rows;
-    }
     // The files kept aside beside `relative`.
     std::vector<std::string> Aside(const std::string& relative) const {
         std::vector<std::string> kept;

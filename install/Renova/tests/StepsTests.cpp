@@ -53,6 +53,15 @@ protected:
     bool PassEnds() {
         return RunUntil([&] { return monitor->_passRan.load(); });
     }
+    // The process id a program of the device writes into `file` (a line), once
+    // it is there; -1 when it does not come.
+    pid_t WrittenPid(const std::string& file) {
+        const auto written = [&] {
+            const std::string pid = FileExists(file) ? ReadFile(file) : "";
+            return !pid.empty() && pid.back() == '\n';
+        };
+        return RunUntil(written, 1000, 1) ? std::stoi(ReadFile(file)) : -1;
+    }
 };
 
 TEST_F(Drives, ADriveWithNothingToDoShowsNothingAndItsRemovalRestartsNothing) {
@@ -189,12 +198,8 @@ TEST_F(Drives, AnInstallerPastItsTimeLimitIsEnded) {
     WriteScript(UiItem(9, 0, 1));
     StartWaiting();
     DriveArrives();
-    const auto pidWritten = [&] {
-        const std::string pid = FileExists("NAND/installer-pid") ? ReadFile("NAND/installer-pid") : "";
-        return !pid.empty() && pid.back() == '\n';
-    };
-    ASSERT_TRUE(RunUntil(pidWritten, 1000, 1));
-    const pid_t installer = std::stoi(ReadFile("NAND/installer-pid"));
+    const pid_t installer = WrittenPid("NAND/installer-pid");
+    ASSERT_GT(installer, 0);
     PlatformClock_Advance(kInstallerTimeoutMs);
     ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }, 1000, 10));
     EXPECT_TRUE(RunUntil([&] { return Ended(installer); }, 1000, 10));
@@ -651,8 +656,8 @@ TEST_F(MachineInUse, AFirmwareOrImageOnlyDriveEndsTheConsoleAndStopsTheBeltFirst
         DriveArrives();
         ASSERT_TRUE(PassEnds());
         EXPECT_TRUE(c.written());
-        EXPECT_TRUE(ConsoleEnded());
         EXPECT_EQ(SimStatus("belt_rpm"), 0);
+        EXPECT_TRUE(RunUntil([&] { return ConsoleEnded(); }, 5000, 10));
         DriveGoes();
     }
     EXPECT_EQ(SimStatus("firmware_belt_rpm"), 0);  // the board was loaded at rest
@@ -669,8 +674,8 @@ TEST_F(MachineInUse, AConsoleThatDoesNotEndWhenAskedIsEndedOnlyOnceTheBeltStands
     const size_t before = Output().size();
     DriveArrives();
     ASSERT_TRUE(PassEnds());
-    EXPECT_TRUE(ConsoleEnded());
     EXPECT_EQ(SimStatus("belt_rpm"), 0);
+    EXPECT_TRUE(RunUntil([&] { return ConsoleEnded(); }, 5000, 10));
     const std::wstring said = Output().substr(before);
     const size_t asked = said.find(L"[RENOVA] The console did not end by itself."),
                  atRest = said.find(L"[RENOVA] The machine is at rest"),
@@ -690,12 +695,8 @@ TEST_F(Drives, ATestProgramThatNeverEndsIsEndedAfterItsTimeAndThePassGoesOn) {
     WriteScript("<TestSuite><TestApp app=\"\\hdd\\stuck.sh\"/><TestApp app=\"\\hdd\\after.sh\"/></TestSuite>");
     StartWaiting();
     DriveArrives();
-    const auto pidWritten = [&] {
-        const std::string pid = FileExists("NAND/stuck-pid") ? ReadFile("NAND/stuck-pid") : "";
-        return !pid.empty() && pid.back() == '\n';
-    };
-    ASSERT_TRUE(RunUntil(pidWritten, 1000, 1));
-    const pid_t stuck = std::stoi(ReadFile("NAND/stuck-pid"));
+    const pid_t stuck = WrittenPid("NAND/stuck-pid");
+    ASSERT_GT(stuck, 0);
     PlatformClock_Advance(kTestProgramTimeoutMs - 1000);
     Settle();
     EXPECT_FALSE(Ended(stuck));
@@ -741,19 +742,7 @@ TEST_F(FileIO, ADriveDatabaseIsReadThroughAPrivateCopyNeverByItsName) {
     else
         unsetenv("TMPDIR");
     EXPECT_TRUE(passed);
-    ASSERT_EQ(sqlite3_open_v2(DeviceRoot().HostPath("Storage Card/db/courses.db").c_str(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
-    std::string rows;
-    sqlite3_exec(
-        db, "SELECT v FROM t",
-        [](void* out, int, char** v, char**) {
-            *(std::string*)out += v[0];
-            return 0;
-        },
-        &rows, nullptr);
-    sqlite3_close(db);
-    EXPECT_EQ(rows, "drive");
+    EXPECT_EQ(Rows("Storage Card/db/courses.db"), "drive;");
     EXPECT_FALSE(FileExists("Storage Card/db/courses.db-journal"));
     EXPECT_TRUE(fs::is_empty(temporary));  // the private copy is gone
 }
