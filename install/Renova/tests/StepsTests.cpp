@@ -732,7 +732,9 @@ TEST_F(FileIO, ADriveDatabaseIsReadThroughAPrivateCopyNeverByItsName) {
     WriteScript(R"(<FileIO><CopyDir src="\hdd\db" dest="\hdd\db"/></FileIO>)");
     StartWaiting();
     DriveArrives();
-    const bool passed = PassEnds();
+    // The pass copies the folder and pauses 3 s; a thread stuck in the
+    // pipe's open never settles: each look then costs the settle's limit.
+    const bool passed = RunUntil([&] { return monitor->_passRan.load(); }, 4000, 4000);
     // A reader stuck in the pipe's open is let go here, so that the test ends.
     const int fd = open(journal.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) close(fd);
