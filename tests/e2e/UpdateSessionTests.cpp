@@ -38,6 +38,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -68,6 +72,24 @@ namespace {
     s.Snapshot("result");
     if (s.Sim("key tap back").rfind("ok", 0) != 0) return ::testing::AssertionFailure() << "key tap back";
     return s.WaitForLook("home-in-use", "home");
+}
+
+// The console's process (its program file RQ773.exe), by the records the
+// layer keeps of the device's processes; -1 when none runs.
+pid_t ConsolePid(e2e::Session& s) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(s.device().Host(".system/pids"), ec)) {
+        const pid_t pid = (pid_t)std::atoi(entry.path().filename().c_str());
+        if (pid > 0 && e2e::ProcessFile(pid, "cmdline").find("RQ773") != std::string::npos) return pid;
+    }
+    return -1;
+}
+
+// Whether the process has ended (gone, or a zombie not yet reaped).
+bool ProcessEnded(pid_t pid) {
+    const std::string stat = e2e::ProcessFile(pid, "stat");
+    const size_t state = stat.rfind(')');
+    return state == std::string::npos || state + 2 >= stat.size() || stat[state + 2] == 'Z' || stat[state + 2] == 'X';
 }
 
 e2e::SessionOptions SetUpTreadmill(const std::string& renovaWait) {
@@ -125,6 +147,71 @@ TEST(UpdateSession, AnUpdateDriveInsertedDuringAWorkoutFindsTheBeltAtRestWhenThe
         "the restart", [&] { return s.Reboots() == 1; }, 30s));
     EXPECT_TRUE(s.WaitForLook("home-updated", "home"));
     EXPECT_EQ(e2e::FileVersionOf(L"\\Nand Flash\\RQ773.exe"), 101);
+}
+
+// A drive that only loads the motor board's firmware (UpdatePackager --items
+// io: no ui item names the console), put in during a workout on a board
+// without the watchdog: the console is ended all the same, and the belt
+// stands before the firmware is written (the simulator keeps the belt's
+// speed as the firmware arrived: firmware_belt_rpm).
+//   watchdog off, key tap start, usb insert <firmware package>
+TEST(UpdateSession, AFirmwareOnlyDriveInsertedDuringAWorkoutLoadsTheBoardWithTheBeltAtRest) {
+    e2e::Session s("firmware-during-workout-treadmill", SetUpTreadmill(kUpdateManagerSoon));
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    std::string package;
+    ASSERT_TRUE(e2e::MakeUpdatePackage(s, "usb-firmware", "1.1", "io", "", &package));
+    ASSERT_TRUE(e2e::WaitForUpdateManager(s));
+    const int saved = e2e::WorkoutsWithIntervals(s);
+    ASSERT_TRUE(e2e::QuickStart(s));
+    ASSERT_GT(s.Status("belt_rpm"), 0);
+
+    ASSERT_EQ(s.Sim("usb insert '" + package + "'").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.WaitFor(
+        "the firmware written", [&] { return s.Sim("status").find(" firmware=1:") != std::string::npos; }, 90s));
+    EXPECT_EQ(s.Status("firmware_belt_rpm"), 0);
+    EXPECT_FALSE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Status("belt_rpm"), 0);
+    EXPECT_EQ(e2e::WorkoutsWithIntervals(s), saved + 1);  // the console ended in order
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+// A console that does not end when asked (its program stopped, SIGSTOP, as
+// one whose every thread hangs), during a workout on a board without the
+// watchdog: the update manager brings the belt to rest itself, and only
+// then ends the console.
+//   watchdog off, key tap start, kill -STOP <RQ773.exe>, board belt 3000,
+//   usb insert <firmware package>   (15 s later: the belt stops, then the console goes)
+TEST(UpdateSession, AStuckConsoleIsEndedOnlyOnceTheUpdateManagerHasBroughtItsBeltToRest) {
+    e2e::Session s("stuck-console-update-treadmill", SetUpTreadmill(kUpdateManagerSoon));
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.WaitForLook("home", "home"));
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    std::string package;
+    ASSERT_TRUE(e2e::MakeUpdatePackage(s, "usb-firmware", "1.1", "io", "", &package));
+    ASSERT_TRUE(e2e::WaitForUpdateManager(s));
+    ASSERT_TRUE(e2e::QuickStart(s));
+    const pid_t console = ConsolePid(s);
+    ASSERT_GT(console, 0);
+    ASSERT_EQ(kill(console, SIGSTOP), 0);
+    // Fast enough that the belt takes seconds to stop, whoever stops it.
+    ASSERT_EQ(s.Sim("board belt 3000"), "ok");
+    ASSERT_TRUE(s.WaitFor(
+        "the belt at speed", [&] { return s.Status("belt_rpm") > 2900; }, 30s));
+
+    ASSERT_EQ(s.Sim("usb insert '" + package + "'").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.WaitFor(
+        "the console ended", [&] { return ProcessEnded(console); }, 90s));
+    EXPECT_EQ(s.Status("belt_rpm"), 0);
+    const std::string log = s.device().Log();
+    const size_t atRest = log.find("[RENOVA] The machine is at rest"),
+                 killed = log.find("[RENOVA] Found running UI application, killing...");
+    ASSERT_NE(killed, std::string::npos) << log;
+    EXPECT_LT(atRest, killed) << log;
+    EXPECT_TRUE(s.WaitFor(
+        "the firmware written", [&] { return s.Sim("status").find(" firmware=1:") != std::string::npos; }, 60s));
+    EXPECT_EQ(s.Status("firmware_belt_rpm"), 0);
 }
 
 TEST(UpdateSession, ABrokenPackageInstallsNothingShowsItsErrorAndTheConsoleStartsAgainAsItWas) {

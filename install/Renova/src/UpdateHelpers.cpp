@@ -1,6 +1,8 @@
 // The file and process helpers of the update manager.
 #include "UpdateHelpers.h"
 
+#include "MachineRest.h"
+
 #include "core/Debug.h"
 #include "core/Files.h"
 #include "core/Process.h"
@@ -9,13 +11,17 @@
 #include "core/Version.h"
 #include "gui/Windows.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -89,6 +95,98 @@ bool CopyDatabase(const std::wstring& from, const std::wstring& to) {
     return ok;
 }
 
+// The device's own flash ("\Nand Flash", "\NAND"): its databases are the
+// console's, read in place under SQLite's read lock. Every other volume is
+// one a person can take out and bring back with anything on it (the USB
+// drive, the card).
+bool OnDeviceFlash(const std::wstring& path) {
+    std::vector<std::wstring_view> parts;
+    return SplitPath(path, parts) && !parts.empty() &&
+           (SameNameNoCase(parts[0], L"Nand Flash") || SameNameNoCase(parts[0], L"NAND"));
+}
+
+// Every byte of one open file into another; false on any failure.
+bool CopyBytes(int from, int to) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(to, buffer + done, (size_t)(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
+}
+
+// The device file `from` (opened as a regular file through the layer, or
+// not at all) into the host file `to`, made new.
+bool CopyIntoPrivate(const std::wstring& from, const std::string& to) {
+    const int in = PlatformFile_OpenForReading(from);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0 && CopyBytes(in, out);
+    if (out >= 0) ok = close(out) == 0 && ok;
+    close(in);
+    return ok;
+}
+
+// The host file `from` over the device file `to`, through the layer (a full
+// volume leaves ERROR_DISK_FULL as the last error).
+bool WriteFromPrivate(const std::string& from, const std::wstring& to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = out != INVALID_HANDLE_VALUE;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        DWORD written = 0;
+        ok = WriteFile(out, buffer, (DWORD)n, &written, nullptr) && written == (DWORD)n;
+    }
+    if (out != INVALID_HANDLE_VALUE) ok = CloseHandle(out) && ok;
+    close(in);
+    return ok;
+}
+
+// A database of a drive is never opened by SQLite where it lies: SQLite
+// opens its companions ("<name>-journal") by name itself, and a drive may
+// hold anything under those names (a pipe's open waits for ever). Its bytes,
+// and its journal's when that is a regular file, go into a private folder
+// first (each opened once, as a regular file, through the layer); SQLite
+// reads that copy as any reader would (a journal left by a write that was
+// cut off is rolled back), and the copy is what is written to `to`. The
+// private folder goes afterwards.
+bool CopyDriveDatabase(const std::wstring& from, const std::wstring& to) {
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / "renova-db-XXXXXX").string();
+    if (error || !mkdtemp(folder.data())) {
+        NKDbgPrintfW(L"[RENOVA] No private folder to read %s in.\r\n", from.c_str());
+        return false;
+    }
+    const std::string copy = folder + "/copy.db";
+    bool ok = CopyIntoPrivate(from, copy);
+    if (ok) CopyIntoPrivate(from + L"-journal", copy + "-journal");
+    sqlite3* db = nullptr;
+    ok = ok && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master; COMMIT;", nullptr, nullptr, nullptr) ==
+                   SQLITE_OK;
+    if (db) sqlite3_close(db);
+    ok = ok && WriteFromPrivate(copy, to);
+    const DWORD lastError = GetLastError();
+    std::filesystem::remove_all(folder, error);
+    SetLastError(lastError);
+    return ok;
+}
+
 bool EndsWith(std::wstring_view text, std::wstring_view end) {
     return text.size() >= end.size() && SameNameNoCase(text.substr(text.size() - end.size()), end);
 }
@@ -116,7 +214,7 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
     const DWORD target = GetFileAttributesW(to.c_str());
     if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (IsSqliteDatabase(from)) return CopyDatabase(from, to);
+    if (IsSqliteDatabase(from)) return OnDeviceFlash(from) ? CopyDatabase(from, to) : CopyDriveDatabase(from, to);
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
@@ -135,7 +233,12 @@ bool ProgramRuns(const wchar_t* path) {
 
 bool KillProcessByPath(const wchar_t* path) {
     const std::wstring_view name = FileNameOf(path);
-    if (SameNameNoCase(name, FileNameOf(kConsoleProgram))) AskConsoleToEnd();
+    if (SameNameNoCase(name, FileNameOf(kConsoleProgram))) {
+        AskConsoleToEnd();
+        // A console that did not end by itself (stuck, or still starting)
+        // has not brought its machine to rest: that comes first.
+        if (ProgramRuns(kConsoleProgram)) BringMachineToRest();
+    }
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return true;
     PROCESSENTRY32W entry{};
@@ -367,13 +470,18 @@ bool IsUserDatabaseName(std::wstring_view name) {
 
 bool IsFactoryMarkerName(std::wstring_view name) { return SameStoredName(name, L"RestoreFactory.txt"); }
 
-// A file of the users' data: its folders from the root (up to two), and its name.
+// A file of the users' data: its folders from the root (up to three), and
+// its name. The backups' copies of the databases count as much as the
+// flash's: a restore takes them when the flash's are damaged or stop the
+// console.
 struct UsersDataFile {
-    const wchar_t* folders[2];
+    const wchar_t* folders[3];
     bool (*isName)(std::wstring_view name);
 };
-const UsersDataFile kUsersData[] = {{{L"Nand Flash", L"data"}, IsUserDatabaseName},
-                                    {{L"NAND", nullptr}, IsFactoryMarkerName}};
+const UsersDataFile kUsersData[] = {{{L"Nand Flash", kUsersDataFolder, nullptr}, IsUserDatabaseName},
+                                    {{L"NAND", L"Backup", kUsersDataFolder}, IsUserDatabaseName},
+                                    {{L"Storage Card", L"Backup", kUsersDataFolder}, IsUserDatabaseName},
+                                    {{L"NAND", nullptr, nullptr}, IsFactoryMarkerName}};
 
 // Whether the path's parts and the file's agree as far as both go: the path
 // is the file, a folder on its way or a path below it.
@@ -388,6 +496,12 @@ bool Reaches(const std::vector<std::wstring_view>& parts, const UsersDataFile& f
 }
 
 }  // namespace
+
+bool IsUsersDatabaseInFlash(std::wstring_view relative) {
+    std::vector<std::wstring_view> parts;
+    return SplitPath(relative, parts) && parts.size() == 2 && SameStoredName(parts[0], kUsersDataFolder) &&
+           IsUserDatabaseName(parts[1]);
+}
 
 bool ReachesUsersData(std::wstring_view path) {
     std::vector<std::wstring_view> parts;

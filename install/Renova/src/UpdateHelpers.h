@@ -25,22 +25,26 @@ constexpr wchar_t kConsoleProgram[] = L"\\NAND FLASH\\RQ773.EXE";
 // How long the console gets to end by itself once asked: it saves a running
 // workout, waits until the belt stands (a belt at top speed runs down in
 // under ten seconds) and joins its workers within this. A console that has
-// not ended by then is ended at once; its belt runs down all the same.
+// not ended by then has not brought its machine to rest: the update manager
+// does that itself (MachineRest.h) before it ends the console at once.
 constexpr DWORD kConsoleEndWaitMs = 15000;
 
 // Ends every running process whose file name is the path's last part
 // (without regard to case). True unless one of them could not be ended. The
 // console program is first asked to end through its window (WM_CLOSE) and
 // given kConsoleEndWaitMs, so that no belt is left running and no workout
-// lost; only what is still running then is ended at once.
+// lost; when it still runs then, the machine is brought to rest
+// (BringMachineToRest) and only then is it ended at once.
 bool KillProcessByPath(const wchar_t* path);
 // Whether a process whose file name is the path's last part runs.
 bool ProgramRuns(const wchar_t* path);
 // The entries a copy leaves out, by their path below the source ("data\x.db").
 using CopySkip = std::function<bool(const std::wstring& relative)>;
 
-// Copies one file over another (a read-only target too); an SQLite database
-// under a read lock, so a copy made while the console writes is whole.
+// Copies one file over another (a read-only target too). An SQLite database
+// of the device's flash under a read lock, so a copy made while the console
+// writes is whole; one of any other volume (a drive) through a private copy
+// that SQLite reads in its place, never by its own name.
 bool CopyOneFile(const std::wstring& from, const std::wstring& to);
 // Copies the tree below `source` into the existing folder `destination`
 // with CopyOneFile, but for the entries `skip` names; the databases'
@@ -85,10 +89,16 @@ bool IsFileIOTarget(std::wstring_view path);
 // named programs and the pages' configuration beside them belong to the
 // software.
 constexpr const wchar_t* kUserDatabases[] = {L"user_data.db", L"velmora_config.db", L"CustomPrograms.db"};
+constexpr wchar_t kUsersDataFolder[] = L"data";
+// Whether a path below the flash folder ("data\user_data.db") names one of
+// kUserDatabases in its "data" or a journal of one (-journal, -wal, -shm),
+// in any spelling ReachesUsersData takes for it.
+bool IsUsersDatabaseInFlash(std::wstring_view relative);
 // Whether a file operation on the path could delete, replace or reset the
-// users' data: the path names one of kUserDatabases in "\Nand Flash\data"
-// or its journal (-journal, -wal, -shm: SQLite would roll a foreign one into
-// the database), the console's factory-reset marker
+// users' data: the path names one of kUserDatabases in "\Nand Flash\data",
+// or in a backup's "data" ("\NAND\Backup\data", "\Storage Card\Backup\data":
+// a restore takes those), or its journal (-journal, -wal, -shm: SQLite would
+// roll a foreign one into the database), the console's factory-reset marker
 // "\NAND\RestoreFactory.txt" (it resets every database at the next start),
 // a folder that holds one of them, or a path below one. Names compare as the
 // file layer finds them (PlatformFile_NamesEqual), and also with trailing

@@ -10,8 +10,10 @@
 #include "core/Process.h"
 #include "core/Sync.h"
 #include "core/Text.h"
+#include "core/Time.h"
 #include "device/MsgQueue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +47,9 @@ constexpr DWORD kLateConsoleMs = 90000;
 constexpr DWORD kDriveSettleMs = 5000;    // a new drive's file system is mounted by then
 constexpr DWORD kErrorScreenMs = 10000;
 constexpr DWORD kQueueRetryMs = 10;
+// The longest the monitor thread, the status window's, waits before it
+// looks after its window again.
+constexpr DWORD kWindowSliceMs = 100;
 constexpr DWORD kQueueMessageBytes = 64;
 
 // VELMORA_RENOVA_WAIT_MS, when it is a number, else the 30 seconds.
@@ -64,21 +69,14 @@ bool RoomForCopy(const std::wstring& volume, uint64_t bytes, const wchar_t* what
     return false;
 }
 
-const wchar_t kDataFolder[] = L"data";
+const wchar_t* const kDataFolder = kUsersDataFolder;
 
 // A restore keeps the users' databases (kUserDatabases) as they are when
 // they are sound; the other two (the named programs and the pages'
-// configuration) belong to the software and come back with it.
-// "data\user_data.db" and its journal ...
-bool IsUserDatabase(const std::wstring& relative) {
-    for (const wchar_t* name : kUserDatabases) {
-        const std::wstring database = std::wstring(kDataFolder) + L"\\" + name;
-        if (_wcsicmp(relative.c_str(), database.c_str()) == 0 ||
-            _wcsicmp(relative.c_str(), (database + L"-journal").c_str()) == 0)
-            return true;
-    }
-    return false;
-}
+// configuration) belong to the software and come back with it. Their
+// journals never travel: one beside a database of the other tree would be
+// rolled into it. Names compare as the update steps' guard compares them.
+bool IsUserDatabase(const std::wstring& relative) { return IsUsersDatabaseInFlash(relative); }
 
 // Puts one user database into the restored tree: the flash's own when it is
 // sound and `keepSound`, else the backup's. The flash's file that is not
@@ -132,7 +130,35 @@ std::wstring CUpdateMonitor::BackupVolumeRoot() const { return _backupVolume == 
 
 void CUpdateMonitor::Pause(DWORD milliseconds) { WaitForSingleObject(_stopEvent, milliseconds); }
 
-void CUpdateMonitor::HaltForGood() { WaitForSingleObject(_stopEvent, INFINITE); }
+void CUpdateMonitor::HandleWindowMessages() {
+    MSG msg;
+    while (!_stopping && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) break;  // only Stop posts one here
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+DWORD CUpdateMonitor::WaitWithWindow(HANDLE handle, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HandleWindowMessages();
+        if (_stopping) return WAIT_ABANDONED;
+        const DWORD waited = GetTickCount() - start;
+        if (milliseconds != INFINITE && waited >= milliseconds) return WAIT_TIMEOUT;
+        const DWORD slice =
+            milliseconds == INFINITE ? kWindowSliceMs : std::min<DWORD>(kWindowSliceMs, milliseconds - waited);
+        const HANDLE handles[2] = {handle, _stopEvent};
+        const DWORD result = WaitForMultipleObjects(handle == _stopEvent ? 1 : 2, handles, FALSE, slice);
+        if (result == WAIT_OBJECT_0) return WAIT_OBJECT_0;
+        if (result == WAIT_FAILED) return WAIT_FAILED;
+    }
+}
+
+void CUpdateMonitor::HaltForGood() {
+    while (WaitWithWindow(_stopEvent, INFINITE) != WAIT_ABANDONED) {
+    }
+}
 
 void CUpdateMonitor::Stop() {
     if (!_thread) return;
@@ -374,13 +400,15 @@ void CUpdateMonitor::UpdateLoop(CUpdateScript& script) {
     while (!_stopping) {
         BYTE record[kQueueMessageBytes];
         memset(record, 0, sizeof record);
-        if (WaitForSingleObject(_queue, INFINITE) != WAIT_OBJECT_0) {
+        // The thread's window (the last pass's "remove the drive") is
+        // looked after while it waits.
+        if (WaitWithWindow(_queue, INFINITE) != WAIT_OBJECT_0) {
             Pause(kQueueRetryMs);
             continue;
         }
         if (_stopping) break;
         DWORD read = 0, flags = 0;
-        if (!ReadMsgQueue(_queue, record, sizeof record, &read, INFINITE, &flags)) continue;
+        if (!ReadMsgQueue(_queue, record, sizeof record, &read, 0, &flags)) continue;
         const bool attached = read >= DEVDETAIL_ATTACHED_OFFSET + 4 &&
                               (record[DEVDETAIL_ATTACHED_OFFSET] | record[DEVDETAIL_ATTACHED_OFFSET + 1] |
                                record[DEVDETAIL_ATTACHED_OFFSET + 2] | record[DEVDETAIL_ATTACHED_OFFSET + 3]) != 0;

@@ -18,9 +18,12 @@
 // only after a complete backup, and marks that one exists. Backups, restores
 // and installations replace their folders through staging folders
 // (UpdateHelpers.h), so a restart at any moment leaves the old tree or the
-// new one. The thread is the status window's: it pumps messages only while
-// the no-space warning waits for Skip. Debug lines go to the platform's
-// debug output, tagged "[RENOVA]".
+// new one. The thread is the status window's: it runs a message loop while
+// the no-space warning waits for Skip, and it never waits for anything
+// else without a bound (WaitWithWindow: its window's messages are handled
+// at least every tenth of a second while it waits for a drive, a test
+// program or the switch-off). Debug lines go to the platform's debug
+// output, tagged "[RENOVA]".
 #pragma once
 
 #include "StatusWindow.h"
@@ -62,8 +65,15 @@ public:
     bool CreateScreenWindow();
     // A waiting time of the thread that ends early when the monitor stops.
     void Pause(DWORD milliseconds);
-    // After a failed step: waits until the device is switched off (or the monitor stops).
+    // After a failed step: waits until the device is switched off (or the
+    // monitor stops), looking after the window meanwhile.
     void HaltForGood();
+    // The thread's waits for a handle: at most `milliseconds` (INFINITE:
+    // until the handle or the monitor's stop), in slices of at most a tenth
+    // of a second between which the messages of the thread's window are
+    // handled. WAIT_OBJECT_0 for the handle, WAIT_TIMEOUT, WAIT_ABANDONED
+    // when the monitor stops, WAIT_FAILED for a handle that cannot be waited on.
+    DWORD WaitWithWindow(HANDLE handle, DWORD milliseconds);
     bool Stopping() const { return _stopping; }
 
     // Ends the monitor thread and waits for it (tests; the device never stops it).
@@ -96,6 +106,8 @@ private:
     int ChooseSteps(CUpdateScript& script);
     void RunPass(CUpdateScript& script, int steps);
     void ShowScreen(const wchar_t* message, bool isError);
+    // Handles what waits in the thread's queue (its window's messages).
+    void HandleWindowMessages();
     bool MakeCounterFile();
 
     HANDLE _thread = nullptr;

@@ -2,6 +2,7 @@
 #include "UpdateSteps.h"
 
 #include "FlashWriter.h"
+#include "MachineRest.h"
 #include "UpdateHelpers.h"
 
 #include "core/Debug.h"
@@ -39,6 +40,21 @@ void Say(CUpdateMonitor& monitor, const std::wstring& text) {
 void KillExtraApps(const CUpdateItem& item) {
     for (int i = 0; i < item._extraAppCount && i < (int)kMaxExtraApps; ++i)
         if (!item._extraAppNames[i].empty()) KillProcessByPath(item._extraAppNames[i].c_str());
+}
+
+// Before a step writes the flash folder, the system image or the motor
+// board: the console ends in order (asked first; one that does not end is
+// ended once the machine is at rest) whatever the drive's ui item names,
+// then the program that item names and its extra programs, and the machine
+// is brought to rest (a belt left running by anyone stops before the board
+// or the system goes away under it). True unless a program could not be
+// ended.
+bool EndConsole(const CUpdateItem& ui) {
+    bool ended = KillProcessByPath(kConsoleProgram);
+    if (!ui._existingFileName.empty()) ended = KillProcessByPath(ui._existingFileName.c_str()) && ended;
+    KillExtraApps(ui);
+    BringMachineToRest();
+    return ended;
 }
 
 // Refused entries of the FileIO lists are skipped with a debug line: those
@@ -131,7 +147,7 @@ bool RunUiStep(CUpdateMonitor& monitor, CUpdateScript& script) {
         NKDbgPrintfW(L"[RENOVA] Not enough free space in %s to install %s.\r\n", kFlash, ui._updateFileName.c_str());
         return Failed(monitor, ui);
     }
-    if (KillProcessByPath(ui._existingFileName.c_str()) && monitor._backupExists) monitor.MakeBackup();
+    if (EndConsole(ui) && monitor._backupExists) monitor.MakeBackup();
     KillProcessByPath(ui._existingFileName.c_str());
     KillExtraApps(ui);
     return InstallCab(ui._updateFileName) || Failed(monitor, ui);
@@ -140,6 +156,7 @@ bool RunUiStep(CUpdateMonitor& monitor, CUpdateScript& script) {
 bool RunOsStep(CUpdateMonitor& monitor, CUpdateScript& script) {
     const CUpdateItem& os = script._os;
     CommonFrame(monitor, script, os);
+    EndConsole(script._ui);
     CFlashWriter writer;
     return writer.WriteImage((kDrive + os._updateFileName).c_str()) || Failed(monitor, os);
 }
@@ -147,8 +164,7 @@ bool RunOsStep(CUpdateMonitor& monitor, CUpdateScript& script) {
 bool RunIoStep(CUpdateMonitor& monitor, CUpdateScript& script) {
     const CUpdateItem& io = script._io;
     CommonFrame(monitor, script, io);
-    KillProcessByPath(script._ui._existingFileName.c_str());
-    KillExtraApps(script._ui);
+    EndConsole(script._ui);
     HMODULE loader = LoadLibraryW(kFirmwareLoader);
     if (!loader) return Failed(monitor, io);
     auto setPort = (MSP430BSL_SetPort_Fn)GetProcAddress(loader, "MSP430BSL_SetPort");
@@ -184,7 +200,13 @@ bool RunTestSuiteStep(CUpdateMonitor& monitor, CUpdateScript& script) {
         if (!CreateProcessW(app.c_str(), nullptr, nullptr, nullptr, FALSE, INHERIT_CALLER_PRIORITY, nullptr, nullptr,
                             nullptr, &info))
             continue;
-        WaitForSingleObject(info.hProcess, INFINITE);
+        // Bounded, as every wait of the window's thread: a program that
+        // never ends is ended, and the update goes on.
+        const DWORD waited = monitor.WaitWithWindow(info.hProcess, kTestProgramTimeoutMs);
+        if (waited == WAIT_TIMEOUT)
+            NKDbgPrintfW(L"[RENOVA] The test program %s still runs after %u seconds; it is ended.\r\n", app.c_str(),
+                         (unsigned)(kTestProgramTimeoutMs / 1000));
+        if (waited != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }

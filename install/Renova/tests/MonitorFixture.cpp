@@ -6,6 +6,7 @@
 #include "core/Process.h"
 #include "device/MsgQueue.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -50,6 +51,21 @@ std::string MonitorFixture::Counter(int value) {
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i) bytes[i] = (char)((uint32_t)value >> (8 * i));
     return bytes;
+}
+
+std::string MonitorFixture::Rows(const std::string& relative) const {
+    sqlite3* db = nullptr;
+    std::string rows;
+    if (sqlite3_open_v2(DeviceRoot().HostPath(relative).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT v FROM t ORDER BY rowid",
+            [](void* out, int, char** v, char**) {
+                *(std::string*)out += std::string(v[0]) + ";";
+                return 0;
+            },
+            &rows, nullptr);
+    sqlite3_close(db);
+    return rows;
 }
 
 void MonitorFixture::WriteCounter(const std::string& bytes, const std::string& volume) {

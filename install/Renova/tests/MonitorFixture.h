@@ -31,6 +31,9 @@ protected:
     // The counter file with these bytes ("NAND/UpdateLog.TXT" ...).
     void WriteCounter(const std::string& bytes, const std::string& volume = "NAND");
     static std::string Counter(int value);
+    // The rows of the database's table `t` (its column `v`, each followed by
+    // ";"), "" when it cannot be read.
+    std::string Rows(const std::string& relative) const;
     // "\windows\wceload.exe": a script that notes each run and ends with `exitCode`
     // (or sleeps `sleepSeconds` first).
     void InstallInstaller(int exitCode, int sleepSeconds = 0);

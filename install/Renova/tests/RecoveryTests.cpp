@@ -241,21 +241,6 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(db);
     }
-    // The rows of the database's `t`, "" when it cannot be read.
-    std::string Rows(const std::string& relative) const {
-        sqlite3* db = nullptr;
-        std::string rows;
-        if (sqlite3_open_v2(DeviceRoot().HostPath(relative).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-            sqlite3_exec(
-                db, "SELECT v FROM t ORDER BY rowid",
-                [](void* out, int, char** v, char**) {
-                    *(std::string*)out += std::string(v[0]) + ";";
-                    return 0;
-                },
-                &rows, nullptr);
-        sqlite3_close(db);
-        return rows;
-    }
     // The files kept aside beside `relative`.
     std::vector<std::string> Aside(const std::string& relative) const {
         std::vector<std::string> kept;
@@ -318,6 +303,28 @@ TEST_F(UserData, ARestoreKeepsTheUsersDatabasesThatAreSound) {
         EXPECT_EQ(Rows("NAND/Backup/data/user_data.db"), kBackup);
         StopMonitor();
     }
+}
+
+// No journal of a users' database travels into the restored tree, from
+// either tree and of any kind: SQLite would roll one into the database it
+// finds beside it, which may now be the other tree's.
+TEST_F(UserData, ARestoreBringsNoJournalOfTheUsersDatabases) {
+    Clear();
+    FlashAndBackup();
+    Databases();
+    WriteFile("Nand Flash/data/user_data.db-wal", "the flash's wal");
+    WriteFile("Nand Flash/data/CustomPrograms.db-shm", "the flash's shm");
+    WriteFile("NAND/Backup/data/velmora_config.db-wal", "the backup's wal");
+    WriteFile("NAND/Backup/data/CustomPrograms.db-journal", "the backup's journal");
+    WriteCounter(Counter(1));  // all three come from the backup
+    Start();
+    PastStartWait();
+    EXPECT_EQ(Reboots(), 1);
+    EXPECT_TRUE(Restored());
+    for (const char* journal : {"user_data.db-wal", "CustomPrograms.db-shm", "velmora_config.db-wal",
+                                "CustomPrograms.db-journal"})
+        EXPECT_FALSE(FileExists(std::string("Nand Flash/data/") + journal)) << journal;
+    EXPECT_EQ(Rows("Nand Flash/data/velmora_config.db"), "backup;");
 }
 
 TEST_F(Recovery, AFullFlashRefusesTheRestoreBeforeCopying) {

@@ -10,11 +10,13 @@
 #include "device/Simulator.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +52,15 @@ protected:
     }
     bool PassEnds() {
         return RunUntil([&] { return monitor->_passRan.load(); });
+    }
+    // The process id a program of the device writes into `file` (a line), once
+    // it is there; -1 when it does not come.
+    pid_t WrittenPid(const std::string& file) {
+        const auto written = [&] {
+            const std::string pid = FileExists(file) ? ReadFile(file) : "";
+            return !pid.empty() && pid.back() == '\n';
+        };
+        return RunUntil(written, 1000, 1) ? std::stoi(ReadFile(file)) : -1;
     }
 };
 
@@ -187,12 +198,8 @@ TEST_F(Drives, AnInstallerPastItsTimeLimitIsEnded) {
     WriteScript(UiItem(9, 0, 1));
     StartWaiting();
     DriveArrives();
-    const auto pidWritten = [&] {
-        const std::string pid = FileExists("NAND/installer-pid") ? ReadFile("NAND/installer-pid") : "";
-        return !pid.empty() && pid.back() == '\n';
-    };
-    ASSERT_TRUE(RunUntil(pidWritten, 1000, 1));
-    const pid_t installer = std::stoi(ReadFile("NAND/installer-pid"));
+    const pid_t installer = WrittenPid("NAND/installer-pid");
+    ASSERT_GT(installer, 0);
     PlatformClock_Advance(kInstallerTimeoutMs);
     ASSERT_TRUE(RunUntil([&] { return ShowsRedText(); }, 1000, 10));
     EXPECT_TRUE(RunUntil([&] { return Ended(installer); }, 1000, 10));
@@ -579,6 +586,195 @@ TEST_F(Drives, TestProgramsRunOneAfterTheOtherUntilEachEnds) {
     ASSERT_TRUE(PassEnds());
     EXPECT_EQ(ReadFile("NAND/ran.txt"), "first\nsecond\n");
     EXPECT_TRUE(IsWindowVisible(monitor->_statusWindow.Hwnd()));
+}
+
+// ---- the machine at rest ----
+
+// A number of the simulator's status line ("belt_rpm"); -1 when it has none.
+double SimStatus(const std::string& key) {
+    const std::string status = PlatformDevice_Control("status"), field = " " + key + "=";
+    const size_t at = status.find(field);
+    if (at == std::string::npos) return -1;
+    const char* value = status.c_str() + at + field.size();
+    char* end = nullptr;
+    const double number = strtod(value, &end);
+    return end == value ? -1 : number;
+}
+
+// The console's program running on a machine in use: a program of its file
+// name that does not end when asked (nothing of it acts on WM_CLOSE), and the
+// belt turning at `rpm` as the console's workout left it.
+class MachineInUse : public Drives {
+protected:
+    ~MachineInUse() override { EndConsoleProgram(); }
+    void ConsoleRunsTheBelt(int rpm) {
+        EndConsoleProgram();
+        fs::copy_file("/bin/sleep", DeviceRoot().HostPath("Nand Flash/RQ773.exe"), fs::copy_options::overwrite_existing);
+        std::wstring arguments = L"600";
+        ASSERT_TRUE(CreateProcessW(L"\\Nand Flash\\RQ773.exe", arguments.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, nullptr, &_console));
+        ASSERT_EQ(PlatformDevice_Control("board belt " + std::to_string(rpm)), "ok");
+        ASSERT_TRUE(RunUntil([&] { return SimStatus("belt_rpm") >= rpm - 1; }, 60000, 100));
+    }
+    bool ConsoleEnded() const { return WaitForSingleObject(_console.hProcess, 0) == WAIT_OBJECT_0; }
+
+private:
+    void EndConsoleProgram() {
+        if (!_console.hProcess) return;
+        TerminateProcess(_console.hProcess, 0);
+        CloseHandle(_console.hThread);
+        CloseHandle(_console.hProcess);
+        _console = PROCESS_INFORMATION{};
+    }
+    PROCESS_INFORMATION _console{};
+};
+
+// A drive that only loads the motor board's firmware or only writes the
+// system image (no ui item names the console): the console is ended all the
+// same, and the belt stands before the board or the system is written.
+TEST_F(MachineInUse, AFirmwareOrImageOnlyDriveEndsTheConsoleAndStopsTheBeltFirst) {
+    fs::copy_file(RENOVA_BSL_LIBRARY, DeviceRoot().HostPath("Nand Flash/msp430_bsl.dll"));
+    WriteFile("hdd/fw/MCB.txt", updpkg::MakeFirmwareText(3));
+    WriteFile("hdd/os/NK.bin", updpkg::MakeSystemImage(200000, 1));
+    struct Case {
+        const char* item;
+        std::function<bool()> written;
+    } cases[] = {
+        {"<io><updatefilename>fw\\MCB.txt</updatefilename></io>",
+         [] { return SimStatus("firmware_belt_rpm") >= 0; }},
+        {"<os><updatefilename>os\\NK.bin</updatefilename></os>",
+         [] { return plat::FlashDiskRequestCounts().writes > 0; }},
+    };
+    StartWaiting();
+    ConsoleDown();  // a console still without its window: nothing to ask
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        plat::ResetFlashDiskCounts();
+        WriteScript(c.item);
+        ConsoleRunsTheBelt(2000);
+        monitor->_passRan = false;
+        DriveArrives();
+        ASSERT_TRUE(PassEnds());
+        EXPECT_TRUE(c.written());
+        EXPECT_EQ(SimStatus("belt_rpm"), 0);
+        EXPECT_TRUE(RunUntil([&] { return ConsoleEnded(); }, 5000, 10));
+        DriveGoes();
+    }
+    EXPECT_EQ(SimStatus("firmware_belt_rpm"), 0);  // the board was loaded at rest
+}
+
+// A console that does not end when asked (its program hangs) has not brought
+// its machine to rest: the update manager does, and only then ends it.
+TEST_F(MachineInUse, AConsoleThatDoesNotEndWhenAskedIsEndedOnlyOnceTheBeltStands) {
+    WriteFile("hdd/check.sh", "#!/bin/sh\nexit 0\n");
+    chmod(DeviceRoot().HostPath("hdd/check.sh").c_str(), 0755);
+    WriteScript("<TestSuite><TestApp app=\"\\hdd\\check.sh\"/></TestSuite>");
+    StartWaiting();  // the console's window is up, but nothing of its program ends on WM_CLOSE
+    ConsoleRunsTheBelt(2000);
+    const size_t before = Output().size();
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_EQ(SimStatus("belt_rpm"), 0);
+    EXPECT_TRUE(RunUntil([&] { return ConsoleEnded(); }, 5000, 10));
+    const std::wstring said = Output().substr(before);
+    const size_t asked = said.find(L"[RENOVA] The console did not end by itself."),
+                 atRest = said.find(L"[RENOVA] The machine is at rest"),
+                 killed = said.find(L"[RENOVA] Found running UI application, killing...");
+    ASSERT_NE(killed, std::wstring::npos) << plat::ToUtf8(said);
+    EXPECT_LT(asked, atRest) << plat::ToUtf8(said);
+    EXPECT_LT(atRest, killed) << plat::ToUtf8(said);
+}
+
+// The thread that waits for a test program is its window's: a program that
+// never ends is ended after its time, with a debug line, and the pass goes on.
+TEST_F(Drives, ATestProgramThatNeverEndsIsEndedAfterItsTimeAndThePassGoesOn) {
+    WriteFile("hdd/stuck.sh", "#!/bin/sh\necho $$ > \"$VELMORA_DEVICE_ROOT/NAND/stuck-pid\"\n"
+                              "exec sleep 3000 > /dev/null 2>&1\n");
+    WriteFile("hdd/after.sh", "#!/bin/sh\necho after >> \"$VELMORA_DEVICE_ROOT/NAND/ran.txt\"\n");
+    for (const char* script : {"hdd/stuck.sh", "hdd/after.sh"}) chmod(DeviceRoot().HostPath(script).c_str(), 0755);
+    WriteScript("<TestSuite><TestApp app=\"\\hdd\\stuck.sh\"/><TestApp app=\"\\hdd\\after.sh\"/></TestSuite>");
+    StartWaiting();
+    DriveArrives();
+    const pid_t stuck = WrittenPid("NAND/stuck-pid");
+    ASSERT_GT(stuck, 0);
+    PlatformClock_Advance(kTestProgramTimeoutMs - 1000);
+    Settle();
+    EXPECT_FALSE(Ended(stuck));
+    PlatformClock_Advance(1000);
+    const bool passed = RunUntil([&] { return monitor->_passRan.load(); }, 5000, 10);
+    const bool ended = Ended(stuck);
+    kill(stuck, SIGKILL);  // a monitor that waits for ever goes on, and the test ends
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(RunUntil([&] { return FileExists("NAND/ran.txt"); }, 5000, 10));
+    EXPECT_EQ(ReadFile("NAND/ran.txt"), "after\n");
+    EXPECT_TRUE(Printed(L"[RENOVA] The test program \\hdd\\stuck.sh still runs after 600 seconds; it is ended."));
+}
+
+// SQLite opens a database's journal by its name itself: a database on the
+// drive is read as a private copy of its bytes, and a pipe under its
+// journal's name is never opened.
+TEST_F(FileIO, ADriveDatabaseIsReadThroughAPrivateCopyNeverByItsName) {
+    fs::create_directories(DeviceRoot().HostPath("hdd/db"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DeviceRoot().HostPath("hdd/db/courses.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(v); INSERT INTO t VALUES('drive');", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string journal = DeviceRoot().HostPath("hdd/db/courses.db-journal");
+    ASSERT_EQ(mkfifo(journal.c_str(), 0644), 0);
+    // The private copies go to a temporary folder of the test's own.
+    const std::string temporary = DeviceRoot().HostPath("tmp");
+    fs::create_directories(temporary);
+    const char* oldTemporary = getenv("TMPDIR");
+    const std::string savedTemporary = oldTemporary ? oldTemporary : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    plat::SetDiskSpaceOverride(L"Storage Card", 100ull << 20, 1ull << 30);
+    WriteScript(R"(<FileIO><CopyDir src="\hdd\db" dest="\hdd\db"/></FileIO>)");
+    StartWaiting();
+    DriveArrives();
+    // The pass copies the folder and pauses 3 s; a thread stuck in the
+    // pipe's open never settles: each look then costs the settle's limit.
+    const bool passed = RunUntil([&] { return monitor->_passRan.load(); }, 4000, 4000);
+    // A reader stuck in the pipe's open is let go here, so that the test ends.
+    const int fd = open(journal.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    StopMonitor();
+    if (oldTemporary)
+        setenv("TMPDIR", savedTemporary.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(Rows("Storage Card/db/courses.db"), "drive;");
+    EXPECT_FALSE(FileExists("Storage Card/db/courses.db-journal"));
+    EXPECT_TRUE(fs::is_empty(temporary));  // the private copy is gone
+}
+
+// The backups' copies of the users' databases are what a restore takes for
+// damaged ones: no file step changes them either, in any spelling.
+TEST_F(FileIO, TheBackupsCopiesOfTheUsersDataAreGuardedAsTheFlashs) {
+    for (const char* volume : {"NAND", "Storage Card"})
+        for (const char* name : {"user_data.db", "velmora_config.db", "CustomPrograms.db"})
+            WriteFile(std::string(volume) + "/Backup/data/" + name, std::string("backup: ") + name);
+    WriteFile("hdd/foreign.db", "foreign");
+    StartWaiting();
+    WriteScript(std::string(R"(<FileIO>
+        <DeleteFile name="\Storage Card\Backup\data\CustomPrograms.db"/>
+        <DeleteFile name="\nand\BACKUP\Data\velmora_config.db."/>
+        <DeleteDir name="\NAND\Backup\data"/><DeleteDir name="\Storage Card\Backup"/>
+        <CopyFile src="\hdd\foreign.db" dest="\NAND\Backup\data\user_data.db"/>
+        <CopyFile src="\hdd\foreign.db" dest="\Storage Card/Backup/data/u)") +
+                "\xC5\xBF" + R"(er_data.db"/>
+        <CopyFile src="\hdd\foreign.db" dest="\NAND\Backup\data\user_data.db-journal"/>
+        <CopyFile src="\hdd\foreign.db" dest="\NAND\Backup\notes.txt"/>
+        </FileIO>)");
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    for (const char* volume : {"NAND", "Storage Card"})
+        for (const char* name : {"user_data.db", "velmora_config.db", "CustomPrograms.db"})
+            EXPECT_EQ(ReadFile(std::string(volume) + "/Backup/data/" + name), std::string("backup: ") + name);
+    EXPECT_FALSE(FileExists("NAND/Backup/data/user_data.db-journal"));
+    EXPECT_EQ(ReadFile("NAND/Backup/notes.txt"), "foreign");  // the rest of the backup is no users' data
+    EXPECT_TRUE(Printed(L"Refused file operation on \\NAND\\Backup\\data: the users' data is never changed"));
 }
 
 }  // namespace

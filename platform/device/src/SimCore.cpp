@@ -488,6 +488,7 @@ std::string CSimCore::CmdStatus(const Args& a) {
     for (const std::string& r : _dockReports) reports += (reports.empty() ? "" : ";") + r;
     out += " dock_reports=" + (reports.empty() ? "-" : reports);
     out += " firmware=" + (_firmware.empty() ? "-" : _firmware);
+    out += " firmware_belt_rpm=" + (_firmwareBeltRpm < 0 ? std::string("-") : Num(_firmwareBeltRpm));
     out += " watchdog_ms=" + Num((long long)_watchdogMs) + " console_lost=" + (_consoleLost ? "1" : "0");
     return Ok(out);
 }
@@ -998,6 +999,8 @@ std::string CSimCore::BoardFirmware(const Args& a) {
     char text[64];
     snprintf(text, sizeof text, "%lld:%lld:%08llx", port, bytes, crc);
     _firmware = text;
+    // A board loaded under a turning belt lets it run on unchecked.
+    _firmwareBeltRpm = IsTreadmill() ? RpmForMph(_beltMph) : 0;
     return Ok();
 }
 

@@ -240,6 +240,7 @@ private:
     int _audioChannel = 0;
     std::deque<std::string> _dockReports;  // the workout reports the docked player received
     std::string _firmware;  // the last firmware loaded: "<port>:<bytes>:<crc-32 hex>"
+    double _firmwareBeltRpm = -1;  // the belt's motor speed as it arrived (-1: none yet)
     bool _consoleSafetyOut = false;
     // the board's watchdog on the console: 0 off
     uint64_t _watchdogMs = 0;
