@@ -25,8 +25,20 @@ endfunction()
 # Randomizing tests' orders with a seed of N"); `<program> --gtest_shuffle
 # --gtest_random_seed=N` runs that order again.
 function(velmora_add_shuffled_run name)
+  # A whole program takes longer than any one case: started early, even in a
+  # fresh build folder where ctest has no measured times yet.
   add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 600
+  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 600 COST 1000
+    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
+endfunction()
+
+# velmora_add_ordered_run(<test program> <name> <filter>)
+# "Ordered.<name>" (labels "shuffle" and "acceptance"): the program's tests
+# that <filter> (--gtest_filter) picks, in one process in the order they are
+# declared: one order that a shuffled run finds only now and then.
+function(velmora_add_ordered_run program name filter)
+  add_test(NAME Ordered.${name} COMMAND ${program} --gtest_filter=${filter})
+  set_tests_properties(Ordered.${name} PROPERTIES LABELS "shuffle;acceptance" TIMEOUT 300
     ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
 endfunction()
 
