@@ -8,11 +8,38 @@ set(VELMORA_TEST_ENVIRONMENT "VELMORA_CHECK_KEPT_PICTURES=1")
 function(velmora_add_tests name)
   cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport PlatformTestClockReset GTest::gtest GTest::gtest_main
+    Threads::Threads)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
   set_property(TARGET ${name} PROPERTY VELMORA_TEST_LABEL "${T_LABEL}")
+  velmora_add_shuffled_run(${name})
+endfunction()
+
+# velmora_add_shuffled_run(<test program>)
+# One CTest entry more, "Shuffled.<program>" (label "shuffle"): the whole
+# program in one process, its tests in a random order. A test that leans on
+# what one before it left (the clock, a global, a file) fails here, where
+# each case's own entry runs alone. GoogleTest prints the seed first ("Note:
+# Randomizing tests' orders with a seed of N"); `<program> --gtest_shuffle
+# --gtest_random_seed=N` runs that order again.
+function(velmora_add_shuffled_run name)
+  # A whole program takes longer than any one case: started early, even in a
+  # fresh build folder where ctest has no measured times yet.
+  add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 600 COST 1000
+    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
+endfunction()
+
+# velmora_add_ordered_run(<test program> <name> <filter>)
+# "Ordered.<name>" (labels "shuffle" and "acceptance"): the program's tests
+# that <filter> (--gtest_filter) picks, in one process in the order they are
+# declared: one order that a shuffled run finds only now and then.
+function(velmora_add_ordered_run program name filter)
+  add_test(NAME Ordered.${name} COMMAND ${program} --gtest_filter=${filter})
+  set_tests_properties(Ordered.${name} PROPERTIES LABELS "shuffle;acceptance" TIMEOUT 300
+    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
 endfunction()
 
 # velmora_label_tests(<test program> <label> <regex>)

@@ -9,9 +9,12 @@
 //   holds the mutex from another process.
 // - plat::SetDiskSpaceOverride (core/internal/DiskSpace.h): a full or nearly
 //   full volume, which the host's one file system cannot stand for.
+// - plat::ForgetWindowClass (core/internal/WindowClasses.h): a window class a
+//   test registers in place of a program's own, forgotten when it ends.
 #pragma once
 
 #include "core/internal/DiskSpace.h"
+#include "core/internal/WindowClasses.h"
 
 #include "core/internal/NamedMutex.h"
 #include "core/internal/ResourcePack.h"

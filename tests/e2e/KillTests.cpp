@@ -1,4 +1,4 @@
-// The update manager and the CAB installer killed at moments spread over a
+// The update manager and the CAB installer killed at steps spread over a
 // restore and an installation: after the next boot through the launcher the
 // flash folder is the old tree or the new one, file for file, nothing of the
 // staging is left, and the console comes up.
@@ -17,37 +17,69 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Kill points: shares of the time until the new tree took the old one's
-// place, and moments after it, while the old tree is being removed.
-const double kBeforeExchange[] = {0.0, 0.2, 0.4, 0.6, 0.8, 0.95};
-const double kAfterExchange[] = {0.02, 0.1, 0.3};
-
-struct Timing {
-    std::chrono::milliseconds exchanged{}, finished{};
-    std::vector<std::chrono::milliseconds> KillPoints() const {
-        std::vector<std::chrono::milliseconds> points;
-        for (double share : kBeforeExchange) points.emplace_back((long)(exchanged.count() * share));
-        for (double share : kAfterExchange)
-            points.emplace_back(exchanged.count() + (long)((finished - exchanged).count() * share));
-        return points;
-    }
+// A moment of a run as the test sees it from outside, in the device root:
+// the run is killed as soon as `reached` holds (or once it has ended). The
+// moments follow the run's own steps, not times of an earlier run, so a
+// loaded machine moves them with the run.
+struct KillPoint {
+    const char* name;
+    std::function<bool(const e2e::Device&)> reached;
 };
 
-// Times a whole run: when `exchanged` first holds and when `finished` does.
-Timing Measure(const std::function<bool()>& exchanged, const std::function<bool()>& finished) {
-    const auto start = std::chrono::steady_clock::now();
-    Timing t;
-    auto since = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    };
-    while (since() < std::chrono::seconds(120)) {
-        if (t.exchanged.count() == 0 && exchanged()) t.exchanged = since();
-        if (finished()) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    t.finished = since();
-    return t;
+// Files in a host folder of the device (0 when it is not there).
+int FilesIn(const e2e::Device& device, const std::string& folder) {
+    std::error_code ec;
+    int count = 0;
+    for (fs::directory_iterator it(device.Host(folder), ec), end; !ec && it != end; it.increment(ec)) ++count;
+    return count;
 }
+
+// The steps of a folder replaced through "Nand Flash.staging" (the update
+// manager's restore and the installer alike): the copy beside the flash
+// folder made, half filled and whole, `newFile` staged, the new tree in
+// place, the old one half removed. kBulkFiles are in the flash's media.
+constexpr int kBulkFiles = 800;
+std::vector<KillPoint> StagingSteps(const std::string& newFile) {
+    const std::string staged = "Nand Flash.staging/" + newFile, placed = "Nand Flash/" + newFile;
+    return {
+        {"at its start", [](const e2e::Device&) { return true; }},
+        {"the staging folder made", [](const e2e::Device& d) { return d.Exists("Nand Flash.staging"); }},
+        {"the staging copy half made",
+         [](const e2e::Device& d) { return FilesIn(d, "Nand Flash.staging/media") >= kBulkFiles / 2; }},
+        {"the staging copy made",
+         [](const e2e::Device& d) { return FilesIn(d, "Nand Flash.staging/media") >= kBulkFiles; }},
+        {"the new file staged", [staged](const e2e::Device& d) { return d.Exists(staged); }},
+        {"the new tree in place", [placed](const e2e::Device& d) { return d.Exists(placed); }},
+        {"the old tree half removed",
+         [placed](const e2e::Device& d) {
+             return d.Exists(placed) && FilesIn(d, "Nand Flash.staging/media") < kBulkFiles / 2;
+         }},
+    };
+}
+
+// Waits until `point` is reached or `program` ended, then kills `program`;
+// whether it still ran then.
+bool KillAt(const e2e::Device& device, pid_t program, const KillPoint& point) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool running = true;
+    while (!point.reached(device)) {
+        if (waitpid(program, nullptr, WNOHANG) == program) {
+            running = false;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "never reached: " << point.name;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (running) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    return running;
+}
+
 const std::vector<std::string> kQuickStart{"VELMORA_RENOVA_WAIT_MS=0"};
 
 // Many small files, so that copying the flash folder takes a while.
@@ -77,86 +109,65 @@ e2e::Tree BootAndLook(e2e::Device& device) {
     return e2e::TreeOf(device.Host("Nand Flash"));
 }
 
-void Kill(pid_t pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 TEST(KillDuringRestore, LeavesTheOldTreeOrTheRestoredOne) {
     e2e::Tree oldTree, newTree;
-    Timing timing;
     {
         e2e::Device device(false);
         FlashAndBackup(device);
         oldTree = e2e::TreeOf(device.Host("Nand Flash"));
         pid_t renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
-        timing = Measure([&] { return device.Exists("Nand Flash/media/only-in-backup"); },
-                         [&] { return device.Exists(".system/reboot-request"); });
-        ASSERT_TRUE(device.Exists(".system/reboot-request")) << device.Log();
         waitpid(renova, nullptr, 0);
+        ASSERT_TRUE(device.Exists(".system/reboot-request")) << device.Log();
         newTree = BootAndLook(device);
         ASSERT_EQ(newTree.at("RegCalibrate.dat"), oldTree.at("RegCalibrate.dat"));  // the flash's own is kept
         ASSERT_TRUE(newTree.count("media/only-in-backup"));
         ASSERT_FALSE(newTree.count("qorsa.exe"));
     }
-    for (std::chrono::milliseconds after : timing.KillPoints()) {
-        SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms");
+    for (const KillPoint& point : StagingSteps("media/only-in-backup")) {
+        SCOPED_TRACE(std::string("killed at ") + point.name);
         e2e::Device device(false);
         FlashAndBackup(device);
-        pid_t renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
-        std::this_thread::sleep_for(after);
-        Kill(renova);
+        KillAt(device, device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart), point);
         const e2e::Tree tree = BootAndLook(device);
         EXPECT_TRUE(tree == oldTree || tree == newTree) << e2e::Describe(tree, oldTree);
     }
 }
 
-// A console that does not come up, and a restore cut short at moments spread
+// A console that does not come up, and a restore cut short at steps spread
 // over it: the restore done again at the next start is the same first
 // restore, which keeps the users' databases (here the settings changed since
 // the backup); only a restore that was done counts.
 TEST(KillDuringRestore, TheRestoreDoneAgainStillKeepsTheUsersDatabases) {
-    Timing timing;
-    {
-        e2e::Device device(false);
-        FlashAndBackup(device);
-        pid_t renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
-        timing = Measure([&] { return device.Exists("Nand Flash/media/only-in-backup"); },
-                         [&] { return device.Exists(".system/reboot-request"); });
-        ASSERT_TRUE(device.Exists(".system/reboot-request")) << device.Log();
-        waitpid(renova, nullptr, 0);
-    }
-    // Every other kill point: three before the exchange and one after it.
-    const std::vector<std::chrono::milliseconds> points = timing.KillPoints();
+    // Three steps before the exchange and one after it.
+    const std::vector<KillPoint> steps = StagingSteps("media/only-in-backup");
     int cut = 0;
-    for (size_t i = 1; i < points.size(); i += 2) {
-        const std::chrono::milliseconds after = points[i];
-        SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms");
+    for (size_t i : {1, 2, 4, 5}) {
+        const KillPoint& point = steps.at(i);
+        SCOPED_TRACE(std::string("killed at ") + point.name);
         e2e::Device device(false);
         FlashAndBackup(device);
         ASSERT_TRUE(device.SetConfig("FirstBoot", 0));
         const std::string settings = device.Read("Nand Flash/data/velmora_config.db");
         ASSERT_NE(settings, device.Read("NAND/Backup/data/velmora_config.db"));
         pid_t renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
-        std::this_thread::sleep_for(after);
-        Kill(renova);
-        if (device.Exists(".system/reboot-request")) continue;  // done before the kill
+        if (!KillAt(device, renova, point) || device.Exists(".system/reboot-request")) continue;  // done before
         ++cut;
         // The next start: no console again.
         renova = device.Start(device.Host("Nand Flash/renova.exe"), {}, kQuickStart);
         EXPECT_TRUE(e2e::WaitUntil([&] { return device.Exists(".system/reboot-request"); }, 60s)) << device.Log();
-        Kill(renova);
+        kill(renova, SIGKILL);
+        waitpid(renova, nullptr, 0);
         EXPECT_TRUE(device.Exists("Nand Flash/media/only-in-backup"));
         EXPECT_EQ(device.Read("Nand Flash/data/velmora_config.db"), settings);
         EXPECT_EQ(device.Read("NAND/UpdateLog.TXT"), std::string("\x01\0\0\0", 4));
     }
-    EXPECT_GE(cut, 2);
+    // The steps before the exchange come long before the restore's end.
+    EXPECT_GE(cut, 3);
 }
 
 TEST(KillDuringInstall, LeavesTheOldTreeOrTheInstalledOne) {
     const std::vector<std::string> arguments{"/noaskdest", "/delete", "0", "/noui", "/nouninstall", "\\hdd\\Velmora.vpk"};
     e2e::Tree oldTree, newTree;
-    Timing timing;
     std::string package;
     {
         e2e::Device device(false);
@@ -169,21 +180,21 @@ TEST(KillDuringInstall, LeavesTheOldTreeOrTheInstalledOne) {
         package = device.Read("hdd/Velmora.vpk");
         pid_t installer = device.Start(device.Host("windows/wceload.exe"), arguments);
         int status = -1;
-        timing = Measure([&] { return device.Exists("Nand Flash/qorsa.exe"); },
-                         [&] { return waitpid(installer, &status, WNOHANG) == installer; });
+        ASSERT_EQ(waitpid(installer, &status, 0), installer);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << device.Log();
+        // The package's update manager, which the next boot hands over: the new tree's mark.
+        ASSERT_TRUE(device.Exists("Nand Flash/qorsa.exe"));
+        ASSERT_FALSE(oldTree.count("qorsa.exe"));
         newTree = BootAndLook(device);
         ASSERT_NE(newTree, oldTree);
         ASSERT_EQ(newTree.at("media/f7"), oldTree.at("media/f7"));
     }
-    for (std::chrono::milliseconds after : timing.KillPoints()) {
-        SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms");
+    for (const KillPoint& point : StagingSteps("qorsa.exe")) {
+        SCOPED_TRACE(std::string("killed at ") + point.name);
         e2e::Device device(false);
         Bulk(device, "Nand Flash/media", "flash ");
         device.Write("hdd/Velmora.vpk", package);
-        pid_t installer = device.Start(device.Host("windows/wceload.exe"), arguments);
-        std::this_thread::sleep_for(after);
-        Kill(installer);
+        KillAt(device, device.Start(device.Host("windows/wceload.exe"), arguments), point);
         const e2e::Tree tree = BootAndLook(device);
         EXPECT_TRUE(tree == oldTree || tree == newTree) << e2e::Describe(tree, oldTree);
     }

@@ -8,9 +8,10 @@
 //   velmora-sim key tap stop      (the result; the workout is in the history)
 // and again with `velmora-sim safety out` in the middle of the workout; and a
 // course drive whose package is a pipe (mkfifo /tmp/drive/Qv/INFO) inserted
-// while the belt runs (`velmora-sim usb insert /tmp/drive`): seven seconds
-// later the stop key still stops the belt at once; and a console asked to end
-// (WM_CLOSE) while the belt runs, whose history's Go is tapped meanwhile.
+// while the belt runs (`velmora-sim usb insert /tmp/drive`): once the console
+// has looked at the pipe, the stop key still stops the belt at once; and a
+// console asked to end (WM_CLOSE) while the belt runs, whose history's Go is
+// tapped meanwhile.
 #include "Session.h"
 #include "Steps.h"
 #include "UpdateSessionSteps.h"
@@ -21,12 +22,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -105,6 +108,41 @@ constexpr wchar_t kConsoleWindow[] = L"KVT_GUI_CONSOLE";
 constexpr e2e::Region kResultLeft = {20, 60, 1054, 600};
 // On the large screen: Go on the history's chart.
 constexpr e2e::Region kGoRegion = {1182, 57, 1342, 197};
+
+// The files of a host folder that some program opened and closed again
+// since the watch began (inotify): a file read, or refused once opened.
+class FilesClosed {
+public:
+    explicit FilesClosed(const std::string& folder) : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (_fd >= 0 && inotify_add_watch(_fd, folder.c_str(), IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) < 0) {
+            close(_fd);
+            _fd = -1;
+        }
+    }
+    ~FilesClosed() {
+        if (_fd >= 0) close(_fd);
+    }
+    FilesClosed(const FilesClosed&) = delete;
+    FilesClosed& operator=(const FilesClosed&) = delete;
+
+    bool Watching() const { return _fd >= 0; }
+    bool Closed(const std::string& name) {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while (_fd >= 0 && (n = read(_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len) _closed.insert(event->name);
+                at += (ssize_t)(sizeof(inotify_event) + event->len);
+            }
+        }
+        return _closed.count(name) > 0;
+    }
+
+private:
+    int _fd;
+    std::set<std::string> _closed;
+};
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
@@ -203,7 +241,9 @@ TEST(ConsoleSession, AConsoleThatDiesDuringAWorkoutLeavesNoBeltRunning) {
 
 // A course drive whose package "Qv\INFO" is a pipe, inserted while the belt
 // runs: the console reads the drive's courses when it hears of it (5 s
-// later) and refuses the pipe, so the stop key still stops the belt at once.
+// later) and refuses the pipe once it sees what was opened, so the stop key
+// still stops the belt at once. A console that waited in the open for a
+// writer would never close the pipe.
 // The board's watchdog is off: the stop key alone must do it.
 TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
@@ -226,9 +266,12 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     ASSERT_TRUE(HomePageShown(s));
     ASSERT_TRUE(QuickStart(s));
     ASSERT_GT(SettledMph(s), 0);
+    FilesClosed package(drive + "/Qv");
+    ASSERT_TRUE(package.Watching());
     ASSERT_EQ(s.Sim("usb insert " + drive).rfind("ok", 0), 0u);
     // The drive monitor tells the console 5 s after the drive came.
-    std::this_thread::sleep_for(7s);
+    ASSERT_TRUE(s.WaitFor(
+        "the console has looked at the drive's package", [&] { return package.Closed("INFO"); }, 30s));
     ASSERT_GT(s.Status("belt_rpm"), 0);
     EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor(

@@ -351,7 +351,13 @@ TEST_F(Recovery, NoRoomAndNoWindowForTheWarningGoesOnToTheDrives) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = RefuseWindow;
     wc.lpszClassName = L"UPDATE_WINDOW";
+    // In place of the update manager's own class, which an earlier test of
+    // the program may have registered, and for this test only.
+    plat::ForgetWindowClass(wc.lpszClassName);
     ASSERT_TRUE(RegisterClassW(&wc));
+    struct Forget {
+        ~Forget() { plat::ForgetWindowClass(L"UPDATE_WINDOW"); }
+    } forget;
     StartUpWithNoRoom();
     EXPECT_FALSE(monitor->_statusWindow.Hwnd());
     DriveArrives();

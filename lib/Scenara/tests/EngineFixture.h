@@ -55,6 +55,9 @@ protected:
         MSG msg;
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the test thread's queue, for the engine's events
         QV_SetParentThread(GetCurrentThreadId());
+        // The engine's switches are the process's: on, as the engine starts, whatever a test before turned off.
+        QV_EnableBackgroundMusic(1);
+        QV_EnableSoundEffects(1);
     }
     ~EngineTest() override {
         // Closing waits for the playback thread, which sleeps on the manual clock.

@@ -3,11 +3,13 @@
 #include "TiTxt.h"
 
 #include "TestSupport.h"
+#include "core/Process.h"
 #include "device/Msp430Bsl.h"
 #include "device/Simulator.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -69,7 +71,19 @@ TEST_F(Loader, LoadsAGoodImageIntoTheBoardAndReportsItsProgress) {
     for (int i = 0; i < 1000; ++i) text += "A5 ";
     text += "\nq\n";
     root.WriteHostFile("hdd/fw/MCB.txt", text);
-    EXPECT_EQ(MSP430BSL_Update(L"\\hdd\\", L"fw\\MCB.txt", Progress), MSP430BSL_ERR_PORT);  // no port yet
+    {
+        // No port yet in a library just loaded, as the update manager loads
+        // it (a copy is an instance of its own, whatever port this
+        // program's has been given by an earlier test).
+        std::filesystem::create_directories(root.HostPath("Nand Flash"));
+        std::filesystem::copy_file(BSL_LIBRARY, root.HostPath("Nand Flash/msp430_bsl.dll"));
+        HMODULE library = LoadLibraryW(L"\\Nand Flash\\msp430_bsl.dll");
+        ASSERT_NE(library, nullptr);
+        auto update = (MSP430BSL_Update_Fn)GetProcAddress(library, "MSP430BSL_Update");
+        ASSERT_NE(update, nullptr);
+        EXPECT_EQ(update(L"\\hdd\\", L"fw\\MCB.txt", Progress), MSP430BSL_ERR_PORT);
+        FreeLibrary(library);
+    }
     EXPECT_FALSE(MSP430BSL_SetPort(0));
     ASSERT_TRUE(MSP430BSL_SetPort(4));
     EXPECT_EQ(MSP430BSL_Update(L"\\hdd\\", L"fw\\MCB.txt", Progress), MSP430BSL_OK);

@@ -340,6 +340,12 @@ extern "C" void PlatformClock_UseManual(const SYSTEMTIME* utcStart, DWORD tickSt
 
 extern "C" BOOL PlatformClock_IsManual() { return ClockIsManual() ? TRUE : FALSE; }
 
+extern "C" void PlatformClock_UseReal() {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    TheClock().manual.store(false, std::memory_order_release);
+    WakeLocked(true, nullptr);
+}
+
 extern "C" void PlatformClock_Advance(DWORD milliseconds) {
     Clock& c = TheClock();
     if (!c.manual.load()) return;

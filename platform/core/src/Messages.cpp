@@ -11,6 +11,7 @@
 #include "core/Sync.h"
 #include "core/Time.h"
 #include "core/internal/Kernel.h"
+#include "core/internal/WindowClasses.h"
 #include "core/internal/WindowRecords.h"
 
 #include <atomic>
@@ -514,6 +515,16 @@ extern "C" ATOM RegisterClassW(const WNDCLASSW* wndClass) {
     }
     return S().nextAtom++;
 }
+
+namespace plat {
+
+bool ForgetWindowClass(LPCWSTR name) {
+    if (!name) return false;
+    std::lock_guard<std::mutex> lock(KernelMutex());
+    return S().classes.erase(Lower(name)) > 0;
+}
+
+}  // namespace plat
 
 extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                                 int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {

@@ -1,3 +1,4 @@
+#include "LayerThread.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Handles.h"
@@ -151,18 +152,17 @@ TEST_F(ProcessTest, WaitOnAChildSleepsUntilItEnds) {
     ASSERT_TRUE(Start(L"\\Nand Flash\\sleepy.exe", L"60", pi)) << GetLastError();
     std::atomic<pid_t> waiterTid{0};
     DWORD result = 0;
-    std::thread waiter([&] {
+    testsupport::LayerThread waiter([&] {
         waiterTid = gettid();
         result = WaitForSingleObject(pi.hProcess, INFINITE);
     });
-    while (!waiterTid) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into its wait
+    EXPECT_TRUE(PlatformClock_Settle(10000));  // into its wait
     const long before = ThreadWakeUps(waiterTid);
     // A poll of the child would wake the waiter about twenty times here.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_LE(ThreadWakeUps(waiterTid) - before, 2);
     kill((pid_t)pi.dwProcessId, SIGKILL);
-    waiter.join();
+    waiter.Join();
     EXPECT_EQ(result, (DWORD)WAIT_OBJECT_0);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);

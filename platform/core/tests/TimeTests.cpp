@@ -1,9 +1,11 @@
+#include "LayerThread.h"
 #include "TestSupport.h"
 #include "core/Handles.h"
 #include "core/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -67,17 +69,17 @@ TEST(ManualClock, TickCountWrapsAt32Bits) {
 
 TEST(ManualClock, AdvancingWakesSleepersWithoutRealSleeping) {
     testsupport::UseManualClock();
-    DWORD woke = 0;
-    std::thread sleeper([&] {
+    std::atomic<DWORD> woke{0};
+    testsupport::LayerThread sleeper([&] {
         Sleep(5000);
         woke = GetTickCount();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(PlatformClock_Settle(10000));  // the sleeper in its sleep
     PlatformClock_Advance(4999);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(PlatformClock_Settle(10000));  // and back in it
     EXPECT_EQ(woke, 0u);
     PlatformClock_Advance(1);
-    sleeper.join();
+    sleeper.Join();
     EXPECT_EQ(woke, 1000u + 5000u);
 }
 

@@ -259,10 +259,12 @@ TEST_F(LinkThreadOverSocket, TheBoardsWatchdogHearsOnlyTheWindowsThread) {
     EXPECT_FALSE(lost());
     TakePosted();
 
+    // The program goes on without the loop until the board gives the
+    // console up (a second without the keep-alive), at most ten seconds.
     TreadmillInterface treadmill(&link);
     unsigned short word = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!lost() && std::chrono::steady_clock::now() < end) {
         treadmill.SetMPH(2.0);
         treadmill.UpdateReadings(70, 100);
         EXPECT_EQ(MOTLINK_GetHWStatus(&word), MOTLINK_OK);

@@ -131,6 +131,8 @@ TEST(HeadlessDisplay, SnapshotsShowTheComposedScreenOnRequestAndAtStop) {
     frame->height = 3;  // the rectangle's shape
     frame->stride = 4;
     frame->pixels = {30, 20, 10, 0, 30, 20, 10, 0, 30, 20, 10, 0};  // B, G, R
+    // The count is the process's: earlier tests may have pushed frames.
+    const uint64_t pushedBefore = plat::VideoOverlayGetState().framesPushed;
     plat::VideoOverlaySetRect(RECT{0, 0, 10, 30});
     plat::VideoOverlayShow(true);
     plat::VideoOverlayPushFrame(frame);
@@ -151,7 +153,7 @@ TEST(HeadlessDisplay, SnapshotsShowTheComposedScreenOnRequestAndAtStop) {
     EXPECT_EQ(image.At(5, 5), RGB(10, 20, 30));
     EXPECT_EQ(image.At(15, 5), plat::kVideoColorKey);
     EXPECT_EQ(image.At(25, 5), RGB(0, 0, 0));
-    EXPECT_EQ(plat::VideoOverlayGetState().framesPushed, 1u);
+    EXPECT_EQ(plat::VideoOverlayGetState().framesPushed, pushedBefore + 1);
 
     plat::DisplayStop();
     EXPECT_EQ(plat::DisplayRunningKind(), DisplayKind::Auto);

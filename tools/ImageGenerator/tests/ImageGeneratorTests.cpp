@@ -54,6 +54,11 @@ protected:
                 else _entries.push_back(std::move(e));
             }
     }
+    // A run again (--gtest_repeat) reads them afresh.
+    static void TearDownTestSuite() {
+        _entries.clear();
+        _failures.clear();
+    }
 
     static std::vector<Entry> _entries;
     static std::vector<std::string> _failures;

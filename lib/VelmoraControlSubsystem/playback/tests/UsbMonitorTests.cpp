@@ -1,5 +1,6 @@
 // The USB drive monitor over the platform's device notifications and the
 // simulator's drive.
+#include "LayerThread.h"
 #include "MediaFixture.h"
 #include "device/MsgQueue.h"
 #include "device/Simulator.h"
@@ -119,10 +120,10 @@ TEST(MsgQueue, MessagesKeepOrderAndSizeAndClosingWakesTheWaiter) {
     EXPECT_EQ(WaitForSingleObject(reader, 0), (DWORD)WAIT_TIMEOUT);
 
     DWORD result = 0;
-    std::thread waiter([&] { result = WaitForSingleObject(reader, INFINITE); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::LayerThread waiter([&] { result = WaitForSingleObject(reader, INFINITE); });
+    EXPECT_TRUE(PlatformClock_Settle(10000));  // the waiter in its wait
     EXPECT_TRUE(CloseMsgQueue(reader));
-    waiter.join();
+    waiter.Join();
     EXPECT_EQ(result, WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(reader, 0), WAIT_FAILED);
     EXPECT_FALSE(ReadMsgQueue(reader, buffer, sizeof buffer, &read, 0, &flags));

@@ -16,6 +16,8 @@ using W = KVTWifiInterface;
 
 class WifiPanelTest : public MenuTest {
 protected:
+    // The network a person chose is the console's: none yet, whatever a test before chose.
+    WifiPanelTest() { g_wifiChosenNetwork.clear(); }
     // The client started, the radio holding `lines`, a tick for the client
     // to find its adapter, and the panel shown on a menu page.
     void ShowPanel(const std::vector<std::string>& lines) {
