@@ -23,11 +23,14 @@ endfunction()
 # what one before it left (the clock, a global, a file) fails here, where
 # each case's own entry runs alone. GoogleTest prints the seed first ("Note:
 # Randomizing tests' orders with a seed of N"); `<program> --gtest_shuffle
-# --gtest_random_seed=N` runs that order again.
+# --gtest_random_seed=N` runs that order again. The seed is
+# VELMORA_SHUFFLE_SEED: a fixed order by default, so that a run fails the
+# same way again; 0 draws a new order each run (to hunt for more leaks).
+set(VELMORA_SHUFFLE_SEED 23 CACHE STRING "seed of the Shuffled.* runs (0: a new order each run)")
 function(velmora_add_shuffled_run name)
   # A whole program takes longer than any one case: started early, even in a
   # fresh build folder where ctest has no measured times yet.
-  add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle)
+  add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELMORA_SHUFFLE_SEED})
   set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 600 COST 1000
     ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
 endfunction()
