@@ -179,7 +179,6 @@ void CQVPlayback::Pass() {
 
 void CQVPlayback::StartVideo() {
     if (video) playedFrames = std::min<long long>(playedFrames + video->_frameCount, INT_MAX);
-    Locked([&] { return m._accumulatedFrames = (int)playedFrames; });
     currentIndex = nextIndex;
     // The videos' levels are also read by QV_GetWorkoutProfile, under the content lock.
     {
@@ -214,7 +213,6 @@ void CQVPlayback::StartVideo() {
         if (++nextIndex >= entryCount) {
             nextIndex = 0;
             playedFrames = 0;
-            Locked([&] { return m._accumulatedFrames = 0; });
         }
     };
     nextIndex = currentIndex;
@@ -222,6 +220,9 @@ void CQVPlayback::StartVideo() {
     const bool splash = ContentLocked(
         [&] { return course.GetVideo(nextIndex)._kind == QV_VIDEO_SPLASH && nextIndex < course.GetVideoCount(); });
     if (splash) advance();
+    // The frames before this video are shown once it plays and the course's
+    // wrap is known: a reader sees one value a video, not the ones between.
+    Locked([&] { return m._accumulatedFrames = (int)playedFrames; });
 
     if (Subscribed(QV_SUBSCRIBE_LEVEL)) PostNext(QV_EVENT_NEXT_LEVEL, &CQVEvent::_level, currentIndex, 0, -1);
     if (Subscribed(QV_SUBSCRIBE_INCLINE)) PostNext(QV_EVENT_NEXT_INCLINE, &CQVEvent::_incline, currentIndex, 0, -1);
