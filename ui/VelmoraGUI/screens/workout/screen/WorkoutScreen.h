@@ -318,6 +318,9 @@ public:
     CRemoteKeypad& ButtonPanel() { return _buttonPanel; }
     // Whether a group of children stands as a view left it (tests).
     bool GroupShown(ViewGroup group);
+    // The chooser as never shown in this process, its source buttons not
+    // yet moved (tests: one process runs many pages one after another).
+    static void ForgetChooserShown() { s_mediaButtonsMoved = false; }
 
 private:
     // ---- construction (WorkoutScreen.cpp) ----

@@ -1,6 +1,7 @@
 // The workout page on both screens, its layout in every language; its look
 // in English, the countdown, the workout and the simple view and the two
 // notices also in German and Japanese.
+#include "screens/workout/screen/WorkoutScreen.h"
 #include "screens/workout/screen/scenes/WorkoutPageScenes.h"
 #include "screens/workout/screen/tests/WorkoutLookSupport.h"
 
@@ -14,7 +15,12 @@ const std::vector<LookCase>& LooksOf(const GalleryScene& scene) {
     return texts ? ScreensAndLanguages() : ScreensWithEnglishReferences();
 }
 
-class PageLook : public workoutlook::SceneLook {};
+// Every scene's page is the process's first, as when its reference was
+// made: the chooser's buttons move at its first showing.
+class PageLook : public workoutlook::SceneLook {
+protected:
+    PageLook() { CWorkoutScreen::ForgetChooserShown(); }
+};
 
 TEST_P(PageLook, LooksLikeItsReference) { Check(); }
 

@@ -201,7 +201,8 @@ TEST_F(ViewTest, AUsbReportDuringACourseWorkoutIsIgnored) {
     EXPECT_EQ(page->CurrentView(), kProgramView);
 }
 
-// The chooser's source buttons move right once in the process.
+// The chooser's source buttons move right once in the process: 100 pixels
+// at its first showing, not again at its second.
 TEST_F(ViewTest, TheChoosersButtonsMoveOnce) {
     MakePage();
     Begin(0);
@@ -210,8 +211,8 @@ TEST_F(ViewTest, TheChoosersButtonsMoveOnce) {
     const RECT moved = page->Button(27).GetRect();
     page->ShowProgramView();
     page->ShowMediaView();
+    EXPECT_EQ(moved.left, before.left + 100);
     EXPECT_EQ(page->Button(27).GetRect().left, moved.left);
-    EXPECT_TRUE(moved.left == before.left + 100 || moved.left == before.left);
 }
 
 // Pickers: the large pace tile opens two alternatives on a treadmill and

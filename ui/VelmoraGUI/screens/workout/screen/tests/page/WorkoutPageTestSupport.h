@@ -18,6 +18,9 @@ class PageTest : public controlstest::WindowTest {
 protected:
     explicit PageTest(int width = kDefaultWidth, int height = kDefaultHeight, int language = 0)
         : WindowTest(width, height) {
+        // Each test's page is the process's first: the chooser's buttons
+        // move at its first showing, whatever a test before showed.
+        CWorkoutScreen::ForgetChooserShown();
         UseConsolePacks(language);
         _systemSettings.SetBeeper(true);
         _systemSettings.SetUnits(1);
