@@ -86,7 +86,7 @@ TEST(Framebuffer, ReportsWhatChangedSinceTheLastRead) {
     RECT damage{};
     plat::ReadFramebuffer([&](const plat::FramebufferView& v) {
         EXPECT_EQ(v.width, 100);
-        EXPECT_EQ(v.stride, 300);
+        EXPECT_EQ(v.stride, 320);  // 300 bytes of pixels, the row padded to a cache line
         damage = v.damage;
     });
     EXPECT_TRUE(plat::RectEmpty(damage));
