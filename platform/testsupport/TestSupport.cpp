@@ -47,6 +47,18 @@ void RemoveAgainAtExit(const std::string& folder) {
     folders.Add(folder);
 }
 
+TempFolder::TempFolder() {
+    std::string base = std::filesystem::temp_directory_path().string() + "/velmora-folder-XXXXXX";
+    if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
+    _path = base;
+    RemoveAgainAtExit(_path);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
 TempDeviceRoot::TempDeviceRoot() {
     std::string base = std::filesystem::temp_directory_path().string() + "/velmora-test-XXXXXX";
     if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");

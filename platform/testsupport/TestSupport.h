@@ -33,6 +33,21 @@ private:
     std::string _path;
 };
 
+// A new empty folder in the temporary folder, removed when it goes: for
+// what a child process makes and cannot remove itself (a program ended by
+// SIGTERM), given to it as its TMPDIR.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
 // Removes `folder` (a temporary folder this process made and removes itself)
 // once more when the process ends normally: what outlives a test may write
 // to the device root the layer still names after the test removed it (a
