@@ -6,6 +6,7 @@
 // switch timed against a frame's memcpy.
 #pragma once
 
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Messages.h"
@@ -22,9 +23,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,36 +73,68 @@ inline void AddSince(Samples& samples, Clock::time_point start) {
     samples.Add(std::chrono::duration<double>(Clock::now() - start).count());
 }
 
-// `count` copies of `bytes`, each timed; cold: each made after EvictCaches().
-inline Samples MemcpySamples(size_t bytes, bool cold, int count) {
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+// Frames of `bytes` on cache lines, as the layer's surfaces are.
+class AlignedFrame {
+public:
+    explicit AlignedFrame(size_t bytes, BYTE fill)
+        : _bytes(bytes), _data(static_cast<BYTE*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64))) {
+        if (_data) std::memset(_data, fill, bytes);
+    }
+    ~AlignedFrame() { std::free(_data); }
+    AlignedFrame(const AlignedFrame&) = delete;
+    AlignedFrame& operator=(const AlignedFrame&) = delete;
+    BYTE* Data() { return _data; }
+    size_t Bytes() const { return _bytes; }
+
+private:
+    size_t _bytes;
+    BYTE* _data;
+};
+
+// `count` copies of `bytes` to one frame from `sources` others in turn, each
+// timed; cold: each made after EvictCaches().
+inline Samples CopySamples(size_t bytes, bool cold, int count, int sources) {
+    std::vector<std::unique_ptr<AlignedFrame>> from;
+    for (int i = 0; i < sources; ++i) from.push_back(std::make_unique<AlignedFrame>(bytes, (BYTE)(0x5A + i)));
+    AlignedFrame to(bytes, 0);
     Samples copies;
     for (int i = 0; i < count; ++i) {
         if (cold) EvictCaches();
         auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to.Data(), from[(size_t)i % from.size()]->Data(), bytes);
+        benchmark::DoNotOptimize(to.Data());
         benchmark::ClobberMemory();
         AddSince(copies, start);
     }
     return copies;
 }
 
+// `count` copies of `bytes` from one frame to another, each timed; cold:
+// each made after EvictCaches().
+inline Samples MemcpySamples(size_t bytes, bool cold, int count) { return CopySamples(bytes, cold, count, 1); }
+
 // The fastest of 50 copies of `bytes` that stay in the cache, in seconds.
 inline double MemcpySeconds(size_t bytes) { return MemcpySamples(bytes, false, 50).Fastest(); }
 
+// The floor of a switch between two pages of kept pictures: copies of a
+// frame of `bytes` to the screen, from two pictures in turn, as the
+// switches there and back copy each page's picture. Both sides touch the
+// same bytes (two pictures and the screen, about 9.5 MB at 1368 x 768 x 3)
+// in the same cache state; cold: each copy made after EvictCaches().
+inline Samples FrameCopySamples(size_t bytes, bool cold, int count) { return CopySamples(bytes, cold, count, 2); }
+
 // A switch benchmark runs twice: argument "cold" 0, the caches warm from the
-// switch before, against the warm memcpy; "cold" 1, the caches emptied before
-// each switch (untimed), against a memcpy made the same way. A cold run makes
-// a fixed number of switches: each emptying takes tens of milliseconds.
+// switch before, against the warm frame copies; "cold" 1, the caches emptied
+// before each switch (untimed), against copies made the same way. A cold run
+// makes a fixed number of switches: each emptying takes tens of milliseconds.
 constexpr int kColdSwitches = 150;
 inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) != 0; }
 
 // The floor of a switch: copies of a frame of `bytes` made as the switches
-// were, warm or cold.
+// were, warm or cold (FrameCopySamples).
 inline Samples SwitchFloor(const benchmark::State& state, size_t bytes) {
     const bool cold = ColdSwitch(state);
-    return MemcpySamples(bytes, cold, benchsmoke::Size(cold ? 31 : 101, 3));
+    return FrameCopySamples(bytes, cold, benchsmoke::Size(cold ? 31 : 101, 3));
 }
 
 // Switches against their floor, each summed up the same way: "<name>_ms" and
@@ -109,8 +144,8 @@ inline void ReportSwitch(benchmark::State& state, const Samples& switches, const
                          const std::string& name) {
     state.counters["memcpy_ms"] = copies.Median() * 1000;
     state.counters[name + "_ms"] = switches.Median() * 1000;
-    state.counters[name + "_ratio"] = switches.Median() / copies.Median();
-    state.counters[name + "_fastest_ratio"] = switches.Fastest() / copies.Fastest();
+    if (benchratio::Report(state, name + "_ratio", switches.Median(), copies.Median()))
+        benchratio::Report(state, name + "_fastest_ratio", switches.Fastest(), copies.Fastest());
 }
 
 #define VELMORA_SWITCH_BENCHMARK(fn)                                       \

@@ -4,7 +4,8 @@
 // splash, texts, workers started), its thirteen pages made and the first
 // page on the screen, headless with the in-process simulator. Against the
 // floor of the same run: the back buffer made, the image pack loaded and
-// image 102 drawn once over the whole screen (counter "floor_ratio").
+// image 102 drawn once over the whole screen (counter "floor_ratio", median
+// against median).
 //
 // BM_ProgramBoot: the console program "\Nand Flash\RQ773.exe" started in a
 // device root laid out by the install step (set up: the home page comes
@@ -13,8 +14,10 @@
 // image pack loaded, image 102 presented). "Presented" is the answer to a
 // `screen snapshot` request sent from the start: the program's display takes
 // the picture at its GUI thread's first idle point, that is once the page is
-// painted and handed to the display; the picture's own cost (compose and
-// PNG), measured in the same run, is taken off both times.
+// painted and handed to the display. The picture's own cost (its request,
+// compose and PNG, its answer) is measured in each program once it is idle
+// (counters "snapshot_ms", "floor_snapshot_ms") and taken off its start; the
+// medians of the starts are compared.
 // The goal for both boots is under 0.5 s, which is also the margin on the
 // update manager's 30-s wait for the console's window.
 //
@@ -36,8 +39,9 @@
 // run: a PostMessageW from another thread until the GUI thread has it, plus
 // one BitBlt of a tile (230 x 150) from an off-screen surface of the tile's
 // size to the screen, as a window copies a picture it keeps (counter
-// "floor_ratio").
+// "floor_ratio": the median readout against the median floor).
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "DeviceRunner.h"
@@ -126,44 +130,54 @@ void EndConsole(std::unique_ptr<CConsoleWnd>& console) {
     Drain();
 }
 
-// Back buffer, image pack, one full-screen blit of the home background.
+// Back buffer, image pack, one full-screen blit of the home background; the
+// median of a few.
 double FloorSeconds() {
-    double best = 1e9;
+    benchconsole::Samples floors;
     for (int i = 0; i < benchsmoke::Size(5, 1); ++i) {
         auto start = Clock::now();
         CreateBackBuffer(kWidth, kHeight);
         g_imageModule = LoadLibraryW(L"VelmoraImages.dll");
-        GetImage(g_imageModule, kHomeBackground)->Draw(g_backBuffer->GetHdc(), 0, 0, false);
-        HDC screen = GetDC(nullptr);
-        BitBlt(screen, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
-        ReleaseDC(nullptr, screen);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        CImage* background = g_imageModule ? GetImage(g_imageModule, kHomeBackground) : nullptr;
+        if (background) {
+            background->Draw(g_backBuffer->GetHdc(), 0, 0, false);
+            HDC screen = GetDC(nullptr);
+            BitBlt(screen, 0, 0, kWidth, kHeight, g_backBuffer->GetHdc(), 0, 0, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+            benchconsole::AddSince(floors, start);
+        }
         FreeImageCache();
         FreeBackBuffer();
-        FreeLibrary(g_imageModule);
+        if (g_imageModule) FreeLibrary(g_imageModule);
         g_imageModule = nullptr;
+        if (!background) return 0;  // the floor did not run
     }
-    return best;
+    return floors.Median();
 }
 
 void BM_ConsoleBoot(benchmark::State& state) {
     Device device;
-    double total = 0;
+    benchconsole::Samples boots;
     for (auto _ : state) {
         auto start = Clock::now();
         auto console = std::make_unique<CConsoleWnd>();
         console->CreateScreens();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(boots, start);
+        const bool home = console->CurrentPage() != nullptr;
         state.PauseTiming();
         EndConsole(console);
         state.ResumeTiming();
+        if (!home) {
+            state.SkipWithError("the console showed no page");
+            return;
+        }
     }
-    const double boot = total / (double)state.iterations();
+    const double boot = boots.Median();
     const double floor = FloorSeconds();
     state.counters["boot_ms"] = boot * 1000;
     state.counters["floor_ms"] = floor * 1000;
-    state.counters["floor_ratio"] = boot / floor;
+    benchratio::Report(state, "floor_ratio", boot, floor);
 }
 BENCHMARK(BM_ConsoleBoot)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5));
 
@@ -282,21 +296,21 @@ constexpr int kTileWidth = 230;
 constexpr int kTileHeight = 150;
 
 // PostMessageW from another thread until the GUI thread has it, then one
-// tile blitted from a surface of its own to the screen; the fastest of a few.
-double ReadoutFloorSeconds(HWND window) {
+// tile blitted from a surface of its own to the screen; each timed.
+benchconsole::Samples ReadoutFloorSamples(HWND window) {
     Poster poster(window, kFloorMessage, 0, nullptr);
     CMemoryDC tile(kTileWidth, kTileHeight);
     HDC screen = GetDC(nullptr);
-    double best = 1e9;
+    benchconsole::Samples floors;
     for (int i = 0; i < benchsmoke::Size(200, 3); ++i) {
         poster.Post();
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != kFloorMessage) DispatchMessageW(&msg);
         BitBlt(screen, 400, 300, kTileWidth, kTileHeight, tile.GetHdc(), 0, 0, SRCCOPY);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - poster.Posted()).count());
+        benchconsole::AddSince(floors, poster.Posted());
     }
     ReleaseDC(nullptr, screen);
-    return best;
+    return floors;
 }
 
 void BM_ReadoutLatency(benchmark::State& state) {
@@ -335,7 +349,7 @@ void BM_ReadoutLatency(benchmark::State& state) {
         record._totals._heartRateFlag = true;
         record._totals._heartRate = 100 + second % 40;
     });
-    double total = 0;
+    benchconsole::Samples latencies;
     int unchanged = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -343,16 +357,17 @@ void BM_ReadoutLatency(benchmark::State& state) {
         state.ResumeTiming();
         program.Post();
         HandleUntil(WM_PROGRAM_DATA);
-        total += std::chrono::duration<double>(Clock::now() - program.Posted()).count();
+        benchconsole::AddSince(latencies, program.Posted());
         state.PauseTiming();
         if (plat::ComposeScreen().pixels == before) ++unchanged;
         state.ResumeTiming();
     }
-    const double latency = total / (double)state.iterations();
-    const double floor = ReadoutFloorSeconds(console->m_hWnd);
+    // Medians on both sides: the readout a person meets against the floor's.
+    const double latency = latencies.Median();
+    const double floor = ReadoutFloorSamples(console->m_hWnd).Median();
     state.counters["latency_ms"] = latency * 1000;
     state.counters["floor_ms"] = floor * 1000;
-    state.counters["floor_ratio"] = latency / floor;
+    benchratio::Report(state, "floor_ratio", latency, floor);
     if (unchanged > 0) state.SkipWithError("a post left the workout page's pixels as they were");
     EndConsole(console);
 }
@@ -393,6 +408,7 @@ public:
 
     // SIGTERM, as the device runner ends a program; SIGKILL after 10 s.
     static void End(pid_t pid) {
+        if (pid <= 0) return;  // none started (kill(-1) would reach every process)
         kill(pid, SIGTERM);
         for (int i = 0; i < 1000; ++i) {
             if (waitpid(pid, nullptr, WNOHANG) == pid) return;
@@ -400,6 +416,22 @@ public:
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+    }
+
+    // What a snapshot costs the running program, its answer included: the
+    // fastest of three requests' round trips, each made while it is idle.
+    double SnapshotSeconds() {
+        CSimClient client;
+        if (!client.Connect(PlatformDevice_SocketPath())) return -1;
+        double best = -1;
+        for (int i = 0; i < 3; ++i) {
+            std::string reply;
+            const auto start = Clock::now();
+            if (!client.Send("screen snapshot " + _pictures, reply, 10000) || reply.rfind("ok", 0) != 0) return -1;
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (best < 0 || seconds < best) best = seconds;
+        }
+        return best;
     }
 
     // True when the picture a program answered with at its first idle point
@@ -421,24 +453,6 @@ private:
     std::string _pictures;
 };
 
-// What the snapshot of `picture` (a program's answer) cost in its display:
-// the screen composed and the picture written as PNG.
-double SnapshotSeconds(const std::string& picture) {
-    plat::PngImage image;
-    if (!plat::ReadPng(picture, &image)) return 0;
-    plat::ConfigureScreen(image.width, image.height);
-    const std::string path = picture + ".again.png";
-    double best = 1e9;
-    for (int i = 0; i < benchsmoke::Size(5, 1); ++i) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(plat::ComposeScreen());
-        plat::WritePng(path, image);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    std::filesystem::remove(path);
-    return best;
-}
-
 // "VmRSS" or "VmHWM" of a process, in MiB.
 double StatusMiB(pid_t pid, const std::string& key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -453,40 +467,44 @@ const std::string kFloorProgram = VELMORA_BENCH_FLOOR;
 void BM_ProgramBoot(benchmark::State& state) {
     ProgramDevice device;
     const std::string console = device.Device().Host("Nand Flash/RQ773.exe");
-    double total = 0, floorTotal = 0;
+    // Each start until the answer to the snapshot request, less what the
+    // snapshot costs in that program (measured there once it is idle).
+    benchconsole::Samples boots, floors, snapshots, floorSnapshots;
     for (auto _ : state) {
         pid_t pid = -1;
         const double seconds = device.StartAndWaitPresented(console, &pid);
         if (seconds < 0) {
+            ProgramDevice::End(pid);
             state.SkipWithError("the console did not present its home page");
             break;
         }
-        total += seconds;
         state.PauseTiming();
-        if (!device.PictureSettled("RQ773")) {
-            ProgramDevice::End(pid);
-            state.SkipWithError("the console's first picture was not its home page");
+        const bool settled = device.PictureSettled("RQ773");
+        const double snapshot = device.SnapshotSeconds();
+        ProgramDevice::End(pid);
+        if (!settled || snapshot < 0) {
+            state.SkipWithError(settled ? "the console did not answer a snapshot request once started"
+                                        : "the console's first picture was not its home page");
             break;
         }
-        ProgramDevice::End(pid);
         const double floor = device.StartAndWaitPresented(kFloorProgram, &pid);
-        if (floor < 0) {
-            ProgramDevice::End(pid);
+        const double floorSnapshot = floor < 0 ? -1 : device.SnapshotSeconds();
+        ProgramDevice::End(pid);
+        if (floor < 0 || floorSnapshot < 0) {
             state.SkipWithError("the floor program did not present its picture");
             break;
         }
-        floorTotal += floor;
-        ProgramDevice::End(pid);
+        boots.Add(seconds - snapshot);
+        snapshots.Add(snapshot);
+        floors.Add(floor - floorSnapshot);
+        floorSnapshots.Add(floorSnapshot);
         state.ResumeTiming();
     }
-    const double snapshot = SnapshotSeconds(device.Picture("RQ773"));
-    const double floorSnapshot = SnapshotSeconds(device.Picture("ConsoleBenchFloor"));
-    const double boot = total / (double)state.iterations() - snapshot;
-    const double floor = floorTotal / (double)state.iterations() - floorSnapshot;
-    state.counters["boot_ms"] = boot * 1000;
-    state.counters["floor_ms"] = floor * 1000;
-    state.counters["snapshot_ms"] = snapshot * 1000;
-    state.counters["floor_ratio"] = boot / floor;
+    state.counters["boot_ms"] = boots.Median() * 1000;
+    state.counters["floor_ms"] = floors.Median() * 1000;
+    state.counters["snapshot_ms"] = snapshots.Median() * 1000;
+    state.counters["floor_snapshot_ms"] = floorSnapshots.Median() * 1000;
+    benchratio::Report(state, "floor_ratio", boots.Median(), floors.Median());
 }
 BENCHMARK(BM_ProgramBoot)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(5))->UseRealTime();
 
@@ -495,18 +513,26 @@ void BM_ProgramMemory(benchmark::State& state) {
     const std::string console = device.Device().Host("Nand Flash/RQ773.exe");
     for (auto _ : state) {
         pid_t pid = -1, floorPid = -1;
-        if (device.StartAndWaitPresented(console, &pid) < 0) {
+        const bool started = device.StartAndWaitPresented(console, &pid) >= 0;
+        const double rss = started ? StatusMiB(pid, "VmRSS") : -1, hwm = started ? StatusMiB(pid, "VmHWM") : -1;
+        ProgramDevice::End(pid);
+        if (!started) {
             state.SkipWithError("the console did not present its home page");
             break;
         }
-        state.counters["rss_mb"] = StatusMiB(pid, "VmRSS");
-        state.counters["hwm_mb"] = StatusMiB(pid, "VmHWM");
-        ProgramDevice::End(pid);
-        device.StartAndWaitPresented(kFloorProgram, &floorPid);
-        state.counters["floor_rss_mb"] = StatusMiB(floorPid, "VmRSS");
-        state.counters["floor_hwm_mb"] = StatusMiB(floorPid, "VmHWM");
+        const bool floorStarted = device.StartAndWaitPresented(kFloorProgram, &floorPid) >= 0;
+        const double floorRss = floorStarted ? StatusMiB(floorPid, "VmRSS") : -1;
+        const double floorHwm = floorStarted ? StatusMiB(floorPid, "VmHWM") : -1;
         ProgramDevice::End(floorPid);
-        state.counters["rss_ratio"] = state.counters["rss_mb"] / state.counters["floor_rss_mb"];
+        if (!floorStarted) {
+            state.SkipWithError("the floor program did not present its picture");
+            break;
+        }
+        state.counters["rss_mb"] = rss;
+        state.counters["hwm_mb"] = hwm;
+        state.counters["floor_rss_mb"] = floorRss;
+        state.counters["floor_hwm_mb"] = floorHwm;
+        benchratio::Report(state, "rss_ratio", rss, floorRss);
     }
 }
 BENCHMARK(BM_ProgramMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

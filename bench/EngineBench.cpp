@@ -65,8 +65,11 @@ public:
 
 protected:
     void InitInstance() override {
-        ProgramManual::InitInstance();  // sets the timer last but the first report
+        // Taken before the program reads its own start and sets its timer: a
+        // start taken after would be late by whatever delayed the thread in
+        // between (under load, milliseconds), and the ticks would look early.
         start = Clock::now();
+        ProgramManual::InitInstance();
         priorityApplied = PlatformThread_PriorityApplied(GetCurrentThread()) != FALSE;
     }
     int TranslateMessage(MSG* msg) override {
@@ -182,6 +185,16 @@ void BM_ProgramTick(benchmark::State& state) {
         std::sort(sorted.begin(), sorted.end());
         double mean = 0;
         for (double d : lateness) mean += d;
+        if (program.ticks.empty()) {
+            state.SkipWithError("the program ticked not once");
+            break;
+        }
+        // The program schedules on the millisecond tick count: a tick may
+        // come up to a millisecond early, not more.
+        if (sorted.front() < -1.0) {
+            state.SkipWithError("a tick came before its time: the start was taken late");
+            break;
+        }
         state.counters["ticks"] = (double)program.ticks.size();
         state.counters["period_ms"] = kPeriodMs;
         state.counters["p99_late_ms"] = Percentile(sorted, 0.99);

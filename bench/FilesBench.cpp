@@ -3,6 +3,7 @@
 // same open/write/close straight to POSIX on the same host file; and the
 // same open with the path in another case than on disk, against the exact
 // case (goal: at most 1.5 times).
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Files.h"
@@ -30,30 +31,40 @@ struct Device {
     }
 };
 
-void LayerOnce(const wchar_t* path) {
+// One open, write and close; false when the record was not written.
+bool LayerOnce(const wchar_t* path) {
     HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(h, kRecord, sizeof kRecord, &written, nullptr);
     CloseHandle(h);
-    if (written != sizeof kRecord) abort();
+    return written == sizeof kRecord;
 }
 
-void PosixOnce(const char* host) {
+bool PosixOnce(const char* host) {
     int fd = open(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     ssize_t n = write(fd, kRecord, sizeof kRecord);
     close(fd);
-    if (n != (ssize_t)sizeof kRecord) abort();
+    return n == (ssize_t)sizeof kRecord;
+}
+
+// Fails the benchmark when an open, write and close did not write its record.
+void CheckWritten(benchmark::State& state, bool written) {
+    if (!written) state.SkipWithError("a record was not written");
 }
 
 void BM_PosixOpenWriteClose(benchmark::State& state) {
     Device d;
-    for (auto _ : state) PosixOnce(d.host.c_str());
+    bool written = true;
+    for (auto _ : state) written &= PosixOnce(d.host.c_str());
+    CheckWritten(state, written);
 }
 BENCHMARK(BM_PosixOpenWriteClose);
 
 void BM_LayerOpenWriteClose(benchmark::State& state) {
     Device d;
-    for (auto _ : state) LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
+    bool written = true;
+    for (auto _ : state) written &= LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
+    CheckWritten(state, written);
 }
 BENCHMARK(BM_LayerOpenWriteClose);
 
@@ -61,7 +72,9 @@ BENCHMARK(BM_LayerOpenWriteClose);
 // every other case of the name costs a folder lookup.
 void BM_LayerOpenWriteClose_OtherCase(benchmark::State& state) {
     Device d;
-    for (auto _ : state) LayerOnce(L"\\NAND FLASH\\DATA\\ErrorCode.log");
+    bool written = true;
+    for (auto _ : state) written &= LayerOnce(L"\\NAND FLASH\\DATA\\ErrorCode.log");
+    CheckWritten(state, written);
 }
 BENCHMARK(BM_LayerOpenWriteClose_OtherCase);
 
@@ -84,19 +97,21 @@ void BM_LayerOverPosixRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int kBatch = 200;
     double layerNs = 0, posixNs = 0;
+    bool written = true;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < kBatch; ++i) PosixOnce(d.host.c_str());
+        for (int i = 0; i < kBatch; ++i) written &= PosixOnce(d.host.c_str());
         auto t1 = Clock::now();
-        for (int i = 0; i < kBatch; ++i) LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
+        for (int i = 0; i < kBatch; ++i) written &= LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
         auto t2 = Clock::now();
         posixNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         layerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
+    CheckWritten(state, written);
     const double n = (double)state.iterations() * kBatch;
     state.counters["posix_ns"] = posixNs / n;
     state.counters["layer_ns"] = layerNs / n;
-    state.counters["ratio"] = layerNs / posixNs;
+    benchratio::Report(state, "ratio", layerNs, posixNs);
 }
 BENCHMARK(BM_LayerOverPosixRatio)->Unit(benchmark::kMillisecond);
 
@@ -113,9 +128,10 @@ void BM_OtherCaseOverExactRatio(benchmark::State& state) {
         close(open(journal.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
         unlink(journal.c_str());
     };
-    auto timed = [](const wchar_t* path) {
+    bool written = true;
+    auto timed = [&written](const wchar_t* path) {
         auto start = Clock::now();
-        LayerOnce(path);
+        written &= LayerOnce(path);
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     };
     std::vector<double> exact, other;
@@ -125,6 +141,7 @@ void BM_OtherCaseOverExactRatio(benchmark::State& state) {
         churnFolder();
         other.push_back(timed(L"\\NAND FLASH\\DATA\\ErrorCode.log"));
     }
+    CheckWritten(state, written);
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
@@ -132,7 +149,7 @@ void BM_OtherCaseOverExactRatio(benchmark::State& state) {
     const double exactNs = median(exact), otherNs = median(other);
     state.counters["exact_ns"] = exactNs;
     state.counters["other_case_ns"] = otherNs;
-    state.counters["ratio"] = otherNs / exactNs;
+    benchratio::Report(state, "ratio", otherNs, exactNs);
     state.counters["goal_ratio"] = 1.5;
 }
 BENCHMARK(BM_OtherCaseOverExactRatio)->Arg(0)->Arg(1)->Iterations(benchsmoke::Iterations(100000));

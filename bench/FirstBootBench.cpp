@@ -7,6 +7,7 @@
 // summed up as the switches are ("switch_ratio", see ReportSwitch; goal at
 // most 4).
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "KVTWifiInterface.h"
 #include "StandInWifi.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
@@ -61,7 +62,8 @@ void BM_FirstBootWifiStep(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       benchconsole::MemcpySeconds(kFrameBytes));
     page.reset();
     main.DestroyWindow();
     g_wifiInterface = nullptr;

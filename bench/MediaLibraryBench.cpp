@@ -3,6 +3,7 @@
 // loop over a list of paths made beforehand. The drive is made once: one
 // generated MP3, copied and re-tagged (50 artists, 250 albums, 20 genres, a
 // folder per artist). "ratio" is scan time / loop time (target under 1.3).
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "playback/MediaLibraryUSB.h"
@@ -17,37 +18,42 @@ namespace {
 
 const int kFiles = benchsmoke::Size(5000, 50);
 
+// Made once for the program's benchmarks and removed at its end.
 struct Drive {
     testsupport::TempDeviceRoot root;
     std::vector<std::string> files;
+    bool made = false;
     Drive() {
         const std::string base = testdrive::BaseMp3();
-        if (base.empty()) abort();
+        if (base.empty()) return;
         for (int i = 0; i < kFiles; ++i) {
             int artist = i % 50, album = i % 250, genre = i % 20;
             std::filesystem::path file = std::filesystem::path(root.HostPath("hdd")) /
                                          ("Artist " + std::to_string(artist)) / ("track" + std::to_string(i) + ".mp3");
             testdrive::Tags tags{"Title " + std::to_string(i), "Artist " + std::to_string(artist),
                                  "Album " + std::to_string(album), "Genre " + std::to_string(genre)};
-            if (!testdrive::AddTagged(base, file, tags)) abort();
+            if (!testdrive::AddTagged(base, file, tags)) return;
             files.push_back(file.string());
         }
+        made = true;
     }
 };
 
 Drive& TheDrive() {
-    static Drive* drive = new Drive();
-    return *drive;
+    static Drive drive;
+    return drive;
 }
 
+// The seconds of one scan; negative when it did not list every song.
 double ScanSeconds() {
     auto start = std::chrono::steady_clock::now();
     USBLibraryNodes nodes;
     nodes.Create();
     BuildUSBMediaLibrary(nodes, L"\\hdd");
-    if (nodes.songs->NumChildren() != (unsigned)kFiles + 1) abort();
+    const bool all = nodes.songs->NumChildren() == (unsigned)kFiles + 1;
     nodes.Destroy();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return all ? seconds : -1;
 }
 
 double TagLibLoopSeconds() {
@@ -66,8 +72,14 @@ double TagLibLoopSeconds() {
 }
 
 void BM_ScanDrive(benchmark::State& state) {
-    TheDrive();
-    ScanSeconds();  // warm the page cache
+    if (!TheDrive().made) {
+        state.SkipWithError("the drive could not be made");
+        return;
+    }
+    if (ScanSeconds() < 0) {  // also warms the page cache
+        state.SkipWithError("the scan did not list every song");
+        return;
+    }
     double scan = 0, loop = 0;
     bool scanFirst = true;
     for (auto _ : state) {
@@ -81,12 +93,16 @@ void BM_ScanDrive(benchmark::State& state) {
             s = ScanSeconds();
         }
         scanFirst = !scanFirst;
+        if (s < 0 || l <= 0) {
+            state.SkipWithError("the scan or the TagLib loop did not run");
+            return;
+        }
         scan += s;
         loop += l;
         state.SetIterationTime(s);
     }
     state.counters["taglib_loop_ms"] = loop * 1000 / state.iterations();
-    state.counters["ratio"] = scan / loop;
+    benchratio::Report(state, "ratio", scan, loop);
 }
 BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(4));
 

@@ -6,6 +6,7 @@
 // the target for the drag step is at most 4). The pane's canvas bytes are
 // reported beside them.
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "playback/MediaListEntry.h"
 #include "screens/workout/media/MediaPane.h"
@@ -88,7 +89,8 @@ void BM_ListArrival(benchmark::State& state) {
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["arrival_ms"] = total / (double)state.iterations() * 1000.0;
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(console.PaneBytes());
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       benchconsole::MemcpySeconds(console.PaneBytes()));
     state.counters["canvas_bytes"] = (double)console.Pane().GetCanvas().Bytes();
 }
 BENCHMARK(BM_ListArrival)->Unit(benchmark::kMillisecond);
@@ -122,7 +124,8 @@ void BM_DragStep(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(console.PaneBytes());
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       benchconsole::MemcpySeconds(console.PaneBytes()));
     state.counters["canvas_bytes"] = (double)pane.GetCanvas().Bytes();
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);

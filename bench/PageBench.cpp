@@ -12,8 +12,10 @@
 // "switch_fastest_ratio", as ReportSwitch gives them; the target of the page
 // paint, the zoom frame and the menu switch is at most 4). The home page: its first full paint, and the screen
 // lock's darkening (the screen captured, scaled by 0.4 and copied back);
-// the target of both is at most 4.
+// the target of both is at most 4. The darkening is summed up by its median
+// against the median copy of the frame.
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "app/HomeScreen.h"
 #include "foundation/controls/menu/MenuScreen.h"
 #include "foundation/controls/popups/MessagePopup.h"
@@ -76,7 +78,7 @@ void TimeFirstPaints(benchmark::State& state, CPageWnd& page) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(), FrameMemcpySeconds());
 }
 
 // Twelve program tiles and twelve choice buttons with captions inside, on the
@@ -137,7 +139,8 @@ void BM_MessagePopupZoomFrame(benchmark::State& state) {
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     ::ReleaseDC(popup.m_hWnd, window);
-    state.counters["memcpy_ratio"] = total / (double)(state.iterations() * frames.size()) / FrameMemcpySeconds();
+    benchratio::Report(state, "memcpy_ratio", total / (double)(state.iterations() * frames.size()),
+                       FrameMemcpySeconds());
     page.reset();
 }
 BENCHMARK(BM_MessagePopupZoomFrame)->Unit(benchmark::kMillisecond);
@@ -202,7 +205,7 @@ void BM_MenuPageBuild(benchmark::State& state) {
         Drain();
         state.ResumeTiming();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(), FrameMemcpySeconds());
     keeper.reset();
 }
 BENCHMARK(BM_MenuPageBuild)->Unit(benchmark::kMillisecond);
@@ -230,16 +233,21 @@ void BM_HomeLockDarkening(benchmark::State& state) {
         page->OnHomeTimer(TIMER_LOCK_DEBOUNCE);  // the debounce is not what is measured
         Drain();
     };
-    double total = 0;
+    benchconsole::Samples darkenings;
     for (auto _ : state) {
         auto start = Clock::now();
         press();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(darkenings, start);
         state.PauseTiming();
         press();
         state.ResumeTiming();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / FrameMemcpySeconds();
+    // Like for like: the median darkening against the median copy of a frame
+    // between two frames (the screen and the capture) in the cache.
+    const benchconsole::Samples copies = benchconsole::MemcpySamples(kFrameBytes, false, benchsmoke::Size(101, 3));
+    state.counters["darkening_ms"] = darkenings.Median() * 1000;
+    state.counters["memcpy_ms"] = copies.Median() * 1000;
+    benchratio::Report(state, "memcpy_ratio", darkenings.Median(), copies.Median());
     page.reset();
 }
 BENCHMARK(BM_HomeLockDarkening)->Unit(benchmark::kMillisecond);

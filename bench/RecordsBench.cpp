@@ -2,6 +2,7 @@
 // SaveWorkout against the floor, one bare SQLite transaction that inserts the
 // same rows on a connection of its own (goal: at most 1.5 times the floor, in
 // wall and in CPU time, whatever the history).
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
@@ -23,9 +24,11 @@ constexpr int kIntervals = 360;
 
 struct Device {
     testsupport::TempDeviceRoot root;
+    bool built = false;  // the factory databases made
     Device() {
         std::string log, error;
-        if (!devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) abort();
+        built = devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error);
+        if (!built) return;
     }
     std::string UserDb() const { return root.HostPath("nand flash/data/user_data.db"); }
 };
@@ -164,6 +167,7 @@ double Median(std::vector<double> v) {
 // save (the look for workouts without intervals must not grow with it).
 void BM_SaveWorkoutBesideBareTransaction(benchmark::State& state) {
     Device device;
+    if (!device.built) return state.SkipWithError("the factory databases could not be made");
     CWorkout workout = OneHour();
     for (int64_t i = 0; i < state.range(0); ++i)
         if (!workout.SaveWorkout(1)) state.SkipWithError("history not made");
@@ -181,8 +185,8 @@ void BM_SaveWorkoutBesideBareTransaction(benchmark::State& state) {
     if (!ok) state.SkipWithError("a save failed");
     state.counters["save_ms"] = Median(saveWall);
     state.counters["bare_ms"] = Median(bareWall);
-    state.counters["wall_ratio"] = Median(saveWall) / Median(bareWall);
-    state.counters["cpu_ratio"] = Median(saveCpu) / Median(bareCpu);
+    benchratio::Report(state, "wall_ratio", Median(saveWall), Median(bareWall));
+    benchratio::Report(state, "cpu_ratio", Median(saveCpu), Median(bareCpu));
     state.counters["goal_ratio"] = 1.5;
 }
 BENCHMARK(BM_SaveWorkoutBesideBareTransaction)

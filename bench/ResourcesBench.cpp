@@ -62,8 +62,8 @@ struct Device {
 };
 
 Device& TheDevice() {
-    static Device* device = new Device;
-    return *device;
+    static Device device;  // its folder removed at the program's end
+    return device;
 }
 
 void BM_DecodeFullScreenPng(benchmark::State& state) {

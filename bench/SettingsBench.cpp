@@ -13,10 +13,12 @@ namespace {
 // A device root with the factory databases (about ninety settings rows).
 struct Device {
     testsupport::TempDeviceRoot root;
+    bool built = false;  // the factory databases made
     CSystemSettings settings;
     Device() {
         std::string log, error;
-        if (!devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) abort();
+        built = devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error);
+        if (!built) return;
         settings.Init();
     }
     std::string ConfigPath() const { return root.HostPath("nand flash/data/velmora_config.db"); }
@@ -25,12 +27,14 @@ struct Device {
 // "units" sits early in the table; "NumPreferredNetwors" late.
 void BM_CachedGetterEarlyKey(benchmark::State& state) {
     Device device;
+    if (!device.built) return state.SkipWithError("the factory databases could not be made");
     for (auto _ : state) benchmark::DoNotOptimize(device.settings.GetUnits());
 }
 BENCHMARK(BM_CachedGetterEarlyKey);
 
 void BM_CachedGetterLateKey(benchmark::State& state) {
     Device device;
+    if (!device.built) return state.SkipWithError("the factory databases could not be made");
     for (auto _ : state) benchmark::DoNotOptimize(device.settings.GetNumPreferredNetworks());
 }
 BENCHMARK(BM_CachedGetterLateKey);
@@ -38,12 +42,14 @@ BENCHMARK(BM_CachedGetterLateKey);
 // A getter whose default follows the model reads three more keys first.
 void BM_CachedGetterModelDefault(benchmark::State& state) {
     Device device;
+    if (!device.built) return state.SkipWithError("the factory databases could not be made");
     for (auto _ : state) benchmark::DoNotOptimize(device.settings.GetMaxUserKPH());
 }
 BENCHMARK(BM_CachedGetterModelDefault);
 
 void BM_SetterWriteThrough(benchmark::State& state) {
     Device device;
+    if (!device.built) return state.SkipWithError("the factory databases could not be made");
     int value = 0;
     for (auto _ : state) device.settings.SetAge(20 + (value++ % 50));
 }
@@ -52,6 +58,7 @@ BENCHMARK(BM_SetterWriteThrough)->Unit(benchmark::kMicrosecond)->Apply(benchsmok
 // The floor: one UPDATE of the same row on a connection kept open.
 void BM_BareSqliteUpdate(benchmark::State& state) {
     Device device;
+    if (!device.built) return state.SkipWithError("the factory databases could not be made");
     sqlite3* db = nullptr;
     sqlite3_open_v2(device.ConfigPath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* update = nullptr;

@@ -1,8 +1,8 @@
 // The settings and service page:
 // - Open in service access (the About text with the program's file version,
 //   the update card's version.xml, the board queries and the network lines,
-//   then the first full paint), against one memcpy of the frame in the same
-//   run (the counter "memcpy_ratio");
+//   then the first full paint), against one memcpy of the 1368 x 768 x 3
+//   frame in the same run (the counter "memcpy_ratio");
 // - the switch from another page to the settings page in settings access (the
 //   page opened and fully painted), against one memcpy of the 1368 x 768 x 3
 //   frame (the counter "switch_ratio", see ReportSwitch; goal at most 4);
@@ -10,6 +10,7 @@
 //   at every paint, against the bare ServiceLog::LoadEvents of those rows in
 //   the same run (the counter "load_ratio").
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "DatabaseBuilder.h"
 #include "core/DeviceRoot.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -70,7 +71,8 @@ void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)kWidth * kHeight * 4);
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       MemcpySeconds((size_t)kWidth * kHeight * 3));
 }
 BENCHMARK(BM_SettingsOpenInServiceAccess)->Unit(benchmark::kMillisecond);
 
@@ -98,6 +100,8 @@ void FillServiceLog() {
     db.Exec(sql + "COMMIT;");
 }
 
+// The fastest of ten loads of the log; zero when a load does not bring
+// every event back (the floor did not run).
 double BareLoadSeconds() {
     double best = 1e9;
     std::vector<ServiceEvent> events;
@@ -107,8 +111,7 @@ double BareLoadSeconds() {
         benchmark::DoNotOptimize(events.data());
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
-    if (events.size() != (size_t)kServiceEvents) std::fprintf(stderr, "SettingsPageBench: the log is not full\n");
-    return best;
+    return events.size() == (size_t)kServiceEvents ? best : 0;
 }
 
 void BM_ServiceLogPaint(benchmark::State& state) {
@@ -125,7 +128,7 @@ void BM_ServiceLogPaint(benchmark::State& state) {
         page.UpdateWindow();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["load_ratio"] = total / (double)state.iterations() / BareLoadSeconds();
+    benchratio::Report(state, "load_ratio", total / (double)state.iterations(), BareLoadSeconds());
 }
 BENCHMARK(BM_ServiceLogPaint)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 //
 // Each page is shown once before the timing starts.
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "DatabaseBuilder.h"
 #include "PngSamples.h"
 #include "Scenara.h"
@@ -151,7 +152,8 @@ void BM_MakeAndShow(benchmark::State& state) {
         Drain();
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       benchconsole::MemcpySeconds(kFrameBytes));
 }
 
 #define SETUP_PAGE_BENCHMARKS(Page)                                                                \

@@ -48,8 +48,8 @@ struct Device {
 };
 
 Device& TheDevice() {
-    static Device* device = new Device();
-    return *device;
+    static Device device;  // its folder removed at the program's end
+    return device;
 }
 
 void BM_RestoreStagedAndExchanged(benchmark::State& state) {

@@ -10,6 +10,7 @@
 //   shown and fully painted), against the same memcpy summed up as the
 //   switches are ("switch_ratio", see ReportSwitch; goal at most 4).
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "DatabaseBuilder.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -147,7 +148,8 @@ void BM_SummaryToChartOfTwoHours(benchmark::State& state) {
     }
     std::string path;
     PlatformFile_HostPath(L"\\Nand Flash\\data\\user_data.db", path);
-    state.counters["select_ratio"] = total / (double)state.iterations() / BareIntervalSelectSeconds(path, workoutId);
+    benchratio::Report(state, "select_ratio", total / (double)state.iterations(),
+                       BareIntervalSelectSeconds(path, workoutId));
 }
 BENCHMARK(BM_SummaryToChartOfTwoHours)->Unit(benchmark::kMillisecond);
 
@@ -165,8 +167,8 @@ void BM_ProfileToHistory(benchmark::State& state) {
         console.Press(USER_PROFILE_TAB);
         state.ResumeTiming();
     }
-    state.counters["memcpy_ratio"] =
-        total / (double)state.iterations() / benchconsole::MemcpySeconds((size_t)kWidth * kHeight * 3);
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       benchconsole::MemcpySeconds((size_t)kWidth * kHeight * 3));
 }
 BENCHMARK(BM_ProfileToHistory)->Unit(benchmark::kMillisecond);
 

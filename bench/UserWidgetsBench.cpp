@@ -7,6 +7,7 @@
 //   against the bare SQLite query of that month (open, query, close) in the
 //   same run (the counter "query_ratio"); the arrow repeats every 200 ms.
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "core/Process.h"
@@ -102,7 +103,7 @@ void BM_KeyReleaseToCellOnScreen(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / MemcpySeconds((size_t)w * h * 3);
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(), MemcpySeconds((size_t)w * h * 3));
 }
 BENCHMARK(BM_KeyReleaseToCellOnScreen)->Unit(benchmark::kMicrosecond);
 
@@ -170,7 +171,8 @@ void BM_CalendarMonthStep(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["query_ratio"] = total / (double)state.iterations() / BareMonthQuerySeconds(console.UserDb());
+    benchratio::Report(state, "query_ratio", total / (double)state.iterations(),
+                       BareMonthQuerySeconds(console.UserDb()));
 }
 BENCHMARK(BM_CalendarMonthStep)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio"; the
 // goal is at most 4).
 #include "BenchConsole.h"
+#include "BenchRatio.h"
 #include "records/Workout.h"
 #include "screens/workout/screen/WorkoutScreen.h"
 
@@ -67,7 +68,8 @@ void BM_Refresh(benchmark::State& state) {
         total += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["refresh_ms"] = total / (double)state.iterations() * 1000.0;
-    state.counters["memcpy_ratio"] = total / (double)state.iterations() / benchconsole::MemcpySeconds(kFrameBytes);
+    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
+                       benchconsole::MemcpySeconds(kFrameBytes));
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
 

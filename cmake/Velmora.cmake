@@ -2,6 +2,18 @@
 # them again are checked against a fresh drawing at each use.
 set(VELMORA_TEST_ENVIRONMENT "VELMORA_CHECK_KEPT_PICTURES=1")
 
+# The temporary folder of the build's tests: every test runs with TMPDIR
+# there, a folder emptied before the tests run and checked to be empty after
+# them (the "TempFolder." tests of velmora_check_temp_folder), so that a test
+# that leaves a file or folder behind fails the run, without seeing what
+# other programs keep in the system's temporary folder. Each test takes these
+# properties (in the PROPERTIES of gtest_discover_tests or of
+# set_tests_properties).
+set(VELMORA_TEST_TMPDIR "${CMAKE_BINARY_DIR}/test-tmp")
+set(VELMORA_TEST_TEMP_PROPERTIES
+  ENVIRONMENT_MODIFICATION "TMPDIR=set:${VELMORA_TEST_TMPDIR}" FIXTURES_REQUIRED VelmoraTempFolder)
+file(MAKE_DIRECTORY "${VELMORA_TEST_TMPDIR}")
+
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
@@ -12,6 +24,7 @@ function(velmora_add_tests name)
     Threads::Threads)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
+      ${VELMORA_TEST_TEMP_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
   set_property(TARGET ${name} PROPERTY VELMORA_TEST_LABEL "${T_LABEL}")
   velmora_add_shuffled_run(${name})
@@ -32,7 +45,7 @@ function(velmora_add_shuffled_run name)
   # fresh build folder where ctest has no measured times yet.
   add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELMORA_SHUFFLE_SEED})
   set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 600 COST 1000
-    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
+    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
 endfunction()
 
 # velmora_shuffled_run_leaks(<test program> <why>)
@@ -50,7 +63,7 @@ endfunction()
 function(velmora_add_ordered_run program name filter)
   add_test(NAME Ordered.${name} COMMAND ${program} --gtest_filter=${filter})
   set_tests_properties(Ordered.${name} PROPERTIES LABELS "shuffle;acceptance" TIMEOUT 300
-    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}")
+    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
 endfunction()
 
 # velmora_label_tests(<test program> <label> <regex>)
@@ -191,4 +204,17 @@ function(velmora_check_include_roots)
   if(faults)
     message(FATAL_ERROR "Includes that two include roots answer:${faults}")
   endif()
+endfunction()
+
+# velmora_check_temp_folder()
+# "TempFolder.Emptied" empties the tests' temporary folder before any test
+# that takes VELMORA_TEST_TEMP_PROPERTIES runs, and "TempFolder.LeftEmpty"
+# runs after the last of them and fails, naming each entry, when the folder
+# is not empty. Called at the end of the top-level CMakeLists.txt.
+function(velmora_check_temp_folder)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/TempFolder.cmake)
+  add_test(NAME TempFolder.Emptied COMMAND ${CMAKE_COMMAND} -DFOLDER=${VELMORA_TEST_TMPDIR} -DMODE=empty -P ${script})
+  add_test(NAME TempFolder.LeftEmpty COMMAND ${CMAKE_COMMAND} -DFOLDER=${VELMORA_TEST_TMPDIR} -DMODE=check -P ${script})
+  set_tests_properties(TempFolder.Emptied PROPERTIES FIXTURES_SETUP VelmoraTempFolder LABELS "build")
+  set_tests_properties(TempFolder.LeftEmpty PROPERTIES FIXTURES_CLEANUP VelmoraTempFolder LABELS "build")
 endfunction()

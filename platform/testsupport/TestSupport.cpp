@@ -8,16 +8,62 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
 
+namespace {
+
+// The folders to remove again at the process's end. Made at the first
+// folder's registration, so destroyed after the static objects made later
+// (a library's player, the settings' caches), which may write to the folder
+// in their own destructors.
+class FoldersToRemove {
+public:
+    ~FoldersToRemove() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (const std::string& folder : _folders) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
+    void Add(const std::string& folder) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _folders.push_back(folder);
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _folders;
+};
+
+}  // namespace
+
+void RemoveAgainAtExit(const std::string& folder) {
+    static FoldersToRemove folders;
+    folders.Add(folder);
+}
+
+TempFolder::TempFolder() {
+    std::string base = std::filesystem::temp_directory_path().string() + "/velmora-folder-XXXXXX";
+    if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
+    _path = base;
+    RemoveAgainAtExit(_path);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
 TempDeviceRoot::TempDeviceRoot() {
     std::string base = std::filesystem::temp_directory_path().string() + "/velmora-test-XXXXXX";
     if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
     _path = base;
+    RemoveAgainAtExit(_path);
     PlatformSetDeviceRoot(_path);
 }
 

@@ -12,7 +12,8 @@
 namespace testsupport {
 
 // Makes an empty device root in a new temporary folder and points the layer
-// at it; removes the folder when it goes.
+// at it; removes the folder when it goes, and again when the process ends
+// (RemoveAgainAtExit).
 class TempDeviceRoot {
 public:
     TempDeviceRoot();
@@ -31,6 +32,29 @@ public:
 private:
     std::string _path;
 };
+
+// A new empty folder in the temporary folder, removed when it goes: for
+// what a child process makes and cannot remove itself (a program ended by
+// SIGTERM), given to it as its TMPDIR.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// Removes `folder` (a temporary folder this process made and removes itself)
+// once more when the process ends normally: what outlives a test may write
+// to the device root the layer still names after the test removed it (a
+// library unloaded at exit deletes its registry key there, which makes the
+// folder again). The folders are removed after every static object made
+// after the first call is destroyed.
+void RemoveAgainAtExit(const std::string& folder);
 
 // The first of `count` consecutive free UDP ports on 127.0.0.1 (-1 when none
 // was found): each is bound, and kept bound in `sockets` when given (the

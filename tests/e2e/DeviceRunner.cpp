@@ -106,6 +106,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 Device::Device(bool withFonts, Console console) {
     _scratch = MakeTemporaryFolder("device");
+    testsupport::RemoveAgainAtExit(_scratch);
     _root = _scratch + "/device";
     const std::string& from = TemplateRoot(withFonts, console);
     if (!from.empty()) Run({"/bin/cp", "-a", from, _root});

@@ -2,9 +2,14 @@
 // section and the framebuffer.
 //
 // A Surface is rows of pixels in the Windows DIB layout: 1, 4, 8, 24 or 32
-// bits per pixel, rows padded to 4 bytes, stored bottom-up or top-down, a
-// colour table for 8 bits or fewer. Row(y) hides the row order: y = 0 is the
-// top row either way. Colours travel between formats as Bgrx values, the
+// bits per pixel, stored bottom-up or top-down, a colour table for 8 bits or
+// fewer. Row(y) hides the row order: y = 0 is the top row either way. The
+// pixels start on a 64-byte boundary. A DIB section's rows are padded to 4
+// bytes, as the program that holds its bits pointer reads them; every other
+// surface's rows (the framebuffer, compatible bitmaps, kept pictures) are
+// padded to 64 bytes, so that each row starts on a cache line and a copy
+// between two of them runs at the speed of one memcpy wherever the
+// allocator placed them. Colours travel between formats as Bgrx values, the
 // 32-bit DIB pixel (blue in the low byte). Surfaces are not locked; callers
 // hold the GDI lock (GdiObjects.h).
 #pragma once
@@ -26,13 +31,20 @@ inline Bgrx ColorToBgrx(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u)
 inline COLORREF BgrxToColor(Bgrx p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
 inline Bgrx QuadToBgrx(const RGBQUAD& q) { return ((Bgrx)q.rgbRed << 16) | ((Bgrx)q.rgbGreen << 8) | q.rgbBlue; }
 
+// How a surface's rows are laid out: a DIB section's as the DIB format
+// says, every other surface's on cache lines.
+enum class RowLayout { CacheLines, Dib };
+
+// The alignment of a surface's pixels and of its rows in the cache-line layout.
+constexpr size_t kSurfaceRowAlignment = 64;
+
 class Surface {
 public:
     // Null when the size is not positive, the depth unsupported or memory
     // short. Pixels start at zero. Palettes start black; a monochrome device
     // bitmap (monoDdb) has black and white.
-    static std::shared_ptr<Surface> Create(int width, int height, int bitsPerPixel, bool topDown,
-                                           bool monoDdb = false);
+    static std::shared_ptr<Surface> Create(int width, int height, int bitsPerPixel, bool topDown, bool monoDdb = false,
+                                           RowLayout rows = RowLayout::CacheLines);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -97,7 +109,8 @@ private:
     int _stride = 0;
     bool _topDown = true;
     bool _monoDdb = false;
-    BYTE* _bits = nullptr;
+    BYTE* _block = nullptr;  // as allocated
+    BYTE* _bits = nullptr;   // the first pixel: _block's first cache line
     std::array<RGBQUAD, 256> _palette{};
     RECT _damage{0, 0, 0, 0};
     std::atomic<uint64_t> _version{0};

@@ -29,7 +29,8 @@ HBITMAP InsertBitmapLocked(std::shared_ptr<Surface> surface, bool isDib, const B
 // indexed format (count entries).
 HBITMAP CreateDibLocked(const BITMAPINFOHEADER& header, const RGBQUAD* colours, int count) {
     int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    std::shared_ptr<Surface> s = Surface::Create(header.biWidth, height, header.biBitCount, header.biHeight < 0);
+    std::shared_ptr<Surface> s =
+        Surface::Create(header.biWidth, height, header.biBitCount, header.biHeight < 0, false, RowLayout::Dib);
     if (s && colours) std::copy(colours, colours + std::min(count, s->PaletteSize()), s->Palette());
     return InsertBitmapLocked(std::move(s), true, &header);
 }

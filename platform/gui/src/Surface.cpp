@@ -16,14 +16,24 @@ namespace {
 constexpr size_t kMaxSurfaceBytes = (size_t)1 << 30;
 }  // namespace
 
-std::shared_ptr<Surface> Surface::Create(int width, int height, int bitsPerPixel, bool topDown, bool monoDdb) {
+std::shared_ptr<Surface> Surface::Create(int width, int height, int bitsPerPixel, bool topDown, bool monoDdb,
+                                         RowLayout rows) {
     if (width <= 0 || height <= 0) return nullptr;
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return nullptr;
+    constexpr int64_t kLine = (int64_t)kSurfaceRowAlignment;
     int64_t stride = ((int64_t)width * bitsPerPixel + 31) / 32 * 4;
+    if (rows == RowLayout::CacheLines) stride = (stride + kLine - 1) / kLine * kLine;
     if (stride > (int64_t)kMaxSurfaceBytes || (uint64_t)stride * (uint64_t)height > kMaxSurfaceBytes) return nullptr;
-    BYTE* bits = (BYTE*)std::calloc((size_t)stride * (size_t)height, 1);
-    if (!bits) return nullptr;
+    // On a cache line, not where calloc puts a block: glibc hands large
+    // blocks out 16 bytes into a page at first and anywhere in its heap once
+    // large blocks were freed, and two surfaces at different offsets in a
+    // cache line copy at half the speed. calloc still zeroes the block
+    // (a fresh mapping without writing it); the pixels start at its first
+    // cache line.
+    BYTE* block = (BYTE*)std::calloc((size_t)stride * (size_t)height + kSurfaceRowAlignment - 1, 1);
+    if (!block) return nullptr;
+    BYTE* bits = block + (kSurfaceRowAlignment - (uintptr_t)block % kSurfaceRowAlignment) % kSurfaceRowAlignment;
     std::shared_ptr<Surface> s(new Surface);
     s->_width = width;
     s->_height = height;
@@ -31,6 +41,7 @@ std::shared_ptr<Surface> Surface::Create(int width, int height, int bitsPerPixel
     s->_stride = (int)stride;
     s->_topDown = topDown;
     s->_monoDdb = monoDdb && bitsPerPixel == 1;
+    s->_block = block;
     s->_bits = bits;
     static std::atomic<uint64_t> serials{0};
     s->_serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -40,7 +51,7 @@ std::shared_ptr<Surface> Surface::Create(int width, int height, int bitsPerPixel
 
 Surface::~Surface() {
     if (TextTraceOn()) TraceSurfaceGone(this);
-    std::free(_bits);
+    std::free(_block);
 }
 
 bool Surface::SamePalette(const Surface& other) const {

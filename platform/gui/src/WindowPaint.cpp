@@ -240,20 +240,43 @@ void RunPass(const PassPlan& plan, PaintPass& pass) {
         }
 }
 
+// Whether the disjoint rectangles of `area` fill its bounds.
+bool FillsBounds(const Region& area) {
+    const RECT b = area.Bounds();
+    int64_t pixels = 0;
+    for (const RECT& r : area.Rects()) pixels += (int64_t)(r.right - r.left) * (r.bottom - r.top);
+    return pixels == (int64_t)(b.right - b.left) * (b.bottom - b.top);
+}
+
 // Copies the area's rows between the framebuffer and a picture of its bounds.
+// An area that fills its bounds (a page over the whole screen) is copied as
+// the block it is, top to bottom; when the block is the screen's full width
+// and the two surfaces' rows are alike, that is one memcpy of it all.
 void CopyArea(const Region& area, Surface& picture, Surface& screen, bool toScreen) {
     const RECT b = area.Bounds();
     const size_t px = (size_t)screen.BitsPerPixel() / 8;
-    for (const RECT& r : area.Rects()) {
+    auto copy = [&](const RECT& r) {
         const size_t bytes = (size_t)(r.right - r.left) * px;
-        for (int y = r.top; y < r.bottom; ++y) {
-            BYTE* s = screen.Row(y) + (size_t)r.left * px;
-            BYTE* p = picture.Row(y - b.top) + (size_t)(r.left - b.left) * px;
-            if (toScreen) std::memcpy(s, p, bytes);
-            else std::memcpy(p, s, bytes);
+        auto screenRow = [&](int y) { return screen.Row(y) + (size_t)r.left * px; };
+        auto pictureRow = [&](int y) { return picture.Row(y - b.top) + (size_t)(r.left - b.left) * px; };
+        const bool oneBlock = screen.TopDown() && picture.TopDown() && screen.Stride() == picture.Stride() &&
+                              r.left == 0 && r.right == screen.Width() && picture.Width() == screen.Width();
+        if (oneBlock) {
+            const size_t block = (size_t)(r.bottom - r.top - 1) * (size_t)screen.Stride() + bytes;
+            if (toScreen) std::memcpy(screenRow(r.top), pictureRow(r.top), block);
+            else std::memcpy(pictureRow(r.top), screenRow(r.top), block);
+        } else {
+            for (int y = r.top; y < r.bottom; ++y)
+                if (toScreen) std::memcpy(screenRow(y), pictureRow(y), bytes);
+                else std::memcpy(pictureRow(y), screenRow(y), bytes);
         }
         if (toScreen) screen.Touch(r);
+    };
+    if (FillsBounds(area)) {
+        copy(b);
+        return;
     }
+    for (const RECT& r : area.Rects()) copy(r);
 }
 
 bool SameArea(const Region& area, Surface& picture, const Surface& screen) {

@@ -83,6 +83,40 @@ TEST_F(KeptPictureTest, APageShownAgainUnchangedIsCopiedBackAndAChangeIsPainted)
     EXPECT_TRUE(AreaIs({20, 20, 120, 120}, kBlue));
 }
 
+// A page over the whole screen is copied back as one block: on a screen
+// whose rows of 3-byte pixels end between cache lines (333 pixels, 999
+// bytes), every row, its last pixel and the last row come back as painted.
+class WholeScreenPictureTest : public GuiTestFixture {
+protected:
+    WholeScreenPictureTest() : GuiTestFixture(333, 101) {}
+    ~WholeScreenPictureTest() override { plat::SetKeptPictureCheck(_checking); }
+    const bool _checking = std::getenv("VELMORA_CHECK_KEPT_PICTURES") != nullptr;
+};
+
+TEST_F(WholeScreenPictureTest, AWholeScreenPageComesBackPixelForPixel) {
+    plat::SetKeptPictureCheck(false);  // the copy itself, not the check
+    TestWindow page{kBlue}, corner{kRed}, edge{kGreen};
+    page.Create(nullptr, {0, 0, 333, 101}, 0);
+    corner.Create(page, {332, 100, 333, 101});  // the screen's last pixel
+    edge.Create(page, {0, 50, 1, 51});          // the first pixel of a row in the middle
+    ASSERT_TRUE(PlatformGui_KeepWindowPicture(page, TRUE));
+    ShowWindow(page, SW_SHOW);
+    Pump();
+    const plat::KeptPictureCounts first = plat::KeptPictureCountsNow();
+    ShowWindow(page, SW_HIDE);
+    Pump();
+    EXPECT_TRUE(AreaIs({0, 0, 333, 101}, RGB(0, 0, 0)));
+    ShowWindow(page, SW_SHOW);
+    Pump();
+    EXPECT_EQ(plat::KeptPictureCountsNow().hits, first.hits + 1);
+    EXPECT_TRUE(AreaIs({0, 0, 333, 50}, kBlue));
+    EXPECT_TRUE(AreaIs({1, 50, 333, 51}, kBlue));
+    EXPECT_TRUE(AreaIs({0, 51, 333, 100}, kBlue));
+    EXPECT_TRUE(AreaIs({0, 100, 332, 101}, kBlue));
+    EXPECT_TRUE(AreaIs({332, 100, 333, 101}, kRed));
+    EXPECT_TRUE(AreaIs({0, 50, 1, 51}, kGreen));
+}
+
 TEST_F(KeptPictureTest, APartOfThePageToPaintIsPaintedAsAlways) {
     MakePage();
     ClearPaintOrder();

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "gui/internal/Png.h"
 #include "gui/internal/Screen.h"
+#include "gui/internal/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,33 @@
 using namespace gditest;
 
 namespace {
+
+// Every surface's pixels start on a cache line; the framebuffer's, a
+// compatible bitmap's and a kept picture's rows each start on one too, while
+// a DIB section keeps the rows of 4 bytes its holder reads through its bits.
+TEST(Screen, SurfacesLayTheirRowsOnCacheLines) {
+    for (int width : {1, 21, 333, 1024, 1368}) {
+        for (int bpp : {1, 8, 24, 32}) {
+            SCOPED_TRACE(testing::Message() << width << " pixels of " << bpp << " bits");
+            auto lines = plat::Surface::Create(width, 3, bpp, true);
+            ASSERT_NE(lines, nullptr);
+            EXPECT_EQ((uintptr_t)lines->Bits() % plat::kSurfaceRowAlignment, 0u);
+            EXPECT_EQ(lines->Stride() % (int)plat::kSurfaceRowAlignment, 0);
+            EXPECT_GE(lines->Stride(), plat::DibStride(width, bpp));
+            EXPECT_EQ(lines->Stride() - plat::DibStride(width, bpp) < (int)plat::kSurfaceRowAlignment, true);
+            auto dib = plat::Surface::Create(width, 3, bpp, false, false, plat::RowLayout::Dib);
+            ASSERT_NE(dib, nullptr);
+            EXPECT_EQ((uintptr_t)dib->Bits() % plat::kSurfaceRowAlignment, 0u);
+            EXPECT_EQ(dib->Stride(), plat::DibStride(width, bpp));
+            for (int y = 0; y < 3; ++y) EXPECT_EQ(lines->Row(y)[0] | dib->Row(y)[0], 0);  // starts at zero
+        }
+    }
+    ASSERT_TRUE(plat::ConfigureScreen(1368, 768));
+    plat::FramebufferView seen{};
+    plat::ReadFramebuffer([&](const plat::FramebufferView& v) { seen = v; });
+    EXPECT_EQ((uintptr_t)seen.bits % plat::kSurfaceRowAlignment, 0u);
+    EXPECT_EQ(seen.stride % (int)plat::kSurfaceRowAlignment, 0);
+}
 
 TEST(Screen, DefaultsToTheLargeScreenAndCanBeConfigured) {
     HDC screen = GetDC(nullptr);
@@ -58,7 +86,7 @@ TEST(Framebuffer, ReportsWhatChangedSinceTheLastRead) {
     RECT damage{};
     plat::ReadFramebuffer([&](const plat::FramebufferView& v) {
         EXPECT_EQ(v.width, 100);
-        EXPECT_EQ(v.stride, 300);
+        EXPECT_EQ(v.stride, 320);  // 300 bytes of pixels, the row padded to a cache line
         damage = v.damage;
     });
     EXPECT_TRUE(plat::RectEmpty(damage));

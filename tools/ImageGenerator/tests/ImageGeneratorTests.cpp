@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -181,11 +182,19 @@ TEST_F(Pictures, FadingAndDimmingNeverProduceAKey) {
     }
 }
 
+// A file of the test's own in the temporary folder, removed when it goes.
+struct TempFile {
+    explicit TempFile(const std::string& name) : path(::testing::TempDir() + "/" + name) {}
+    ~TempFile() { std::remove(path.c_str()); }
+    const std::string path;
+};
+
 TEST(PngFiles, KeepExactBytesWithoutAlphaOrGamma) {
     RgbImage image(3, 2);
     const uint8_t pixels[] = {kKeyR, kKeyG, kKeyB, 1, 2, 3, 255, 254, 253, 0, 0, 0, 0x11, 0x01, 0x11, 200, 100, 50};
     std::memcpy(image.rgb.data(), pixels, sizeof pixels);
-    const std::string path = ::testing::TempDir() + "/roundtrip.png";
+    const TempFile file("roundtrip.png");
+    const std::string& path = file.path;
     WriteRgbPng(path, image);
 
     RgbImage back;
@@ -204,7 +213,8 @@ TEST(PngFiles, KeepExactBytesWithoutAlphaOrGamma) {
 }
 
 TEST(PngFiles, ReadRefusesWhatIsNotAPng) {
-    const std::string path = ::testing::TempDir() + "/not.png";
+    const TempFile file("not.png");
+    const std::string& path = file.path;
     std::ofstream(path) << "plain text, not a picture";
     RgbImage image;
     std::string error;

@@ -2,6 +2,7 @@
 // driven by xdotool as a person would: 70 characters typed keep 65 (each
 // one past the limit replaces the last), backspace held down removes faster
 // after 2 s, and 02/29/2001 on the pad is refused and closes it.
+#include "TestSupport.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
         // The screen's size: the window then stands at (0, 0).
         ASSERT_TRUE(_x.Start(1368, 768, &error)) << error;
         ASSERT_TRUE(_gallery.Start({kGallery, "--interactive-entry", "--display=sdl"},
-                                   {"DISPLAY=" + _x.Display(), kNoSystemLeakReports}));
+                                   {"DISPLAY=" + _x.Display(), kNoSystemLeakReports, "TMPDIR=" + _galleryTemp.Path()}));
         ASSERT_EQ(_gallery.WaitForLine("ready", 30000), "ready") << _gallery.Output();
         ASSERT_FALSE(_gallery.WaitForLine("key 31 ", 5000).empty()) << _gallery.Output();
         ReadPlaces();
@@ -89,6 +90,9 @@ protected:
     }
 
     XvfbServer _x;
+    // The gallery's temporary folder (its device root): it ends by SIGTERM,
+    // before it could remove it; removed after the gallery has ended.
+    testsupport::TempFolder _galleryTemp;
     ChildProcess _gallery;
     std::map<std::string, Place> _places;
 };

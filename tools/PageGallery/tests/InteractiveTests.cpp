@@ -2,8 +2,9 @@
 // click on an information button zooms the message popup out of it in seven
 // frames handed to the display, a click on its close button shrinks it away
 // in seven more and leaves the page as it was.
-#include "gui/internal/Png.h"
+#include "TestSupport.h"
 #include "Xvfb.h"
+#include "gui/internal/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
         std::string error;
         ASSERT_TRUE(_x.Start(1368, 768, &error)) << error;
         ASSERT_TRUE(_gallery.Start({kGallery, "--interactive", "--display=sdl"},
-                                   {"DISPLAY=" + _x.Display(), kNoSystemLeakReports}));
+                                   {"DISPLAY=" + _x.Display(), kNoSystemLeakReports, "TMPDIR=" + _galleryTemp.Path()}));
         ASSERT_EQ(_gallery.WaitForLine("ready", kStartMs), "ready") << _gallery.Output();
     }
 
@@ -76,6 +77,9 @@ protected:
     }
 
     XvfbServer _x;
+    // The gallery's temporary folder (its device root): it ends by SIGTERM,
+    // before it could remove it; removed after the gallery has ended.
+    testsupport::TempFolder _galleryTemp;
     ChildProcess _gallery;
 };
 

@@ -1,6 +1,7 @@
 // The gallery's interactive keypad on the SDL display of a private Xvfb,
 // driven by xdotool as a person would: up held down repeats faster after
 // 2 s, and typing 12.5 and Enter sets 12.5.
+#include "TestSupport.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         // The screen's size: the window then stands at (0, 0).
         ASSERT_TRUE(_x.Start(1368, 768, &error)) << error;
         ASSERT_TRUE(_gallery.Start({kGallery, "--interactive-keypad", "--display=sdl"},
-                                   {"DISPLAY=" + _x.Display(), kNoSystemLeakReports}));
+                                   {"DISPLAY=" + _x.Display(), kNoSystemLeakReports, "TMPDIR=" + _galleryTemp.Path()}));
         ASSERT_EQ(_gallery.WaitForLine("ready", 30000), "ready") << _gallery.Output();
         ASSERT_FALSE(_gallery.WaitForLine("key 14 ", 5000).empty()) << _gallery.Output();
         ReadPlaces();
@@ -85,6 +86,9 @@ protected:
     }
 
     XvfbServer _x;
+    // The gallery's temporary folder (its device root): it ends by SIGTERM,
+    // before it could remove it; removed after the gallery has ended.
+    testsupport::TempFolder _galleryTemp;
     ChildProcess _gallery;
     std::map<std::string, Place> _places;
 };

@@ -1,0 +1,25 @@
+# cmake -DFOLDER=<folder> -DMODE=empty|check -P TempFolder.cmake
+# The tests' temporary folder (VELMORA_TEST_TMPDIR): "empty" removes what is
+# in it (what a run before left) and makes it; "check" fails, naming each
+# entry, when anything is in it.
+if(NOT FOLDER OR NOT MODE MATCHES "^(empty|check)$")
+  message(FATAL_ERROR "usage: cmake -DFOLDER=<folder> -DMODE=empty|check -P TempFolder.cmake")
+endif()
+file(GLOB entries LIST_DIRECTORIES true "${FOLDER}/*" "${FOLDER}/.*")
+if(MODE STREQUAL "empty")
+  if(entries)
+    file(REMOVE_RECURSE ${entries})
+  endif()
+  file(MAKE_DIRECTORY "${FOLDER}")
+  return()
+endif()
+if(entries)
+  list(LENGTH entries count)
+  set(names "")
+  foreach(entry ${entries})
+    file(RELATIVE_PATH name "${FOLDER}" "${entry}")
+    string(APPEND names "\n  ${name}")
+  endforeach()
+  message(FATAL_ERROR "The tests left ${count} entries in their temporary folder ${FOLDER}:${names}")
+endif()
+message(STATUS "The tests left their temporary folder ${FOLDER} empty")
