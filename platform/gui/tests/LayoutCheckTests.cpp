@@ -259,7 +259,7 @@ int Width(HDC dc, const wchar_t* text) {
 }
 
 // What a person sees at once and the window tree alone does not tell: a
-// box with nothing in it, texts that run into each other, a row broken off
+// box with nothing in it (a keypad's empty well too), texts that run into each other, a row broken off
 // before a long word, a text sitting on a rule, two captions of a row so
 // close that they read as one, a text of more lines than its box holds (its
 // ink squeezed in), a control on a rectangle of its own inside the video
@@ -278,6 +278,30 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
         const char* finding;  // null: none
     };
     const UINT line = DT_SINGLELINE | DT_NOCLIP;
+    // A keypad's well in its lighter rim: dark, shaded a little from top to
+    // bottom, its corners rounded (the rim's colour reaches in there); empty,
+    // or with its button's mark.
+    auto well = [&](HDC dc, const RECT& r, const wchar_t* mark) {
+        const COLORREF rim = RGB(49, 65, 90);
+        fill(dc, RECT{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, rim);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int d = y - r.top;
+            fill(dc, RECT{r.left, y, r.right, y + 1}, RGB(5 + d / 5, 8 + d / 4, 14 + d / 3));
+        }
+        // Outside the corners' circle the rim, on its edge a blend of both.
+        const int radius = 10;
+        for (int dy = 0; dy < radius; ++dy)
+            for (int dx = 0; dx < radius; ++dx) {
+                const int d = (radius - dx) * (radius - dx) + (radius - dy) * (radius - dy);
+                if (d <= (radius - 1) * (radius - 1)) continue;
+                const COLORREF colour = d > radius * radius ? rim : RGB(30, 38, 52);
+                for (const POINT corner :
+                     {POINT{r.left + dx, r.top + dy}, POINT{r.right - 1 - dx, r.top + dy},
+                      POINT{r.left + dx, r.bottom - 1 - dy}, POINT{r.right - 1 - dx, r.bottom - 1 - dy}})
+                    SetPixel(dc, corner.x, corner.y, colour);
+            }
+        if (mark) text(dc, mark, r, line | DT_CENTER | DT_VCENTER);
+    };
     const Case cases[] = {
         {"an empty dark box",
          [&](HDC dc) {
@@ -288,6 +312,16 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
          [&](HDC dc) {
              fill(dc, RECT{20, 20, 100, 60}, RGB(10, 10, 20));
              text(dc, L"Go", RECT{20, 20, 100, 60}, line | DT_CENTER | DT_VCENTER);
+         },
+         nullptr},
+        {"an empty well, shaded, its corners rounded",  // the RPM column's slots of the hardware test
+         [&](HDC dc) {
+             well(dc, RECT{40, 20, 86, 66}, nullptr);
+         },
+         "an empty box"},
+        {"a well with its button's mark",
+         [&](HDC dc) {
+             well(dc, RECT{40, 20, 86, 66}, L"i");
          },
          nullptr},
         {"a bar's two parts side by side",

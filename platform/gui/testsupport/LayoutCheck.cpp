@@ -139,8 +139,8 @@ constexpr LONG kRowSlack = 2;
 // A row of a wrapped text shorter than a kShortRowParts-th of its box ends too early.
 constexpr int kShortRowParts = 4;
 // Two neighbours of a row read as one when their gap is a kApartFactor-th
-// or less of each other gap of the row.
-constexpr LONG kApartFactor = 3;
+// or less of each other gap of the row and at most kApartSpaces spaces.
+constexpr LONG kApartFactor = 3, kApartSpaces = 3;
 // A caption's face in its button's picture: neighbours at most kFaceShade
 // apart, among the pixels up to kFaceMargin round its ink; an area with
 // kCrossPixels or more past that margin is the picture's, not the glyphs'.
@@ -169,8 +169,9 @@ bool Meets(const plat::Region& region, const RECT& rect) {
 // A box is an area of one colour (neighbouring pixels at most kBoxShade apart
 // in each channel, so that a gentle gradient stays one area) that an edge
 // closes all round: it touches no side of the screen, fills most of its
-// bounds (rounded corners aside) and holds no other pixel inside its bounds
-// less a border of kBoxBorder pixels. Nothing is drawn in it: no text, no
+// bounds (rounded corners aside) and holds no other area inside its bounds
+// less a border of kBoxBorder pixels (what of its surroundings reaches in at
+// its rounded corners is none). Nothing is drawn in it: no text, no
 // picture, no line. Areas smaller than kMinBox (a chart's cell, a marker)
 // or larger than a twelfth of the screen (a page's ground, a video pane)
 // are no boxes; nor are long thin areas (a track, a rule), the video colour
@@ -179,6 +180,8 @@ bool Meets(const plat::Region& region, const RECT& rect) {
 // windows and the insides of letters.
 constexpr int kBoxShade = 2;
 constexpr int kBoxBorder = 3;
+// A box's rounded corners reach this far along its sides.
+constexpr int kBoxCorner = 12;
 constexpr SIZE kMinBox{20, 16};
 // A long thin area is a rule, a track or a bar: no box.
 constexpr int kBoxLongest = 10;
@@ -323,10 +326,20 @@ std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
             h > w * kBoxLongest || a.pixels * 100 < (long)w * h * kBoxFillPercent || (a.seed & 0xFFFFFFu) == videoKey ||
             Contrast(a.seed & 0xFFFFFFu, 0) > kBoxDarkest || Striped(picture, a.bounds, a.seed))
             continue;
+        // Something drawn in it is an area inside its bounds; the rounded
+        // corners of a box large enough for them (what lies round it reaching
+        // in, the edge's blended pixels) are none. A narrow strip (the part
+        // of a tile that a popup leaves) has no such corners.
         bool holds = false;
-        for (int y = a.bounds.top + kBoxBorder; y < a.bounds.bottom - kBoxBorder && !holds; ++y)
-            for (int x = a.bounds.left + kBoxBorder; x < a.bounds.right - kBoxBorder && !holds; ++x)
-                holds = label[(size_t)y * width + x] != (int)id;
+        const RECT& r = a.bounds;
+        const bool rounded = w >= kBoxCorner * 3 && h >= kBoxCorner * 3;
+        for (int y = r.top + kBoxBorder; y < r.bottom - kBoxBorder && !holds; ++y)
+            for (int x = r.left + kBoxBorder; x < r.right - kBoxBorder && !holds; ++x) {
+                const bool corner = rounded && (x - r.left < kBoxCorner || r.right - 1 - x < kBoxCorner) &&
+                                    (y - r.top < kBoxCorner || r.bottom - 1 - y < kBoxCorner);
+                const int other = label[(size_t)y * width + x];
+                holds = other != (int)id && !corner && Encloses(r, areas[(size_t)other].bounds);
+            }
         if (!holds && !PartOfSomething(label, areas, (int)id, width, height))
             boxes.push_back(EmptyBox{a.bounds, a.seed});
     }
@@ -572,13 +585,16 @@ private:
         }
     }
 
-    // Two neighbours of a row that read as one: the gap between them
-    // narrower than a space of their face, or a kApartFactor-th or less of
-    // every other gap of the row ("Programmes classiques Burst 8" in a bar
-    // whose other captions stand far apart).
+    // Two neighbours of a row that one window draws (captions under a bar's
+    // buttons, labels) which read as one: the gap between them narrower than
+    // a space of their face, or within kApartSpaces spaces and a
+    // kApartFactor-th or less of every other gap of the row ("Programmes
+    // classiques Burst 8" in a bar whose other captions stand far apart).
+    // Captions inside buttons side by side have the buttons' edges between them.
     void CheckCaptionsApart(std::vector<Finding>& findings) const {
         const std::vector<TracedText> unique = ShownTexts();
         for (const Row& row : Rows(unique)) {
+            if (row.group.rfind("window ", 0) != 0) continue;
             std::vector<LONG> gaps;
             for (size_t i = 0; i + 1 < row.texts.size(); ++i)
                 gaps.push_back(row.texts[i + 1]->extent.left - row.texts[i]->extent.right);
@@ -591,7 +607,8 @@ private:
                 for (size_t j = 0; j < gaps.size(); ++j)
                     if (j != i) others = others < 0 ? gaps[j] : std::min(others, gaps[j]);
                 const bool underSpace = gaps[i] < space;
-                if (!underSpace && (others <= 0 || gaps[i] * kApartFactor > others)) continue;
+                if (!underSpace && (others <= 0 || gaps[i] * kApartFactor > others || gaps[i] > space * kApartSpaces))
+                    continue;
                 std::ostringstream s;
                 s << TextAt(a) << " and " << TextAt(b) << " stand " << gaps[i] << " pixels apart, ";
                 if (underSpace) s << "less than a space of their face (" << space << ")";
@@ -634,8 +651,11 @@ private:
         for (const TracedText& t : ShownTexts()) {
             const SceneWindow* w = Window(t.window);
             RECT within;
+            // A caption partly under another window (a popup's edge) is
+            // judged where it shows whole.
             if (!w || !IsButton(*w) || !Intersect(w->rect, RECT{0, 0, _picture.width, _picture.height}, &within) ||
-                !Inside(t.extent, within))
+                !Inside(t.extent, within) ||
+                Area(ShownAnywhere(t)) < (long)(t.extent.right - t.extent.left) * (t.extent.bottom - t.extent.top))
                 continue;
             std::vector<int> label;
             const std::vector<ShadeArea> areas = ShadeAreas(_picture, within, kFaceShade, &label);
