@@ -57,6 +57,7 @@ struct TracedText {
     uint64_t id = 0;  // one per DrawTextW; copies keep it
     std::vector<TracedRow> rows;
     int fontHeight = 0;  // the font's cell height (tmHeight)
+    int spaceWidth = 0;  // the advance of a space in the font
 };
 
 // Where the text's ink can show: its extent, cut to its box unless drawn

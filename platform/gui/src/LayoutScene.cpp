@@ -158,7 +158,7 @@ std::vector<std::string> Fields(const std::string& line) {
     }
 }
 
-constexpr char kHeader[] = "velmora-layout-scene 1";
+constexpr char kHeader[] = "velmora-layout-scene 2";
 
 bool ReadWindow(const std::vector<std::string>& f, LayoutScene& scene) {
     // window \t numbers \t kind \t class \t caption \t children
@@ -193,7 +193,7 @@ bool ReadText(const std::vector<std::string>& f, LayoutScene& scene) {
     if (f.size() != 5) return false;
     TracedText t;
     std::istringstream numbers(f[1]);
-    numbers >> t.window >> t.id >> t.format >> t.lines >> t.fontHeight >> t.box >> t.extent >> t.cells;
+    numbers >> t.window >> t.id >> t.format >> t.lines >> t.fontHeight >> t.spaceWidth >> t.box >> t.extent >> t.cells;
     std::istringstream shown(f[2]);
     RECT r;
     while (shown >> r) t.shown.Union(r);
@@ -247,7 +247,7 @@ std::string WriteLayoutScene(const LayoutScene& scene) {
     }
     for (const TracedText& t : scene.texts) {
         out << "text\t" << Number(t.window) << ' ' << t.id << ' ' << t.format << ' ' << t.lines << ' ' << t.fontHeight
-            << ' ' << t.box << ' ' << t.extent << ' ' << t.cells << '\t';
+            << ' ' << t.spaceWidth << ' ' << t.box << ' ' << t.extent << ' ' << t.cells << '\t';
         for (const RECT& r : t.shown.Rects()) out << r << ' ';
         out << '\t';
         for (const TracedRow& row : t.rows)

@@ -274,6 +274,7 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
             t.rows.push_back(TracedRow{lines[i].start, lines[i].end, lines[i].width, wrapped});
         }
         t.fontHeight = tm.tmHeight;
+        t.spaceWidth = font.Advance(L' ');
         TraceTextLocked(dc, std::move(t));
     }
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;

@@ -2,6 +2,7 @@
 #include "GuiTestFixture.h"
 #include "LayoutCheck.h"
 #include "TestWindow.h"
+#include "core/Codec.h"
 #include "gui/GdiText.h"
 #include "gui/internal/LayoutScene.h"
 #include "gui/internal/Png.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -244,10 +246,24 @@ int Ascent(HDC dc) {
     return tm.tmAscent;
 }
 
+int CellHeight(HDC dc) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    return tm.tmHeight;
+}
+
+int Width(HDC dc, const wchar_t* text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, (int)wcslen(text), &size);
+    return size.cx;
+}
+
 // What a person sees at once and the window tree alone does not tell: a
-// box with nothing in it, texts that run into each other, a row broken off
-// before a long word, a text sitting on a rule, a control on a rectangle of
-// its own inside the video picture. Each scene is a window that paints
+// box with nothing in it (a keypad's empty well too), texts that run into each other, a row broken off
+// before a long word, a text sitting on a rule, two captions of a row so
+// close that they read as one, a text of more lines than its box holds (its
+// ink squeezed in), a control on a rectangle of its own inside the video
+// picture. Each scene is a window that paints
 // itself with `paint` on a grey page; the sound twin of each finds nothing.
 TEST_F(LayoutCheck, FindsWhatThePictureShows) {
     auto text = [](HDC dc, const wchar_t* t, RECT r, UINT format) { DrawTextW(dc, t, -1, &r, format); };
@@ -262,6 +278,30 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
         const char* finding;  // null: none
     };
     const UINT line = DT_SINGLELINE | DT_NOCLIP;
+    // A keypad's well in its lighter rim: dark, shaded a little from top to
+    // bottom, its corners rounded (the rim's colour reaches in there); empty,
+    // or with its button's mark.
+    auto well = [&](HDC dc, const RECT& r, const wchar_t* mark) {
+        const COLORREF rim = RGB(49, 65, 90);
+        fill(dc, RECT{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, rim);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int d = y - r.top;
+            fill(dc, RECT{r.left, y, r.right, y + 1}, RGB(5 + d / 5, 8 + d / 4, 14 + d / 3));
+        }
+        // Outside the corners' circle the rim, on its edge a blend of both.
+        const int radius = 10;
+        for (int dy = 0; dy < radius; ++dy)
+            for (int dx = 0; dx < radius; ++dx) {
+                const int d = (radius - dx) * (radius - dx) + (radius - dy) * (radius - dy);
+                if (d <= (radius - 1) * (radius - 1)) continue;
+                const COLORREF colour = d > radius * radius ? rim : RGB(30, 38, 52);
+                for (const POINT corner :
+                     {POINT{r.left + dx, r.top + dy}, POINT{r.right - 1 - dx, r.top + dy},
+                      POINT{r.left + dx, r.bottom - 1 - dy}, POINT{r.right - 1 - dx, r.bottom - 1 - dy}})
+                    SetPixel(dc, corner.x, corner.y, colour);
+            }
+        if (mark) text(dc, mark, r, line | DT_CENTER | DT_VCENTER);
+    };
     const Case cases[] = {
         {"an empty dark box",
          [&](HDC dc) {
@@ -272,6 +312,16 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
          [&](HDC dc) {
              fill(dc, RECT{20, 20, 100, 60}, RGB(10, 10, 20));
              text(dc, L"Go", RECT{20, 20, 100, 60}, line | DT_CENTER | DT_VCENTER);
+         },
+         nullptr},
+        {"an empty well, shaded, its corners rounded",  // the RPM column's slots of the hardware test
+         [&](HDC dc) {
+             well(dc, RECT{40, 20, 86, 66}, nullptr);
+         },
+         "an empty box"},
+        {"a well with its button's mark",
+         [&](HDC dc) {
+             well(dc, RECT{40, 20, 86, 66}, L"i");
          },
          nullptr},
         {"a bar's two parts side by side",
@@ -309,6 +359,40 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
              text(dc, L"Week", RECT{40, 10, 40, 10}, line);
          },
          nullptr},
+        {"two captions of a row run together",  // "Programmes classiques Burst 8"
+         [&](HDC dc) {
+             const int burst = 10 + Width(dc, L"Classic Programs") + 5;
+             text(dc, L"Classic Programs", RECT{10, 60, 10, 60}, line);
+             text(dc, L"Burst 8", RECT{burst, 60, burst, 60}, line);
+             text(dc, L"Watts", RECT{burst + Width(dc, L"Burst 8") + 40, 60, 0, 60}, line);
+         },
+         "stand 5 pixels apart, the other gaps of their row 40 or more"},
+        {"two captions closer than a space",
+         [&](HDC dc) {
+             text(dc, L"Classic", RECT{10, 60, 10, 60}, line);
+             text(dc, L"Burst", RECT{10 + Width(dc, L"Classic") + 1, 60, 0, 60}, line);
+         },
+         "less than a space of their face"},
+        {"captions of a row apart",
+         [&](HDC dc) {
+             const int burst = 10 + Width(dc, L"Classic Programs") + 30;
+             text(dc, L"Classic Programs", RECT{10, 60, 10, 60}, line);
+             text(dc, L"Burst 8", RECT{burst, 60, burst, 60}, line);
+             text(dc, L"Watts", RECT{burst + Width(dc, L"Burst 8") + 40, 60, 0, 60}, line);
+         },
+         nullptr},
+        {"two lines in a box of one and a half",  // a one-line field with a long name wrapped
+         [&](HDC dc) {
+             text(dc, L"Amsterdam Berlin Rome",
+                  RECT{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 8 + 2 * CellHeight(dc)}, DT_WORDBREAK);
+         },
+         "has 2 lines of"},
+        {"two lines in a box of two",
+         [&](HDC dc) {
+             text(dc, L"Amsterdam Berlin Rome",
+                  RECT{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 10 + 2 * CellHeight(dc)}, DT_WORDBREAK);
+         },
+         nullptr},
     };
     auto run = [&](const Case& c, bool video) {
         SCOPED_TRACE(c.what);
@@ -341,6 +425,58 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
     const Case inVideo = {"an empty dark box where the video shows", cases[0].paint, nullptr};
     for (const Case& c : cases) run(c, false);
     run(inVideo, true);
+}
+
+// A caption inside its button must stay on the face it stands on: a round
+// button's caption wider than the ring inside its rim crosses the ring (the
+// home page's Go button in languages whose word is long), one that fits
+// stays clear of it. The check knows a button by its class.
+TEST_F(LayoutCheck, FindsACaptionAcrossTheRingOfItsButton) {
+    const int radius = 28, ring = 22;
+    struct Case {
+        const wchar_t* caption;
+        bool crosses;
+    };
+    for (const Case& c : {Case{L"Go", false}, Case{L"Allez-y", true}}) {
+        SCOPED_TRACE(plat::ToUtf8(c.caption));
+        guitest::TestWindow button;
+        button.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            // Ground, a disc with a gentle shade, a lighter ring inside its rim.
+            for (int y = 0; y < 2 * radius; ++y)
+                for (int x = 0; x < 2 * radius; ++x) {
+                    const int dx = x - radius, dy = y - radius;
+                    const double d = std::sqrt((double)(dx * dx + dy * dy));
+                    COLORREF colour = RGB(30, 40, 50);
+                    if (d < radius) colour = RGB(220, 110 + y / 8, 40);
+                    if (d >= ring && d < ring + 1.5) colour = RGB(250, 170, 110);
+                    SetPixel(dc, x, y, colour);
+                }
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            RECT inside{0, 0, 2 * radius, 2 * radius};
+            DrawTextW(dc, c.caption, -1, &inside, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        const HWND hwnd =
+            button.Create(_page, RECT{100, 100, 100 + 2 * radius, 100 + 2 * radius}, WS_VISIBLE | WS_CHILD);
+        Pump();
+        plat::LayoutScene scene = plat::CaptureLayoutScene();
+        for (plat::SceneWindow& w : scene.windows)
+            if (w.hwnd == hwnd) w.kind = "CImageButton";
+        std::string findings;
+        for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
+            findings += f + "\n";
+        if (c.crosses)
+            EXPECT_NE(findings.find("crosses a line of its button's picture"), std::string::npos) << findings;
+        else EXPECT_EQ(findings, "");
+        DestroyWindow(hwnd);
+        Pump();
+    }
 }
 
 // A control inside the video picture stands on its own rectangle when its

@@ -138,6 +138,14 @@ constexpr int kCornerShade = 16;
 constexpr LONG kRowSlack = 2;
 // A row of a wrapped text shorter than a kShortRowParts-th of its box ends too early.
 constexpr int kShortRowParts = 4;
+// Two neighbours of a row read as one when their gap is a kApartFactor-th
+// or less of each other gap of the row and at most kApartSpaces spaces.
+constexpr LONG kApartFactor = 3, kApartSpaces = 3;
+// A caption's face in its button's picture: neighbours at most kFaceShade
+// apart, among the pixels up to kFaceMargin round its ink; an area with
+// kCrossPixels or more past that margin is the picture's, not the glyphs'.
+constexpr int kFaceShade = 8, kFaceMargin = 3;
+constexpr long kCrossPixels = 12;
 // A line beside a text: kLineGap to kLineReach pixels off its ink on both
 // sides, one colour (within kLineShade), at least kLineContrast apart from
 // the pixels kLineSpan rows above and below.
@@ -161,8 +169,9 @@ bool Meets(const plat::Region& region, const RECT& rect) {
 // A box is an area of one colour (neighbouring pixels at most kBoxShade apart
 // in each channel, so that a gentle gradient stays one area) that an edge
 // closes all round: it touches no side of the screen, fills most of its
-// bounds (rounded corners aside) and holds no other pixel inside its bounds
-// less a border of kBoxBorder pixels. Nothing is drawn in it: no text, no
+// bounds (rounded corners aside) and holds no other area inside its bounds
+// less a border of kBoxBorder pixels (what of its surroundings reaches in at
+// its rounded corners is none). Nothing is drawn in it: no text, no
 // picture, no line. Areas smaller than kMinBox (a chart's cell, a marker)
 // or larger than a twelfth of the screen (a page's ground, a video pane)
 // are no boxes; nor are long thin areas (a track, a rule), the video colour
@@ -171,6 +180,8 @@ bool Meets(const plat::Region& region, const RECT& rect) {
 // windows and the insides of letters.
 constexpr int kBoxShade = 2;
 constexpr int kBoxBorder = 3;
+// A box's rounded corners reach this far along its sides.
+constexpr int kBoxCorner = 12;
 constexpr SIZE kMinBox{20, 16};
 // A long thin area is a rule, a track or a bar: no box.
 constexpr int kBoxLongest = 10;
@@ -208,8 +219,6 @@ struct EmptyBox {
     RECT bounds;
     plat::Bgrx colour;
 };
-
-bool SameShade(plat::Bgrx a, plat::Bgrx b) { return Contrast(a, b) <= kBoxShade; }
 
 struct ShadeArea {
     RECT bounds;
@@ -257,41 +266,57 @@ bool PartOfSomething(const std::vector<int>& label, const std::vector<ShadeArea>
     return false;
 }
 
-std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
-    const int width = picture.width, height = picture.height;
-    std::vector<EmptyBox> boxes;
-    if (width <= 0 || height <= 0) return boxes;
-    std::vector<int> label((size_t)width * height, -1);
+// The areas of one colour in `within` of the picture (neighbouring pixels
+// at most `shade` apart in each channel), each pixel's area in `label`
+// (row by row over `within`); an area's edge flag says it touches a side
+// of `within`.
+std::vector<ShadeArea> ShadeAreas(const plat::PngImage& picture, const RECT& within, int shade,
+                                  std::vector<int>* label) {
+    const int left = within.left, top = within.top;
+    const int width = within.right - within.left, height = within.bottom - within.top;
     std::vector<ShadeArea> areas;
+    label->assign((size_t)std::max(width, 0) * std::max(height, 0), -1);
     std::vector<int> stack;
+    auto pixel = [&](int at) { return picture.pixels[(size_t)(top + at / width) * picture.width + left + at % width]; };
     for (int start = 0; start < width * height; ++start) {
-        if (label[(size_t)start] >= 0) continue;
+        if ((*label)[(size_t)start] >= 0) continue;
         const int id = (int)areas.size();
         ShadeArea area;
-        area.bounds = RECT{start % width, start / width, start % width + 1, start / width + 1};
-        area.seed = picture.pixels[(size_t)start];
-        label[(size_t)start] = id;
+        area.bounds =
+            RECT{left + start % width, top + start / width, left + start % width + 1, top + start / width + 1};
+        area.seed = pixel(start);
+        (*label)[(size_t)start] = id;
         stack.push_back(start);
         while (!stack.empty()) {
             const int at = stack.back();
             stack.pop_back();
             const int x = at % width, y = at / width;
             ++area.pixels;
-            area.bounds = RECT{std::min(area.bounds.left, (LONG)x), std::min(area.bounds.top, (LONG)y),
-                               std::max(area.bounds.right, (LONG)x + 1), std::max(area.bounds.bottom, (LONG)y + 1)};
+            area.bounds = RECT{std::min(area.bounds.left, (LONG)(left + x)), std::min(area.bounds.top, (LONG)(top + y)),
+                               std::max(area.bounds.right, (LONG)(left + x) + 1),
+                               std::max(area.bounds.bottom, (LONG)(top + y) + 1)};
             area.edge = area.edge || x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            const plat::Bgrx here = picture.pixels[(size_t)at];
+            const plat::Bgrx here = pixel(at);
             const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
             for (const auto& n : next) {
                 if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
                 const int to = n[1] * width + n[0];
-                if (label[(size_t)to] >= 0 || !SameShade(here, picture.pixels[(size_t)to])) continue;
-                label[(size_t)to] = id;
+                if ((*label)[(size_t)to] >= 0 || Contrast(here, pixel(to)) > shade) continue;
+                (*label)[(size_t)to] = id;
                 stack.push_back(to);
             }
         }
         areas.push_back(area);
     }
+    return areas;
+}
+
+std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
+    const int width = picture.width, height = picture.height;
+    std::vector<EmptyBox> boxes;
+    if (width <= 0 || height <= 0) return boxes;
+    std::vector<int> label;
+    const std::vector<ShadeArea> areas = ShadeAreas(picture, RECT{0, 0, width, height}, kBoxShade, &label);
     const long largest = (long)width * height / 12;
     const plat::Bgrx videoKey = plat::ColorToBgrx(plat::kVideoColorKey);
     for (size_t id = 0; id < areas.size(); ++id) {
@@ -301,10 +326,20 @@ std::vector<EmptyBox> EmptyBoxesIn(const plat::PngImage& picture) {
             h > w * kBoxLongest || a.pixels * 100 < (long)w * h * kBoxFillPercent || (a.seed & 0xFFFFFFu) == videoKey ||
             Contrast(a.seed & 0xFFFFFFu, 0) > kBoxDarkest || Striped(picture, a.bounds, a.seed))
             continue;
+        // Something drawn in it is an area inside its bounds; the rounded
+        // corners of a box large enough for them (what lies round it reaching
+        // in, the edge's blended pixels) are none. A narrow strip (the part
+        // of a tile that a popup leaves) has no such corners.
         bool holds = false;
-        for (int y = a.bounds.top + kBoxBorder; y < a.bounds.bottom - kBoxBorder && !holds; ++y)
-            for (int x = a.bounds.left + kBoxBorder; x < a.bounds.right - kBoxBorder && !holds; ++x)
-                holds = label[(size_t)y * width + x] != (int)id;
+        const RECT& r = a.bounds;
+        const bool rounded = w >= kBoxCorner * 3 && h >= kBoxCorner * 3;
+        for (int y = r.top + kBoxBorder; y < r.bottom - kBoxBorder && !holds; ++y)
+            for (int x = r.left + kBoxBorder; x < r.right - kBoxBorder && !holds; ++x) {
+                const bool corner = rounded && (x - r.left < kBoxCorner || r.right - 1 - x < kBoxCorner) &&
+                                    (y - r.top < kBoxCorner || r.bottom - 1 - y < kBoxCorner);
+                const int other = label[(size_t)y * width + x];
+                holds = other != (int)id && !corner && Encloses(r, areas[(size_t)other].bounds);
+            }
         if (!holds && !PartOfSomething(label, areas, (int)id, width, height))
             boxes.push_back(EmptyBox{a.bounds, a.seed});
     }
@@ -337,6 +372,9 @@ public:
         CheckTextsRunTogether(findings);
         CheckEarlyWraps(findings);
         CheckRowFonts(findings);
+        CheckCaptionsApart(findings);
+        CheckLinesInBox(findings);
+        CheckCaptionsOnTheirPicture(findings);
         CheckTextsOnLines(findings);
         CheckTextsUnderChildren(findings);
         CheckSiblings(_scene.top, findings);
@@ -496,18 +534,16 @@ private:
         }
     }
 
-    // Captions of one row drawn in a smaller font than the row's others: the
-    // texts of one window, or of like buttons side by side, whose lines'
-    // cells start at one height, three or more of them.
-    void CheckRowFonts(std::vector<Finding>& findings) const {
-        struct Row {
-            std::string group;
-            LONG top;
-            std::vector<const TracedText*> texts;
-        };
+    // Captions of one row: the texts of one window, or of like buttons side
+    // by side, whose lines' cells start at one height, left to right.
+    struct Row {
+        std::string group;
+        LONG top;
+        std::vector<const TracedText*> texts;
+    };
+    std::vector<Row> Rows(const std::vector<TracedText>& shown) const {
         std::vector<Row> rows;
-        const std::vector<TracedText> unique = ShownTexts();
-        for (const TracedText& t : unique) {
+        for (const TracedText& t : shown) {
             const SceneWindow* w = Window(t.window);
             if (!w || t.fontHeight <= 0) continue;
             std::ostringstream group;
@@ -519,7 +555,17 @@ private:
             if (row == rows.end()) rows.push_back(Row{group.str(), t.cells.top, {&t}});
             else row->texts.push_back(&t);
         }
-        for (const Row& row : rows) {
+        for (Row& row : rows)
+            std::sort(row.texts.begin(), row.texts.end(),
+                      [](const TracedText* a, const TracedText* b) { return a->extent.left < b->extent.left; });
+        return rows;
+    }
+
+    // Captions of one row drawn in a smaller font than the row's others,
+    // three or more of them.
+    void CheckRowFonts(std::vector<Finding>& findings) const {
+        const std::vector<TracedText> unique = ShownTexts();
+        for (const Row& row : Rows(unique)) {
             if (row.texts.size() < 3) continue;
             std::map<int, int> heights;
             for (const TracedText* t : row.texts) ++heights[t->fontHeight];
@@ -535,6 +581,114 @@ private:
                 findings.push_back(
                     {"text \"" + KeyText(t->text) + "\" in " + KindOf(t->window) + " smaller than its row",
                      "text smaller than its row", s.str()});
+            }
+        }
+    }
+
+    // Two neighbours of a row that one window draws (captions under a bar's
+    // buttons, labels) which read as one: the gap between them narrower than
+    // a space of their face, or within kApartSpaces spaces and a
+    // kApartFactor-th or less of every other gap of the row ("Programmes
+    // classiques Burst 8" in a bar whose other captions stand far apart).
+    // Captions inside buttons side by side have the buttons' edges between them.
+    void CheckCaptionsApart(std::vector<Finding>& findings) const {
+        const std::vector<TracedText> unique = ShownTexts();
+        for (const Row& row : Rows(unique)) {
+            if (row.group.rfind("window ", 0) != 0) continue;
+            std::vector<LONG> gaps;
+            for (size_t i = 0; i + 1 < row.texts.size(); ++i)
+                gaps.push_back(row.texts[i + 1]->extent.left - row.texts[i]->extent.right);
+            for (size_t i = 0; i < gaps.size(); ++i) {
+                const TracedText &a = *row.texts[i], &b = *row.texts[i + 1];
+                // Texts over each other run together (CheckTextsRunTogether).
+                if (gaps[i] < 0) continue;
+                const int space = std::min(a.spaceWidth, b.spaceWidth);
+                LONG others = -1;
+                for (size_t j = 0; j < gaps.size(); ++j)
+                    if (j != i) others = others < 0 ? gaps[j] : std::min(others, gaps[j]);
+                const bool underSpace = gaps[i] < space;
+                if (!underSpace && (others <= 0 || gaps[i] * kApartFactor > others || gaps[i] > space * kApartSpaces))
+                    continue;
+                std::ostringstream s;
+                s << TextAt(a) << " and " << TextAt(b) << " stand " << gaps[i] << " pixels apart, ";
+                if (underSpace) s << "less than a space of their face (" << space << ")";
+                else s << "the other gaps of their row " << others << " or more";
+                s << ", in " << Describe(a.window);
+                findings.push_back({"captions \"" + KeyText(a.text) + "\" and \"" + KeyText(b.text) + "\" in " +
+                                        KindOf(a.window) + " too close",
+                                    "captions too close", s.str()});
+            }
+        }
+    }
+
+    // A text of more lines than its box holds: a wrapped or broken text
+    // whose lines stand taller than the box it was given, though its ink may
+    // squeeze into it (the lines pressed against the box's edges).
+    void CheckLinesInBox(std::vector<Finding>& findings) const {
+        for (const TracedText& t : ShownTexts()) {
+            int lines = 0;
+            for (size_t i = 0; i < t.rows.size(); ++i)
+                if (t.rows[i].width > 0) lines = (int)i + 1;
+            if (lines < 2 || t.fontHeight <= 0 || BoxIsAnchor(t) || !InBox(t)) continue;
+            const int holds = (t.box.bottom - t.box.top) / t.fontHeight;
+            if (lines <= holds) continue;
+            std::ostringstream s;
+            s << TextAt(t) << " has " << lines << " lines of " << t.fontHeight << " pixels in its box " << Rect(t.box)
+              << ", which holds " << holds << ", in " << Describe(t.window);
+            findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " more lines than its box",
+                                "text of more lines than its box holds", s.str()});
+        }
+    }
+
+    // A caption across a line of its own button's picture: a ring, an edge,
+    // the ground round the button's shape. In the button's rectangle of the
+    // screen the caption stands on one area of one colour (its face: the
+    // area most pixels round its ink belong to, a gentle gradient included);
+    // another area that reaches into the ink's rectangle and runs on well
+    // past it is a line of the picture under the text.
+    void CheckCaptionsOnTheirPicture(std::vector<Finding>& findings) const {
+        if (_picture.width <= 0) return;
+        for (const TracedText& t : ShownTexts()) {
+            const SceneWindow* w = Window(t.window);
+            RECT within;
+            // A caption partly under another window (a popup's edge) is
+            // judged where it shows whole.
+            if (!w || !IsButton(*w) || !Intersect(w->rect, RECT{0, 0, _picture.width, _picture.height}, &within) ||
+                !Inside(t.extent, within) ||
+                Area(ShownAnywhere(t)) < (long)(t.extent.right - t.extent.left) * (t.extent.bottom - t.extent.top))
+                continue;
+            std::vector<int> label;
+            const std::vector<ShadeArea> areas = ShadeAreas(_picture, within, kFaceShade, &label);
+            const RECT& ink = t.extent;
+            const RECT round{std::max(ink.left - kFaceMargin, within.left), std::max(ink.top - kFaceMargin, within.top),
+                             std::min(ink.right + kFaceMargin, within.right),
+                             std::min(ink.bottom + kFaceMargin, within.bottom)};
+            const int width = within.right - within.left;
+            auto areaAt = [&](LONG x, LONG y) { return label[(size_t)(y - within.top) * width + (x - within.left)]; };
+            // Per area: its pixels round the ink, in the ink's rectangle, and past the margin.
+            std::map<int, long> near, in, past;
+            for (LONG y = within.top; y < within.bottom; ++y)
+                for (LONG x = within.left; x < within.right; ++x) {
+                    const int id = areaAt(x, y);
+                    const bool inInk = x >= ink.left && x < ink.right && y >= ink.top && y < ink.bottom;
+                    const bool inRound = x >= round.left && x < round.right && y >= round.top && y < round.bottom;
+                    if (inInk) ++in[id];
+                    else if (inRound) ++near[id];
+                    else ++past[id];
+                }
+            if (near.empty()) continue;
+            const int face =
+                std::max_element(near.begin(), near.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+            for (const auto& [id, pixels] : in) {
+                if (id == face || past[id] < kCrossPixels) continue;
+                char colour[16];
+                std::snprintf(colour, sizeof colour, "#%06X", (unsigned)(areas[(size_t)id].seed & 0xFFFFFFu));
+                std::ostringstream s;
+                s << TextAt(t) << " crosses a line of its button's picture (colour " << colour << ", "
+                  << Rect(areas[(size_t)id].bounds) << ") off the face it stands on, in " << Describe(t.window);
+                findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " across its picture",
+                                    "text across its button's picture", s.str()});
+                break;
             }
         }
     }

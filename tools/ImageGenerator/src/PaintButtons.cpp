@@ -6,6 +6,7 @@
 // with a caption inside, an accent face).
 #include "Painters.h"
 #include "Palette.h"
+#include "foundation/layout/RoundButtonFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,7 @@ void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen) {
     cairo_t* cr = c.Cr();
     const bool pressed = desc.look.state != State::Normal;
     const double w = c.Width(), cx = w / 2, cy = c.Height() / 2;
-    const double r = w / 2 - w * 0.06;
+    const double r = QuickStartDiscRadius(w);
     // Outer glow, the same in both states.
     for (int i = 8; i >= 1; --i) {
         cairo_new_sub_path(cr);
@@ -128,9 +129,9 @@ void PaintQuickStart(Canvas& c, const ImageSpec& desc, Screen) {
     else FillRadial(cr, cx, cy - r * 0.35, r * 1.35, Hex(0xFFB070), Hex(0xE0621A));
     // Inner ring and gloss.
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r * 0.86, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, r * kQuickStartRing, 0, 2 * M_PI);
     SetColor(cr, pal::kWhite, pressed ? 0.14 : 0.28);
-    cairo_set_line_width(cr, std::max(1.5, w * 0.01));
+    cairo_set_line_width(cr, QuickStartRingWidth(w));
     cairo_stroke(cr);
     if (!pressed) {
         cairo_save(cr);

@@ -17,6 +17,7 @@
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/controls/windows/PageOverlay.h"
+#include "foundation/layout/RoundButtonFaces.h"
 #include "foundation/layout/StaticTables.h"
 #include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
@@ -56,6 +57,7 @@ constexpr ButtonRow kButtonTable[] = {
     {kHomeRegion, 659, 660, 0, 0, kCaptionNone},
 };
 constexpr int kCaptionGap = 6;
+constexpr int kGoRingClearance = 3;
 
 constexpr int kSlotImage = 536, kSlotPressedImage = 537;
 constexpr int kSlotStyle = 10, kSlotSelectedStyle = 7;
@@ -125,6 +127,9 @@ void CHomeScreen::CreateButtons() {
         AddButton(&b);
         b.Show();
     }
+    // Go's caption stays on the face inside the button's ring, a few pixels off it.
+    CImageButton& go = _homeButtons[kHomeQuickStart];
+    go.SetCaptionCircle((int)QuickStartFaceRadius(go.GetButtonRect().right) - kGoRingClearance);
     for (int slot = 0; slot < 5; ++slot) {
         CToggleButton& b = _slotButtons[slot];
         const int index = kHomeFirstSlot + slot;

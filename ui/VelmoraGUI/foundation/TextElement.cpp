@@ -313,6 +313,31 @@ int CTextElement::GetTextWidth() {
     return size.cx;
 }
 
+int CTextElement::GetWidestUnbrokenWidth() {
+    ScreenMeasure screen(_textStyle);
+    std::vector<std::wstring> pieces;
+    if (BreaksByCharacters()) {
+        pieces = SplitAtLineEnds(BreakByCharacters(screen.Dc(), _text, 1));
+    } else {
+        std::wstring piece;
+        for (const wchar_t c : _text + L' ') {
+            if (c != L' ' && c != L'\n' && c != L'\r') {
+                piece += c;
+                continue;
+            }
+            if (!piece.empty()) pieces.push_back(piece);
+            piece.clear();
+        }
+    }
+    int widest = 0;
+    for (const std::wstring& piece : pieces) {
+        SIZE size{};
+        GetTextExtentExPointW(screen.Dc(), piece.c_str(), (int)piece.size(), -1, nullptr, nullptr, &size);
+        widest = std::max(widest, (int)size.cx);
+    }
+    return widest;
+}
+
 int CTextElement::MeasureWrapped(int width) {
     ScreenMeasure screen(_textStyle);
     if (_rowPitch > 0 && !_singleLine) return (int)RowsOn(screen.Dc(), width).size() * _rowPitch;

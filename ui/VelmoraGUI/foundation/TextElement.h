@@ -54,6 +54,8 @@ public:
     void SetPosition(int x, int y, Anchor anchorAlignment, TextAlignment textAlignment);
     // Rect mode from now on.
     void SetBoundingRect(int left, int top, int right, int bottom, Anchor anchorAlignment, TextAlignment textAlignment);
+    // Point mode again, at the anchor SetPosition gives.
+    void LeaveRectMode() { _rectMode = false; }
 
     std::wstring GetText() const { return _text; }
     int GetStringId() const { return _stringId; }
@@ -81,6 +83,11 @@ public:
     int GetTextWidth();
     // Height of the text wrapped to `width` as Draw wraps it in rect mode.
     int MeasureWrapped(int width);
+    // The widest piece of the text that the layout never breaks: a word in
+    // the languages broken between words, a character (or a run of Latin
+    // letters and digits) in those broken between characters; measured on a
+    // screen DC.
+    int GetWidestUnbrokenWidth();
     // Height of a wrapped line: MeasureWrapped(1000) of the first two characters.
     int GetLineHeight();
     // The rows Draw lays the text out in at the bounding rect's width, top

@@ -20,6 +20,7 @@
 
 #include "gui/GdiText.h"
 
+#include <functional>
 #include <string>
 
 class CTextStyle {
@@ -55,6 +56,12 @@ constexpr int kTextStyleCount = 90;
 extern CTextStyle g_textStyles[kTextStyleCount];
 // Text style `number` (1 to 90); null for any other number.
 CTextStyle* TextStyle(int number);
+
+// A style's family on this screen: the styles of its face, weight and
+// colour. Of those no taller than `style`, the tallest for which `fits`
+// holds (`style` itself when it does), else the family's smallest: the
+// smaller style a caption takes where its own does not fit its place.
+CTextStyle* LargestFittingStyle(CTextStyle* style, const std::function<bool(CTextStyle*)>& fits);
 
 // The face of a language (tagLANGUAGE): "MingLiU" (Big5) for both Chinese,
 // "DFGHSGothic-W3" (Shift-JIS) for Japanese, "Avenir LT 65 Medium" (ANSI)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -158,4 +159,25 @@ void SetupTextStyles(std::wstring languageFace, BYTE languageCharset) {
         if (large && !row.onLargeScreen) continue;
         TextStyle(row.number)->SetFont(Describe(row, screen, languageFace, languageCharset), row.colour[screen]);
     }
+}
+
+CTextStyle* LargestFittingStyle(CTextStyle* style, const std::function<bool(CTextStyle*)>& fits) {
+    if (!style) return style;
+    const LOGFONTW& own = style->GetFont();
+    std::vector<CTextStyle*> family;
+    for (CTextStyle& other : g_textStyles) {
+        const LOGFONTW& f = other.GetFont();
+        if (f.lfHeight > 0 && f.lfHeight <= own.lfHeight && f.lfWeight == own.lfWeight &&
+            f.lfCharSet == own.lfCharSet && other.GetColour() == style->GetColour() &&
+            std::wcscmp(f.lfFaceName, own.lfFaceName) == 0)
+            family.push_back(&other);
+    }
+    // Tallest first; of equal heights the style itself.
+    std::stable_sort(family.begin(), family.end(), [&](CTextStyle* a, CTextStyle* b) {
+        if (a->GetFont().lfHeight != b->GetFont().lfHeight) return a->GetFont().lfHeight > b->GetFont().lfHeight;
+        return a == style && b != style;
+    });
+    for (CTextStyle* candidate : family)
+        if (fits(candidate)) return candidate;
+    return family.empty() ? style : family.back();
 }

@@ -23,8 +23,11 @@ namespace {
 constexpr int kButtonImage = 536, kButtonPressedImage = 537;
 constexpr UINT kContinueCaption = 303;
 constexpr int kListBackground = 638;
-constexpr int kKeypadBackground = 606, kTenInchFirstKeypadBackground = 717;
+constexpr int kKeypadBackground = 606;
 constexpr int kKeypadFrame = 221, kKeypadFrameUpHeld = 217, kKeypadFrameDownHeld = 222;
+// The first keypad's frame held up on the 10-inch screen, as the workout
+// page's speed keypad has it there.
+constexpr int kTenInchFirstKeypadFrameUpHeld = 717;
 constexpr int kFirstKeypadOrigin = 10, kSecondKeypadOrigin = 11;
 constexpr int kKeypadShiftLeft = 20;
 constexpr int kTreadmillLayout = 2, kReadingLayout = 6;
@@ -134,9 +137,9 @@ BOOL CEngineeringTestScreen::Create(CWnd* settingsPage) {
     AddButton(&_continue);
     const bool large = CSystemSettings::IsLargeScreen();
     const auto& origins = g_layoutMetrics->menu.valueControlOrigins;
-    _first = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule,
-                                              large ? kKeypadBackground : kTenInchFirstKeypadBackground, kKeypadFrame,
-                                              kKeypadFrameUpHeld, kKeypadFrameDownHeld, false);
+    _first = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, kKeypadBackground, kKeypadFrame,
+                                              large ? kKeypadFrameUpHeld : kTenInchFirstKeypadFrameUpHeld,
+                                              kKeypadFrameDownHeld, false);
     _first->CreateControls(this, g_imageModule, origins[kFirstKeypadOrigin].x - kKeypadShiftLeft,
                            origins[kFirstKeypadOrigin].y);
     _second = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, kKeypadBackground, kKeypadFrame,
@@ -219,6 +222,7 @@ void CEngineeringTestScreen::EnterHardware() {
 }
 
 void CEngineeringTestScreen::SetUpTreadmillKeypads() {
+    _first->SetFlag(false);
     SetupFieldControl(_first.get(), kFieldCadence, 0, _systemSettings.GetHighSpeedRPM(), false);
     SetupFieldControl(_second.get(), kFieldPlainIncline, _systemSettings.GetMinInclineADC(),
                       _systemSettings.GetMaxInclineADC(), false);
@@ -232,8 +236,9 @@ void CEngineeringTestScreen::SetUpTreadmillKeypads() {
 }
 
 void CEngineeringTestScreen::SetUpBrakeKeypads() {
+    // A reading: it ignores touches, and shows itself as any reading does.
     _first->SetLayoutIndex(kReadingLayout);
-    _first->Disable();
+    _first->SetFlag(true);
     _first->SetTitleLayoutFlags(true, false);
     SetupFieldControl(_first.get(), kFieldCadence, 0, kMaxCadence, false);
     unsigned short cadence = 0, counter = 0;

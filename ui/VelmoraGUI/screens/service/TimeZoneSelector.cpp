@@ -31,17 +31,17 @@ constexpr int kCaptionY = 10;
 constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
-// A name on two rows is taller than the row's caption box; in the row style
-// on the large screen it passes the row itself. Such a name takes this one,
-// the row style's size on the 10-inch screen.
-constexpr int kLongRowStyle = 9;
 
-// Whether `name`, wrapped in the row's caption box in the row style, stays
-// inside that box.
-bool FitsRow(CToggleButton& row, const std::wstring& name) {
+// Whether every zone's name, wrapped in the row's caption box in `style`,
+// stays inside that box.
+bool AllNamesFit(CToggleButton& row, CTextStyle* style) {
     const RECT& box = row.GetCaption()->GetBoundingRect();
-    CTextElement probe(name, TextStyle(kRowStyle));
-    return probe.MeasureWrapped(box.right - box.left) <= box.bottom - box.top;
+    CTextElement probe(L"", style);
+    for (const TimeZoneEntry& zone : g_timeZones) {
+        probe.SetText(FormatTimeZoneEntry(zone));
+        if (probe.MeasureWrapped(box.right - box.left) > box.bottom - box.top) return false;
+    }
+    return true;
 }
 
 // The first zone of the page that holds `zone`: pages start every six zones,
@@ -97,7 +97,8 @@ BEGIN_MESSAGE_MAP(CTimeZoneSelector, CTimerWnd)
 ON_MESSAGE(WM_BUTTON_CLICK, &CTimeZoneSelector::OnButton)
 END_MESSAGE_MAP()
 
-CTimeZoneSelector::CTimeZoneSelector() : _currentZone(0), _firstZone(0) {
+CTimeZoneSelector::CTimeZoneSelector()
+    : _currentZone(0), _firstZone(0), _rowStyle(TextStyle(kRowStyle)), _chosenStyle(TextStyle(kRowSelectedStyle)) {
     SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
     AddReloadable(GetBackgroundImage());
@@ -143,7 +144,25 @@ CImageButton& CTimeZoneSelector::Button(int index) {
     }
 }
 
+// One size for the whole list, in this language: the largest in which every
+// name fits its row both in the row style's family and in the chosen row's
+// bold one.
+void CTimeZoneSelector::FitStyles() {
+    const int language = (int)_systemSettings.GetLanguage();
+    if (language == _fittedLanguage) return;
+    _fittedLanguage = language;
+    CToggleButton& row = _rows[0];
+    auto fitting = [&](int style, LONG most) {
+        return LargestFittingStyle(TextStyle(style),
+                                   [&](CTextStyle* s) { return s->GetFont().lfHeight <= most && AllNamesFit(row, s); });
+    };
+    _rowStyle = fitting(kRowStyle, TextStyle(kRowStyle)->GetFont().lfHeight);
+    _chosenStyle = fitting(kRowSelectedStyle, _rowStyle->GetFont().lfHeight);
+    _rowStyle = fitting(kRowStyle, _chosenStyle->GetFont().lfHeight);
+}
+
 void CTimeZoneSelector::Show() {
+    FitStyles();
     const int stored = _systemSettings.GetTimeZoneNumber();
     if (stored >= 0 && stored <= kTimeZoneLast) _currentZone = stored;
     _firstZone = FirstOfPage(_currentZone);
@@ -164,9 +183,8 @@ void CTimeZoneSelector::ShowPage() {
             row.Hide();
             continue;
         }
-        const std::wstring name = FormatTimeZoneEntry(g_timeZones[(size_t)zone]);
-        row.SetCaption(name);
-        row.SetCaptionStyles(TextStyle(FitsRow(row, name) ? kRowStyle : kLongRowStyle), TextStyle(kRowSelectedStyle));
+        row.SetCaption(FormatTimeZoneEntry(g_timeZones[(size_t)zone]));
+        row.SetCaptionStyles(_rowStyle, _chosenStyle);
         row.SetSelected(zone == _currentZone);
         row.Show();
     }

@@ -9,6 +9,10 @@
 // WM_ENTRY_DONE (0, 0) to the page and hides. Choosing the zone already
 // selected, or the close button, only hides it.
 //
+// Every row of the list takes one style, chosen at each show for the
+// language: the largest of the row style's family in which every zone's
+// name, wrapped, stays inside its row.
+//
 // Button indices: 1 up, 2 down, 3 close, 4 to 9 the six zone rows.
 // GUI thread only.
 #pragma once
@@ -56,10 +60,15 @@ public:
     int GetFirstZone() const { return _firstZone; }
     CToggleButton& Row(int row) { return _rows[(size_t)row]; }
     CImageButton& Button(int index);
+    // The styles of the rows and of the chosen row since the last show.
+    CTextStyle* RowStyle() const { return _rowStyle; }
+    CTextStyle* ChosenStyle() const { return _chosenStyle; }
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    void FitStyles();
+
     CTextElement _caption;
     std::array<CToggleButton, kTimeZoneRows> _rows;
     CImageButton _closeButton;
@@ -67,6 +76,9 @@ private:
     CImageButton _downButton;
     int _currentZone;
     int _firstZone;
+    CTextStyle* _rowStyle;
+    CTextStyle* _chosenStyle;
+    int _fittedLanguage = -1;  // the language the styles were chosen for
 };
 
 // The stored zone's text; a stored number outside 0 to 73 is stored as 0

@@ -20,6 +20,8 @@
 #include "gui/CPaintDC.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 bool g_statusIconAtBanner = false;
 
@@ -32,6 +34,13 @@ constexpr int kGoImage = 523, kGoPressedImage = 522;
 constexpr UINT kGoCaption = 100;
 constexpr int kGoStyle = 6, kGoStyleTenInchJapanese = 36;
 constexpr int kCategoryStyle = 8;
+// The bar's captions stand apart as a reader tells captions apart (see
+// CategoryCaptionsFit); a caption broken onto a second line keeps to the
+// pitch less kCategoryCaptionGap and stays kCategoryCaptionBottom above the
+// page's bottom edge.
+constexpr int kCategoryCaptionSpaces = 3, kCategoryCaptionFactor = 3;
+constexpr int kCategoryCaptionGap = 8, kCategoryCaptionBottom = 4;
+CTextStyle* g_categoryCaptionStyle = nullptr;
 // Category 2's caption follows the machine type.
 constexpr int kFitnessCategory = 2;
 // Status icon: online with s bars shows 668 - s, more than three bars 665.
@@ -54,7 +63,82 @@ void KeepOnlineIconAsFirstFrame() {
     if (g_wifiConnected && g_wifiState == KVTWifiInterface::WIFI_ONLINE) g_pageShared._signalImages[0] = OnlineIcon();
 }
 
+// The distance between the centres of neighbouring category buttons.
+int CategoryPitch() {
+    const auto& nav = g_layoutMetrics->menu.navButtons;
+    return nav[MENU_FIRST_CATEGORY + 1].x - nav[MENU_FIRST_CATEGORY].x;
+}
+
+// Whether the category captions stand apart in `style`: each on one line,
+// or, with a room, broken between its words onto lines that fit the room
+// and stay above the page's bottom edge; no two neighbours closer than a
+// space, nor within kCategoryCaptionSpaces spaces where the bar's other
+// gaps are kCategoryCaptionFactor times as wide or more (they read as one
+// caption).
+bool CategoryCaptionsFit(CTextStyle* style, int room, int pageHeight) {
+    std::vector<int> widths;
+    for (int i = MENU_FIRST_CATEGORY; i < MENU_FIRST_CHOICE; ++i) {
+        CImageButton* category = MenuButton(i);
+        if (!category || !category->GetCaption()) continue;
+        CTextElement probe(category->GetCaption()->GetText(), style);
+        int width = probe.GetTextWidth();
+        if (room > 0 && width > room) {
+            const CTextElement& caption = *category->GetCaption();
+            const int top = caption.IsRectMode() ? caption.GetBoundingRect().top : caption.GetTextRect().top;
+            if (probe.GetWidestUnbrokenWidth() > room ||
+                top + probe.MeasureWrapped(room) > pageHeight - kCategoryCaptionBottom)
+                return false;
+            width = room;
+        }
+        widths.push_back(width);
+    }
+    const int space = CTextElement(L" ", style).GetTextWidth();
+    std::vector<int> gaps;
+    for (size_t i = 0; i + 1 < widths.size(); ++i)
+        gaps.push_back(CategoryPitch() - (widths[i] + widths[i + 1] + 1) / 2);
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        int others = INT_MAX;
+        for (size_t j = 0; j < gaps.size(); ++j)
+            if (j != i) others = std::min(others, gaps[j]);
+        if (gaps[i] < space ||
+            (gaps[i] <= space * kCategoryCaptionSpaces && gaps[i] * kCategoryCaptionFactor <= others))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+CTextStyle* CMenuScreen::CategoryCaptionStyle(CTextStyle* chosen) {
+    const LONG height =
+        (g_categoryCaptionStyle ? g_categoryCaptionStyle : TextStyle(kCategoryStyle))->GetFont().lfHeight;
+    return LargestFittingStyle(chosen, [&](CTextStyle* style) { return style->GetFont().lfHeight <= height; });
+}
+
+// The bar's captions share one size and stand apart: the category style
+// when they do on one line, else the largest of its family in which they
+// do, else the largest in which the longer ones break onto more lines in
+// their room (the pitch less the gap).
+void CMenuScreen::FitCategoryCaptions() {
+    const int height = GetHeight(), room = CategoryPitch() - kCategoryCaptionGap;
+    CTextStyle* style = TextStyle(kCategoryStyle);
+    auto oneLine = [&](CTextStyle* s) { return CategoryCaptionsFit(s, 0, height); };
+    int brokenRoom = 0;
+    if (!oneLine(style)) {
+        style = LargestFittingStyle(style, oneLine);
+        if (!oneLine(style)) {
+            style = LargestFittingStyle(TextStyle(kCategoryStyle),
+                                        [&](CTextStyle* s) { return CategoryCaptionsFit(s, room, height); });
+            brokenRoom = room;
+        }
+    }
+    g_categoryCaptionStyle = style;
+    for (int i = MENU_FIRST_CATEGORY; i < MENU_FIRST_CHOICE; ++i)
+        if (CImageButton* category = MenuButton(i)) {
+            category->SetCaptionStyle(style);
+            category->SetCaptionRoom(brokenRoom);
+        }
+}
 
 BEGIN_MESSAGE_MAP(CMenuScreen, CPageWnd)
 ON_MESSAGE(WM_BUTTON_CLICK, &CMenuScreen::OnButton)
@@ -131,6 +215,7 @@ void CMenuScreen::Show() {
     if (g_menuShared._extraValueField) g_menuShared._extraValueField->Hide();
     if (CImageButton* fitness = MenuButton(MENU_FIRST_CATEGORY + kFitnessCategory))
         fitness->SetCaptionId((UINT)ProgramCategoryCaption(kFitnessCategory, _systemSettings.GetMachineType()));
+    FitCategoryCaptions();
     KeepOnlineIconAsFirstFrame();
     StartTimer();
     Invalidate();

@@ -72,6 +72,8 @@ extern CNumericKeypad* g_sharedKeypad;
 extern bool g_statusIconAtBanner;
 void SetStatusIconAtBanner(bool atBanner);
 
+class CTextStyle;
+
 class CMenuScreen : public CPageWnd {
 public:
     explicit CMenuScreen(CWnd* parent);
@@ -108,6 +110,11 @@ public:
     // Also keeps the online icon as the joining animation's first frame.
     afx_msg LRESULT OnWifiStatusChanged(WPARAM, LPARAM) override;
 
+    // `chosen`'s family in the size the category bar's captions share in
+    // this language (each in its room under its button): the style a
+    // page's own category takes.
+    static CTextStyle* CategoryCaptionStyle(CTextStyle* chosen);
+
     // Hides the ten value fields, then shows the first value-count fields of
     // the value row in this page, their presses cleared.
     void AttachSharedControls();
@@ -131,6 +138,7 @@ protected:
     int _valueCount;
 
 private:
+    void FitCategoryCaptions();
     void CreateSharedControls();
     void CreateButtons();
     void CreateValueFields();

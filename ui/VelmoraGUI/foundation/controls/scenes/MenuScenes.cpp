@@ -75,7 +75,7 @@ std::unique_ptr<SceneWindows> BuildMenuPage(CWnd* parent, const std::function<vo
     page->Show();
     auto* tab = dynamic_cast<CToggleButton*>(g_menuButtons[MENU_FIRST_CATEGORY]);
     tab->SetSelected(true);
-    tab->SetCaptionStyle(TextStyle(kSelectedTabStyle));
+    tab->SetCaptionStyle(CMenuScreen::CategoryCaptionStyle(TextStyle(kSelectedTabStyle)));
     for (int i = 0; i < 7; ++i) {
         CImageButton* program = g_menuButtons[(size_t)(MENU_FIRST_PROGRAM + i)];
         if (kProgramCaptions[i] == kCustomCaption)

@@ -398,6 +398,36 @@ TEST_F(KeypadTest, TouchingThePreviousMarkerRecalls) {
     EXPECT_EQ(Changes(*keypad), 1);
 }
 
+// The treadmill's speed column after a change: the old value's text (on
+// the previous value's marker) and the current value's arrow never cross,
+// whichever way the value went and however little (the arrow struck
+// "0.5" and "2.1" through). The speed keypad as the workout page makes it.
+TEST_F(KeypadTest, ThePreviousValuesTextStaysClearOfTheCurrentMarker) {
+    auto speed = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, 606, 221, 217, 222, true);
+    speed->CreateControls(&page, g_imageModule, kSecondX, kY);
+    speed->SetLayoutIndex(2);
+    speed->SetRange(0.5, 12);
+    speed->SetStep(0.1);
+    speed->Show();
+    const std::pair<double, double> changes[] = {{0.5, 0.6}, {0.5, 0.8}, {0.5, 1.2}, {2.1, 2.2},
+                                                 {2.1, 2.5}, {2.1, 1.9}, {2.1, 1.6}, {6.0, 12}};
+    for (const auto& [previous, current] : changes) {
+        SCOPED_TRACE(std::to_string(previous) + " to " + std::to_string(current));
+        speed->SetValue(previous, true);
+        speed->SetValue(current, true);
+        Pump();
+        const RECT text = speed->GetSecondValueRect(), arrow = speed->GetCurrentMarkerRect();
+        ASSERT_GT(text.right, text.left);
+        ASSERT_GT(arrow.right, arrow.left);
+        // The arrow's line runs along its middle across its width.
+        const int line = (arrow.top + arrow.bottom) / 2;
+        const bool across = text.left < arrow.right && text.right > arrow.left;
+        EXPECT_FALSE(across && text.top <= line + 1 && text.bottom >= line - 1)
+            << "text (" << text.left << ", " << text.top << ", " << text.right << ", " << text.bottom << "), arrow ("
+            << arrow.left << ", " << arrow.top << ", " << arrow.right << ", " << arrow.bottom << ")";
+    }
+}
+
 TEST_F(KeypadTest, TheInfoAreaReportsAReleaseInsideIt) {
     ClearLog();
     const RECT& info = keypad->GetInfoRect();

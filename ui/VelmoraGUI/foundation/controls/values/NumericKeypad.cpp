@@ -81,6 +81,9 @@ constexpr int kMarkLineWidth = 3;
 constexpr double kDisabledAlpha = 0.4;
 // The second value's text keeps this far from the panel's edges.
 constexpr int kTextEdgeMargin = 2;
+// Half the thickness of the current value's arrow's shaft; how far inside
+// its line's cell a value's digits stand.
+constexpr int kArrowShaftHalf = 3, kValueInkInset = 3;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -628,39 +631,74 @@ void CNumericKeypad::DrawGaugeButtons(HDC dc) {
         if (b.image) DrawControlImage(dc, b.image, b.at.x, b.at.y);
 }
 
-RECT CNumericKeypad::DrawSecondMarker(HDC dc, double value, int level) {
+namespace {
+
+// Whether `label` meets the current value's arrow drawn in `arrow`: its
+// shaft along the middle, its head a triangle as tall as the picture whose
+// tip is the right end.
+bool CrossesArrow(const RECT& label, const RECT& arrow) {
+    if (arrow.right <= arrow.left || label.right <= arrow.left || label.left >= arrow.right) return false;
+    const int level = (arrow.top + arrow.bottom) / 2, head = arrow.bottom - arrow.top;
+    const bool shaft = label.left < arrow.right - head && label.top < level + kArrowShaftHalf &&
+                       label.bottom > level - kArrowShaftHalf;
+    if (shaft || label.right <= arrow.right - head) return shaft;
+    const int widest = std::max((int)label.left, (int)arrow.right - head);
+    const double half = (arrow.right - widest) / 2.0;
+    return label.top < level + half && label.bottom > level - half;
+}
+
+}  // namespace
+
+RECT CNumericKeypad::DrawSecondMarker(HDC dc, double value, int level, const RECT& current) {
     const RECT& span = _metrics->numericKeypad.imageSpansB[_layoutIndex];
     CImage* image = _layoutIndex == 0 ? _previousMarkerImage : _previousMarkerImageAlt;
     const int h = image->GetHeight();
     const RECT place{span.left, level - h / 2, span.right, level - h / 2 + h};
+    _secondValueRect = RECT{};
     if (span.right <= span.left) return RECT{};
     image->DrawStretched(dc, place.left, place.top, place.right, place.bottom, 0, 0, image->GetWidth(), h, true);
     // The value sits on the marker, kept inside the panel.
     _secondValueText->SetText(FormatKeypadValue(value, _step, _halfMinuteFormat));
     const SIZE size = _secondValueText->GetSize(dc);
-    const int anchorX = _metrics->numericKeypad.thirdTextAnchors[_layoutIndex].x;
-    const int left = anchorX - size.cx / 2;
+    const POINT anchor = _metrics->numericKeypad.thirdTextAnchors[_layoutIndex];
+    const int left = anchor.x - size.cx / 2;
     int dx = std::min(0, GetWidth() - kTextEdgeMargin - (left + (int)size.cx));
     dx = std::max(dx, kTextEdgeMargin - left);
+    // Where the current value's marker passes over the value, the value
+    // stands above that marker instead (clear of the buttons under the bar),
+    // else under its own marker or under the current one.
+    const int top = place.top + anchor.y - size.cy;
+    const int candidates[] = {top, (int)current.top - size.cy, place.bottom, (int)current.bottom};
+    int at = top;
+    // The digits' ink stands inside the line's cell, clear of its top and bottom.
+    for (const int y : candidates)
+        if (!CrossesArrow(RECT{left + dx, y + kValueInkInset, left + dx + size.cx, y + size.cy - kValueInkInset},
+                          current)) {
+            at = y;
+            break;
+        }
+    _secondValueRect = RECT{left + dx, at, left + dx + size.cx, at + size.cy};
     RECT drawn;
-    _secondValueText->Draw(&drawn, dc, dx, place.top);
+    _secondValueText->Draw(&drawn, dc, dx, at - top + place.top);
     return place;
 }
 
 void CNumericKeypad::DrawMarkers(HDC dc, int level) {
     _previousMarkerRect = RECT{};
-    double second = 0, secondFraction = 0;
-    if (SecondMarker(&second, &secondFraction)) {
-        const RECT place = DrawSecondMarker(dc, second, LevelOf(secondFraction));
-        // The target's marker is not the previous value's.
-        if (!_showTarget) _previousMarkerRect = place;
-    }
     const RECT& span = _metrics->numericKeypad.imageSpansA[_layoutIndex];
-    _currentMarkerRect = RECT{};
-    if (span.right <= span.left) return;
     CImage* image = _layoutIndex == 0 ? _markerImage : _markerImageAlt;
     const int h = image->GetHeight();
-    _currentMarkerRect = RECT{span.left, level - h / 2, span.right, level - h / 2 + h};
+    _currentMarkerRect =
+        span.right <= span.left ? RECT{} : RECT{span.left, level - h / 2, span.right, level - h / 2 + h};
+    double second = 0, secondFraction = 0;
+    if (SecondMarker(&second, &secondFraction)) {
+        const RECT place = DrawSecondMarker(dc, second, LevelOf(secondFraction), _currentMarkerRect);
+        // The target's marker is not the previous value's.
+        if (!_showTarget) _previousMarkerRect = place;
+    } else {
+        _secondValueRect = RECT{};
+    }
+    if (span.right <= span.left) return;
     const RECT& r = _currentMarkerRect;
     image->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, image->GetWidth(), h, true);
     if (_confirming && !_blinkOn)

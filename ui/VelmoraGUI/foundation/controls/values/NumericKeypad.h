@@ -174,6 +174,8 @@ public:
     const RECT& GetFillRect() const { return _fillRect; }
     const RECT& GetCurrentMarkerRect() const { return _currentMarkerRect; }
     const RECT& GetPreviousMarkerRect() const { return _previousMarkerRect; }
+    // Where the second marker's value text stood at the last paint; empty without one.
+    const RECT& GetSecondValueRect() const { return _secondValueRect; }
     CImageButton* GetButton(int index);
 
     DECLARE_MESSAGE_MAP()
@@ -214,8 +216,9 @@ private:
     // see-through.
     void DrawOverLayer(HDC dc, RECT rect);
     void DrawMarkers(HDC dc, int level);
-    // The second marker and its value text at `level`; its rectangle.
-    RECT DrawSecondMarker(HDC dc, double value, int level);
+    // The second marker and its value text at `level`, the text clear of
+    // the current value's marker `current`; the marker's rectangle.
+    RECT DrawSecondMarker(HDC dc, double value, int level, const RECT& current);
     void DrawTexts(HDC dc);
     // The image at (x, y), faded while disabled.
     void DrawControlImage(HDC dc, CImage* image, int x, int y);
@@ -281,6 +284,7 @@ private:
     RECT _upRect;
     RECT _downRect;
     RECT _previousMarkerRect;
+    RECT _secondValueRect{};
     std::unique_ptr<CTextElement> _titleText;
     std::unique_ptr<CTextElement> _valueText;
     std::unique_ptr<CTextElement> _secondValueText;

@@ -5,6 +5,7 @@
 #include "foundation/Image.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 
 #include "gui/CPaintDC.h"
 
@@ -199,7 +200,16 @@ void CImageButton::LayoutCaption() {
         _caption->SetPosition(_x + w + kCaptionGap + dx, _y + h / 2 + dy, kAnchorLeftMiddle, kTextCentreBottom);
         break;
     case kCaptionBelow:
-        _caption->SetPosition(_x + w / 2 + dx, _y + h + kCaptionGapBelow + dy, kAnchorCentreTop, kTextCentreBottom);
+        if (_captionRoom > 0 && _caption->GetTextWidth() > _captionRoom) {
+            RECT parent{};
+            ::GetClientRect(::GetParent(m_hWnd), &parent);
+            const int centre = _x + w / 2 + dx, top = _y + h + kCaptionGapBelow + dy;
+            _caption->SetBoundingRect(centre - _captionRoom / 2, top, centre + _captionRoom - _captionRoom / 2,
+                                      std::max((int)parent.bottom, top), kAnchorLeftTop, kTextCentreTop);
+        } else {
+            if (_captionRoom >= 0) _caption->LeaveRectMode();
+            _caption->SetPosition(_x + w / 2 + dx, _y + h + kCaptionGapBelow + dy, kAnchorCentreTop, kTextCentreBottom);
+        }
         break;
     case kCaptionInside:
         _caption->SetBoundingRect(kCaptionInset + dx, kCaptionInset + dy, w - kCaptionInset + dx,
@@ -216,6 +226,27 @@ void CImageButton::LayoutCaption() {
     else Invalidate();
 }
 
+CTextStyle* CImageButton::InsideCaptionStyle() {
+    CTextStyle* own = _caption ? _caption->GetTextStyle() : nullptr;
+    if (!own || (_placement != kCaptionInside && _placement != kCaptionInsideLeft) || _caption->GetText().empty())
+        return own;
+    const int room = InsideCaptionWidth();
+    const int circle = _captionCircle;
+    CTextElement probe(_caption->GetText(), own);
+    return LargestFittingStyle(own, [&](CTextStyle* style) {
+        probe.SetTextStyle(style);
+        if (circle <= 0) return probe.GetWidestUnbrokenWidth() <= room;
+        // The line's box, centred, inside the circle: its corners too.
+        const double halfWidth = probe.GetTextWidth() / 2.0, halfHeight = probe.GetLineHeight() / 2.0;
+        return halfWidth * halfWidth + halfHeight * halfHeight <= (double)circle * circle;
+    });
+}
+
+void CImageButton::SetCaptionRoom(int width) {
+    _captionRoom = width;
+    LayoutCaption();
+}
+
 int CImageButton::InsideCaptionWidth() {
     const RECT r = GetButtonRect();
     return r.right - r.left - 2 * kCaptionInset - (_placement == kCaptionInsideLeft ? _captionRightMargin : 0);
@@ -224,7 +255,9 @@ int CImageButton::InsideCaptionWidth() {
 void CImageButton::DrawOutsideCaption(HDC dc, int dx, int dy) {
     if (!m_hWnd || !IsWindowVisible() || !_caption || _placement < kCaptionAbove || _placement > kCaptionBelow) return;
     RECT drawn;
-    _caption->Draw(&drawn, dc, dx + CaptionShiftIntoParent(dc), dy);
+    // A caption broken into its room stays there.
+    const bool broken = _captionRoom > 0 && _caption->IsRectMode();
+    _caption->Draw(&drawn, dc, dx + (broken ? 0 : CaptionShiftIntoParent(dc)), dy);
 }
 
 int CImageButton::CaptionShiftIntoParent(HDC dc) {
@@ -259,8 +292,13 @@ void CImageButton::DrawButton(HDC dc, int ox, int oy) {
         else DrawFaded(image, dc, ox, oy, left, top);
     }
     if ((_placement == kCaptionInside || _placement == kCaptionInsideLeft) && _caption) {
+        // In the style that fits, for this paint: the caption keeps its own.
+        CTextStyle* own = _caption->GetTextStyle();
+        CTextStyle* fitting = InsideCaptionStyle();
+        if (fitting != own) _caption->SetTextStyle(fitting);
         RECT drawn;
         _caption->Draw(&drawn, dc, left, top);
+        if (fitting != own) _caption->SetTextStyle(own);
     }
 }
 

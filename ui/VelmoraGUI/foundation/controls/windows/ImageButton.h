@@ -18,6 +18,12 @@
 // vertically there, less captionRightMargin, on one line when
 // captionSingleLine is set (the inside placements drawn by the button).
 //
+// An inside caption whose style is too large for its place is drawn in the
+// largest smaller style of its family that fits (LargestFittingStyle): in
+// the rectangle, when a word of it is wider than the room; on a round
+// button given a caption circle (SetCaptionCircle), when its line reaches
+// past that circle (the face inside the button's ring).
+//
 // A toggle keeps its pressed look after touch-up until its owner calls
 // SetSelected, and draws its caption in the selected style while selected or
 // held down. Buttons are members of pages and popups and live as long as
@@ -102,6 +108,15 @@ public:
     void LayoutCaption();
     void SetCaptionSingleLine(bool singleLine) { _captionSingleLine = singleLine; }
     void SetCaptionRightMargin(int pixels) { _captionRightMargin = pixels; }
+    // An inside caption kept within `radius` of the button's centre; 0 for
+    // the rectangle alone.
+    void SetCaptionCircle(int radius) { _captionCircle = radius; }
+    // A caption below the button kept to `width` centred under it: one wider
+    // breaks between its words onto more lines there; 0 for one line.
+    void SetCaptionRoom(int width);
+    // The style an inside caption is drawn in: its own, or a smaller one of
+    // its family where its own does not fit (see the header).
+    CTextStyle* InsideCaptionStyle();
     // Stored; the caller invalidates.
     void SetAlpha(double alpha) { _alpha = alpha; }
     void SetBackgroundDim(double dim) { _backgroundDim = dim; }
@@ -154,6 +169,8 @@ protected:
     double _backgroundDim;
     BYTE _captionSingleLine;
     int _captionRightMargin;
+    int _captionCircle = 0;
+    int _captionRoom = -1;  // SetCaptionRoom's; -1 before any
 };
 
 class CToggleButton : public CImageButton {

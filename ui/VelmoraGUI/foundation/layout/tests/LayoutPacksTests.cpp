@@ -337,7 +337,7 @@ TEST_P(LayoutAgainstPacks, EveryButtonLiesOnScreenAndInsideItsBox) {
     keypad(w.extraValueControls[0], 233, "heart-rate target keypad");
     keypad(w.extraValueControls[1], 233, "level keypad");
     for (int i = 0; i < 10; ++i) keypad(menu.valueControlOrigins[size_t(i)], 573, "menu value field");
-    keypad(POINT{menu.valueControlOrigins[10].x - 20, menu.valueControlOrigins[10].y}, large ? 606 : 717, "test 1");
+    keypad(POINT{menu.valueControlOrigins[10].x - 20, menu.valueControlOrigins[10].y}, 606, "test 1");
     keypad(POINT{menu.valueControlOrigins[11].x - 20, menu.valueControlOrigins[11].y}, 606, "test 2");
 }
 

@@ -166,5 +166,22 @@ TEST_F(EngineeringTest, TheHardwareTestOnBrakeMachines) {
     }
 }
 
+// Settings, Test, Hardware test on a bike: the RPM column is a reading, as
+// on the workout page: a touch on its bar changes nothing, and it is not
+// faded (its info button stood dim in an empty panel).
+TEST_F(EngineeringTest, TheBikesRpmColumnIsAReadingNotAFadedKeypad) {
+    Machine(2, 0);
+    Choose(3);
+    CNumericKeypad* rpm = Test().Keypad(0);
+    ASSERT_TRUE(Visible(*rpm));
+    EXPECT_TRUE(rpm->IsEnabled());
+    const double before = rpm->GetValue();
+    const RECT bar = rpm->GetBarRect(), at = rpm->GetRect();
+    Drag(at.left + (bar.left + bar.right) / 2, at.top + bar.bottom - 2, at.left + (bar.left + bar.right) / 2,
+         at.top + bar.top + 2);
+    EXPECT_EQ(rpm->GetValue(), before);
+    Continue();
+}
+
 }  // namespace
 }  // namespace settingstest

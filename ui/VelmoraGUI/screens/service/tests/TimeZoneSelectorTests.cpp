@@ -191,6 +191,35 @@ TEST_P(TimeZoneRowsTest, RowsBreakBetweenWordsAndKeepTheirClosingBrackets) {
     }
 }
 
+// The list as a person reads it, in every language on both screens: every
+// row in one size (the chosen one bold), and each name's lines
+// inside its row's caption box, clear of the field's borders (long names
+// were squeezed onto two lines of a one-line field, in a smaller face than
+// their neighbours').
+TEST_P(TimeZoneRowsTest, EveryRowTakesOneSizeAndHoldsItsLines) {
+    CTimeZoneSelector selector;
+    selector.Create(Parent());
+    for (int language = 0; language < 9; ++language) {
+        UseLanguage(language);
+        for (int zone = 0; zone < kTimeZoneCount; zone += kTimeZoneRows) {
+            _systemSettings.SetTimeZoneNumber(zone);
+            selector.Show();
+            for (int row = 0; row < kTimeZoneRows && selector.GetFirstZone() + row < kTimeZoneCount; ++row) {
+                SCOPED_TRACE(::testing::Message()
+                             << "language " << language << ", zone " << selector.GetFirstZone() + row);
+                CTextElement* caption = selector.Row(row).GetCaption();
+                CTextStyle* style = selector.Row(row).InsideCaptionStyle();
+                EXPECT_EQ(style, selector.Row(row).IsSelected() ? selector.ChosenStyle() : selector.RowStyle());
+                EXPECT_EQ(style->GetFont().lfHeight, selector.RowStyle()->GetFont().lfHeight);
+                const RECT& box = caption->GetBoundingRect();
+                CTextElement drawn(caption->GetText(), style);
+                EXPECT_LE(drawn.MeasureWrapped(box.right - box.left), box.bottom - box.top);
+            }
+            selector.Hide();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TimeZoneRowsTest, ::testing::Values(POINT{1368, 768}, POINT{1024, 600}),
                          [](const ::testing::TestParamInfo<POINT>& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);

@@ -97,7 +97,7 @@ CToggleButton* CSetupScreen::Toggle(int index) {
 void CSetupScreen::SelectCategory(int index) {
     if (CToggleButton* category = Toggle(index)) {
         category->SetSelected(true);
-        category->SetCaptionStyle(TextStyle(kSelectedCategoryStyle));
+        category->SetCaptionStyle(CategoryCaptionStyle(TextStyle(kSelectedCategoryStyle)));
     }
 }
 
