@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -564,6 +566,52 @@ TEST_F(LayoutCheck, LetsPassOnlyTheOpenFaultsListedForTheScene) {
               std::string::npos)
         << result.message();
     EXPECT_TRUE(holds(text));
+    std::filesystem::remove(list);
+}
+
+// A scene listed as "<name>-*" is the scene in each of the nine languages,
+// by the code that ends its name, and no other scene; a language that lacks
+// the finding leaves the line standing for the others. A quoted "*" in the
+// key stands for the text in whichever language.
+TEST_F(LayoutCheck, ListsAFindingOnceForEveryLanguageOfAScene) {
+    CreateFaultyScene();
+    Pump();
+
+    const std::string list =
+        (std::filesystem::temp_directory_path() / ("layout-open-" + std::to_string(::getpid()) + ".txt")).string();
+    const std::string kind = "GuiTestWindow";
+    // In the order of the list made again.
+    const std::string everyLanguage = "faulty-400x300-* | overlap " + kind + " and " + kind + " | meant\n" +
+                                      "faulty-400x300-* | text \"Heart Rate Target\" in " + kind + " | too long\n";
+    const std::string absent = "faulty-400x300-* | text \"Distance\" in " + kind + " | another language's\n";
+    std::ofstream(list) << everyLanguage << absent;
+    for (const char* code : {"en", "de", "fr", "it", "es", "nl", "cn", "ja", "tw"})
+        EXPECT_TRUE(testsupport::ScreenLayoutHolds(std::string("looks/faulty-400x300-") + code + ".png", list)) << code;
+    for (const char* other : {"faulty-400x300-xx", "faulty-400x300-", "faulty-400x300", "faulty-1024x600-en",
+                              "xfaulty-400x300-en", "faulty-400x300-en-2"})
+        EXPECT_FALSE(testsupport::ScreenLayoutHolds(std::string("looks/") + other + ".png", list)) << other;
+
+    // A quoted "*" in a key is any one text: the same text in each language.
+    const std::string overlap = "faulty-400x300-* | overlap " + kind + " and " + kind + " | meant\n";
+    auto holdsWith = [&](const std::string& textKey) {
+        std::ofstream(list) << overlap << "faulty-400x300-* | " << textKey << " | in its language\n";
+        return testsupport::ScreenLayoutHolds("looks/faulty-400x300-ja.png", list);
+    };
+    EXPECT_TRUE(holdsWith("text \"*\" in " + kind));
+    EXPECT_FALSE(holdsWith("text \"*\" in " + kind + "X"));
+    EXPECT_FALSE(holdsWith("text \"*\" in CTextElement"));
+    EXPECT_FALSE(holdsWith("text \"*\""));
+    EXPECT_FALSE(holdsWith("text * in " + kind));
+    std::ofstream(list) << everyLanguage << absent;
+
+    // Made again, the list keeps the line for every language as it was written.
+    const std::string made = list + ".made";
+    ::setenv("VELMORA_LAYOUT_OPEN_WRITE", made.c_str(), 1);
+    EXPECT_TRUE(testsupport::ScreenLayoutHolds("looks/faulty-400x300-ja.png", list));
+    ::unsetenv("VELMORA_LAYOUT_OPEN_WRITE");
+    std::ifstream in(made);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), everyLanguage);
+    std::filesystem::remove(made);
     std::filesystem::remove(list);
 }
 

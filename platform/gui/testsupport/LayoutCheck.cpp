@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace testsupport {
 
@@ -946,11 +947,40 @@ struct OpenFault {
 constexpr const char* kSeparator = " | ";
 
 // A listed key names a finding's key; a '#' in it stands for any one digit,
-// for texts that carry a running clock (a song's position).
-bool KeyMatches(const std::string& listed, const std::string& found) {
-    return listed.size() == found.size() && std::equal(listed.begin(), listed.end(), found.begin(), [](char l, char f) {
-               return l == f || (l == '#' && f >= '0' && f <= '9');
-           });
+// for texts that carry a running clock (a song's position), and a quoted
+// "*" for any quoted text: the same text in each language.
+constexpr const char kAnyText[] = "\"*\"";
+
+bool KeyMatches(std::string_view listed, std::string_view found) {
+    const size_t any = listed.find(kAnyText);
+    const std::string_view head = listed.substr(0, any);
+    if (found.size() < head.size() || !std::equal(head.begin(), head.end(), found.begin(), [](char l, char f) {
+            return l == f || (l == '#' && f >= '0' && f <= '9');
+        }))
+        return false;
+    if (any == std::string_view::npos) return found.size() == head.size();
+    const std::string_view rest = listed.substr(any + std::strlen(kAnyText));
+    found.remove_prefix(head.size());
+    if (found.empty() || found[0] != '"') return false;
+    for (size_t close = found.find('"', 1); close != std::string_view::npos; close = found.find('"', close + 1))
+        if (KeyMatches(rest, found.substr(close + 1))) return true;
+    return false;
+}
+
+// A listed scene ending in "-*" stands for the scene in each of the nine
+// languages (the code that ends a scene's name): a finding of every language
+// written once. Such a line is not judged gone in a scene whose language
+// lacks it; it goes when the list is made again without it.
+constexpr const char* kLanguageCodes[] = {"en", "de", "fr", "it", "es", "nl", "cn", "ja", "tw"};
+constexpr const char kAnyLanguage[] = "-*";
+
+bool ForEveryLanguage(const OpenFault& o) { return o.scene.ends_with(kAnyLanguage); }
+
+bool SceneMatches(const OpenFault& o, const std::string& scene) {
+    if (!ForEveryLanguage(o)) return o.scene == scene;
+    const std::string stem = o.scene.substr(0, o.scene.size() - 1);
+    return std::any_of(std::begin(kLanguageCodes), std::end(kLanguageCodes),
+                       [&](const char* code) { return scene == stem + code; });
 }
 
 bool ReadOpenList(const std::string& path, std::vector<OpenFault>* faults) {
@@ -995,7 +1025,8 @@ std::string Env(const char* name) {
 
     std::vector<OpenFault> listed;
     const bool listRead = ReadOpenList(openList, &listed);
-    std::erase_if(listed, [&](const OpenFault& o) { return !o.line.empty() && !o.scene.empty() && o.scene != scene; });
+    std::erase_if(listed,
+                  [&](const OpenFault& o) { return !o.line.empty() && !o.scene.empty() && !SceneMatches(o, scene); });
 
     if (const std::string path = Env("VELMORA_LAYOUT_OPEN_WRITE"); !path.empty()) {
         // The list made again: this scene's findings, with the reasons
@@ -1004,8 +1035,8 @@ std::string Env(const char* name) {
         for (const Finding& f : findings) {
             auto was = std::find_if(listed.begin(), listed.end(),
                                     [&](const OpenFault& o) { return KeyMatches(o.key, f.key); });
-            lines.insert(scene + kSeparator + (was != listed.end() ? was->key : f.key) + kSeparator +
-                         (was != listed.end() ? was->reason : f.kind));
+            lines.insert(was != listed.end() ? was->scene + kSeparator + was->key + kSeparator + was->reason
+                                             : scene + kSeparator + f.key + kSeparator + f.kind);
         }
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
@@ -1020,7 +1051,8 @@ std::string Env(const char* name) {
     std::vector<const OpenFault*> gone;
     for (const OpenFault& o : listed)
         if (o.scene.empty() ||
-            std::none_of(findings.begin(), findings.end(), [&](const Finding& f) { return KeyMatches(o.key, f.key); }))
+            (!ForEveryLanguage(o) && std::none_of(findings.begin(), findings.end(),
+                                                  [&](const Finding& f) { return KeyMatches(o.key, f.key); })))
             gone.push_back(&o);
     if (listRead && fresh.empty() && gone.empty()) return ::testing::AssertionSuccess();
 

@@ -53,7 +53,11 @@ std::vector<std::string> LayoutFindings(const plat::LayoutScene& scene, const pl
 // <class> under <class "caption">, overlap <class "caption"> and <class
 // "caption">, or <class "caption"> shows <class "caption"> through). A
 // finding not listed fails, and so does a listed line of the scene that no
-// longer occurs (fixed: the line goes).
+// longer occurs (fixed: the line goes). A listed scene ending in "-*"
+// (button-sheet-1368x768-*) stands for the scene in all nine languages, and
+// a quoted "*" in a key for any text (text "*" in CMessageTicker on a line:
+// the ticker's message in each language); such a line goes when the list is
+// made again and no language finds it.
 // With VELMORA_LAYOUT_FINDINGS set, every finding is also appended to that
 // file as "<scene>: <finding>". With VELMORA_LAYOUT_OPEN_WRITE set, the
 // check passes and appends the scene's findings to that file as lines of the

@@ -162,8 +162,10 @@ void PaintViewTab(Canvas& c, const ImageSpec& desc, Screen s) {
     Plate(cr, b, r, selected ? Tone::Neutral : Tone::Function, selected ? State::Selected : State::Normal,
           pal::kAccent);
     if (selected) {
+        // The chosen tab's bar, low enough on the 10-inch tab to stay clear of
+        // a Chinese or Japanese caption's foot.
         const double inset = Pick(s, 18, 14), bh = Pick(s, 4, 3);
-        RoundRectPath(cr, Box{b.x + inset, b.y + b.h - bh - Pick(s, 5, 4), b.w - 2 * inset, bh}, bh / 2);
+        RoundRectPath(cr, Box{b.x + inset, b.y + b.h - bh - Pick(s, 5, 2), b.w - 2 * inset, bh}, bh / 2);
         SetColor(cr, pal::kAccent);
         cairo_fill(cr);
     }

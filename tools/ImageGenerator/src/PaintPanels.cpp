@@ -66,7 +66,17 @@ Box SquarePanel(cairo_t* cr, const Box& whole, double radius, Rgb fillTop, Rgb f
 void PaintPopupBox(Canvas& c, const ImageSpec& desc, Screen s) {
     cairo_t* cr = c.Cr();
     const double shadow = desc.look.variant == kNarrowNotice ? 5 : Pick(s, 9, 7);
-    const Box b = FloatingPanel(cr, Whole(c), shadow, Pick(s, 20, 16));
+    // The common box's popups set their title 10 pixels under the picture's
+    // top: on the large screen its panel starts higher, clear of the title.
+    Box whole = Whole(c);
+    if (desc.look.variant == kCommonBox)
+        whole = Box{whole.x, whole.y - Pick(s, 5, 0), whole.w, whole.h + Pick(s, 5, 0)};
+    const Box b = FloatingPanel(cr, whole, shadow, Pick(s, 20, 16));
+    // The common box is a plain panel: its popups put a title right under
+    // its top edge (y 10), where a cap would run along the title, or a title
+    // in the top 80 pixels, and the text viewer's rows run from y 46 down
+    // through its height, where a title rule would cross them.
+    if (desc.look.variant == kCommonBox) return;
     AccentCap(cr, b, b.w * 0.38, 3);
     // The title area ends under the title rectangle (its bottom is 80, 60 in the narrow notice).
     const double titleBottom = desc.look.variant == kNarrowNotice ? 62 : 86;
@@ -478,9 +488,13 @@ void PaintReadoutTile(Canvas& c, const ImageSpec& desc, Screen s) {
     if (v == kTileOverlayEnd) Panel(cr, b, r, Hex(0x162031), Hex(0x0C121C));
     else Panel(cr, b, r, large ? Hex(0x26344D) : pal::kPanelHi, large ? Hex(0x1A2436) : pal::kPanel);
     if (large) AccentCap(cr, b, b.w * 0.3, 3);
-    // A hairline between the value and the caption.
+    // A hairline between the value and the caption, clear of the value's
+    // foot and of the top of a Chinese or Japanese caption (their face stands
+    // taller): a little higher in the large tiles of the large screen, lower
+    // in the wide tiles of the 10-inch screen, whose value reaches further down.
     double lineY = b.y + b.h * 0.66;
-    if (v == kTileWide) lineY = b.y + b.h * 0.62;
+    if (v == kTileLarge) lineY = b.y + b.h * Pick(s, 0.64, 0.66);
+    if (v == kTileWide) lineY = b.y + b.h * Pick(s, 0.62, 0.67);
     if (v == kTileStep) lineY = b.y + b.h * 0.66;
     if (v == kTileOverlayEnd || v == kTileCompact) lineY = b.y + b.h * 0.5;
     HLine(cr, b.x + 12, b.x + b.w - 12, std::floor(lineY), pal::kEdge, 0.7);

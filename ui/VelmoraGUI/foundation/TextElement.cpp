@@ -396,13 +396,16 @@ RECT* CTextElement::DrawAtPoint(RECT* out, HDC dc, int dx, int dy) {
     Offset(out, dx, dy);
     int lines = 1 + CountNewlines(_text);
     int h = out->bottom - out->top;
+    // With a row pitch the lines stand that far apart, each centred in its row.
+    const int step = _rowPitch > 0 && !_singleLine ? _rowPitch : h;
+    if (step != h) Offset(out, 0, (step - h) / 2);
     if (HasBit(_textAlignment, kAlignMiddle) && lines > 1)
-        Offset(out, 0, lines % 2 == 0 ? h / 2 - (h * lines) / 2 : -((lines - 1) / 2) * h);
+        Offset(out, 0, lines % 2 == 0 ? h / 2 - (step * lines) / 2 : -((lines - 1) / 2) * step);
     size_t start = 0;
     for (int line = 0; line < lines; ++line) {
         size_t end = std::min(_text.find(L'\n', start), _text.size());
         DrawTextW(dc, _text.c_str() + start, (int)(end - start), out, format);
-        Offset(out, 0, out->bottom - out->top);
+        Offset(out, 0, step);
         start = end + 1;
     }
     if (_textStyle) _textStyle->Restore(dc);

@@ -65,8 +65,8 @@ public:
     bool IsRectMode() const { return _rectMode; }
     const RECT& GetBoundingRect() const { return _boundingRect; }
     void SetSingleLine(bool singleLine) { _singleLine = singleLine; }
-    // Rect mode: the rows stand `pixels` apart, each centred on its place,
-    // instead of one font line apart; 0 puts back the font's line.
+    // The rows (in point mode the lines) stand `pixels` apart, each centred
+    // on its place, instead of one font line apart; 0 puts back the font's line.
     void SetRowPitch(int pixels) { _rowPitch = pixels; }
 
     // A string id's text from the language library; literal texts stay.

@@ -1,8 +1,11 @@
 // CTextStyle, the 90 global styles and the font files.
 #include "TextStyle.h"
 
+#include "MemoryDC.h"
+
 #include "gui/Windows.h"
 
+#include <algorithm>
 #include <cstring>
 
 CTextStyle::CTextStyle()
@@ -49,6 +52,74 @@ LanguageFace FaceForLanguage(int language) {
     case 7: return LanguageFace{L"DFGHSGothic-W3", SHIFTJIS_CHARSET};
     default: return LanguageFace{L"Avenir LT 65 Medium", ANSI_CHARSET};
     }
+}
+
+namespace {
+
+// The Latin face's cell and internal leading for `font`'s height.
+bool LatinCell(LOGFONTW font, TEXTMETRICW* metrics) {
+    const LanguageFace latin = FaceForLanguage(0);
+    wcsncpy(font.lfFaceName, latin.face, LF_FACESIZE - 1);
+    font.lfFaceName[LF_FACESIZE - 1] = 0;
+    font.lfCharSet = latin.charset;
+    HDC dc = ::GetDC(nullptr);
+    HFONT made = CreateFontIndirectW(&font);
+    HGDIOBJ previous = SelectObject(dc, made);
+    const BOOL measured = GetTextMetricsW(dc, metrics);
+    SelectObject(dc, previous);
+    DeleteObject(made);
+    ::ReleaseDC(nullptr, dc);
+    return measured && metrics->tmHeight > metrics->tmInternalLeading;
+}
+
+// The tallest and deepest glyphs a line of these faces draws: accented
+// capitals, descenders, brackets, ideographs and their brackets.
+constexpr wchar_t kTallAndDeep[] = L"\u00C1\u00C9gjpqy()[]|\u56FD\u8A9E\u8BF7\u4E03\u300C\u300D";
+
+// Whether `font`'s line, centred in a row `pitch` high as rows stand apart
+// (CTextElement::SetRowPitch), leaves the row's first and last pixel rows
+// without ink.
+bool LeavesTheEdgeRowsFree(const LOGFONTW& font, int pitch) {
+    constexpr int kWidth = 400;
+    CMemoryDC picture;
+    picture.CreateDIB(kWidth, pitch);
+    HDC dc = picture.GetHdc();
+    const RECT all{0, 0, kWidth, pitch};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    HFONT made = CreateFontIndirectW(&font);
+    HGDIOBJ previous = SelectObject(dc, made);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0xFFFFFF);
+    RECT line{0, (pitch - (int)metrics.tmHeight) / 2, kWidth, pitch};
+    DrawTextW(dc, kTallAndDeep, -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    GdiFlush();
+    SelectObject(dc, previous);
+    DeleteObject(made);
+    // Bottom-up: the picture's last row is the first in memory, its first the last.
+    const auto* bits = static_cast<const unsigned char*>(picture.GetBits());
+    const size_t row = (size_t)kWidth * 3;
+    const auto dark = [](unsigned char c) { return c == 0; };
+    return std::all_of(bits, bits + row, dark) && std::all_of(bits + row * (pitch - 1), bits + row * pitch, dark);
+}
+
+}  // namespace
+
+bool CellFittedStyle(const CTextStyle& style, CTextStyle* fitted, int* pitch) {
+    LOGFONTW font = style.GetFont();
+    TEXTMETRICW cell{};
+    if (font.lfCharSet == ANSI_CHARSET || !LatinCell(font, &cell)) return false;
+    // The em of the Latin face in that cell, smaller while the line's ink
+    // would still reach a neighbouring row's.
+    LONG em = cell.tmHeight - cell.tmInternalLeading;
+    constexpr LONG kSmallestEm = 6;
+    do {
+        font.lfHeight = -em;  // negative: the em
+    } while (!LeavesTheEdgeRowsFree(font, cell.tmHeight) && --em >= kSmallestEm);
+    fitted->SetFont(font, style.GetColour());
+    *pitch = cell.tmHeight;
+    return true;
 }
 
 void InstallFonts() {

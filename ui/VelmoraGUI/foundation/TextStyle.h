@@ -72,6 +72,16 @@ struct LanguageFace {
 };
 LanguageFace FaceForLanguage(int language);
 
+// The Chinese and Japanese faces fill their whole cell (their em) with
+// ideographs, and the Latin letters they draw reach past it: lines of them
+// one cell apart touch. Where lines stack, they are drawn in `fitted`: the
+// style's font at the em
+// the Latin face has in the style's cell, which leaves the room that face
+// leaves inside it, its lines stepped by `pitch`, the real height of what it
+// draws (the Latin face's cell, which its Latin letters fill). False, and
+// nothing set, for a style of the Latin face, which leaves that room itself.
+bool CellFittedStyle(const CTextStyle& style, CTextStyle* fitted, int* pitch);
+
 // Fills every style that has values for this screen (CSystemSettings::
 // IsLargeScreen) with its face kind's face (`languageFace` for styles 1 to
 // 83), height (styles 27 to 29 take their smaller height when the charset is

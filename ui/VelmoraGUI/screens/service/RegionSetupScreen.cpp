@@ -355,12 +355,14 @@ void CRegionSetupScreen::PaintPage(HDC dc) {
         text.SetPosition(at.x, at.y, kAnchorCentreTop, kTextCentreTop);
         text.Draw(&drawn, dc, 0, 0);
     };
-    // A slider's title ends above the slider's window, its glyphs' ink a pixel
-    // below its cells included: the taller faces (Chinese, Japanese) would
-    // otherwise reach under it.
+    // A slider's title ends above the slider's window, its glyphs' ink
+    // included: the taller faces (Chinese, Japanese) reach a pixel below their
+    // cells, and there stand a pixel further up, clear of the edge line of the
+    // slider's picture.
     auto sliderTitle = [&](CTextElement& text, POINT at, const RECT& slider) {
-        constexpr LONG kInkBelow = 1;
-        at.y = std::min(at.y, slider.top - text.GetSize(dc).cy - kInkBelow);
+        const CTextStyle* style = text.GetTextStyle();
+        const LONG inkBelow = style && style->GetFont().lfCharSet != ANSI_CHARSET ? 2 : 1;
+        at.y = std::min(at.y, slider.top - text.GetSize(dc).cy - inkBelow);
         heading(text, at);
     };
     switch (_tabMode) {

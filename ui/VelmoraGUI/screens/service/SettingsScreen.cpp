@@ -407,6 +407,12 @@ void CSettingsScreen::PaintPage(HDC dc) {
         std::wstring text = shown.GetText();
         ReplaceAll(&text, L"\t", kTabIndent);
         shown.SetText(text);
+        // Its lines as far apart in Chinese and Japanese as in the other languages.
+        int pitch = 0;
+        if (CellFittedStyle(*TextStyle(kSettingsInfoStyle), &_stackedInfoStyle, &pitch)) {
+            shown.SetTextStyle(&_stackedInfoStyle);
+            shown.SetRowPitch(pitch);
+        }
         DrawElement(shown, dc);
     }
 }

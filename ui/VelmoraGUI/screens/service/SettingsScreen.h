@@ -28,6 +28,7 @@
 
 #include "EngineeringTestScreen.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/menu/MenuScreen.h"
 #include "foundation/controls/popups/QuestionPopup.h"
 #include "foundation/controls/textentry/EntryPad.h"
@@ -274,6 +275,7 @@ private:
     CEngineeringTestScreen _testScreen;
     CTextElement _title;
     CTextElement _infoText;
+    CTextStyle _stackedInfoStyle;  // the About lines in Chinese and Japanese (CellFittedStyle)
     std::wstring _versionText;
     std::wstring _demoMediaVersion;
     std::wstring _courseMediaVersion;

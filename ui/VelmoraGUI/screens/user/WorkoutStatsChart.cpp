@@ -335,8 +335,24 @@ BOOL CWorkoutStatsChart::DrawTo(CBaseWnd* requester, int left, int top, int righ
     return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
+void CWorkoutStatsChart::DressStackedTexts() {
+    int pitch = 0;
+    // The program name's line ends where the date's begins, one step below.
+    CTextStyle* name = TextStyle(userstyles::kProgramName);
+    LOGFONTW font = name->GetFont();
+    const LONG step = Metrics().intervalDate.y - g_layoutMetrics->menu.statsChartTitle.y;
+    if (font.lfHeight > step) font.lfHeight = step;
+    _nameInStep.SetFont(font, name->GetColour());
+    _programName.SetTextStyle(CellFittedStyle(_nameInStep, &_stackedName, &pitch) ? &_stackedName : name);
+    CTextStyle* figures = TextStyle(userstyles::kDay);
+    if (CellFittedStyle(*figures, &_stackedFigures, &pitch)) figures = &_stackedFigures;
+    for (CTextElement& value : _intervalValues) value.SetTextStyle(figures);
+    for (CTextElement& total : _totals) total.SetTextStyle(figures);
+}
+
 void CWorkoutStatsChart::DrawContent(HDC back) {
     const StatsChartMetrics& m = Metrics();
+    DressStackedTexts();
     RECT drawn;
     if (_hasData && _selection >= 0 && _selection < IntervalCount()) {
         _intervalDate.Draw(&drawn, back, 0, 0);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
@@ -80,6 +81,10 @@ private:
     void PressArrows(POINT point);
     void DrawBars(HDC dc);
     void Redraw();
+    // The program name over the date and the columns of figures, their
+    // places one line apart, as far apart in Chinese and Japanese as in the
+    // other languages (CellFittedStyle).
+    void DressStackedTexts();
 
     CWorkout* _workout;
     CImage* _selectedBar;
@@ -93,6 +98,7 @@ private:
     std::array<CTextElement, kChartIntervalValues> _intervalValues;
     std::array<CTextElement, kChartTotals> _totals;
     CTextElement _title;
+    CTextStyle _nameInStep, _stackedName, _stackedFigures;
     std::vector<RECT> _barRects;
     int _visibleBars;
     int _scroll;

@@ -145,27 +145,10 @@ void CQuestionPopup::DressBody(QuestionMode mode) {
     CTextStyle* style = TextStyle(kBodyStyle);
     _bodyText.SetTextStyle(style);
     _bodyText.SetRowPitch(0);
-    const LanguageFace face = FaceForLanguage((int)_systemSettings.GetLanguage());
-    if (mode != QuestionMode::kHeartRateNotice || face.charset == ANSI_CHARSET) return;
-    const LanguageFace other = FaceForLanguage(0);
-    LOGFONTW font = style->GetFont();
-    wcsncpy(font.lfFaceName, other.face, LF_FACESIZE - 1);
-    font.lfFaceName[LF_FACESIZE - 1] = 0;
-    font.lfCharSet = other.charset;
-    HDC dc = ::GetDC(nullptr);
-    HFONT otherFont = CreateFontIndirectW(&font);
-    HGDIOBJ previous = SelectObject(dc, otherFont);
-    TEXTMETRICW metrics{};
-    const BOOL measured = GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    DeleteObject(otherFont);
-    ::ReleaseDC(nullptr, dc);
-    if (!measured || metrics.tmHeight <= metrics.tmInternalLeading) return;
-    font = style->GetFont();
-    font.lfHeight = -(metrics.tmHeight - metrics.tmInternalLeading);  // negative: the em
-    _noticeStyle.SetFont(font, style->GetColour());
+    int pitch = 0;
+    if (mode != QuestionMode::kHeartRateNotice || !CellFittedStyle(*style, &_noticeStyle, &pitch)) return;
     _bodyText.SetTextStyle(&_noticeStyle);
-    _bodyText.SetRowPitch(metrics.tmHeight);
+    _bodyText.SetRowPitch(pitch);
 }
 
 void CQuestionPopup::DressButtons(QuestionMode mode) {

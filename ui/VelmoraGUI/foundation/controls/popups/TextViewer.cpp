@@ -63,6 +63,13 @@ void CTextViewer::Show() {
 }
 
 void CTextViewer::Paginate() {
+    // The rows one line height apart, as far apart in Chinese and Japanese
+    // as in the other languages.
+    CTextStyle* style = TextStyle(kViewerStyle);
+    int pitch = 0;
+    const bool stacked = CellFittedStyle(*style, &_stackedStyle, &pitch);
+    _area.SetTextStyle(stacked ? &_stackedStyle : style);
+    _area.SetRowPitch(pitch);
     _area.SetText(_text);
     _rows = _text.empty() ? std::vector<std::wstring>() : _area.GetRows();
     _totalLines = (int)_rows.size();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
@@ -53,6 +54,7 @@ private:
     void Paginate();
 
     CTextElement _area;
+    CTextStyle _stackedStyle;  // the rows in Chinese and Japanese (CellFittedStyle)
     CImageButton _down;
     CImageButton _up;
     int _lineHeight;

@@ -46,10 +46,11 @@ constexpr SheetButton kSheet[] = {
     {Look::Plain, 536, 537, 540, 340, 463, nullptr, 12, 0, kCaptionInsideLeft, true, 20},
     {Look::Plain, 536, 537, 780, 340, 0, L"Left,\ntwo rows", 3, 0, kCaptionInsideLeft, false, 0},
     {Look::Plain, 536, 537, 1020, 340, 0, L"Warm-up && cool-down", 3, 0, kCaptionInside, false, 0},
-    // States: a tab and a selected tab, a tile held down, a faded choice
+    // States: a tab and a selected tab (their captions clear of the edges of
+    // the menu picture's rail and band), a tile held down, a faded choice
     // button and a tile over a dimmed background.
-    {Look::Toggle, 529, 535, 60, 520, 87, nullptr, 22, 20, kCaptionBelow, false, 0},
-    {Look::Selected, 528, 534, 250, 520, 12, nullptr, 22, 20, kCaptionBelow, false, 0},
+    {Look::Toggle, 529, 535, 60, 470, 87, nullptr, 22, 20, kCaptionBelow, false, 0},
+    {Look::Selected, 528, 534, 250, 470, 12, nullptr, 22, 20, kCaptionBelow, false, 0},
     {Look::Pressed, 477, 505, 440, 520, 156, nullptr, 3, 0, kCaptionBelow, false, 0},
     {Look::Faded, 536, 537, 680, 560, 17, nullptr, 3, 0, kCaptionInside, false, 0},
     {Look::Dimmed, 482, 506, 960, 520, 180, nullptr, 3, 0, kCaptionBelow, false, 0},

@@ -2,10 +2,16 @@
 // and the calorie info popup over a user list.
 #include "ControlsTestSupport.h"
 #include "LayoutCheck.h"
+#include "SceneLook.h"
+#include "core/Codec.h"
 #include "foundation/controls/popups/InfoPopup.h"
 #include "foundation/controls/popups/TextViewer.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/User.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -126,6 +132,15 @@ class TermsPagesTest : public WindowTest, public ::testing::WithParamInterface<S
 protected:
     TermsPagesTest() : WindowTest(GetParam().cx, GetParam().cy) {}
 
+    // The popup made and shown in `language`.
+    std::unique_ptr<CTextViewerPopup> ShownIn(int language) {
+        UseConsolePacks(language);
+        auto popup = std::make_unique<CTextViewerPopup>();
+        popup->Create(Main());
+        popup->Show();
+        return popup;
+    }
+
     // The pixel rows of `text` drawn on black into a picture `height` high.
     static std::vector<std::string> Drawn(CTextElement text, int width, int height) {
         CMemoryDC picture;
@@ -158,17 +173,15 @@ protected:
 TEST_P(TermsPagesTest, EveryRowIsOnExactlyOnePage) {
     for (int language = 0; language <= 8; ++language) {
         SCOPED_TRACE("language " + std::to_string(language));
-        UseConsolePacks(language);
-        CTextViewerPopup popup;
-        popup.Create(Main());
-        popup.Show();
-        CTextViewer& viewer = popup.Viewer();
+        const std::unique_ptr<CTextViewerPopup> popup = ShownIn(language);
+        CTextViewer& viewer = popup->Viewer();
         std::wstring terms;
         ASSERT_TRUE(LoadTermsText(521, &terms));
         CTextElement whole = viewer.Area();
         whole.SetText(terms);
         const int width = whole.GetBoundingRect().right, height = whole.GetBoundingRect().bottom;
-        const int row = CTextElement(L"Ag", TextStyle(10)).GetLineHeight();
+        CTextElement sample = viewer.Area();  // its style and row step in this language
+        const int row = sample.GetLineHeight();
         ASSERT_GT(row, 0);
         const int fit = height / row, rows = whole.MeasureWrapped(width) / row;
         const std::vector<std::string> all = Drawn(whole, width, rows * row);
@@ -191,15 +204,76 @@ TEST_P(TermsPagesTest, EveryRowIsOnExactlyOnePage) {
             next = first + fit;
             // The page as the screen shows it: its rows in the viewer, the viewer's buttons beside them.
             Pump();
-            EXPECT_TRUE(testsupport::ScreenLayoutHolds("terms-page" + std::to_string(pages) + "-" +
-                                                       std::to_string(GetParam().cx) + "x" +
-                                                       std::to_string(GetParam().cy) + "-" + std::to_string(language)));
+            EXPECT_TRUE(testsupport::ScreenLayoutHolds(
+                "terms-page" + std::to_string(pages) + "-" + std::to_string(GetParam().cx) + "x" +
+                std::to_string(GetParam().cy) + "-" + controlstest::scenelook::kLanguageCodes[language]));
             if (!viewer.DownButton().IsShown()) break;
             viewer.PageDown();
         }
         EXPECT_GE(next, rows);
         EXPECT_GT(pages, 1);
     }
+}
+
+// Each row of a page stands clear of the next in every language: the pixel
+// rows with ink fall into as many runs as the page has rows with text. The
+// Chinese and Japanese faces fill their cell, and their Latin letters pass
+// it, so rows of those one cell apart touched.
+TEST_P(TermsPagesTest, RowsStandApartInEveryLanguage) {
+    constexpr unsigned char kFaintInk = 64;
+    for (int language = 0; language <= 8; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        const std::unique_ptr<CTextViewerPopup> popup = ShownIn(language);
+        CTextViewer& viewer = popup->Viewer();
+        for (int page = 1;; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            CTextElement area = viewer.Area();
+            const RECT box = area.GetBoundingRect();
+            const std::vector<std::string> pixels = Drawn(area, box.right, box.bottom);
+            int runs = 0;
+            bool inInk = false;
+            std::string seen;
+            for (const std::string& row : pixels) {
+                // Ink a person sees: the faintest edge pixels left out.
+                const bool ink =
+                    std::any_of(row.begin(), row.end(), [](char c) { return (unsigned char)c > kFaintInk; });
+                runs += ink && !inInk;
+                inInk = ink;
+                seen += ink ? '#' : '.';
+            }
+            const std::vector<std::wstring> rows = area.GetRows();
+            const auto written = std::count_if(rows.begin(), rows.end(), [](const std::wstring& r) {
+                return r.find_first_not_of(L" \r\n") != std::wstring::npos;
+            });
+            std::string all;
+            for (const std::wstring& r : rows) all += plat::ToUtf8(r) + "|";
+            EXPECT_GE(runs, written) << seen << all;  // an accent or a dot over a letter may make a run of its own
+            if (!viewer.DownButton().IsShown()) break;
+            viewer.PageDown();
+        }
+    }
+}
+
+// The box's picture draws no line across the viewer's rows: a title rule of
+// the box ran through a row of the text (the Japanese last page's section
+// heading), its page's first row standing above it. Looked for right of the
+// rows, left of the viewer's buttons: a pixel row unlike the rows three above
+// and below.
+TEST_P(TermsPagesTest, NoRuleRunsThroughTheViewersRows) {
+    const std::unique_ptr<CTextViewerPopup> popup = ShownIn(0);
+    Pump();
+    const RECT box = popup->GetRect();
+    const RECT& viewer = popup->Viewer().GetRect();  // in the popup
+    // Between the text's right end and the page buttons.
+    const int x = box.left + viewer.right - g_layoutMetrics->menu.textViewer.buttonsFromRight - 2;
+    auto contrast = [&](int y, int other) {
+        const COLORREF a = Pixel(x, y), b = Pixel(x, other);
+        return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                         std::abs(GetBValue(a) - GetBValue(b))});
+    };
+    constexpr int kLineContrast = 12;
+    for (int y = box.top + viewer.top; y < box.top + viewer.bottom; ++y)
+        EXPECT_FALSE(contrast(y, y - 3) >= kLineContrast && contrast(y, y + 3) >= kLineContrast) << "y " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TermsPagesTest, ::testing::Values(SIZE{1368, 768}, SIZE{1024, 600}),

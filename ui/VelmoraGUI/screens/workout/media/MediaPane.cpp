@@ -409,6 +409,7 @@ void CMediaPane::DrawContent(HDC back) {
     } else if (_view == kNowPlayingView) {
         PaintNowPlaying(back, width, height);
     } else if (_view == kStatusView) {
+        DressText(false);
         ShowStatusLine();
         RECT used;
         _text.Draw(&used, back, 0, 0);
@@ -484,8 +485,17 @@ void CMediaPane::PaintNowPlaying(HDC dc, int width, int height) {
     }
     _videoShown = false;
     _text.SetText(_trackText.empty() ? std::wstring(kLoadingTrackInfo) : Literal(_trackText) + kTimeGap + _timeText);
+    DressText(true);
     PaintTrackText(dc, width);
     PaintProgress(dc);
+}
+
+void CMediaPane::DressText(bool trackLines) {
+    CTextStyle* style = TextStyle(kStatusStyle);
+    int pitch = 0;
+    const bool stacked = trackLines && CellFittedStyle(*style, &_stackedStyle, &pitch);
+    _text.SetTextStyle(stacked ? &_stackedStyle : style);
+    _text.SetRowPitch(pitch);
 }
 
 // The track text clipped to its rectangle, which ends where the bar begins:

@@ -28,6 +28,7 @@
 #include "MediaPlaces.h"
 #include "RowCanvas.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
 #include <deque>
@@ -167,6 +168,9 @@ private:
     void PaintList(HDC dc, int width, int height);
     void PaintNowPlaying(HDC dc, int width, int height);
     void PaintTrackText(HDC dc, int width);
+    // The track text's lines (title, artist, album, times) as far apart in
+    // Chinese and Japanese as in the other languages; the status line plain.
+    void DressText(bool trackLines);
     void PaintProgress(HDC dc);
 
     MediaPlaces _places{};
@@ -197,6 +201,7 @@ private:
     bool _showLengths = false;
     double _progress = 0;
     CMemoryDC _textClip;  // the now-playing text is drawn through it, clipped to its rectangle
+    CTextStyle _stackedStyle;  // the track text's lines in Chinese and Japanese (CellFittedStyle)
 };
 
 // "mm:ss", each part at least two digits; empty for an unknown length.
