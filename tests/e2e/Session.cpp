@@ -135,11 +135,6 @@ void Session::CheckLayout(const std::string& folder, const std::string& step, co
     text << in.rdbuf();
     plat::LayoutScene scene;
     if (!in || !plat::ReadLayoutScene(text.str(), &scene)) {
-        // The update manager's status window belongs to its monitor thread,
-        // which waits for the drive's events and its pauses outside a message
-        // loop: it reaches no idle point to take its scene at, and its
-        // pictures go unchecked.
-        if (program == kUpdateManagerProgram && !fs::exists(path)) return;
         ADD_FAILURE() << step << ": no layout scene " << path << " beside the picture";
         return;
     }

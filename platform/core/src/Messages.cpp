@@ -386,9 +386,24 @@ extern "C" BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMa
         return FALSE;
     }
     Queue& q = CurrentQueueLocked();
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
     while (HandleSentLocked(lock, q)) {
     }
-    return PickLocked(q, filter, (removeFlags & PM_REMOVE) != 0, msg) ? TRUE : FALSE;
+    if (PickLocked(q, filter, remove, msg)) return TRUE;
+    // A thread that waits on other things and drains its whole queue between
+    // its waits (PeekMessageW with PM_REMOVE and no filter, until nothing is
+    // left) is at its idle point once the queue is empty, as GetMessageW is
+    // before it waits: its windows are presented and a snapshot can be taken
+    // there. A filtered or non-removing peek is a look from inside a
+    // handler, not an idle point.
+    const WindowSystemHooks* hooks = Hooks();
+    if (!remove || hwnd || filterMin || filterMax || !hooks || !hooks->idle) return FALSE;
+    lock.unlock();
+    hooks->idle();
+    lock.lock();
+    while (HandleSentLocked(lock, q)) {
+    }
+    return PickLocked(q, filter, remove, msg) ? TRUE : FALSE;
 }
 
 extern "C" BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
