@@ -104,6 +104,23 @@ e2e::SessionOptions SetUpTreadmill(const std::string& renovaWait) {
 // for the console to have its window on a busy machine.
 const char kUpdateManagerSoon[] = "VELMORA_RENOVA_WAIT_MS=8000";
 
+// The start of the sessions that put a drive in during a workout: the home
+// page on a board without the watchdog (which would stop the belt of a
+// console gone quiet, hiding what is left running), a package of <items>
+// made, the update manager watching for drives; <saved> (when given) is the
+// count of workouts in the history before the quick-start workout that then runs.
+::testing::AssertionResult AWorkoutWithAPackageReady(e2e::Session& s, const std::string& name, const std::string& items,
+                                                     std::string* package, int* saved) {
+    if (auto booted = s.Boot(); !booted) return booted;
+    if (auto home = s.WaitForLook("home", "home"); !home) return home;
+    if (s.Sim("watchdog off") != "ok") return ::testing::AssertionFailure() << "watchdog off";
+    if (auto made = e2e::MakeUpdatePackage(s, name, "1.1", items, "", package); !made) return made;
+    if (auto watching = e2e::WaitForUpdateManager(s); !watching) return watching;
+    if (saved != nullptr) *saved = e2e::WorkoutsWithIntervals(s);
+    if (auto started = e2e::QuickStart(s); !started) return started;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(UpdateSession, AConsoleInUseIsUpdatedFromAUsbDriveAndRestartsIntoTheNewVersionWithItsUsersAndHistory) {
     e2e::Session s("update-treadmill", SetUpTreadmill(kUpdateManagerSoon));
     ASSERT_TRUE(s.Boot());
@@ -123,14 +140,9 @@ TEST(UpdateSession, AConsoleInUseIsUpdatedFromAUsbDriveAndRestartsIntoTheNewVers
 //   the belt stands, the workout is in the history), usb remove
 TEST(UpdateSession, AnUpdateDriveInsertedDuringAWorkoutFindsTheBeltAtRestWhenTheConsoleEnds) {
     e2e::Session s("update-during-workout-treadmill", SetUpTreadmill(kUpdateManagerSoon));
-    ASSERT_TRUE(s.Boot());
-    ASSERT_TRUE(s.WaitForLook("home", "home"));
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
     std::string package;
-    ASSERT_TRUE(e2e::MakeUpdatePackage(s, "usb-update", "1.1", "ui", "", &package));
-    ASSERT_TRUE(e2e::WaitForUpdateManager(s));
-    const int saved = e2e::WorkoutsWithIntervals(s);
-    ASSERT_TRUE(e2e::QuickStart(s));
+    int saved = 0;
+    ASSERT_TRUE(AWorkoutWithAPackageReady(s, "usb-update", "ui", &package, &saved));
     ASSERT_GT(s.Status("belt_rpm"), 0);
 
     ASSERT_EQ(s.Sim("usb insert '" + package + "'").rfind("ok", 0), 0u);
@@ -157,14 +169,9 @@ TEST(UpdateSession, AnUpdateDriveInsertedDuringAWorkoutFindsTheBeltAtRestWhenThe
 //   watchdog off, key tap start, usb insert <firmware package>
 TEST(UpdateSession, AFirmwareOnlyDriveInsertedDuringAWorkoutLoadsTheBoardWithTheBeltAtRest) {
     e2e::Session s("firmware-during-workout-treadmill", SetUpTreadmill(kUpdateManagerSoon));
-    ASSERT_TRUE(s.Boot());
-    ASSERT_TRUE(s.WaitForLook("home", "home"));
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
     std::string package;
-    ASSERT_TRUE(e2e::MakeUpdatePackage(s, "usb-firmware", "1.1", "io", "", &package));
-    ASSERT_TRUE(e2e::WaitForUpdateManager(s));
-    const int saved = e2e::WorkoutsWithIntervals(s);
-    ASSERT_TRUE(e2e::QuickStart(s));
+    int saved = 0;
+    ASSERT_TRUE(AWorkoutWithAPackageReady(s, "usb-firmware", "io", &package, &saved));
     ASSERT_GT(s.Status("belt_rpm"), 0);
 
     ASSERT_EQ(s.Sim("usb insert '" + package + "'").rfind("ok", 0), 0u);
@@ -185,13 +192,8 @@ TEST(UpdateSession, AFirmwareOnlyDriveInsertedDuringAWorkoutLoadsTheBoardWithThe
 //   usb insert <firmware package>   (15 s later: the belt stops, then the console goes)
 TEST(UpdateSession, AStuckConsoleIsEndedOnlyOnceTheUpdateManagerHasBroughtItsBeltToRest) {
     e2e::Session s("stuck-console-update-treadmill", SetUpTreadmill(kUpdateManagerSoon));
-    ASSERT_TRUE(s.Boot());
-    ASSERT_TRUE(s.WaitForLook("home", "home"));
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
     std::string package;
-    ASSERT_TRUE(e2e::MakeUpdatePackage(s, "usb-firmware", "1.1", "io", "", &package));
-    ASSERT_TRUE(e2e::WaitForUpdateManager(s));
-    ASSERT_TRUE(e2e::QuickStart(s));
+    ASSERT_TRUE(AWorkoutWithAPackageReady(s, "usb-firmware", "io", &package, nullptr));
     const pid_t console = ConsolePid(s);
     ASSERT_GT(console, 0);
     ASSERT_EQ(kill(console, SIGSTOP), 0);
