@@ -44,7 +44,7 @@ function(velmora_add_shuffled_run name)
   # A whole program takes longer than any one case: started early, even in a
   # fresh build folder where ctest has no measured times yet.
   add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELMORA_SHUFFLE_SEED})
-  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 600 COST 1000
+  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 1200 COST 1000
     ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "foundation/controls/windows/PageWnd.h"
 #include "playback/DemoPlayer.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -269,6 +270,11 @@ TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
         SCOPED_TRACE(start.what);
         CConsoleWnd& console = Start();
         RunWorkout(console, true);
+        // A belt fast enough to take seconds to run down after the program's
+        // end, however long that end takes on a busy machine.
+        PlatformDevice_Control("board belt 2000");
+        for (int step = 0; step < 100 && std::atoi(SimulatorState("belt_rpm").c_str()) < 1900; ++step)
+            Advance(100, 100);
         // The program's own end: the result shows, and no stop key blocks a start.
         WithClockRunning([&] { Send(WM_WORKOUT_FINISH, 0); });
         ASSERT_EQ(console.Mode(), kModeResult);
@@ -412,7 +418,9 @@ TEST_F(WorkoutKeysTest, AWorkoutWhoseMachineTheBoardStoppedEndsOnItsResult) {
         _systemSettings.SetMachineType(m.type);
         ASSERT_EQ(PlatformDevice_Control("watchdog 3000"), "ok");
         RunWorkout(console, true);
-        if (m.type == MACHINE_TREADMILL) ASSERT_NE(SimulatorState("belt_rpm"), "0");
+        if (m.type == MACHINE_TREADMILL) {
+            ASSERT_NE(SimulatorState("belt_rpm"), "0");
+        }
         const int saved = SavedWorkouts();
         PlatformClock_AdvanceBy(6000, 100);  // the program ticks; this thread's loop does not turn
         EXPECT_EQ(SimulatorState("console_lost"), "1");
