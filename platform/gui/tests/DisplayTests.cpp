@@ -11,6 +11,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -201,6 +202,33 @@ TEST(HeadlessDisplay, CloseEndsTheLoopOfTheThreadThatStartedIt) {
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     plat::DisplaySetCloseHandler(nullptr);
+    plat::DisplayStop();
+}
+
+// A thread that waits on other things and drains its whole queue with
+// PeekMessageW between its waits (the update manager's window thread) is at
+// its idle point once the queue is empty: what another thread asks to be
+// done there (a snapshot and its layout scene) is done.
+TEST(HeadlessDisplay, AThreadThatDrainsItsQueueByPeekingReachesItsIdlePoint) {
+    ASSERT_TRUE(plat::ConfigureScreen(40, 30));
+    plat::DisplayOptions o;
+    o.kind = DisplayKind::Headless;
+    ASSERT_TRUE(plat::DisplayStart(o));
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
+    std::atomic<bool> asked{false}, ranHere{false}, passed{false};
+    const DWORD self = GetCurrentThreadId();
+    std::thread asker([&] {
+        passed = plat::DisplayWaitIdle(30000, [&] { ranHere = GetCurrentThreadId() == self; });
+        asked = true;
+    });
+    while (!asked) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the thread's other wait
+    }
+    asker.join();
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(ranHere);
     plat::DisplayStop();
 }
 
