@@ -48,14 +48,6 @@ function(velmora_add_shuffled_run name)
     ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
 endfunction()
 
-# velmora_shuffled_run_leaks(<test program> <why>)
-# A program whose whole shuffled run still fails on what one test leaves to
-# the next (said in <why>): its Shuffled entry is listed as not run, not
-# passed, until the leak is found.
-function(velmora_shuffled_run_leaks name why)
-  set_tests_properties(Shuffled.${name} PROPERTIES DISABLED TRUE)
-endfunction()
-
 # velmora_add_ordered_run(<test program> <name> <filter>)
 # "Ordered.<name>" (labels "shuffle" and "acceptance"): the program's tests
 # that <filter> (--gtest_filter) picks, in one process in the order they are

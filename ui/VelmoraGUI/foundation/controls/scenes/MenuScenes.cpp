@@ -30,17 +30,26 @@ constexpr UINT kCustomCaption = 8;
 constexpr int kManualRow = 3;
 constexpr int kManualKinds[4] = {kFieldWeight, kFieldIncline, kFieldClubSpeed, kFieldWorkoutTime};
 
-// The shared status a scene changes, put back when it goes.
+// The shared status a scene changes, put back when it goes. The page is a
+// treadmill's of the first model, whatever machine the process was set to
+// before (its category bar and its fields' ranges are the machine's).
 class StatusKeeper : public scenes::Windows {
 public:
     StatusKeeper()
         : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _animStep(g_wifiAnimStep), _state(g_wifiState),
-          _bars(g_wifiBars), _frame(g_wifiIconFrame), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface) {}
+          _bars(g_wifiBars), _frame(g_wifiIconFrame), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface),
+          _machineType(_systemSettings.GetMachineType()), _model(_systemSettings.GetModel()) {
+        if (_machineType != MACHINE_TREADMILL || _model != 0) _systemSettings.SetMachineType(MACHINE_TREADMILL);
+    }
     ~StatusKeeper() override {
         StageWifiStatus(_connected, _connecting, _state, _bars, _frame);
         SetWifiAnimStep(_animStep);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
+        if (_systemSettings.GetMachineType() != _machineType || _systemSettings.GetModel() != _model) {
+            _systemSettings.SetMachineType(_machineType);
+            _systemSettings.SetModel(_model);
+        }
     }
 
 private:
@@ -48,6 +57,8 @@ private:
     int _animStep, _state, _bars, _frame;
     std::wstring _chosen;
     KVTWifiInterface* _wifi;
+    tagMACHINE_TYPE _machineType;
+    int _model;
 };
 
 // The scene's own menu page, kept by its keeper, and a client that is never

@@ -24,6 +24,9 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 class FieldControlTest : public controlstest::WindowTest {
 protected:
     FieldControlTest() {
+        _was = {S().GetMachineType(), S().GetModel(),   S().GetUnits(),          S().GetWeight(),
+                S().GetAge(),         S().GetTime(),    S().GetMaxWorkoutTime(), S().GetPauseTime(),
+                S().GetBrightness()};
         UseConsolePacks(0);
         _page = std::make_unique<CBaseWnd>();
         _page->Create(Main(), 0, 0, ScreenWidth(), ScreenHeight());
@@ -35,8 +38,22 @@ protected:
     ~FieldControlTest() override {
         _keypad.reset();
         _page.reset();
+        // The settings are the process's: what the next test's pages show.
+        S().SetMachineType(_was.type);
+        S().SetModel(_was.model);
+        S().SetUnits(_was.units);
+        S().SetWeight(_was.weight);
+        S().SetAge(_was.age);
+        S().SetTime(_was.time);
+        S().SetMaxWorkoutTime(_was.maxWorkoutTime);
+        S().SetPauseTime(_was.pauseTime);
+        S().SetBrightness(_was.brightness);
     }
     static CSystemSettings& S() { return _systemSettings; }
+    struct Settings {
+        tagMACHINE_TYPE type;
+        int model, units, weight, age, time, maxWorkoutTime, pauseTime, brightness;
+    } _was{};
 
     // The machine and the units, then the stored values the rows start from
     // (a new model resets some of them).
