@@ -24,9 +24,8 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 class FieldControlTest : public controlstest::WindowTest {
 protected:
     FieldControlTest() {
-        _was = {S().GetMachineType(), S().GetModel(),   S().GetUnits(),          S().GetWeight(),
-                S().GetAge(),         S().GetTime(),    S().GetMaxWorkoutTime(), S().GetPauseTime(),
-                S().GetBrightness()};
+        _was = {S().GetMachineType(), S().GetModel(),          S().GetUnits(),     S().GetWeight(),    S().GetAge(),
+                S().GetTime(),        S().GetMaxWorkoutTime(), S().GetPauseTime(), S().GetBrightness()};
         UseConsolePacks(0);
         _page = std::make_unique<CBaseWnd>();
         _page->Create(Main(), 0, 0, ScreenWidth(), ScreenHeight());
