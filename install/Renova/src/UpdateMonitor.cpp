@@ -47,9 +47,6 @@ constexpr DWORD kLateConsoleMs = 90000;
 constexpr DWORD kDriveSettleMs = 5000;    // a new drive's file system is mounted by then
 constexpr DWORD kErrorScreenMs = 10000;
 constexpr DWORD kQueueRetryMs = 10;
-// The longest the monitor thread, the status window's, waits before it
-// looks after its window again.
-constexpr DWORD kWindowSliceMs = 100;
 constexpr DWORD kQueueMessageBytes = 64;
 
 // VELMORA_RENOVA_WAIT_MS, when it is a number, else the 30 seconds.
@@ -146,10 +143,11 @@ DWORD CUpdateMonitor::WaitWithWindow(HANDLE handle, DWORD milliseconds) {
         if (_stopping) return WAIT_ABANDONED;
         const DWORD waited = GetTickCount() - start;
         if (milliseconds != INFINITE && waited >= milliseconds) return WAIT_TIMEOUT;
-        const DWORD slice =
-            milliseconds == INFINITE ? kWindowSliceMs : std::min<DWORD>(kWindowSliceMs, milliseconds - waited);
+        const DWORD left = milliseconds == INFINITE ? INFINITE : milliseconds - waited;
         const HANDLE handles[2] = {handle, _stopEvent};
-        const DWORD result = WaitForMultipleObjects(handle == _stopEvent ? 1 : 2, handles, FALSE, slice);
+        // Ends early for the window's messages too, which the loop then handles.
+        const DWORD result =
+            MsgWaitForMultipleObjects(handle == _stopEvent ? 1 : 2, handles, FALSE, left, QS_ALLINPUT);
         if (result == WAIT_OBJECT_0) return WAIT_OBJECT_0;
         if (result == WAIT_FAILED) return WAIT_FAILED;
     }

@@ -21,8 +21,8 @@
 // new one. The thread is the status window's: it runs a message loop while
 // the no-space warning waits for Skip, and it never waits for anything
 // else without a bound (WaitWithWindow: its window's messages are handled
-// at least every tenth of a second while it waits for a drive, a test
-// program or the switch-off). Debug lines go to the platform's debug
+// as they come while it waits for a drive, a test program or the
+// switch-off). Debug lines go to the platform's debug
 // output, tagged "[RENOVA]".
 #pragma once
 
@@ -69,9 +69,9 @@ public:
     // monitor stops), looking after the window meanwhile.
     void HaltForGood();
     // The thread's waits for a handle: at most `milliseconds` (INFINITE:
-    // until the handle or the monitor's stop), in slices of at most a tenth
-    // of a second between which the messages of the thread's window are
-    // handled. WAIT_OBJECT_0 for the handle, WAIT_TIMEOUT, WAIT_ABANDONED
+    // until the handle or the monitor's stop), the messages of the thread's
+    // window handled as they come (the thread's idle point, where the window
+    // is presented, each time its queue is empty). WAIT_OBJECT_0 for the handle, WAIT_TIMEOUT, WAIT_ABANDONED
     // when the monitor stops, WAIT_FAILED for a handle that cannot be waited on.
     DWORD WaitWithWindow(HANDLE handle, DWORD milliseconds);
     bool Stopping() const { return _stopping; }

@@ -87,4 +87,11 @@ std::shared_ptr<T> HandleGetAs(HANDLE handle) {
 // Removes the handle; false when it was not in the table.
 bool HandleRemove(HANDLE handle);
 
+// WaitForMultipleObjects with one condition more: `more` (read under
+// KernelMutex(), announced by a notify or by the clock reaching `moreDue()`)
+// ends the wait with WAIT_OBJECT_0 + count when no object is ready first.
+// MsgWaitForMultipleObjects waits so for its thread's queue.
+DWORD KernelWaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                             const std::function<bool()>& more, const std::function<uint64_t()>& moreDue);
+
 }  // namespace plat

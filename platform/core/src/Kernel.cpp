@@ -273,8 +273,11 @@ extern "C" BOOL CloseHandle(HANDLE handle) {
     return TRUE;
 }
 
-extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
-    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
+namespace plat {
+
+DWORD KernelWaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                             const std::function<bool()>& more, const std::function<uint64_t()>& moreDue) {
+    if ((count == 0 && !more) || count > MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
@@ -290,30 +293,49 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
         if (p && (!poll || p < poll)) poll = p;
         objects.push_back(std::move(object));
     }
-    uint64_t deadline = DeadlineAfter(milliseconds);
+    const uint64_t deadline = DeadlineAfter(milliseconds);
     DWORD result = WAIT_TIMEOUT;
     std::unique_lock<std::mutex> lock(KernelMutex());
     auto ready = [&] {
-        if (waitAll) {
-            for (auto& o : objects)
-                if (!o->IsSignaled()) return false;
-            for (auto& o : objects) o->Acquire();
-            result = WAIT_OBJECT_0;
-            return true;
-        }
-        for (DWORD i = 0; i < count; ++i) {
-            if (objects[i]->IsSignaled()) {
-                objects[i]->Acquire();
-                result = WAIT_OBJECT_0 + i;
+        if (count > 0 && waitAll) {
+            bool all = true;
+            for (auto& o : objects) all = all && o->IsSignaled();
+            if (all) {
+                for (auto& o : objects) o->Acquire();
+                result = WAIT_OBJECT_0;
                 return true;
             }
+        } else {
+            for (DWORD i = 0; i < count; ++i) {
+                if (objects[i]->IsSignaled()) {
+                    objects[i]->Acquire();
+                    result = WAIT_OBJECT_0 + i;
+                    return true;
+                }
+            }
+        }
+        if (more && more()) {
+            result = WAIT_OBJECT_0 + count;
+            return true;
         }
         return false;
     };
-    // One object: only notifies about it (or general ones) can make it ready.
-    const void* key = count == 1 ? objects[0].get() : nullptr;
-    if (!KernelWait(lock, deadline, ready, poll, key)) return WAIT_TIMEOUT;
-    return result;
+    // One object and nothing more: only notifies about it (or general ones)
+    // can make it ready.
+    const void* key = count == 1 && !more ? objects[0].get() : nullptr;
+    for (;;) {
+        // The condition may start to hold when the clock reaches its time,
+        // which no notify announces: the wait ends there and looks again.
+        const uint64_t due = moreDue ? std::min(deadline, moreDue()) : deadline;
+        if (KernelWait(lock, due, ready, poll, key)) return result;
+        if (due == deadline) return WAIT_TIMEOUT;
+    }
+}
+
+}  // namespace plat
+
+extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+    return KernelWaitForObjectsOr(count, handles, waitAll, milliseconds, nullptr, nullptr);
 }
 
 extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {

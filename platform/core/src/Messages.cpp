@@ -386,24 +386,39 @@ extern "C" BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMa
         return FALSE;
     }
     Queue& q = CurrentQueueLocked();
-    const bool remove = (removeFlags & PM_REMOVE) != 0;
     while (HandleSentLocked(lock, q)) {
     }
-    if (PickLocked(q, filter, remove, msg)) return TRUE;
-    // A thread that waits on other things and drains its whole queue between
-    // its waits (PeekMessageW with PM_REMOVE and no filter, until nothing is
-    // left) is at its idle point once the queue is empty, as GetMessageW is
-    // before it waits: its windows are presented and a snapshot can be taken
-    // there. A filtered or non-removing peek is a look from inside a
-    // handler, not an idle point.
-    const WindowSystemHooks* hooks = Hooks();
-    if (!remove || hwnd || filterMin || filterMax || !hooks || !hooks->idle) return FALSE;
-    lock.unlock();
-    hooks->idle();
-    lock.lock();
-    while (HandleSentLocked(lock, q)) {
+    return PickLocked(q, filter, (removeFlags & PM_REMOVE) != 0, msg) ? TRUE : FALSE;
+}
+
+extern "C" DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                           DWORD wakeMask) {
+    if (waitAll || wakeMask == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
     }
-    return PickLocked(q, filter, remove, msg) ? TRUE : FALSE;
+    const Filter every{nullptr, 0, 0};
+    MSG peek;
+    {
+        // About to wait with nothing to read: the thread's idle point, as in
+        // GetMessageW.
+        std::unique_lock<std::mutex> lock(KernelMutex());
+        Queue& q = CurrentQueueLocked();
+        while (HandleSentLocked(lock, q)) {
+        }
+        const WindowSystemHooks* hooks = Hooks();
+        if (!PickLocked(q, every, false, &peek) && hooks && hooks->idle) {
+            lock.unlock();
+            hooks->idle();
+        }
+    }
+    return KernelWaitForObjectsOr(
+        count, handles, waitAll, milliseconds,
+        [&] {
+            Queue& q = CurrentQueueLocked();
+            return !q.sent.empty() || PickLocked(q, every, false, &peek);
+        },
+        [&] { return NextDueLocked(CurrentQueueLocked(), every); });
 }
 
 extern "C" BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -205,11 +205,11 @@ TEST(HeadlessDisplay, CloseEndsTheLoopOfTheThreadThatStartedIt) {
     plat::DisplayStop();
 }
 
-// A thread that waits on other things and drains its whole queue with
-// PeekMessageW between its waits (the update manager's window thread) is at
-// its idle point once the queue is empty: what another thread asks to be
-// done there (a snapshot and its layout scene) is done.
-TEST(HeadlessDisplay, AThreadThatDrainsItsQueueByPeekingReachesItsIdlePoint) {
+// A thread that waits for other things with MsgWaitForMultipleObjects and
+// drains its queue between its waits (the update manager's window thread)
+// is at its idle point each time it waits with its queue empty: what another
+// thread asks to be done there (a snapshot and its layout scene) is done.
+TEST(HeadlessDisplay, AThreadWaitingForHandlesAndMessagesReachesItsIdlePoint) {
     ASSERT_TRUE(plat::ConfigureScreen(40, 30));
     plat::DisplayOptions o;
     o.kind = DisplayKind::Headless;
@@ -221,11 +221,16 @@ TEST(HeadlessDisplay, AThreadThatDrainsItsQueueByPeekingReachesItsIdlePoint) {
     std::thread asker([&] {
         passed = plat::DisplayWaitIdle(30000, [&] { ranHere = GetCurrentThreadId() == self; });
         asked = true;
+        PostThreadMessageW(self, WM_NULL, 0, 0);  // ends the thread's wait
     });
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // what the thread waits for besides
     while (!asked) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the thread's other wait
+        if (!asked) {
+            EXPECT_EQ(MsgWaitForMultipleObjects(1, &never, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+        }
     }
+    CloseHandle(never);
     asker.join();
     EXPECT_TRUE(passed);
     EXPECT_TRUE(ranHere);

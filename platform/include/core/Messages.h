@@ -61,6 +61,8 @@ typedef HMENU__* HMENU;
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
 
+#define QS_ALLINPUT 0x04FF
+
 // Parent of a message-only window: never shown, only a target for messages.
 #define HWND_MESSAGE ((HWND)(intptr_t)-3)
 // PostMessageW to every top-level window of the process.
@@ -115,6 +117,13 @@ extern "C" {
 // 0, 0 takes every message; WM_QUIT is returned whatever the filter.
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Waits until one of the handles is signalled (WAIT_OBJECT_0 + its index),
+// something is to be read from the calling thread's queue (WAIT_OBJECT_0 +
+// count: a sent or posted message, a paint, a timer due), or the time runs
+// out (WAIT_TIMEOUT). Its queue empty, the thread is at its idle point first,
+// as in GetMessageW. Any input wakes it (wakeMask QS_ALLINPUT); waiting for
+// every handle (waitAll) is not supported (ERROR_INVALID_PARAMETER).
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 // Marks the calling thread's queue: WM_QUIT (wParam = exitCode) comes once no
 // posted message waits.
