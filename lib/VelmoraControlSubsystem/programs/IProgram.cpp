@@ -32,6 +32,29 @@ constexpr int kHighestProgramLevel = 20;
 // stopped it and found it stuck.
 constexpr int kStopOpen = 0, kStopByThread = 1, kStopByOwner = 2;
 
+// The phase times as they were done, by the phase the workout ended in (the
+// one before a pause): the phases not reached took no time, the phase it
+// ended in took its time so far, a cool-down ended early only what it ran.
+// The result and the cloud's upload read them. The caller holds the lock.
+void TakePhaseTimesAsDone(CWorkout& w) {
+    const int state = w._state == PROGRAM_STATE_PAUSED ? (int)w._stateBeforePause : (int)w._state;
+    switch (state) {
+    case PROGRAM_STATE_WARMUP:
+        w._warmupTime = (int)w._phaseTime;
+        w._workoutTime = 0;
+        w._cooldownTime = 0;
+        break;
+    case PROGRAM_STATE_WORKOUT:
+        w._workoutTime = (int)w._phaseTime;
+        w._cooldownTime = 0;
+        break;
+    case PROGRAM_STATE_COOLDOWN:
+        if (w._runTime <= w._cooldownTime) w._cooldownTime = (int)w._runTime;
+        break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 int TimesTenRounded(double value) { return WholeNumber(value * 10 + 0.5); }
@@ -328,10 +351,12 @@ void IProgram::FinishWorkout(bool save, bool stopMachine) {
     CWorkout& w = _activeWorkout;
     CWorkoutInterval finished;
     if (save || stopMachine) {
-        // The workout ends here: its figures are finished once, and the
-        // result, the history and the machine's total all take these.
+        // The workout ends here: its figures and phase times are finished
+        // once, and the result, the history, the upload and the machine's
+        // total all take these.
         CWorkoutLock lock;
         w.FinalizeWorkout();
+        TakePhaseTimesAsDone(w);
         finished = w._totals;
     }
     if (stopMachine) {

@@ -39,7 +39,8 @@ enum tagPROGRAM_NUMBER : int {
     PROGRAM_NUMBER_COUNT
 };
 
-// The console's program objects, one of each.
+// The console's program objects, one of each; Count is their number, not an
+// object.
 enum class ProgramObject {
     Manual,
     IntervalsTreadmill,
@@ -64,6 +65,7 @@ enum class ProgramObject {
     SavedTargetHR,
     SavedWatts,
     SavedProfile,
+    Count
 };
 
 // What a change to the program during a workout writes into the workout's
@@ -125,6 +127,22 @@ struct SprintPlan {
     unsigned countdown[2][10];  // by seconds left (1 to 10) in a recovery: on a treadmill, on other machines
 };
 
+// The workout page's lists of programs to change to: the program list and
+// the goal list.
+enum class ProgramList { None, Programs, Goals };
+// The machines whose lists offer the program.
+enum class ListedOn { Every, Bike, NotBike };
+
+// Where a list offers the program, and under which caption.
+struct ProgramListing {
+    ProgramList list;
+    int choice;  // its button in the list, 0-5
+    ListedOn machines;
+    bool outsideClubOnly;   // not offered in club mode (the custom programs)
+    unsigned caption;       // the caption's string
+    const wchar_t* suffix;  // after it (" 1" for the first custom program); "" for the string alone
+};
+
 struct ProgramRow {
     int number;
     ProgramObject objects[4];  // by tagMACHINE_TYPE: treadmill, elliptical, bike, climber
@@ -148,6 +166,8 @@ struct ProgramRow {
     ProgramSetup setup;
     bool keysCoolDown;  // the speed and incline keys start the cool-down (the test runs the machine itself)
     bool scored;        // the stored workout carries a score
+    bool pauseEnds;     // a pause ends the workout (the fitness test cannot be paused)
+    ProgramListing listing;
 };
 
 // Every program, in number order.
@@ -189,6 +209,7 @@ int ProgramStoredType(int number);
 const SprintPlan* ProgramSprints(int number);
 ProgramSetup ProgramSetupOf(int number);
 bool KeysStartCoolDown(int number);
+bool PauseEndsProgram(int number);
 // The program a workout-page tab asks for; -1 for a tab that opens a list.
 int TabProgram(ProgramTab tab);
 ProgramAdjustment ProgramAdjustmentOf(int number);

@@ -1,8 +1,10 @@
-// The console's keys: translated for the machine, handed to the page that
-// shows, and acted on; the stop key; the touch calibration; the key beep.
-#include "ConsoleWnd.h"
+// CConsoleKeys: translated for the machine, handed to the page that shows,
+// and acted on; the stop key; the touch calibration; the key beep; the end
+// another program asks for.
+#include "ConsoleKeys.h"
 
 #include "ConsolePages.h"
+#include "ConsoleWnd.h"
 #include "ProcessEntry.h"
 #include "core/Files.h"
 #include "core/Registry.h"
@@ -90,15 +92,27 @@ void WriteCalibrationFile(const wchar_t* path, const BYTE* data, DWORD size) {
     CloseHandle(file);
 }
 
+// The stored touch calibration copied to the two calibration files, each
+// cut to what was written.
+void SaveTouchCalibration() {
+    BYTE data[kCalibrationBytes];
+    DWORD size = 0;
+    if (!ReadCalibration(data, size)) return;
+    for (const wchar_t* path : kCalibrationFiles) WriteCalibrationFile(path, data, size);
+}
+
 }  // namespace
 
-LRESULT CConsoleWnd::OnHardwareKey(WPARAM virtualKey, LPARAM) {
+CConsoleKeys::CConsoleKeys(CConsoleWnd& window) : _window(window) {}
+
+LRESULT CConsoleKeys::OnHardwareKey(WPARAM virtualKey, LPARAM) {
     if (virtualKey < kKeyCodeBase + kFirstKey || virtualKey > kKeyCodeBase + kLastKey) return 0;
-    UpdateStandbyTimer();
-    KillTimer(TIMER_IDLE_RETURN);
+    _window.Timers().UpdateStandby();
+    _window.KillTimer(TIMER_IDLE_RETURN);
+    CPageWnd* const current = _window.CurrentPage();
     // The first key only ends the demo (the home page does that).
     if (DemoPlayer::IsVideoPlaying()) {
-        if (_currentPage) PostMessageW(_currentPage->m_hWnd, WM_CONSOLE_KEY, 0, 0);
+        if (current) PostMessageW(current->m_hWnd, WM_CONSOLE_KEY, 0, 0);
         return 0;
     }
     int key = (int)(virtualKey - kKeyCodeBase);
@@ -107,100 +121,73 @@ LRESULT CConsoleWnd::OnHardwareKey(WPARAM virtualKey, LPARAM) {
         if (key == kConsoleKeyGo) key = kConsoleKeyBack;
         else if (key == kConsoleKeyBack) key = kConsoleKeyGo;
     }
-    RestartIdleTimer();
-    if (!_safetyKeyOut && _currentPage) PostMessageW(_currentPage->m_hWnd, WM_CONSOLE_KEY, (WPARAM)key, 0);
+    _window.RestartIdleTimer();
+    if (!_window.Safety().KeyOut() && current) PostMessageW(current->m_hWnd, WM_CONSOLE_KEY, (WPARAM)key, 0);
     ActOnKey(key);
     return 0;
 }
 
-bool CConsoleWnd::KeyAllowed() { return !_safetyKeyOut && !_systemSettings.GetOutOfOrder(); }
+bool CConsoleKeys::KeyAllowed() const { return !_window.Safety().KeyOut() && !_systemSettings.GetOutOfOrder(); }
 
-void CConsoleWnd::ActOnKey(int key) {
+void CConsoleKeys::ActOnKey(int key) {
     const tagMACHINE_TYPE type = _systemSettings.GetMachineType();
+    CPageWnd* const current = _window.CurrentPage();
     for (const KeyAction& action : kKeyActions)
         if (action.key == key && MachineIs(action.machine, type)) {
-            if ((!action.onlyAllowed || KeyAllowed()) && _currentPage)
-                PostMessageW(_currentPage->m_hWnd, action.message, 0, 0);
+            if ((!action.onlyAllowed || KeyAllowed()) && current) PostMessageW(current->m_hWnd, action.message, 0, 0);
             return;
         }
     if (key == kConsoleKeyStop) {
         // Away from a workout the stop key still stops whatever runs: a belt
         // left running by a console that went away, say.
-        if (KeyAllowed() && _mode == kModeWorkout) StopKey();
-        else StopMachine();
+        if (KeyAllowed() && _window.Mode() == kModeWorkout) _window.Workout().Stop();
+        else _window.Machines().BringToRest();
     } else if (key == kConsoleKeyCalibrate) {
         CalibrateTouch();
     } else if (std::find(std::begin(kConsoleServiceKeys), std::end(kConsoleServiceKeys), key) !=
                std::end(kConsoleServiceKeys)) {
-        if (_currentPage && _currentPage == _pages[kHomePage]) EnterServicePage(kSettingsPage, true);
+        if (current && current == _window.Page(kHomePage)) _window.EnterServicePage(kSettingsPage, true);
     }
 }
 
-CWorkout* CConsoleWnd::WorkoutForMedia() const { return _lastWorkout ? _lastWorkout : &IProgram::_activeWorkout; }
-
-// A countdown still running will not start the program after this.
-void CConsoleWnd::StopKey() {
-    _startBlocked = true;
-    EndRunningProgram();
-    LeaveWorkoutPage();
-    MOTLINK_ClearKeyRepeat();
-    _returnPage = 0;
-    ShowResultOrGoBack();
-}
-
-LRESULT CConsoleWnd::OnEndRequest(WPARAM, LPARAM) {
+LRESULT CConsoleKeys::OnEndRequest(WPARAM, LPARAM) {
     if (_endRequested) return 0;
     _endRequested = true;
     _endRequestedAt = GetTickCount();
     BringToRestBeforeEnd();
-    SetTimer(TIMER_END_AT_REST, kEndAtRestPollMs, nullptr);
+    _window.SetTimer(TIMER_END_AT_REST, kEndAtRestPollMs, nullptr);
     EndWhenAtRest();
     return 0;
 }
 
-void CConsoleWnd::EndWhenAtRest() {
+void CConsoleKeys::EndWhenAtRest() {
     unsigned short speed = 0;
     // A speed that cannot be read counts as a belt that still turns.
     const bool atRest =
         _systemSettings.GetMachineType() != MACHINE_TREADMILL || (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0);
     if (!atRest && GetTickCount() - _endRequestedAt < kEndAtRestLimitMs) return;
-    KillTimer(TIMER_END_AT_REST);
+    _window.KillTimer(TIMER_END_AT_REST);
     // At the wait's end, whatever still drives the machine is stopped too.
     BringToRestBeforeEnd();
     PostQuitMessage(kExitEndedOnRequest);
 }
 
-void CConsoleWnd::BringToRestBeforeEnd() {
-    if (_mode == kModeWorkout) StopKey();
-    StopMachine();
+void CConsoleKeys::BringToRestBeforeEnd() {
+    if (_window.Mode() == kModeWorkout) _window.Workout().Stop();
+    _window.Machines().BringToRest();
 }
 
-void CConsoleWnd::StopMachine() {
-    if (g_machineInterface) BringMachineToRest(g_machineInterface);
-}
-
-// Only while the workout page is the current page; the result (or the way
-// back) shows next.
-void CConsoleWnd::LeaveWorkoutPage() { SwitchScreen(_pages[kUserPage], kModeResult, PageShow::ByCaller); }
-
-void CConsoleWnd::CalibrateTouch() {
+void CConsoleKeys::CalibrateTouch() {
     if (TouchCalibrate()) SaveTouchCalibration();
 }
 
-void CConsoleWnd::SaveTouchCalibration() {
-    BYTE data[kCalibrationBytes];
-    DWORD size = 0;
-    if (!ReadCalibration(data, size)) return;
-    for (const wchar_t* path : kCalibrationFiles) WriteCalibrationFile(path, data, size);
-}
-
-LRESULT CConsoleWnd::OnUserActivity(WPARAM, LPARAM) {
-    UpdateStandbyTimer();
-    RestartIdleTimer();
+LRESULT CConsoleKeys::OnUserActivity(WPARAM, LPARAM) {
+    _window.Timers().UpdateStandby();
+    _window.RestartIdleTimer();
     return 0;
 }
 
-LRESULT CConsoleWnd::OnBeep(WPARAM, LPARAM) {
+LRESULT CConsoleKeys::OnBeep(WPARAM, LPARAM) {
     PlayKeyBeep();
     return 0;
 }

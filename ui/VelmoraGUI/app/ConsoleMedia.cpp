@@ -1,11 +1,13 @@
-// The media side of the main window: commands to the active media
-// controller, the source switch, the hardware volume, the course program's
-// audio, the earphone and the USB drive.
-#include "ConsoleWnd.h"
+// CConsoleMedia: commands to the active media controller, the source switch,
+// the hardware volume, the course program's audio, the earphone and the USB
+// drive.
+#include "ConsoleMedia.h"
 
 #include "ConsolePages.h"
+#include "ConsoleWnd.h"
 #include "Scenara.h"
 #include "core/Files.h"
+#include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
@@ -31,103 +33,102 @@ bool UsbDriveMounted() {
 
 }  // namespace
 
+CConsoleMedia::CConsoleMedia(CConsoleWnd& window) : _window(window) {}
+
+void CConsoleMedia::StartUsb(HWND window) {
+    _usb.Init(kUsbDriveFolder, true);
+    _usb.Start(window);
+    g_usbController = &_usb;
+}
+
 // Whatever the machine type, through the treadmill interface.
-void CConsoleWnd::SetHardwareVolume() {
-    _treadmillInterface->SetVolume(DemoPlayer::EarphoneVolumeFor(_systemSettings.GetAVVolume()));
+void CConsoleMedia::SetHardwareVolume() {
+    _window.Machines().Treadmill()->SetVolume(DemoPlayer::EarphoneVolumeFor(_systemSettings.GetAVVolume()));
 }
 
-bool CConsoleWnd::UsbMediaSelected() const {
-    return _pages[kWorkoutPage] && WorkoutScreen()->_mediaSource == kUsbSource;
+bool CConsoleMedia::UsbSelected() const {
+    return _window.Page(kWorkoutPage) && _window.WorkoutScreen()->_mediaSource == kUsbSource;
 }
 
-CMessageThread& CConsoleWnd::ActiveMediaController() {
-    if (UsbMediaSelected()) return _usbController;
-    return _iPodController;
+CMessageThread& CConsoleMedia::ActiveController() {
+    if (UsbSelected()) return _usb;
+    return _iPod;
 }
 
-// An unfinished list selection is abandoned before the next command.
-LRESULT CConsoleWnd::ForwardToMedia(WPARAM wParam, LPARAM lParam) {
-    if (UsbMediaSelected()) _usbController.StopSelection();
-    else _iPodController.StopSelection();
-    ActiveMediaController().PostMessage(GetCurrentMessage()->message, wParam, lParam);
+LRESULT CConsoleMedia::Forward(WPARAM wParam, LPARAM lParam) {
+    if (UsbSelected()) _usb.StopSelection();
+    else _iPod.StopSelection();
+    ActiveController().PostMessage(CWnd::GetCurrentMessage()->message, wParam, lParam);
     return 0;
 }
 
-LRESULT CConsoleWnd::OnQueryMediaConnection(WPARAM wParam, LPARAM lParam) {
+LRESULT CConsoleMedia::OnQueryConnection(WPARAM wParam, LPARAM lParam) {
     SetHardwareVolume();
-    return ForwardToMedia(wParam, lParam);
+    return Forward(wParam, lParam);
 }
 
-LRESULT CConsoleWnd::OnSelectMediaSource(WPARAM, LPARAM source) {
+LRESULT CConsoleMedia::OnSelectSource(WPARAM, LPARAM source) {
     if (source != kSourceUsb && source != kSourceIPod) return 0;
     const bool usb = source == kSourceUsb;
-    if (usb) _iPodController.PostMessage(WM_MEDIA_PAUSE, 0, 0);
-    else _usbController.PostMessage(WM_MEDIA_PAUSE, 0, 0);
-    _usbController._active = usb;
-    _iPodController._active = !usb;
+    if (usb) _iPod.PostMessage(WM_MEDIA_PAUSE, 0, 0);
+    else _usb.PostMessage(WM_MEDIA_PAUSE, 0, 0);
+    _usb._active = usb;
+    _iPod._active = !usb;
     return 0;
 }
 
-void CConsoleWnd::ApplyCourseAudio(bool anyEarphone) {
+void CConsoleMedia::ApplyCourseAudio(bool anyEarphone) {
     const bool club = _systemSettings.GetIsInClub();
-    const int earphone = _gpio.EarphoneGetStatus();
-    _courseProgram.SetBackgroundMusic(_systemSettings.GetEnableQVBackgroundMusic() &&
-                                      !_iPodController.DeviceIsConnected() && (!club || earphone != 0));
-    _courseProgram.SetSoundEffects(!club || (anyEarphone ? earphone != 0 : earphone == kEarphoneIn));
+    const int earphone = _window.Gpio().EarphoneGetStatus();
+    ProgramQV& course = _window.Workout().Programs().Course();
+    course.SetBackgroundMusic(_systemSettings.GetEnableQVBackgroundMusic() && !_iPod.DeviceIsConnected() &&
+                              (!club || earphone != 0));
+    course.SetSoundEffects(!club || (anyEarphone ? earphone != 0 : earphone == kEarphoneIn));
 }
 
-LRESULT CConsoleWnd::OnMediaConnection(WPARAM wParam, LPARAM lParam) {
+LRESULT CConsoleMedia::OnConnection(WPARAM wParam, LPARAM lParam) {
     SetHardwareVolume();
     ApplyCourseAudio(false);
     for (ConsolePage page : {kWorkoutPage, kHomePage})
-        if (_pages[page]) PostMessageW(_pages[page]->m_hWnd, WM_MEDIA_CONNECTION, wParam, lParam);
+        if (CPageWnd* p = _window.Page(page)) PostMessageW(p->m_hWnd, WM_MEDIA_CONNECTION, wParam, lParam);
     return 0;
 }
 
-LRESULT CConsoleWnd::OnEarphone(WPARAM pluggedIn, LPARAM) {
+LRESULT CConsoleMedia::OnEarphone(WPARAM pluggedIn, LPARAM) {
     const bool club = _systemSettings.GetIsInClub();
+    ProgramQV& course = _window.Workout().Programs().Course();
     if (pluggedIn == 0) {
-        ActiveMediaController().PostMessage(WM_MEDIA_PAUSE_AUDIO, 0, 0);
+        ActiveController().PostMessage(WM_MEDIA_PAUSE_AUDIO, 0, 0);
         if (!club) return 0;
-        _courseProgram.SetBackgroundMusic(false);
-        _courseProgram.SetSoundEffects(false);
-        _gpio.AudioLineInDisable();
+        course.SetBackgroundMusic(false);
+        course.SetSoundEffects(false);
+        _window.Gpio().AudioLineInDisable();
     } else if (club) {
-        _courseProgram.SetBackgroundMusic(_systemSettings.GetEnableQVBackgroundMusic() &&
-                                          !_iPodController.DeviceIsConnected());
-        _courseProgram.SetSoundEffects(true);
-        _gpio.AudioLineInEnable();
+        course.SetBackgroundMusic(_systemSettings.GetEnableQVBackgroundMusic() && !_iPod.DeviceIsConnected());
+        course.SetSoundEffects(true);
+        _window.Gpio().AudioLineInEnable();
     }
     return 0;
 }
 
-// The course program's content went with the drive: it is stopped and its
-// thread joined before the manual program takes the workout record on, so
-// that the two never tick together.
-void CConsoleWnd::ContinueCourseAsManual() {
-    QV_SetState(0);
-    _courseProgram.StopAndWait(WorkoutSave::No, MachineStop::No);
-    _currentProgram = &_manualProgram;
-    StartProgram(true);
-    _workoutSettings._programNumber = PROGRAM_MANUAL;
-    WorkoutScreen()->RelayoutPanels();
-}
-
-LRESULT CConsoleWnd::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
-    if (arrived == 0 && _currentPage && _currentPage == _pages[kWorkoutPage] && _currentProgram == &_courseProgram) {
+LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
+    CConsoleWorkout& workout = _window.Workout();
+    ProgramQV& course = workout.Programs().Course();
+    if (arrived == 0 && _window.CurrentPage() && _window.CurrentPage() == _window.Page(kWorkoutPage) &&
+        workout.Current() == &course) {
         const CQVString root = QV_GetWorkoutRootLocation(QV_GetSelectedWorkout());
         for (const wchar_t* driveRoot : kDriveCourseRoots)
             if (std::wcscmp(root, driveRoot) == 0) {
-                ContinueCourseAsManual();
+                workout.ContinueCourseAsManual();
                 break;
             }
     }
-    _courseProgram.ReloadContent();
-    if (_pages[kCoursePage]) CourseScreen()->BuildCourseList();
+    course.ReloadContent();
+    if (_window.Page(kCoursePage)) _window.CourseScreen()->BuildCourseList();
     if (arrived != 0) {
-        if (UsbDriveMounted()) _usbController.Connect();
+        if (UsbDriveMounted()) _usb.Connect();
     } else {
-        _usbController.Disconnect();
+        _usb.Disconnect();
     }
     return 0;
 }

@@ -40,7 +40,7 @@ void CConsoleWnd::SwitchScreen(CPageWnd* page, int mode, PageShow show) {
     if (show == PageShow::ByCaller) return;
     if (page) page->Show();
     RestartIdleTimer();
-    UpdateStandbyTimer();
+    _timers.UpdateStandby();
 }
 
 void CConsoleWnd::RestartIdleTimer() {
@@ -53,11 +53,11 @@ void CConsoleWnd::RestartIdleTimer() {
 // timer, and the safety notice is off while they show.
 void CConsoleWnd::EnterServicePage(ConsolePage page, bool fromServiceKeys) {
     SwitchScreen(_pages[page], kModeMenu, PageShow::ByCaller);
-    ShowSafetyOverlay(false);
+    _safety.ShowNotice(false);
     if (page == kSettingsPage) SettingsScreen()->Open(fromServiceKeys);
     else _currentPage->Show();
     KillTimer(TIMER_IDLE_RETURN);
-    UpdateStandbyTimer();
+    _timers.UpdateStandby();
 }
 
 LRESULT CConsoleWnd::OnShowSettings(WPARAM, LPARAM) {
@@ -99,14 +99,14 @@ LRESULT CConsoleWnd::OnShowUserScreen(WPARAM entry, LPARAM) {
 
 LRESULT CConsoleWnd::OnShowCustomForLogin(WPARAM, LPARAM) {
     UserScreen()->SetEntryMode(kEntryLoginForCustom);
-    _returnPage = kReturnToCustomPrograms;
+    _workout.SetReturnPage(kReturnToCustomPrograms);
     SwitchScreen(_pages[kUserPage], kModeMenu);
     return 0;
 }
 
 // The program acts on it only while it runs; its thread drops it otherwise.
 LRESULT CConsoleWnd::ForwardToProgram(WPARAM wParam, LPARAM lParam) {
-    if (_currentProgram) _currentProgram->PostMessage(GetCurrentMessage()->message, wParam, lParam);
+    _workout.ForwardToProgram(GetCurrentMessage()->message, wParam, lParam);
     return 0;
 }
 

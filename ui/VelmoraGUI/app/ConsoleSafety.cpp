@@ -1,10 +1,10 @@
-// The treadmill's safety key: the hardware status word, the workout it
-// stops, the notice on the pages and the hold-off after the key is back;
-// and the machine the motor board stopped on its own, which ends the
-// workout as the key does.
-#include "ConsoleWnd.h"
+// CConsoleSafety: the safety key's status word, the workout it stops, the
+// notice on the pages and the hold-off after the key is back; the machine
+// the motor board stopped on its own.
+#include "ConsoleSafety.h"
 
 #include "ConsolePages.h"
+#include "ConsoleWnd.h"
 #include "device/MOTLINK.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "settings/SystemSettings.h"
@@ -31,55 +31,59 @@ constexpr int kIdleKeyRepeat = 50;
 
 }  // namespace
 
-void CConsoleWnd::ShowSafetyOverlay(bool show) {
+CConsoleSafety::CConsoleSafety(CConsoleWnd& window) : _window(window) {}
+
+void CConsoleSafety::ShowNotice(bool show) {
     for (ConsolePage page : kNoticePages)
-        if (_pages[page]) _pages[page]->ShowOverlayIds(show);
+        if (CPageWnd* p = _window.Page(page)) p->ShowOverlayIds(show);
 }
 
-// The key is read on treadmills only; the board giving the console up on
-// every machine whose board reports it.
-LRESULT CConsoleWnd::OnSafetyKey(WPARAM status, LPARAM) {
+LRESULT CConsoleSafety::OnStatus(WPARAM status, LPARAM) {
     const unsigned word = (unsigned)(status & 0xFFFF);
     if ((word >> 8) != kStatusValidMark) return 0;
     if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) {
         const bool keyIn = (word & kSafetyKeyInBit) != 0;
-        if (!keyIn && !_safetyKeyOut) SafetyKeyRemoved();
-        else if (keyIn && _safetyKeyOut) SafetyKeyBack();
+        if (!keyIn && !_keyOut) KeyRemoved();
+        else if (keyIn && _keyOut) KeyBack();
     }
     if (word & kConsoleLostBit) BoardGaveConsoleUp();
     return 0;
 }
 
-void CConsoleWnd::SafetyKeyRemoved() {
-    if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
-        EndRunningProgram(false);
-    }
-    if (_currentPage != _pages[kSettingsPage]) {
+void CConsoleSafety::EndHoldOff() {
+    _window.KillTimer(TIMER_SAFETY_HOLDOFF);
+    _holdOff = false;
+}
+
+void CConsoleSafety::KeyRemoved() {
+    CPageWnd* const current = _window.CurrentPage();
+    if (current && current == _window.Page(kWorkoutPage)) _window.Workout().EndRunningProgram(false);
+    if (current != _window.Page(kSettingsPage)) {
         MOTLINK_SetSpeed(0);
-        ShowSafetyOverlay(true);
+        ShowNotice(true);
     }
-    _linkThread.SetSafetyStatus(true);
-    _startBlocked = true;
-    _safetyKeyOut = true;
+    _window.Machines().Link().SetSafetyStatus(true);
+    _window.Workout().BlockStart();
+    _keyOut = true;
     SetSafetyKeyOut(true);
 }
 
-void CConsoleWnd::SafetyKeyBack() {
-    SetTimer(TIMER_SAFETY_HOLDOFF, kSafetyHoldOffMs, nullptr);
-    _startHoldOff = true;
-    _treadmillInterface->SetMPH(0.0);
-    ShowSafetyOverlay(false);
-    _safetyKeyOut = false;
+void CConsoleSafety::KeyBack() {
+    _window.SetTimer(TIMER_SAFETY_HOLDOFF, kSafetyHoldOffMs, nullptr);
+    _holdOff = true;
+    _window.Machines().Treadmill()->SetMPH(0.0);
+    ShowNotice(false);
+    _keyOut = false;
     SetSafetyKeyOut(false);
-    _linkThread.SetSafetyStatus(false);
-    if (_currentPage && _currentPage == _pages[kWorkoutPage]) LeaveEndedWorkout();
+    _window.Machines().Link().SetSafetyStatus(false);
+    if (_window.CurrentPage() && _window.CurrentPage() == _window.Page(kWorkoutPage)) LeaveEndedWorkout();
 }
 
-void CConsoleWnd::LeaveEndedWorkout() {
-    ActiveMediaController().PostMessage(WM_MEDIA_PAUSE, 0, 0);
-    LeaveWorkoutPage();
+void CConsoleSafety::LeaveEndedWorkout() {
+    _window.Media().ActiveController().PostMessage(WM_MEDIA_PAUSE, 0, 0);
+    _window.Workout().LeaveWorkoutPage();
     MOTLINK_SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
-    ShowResultOrGoBack();
+    _window.Workout().ShowResultOrGoBack();
 }
 
 // This thread was stuck for longer than the board's watchdog allows, and the
@@ -88,10 +92,11 @@ void CConsoleWnd::LeaveEndedWorkout() {
 // the machine held at rest) and goes straight to its result. The safety key
 // was never pulled, so its notice does not show. With the key out the key's
 // own handling has already ended the workout.
-void CConsoleWnd::BoardGaveConsoleUp() {
-    if (_safetyKeyOut || !_currentPage || _currentPage != _pages[kWorkoutPage]) return;
-    _startBlocked = true;
-    EndRunningProgram(false);
+void CConsoleSafety::BoardGaveConsoleUp() {
+    CPageWnd* const current = _window.CurrentPage();
+    if (_keyOut || !current || current != _window.Page(kWorkoutPage)) return;
+    _window.Workout().BlockStart();
+    _window.Workout().EndRunningProgram(false);
     MOTLINK_SetSpeed(0);
     LeaveEndedWorkout();
 }

@@ -43,7 +43,7 @@ const PageEntry kPageFactory[kPageCount] = {
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
-    _courseProgram.InitQV(g_layoutMetrics->workout.courseVideoRect);
+    _workout.Programs().Course().InitQV(g_layoutMetrics->workout.courseVideoRect);
     // The course page was made before the engine read the installed courses.
     CourseScreen()->BuildCourseList();
     _splash->Hide();
@@ -51,13 +51,13 @@ void CConsoleWnd::CreateScreens() {
     KillTimer(TIMER_NIGHTLY);
     SetTimer(TIMER_NIGHTLY, kNightlyMs, nullptr);
     if (_systemSettings.GetFirstBootFlag()) {
-        ShowSafetyOverlay(false);
+        _safety.ShowNotice(false);
         SwitchScreen(_pages[kFirstBootPage], kModeMenu);
     } else {
         SwitchScreen(_pages[kHomePage], kModeHome);
     }
-    _iPodController.Start(m_hWnd);
-    SetHardwareVolume();
+    _media.IPod().Start(m_hWnd);
+    _media.SetHardwareVolume();
 }
 
 CHomeScreen* CConsoleWnd::HomeScreen() const { return static_cast<CHomeScreen*>(_pages[kHomePage]); }

@@ -1,8 +1,9 @@
-// The main window's timers: hardware status, idle return, standby, the
-// Vandero poll, the safety hold-off and the nightly restart.
-#include "ConsoleWnd.h"
+// CConsoleTimers: hardware status, idle return, standby, the Vandero poll,
+// the safety hold-off and the nightly restart.
+#include "ConsoleTimers.h"
 
 #include "ConsolePages.h"
+#include "ConsoleWnd.h"
 #include "ProcessEntry.h"
 #include "core/Time.h"
 #include "device/MOTLINK.h"
@@ -26,30 +27,29 @@ constexpr DWORD kNoRestartAfterStartMs = 15000;
 
 }  // namespace
 
-void CConsoleWnd::UpdateStandbyTimer() {
-    KillTimer(TIMER_STANDBY);
-    if (_currentPage && _currentPage == _pages[kHomePage] && _systemSettings.GetEUP())
-        SetTimer(TIMER_STANDBY, kStandbyMs, nullptr);
+CConsoleTimers::CConsoleTimers(CConsoleWnd& window) : _window(window), _startTick(GetTickCount()) {}
+
+void CConsoleTimers::UpdateStandby() {
+    _window.KillTimer(TIMER_STANDBY);
+    if (_window.CurrentPage() && _window.CurrentPage() == _window.Page(kHomePage) && _systemSettings.GetEUP())
+        _window.SetTimer(TIMER_STANDBY, kStandbyMs, nullptr);
 }
 
-void CConsoleWnd::OnTimer(UINT_PTR id) {
+void CConsoleTimers::OnTimer(UINT_PTR id) {
     switch (id) {
     case TIMER_HW_STATUS:
         PollHardwareStatus();
-        FollowWifiLink(true);
+        _window.Wifi().Follow(true);
         break;
     case TIMER_IDLE_RETURN: ReturnHomeWhenIdle(); break;
     case TIMER_STANDBY:
-        if (_currentPage && _currentPage == _pages[kHomePage]) EnterStandby();
-        else KillTimer(TIMER_STANDBY);
+        if (_window.CurrentPage() && _window.CurrentPage() == _window.Page(kHomePage)) EnterStandby();
+        else _window.KillTimer(TIMER_STANDBY);
         break;
-    case TIMER_VANDERO_POLL: PollVandero(); break;
-    case TIMER_SAFETY_HOLDOFF:
-        KillTimer(TIMER_SAFETY_HOLDOFF);
-        _startHoldOff = false;
-        break;
+    case TIMER_VANDERO_POLL: _window.Vandero().Poll(); break;
+    case TIMER_SAFETY_HOLDOFF: _window.Safety().EndHoldOff(); break;
     case TIMER_NIGHTLY: NightlyTick(); break;
-    case TIMER_END_AT_REST: EndWhenAtRest(); break;
+    case TIMER_END_AT_REST: _window.Keys().EndWhenAtRest(); break;
     default: break;
     }
 }
@@ -57,38 +57,42 @@ void CConsoleWnd::OnTimer(UINT_PTR id) {
 // The status word (the safety key, the board giving the console up) and the
 // media connection states the media windows last showed, for the source the
 // workout page has selected.
-void CConsoleWnd::PollHardwareStatus() {
+void CConsoleTimers::PollHardwareStatus() {
     unsigned short status = 0;
-    if (MOTLINK_GetHWStatus(&status) == 0 && _currentPage != _pages[kSettingsPage]) OnSafetyKey(status, 0);
-    if (UsbMediaSelected()) {
+    if (MOTLINK_GetHWStatus(&status) == 0 && _window.CurrentPage() != _window.Page(kSettingsPage))
+        _window.Safety().OnStatus(status, 0);
+    CConsoleMedia& media = _window.Media();
+    if (media.UsbSelected()) {
         if (g_pageShared._usbMediaWindow)
-            _usbController.SetDeviceConnectionStatus(
+            media.Usb().SetDeviceConnectionStatus(
                 (MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._usbMediaWindow->Pane().GetConnection());
         return;
     }
+    IPodPlayerController& iPod = media.IPod();
     if (g_pageShared._mediaSourceWindow)
-        _iPodController.SetDeviceConnectionStatus(
-            (MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._mediaSourceWindow->GetConnection());
-    if (_iPodController.iPodIsOpen() && !_iPodController.DeviceIsConnected()) _iPodController.iPodClose();
+        iPod.SetDeviceConnectionStatus((MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._mediaSourceWindow->GetConnection());
+    if (iPod.iPodIsOpen() && !iPod.DeviceIsConnected()) iPod.iPodClose();
 }
 
 // The settings and first-boot pages never return home by themselves.
-void CConsoleWnd::ReturnHomeWhenIdle() {
-    if (_currentPage == _pages[kSettingsPage] || _currentPage == _pages[kFirstBootPage] ||
-        (_mode != kModeMenu && _mode != kModeResult)) {
-        KillTimer(TIMER_IDLE_RETURN);
+void CConsoleTimers::ReturnHomeWhenIdle() {
+    CPageWnd* const current = _window.CurrentPage();
+    const int mode = _window.Mode();
+    if (current == _window.Page(kSettingsPage) || current == _window.Page(kFirstBootPage) ||
+        (mode != kModeMenu && mode != kModeResult)) {
+        _window.KillTimer(TIMER_IDLE_RETURN);
         return;
     }
-    SwitchScreen(_pages[kHomePage], kModeHome);
+    _window.SwitchScreen(_window.Page(kHomePage), kModeHome);
 }
 
 // The media links drop, Wi-Fi sleeps, the user must log in to the cloud
 // again and the board suspends. The next nightly tick wakes Wi-Fi.
-void CConsoleWnd::EnterStandby() {
-    KillTimer(TIMER_STANDBY);
-    _iPodController.BreakConnection();
-    _usbController.BreakConnection();
-    _wifiClient.EnterEup();
+void CConsoleTimers::EnterStandby() {
+    _window.KillTimer(TIMER_STANDBY);
+    _window.Media().IPod().BreakConnection();
+    _window.Media().Usb().BreakConnection();
+    _window.Wifi().Client().EnterEup();
     {
         CUsersLock lock;
         if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
@@ -96,15 +100,15 @@ void CConsoleWnd::EnterStandby() {
     }
     SetCloudNoResponseCount(0);
     MOTLINK_SetSuspend(kStandbySuspend);
-    UpdateStandbyTimer();
+    UpdateStandby();
 }
 
 // A treadmill workout whose safety key is out has ended: it does not hold the
 // restart back.
-void CConsoleWnd::NightlyTick() {
-    _wifiClient.LeaveEup();
-    const bool treadmillKeyOut = _systemSettings.GetMachineType() == MACHINE_TREADMILL && _safetyKeyOut;
-    if (_currentPage && _currentPage == _pages[kWorkoutPage] && !treadmillKeyOut) return;
+void CConsoleTimers::NightlyTick() {
+    _window.Wifi().Client().LeaveEup();
+    const bool treadmillKeyOut = _systemSettings.GetMachineType() == MACHINE_TREADMILL && _window.Safety().KeyOut();
+    if (_window.CurrentPage() && _window.CurrentPage() == _window.Page(kWorkoutPage) && !treadmillKeyOut) return;
     if (GetTickCount() - _startTick < kNoRestartAfterStartMs) return;
     SYSTEMTIME now;
     GetLocalTime(&now);

@@ -1,9 +1,12 @@
-// The Vandero link: the status record for the linked player, switching the
-// link on and off, and its poll while it is being switched on.
-#include "ConsoleWnd.h"
+// CConsoleVandero: the status record for the linked player, switching the
+// link on and off, its poll while it is being switched on, and the box's
+// workout record.
+#include "ConsoleVandero.h"
 
 #include "ConsolePages.h"
+#include "ConsoleWnd.h"
 #include "device/MOTLINK.h"
+#include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -18,49 +21,91 @@ constexpr int kVanderoLinked = 7;
 constexpr int kVanderoLinkedBox = 100;
 constexpr int kVanderoFailed = 8;
 
+// The box's status record: 16-bit little-endian words at these offsets.
+constexpr int kVanderoRecordSize = 36;
+constexpr int kVanderoStateAt = 4, kVanderoWeightAt = 6, kVanderoAgeAt = 8, kVanderoTimeAt = 10, kVanderoSpeedAt = 12,
+              kVanderoInclineAt = 14, kVanderoLevelAt = 16;
+constexpr int kVanderoReady = 10;
+constexpr int kVanderoShortest = 120;  // seconds
+constexpr int kVanderoLowestLevel = 1, kVanderoHighestLevel = 20;
+constexpr int kYoungestAge = 13, kOldestAge = 120;
+
+int Word(const unsigned char* record, int offset) { return record[offset] | (record[offset + 1] << 8); }
+
+bool Within(int value, int low, int high) { return value >= low && value <= high; }
+
 }  // namespace
 
-void CConsoleWnd::SendVanderoStatus(int code) {
+CConsoleVandero::CConsoleVandero(CConsoleWnd& window) : _window(window) {}
+
+void CConsoleVandero::SendStatus(int code) {
     if (code == kVanderoSwitchOn) _systemSettings.SetVanderoActive(1);
     unsigned char record[32];
     FillVanderoStatusBlock((unsigned short)code, record);
     if (_systemSettings.GetVanderoActive() != 0) MOTLINK_SetVanderoStatus(record, sizeof record);
 }
 
-void CConsoleWnd::UseVanderoLink(bool on) {
-    _linkThread.SetVanderoState(on);
-    for (IMachineInterface* machine : std::initializer_list<IMachineInterface*>{_treadmillInterface, _bikeInterface,
-                                                                                _ellipticalInterface, _vertanInterface})
-        machine->UseVandero(on);
-}
+void CConsoleVandero::UseLink(bool on) { _window.Machines().UseVandero(on); }
 
-LRESULT CConsoleWnd::OnVanderoOn(WPARAM, LPARAM) {
-    _vanderoWorkout = false;
-    UseVanderoLink(false);
-    SendVanderoStatus(kVanderoSwitchOn);
-    _linkThread.SetVanderoState(true);
-    if (_pages[kRegionSetupPage]) RegionSetupScreen()->SetVanderoState(kVanderoSwitching);
-    KillTimer(TIMER_VANDERO_POLL);
-    SetTimer(TIMER_VANDERO_POLL, kVanderoPollMs, nullptr);
+LRESULT CConsoleVandero::OnLinkOn(WPARAM, LPARAM) {
+    _workout = false;
+    UseLink(false);
+    SendStatus(kVanderoSwitchOn);
+    _window.Machines().Link().SetVanderoState(true);
+    if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(kVanderoSwitching);
+    _window.KillTimer(TIMER_VANDERO_POLL);
+    _window.SetTimer(TIMER_VANDERO_POLL, kVanderoPollMs, nullptr);
     return 0;
 }
 
-LRESULT CConsoleWnd::OnVanderoOff(WPARAM, LPARAM) {
-    UseVanderoLink(false);
-    _vanderoWorkout = false;
+LRESULT CConsoleVandero::OnLinkLost(WPARAM, LPARAM) {
+    UseLink(false);
+    _workout = false;
     return 0;
 }
 
-// A state that is not final keeps the poll going.
-void CConsoleWnd::PollVandero() {
-    const int state = _linkThread.GetVanderoStatus() & 0xFFFF;
-    if (_pages[kRegionSetupPage]) RegionSetupScreen()->SetVanderoState(state);
+void CConsoleVandero::Poll() {
+    const int state = _window.Machines().Link().GetVanderoStatus() & 0xFFFF;
+    if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(state);
     if (state == kVanderoLinked || state == kVanderoLinkedBox) {
-        _vanderoWorkout = true;
-        UseVanderoLink(true);
-        KillTimer(TIMER_VANDERO_POLL);
+        _workout = true;
+        UseLink(true);
+        _window.KillTimer(TIMER_VANDERO_POLL);
     } else if (state == kVanderoFailed) {
-        _linkThread.SetVanderoState(false);
-        KillTimer(TIMER_VANDERO_POLL);
+        _window.Machines().Link().SetVanderoState(false);
+        _window.KillTimer(TIMER_VANDERO_POLL);
     }
+}
+
+bool CConsoleVandero::TakeWorkoutRecord(WorkoutSettings& settings) {
+    CSystemSettings& s = _systemSettings;
+    unsigned char record[kVanderoRecordSize] = {};
+    const bool read = MOTLINK_GetVanderoStatus(record, kVanderoRecordSize) == 0;
+    const bool treadmill = s.GetMachineType() == MACHINE_TREADMILL;
+    const int incline = Word(record, kVanderoInclineAt), level = Word(record, kVanderoLevelAt);
+    const int time = Word(record, kVanderoTimeAt), age = Word(record, kVanderoAgeAt),
+              weight = Word(record, kVanderoWeightAt);
+    bool accepted = read && Word(record, kVanderoStateAt) == kVanderoReady;
+    if (treadmill)
+        accepted = accepted && Within(incline * 50, s.GetModelMinIncline(), s.GetModelMaxIncline()) &&
+                   Within(Word(record, kVanderoSpeedAt) * 10, s.GetClubMinSpeed(), s.GetClubMaxSpeed());
+    else accepted = accepted && Within(level, kVanderoLowestLevel, kVanderoHighestLevel);
+    // Age and weight are checked like the other fields: the program takes them as they are.
+    accepted = accepted && Within(time, kVanderoShortest, s.GetMaxWorkoutTime() * 60) &&
+               Within(age, kYoungestAge, kOldestAge) && Within(weight, s.GetModelMinWeight(), s.GetModelMaxWeight());
+    if (!accepted) {
+        UseLink(false);
+        _workout = false;
+        return false;
+    }
+    if (treadmill) settings._startIncline = incline * 0.5;
+    else settings._startLevel = level > s.GetMaxLevels() ? s.GetMaxLevels() : level;
+    if (ProgramChangeRule(settings._programNumber) == ProgramChange::DistanceGoal)
+        settings._programNumber = PROGRAM_DISTANCE_GOAL;
+    settings._age = age;
+    settings._time = time;
+    settings._weight = weight;
+    UseLink(true);
+    _workout = true;
+    return true;
 }

@@ -1,12 +1,18 @@
-// The Wi-Fi client's reports: stored networks, cloud request results, the
-// link's rounds and its coming online, and the Wi-Fi status they decide.
-#include "ConsoleWnd.h"
+// CConsoleWifi: the Wi-Fi client's reports: stored networks, cloud request
+// results, the link's rounds and its coming online, and the Wi-Fi status
+// they decide.
+#include "ConsoleWifi.h"
 
 #include "ConsolePages.h"
+#include "ConsoleWnd.h"
 #include "ProcessEntry.h"
+#include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/PageWnd.h"
+#include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -20,6 +26,8 @@ constexpr int kNoResponseNotice = 3;
 // A cloud URL this short names no server yet.
 constexpr size_t kNoServerUrlLength = 8;
 constexpr int kUrlInfo = 4;
+// Certificates of the cloud service's secure connections.
+const wchar_t* const kCertificateFiles[] = {L"\\Nand Flash\\certs\\GoDaddy.cer", L"\\Nand Flash\\certs\\certfile.cer"};
 
 // Requests whose no-response the page that shows hears of at once.
 constexpr int kNoticedRequests[] = {WIFI_REQ_SYNC_CLOCK,     WIFI_REQ_SYNC_USER,     WIFI_REQ_LOGIN,
@@ -41,41 +49,51 @@ std::wstring DefaultFirstName(int slot) {
 
 }  // namespace
 
-LRESULT CConsoleWnd::OnAddPreferredNetwork(WPARAM, LPARAM index) {
+CConsoleWifi::CConsoleWifi(CConsoleWnd& window) : _window(window) {}
+
+void CConsoleWifi::Start(HWND window) {
+    _client.SetParent(window);
+    _client.SetUserList(&g_users);
+    for (const wchar_t* certificate : kCertificateFiles) {
+        if (GetFileAttributesW(certificate) == INVALID_FILE_ATTRIBUTES)
+            vcs::DebugOut(std::wstring(L"Start-up: no certificate ") + certificate);
+        _client.AddCertificateFile(certificate);
+    }
+    _client.Start();
+    g_wifiInterface = &_client;
+}
+
+LRESULT CConsoleWifi::OnAddPreferredNetwork(WPARAM, LPARAM index) {
     PreferredNetwork network = _systemSettings.GetPreferredNetwork((int)index);
-    _wifiClient.AddPreferredNetwork(&network, false);
-    _wifiClient.UpdatePreferredList();
+    _client.AddPreferredNetwork(&network, false);
+    _client.UpdatePreferredList();
     return 0;
 }
 
-LRESULT CConsoleWnd::OnWifiOnline(WPARAM, LPARAM) {
+LRESULT CConsoleWifi::OnOnline(WPARAM, LPARAM) {
     SetCloudNoResponseCount(0);
-    FollowWifiLink(false);
+    Follow(false);
     return 0;
-}
-
-LRESULT CConsoleWnd::OnWifiListUpdated(WPARAM wParam, LPARAM lParam) {
-    FollowWifiLink(false);
-    return ForwardToSetupScreens(wParam, lParam);
 }
 
 // The one place that decides the Wi-Fi status every page shows.
-void CConsoleWnd::FollowWifiLink(bool tick) { RefreshWifiStatus(_currentPage, tick); }
+void CConsoleWifi::Follow(bool tick) { RefreshWifiStatus(_window.CurrentPage(), tick); }
 
-LRESULT CConsoleWnd::OnWifiRequestResult(WPARAM request, LPARAM status) {
+LRESULT CConsoleWifi::OnRequestResult(WPARAM request, LPARAM status) {
     const int id = (int)request;
+    CPageWnd* const current = _window.CurrentPage();
     if ((int)status == kStatusNoResponse) {
-        CountCloudNoResponse(id);
+        CountNoResponse(id);
         return 0;
     }
     if (id == WIFI_REQ_SYNC_CLOCK && status == kStatusSuccess) {
-        if (_currentPage) PostMessageW(_currentPage->m_hWnd, WM_CLOCK_SYNCED, 1, status);
+        if (current) PostMessageW(current->m_hWnd, WM_CLOCK_SYNCED, 1, status);
     } else if (OneOf(id, kUserRequests)) {
-        UserScreen()->_workoutPageCurrent = _currentPage == _pages[kWorkoutPage];
-        PostMessageW(_pages[kUserPage]->m_hWnd, WM_CLOUD_USER_RESULT, request, status);
+        _window.UserScreen()->_workoutPageCurrent = current == _window.Page(kWorkoutPage);
+        PostMessageW(_window.Page(kUserPage)->m_hWnd, WM_CLOUD_USER_RESULT, request, status);
     } else if (id == WIFI_REQ_MACHINE_ID && status == kStatusSuccess) {
-        if (_currentPage == _pages[kSettingsPage])
-            PostMessageW(_pages[kSettingsPage]->m_hWnd, WM_MACHINE_ID_RESULT, request, status);
+        if (current == _window.Page(kSettingsPage))
+            PostMessageW(_window.Page(kSettingsPage)->m_hWnd, WM_MACHINE_ID_RESULT, request, status);
     } else if (id == WIFI_REQ_UNLINK_USER && status == kStatusSuccess) {
         ResetUnlinkedUser();
     }
@@ -84,22 +102,23 @@ LRESULT CConsoleWnd::OnWifiRequestResult(WPARAM request, LPARAM status) {
 
 // Before a server is known every no-response counts, and the page that shows
 // hears of the third; during a workout the workout page counts its own.
-void CConsoleWnd::CountCloudNoResponse(int request) {
-    if (_wifiClient.GetWifiEngineeringInfo(kUrlInfo).size() <= kNoServerUrlLength) {
-        if (AddCloudNoResponse() == kNoResponseNotice && _currentPage)
-            PostMessageW(_currentPage->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
-    } else if (_currentPage && _currentPage == _pages[kWorkoutPage]) {
-        if (++WorkoutScreen()->_cloudNoResponseCount == kNoResponseNotice)
-            PostMessageW(_currentPage->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
-    } else if (OneOf(request, kNoticedRequests) && _currentPage) {
-        PostMessageW(_currentPage->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
+void CConsoleWifi::CountNoResponse(int request) {
+    CPageWnd* const current = _window.CurrentPage();
+    if (_client.GetWifiEngineeringInfo(kUrlInfo).size() <= kNoServerUrlLength) {
+        if (AddCloudNoResponse() == kNoResponseNotice && current)
+            PostMessageW(current->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
+    } else if (current && current == _window.Page(kWorkoutPage)) {
+        if (++_window.WorkoutScreen()->_cloudNoResponseCount == kNoResponseNotice)
+            PostMessageW(current->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
+    } else if (OneOf(request, kNoticedRequests) && current) {
+        PostMessageW(current->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
     }
 }
 
 // The slot the unlink was for goes back to its defaults while it is still
 // linked or logged in; the guest slot and an unknown one stay.
-void CConsoleWnd::ResetUnlinkedUser() {
-    const int slot = _wifiClient.LastUnlinkSlot();
+void CConsoleWifi::ResetUnlinkedUser() {
+    const int slot = _client.LastUnlinkSlot();
     if (slot <= 0 || slot >= (int)g_users.size()) return;
     CUser user;
     if (!CUsers::CopyUser(&g_users, slot, user) || !(user._setup != 0 || user._cloudLinked)) return;

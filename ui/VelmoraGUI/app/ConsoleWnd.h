@@ -2,40 +2,40 @@
 // titled "KVT_GUI_CONSOLE" (the name by which the update manager finds the
 // running console, in this process or another).
 //
-// It owns every worker of the console as a member (one object of each
-// workout program, the media controllers, the USB drive monitor, the
-// hardware objects, the Wi-Fi and cloud client), the four machine
-// interfaces and the thirteen pages, which it creates. The constructor does
-// the start-up (ConsoleWndConstruction.cpp: settings that follow from the
-// board and the screen, the start-up resources, the window, the workers'
-// threads); CreateScreens makes the pages from one table and shows the
-// first (ConsoleScreens.cpp). The destructor stops and joins every worker it
-// owns before anything it holds goes.
+// It owns the thirteen pages, which it creates, and its parts, each a class
+// with its own header that holds the state it uses: the workout road with
+// one object of each workout program (ConsoleWorkout.h, ConsolePrograms.h),
+// the Wi-Fi follower with the Wi-Fi and cloud client (ConsoleWifi.h), the
+// media controllers and the USB drive monitor (ConsoleMedia.h), the machine
+// interfaces on the motor board's link (ConsoleMachines.h), the Vandero link
+// (ConsoleVandero.h), the safety key (ConsoleSafety.h), the console's keys
+// and the end asked by another program (ConsoleKeys.h) and the timers
+// (ConsoleTimers.h). The constructor does the start-up
+// (ConsoleWndConstruction.cpp: settings that follow from the board and the
+// screen, the start-up resources, the window, the workers' threads);
+// CreateScreens makes the pages from one table and shows the first
+// (ConsoleScreens.cpp). The destructor stops and joins every worker its parts
+// hold before anything goes.
 //
 // Everything runs on the GUI thread. Workers reach the window only through
-// posted messages; its message map is one table (ConsoleMessageMap.cpp),
-// and its handlers live in files by concern under this header: pages and
-// forwarding (ConsoleRouting.cpp), media, Wi-Fi and cloud results, the
-// Vandero link, the console's keys and the touch calibration, the safety key,
-// timers, machine limits, the workout road (ConsoleWorkout.cpp). Pages are
-// reached through messages and CPageWnd, and through the few operations of
-// their classes as named in ConsolePages.h.
+// posted messages; its message map is one table (ConsoleMessageMap.cpp) that
+// hands each message to the window's own handler (pages and forwarding,
+// ConsoleRouting.cpp) or to the part it is for. The parts reach the pages and
+// each other through the window's public operations. Pages are reached
+// through messages and CPageWnd, and through the few operations of their
+// classes as named in ConsolePages.h.
 #pragma once
 
-#include "KVTWifiInterface.h"
+#include "ConsoleKeys.h"
+#include "ConsoleMachines.h"
+#include "ConsoleMedia.h"
+#include "ConsoleSafety.h"
+#include "ConsoleTimers.h"
+#include "ConsoleVandero.h"
+#include "ConsoleWifi.h"
+#include "ConsoleWorkout.h"
 #include "device/Corvix.h"
 #include "gui/CWnd.h"
-#include "playback/IPodPlayerController.h"
-#include "playback/USBMonitor.h"
-#include "playback/USBPlayerController.h"
-#include "programs/ProgramConstantWatts.h"
-#include "programs/ProgramGerkin.h"
-#include "programs/ProgramGoal.h"
-#include "programs/ProgramManual.h"
-#include "programs/ProgramProfile.h"
-#include "programs/ProgramQV.h"
-#include "programs/ProgramTargetHR.h"
-#include "settings/WorkoutSettings.h"
 
 class CPageWnd;
 class CSplashWnd;
@@ -111,14 +111,12 @@ public:
     CConsoleWnd();
     // Brings the machine to rest (a program that still runs is stopped and
     // its workout saved), stops and joins every worker, then deletes the
-    // pages, the splash window, the start-up resources and the machine
-    // interfaces.
+    // pages, the splash window and the start-up resources.
     ~CConsoleWnd() override;
 
     // Makes the thirteen pages, hides the splash window, shows the first page.
     void CreateScreens();
 
-    // ---- operations the handlers share ----
     // How SwitchScreen brings the new page up.
     enum class PageShow {
         Now,       // shows it and restarts the idle and standby timers
@@ -127,23 +125,12 @@ public:
     // The one way to change pages: hides the current page and makes `page`
     // the current page in `mode`.
     void SwitchScreen(CPageWnd* page, int mode, PageShow show = PageShow::Now);
-    // Timer 210 again: armed only on the home page with EUP on.
-    void UpdateStandbyTimer();
-    // The safety-key notice on the ten pages that show it.
-    void ShowSafetyOverlay(bool show);
-    // The current model's limits to the interface of the machine type, which
-    // becomes g_machineInterface.
-    void ApplyMachineLimits();
-    // The Vandero status record (code 1 at start-up, 170 when the link is
-    // switched on) to the linked player, while the link is active.
-    void SendVanderoStatus(int code);
-    // The AV volume setting as the hardware volume, through the treadmill interface.
-    void SetHardwareVolume();
-    // The current program started on the machine interface of the machine
-    // type (resumed: it continues the workout record), unless a stop came
-    // after the countdown began or the console was asked to end
-    // (ConsoleWorkout.cpp).
-    void StartProgram(bool resume);
+    // Timer 209 again: armed in modes 2 and 4 away from the settings page.
+    void RestartIdleTimer();
+    // A page that never shows the safety notice and never returns home by
+    // itself (settings, region set-up) takes the place of the current page;
+    // the settings page opens as the service keys or the home page ask.
+    void EnterServicePage(ConsolePage page, bool fromServiceKeys);
 
     // ---- pages ----
     CPageWnd* Page(ConsolePage page) const { return _pages[page]; }
@@ -163,6 +150,17 @@ public:
     CFirstBootSetupScreen* FirstBootScreen() const;
     CUserDataScreen* UserDataScreen() const;
 
+    // ---- parts ----
+    CConsoleWorkout& Workout() { return _workout; }
+    CConsoleWifi& Wifi() { return _wifi; }
+    CConsoleMedia& Media() { return _media; }
+    CConsoleMachines& Machines() { return _machines; }
+    CConsoleVandero& Vandero() { return _vandero; }
+    CConsoleSafety& Safety() { return _safety; }
+    CConsoleKeys& Keys() { return _keys; }
+    CConsoleTimers& Timers() { return _timers; }
+    CGPIO& Gpio() { return _gpio; }
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -172,7 +170,6 @@ private:
 
     // ---- the start-up's steps (ConsoleWndConstruction.cpp) ----
     void SettleMachineAndUser();
-    void CreateMachineInterfaces();
     void InitGpio();
     void LoadStartupResources();
     void FreeStartupResources();
@@ -180,8 +177,6 @@ private:
     void ShowSplash();
     void SetUpLanguage();
     void StartHardware();
-    void SetupWifi();
-    void SetupUsbPlayer();
     void StopWorkers();
 
     // ---- pages and forwarding (ConsoleRouting.cpp) ----
@@ -199,128 +194,6 @@ private:
     afx_msg LRESULT ForwardToSetupScreens(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWorkoutNotice(WPARAM, LPARAM);
     afx_msg LRESULT OnLogError(WPARAM code, LPARAM);
-    // A page that never shows the safety notice and never returns home by
-    // itself (settings, region set-up) takes the place of the current page;
-    // the settings page opens as the service keys or the home page ask.
-    void EnterServicePage(ConsolePage page, bool fromServiceKeys);
-    // Timer 209 again: armed in modes 2 and 4 away from the settings page.
-    void RestartIdleTimer();
-
-    // ---- media (ConsoleMedia.cpp) ----
-    afx_msg LRESULT ForwardToMedia(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnQueryMediaConnection(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectMediaSource(WPARAM, LPARAM source);
-    afx_msg LRESULT OnMediaConnection(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnEarphone(WPARAM pluggedIn, LPARAM);
-    afx_msg LRESULT OnUsbDriveChanged(WPARAM arrived, LPARAM);
-    // The workout page's media source is the USB drive: the USB controller
-    // takes media commands, else the iPod and AV controller.
-    bool UsbMediaSelected() const;
-    CMessageThread& ActiveMediaController();
-    // The course program's music and sound effects; `anyEarphone`: in club
-    // mode any earphone status but 0 switches the effects on, else only 1.
-    void ApplyCourseAudio(bool anyEarphone);
-    void ContinueCourseAsManual();
-
-    // ---- Wi-Fi and the cloud (ConsoleWifi.cpp) ----
-    afx_msg LRESULT OnAddPreferredNetwork(WPARAM, LPARAM index);
-    afx_msg LRESULT OnWifiRequestResult(WPARAM request, LPARAM status);
-    afx_msg LRESULT OnWifiOnline(WPARAM, LPARAM);
-    // After each of the client's rounds: the status, then the list to the
-    // set-up page that shows.
-    afx_msg LRESULT OnWifiListUpdated(WPARAM wParam, LPARAM lParam);
-    // The Wi-Fi status from the client, for the page that shows (WifiStatus.h):
-    // at the client's reports and, with `tick`, once a second for the signal
-    // bars, which the client does not report.
-    void FollowWifiLink(bool tick);
-    void CountCloudNoResponse(int request);
-    void ResetUnlinkedUser();
-
-    // ---- the Vandero link (ConsoleVandero.cpp) ----
-    afx_msg LRESULT OnVanderoOn(WPARAM, LPARAM);
-    afx_msg LRESULT OnVanderoOff(WPARAM, LPARAM);
-    void PollVandero();
-    // The link thread and the four machine interfaces take the Vandero link
-    // on or off; the Vandero workout flag is the callers'.
-    void UseVanderoLink(bool on);
-
-    // ---- keys (ConsoleKeys.cpp) ----
-    afx_msg LRESULT OnHardwareKey(WPARAM virtualKey, LPARAM);
-    afx_msg LRESULT OnUserActivity(WPARAM, LPARAM);
-    afx_msg LRESULT OnBeep(WPARAM, LPARAM);
-    void ActOnKey(int key);
-    bool KeyAllowed();
-    void StopKey();
-    // WM_CLOSE: another program of the device (the update manager, before it
-    // installs) asks the console to end. A running workout is stopped and
-    // saved as by the stop key and the machine brought to rest; once the belt
-    // stands (at most kEndAtRestLimitMs) the message loop ends with
-    // kExitEndedOnRequest. No workout or program starts meanwhile, and the
-    // loop ends with the machine commanded to rest also when the wait ran out.
-    afx_msg LRESULT OnEndRequest(WPARAM, LPARAM);
-    void EndWhenAtRest();
-    // Before the console ends: a workout that runs is stopped and saved as
-    // by the stop key, and the machine commanded to rest.
-    void BringToRestBeforeEnd();
-    // The machine of the machine type at rest, as a workout's end leaves it.
-    void StopMachine();
-    // The platform's touch calibration, saved when it was made: console key
-    // 56, and the engineering test's WM_CONSOLE_CALIBRATE_TOUCH.
-    void CalibrateTouch();
-    // The stored touch calibration copied to the two calibration files, each
-    // cut to what was written.
-    static void SaveTouchCalibration();
-    // The workout page gives way to the user page, in mode 4.
-    void LeaveWorkoutPage();
-    // The record the media controllers hear of: the last one the program
-    // reported, the active record before its first report.
-    CWorkout* WorkoutForMedia() const;
-
-    // ---- the safety key (ConsoleSafety.cpp) ----
-    afx_msg LRESULT OnSafetyKey(WPARAM status, LPARAM);
-    void SafetyKeyRemoved();
-    void SafetyKeyBack();
-    // The motor board stopped the machine on its own: its watchdog heard no
-    // keep-alive from this thread for too long.
-    void BoardGaveConsoleUp();
-    // The workout page, whose program has ended, gives way to the result.
-    void LeaveEndedWorkout();
-
-    // ---- timers (ConsoleTimers.cpp) ----
-    afx_msg void OnTimer(UINT_PTR id);
-    void PollHardwareStatus();
-    void ReturnHomeWhenIdle();
-    void EnterStandby();
-    void NightlyTick();
-    // ---- the workout road (ConsoleWorkout.cpp) ----
-    afx_msg LRESULT OnWorkoutBegin(WPARAM settings, LPARAM);
-    afx_msg LRESULT OnStartProgram(WPARAM, LPARAM);
-    afx_msg LRESULT OnProgramData(WPARAM workout, LPARAM);
-    afx_msg LRESULT OnActiveWorkoutData(WPARAM, LPARAM);
-    afx_msg LRESULT OnPause(WPARAM, LPARAM);
-    afx_msg LRESULT OnProgramRestart(WPARAM, LPARAM);
-    afx_msg LRESULT OnChangeProgram(WPARAM number, LPARAM value);
-    afx_msg LRESULT OnWorkoutFinish(WPARAM returnPage, LPARAM);
-    afx_msg LRESULT OnBack(WPARAM, LPARAM);
-    afx_msg LRESULT OnRepeatWorkout(WPARAM workout, LPARAM user);
-    afx_msg LRESULT OnProgramSaveFailed(WPARAM, LPARAM);
-    // The program object of a program number, as a workout begins.
-    IProgram* ProgramForNumber(int number);
-    IProgram* ProgramObject(int id);
-    bool TreadmillRefusesStart();
-    void EnterWorkoutPage();
-    void TakeVanderoRecord();
-    void AnnounceWorkoutVideo();
-    // The program stopped (saving, the machine brought to rest) and its
-    // thread ended; then the media controller hears the workout's end: the
-    // USB controller is disconnected unless `disconnectUsb` is false (the
-    // safety key), when the active controller hears the end like the iPod.
-    void EndRunningProgram(bool disconnectUsb = true);
-    void CorrectPhaseTimes();
-    // The ended workout's result when its record has an interval (true);
-    // back to the menu otherwise (nothing was recorded).
-    bool ShowResultOrGoBack();
-    void RepeatStoredWorkout(CWorkout& stored, const CUser& user);
 
     // A member whose destructor frees the image cache, last of all.
     struct ImageCacheGuard {
@@ -333,53 +206,15 @@ private:
     CSplashWnd* _splash;
     CPageWnd* _pages[kPageCount];
     ImageCacheGuard _imageCacheGuard;
-    WorkoutSettings _workoutSettings;
-    int _returnPage;
-    DWORD _startTick;  // when the console started, on the one clock
-    IProgram* _currentProgram;
-
-    ProgramManual _manualProgram;
-    ProgramCalorieGoal _calorieGoalProgram;
-    ProgramDistanceGoal _distanceGoalProgram;
-    ProgramProfile _program5K;
-    ProgramProfile _program10K;
-    ProgramProfile _program20K;
-    ProgramProfile _program30K;
-    ProgramProfile _intervalsTreadmillProgram;
-    ProgramProfile _intervalsProgram;
-    ProgramProfile _fatBurnTreadmillProgram;
-    ProgramProfile _fatBurnProgram;
-    ProgramProfile _custom1Program;
-    ProgramProfile _custom2Program;
-    ProgramProfile _custom3Program;
-    ProgramProfile _burst8Program;
-    ProgramProfile _burst8VertanProgram;
-    ProgramTargetHR _targetHRProgram;
-    SavedTargetHR _savedTargetHRProgram;
-    ProgramConstantWatts _constantWattsProgram;
-    SavedProgramWatts _savedWattsProgram;
-    ProgramGerkin _fitnessTestProgram;
-    SavedProgramProfile _savedProfileProgram;
-
     CGPIO _gpio;
-    IPodPlayerController _iPodController;
-    ProgramQV _courseProgram;
-    USBMonitor _usbMonitor;
-    USBPlayerController _usbController;
-    bool _startBlocked;
-    CWorkout* _lastWorkout;
-    MOTLINKThread _linkThread;
-    TreadmillInterface* _treadmillInterface;
-    BikeInterface* _bikeInterface;
-    EPInterface* _ellipticalInterface;
-    VertanInterface* _vertanInterface;
-    bool _safetyKeyOut;
-    bool _vanderoWorkout;
-    bool _startHoldOff;
-    bool _endRequested = false;
-    DWORD _endRequestedAt = 0;  // on the one clock
-    KVTWifiInterface _wifiClient;
-    // A copy of the stored workout being repeated: the saved programs read
-    // it on their thread while the user page may load another.
-    CWorkout _repeatedWorkout;
+    // The parts, in the order they may need each other while they go: the
+    // workout road's programs before the machines they drive.
+    CConsoleMachines _machines;
+    CConsoleMedia _media;
+    CConsoleWifi _wifi;
+    CConsoleVandero _vandero;
+    CConsoleSafety _safety;
+    CConsoleKeys _keys;
+    CConsoleTimers _timers;
+    CConsoleWorkout _workout;
 };

@@ -27,44 +27,34 @@ constexpr int kLargeScreenWidth = 1368;
 // The platform cursor made current before the pointer is parked off screen.
 constexpr int kConsoleCursor = 445;
 constexpr POINT kParkedAt = {1500, 1000};
-// Certificates of the cloud service's secure connections.
-const wchar_t* const kCertificateFiles[] = {L"\\Nand Flash\\certs\\GoDaddy.cer", L"\\Nand Flash\\certs\\certfile.cer"};
 
 }  // namespace
 
 CConsoleWnd::ImageCacheGuard::~ImageCacheGuard() { FreeImageCache(); }
 
 CConsoleWnd::CConsoleWnd()
-    : _currentPage(nullptr), _mode(kModeNone), _splash(nullptr), _pages{}, _returnPage(0), _startTick(GetTickCount()),
-      _currentProgram(nullptr), _program5K(L"5K"), _program10K(L"10K"), _program20K(L"20K"), _program30K(L"30K"),
-      _intervalsTreadmillProgram(L"Intervals Treadmill"), _intervalsProgram(L"Intervals"),
-      _fatBurnTreadmillProgram(L"Fat Burn Treadmill"), _fatBurnProgram(L"Fat Burn"), _custom1Program(L"Custom 1"),
-      _custom2Program(L"Custom 2"), _custom3Program(L"Custom 3"), _burst8Program(L"Burst 8"),
-      _burst8VertanProgram(L"Burst8 Vertan"), _startBlocked(false), _lastWorkout(nullptr), _treadmillInterface(nullptr),
-      _bikeInterface(nullptr), _ellipticalInterface(nullptr), _vertanInterface(nullptr), _safetyKeyOut(false),
-      _vanderoWorkout(false), _startHoldOff(false) {
+    : _currentPage(nullptr), _mode(kModeNone), _splash(nullptr), _pages{}, _media(*this), _wifi(*this), _vandero(*this),
+      _safety(*this), _keys(*this), _timers(*this), _workout(*this) {
     _gpio.BslRstSetHigh();  // before any board call
     ProbeMotorBoard(MotlinkBoard());
     SettleMachineAndUser();
-    CreateMachineInterfaces();
-    _currentProgram = &_manualProgram;
+    _machines.Create();
     InitGpio();
-    _iPodController.Init(&_gpio);
-    _safetyKeyOut = false;
+    _media.IPod().Init(&_gpio);
     LoadStartupResources();
     CreateMainWindow();
     ShowSplash();
     SetUpLanguage();
     StartHardware();
-    SetupWifi();
-    SetupUsbPlayer();
+    _wifi.Start(m_hWnd);
+    _media.StartUsb(m_hWnd);
 }
 
 CConsoleWnd::~CConsoleWnd() {
     // However the loop ended, the machine is at rest before the console goes:
     // a workout still running ends saved, as its stop saves it.
-    _currentProgram->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
-    StopMachine();
+    _workout.Current()->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
+    _machines.BringToRest();
     StopWorkers();
     // List entries the media controllers posted and nobody took.
     DrainListEntries(m_hWnd);
@@ -78,34 +68,21 @@ CConsoleWnd::~CConsoleWnd() {
     _splash = nullptr;
     DestroyWindow();
     FreeStartupResources();
+    // The machine interfaces go with their part.
     g_machineInterface = nullptr;
-    delete _treadmillInterface;
-    delete _bikeInterface;
-    delete _ellipticalInterface;
-    delete _vertanInterface;
     g_wifiInterface = nullptr;
     g_usbController = nullptr;
 }
 
 // The screen decides the machine type; the backlight and program speed
-// follow; the custom programs read their own database; club mode and the
-// current user settle.
+// follow; club mode and the current user settle.
 void CConsoleWnd::SettleMachineAndUser() {
     CSystemSettings& s = _systemSettings;
     ApplyScreenRule();
     MOTLINK_SetBackLight((unsigned char)(s.GetBrightness() & 0xFF));
     s.SetProgramSpeed(1);
-    for (ProgramProfile* custom : {&_custom1Program, &_custom2Program, &_custom3Program})
-        custom->SetDatabase(ProgramProfile::kCustomDatabase);
     ApplyClubRule();
     SetUserSlots(SettleCurrentUser());
-}
-
-void CConsoleWnd::CreateMachineInterfaces() {
-    _treadmillInterface = new TreadmillInterface(&_linkThread);
-    _bikeInterface = new BikeInterface(&_linkThread);
-    _ellipticalInterface = new EPInterface(&_linkThread);
-    _vertanInterface = new VertanInterface(&_linkThread);
 }
 
 void CConsoleWnd::InitGpio() {
@@ -164,7 +141,7 @@ void CConsoleWnd::CreateMainWindow() {
 
 void CConsoleWnd::ShowSplash() {
     SwitchScreen(nullptr, kModeNone, PageShow::ByCaller);
-    _returnPage = 0;
+    _workout.SetReturnPage(0);
     _splash = new CSplashWnd(this);
     _splash->Show();
     UpdateWindow();
@@ -181,52 +158,26 @@ void CConsoleWnd::SetUpLanguage() {
 // From here on the workers run and may post to the window; their messages
 // wait in the queue until the message loop runs.
 void CConsoleWnd::StartHardware() {
-    _usbMonitor.Start(m_hWnd);
-    ApplyMachineLimits();
+    _media.UsbMonitor().Start(m_hWnd);
+    _machines.ApplyLimits();
     // A console that went away during a workout may have left the belt running.
-    StopMachine();
-    _linkThread.Start(m_hWnd);
+    _machines.BringToRest();
+    _machines.Link().Start(m_hWnd);
     IProgram::_useQVForMusic = true;
-    _startBlocked = false;
-    _startHoldOff = false;
     SetTimer(TIMER_HW_STATUS, kHardwareStatusMs, nullptr);
-    SendVanderoStatus(1);
+    _vandero.SendStatus(1);
     const bool active = _systemSettings.GetVanderoActive() == 1;
-    UseVanderoLink(active);
+    _vandero.UseLink(active);
     _gpio.Start(m_hWnd);
-}
-
-void CConsoleWnd::SetupWifi() {
-    _wifiClient.SetParent(m_hWnd);
-    _wifiClient.SetUserList(&g_users);
-    for (const wchar_t* certificate : kCertificateFiles) {
-        if (GetFileAttributesW(certificate) == INVALID_FILE_ATTRIBUTES)
-            vcs::DebugOut(std::wstring(L"Start-up: no certificate ") + certificate);
-        _wifiClient.AddCertificateFile(certificate);
-    }
-    _wifiClient.Start();
-    g_wifiInterface = &_wifiClient;
-}
-
-void CConsoleWnd::SetupUsbPlayer() {
-    _usbController.Init(kUsbDriveFolder, true);
-    _usbController.Start(m_hWnd);
-    g_usbController = &_usbController;
 }
 
 // Every worker the window owns, stopped and joined before anything it holds
 // goes: their threads use the members, the settings and the window.
 void CConsoleWnd::StopWorkers() {
-    _iPodController.StopAndWait();
-    _usbController.StopAndWait();
-    for (IProgram* program : std::initializer_list<IProgram*>{
-             &_manualProgram, &_calorieGoalProgram, &_distanceGoalProgram, &_program5K, &_program10K, &_program20K,
-             &_program30K, &_intervalsTreadmillProgram, &_intervalsProgram, &_fatBurnTreadmillProgram,
-             &_fatBurnProgram, &_custom1Program, &_custom2Program, &_custom3Program, &_burst8Program,
-             &_burst8VertanProgram, &_targetHRProgram, &_savedTargetHRProgram, &_constantWattsProgram,
-             &_savedWattsProgram, &_fitnessTestProgram, &_savedProfileProgram, &_courseProgram})
-        program->StopAndWait(WorkoutSave::No, MachineStop::Yes);
-    _usbMonitor.StopAndWait();
-    _linkThread.Stop();
-    _wifiClient.StopAndWait();
+    _media.IPod().StopAndWait();
+    _media.Usb().StopAndWait();
+    for (IProgram* program : _workout.Programs().All()) program->StopAndWait(WorkoutSave::No, MachineStop::Yes);
+    _media.UsbMonitor().StopAndWait();
+    _machines.Link().Stop();
+    _wifi.Client().StopAndWait();
 }

@@ -1,6 +1,9 @@
 // The workout clock and state: pause, resume, cool-down and change of time,
 // as a table of cases, each run on a fresh manual program.
 #include "ProgramFixture.h"
+#include "programs/ProgramTable.h"
+#include "programs/ProgramTargetHR.h"
+#include "testsupport/SettingsFixture.h"
 
 namespace programtest {
 namespace {
@@ -197,6 +200,51 @@ TEST_F(ProgramClockTest, BikeResumesWhenTheUserPedalsAgain) {
     EXPECT_EQ(levels[levels.size() - 2].value, 1);
     EXPECT_EQ(levels.back().value, 7);
     Stop(program, WorkoutSave::No, MachineStop::No);
+}
+
+// The program's own stop finishes the phase times with the figures: the
+// record the result shows and the cloud is sent holds the time of each
+// phase as it was done, without anyone patching it after the save.
+TEST_F(ProgramClockTest, TheSavedRecordHoldsThePhaseTimesAsDone) {
+    struct PhaseCase {
+        const char* name;
+        bool targetHeartRate;  // a program with a warm-up
+        int time;
+        std::vector<Step> steps;
+        int warmup, workout, cooldown;
+    } cases[] = {
+        {"in the warm-up", true, 1200, {programtest::Ticks(4)}, 4, 0, 0},
+        {"in the workout", false, 1200, {programtest::Ticks(100)}, 0, 100, 0},
+        {"paused in the workout", false, 1200, {programtest::Ticks(50), kPause, programtest::Ticks(5)}, 0, 50, 0},
+        {"early in the cool-down", false, -1, {programtest::Ticks(100), kCooldown, programtest::Ticks(10)}, 0, 100, 10},
+    };
+    _systemSettings.SetCoolDownTime(300);
+    _systemSettings.SetWarmupTime(10);
+    _systemSettings.SetCurrentUser(1);
+    for (const PhaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long stored = settingstest::QueryInt(UserDb(), "SELECT count(*) FROM workout");
+        CTestManual manual;
+        ProgramTargetHR targetHeartRate;
+        IProgram& program =
+            c.targetHeartRate ? static_cast<IProgram&>(targetHeartRate) : static_cast<IProgram&>(manual);
+        WorkoutSettings settings = Workout(c.time);
+        if (c.targetHeartRate) {
+            settings._programNumber = PROGRAM_TARGET_HR;
+            settings._targetHR = 140;
+        }
+        Start(program, settings);
+        for (const Step& s : c.steps) {
+            if (s.kind == Step::kTicks) ProgramTest::Ticks(s.n);
+            else ProgramTest::Post(program, s.message, (WPARAM)(UINT)s.wParam);
+        }
+        Stop(program, WorkoutSave::Yes, MachineStop::Yes);
+        EXPECT_EQ(settingstest::QueryInt(UserDb(), "SELECT count(*) FROM workout"), stored + 1);
+        const CWorkout& w = Record();
+        EXPECT_EQ(w._warmupTime, c.warmup);
+        EXPECT_EQ(w._workoutTime, c.workout);
+        EXPECT_EQ(w._cooldownTime, c.cooldown);
+    }
 }
 
 }  // namespace

@@ -23,12 +23,12 @@
 // What the tests read of the window's members.
 struct ConsoleWndTestAccess {
     static CSplashWnd* Splash(CConsoleWnd& w) { return w._splash; }
-    static KVTWifiInterface& Wifi(CConsoleWnd& w) { return w._wifiClient; }
-    static USBMonitor& UsbMonitor(CConsoleWnd& w) { return w._usbMonitor; }
-    static IProgram* CurrentProgram(CConsoleWnd& w) { return w._currentProgram; }
-    static IProgram* Manual(CConsoleWnd& w) { return &w._manualProgram; }
-    static IMachineInterface* Treadmill(CConsoleWnd& w) { return w._treadmillInterface; }
-    static IMachineInterface* Elliptical(CConsoleWnd& w) { return w._ellipticalInterface; }
+    static KVTWifiInterface& Wifi(CConsoleWnd& w) { return w._wifi.Client(); }
+    static USBMonitor& UsbMonitor(CConsoleWnd& w) { return w._media.UsbMonitor(); }
+    static IProgram* CurrentProgram(CConsoleWnd& w) { return w._workout._currentProgram; }
+    static IProgram* Manual(CConsoleWnd& w) { return &w._workout._programs.Manual(); }
+    static IMachineInterface* Treadmill(CConsoleWnd& w) { return w._machines.Treadmill(); }
+    static IMachineInterface* Elliptical(CConsoleWnd& w) { return w._machines.ForType(MACHINE_ELLIPTICAL); }
 };
 
 namespace {
@@ -227,13 +227,13 @@ TEST_F(ConsoleTest, TheStandbyTimerRunsOnlyOnTheHomePageWithEnergySavingOn) {
 
 TEST_F(ConsoleTest, TheSafetyNoticeShowsOnTenPagesNeverOnSettingsRegionOrFirstBoot) {
     CConsoleWnd& console = StartConsole();
-    console.ShowSafetyOverlay(true);
+    console.Safety().ShowNotice(true);
     for (int page = 0; page < kPageCount; ++page) {
         const bool setup = page == kSettingsPage || page == kRegionSetupPage || page == kFirstBootPage;
         CPageWnd* p = console.Page((ConsolePage)page);
         EXPECT_EQ(p->GetOverlay()->IsShown(), !setup) << page;
     }
-    console.ShowSafetyOverlay(false);
+    console.Safety().ShowNotice(false);
     for (int page = 0; page < kPageCount; ++page) EXPECT_FALSE(console.Page((ConsolePage)page)->GetOverlay()->IsShown());
 }
 

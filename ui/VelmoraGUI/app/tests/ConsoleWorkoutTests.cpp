@@ -28,41 +28,32 @@
 #include <vector>
 
 struct ConsoleWorkoutTestAccess {
-    static IProgram* Current(CConsoleWnd& w) { return w._currentProgram; }
-    static const WorkoutSettings& Settings(CConsoleWnd& w) { return w._workoutSettings; }
-    static bool VanderoWorkout(CConsoleWnd& w) { return w._vanderoWorkout; }
-    static void SetStartBlocked(CConsoleWnd& w, bool blocked) { w._startBlocked = blocked; }
-    static void SetHoldOff(CConsoleWnd& w, bool on) { w._startHoldOff = on; }
-    // The program object the test expects, by the member's name.
-    static IProgram* Manual(CConsoleWnd& w) { return &w._manualProgram; }
-    static IProgram* Intervals(CConsoleWnd& w) { return &w._intervalsProgram; }
-    static IProgram* IntervalsTreadmill(CConsoleWnd& w) { return &w._intervalsTreadmillProgram; }
-    static IProgram* Custom2(CConsoleWnd& w) { return &w._custom2Program; }
-    static IProgram* Burst8(CConsoleWnd& w) { return &w._burst8Program; }
-    static IProgram* Burst8Vertan(CConsoleWnd& w) { return &w._burst8VertanProgram; }
-    static IProgram* FitnessTest(CConsoleWnd& w) { return &w._fitnessTestProgram; }
-    static IProgram* Distance(CConsoleWnd& w) { return &w._distanceGoalProgram; }
-    static IProgram* TenK(CConsoleWnd& w) { return &w._program10K; }
-    static IProgram* TargetHR(CConsoleWnd& w) { return &w._targetHRProgram; }
-    static IProgram* Course(CConsoleWnd& w) { return &w._courseProgram; }
-    static IProgram* SavedTargetHR(CConsoleWnd& w) { return &w._savedTargetHRProgram; }
-    static IProgram* SavedProfile(CConsoleWnd& w) { return &w._savedProfileProgram; }
-    static IProgram* SavedWatts(CConsoleWnd& w) { return &w._savedWattsProgram; }
-    static IPodPlayerController& IPod(CConsoleWnd& w) { return w._iPodController; }
+    static IProgram* Current(CConsoleWnd& w) { return w._workout._currentProgram; }
+    static const WorkoutSettings& Settings(CConsoleWnd& w) { return w._workout._settings; }
+    static bool VanderoWorkout(CConsoleWnd& w) { return w._vandero.InWorkout(); }
+    static void SetStartBlocked(CConsoleWnd& w, bool blocked) { w._workout._startBlocked = blocked; }
+    static void SetHoldOff(CConsoleWnd& w, bool on) { w._safety._holdOff = on; }
+    // The program object the test expects, by its id.
+    template <ProgramObject Id>
+    static IProgram* Object(CConsoleWnd& w) {
+        return w._workout._programs.Object(Id);
+    }
+    static IPodPlayerController& IPod(CConsoleWnd& w) { return w._media.IPod(); }
     static int PageSwitches(CConsoleWnd& w) { return w._pageSwitches; }
     // A program started as the main window starts it, by number; the
     // repeats with `stored` as the workout they run again.
     static IProgram* StartNumber(CConsoleWnd& w, int number, CWorkout* stored) {
-        w._savedProfileProgram.InitWorkout(stored);
-        w._savedTargetHRProgram.InitWorkout(stored);
-        w._savedWattsProgram.InitWorkout(stored);
-        w._workoutSettings = WorkoutSettings();
-        w._workoutSettings._programNumber = number;
-        w._workoutSettings._time = 1200;
-        w._workoutSettings._programLevel = 1;
-        w._currentProgram = w.ProgramForNumber(number);
-        w.StartProgram(false);
-        return w._currentProgram;
+        CConsoleWorkout& road = w._workout;
+        road._programs.SavedProfile().InitWorkout(stored);
+        road._programs.SavedTargetHeartRate().InitWorkout(stored);
+        road._programs.SavedWatts().InitWorkout(stored);
+        road._settings = WorkoutSettings();
+        road._settings._programNumber = number;
+        road._settings._time = 1200;
+        road._settings._programLevel = 1;
+        road._currentProgram = road.ProgramFor(number);
+        road.StartProgram(false);
+        return road._currentProgram;
     }
 };
 
@@ -130,12 +121,18 @@ struct ProgramCase {
 
 TEST_F(WorkoutRoad, TheProgramNumberChoosesTheProgramObjectByMachine) {
     const ProgramCase cases[] = {
-        {MACHINE_BIKE, 1, &Access::Intervals},        {MACHINE_TREADMILL, 1, &Access::IntervalsTreadmill},
-        {MACHINE_TREADMILL, 0, &Access::Manual},      {MACHINE_TREADMILL, 6, &Access::Manual},
-        {MACHINE_BIKE, 42, &Access::Manual},          {MACHINE_ELLIPTICAL, 4, &Access::Custom2},
-        {MACHINE_VERTAN, 7, &Access::Burst8Vertan},   {MACHINE_BIKE, 7, &Access::Burst8},
-        {MACHINE_TREADMILL, 8, &Access::FitnessTest}, {MACHINE_TREADMILL, 12, &Access::TenK},
-        {MACHINE_BIKE, 17, &Access::TargetHR},        {MACHINE_TREADMILL, 19, &Access::Course},
+        {MACHINE_BIKE, 1, &Access::Object<ProgramObject::Intervals>},
+        {MACHINE_TREADMILL, 1, &Access::Object<ProgramObject::IntervalsTreadmill>},
+        {MACHINE_TREADMILL, 0, &Access::Object<ProgramObject::Manual>},
+        {MACHINE_TREADMILL, 6, &Access::Object<ProgramObject::Manual>},
+        {MACHINE_BIKE, 42, &Access::Object<ProgramObject::Manual>},
+        {MACHINE_ELLIPTICAL, 4, &Access::Object<ProgramObject::Custom2>},
+        {MACHINE_VERTAN, 7, &Access::Object<ProgramObject::Burst8Vertan>},
+        {MACHINE_BIKE, 7, &Access::Object<ProgramObject::Burst8>},
+        {MACHINE_TREADMILL, 8, &Access::Object<ProgramObject::FitnessTest>},
+        {MACHINE_TREADMILL, 12, &Access::Object<ProgramObject::Race10K>},
+        {MACHINE_BIKE, 17, &Access::Object<ProgramObject::TargetHR>},
+        {MACHINE_TREADMILL, 19, &Access::Object<ProgramObject::Course>},
     };
     CConsoleWnd& console = Start();
     for (const ProgramCase& c : cases) {
@@ -212,7 +209,7 @@ TEST_F(WorkoutRoad, TheVanderoRecordReplacesTheSettingsOnlyWhenItHoldsTogether) 
         }
         // 5K's own object gives way to the distance goal's.
         if (c.number == 11) {
-            EXPECT_EQ(Access::Current(console), Access::Distance(console));
+            EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::DistanceGoal>(console));
         }
     }
 }
@@ -432,7 +429,7 @@ TEST_F(WorkoutRoad, APauseEndsTheFitnessTestButPausesAnyOtherProgram) {
     Advance(10000, 100);  // the belt runs down before the next start
 
     RunWorkout(console, 8, 6);
-    ASSERT_EQ(Access::Current(console), Access::FitnessTest(console));
+    ASSERT_EQ(Access::Current(console), Access::Object<ProgramObject::FitnessTest>(console));
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_PAUSE, 0, 0); });
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.Mode(), kModeResult);
@@ -519,7 +516,7 @@ TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRuns
         ClearLog();
         console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 12, 4);
         Advance(3000, 50);
-        EXPECT_EQ(Access::Current(console), Access::TenK(console));
+        EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::Race10K>(console));
         EXPECT_DOUBLE_EQ(Access::Settings(console)._goal, c.goal) << c.units;
         EXPECT_EQ(Access::Settings(console)._programLevel, 4);
         EXPECT_EQ(console.WorkoutScreen()->_settings._programNumber, 12);
@@ -540,7 +537,7 @@ TEST_F(WorkoutRoad, AChangeToAnOtherNumberRestartsTheSameObjectAndTheSameNumberD
     ClearLog();
     console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 6, 0);
     Advance(3000, 50);
-    EXPECT_EQ(Access::Current(console), Access::Manual(console));
+    EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::Manual>(console));
     EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u);
     CWorkoutLock lock;
     EXPECT_GT((int)IProgram::_activeWorkout._totals._seconds, before) << "the record goes on";
@@ -598,7 +595,7 @@ TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
     CConsoleWnd& console = Start();
     _systemSettings.SetCurrentUser(1);
     RunWorkout(console, added.number, 6);
-    EXPECT_EQ(Access::Current(console), Access::TargetHR(console));
+    EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::TargetHR>(console));
     CWorkoutScreen& page = *console.WorkoutScreen();
     page.OnButton(0, 5);  // the program view
     EXPECT_TRUE(page.TargetControl().IsWindowVisible());
@@ -620,7 +617,7 @@ TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
     CUser user;
     console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, (LPARAM)&user);
     EXPECT_EQ(Access::Settings(console)._programNumber, added.number);
-    EXPECT_EQ(Access::Current(console), Access::TargetHR(console));
+    EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::TargetHR>(console));
 }
 
 struct RepeatCase {
@@ -632,13 +629,13 @@ struct RepeatCase {
 
 TEST_F(WorkoutRoad, AStoredWorkoutRepeatsByItsProgramType) {
     const RepeatCase cases[] = {
-        {MACHINE_TREADMILL, PROGRAM_TYPE_TARGET_HR_3, &Access::SavedTargetHR, 21},
-        {MACHINE_VERTAN, PROGRAM_TYPE_BURST8, &Access::Burst8Vertan, 7},
-        {MACHINE_BIKE, PROGRAM_TYPE_BURST8, &Access::Burst8, 7},
-        {MACHINE_TREADMILL, PROGRAM_TYPE_CUSTOM2, &Access::SavedProfile, 23},
-        {MACHINE_TREADMILL, PROGRAM_TYPE_INTERVALS, &Access::SavedProfile, 6},
-        {MACHINE_TREADMILL, PROGRAM_TYPE_CONSTANT_WATTS, &Access::SavedWatts, 22},
-        {MACHINE_TREADMILL, PROGRAM_TYPE_FITNESS_TEST, &Access::FitnessTest, 8},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_TARGET_HR_3, &Access::Object<ProgramObject::SavedTargetHR>, 21},
+        {MACHINE_VERTAN, PROGRAM_TYPE_BURST8, &Access::Object<ProgramObject::Burst8Vertan>, 7},
+        {MACHINE_BIKE, PROGRAM_TYPE_BURST8, &Access::Object<ProgramObject::Burst8>, 7},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_CUSTOM2, &Access::Object<ProgramObject::SavedProfile>, 23},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_INTERVALS, &Access::Object<ProgramObject::SavedProfile>, 6},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_CONSTANT_WATTS, &Access::Object<ProgramObject::SavedWatts>, 22},
+        {MACHINE_TREADMILL, PROGRAM_TYPE_FITNESS_TEST, &Access::Object<ProgramObject::FitnessTest>, 8},
     };
     CConsoleWnd& console = Start();
     CUser user;

@@ -377,14 +377,14 @@ TEST_F(HomeScreenTest, ARealClipAfterAnUnplayableOneReachesTheVideoOverlayUntilA
 TEST_F(HomeScreenTest, TheSafetyNoticeStartsTheDemoAtOnceAndItsEndStopsIt) {
     PutDemoFiles("Nand/Qv", {"course.mp4"});
     CHomeScreen& home = Home();
-    Console().ShowSafetyOverlay(true);
+    Console().Safety().ShowNotice(true);
     Pump();
     EXPECT_TRUE(home.IsDemoShowing()) << "the course videos stand in for missing demos";
-    Console().ShowSafetyOverlay(false);
+    Console().Safety().ShowNotice(false);
     Pump();
     EXPECT_FALSE(home.IsDemoShowing());
     // Showing the page with the notice up starts it as well.
-    Console().ShowSafetyOverlay(true);
+    Console().Safety().ShowNotice(true);
     home.ShowOverlayIds(false);
     home.GetOverlay()->ShowMessageIds(kSafetyKeyTitleId, kSafetyKeyMessageId);
     home.Show();
@@ -395,7 +395,7 @@ TEST_F(HomeScreenTest, WithEnergySavingOnNoDemoEverStarts) {
     PutDemoFiles("Nand/Demo", {"a.mp4"});
     _systemSettings.SetEUP(true);
     CHomeScreen& home = Home();
-    Console().ShowSafetyOverlay(true);
+    Console().Safety().ShowNotice(true);
     // The standby comes at the same time as the attract mode would, and waits
     // inside its handler on the clock.
     Advance(kAttractMs - 5000, 1000);

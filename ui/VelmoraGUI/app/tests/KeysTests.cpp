@@ -185,7 +185,7 @@ protected:
     void RunWorkout(CConsoleWnd& console, bool withInterval) {
         _systemSettings.SetCurrentUser(1);
         console.SwitchScreen(console.Page(kWorkoutPage), kModeWorkout);
-        console.StartProgram(false);
+        console.Workout().StartProgram(false);
         Advance(3000, 500);
         CWorkoutLock lock;
         if (withInterval && IProgram::_activeWorkout._intervals.empty())

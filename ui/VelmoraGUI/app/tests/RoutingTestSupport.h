@@ -5,8 +5,11 @@
 
 #include "ConsoleTestSupport.h"
 #include "PostedMessages.h"
+#include "StandInWifi.h"
 #include "app/ConsolePages.h"
 #include "app/ProcessEntry.h"
+#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/PageOverlay.h"
 #include "programs/IProgram.h"
 
@@ -16,17 +19,17 @@
 #include <vector>
 
 struct RoutingTestAccess {
-    static bool SafetyKeyOut(CConsoleWnd& w) { return w._safetyKeyOut; }
-    static bool StartBlocked(CConsoleWnd& w) { return w._startBlocked; }
-    static bool StartHoldOff(CConsoleWnd& w) { return w._startHoldOff; }
-    static bool VanderoWorkout(CConsoleWnd& w) { return w._vanderoWorkout; }
-    static IProgram*& CurrentProgram(CConsoleWnd& w) { return w._currentProgram; }
-    static IProgram* Manual(CConsoleWnd& w) { return &w._manualProgram; }
-    static IPodPlayerController& IPod(CConsoleWnd& w) { return w._iPodController; }
-    static USBPlayerController& Usb(CConsoleWnd& w) { return w._usbController; }
-    static KVTWifiInterface& Wifi(CConsoleWnd& w) { return w._wifiClient; }
-    static IMachineInterface* Treadmill(CConsoleWnd& w) { return w._treadmillInterface; }
-    static WorkoutSettings& Settings(CConsoleWnd& w) { return w._workoutSettings; }
+    static bool SafetyKeyOut(CConsoleWnd& w) { return w._safety.KeyOut(); }
+    static bool StartBlocked(CConsoleWnd& w) { return w._workout._startBlocked; }
+    static bool StartHoldOff(CConsoleWnd& w) { return w._safety.HeldOff(); }
+    static bool VanderoWorkout(CConsoleWnd& w) { return w._vandero.InWorkout(); }
+    static IProgram*& CurrentProgram(CConsoleWnd& w) { return w._workout._currentProgram; }
+    static IProgram* Manual(CConsoleWnd& w) { return &w._workout._programs.Manual(); }
+    static IPodPlayerController& IPod(CConsoleWnd& w) { return w._media.IPod(); }
+    static USBPlayerController& Usb(CConsoleWnd& w) { return w._media.Usb(); }
+    static KVTWifiInterface& Wifi(CConsoleWnd& w) { return w._wifi.Client(); }
+    static IMachineInterface* Treadmill(CConsoleWnd& w) { return w._machines.Treadmill(); }
+    static WorkoutSettings& Settings(CConsoleWnd& w) { return w._workout._settings; }
 };
 
 namespace routingtest {
@@ -51,6 +54,25 @@ protected:
 private:
     std::mutex _mutex;
     std::vector<testsupport::PostedMessage> _received;
+};
+
+// A stand-in Wi-Fi client in the pages' pointer for as long as the object
+// lives; then the console's own client again, with no status staged.
+class ScopedStandInWifi {
+public:
+    ScopedStandInWifi() : _own(g_wifiInterface) { g_wifiInterface = &_client; }
+    ~ScopedStandInWifi() {
+        g_wifiInterface = _own;
+        _client.SetState(KVTWifiInterface::WIFI_NO_ADAPTER);
+        StageWifiStatus(false, false, 0, 0);
+    }
+    ScopedStandInWifi(const ScopedStandInWifi&) = delete;
+    ScopedStandInWifi& operator=(const ScopedStandInWifi&) = delete;
+    wifitest::StandInWifi& Client() { return _client; }
+
+private:
+    wifitest::StandInWifi _client;
+    KVTWifiInterface* const _own;
 };
 
 // One value of the simulator's state ("status" line), "" when absent.
@@ -82,6 +104,8 @@ protected:
         Pump();
     }
     HWND PageWindow(ConsolePage page) { return Console().Page(page)->m_hWnd; }
+    // How many WM_WIFI_STATUS_CHANGED the page got since the log was last cleared.
+    size_t WifiStatusChanges(ConsolePage page) { return To(PageWindow(page), WM_WIFI_STATUS_CHANGED).size(); }
     // The messages of this number the window system delivered to `hwnd` since
     // the log was last cleared.
     std::vector<guitest::Dispatched> To(HWND hwnd, UINT message) {

@@ -170,10 +170,9 @@ TEST_F(RoutingTest, TheWifiListGoesToTheVisibleSetUpPageOrNowhere) {
 // connection tab runs the joining animation.
 TEST_F(RoutingTest, TheClientsReportsDecideTheWifiStatusAndThePageThatShowsHearsOfEachChange) {
     CConsoleWnd& console = Start();
-    wifitest::StandInWifi client;
-    KVTWifiInterface* const own = g_wifiInterface;
-    g_wifiInterface = &client;
-    auto heard = [&](ConsolePage page) { return To(PageWindow(page), WM_WIFI_STATUS_CHANGED).size(); };
+    routingtest::ScopedStandInWifi standIn;
+    wifitest::StandInWifi& client = standIn.Client();
+    auto heard = [&](ConsolePage page) { return WifiStatusChanges(page); };
     client.SetState(KVTWifiInterface::WIFI_CONNECTED);
     PostMessageW(console.m_hWnd, WM_WIFI_LIST_UPDATED, 0, 0);
     Pump();
@@ -198,9 +197,6 @@ TEST_F(RoutingTest, TheClientsReportsDecideTheWifiStatusAndThePageThatShowsHears
     EXPECT_TRUE(g_wifiConnecting);
     EXPECT_EQ(heard(kRegionSetupPage), 3u) << "a frame of the animation each second";
     EXPECT_EQ(heard(kHomePage), 0u);
-    g_wifiInterface = own;
-    client.SetState(KVTWifiInterface::WIFI_NO_ADAPTER);
-    StageWifiStatus(false, false, 0, 0);
 }
 
 TEST_F(RoutingTest, MediaCommandsStopTheSelectionOfTheWorkoutPagesSourceAndGoToIt) {
@@ -297,7 +293,7 @@ TEST_F(RoutingTest, SettingsAndRegionPagesHideTheSafetyNoticeAndNeverReturnHomeB
     CConsoleWnd& console = Start();
     for (UINT message : {WM_CONSOLE_GOTO_SETTINGS, WM_CONSOLE_GOTO_SETUP}) {
         console.SwitchScreen(console.Page(kHomePage), kModeHome);
-        console.ShowSafetyOverlay(true);
+        console.Safety().ShowNotice(true);
         Send(message);
         const ConsolePage page = message == WM_CONSOLE_GOTO_SETTINGS ? kSettingsPage : kRegionSetupPage;
         EXPECT_EQ(console.CurrentPage(), console.Page(page));

@@ -8,6 +8,7 @@
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/ProgramTable.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
@@ -35,18 +36,29 @@ constexpr int kResumeCaptionId = 156;
 constexpr RECT kCloseZoneLarge = {530, 10, 600, 70}, kCloseZoneSmall = {550, 10, 645, 70};
 constexpr double kFaded = 0.4, kFull = 1.0;
 
-// The program list: manual, intervals, weight loss, three custom programs.
-constexpr int kProgramCaptionIds[3] = {87, 14, 463};
-constexpr int kCustomWordId = 8;
-// The goal list: two distances (other ones on a bike), calories, distance.
-constexpr int kGoalDistanceIds[2] = {9, 10}, kBikeGoalDistanceIds[2] = {94, 95};
-constexpr int kCalorieGoalId = 17, kDistanceGoalId = 18;
-
 struct ChoiceCaption {
     bool shown;
     int id;  // 0: `text`
     std::wstring text;
 };
+
+// The captions of a list's choices, as the program table lists its programs
+// on this machine (the custom programs not in club mode).
+std::array<ChoiceCaption, kQuestionChoiceCount> ListCaptions(ProgramList list) {
+    std::array<ChoiceCaption, kQuestionChoiceCount> captions{};
+    if (list == ProgramList::None) return captions;
+    const bool bike = _systemSettings.GetMachineType() == MACHINE_BIKE;
+    const bool club = _systemSettings.GetIsInClub();
+    for (const ProgramRow& row : ProgramRows()) {
+        const ProgramListing& l = row.listing;
+        if (l.list != list || l.choice < 0 || l.choice >= kQuestionChoiceCount) continue;
+        if ((l.machines == ListedOn::Bike && !bike) || (l.machines == ListedOn::NotBike && bike)) continue;
+        if (l.outsideClubOnly && club) continue;
+        captions[(size_t)l.choice] = *l.suffix ? ChoiceCaption{true, 0, LoadUIString(l.caption) + l.suffix}
+                                               : ChoiceCaption{true, (int)l.caption, {}};
+    }
+    return captions;
+}
 
 }  // namespace
 
@@ -155,22 +167,10 @@ void CQuestionPopup::DressButtons(QuestionMode mode) {
     mode == QuestionMode::kResume ? _resumeButton.Show() : _resumeButton.Hide();
     mode == QuestionMode::kYesNo ? _yesButton.Show() : _yesButton.Hide();
     mode == QuestionMode::kYesNo ? _noButton.Show() : _noButton.Hide();
-    std::array<ChoiceCaption, kQuestionChoiceCount> captions{};
-    if (mode == QuestionMode::kProgramChoice) {
-        // In club mode only the first three (no custom programs).
-        const bool club = _systemSettings.GetIsInClub();
-        for (int i = 0; i < 3; ++i) {
-            captions[i] = ChoiceCaption{true, kProgramCaptionIds[i], {}};
-            captions[3 + i] = ChoiceCaption{!club, 0, LoadUIString(kCustomWordId) + L" " + std::to_wstring(i + 1)};
-        }
-    } else if (mode == QuestionMode::kGoalChoice) {
-        const int* distances =
-            _systemSettings.GetMachineType() == MACHINE_BIKE ? kBikeGoalDistanceIds : kGoalDistanceIds;
-        captions[0] = ChoiceCaption{true, distances[0], {}};
-        captions[2] = ChoiceCaption{true, distances[1], {}};
-        captions[3] = ChoiceCaption{true, kCalorieGoalId, {}};
-        captions[5] = ChoiceCaption{true, kDistanceGoalId, {}};
-    }
+    const std::array<ChoiceCaption, kQuestionChoiceCount> captions =
+        ListCaptions(mode == QuestionMode::kProgramChoice ? ProgramList::Programs
+                     : mode == QuestionMode::kGoalChoice  ? ProgramList::Goals
+                                                          : ProgramList::None);
     for (int i = 0; i < kQuestionChoiceCount; ++i) {
         CToggleButton& choice = _choiceButtons[i];
         const ChoiceCaption& caption = captions[i];

@@ -7,10 +7,12 @@
 #include "device/Simulator.h"
 #include "foundation/controls/popups/QuestionPopup.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "programs/ProgramTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace popuptest;
 
@@ -163,6 +165,25 @@ TEST_F(QuestionPopupTest, ProgramAndGoalChoicesByClubAndMachine) {
     _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
     for (int i = 0; i < kQuestionChoiceCount; ++i) EXPECT_EQ(_popup.Choice(i).IsWindowVisible(), i < 3) << i;
     _systemSettings.SetIsInClub(false);
+}
+
+// The lists offer the program table's rows: a row moved to another button,
+// given another caption or taken out of the list shows so, with nothing
+// else changed.
+TEST_F(QuestionPopupTest, TheListsOfferTheProgramTablesRows) {
+    std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
+    rows[PROGRAM_MANUAL].listing = {ProgramList::Goals, 1, ListedOn::Every, false, 463, L""};
+    rows[PROGRAM_CUSTOM3].listing.list = ProgramList::None;
+    rows[PROGRAM_CALORIE_GOAL].listing.suffix = L" 2";
+    ScopedProgramTable table(rows);
+    _popup.Open(kTitle, 0, QuestionMode::kProgramChoice);
+    for (int i = 0; i < kQuestionChoiceCount; ++i)
+        EXPECT_EQ(_popup.Choice(i).IsWindowVisible(), i >= 1 && i <= 4) << "program choice " << i;
+    _popup.Open(kTitle, 0, QuestionMode::kGoalChoice);
+    for (int i = 0; i < kQuestionChoiceCount; ++i)
+        EXPECT_EQ(_popup.Choice(i).IsWindowVisible(), i != 4) << "goal choice " << i;
+    EXPECT_EQ(_popup.Choice(1).GetCaption()->GetText(), LoadUIString(463));
+    EXPECT_EQ(_popup.Choice(3).GetCaption()->GetText(), LoadUIString(17) + L" 2");
 }
 
 TEST_F(QuestionPopupTest, AnswersGoToTheOwnerAndHideThePopup) {

@@ -1,0 +1,44 @@
+// CConsoleWifi: the Wi-Fi follower of the main window. It owns the Wi-Fi and
+// cloud client (a worker the window starts and joins) and follows its
+// reports: stored networks added, the cloud's request results to the page
+// that asked (the no-responses counted), the link's rounds and its coming
+// online. It is the one place that decides the Wi-Fi status every page shows
+// (WifiStatus.h): at the client's reports and once a second (the hardware
+// timer) for the signal bars, which the client does not report.
+//
+// A member of the main window, which sends it the client's messages; it
+// reaches the page that shows, the user, workout and settings pages through
+// the window. The joining animation's counters stay with the status and the
+// pages. GUI thread only.
+#pragma once
+
+#include "KVTWifiInterface.h"
+
+class CConsoleWnd;
+
+class CConsoleWifi {
+public:
+    explicit CConsoleWifi(CConsoleWnd& window);
+
+    // The client's window, users and certificates; its thread started; the
+    // pages' global pointer to it.
+    void Start(HWND window);
+    KVTWifiInterface& Client() { return _client; }
+
+    // WM_WIFI_ADD_NETWORK: the stored network `index` to the client.
+    LRESULT OnAddPreferredNetwork(WPARAM, LPARAM index);
+    // WM_WIFI_REQUEST_RESULT: a cloud request's result to the page it is for.
+    LRESULT OnRequestResult(WPARAM request, LPARAM status);
+    // WM_WIFI_ONLINE: no cloud request has failed yet.
+    LRESULT OnOnline(WPARAM, LPARAM);
+    // The Wi-Fi status from the client for the page that shows; with `tick`,
+    // the second's look at the signal bars.
+    void Follow(bool tick);
+
+private:
+    void CountNoResponse(int request);
+    void ResetUnlinkedUser();
+
+    CConsoleWnd& _window;
+    KVTWifiInterface _client;
+};
