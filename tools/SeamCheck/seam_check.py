@@ -35,15 +35,13 @@ WRITERS = {
     "g_wifiConnected": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiState": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiBars": "foundation/controls/wifi/WifiStatus.cpp",
-    "g_wifiIconFrame": "foundation/controls/wifi/WifiStatus.cpp",
-    "g_wifiAnimStep": "foundation/controls/wifi/WifiPanel.cpp",
+    "g_wifiJoinFrame": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiChosenNetwork": "foundation/controls/wifi/WifiNetworks.cpp",
     "g_safetyKeyOut": "foundation/controls/windows/BaseWnd.cpp",
     "g_currentUserSlot": "foundation/ProgramGlobals.cpp",
     "g_selectedUserSlot": "foundation/ProgramGlobals.cpp",
     "g_cloudNoResponseCount": "app/ProcessEntry.cpp",
     "g_statusIconAtBanner": "foundation/controls/menu/MenuScreen.cpp",
-    "g_wifiJoinFrame": "screens/service/WifiJoinList.cpp",
     "g_courseName": "screens/workout/setup/ScenaraCourseScreen.cpp",
 }
 

@@ -20,7 +20,6 @@ constexpr int kJapaneseLargeQuickStartStyle = 27;
 constexpr int kJapaneseTenInchQuickStartStyle = 79, kJapaneseTenInchProgramStyle = 14;
 // Online with b bars shows image kNoBarsImage − b; any other count the full bars.
 constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
-constexpr int kIconFrames = 5;
 
 }  // namespace
 
@@ -70,8 +69,8 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
             icon = GetImage(g_imageModule,
                             g_wifiBars >= 0 && g_wifiBars <= 3 ? kNoBarsImage - g_wifiBars : kFullBarsImage);
         else icon = g_pageShared._pendingImage;
-    } else if (g_wifiConnecting && g_wifiIconFrame >= 0 && g_wifiIconFrame < kIconFrames) {
-        icon = g_pageShared._signalImages[g_wifiIconFrame];
+    } else if (g_wifiConnecting) {
+        icon = g_pageShared._signalImages[(size_t)WifiIconFrame()];
     }
     if (!icon) return;
     const POINT at = g_layoutMetrics->workout.statusItem;
