@@ -1,7 +1,8 @@
 // The home page's paint: over its background, the Wi-Fi icon and the outside
 // captions; out of order, the dimmed notice alone. The caption styles by
-// language and screen are set at each show and language change. Locked, the
-// lock's cover (HomeLock.cpp) lies over the page.
+// language and screen, and the dimmed notice, are made at each show and
+// language change: the paint only draws. Locked, the lock's cover
+// (HomeLock.cpp) lies over the page.
 #include "HomeScreen.h"
 
 #include "KVTWifiInterface.h"
@@ -26,7 +27,7 @@ constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
 void CHomeScreen::DrawContent(HDC back) {
     const int w = GetWidth(), h = GetHeight();
     if (_systemSettings.GetOutOfOrder()) {
-        PaintOutOfOrder(back);
+        BitBlt(back, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
         return;
     }
     if (!HasBackground()) FillRectColor(back, RECT{0, 0, w, h}, 0);
@@ -34,14 +35,13 @@ void CHomeScreen::DrawContent(HDC back) {
     for (CImageButton* b : _buttons) b->DrawOutsideCaption(back, 0, 0);
 }
 
-void CHomeScreen::PaintOutOfOrder(HDC dc) {
+void CHomeScreen::ComposeOutOfOrder() {
     const int w = GetWidth(), h = GetHeight();
     HDC surface = _capture.GetHdc();
     if (!PaintBackground(0, 0, w, h, surface)) FillRectColor(surface, RECT{0, 0, w, h}, 0);
     RECT used;
     _outOfOrder.Draw(&used, surface, 0, 0);
     _capture.ScaleColors(kOutOfOrderDim, w, h);
-    BitBlt(dc, 0, 0, w, h, surface, 0, 0, SRCCOPY);
 }
 
 void CHomeScreen::ApplyCaptionStyles() {
@@ -79,6 +79,7 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
 
 void CHomeScreen::RedrawButtons() {
     ApplyCaptionStyles();
+    if (_systemSettings.GetOutOfOrder()) ComposeOutOfOrder();
     _homeButtons[kHomeQuickStart].Redraw();
     _slotButtons[4].Redraw();
     Invalidate(FALSE);
