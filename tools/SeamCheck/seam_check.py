@@ -7,6 +7,16 @@
   the Wi-Fi client's reports calls RefreshWifiStatus; scenes and tests stage
   a status with StageWifiStatus, and nothing else calls either.
 - The main window's current page and mode change only inside SwitchScreen.
+- Paints only read: no paint body (PAINT_HOOKS, the functions the paint path
+  calls on a window) assigns a member (_name, m_name, this->name) or a
+  global (g_name). What a paint draws from is brought up to date where it
+  changes, or in the window's PreparePaint before the paint; a paint that
+  moved state on would draw otherwise at the probe of a kept picture than
+  at the paint after it. The ways a pixel reaches the screen outside the
+  paint path (the popups' zooms, the message ticker) are no paint bodies.
+- Only the Wi-Fi status's file asks the Wi-Fi client for its link state
+  (GetWifiState): every page reads the status it decided, so that two pages
+  never show two states of the same moment.
 - The GUI thread, which acts on the keys, never waits without a bound: no
   INFINITE, no join of a std::thread, no condition-variable wait without a
   deadline, no WaitUntilEnded and no StopAndWait() of a CMessageThread (an
@@ -35,15 +45,13 @@ WRITERS = {
     "g_wifiConnected": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiState": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiBars": "foundation/controls/wifi/WifiStatus.cpp",
-    "g_wifiIconFrame": "foundation/controls/wifi/WifiStatus.cpp",
-    "g_wifiAnimStep": "foundation/controls/wifi/WifiPanel.cpp",
+    "g_wifiJoinFrame": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiChosenNetwork": "foundation/controls/wifi/WifiNetworks.cpp",
     "g_safetyKeyOut": "foundation/controls/windows/BaseWnd.cpp",
     "g_currentUserSlot": "foundation/ProgramGlobals.cpp",
     "g_selectedUserSlot": "foundation/ProgramGlobals.cpp",
     "g_cloudNoResponseCount": "app/ProcessEntry.cpp",
     "g_statusIconAtBanner": "foundation/controls/menu/MenuScreen.cpp",
-    "g_wifiJoinFrame": "screens/service/WifiJoinList.cpp",
     "g_courseName": "screens/workout/setup/ScenaraCourseScreen.cpp",
 }
 
@@ -53,6 +61,20 @@ WRITERS = {
 WIFI_DECIDER = ("RefreshWifiStatus", "app/ConsoleWifi.cpp")
 WIFI_STAGING = "StageWifiStatus"
 WIFI_STATUS_FILES = ("foundation/controls/wifi/WifiStatus.h", "foundation/controls/wifi/WifiStatus.cpp")
+
+# The functions the paint path (CBaseWnd::OnPaint) calls on a window: its
+# own picture, its part for a see-through child, a menu page's content, a
+# value control's face, an underlay's copy.
+PAINT_HOOKS = ("DrawContent", "DrawTo", "PaintPage", "DrawValue", "PaintOverlapInto")
+# A member or a global assigned: _name, m_name, this->name or g_name, with any
+# index or member after it; =, a compound assignment, ++ or --.
+_TARGET = r"(?:this->\s*\w+|_\w+|m_\w+|g_\w+)(?:\s*(?:\[[^\]]*\]|\.\w+|->\w+))*"
+STATE_ASSIGNMENT = re.compile(
+    r"(?<![\w.>:])(?:(?:\+\+|--)\s*%s|%s\s*(?:[-+*/|&^%%]?=(?!=)|<<=|>>=|\+\+|--))" % (_TARGET, _TARGET))
+PAINT_DEFINITION = re.compile(r"\b((?:\w+::)+)(%s)\s*\([^;{]*?\)\s*(?:const\s*)?(?:override\s*)?\{" % "|".join(PAINT_HOOKS))
+
+# The Wi-Fi client's link state, asked only by the status's file.
+WIFI_CLIENT_STATE = re.compile(r"\bGetWifiState\s*\(")
 
 # The main window's page state and the one function that assigns it.
 PAGE_STATE = ("_currentPage", "_mode")
@@ -170,6 +192,38 @@ def wifi_status_breaches(rel, text):
     return breaches
 
 
+def body_end(text, start):
+    depth, i = 1, start
+    while i < len(text) and depth:
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        i += 1
+    return i
+
+
+def paint_breaches(rel, text):
+    """Members and globals assigned in the paint bodies of `text`."""
+    if staged_only(rel):
+        return []
+    breaches = []
+    for m in PAINT_DEFINITION.finditer(text):
+        end = body_end(text, m.end())
+        for a in STATE_ASSIGNMENT.finditer(text, m.end(), end):
+            line = text.count("\n", 0, a.start()) + 1
+            what = re.sub(r"\s+", "", a.group(0)).strip("=+-*/|&^%<>")
+            breaches.append(f"{rel}:{line}: {m.group(1)}{m.group(2)} writes {what}; a paint only reads")
+    return breaches
+
+
+def wifi_client_breaches(rel, text):
+    if rel == WIFI_STATUS_FILES[1] or staged_only(rel):
+        return []
+    return [
+        f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: asks the Wi-Fi client for its state; "
+        f"read the status ({WIFI_STATUS_FILES[0]})"
+        for m in WIFI_CLIENT_STATE.finditer(text)
+    ]
+
+
 def check(root):
     breaches = []
     ui = root / "ui" / "VelmoraGUI"
@@ -186,6 +240,8 @@ def check(root):
                 line = text.count("\n", 0, m.start()) + 1
                 breaches.append(f"{rel}:{line}: writes {name}; only {WRITERS[name]} does (call its setter)")
         breaches.extend(wifi_status_breaches(rel, text))
+        breaches.extend(wifi_client_breaches(rel, text))
+        breaches.extend(paint_breaches(rel, text))
         if rel.startswith("app/") and "/tests/" not in rel and path.suffix == ".cpp":
             body = function_body(text, PAGE_SWITCH)
             for pattern in page_patterns:

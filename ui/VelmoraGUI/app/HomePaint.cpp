@@ -1,7 +1,8 @@
 // The home page's paint: over its background, the Wi-Fi icon and the outside
 // captions; out of order, the dimmed notice alone. The caption styles by
-// language and screen are set at each show and language change. Locked, the
-// lock's cover (HomeLock.cpp) lies over the page.
+// language and screen, and the dimmed notice, are made at each show and
+// language change: the paint only draws. Locked, the lock's cover
+// (HomeLock.cpp) lies over the page.
 #include "HomeScreen.h"
 
 #include "KVTWifiInterface.h"
@@ -20,14 +21,13 @@ constexpr int kJapaneseLargeQuickStartStyle = 27;
 constexpr int kJapaneseTenInchQuickStartStyle = 79, kJapaneseTenInchProgramStyle = 14;
 // Online with b bars shows image kNoBarsImage − b; any other count the full bars.
 constexpr int kNoBarsImage = 668, kFullBarsImage = 665;
-constexpr int kIconFrames = 5;
 
 }  // namespace
 
 void CHomeScreen::DrawContent(HDC back) {
     const int w = GetWidth(), h = GetHeight();
     if (_systemSettings.GetOutOfOrder()) {
-        PaintOutOfOrder(back);
+        BitBlt(back, 0, 0, w, h, _capture.GetHdc(), 0, 0, SRCCOPY);
         return;
     }
     if (!HasBackground()) FillRectColor(back, RECT{0, 0, w, h}, 0);
@@ -35,14 +35,13 @@ void CHomeScreen::DrawContent(HDC back) {
     for (CImageButton* b : _buttons) b->DrawOutsideCaption(back, 0, 0);
 }
 
-void CHomeScreen::PaintOutOfOrder(HDC dc) {
+void CHomeScreen::ComposeOutOfOrder() {
     const int w = GetWidth(), h = GetHeight();
     HDC surface = _capture.GetHdc();
     if (!PaintBackground(0, 0, w, h, surface)) FillRectColor(surface, RECT{0, 0, w, h}, 0);
     RECT used;
     _outOfOrder.Draw(&used, surface, 0, 0);
     _capture.ScaleColors(kOutOfOrderDim, w, h);
-    BitBlt(dc, 0, 0, w, h, surface, 0, 0, SRCCOPY);
 }
 
 void CHomeScreen::ApplyCaptionStyles() {
@@ -70,8 +69,8 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
             icon = GetImage(g_imageModule,
                             g_wifiBars >= 0 && g_wifiBars <= 3 ? kNoBarsImage - g_wifiBars : kFullBarsImage);
         else icon = g_pageShared._pendingImage;
-    } else if (g_wifiConnecting && g_wifiIconFrame >= 0 && g_wifiIconFrame < kIconFrames) {
-        icon = g_pageShared._signalImages[g_wifiIconFrame];
+    } else if (g_wifiConnecting) {
+        icon = g_pageShared._signalImages[(size_t)WifiIconFrame()];
     }
     if (!icon) return;
     const POINT at = g_layoutMetrics->workout.statusItem;
@@ -80,6 +79,7 @@ void CHomeScreen::DrawWifiIcon(HDC dc) {
 
 void CHomeScreen::RedrawButtons() {
     ApplyCaptionStyles();
+    if (_systemSettings.GetOutOfOrder()) ComposeOutOfOrder();
     _homeButtons[kHomeQuickStart].Redraw();
     _slotButtons[4].Redraw();
     Invalidate(FALSE);

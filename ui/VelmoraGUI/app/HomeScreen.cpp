@@ -170,6 +170,7 @@ void CHomeScreen::Show() {
     if (_systemSettings.ScreenIsLocked()) Unlock();
     if (_systemSettings.GetOutOfOrder()) {
         for (CImageButton* b : _buttons) b->Hide();
+        ComposeOutOfOrder();
         CPageWnd::Show();
         return;
     }

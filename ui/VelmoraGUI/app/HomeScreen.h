@@ -158,7 +158,10 @@ private:
     void CornerTap(CPoint point);
 
     // ---- paint (HomePaint.cpp) ----
-    void PaintOutOfOrder(HDC dc);
+    // The out-of-order notice over the background, dimmed, into _capture:
+    // at each show and language change while the console is out of order;
+    // the paint copies it.
+    void ComposeOutOfOrder();
     // The caption styles of the language and the screen, at each show and
     // language change.
     void ApplyCaptionStyles();

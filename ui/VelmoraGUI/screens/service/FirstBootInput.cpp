@@ -7,7 +7,6 @@
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/controls/popups/MessagePopup.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
 #include "foundation/controls/wifi/WifiStatus.h"
@@ -147,8 +146,7 @@ void CFirstBootSetupScreen::Finish() {
     const bool known = g_currentUserSlot != 0 && CUsers::CopyUser(&g_users, g_currentUserSlot, user);
     if (g_currentUserSlot == 0) {
         PostToParent(WM_CONSOLE_BACK, 0);
-    } else if (g_wifiInterface && g_wifiInterface->GetWifiState() == KVTWifiInterface::WIFI_ONLINE && known &&
-               !user._cloudLinked) {
+    } else if (g_wifiState == KVTWifiInterface::WIFI_ONLINE && known && !user._cloudLinked) {
         PostToParent(WM_CONSOLE_GOTO_USER, 1);
     } else {
         if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
@@ -342,21 +340,6 @@ LRESULT CFirstBootSetupScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     return 0;
 }
 
-LRESULT CFirstBootSetupScreen::OnWifiAskKey(WPARAM, LPARAM) {
-    _join.AskKeyForPanelRow();
-    return 0;
-}
-
-LRESULT CFirstBootSetupScreen::OnWifiCloseKeyboard(WPARAM, LPARAM) {
-    _join.ClosePanelKeyboard();
-    return 0;
-}
-
-LRESULT CFirstBootSetupScreen::OnHiddenNetworkEntry(WPARAM kind, LPARAM) {
-    _join.AskHidden(kind);
-    return 0;
-}
-
 LRESULT CFirstBootSetupScreen::OnWifiListUpdated(WPARAM wParam, LPARAM lParam) {
     if (_step == FIRST_BOOT_WIFI) {
         RefreshNetworkList();
@@ -376,9 +359,6 @@ LRESULT CFirstBootSetupScreen::OnClockSynced(WPARAM, LPARAM) {
 void CFirstBootSetupScreen::OnTimer(UINT_PTR id) {
     CMenuScreen::OnTimer(id);
     // While the client joins (reconnects or waits for an address), the Wi-Fi step's row of the
-    // network being joined steps through its animation.
-    if (id == TIMER_REFRESH && _step == FIRST_BOOT_WIFI && IsJoiningState(g_wifiState)) {
-        SetWifiJoinFrame(g_wifiJoinFrame >= 4 ? 1 : g_wifiJoinFrame + 1);
-        Invalidate();
-    }
+    // network being joined shows the status's joining frame, which the main window steps on.
+    if (id == TIMER_REFRESH && _step == FIRST_BOOT_WIFI && IsJoiningState(g_wifiState)) Invalidate();
 }

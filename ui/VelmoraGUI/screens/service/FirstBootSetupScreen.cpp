@@ -58,9 +58,7 @@ ON_WM_LBUTTONUP()
 ON_MESSAGE(WM_BUTTON_CLICK, &CFirstBootSetupScreen::OnButton)
 ON_WM_TIMER()
 ON_MESSAGE(WM_CONSOLE_KEY, &CFirstBootSetupScreen::OnConsoleKey)
-ON_MESSAGE(WM_WIFI_PANEL_NEED_KEY, &CFirstBootSetupScreen::OnWifiAskKey)
-ON_MESSAGE(WM_WIFI_PANEL_DONE, &CFirstBootSetupScreen::OnWifiCloseKeyboard)
-ON_MESSAGE(WM_WIFI_PANEL_MANUAL, &CFirstBootSetupScreen::OnHiddenNetworkEntry)
+ON_WIFI_PANEL_REPORTS(_join)
 ON_MESSAGE(WM_WIFI_LIST_UPDATED, &CFirstBootSetupScreen::OnWifiListUpdated)
 ON_MESSAGE(WM_CLOCK_SYNCED, &CFirstBootSetupScreen::OnClockSynced)
 ON_MESSAGE(WM_ENTRY_DONE, &CFirstBootSetupScreen::OnEntryDone)
@@ -413,7 +411,7 @@ void CFirstBootSetupScreen::PaintPage(HDC dc) {
     };
     RECT drawn;
     if (_step == FIRST_BOOT_WIFI) {
-        _networkList.Draw(dc, g_wifiJoinFrame);
+        _networkList.Draw(dc, WifiRowFrame());
         _subtitle.Draw(&drawn, dc, 0, 0);
     } else if (_step == FIRST_BOOT_CLOCK) {
         CTextElement* labels[3] = {&_timeZoneLabel, &_dateLabel, &_timeLabel};

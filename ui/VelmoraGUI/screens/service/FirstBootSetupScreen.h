@@ -85,9 +85,6 @@ public:
     void OnTimer(UINT_PTR id) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM) override;
-    afx_msg LRESULT OnWifiAskKey(WPARAM, LPARAM);
-    afx_msg LRESULT OnWifiCloseKeyboard(WPARAM, LPARAM);
-    afx_msg LRESULT OnHiddenNetworkEntry(WPARAM kind, LPARAM);
     afx_msg LRESULT OnWifiListUpdated(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnClockSynced(WPARAM, LPARAM);
     afx_msg LRESULT OnEntryDone(WPARAM kind, LPARAM text);

@@ -176,21 +176,6 @@ LRESULT CRegionSetupScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     return 0;
 }
 
-LRESULT CRegionSetupScreen::OnWifiAskKey(WPARAM, LPARAM) {
-    _join.AskKeyForPanelRow();
-    return 0;
-}
-
-LRESULT CRegionSetupScreen::OnWifiCloseKeyboard(WPARAM, LPARAM) {
-    _join.ClosePanelKeyboard();
-    return 0;
-}
-
-LRESULT CRegionSetupScreen::OnHiddenNetworkEntry(WPARAM kind, LPARAM) {
-    _join.AskHidden(kind);
-    return 0;
-}
-
 LRESULT CRegionSetupScreen::OnWifiListUpdated(WPARAM wParam, LPARAM lParam) {
     if (g_wifiPanel && g_wifiPanel->IsWindowVisible())
         ::PostMessageW(g_wifiPanel->m_hWnd, WM_WIFI_LIST_UPDATED, wParam, lParam);

@@ -10,7 +10,6 @@
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/controls/popups/MessagePopup.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
 #include "foundation/controls/wifi/WifiStatus.h"
@@ -58,9 +57,7 @@ ON_WM_LBUTTONUP()
 ON_MESSAGE(WM_BUTTON_CLICK, &CRegionSetupScreen::OnButton)
 ON_WM_TIMER()
 ON_MESSAGE(WM_CONSOLE_KEY, &CRegionSetupScreen::OnConsoleKey)
-ON_MESSAGE(WM_WIFI_PANEL_NEED_KEY, &CRegionSetupScreen::OnWifiAskKey)
-ON_MESSAGE(WM_WIFI_PANEL_DONE, &CRegionSetupScreen::OnWifiCloseKeyboard)
-ON_MESSAGE(WM_WIFI_PANEL_MANUAL, &CRegionSetupScreen::OnHiddenNetworkEntry)
+ON_WIFI_PANEL_REPORTS(_join)
 ON_MESSAGE(WM_WIFI_LIST_UPDATED, &CRegionSetupScreen::OnWifiListUpdated)
 ON_MESSAGE(WM_CLOCK_SYNCED, &CRegionSetupScreen::OnClockSynced)
 ON_MESSAGE(WM_ENTRY_DONE, &CRegionSetupScreen::OnEntryDone)
@@ -211,7 +208,7 @@ void CRegionSetupScreen::ShowDisplayTab() {
 bool CRegionSetupScreen::UnitsLocked() const {
     CUser user;
     const bool loggedIn = CUsers::CopyUser(&g_users, g_currentUserSlot, user) && user._cloudLinked;
-    return loggedIn && g_wifiInterface && g_wifiInterface->GetWifiState() == KVTWifiInterface::WIFI_ONLINE;
+    return loggedIn && g_wifiState == KVTWifiInterface::WIFI_ONLINE;
 }
 
 void CRegionSetupScreen::SetRegionLabels() {

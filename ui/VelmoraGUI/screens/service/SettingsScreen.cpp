@@ -139,7 +139,7 @@ void CSettingsScreen::Open(int access) {
 }
 
 void CSettingsScreen::Hide() {
-    // The refresh timer keeps the page's Wi-Fi status current while hidden.
+    // Nothing reads the incline while the page is hidden.
     KillTimer(TIMER_SETTINGS_INCLINE);
     CBaseWnd::Hide();
 }
@@ -367,7 +367,6 @@ void CSettingsScreen::OnTimer(UINT_PTR id) {
             Invalidate();
         }
     }
-    // The menu pages' Wi-Fi status check, for TIMER_REFRESH.
     CMenuScreen::OnTimer(id);
 }
 

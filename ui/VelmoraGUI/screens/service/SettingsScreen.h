@@ -15,9 +15,11 @@
 // The main window makes the page once and opens it with an access level: 0
 // service access (the home page's corner gesture), 1 settings access (the
 // console's service keys), which hides the counter-reset button and makes the
-// service rows inert. Every Open starts in About with timers 228 (2 s) and
-// 241 (1 s) running; Hide stops 228 only, so the page's Wi-Fi status stays
-// current while hidden.
+// service rows inert. Every Open starts in About with timer 228 (2 s: the
+// treadmill's incline for the Settings section's row) and the menu pages'
+// refresh timer 241 running; Hide stops 228, as nothing reads the incline
+// while the page is hidden. The page keeps no Wi-Fi status: the main window
+// keeps it for every page.
 //
 // Posted to the main window: WM_CONSOLE_BACK (back), WM_CONSOLE_ACTIVITY,
 // WM_CONSOLE_APPLY_LIMITS (a model change); sent: WM_CONSOLE_SET_LANGUAGE (a

@@ -72,14 +72,17 @@ void CWifiJoin::AskKeyForPanelRow() {
     AskKey(g_networkList[(size_t)entry].SSID);
 }
 
-void CWifiJoin::ClosePanelKeyboard() {
-    if (g_wifiPanel) g_wifiPanel->SetBusy(false);
-    _keyboard.Hide();
-}
-
-void CWifiJoin::AskHidden(WPARAM kind) {
-    if (kind == 0) AskHiddenName();
-    else if (kind == 1) AskHiddenKey();
+LRESULT CWifiJoin::OnPanelReport(UINT message, WPARAM kind) {
+    if (message == WM_WIFI_PANEL_NEED_KEY) {
+        AskKeyForPanelRow();
+    } else if (message == WM_WIFI_PANEL_DONE) {
+        if (g_wifiPanel) g_wifiPanel->SetBusy(false);
+        _keyboard.Hide();
+    } else if (message == WM_WIFI_PANEL_MANUAL) {
+        if (kind == 0) AskHiddenName();
+        else if (kind == 1) AskHiddenKey();
+    }
+    return 0;
 }
 
 void CWifiJoin::JoinFromPanel(WPARAM kind, const std::wstring* typed) {

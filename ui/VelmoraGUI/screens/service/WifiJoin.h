@@ -12,6 +12,7 @@
 #pragma once
 
 #include "foundation/controls/textentry/Keyboard.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 
 #include <string>
 
@@ -38,12 +39,11 @@ public:
     bool Join(WPARAM kind, const std::wstring* typed);
 
     // ---- the shared Wi-Fi panel's reports, the same on both pages ----
-    // WM_WIFI_PANEL_NEED_KEY: the key of the panel's selected network.
-    void AskKeyForPanelRow();
-    // WM_WIFI_PANEL_DONE: the panel is free again; the keyboard hides.
-    void ClosePanelKeyboard();
-    // WM_WIFI_PANEL_MANUAL: 0 the hidden network's name, 1 its key.
-    void AskHidden(WPARAM kind);
+    // One report (ON_WIFI_PANEL_REPORTS below): WM_WIFI_PANEL_NEED_KEY asks
+    // for the key of the panel's selected network; WM_WIFI_PANEL_DONE frees
+    // the panel and hides the keyboard; WM_WIFI_PANEL_MANUAL asks for the
+    // hidden network's name (`kind` 0) or its key (1). Answers 0.
+    LRESULT OnPanelReport(UINT message, WPARAM kind);
     // A keyboard result of a panel flow: the panel free, its poll restarted,
     // the network joined (and the panel's list refreshed for a hidden one).
     void JoinFromPanel(WPARAM kind, const std::wstring* typed);
@@ -52,10 +52,18 @@ public:
 
 private:
     void OpenKeyboard(const std::wstring& prompt, bool masked);
+    void AskKeyForPanelRow();
 
     CKeyboard& _keyboard;
     std::wstring _pendingName;
 };
+
+// The shared Wi-Fi panel's reports in the message map of a page that owns a
+// CWifiJoin `join`: each goes to join.OnPanelReport.
+#define ON_WIFI_PANEL_REPORTS(join)                                                                           \
+    AFX_MSG_ENTRY(WM_WIFI_PANEL_NEED_KEY, *result = self->join.OnPanelReport(WM_WIFI_PANEL_NEED_KEY, wParam)) \
+    AFX_MSG_ENTRY(WM_WIFI_PANEL_DONE, *result = self->join.OnPanelReport(WM_WIFI_PANEL_DONE, wParam))         \
+    AFX_MSG_ENTRY(WM_WIFI_PANEL_MANUAL, *result = self->join.OnPanelReport(WM_WIFI_PANEL_MANUAL, wParam))
 
 // The shared Wi-Fi panel back to the page's parent, hidden, when the page
 // that holds it goes: the panel outlives the pages.

@@ -12,10 +12,6 @@
 
 #include <algorithm>
 
-int g_wifiJoinFrame = 1;
-
-void SetWifiJoinFrame(int frame) { g_wifiJoinFrame = frame; }
-
 namespace {
 
 constexpr int kRowFrameImage = 716;

@@ -5,8 +5,8 @@
 // the Wi-Fi step as the client scanned it (Enter), on a refresh with the
 // network in use put first when the scan lacks it (Refresh). A row shows a
 // network's signal bars, its name and, for the network in use, a check mark;
-// the row of the network being joined steps through none to three bars, one
-// frame per drawing, while the client joins it (IsJoiningState).
+// the row of the network being joined shows none to three bars by the Wi-Fi
+// status's joining frame (WifiRowFrame) while the client joins it.
 //
 // Rows 0 to 5 of seven row rectangles are used; the seventh is never filled.
 // GUI thread only; owned by the first-boot page.
@@ -62,8 +62,3 @@ private:
     std::array<RECT, kWifiJoinRowRects> _rowRects;
     std::array<CTextElement, kWifiJoinRowRects> _rowTexts;
 };
-
-// The first-boot page's frame counter, 1 to 4, advanced once a second while
-// the client waits for an address; it picks the joining animation's picture.
-extern int g_wifiJoinFrame;
-void SetWifiJoinFrame(int frame);

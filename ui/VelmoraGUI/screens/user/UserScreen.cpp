@@ -12,6 +12,7 @@
 #include "foundation/TextStyle.h"
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "records/UserWorkouts.h"
@@ -477,9 +478,7 @@ void CUserScreen::OnLButtonDown(UINT flags, CPoint point) {
 
 // ---- timers ----
 
-bool CUserScreen::CloudOnline() const {
-    return g_wifiInterface && g_wifiInterface->GetWifiState() == KVTWifiInterface::WIFI_ONLINE;
-}
+bool CUserScreen::CloudOnline() const { return g_wifiState == KVTWifiInterface::WIFI_ONLINE; }
 
 void CUserScreen::OnTimer(UINT_PTR id) {
     if (id == TIMER_REFRESH) {

@@ -360,8 +360,8 @@ void CMenuScreen::DrawStatusIcon(HDC dc) {
     CImage* icon = nullptr;
     if (g_wifiConnected) {
         icon = g_wifiState == KVTWifiInterface::WIFI_ONLINE ? OnlineIcon() : g_pageShared._pendingImage;
-    } else if (g_wifiConnecting && g_wifiIconFrame >= 0 && g_wifiIconFrame < 5) {
-        icon = g_pageShared._signalImages[g_wifiIconFrame];
+    } else if (g_wifiConnecting) {
+        icon = g_pageShared._signalImages[(size_t)WifiIconFrame()];
     }
     if (!icon) return;
     const POINT at = g_statusIconAtBanner ? g_layoutMetrics->menu.menuBanner : g_layoutMetrics->workout.statusItem;

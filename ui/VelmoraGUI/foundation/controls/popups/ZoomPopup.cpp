@@ -4,6 +4,7 @@
 #include "PopupZoom.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
@@ -20,6 +21,8 @@ constexpr int kRows = 6;
 
 BEGIN_MESSAGE_MAP(CZoomPopup, CTimerWnd)
 ON_WM_TIMER()
+ON_MESSAGE(WM_POPUP_OPEN, &CZoomPopup::OnPopupOpen)
+ON_MESSAGE(WM_POPUP_CLOSE, &CZoomPopup::OnPopupClose)
 END_MESSAGE_MAP()
 
 int CZoomPopup::ItemStringId(int k) {
@@ -28,8 +31,7 @@ int CZoomPopup::ItemStringId(int k) {
 }
 
 CZoomPopup::CZoomPopup()
-    : _boxImage(GetImage(g_imageModule, kZoomBoxImageId)), _start{}, _boxRect{}, _animStep(0), _direction(0),
-      _closing(0) {
+    : _boxImage(GetImage(g_imageModule, kZoomBoxImageId)), _start{}, _boxRect{}, _opening(false), _closing(false) {
     SetPaintUnder(PaintUnder::kNothing);
     AddReloadable(_boxImage);
     const int boxWidth = _boxImage->GetWidth(), boxHeight = _boxImage->GetHeight();
@@ -57,16 +59,19 @@ void CZoomPopup::Open(int x, int y) {
     BringWindowToTop();
     _boxImage->Load();
     _start = POINT{x, y};
-    _direction = +1;
-    _animStep = 0;
     // While the chart shows, the screen holds it: what lies under it is
     // the screen taken when it showed.
     if (!_shown) CaptureScreen(CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight());
     ComposeBox();
-    Show();
+    _opening = true;
+    _closing = false;
+    CTimerWnd::Show();
     Invalidate();
+    PostMessage(WM_POPUP_OPEN);
     SetTimer(TIMER_POPUP_AUTOCLOSE, kPopupAutoCloseMs, nullptr);
 }
+
+void CZoomPopup::Show() {}
 
 void CZoomPopup::ComposeBox() {
     HDC box = _boxSurface.GetHdc();
@@ -78,30 +83,39 @@ void CZoomPopup::ComposeBox() {
 
 void CZoomPopup::Close() {
     if (_closing) return;
-    _closing = 1;
+    _closing = true;
+    _opening = false;
     KillTimer(TIMER_POPUP_AUTOCLOSE);
-    _animStep = kPopupFrameCount - 1;
-    _direction = -1;
-    Invalidate();
+    PostMessage(WM_POPUP_CLOSE);
 }
 
-void CZoomPopup::DrawContent(HDC back) {
-    const int width = GetWidth(), height = GetHeight();
-    if (_direction != 0) {
-        // The frames reach the display one by one, inside this paint; the
-        // last one stays on the screen.
-        HDC window = ::GetDC(m_hWnd);
-        PlayPopupZoom(window, width, height, _boxSurface,
-                      PopupZoomFrames(_start, _boxRect, kZoomPopupStep, kZoomPopupZoom, _direction));
-        ::ReleaseDC(m_hWnd, window);
-        _animStep += kPopupFrameCount * _direction;
-        _direction = 0;
-    } else {
-        ComposeOverCapture(back, width, height, _boxSurface, _boxRect);
-    }
-    _closing = 0;
-    if (_animStep <= 0) Hide();
+LRESULT CZoomPopup::OnPopupOpen(WPARAM, LPARAM) {
+    if (!_opening) return 0;
+    _opening = false;
+    // Hidden by its owner before the zoom came: it stays so.
+    if (_shown) Play(+1);
+    return 0;
 }
+
+LRESULT CZoomPopup::OnPopupClose(WPARAM, LPARAM) {
+    if (!_closing) return 0;
+    _closing = false;
+    if (!_shown) return 0;
+    Play(-1);
+    Hide();
+    return 0;
+}
+
+void CZoomPopup::Play(int direction) {
+    // The frames reach the display one by one; the last one stays on the
+    // screen.
+    HDC window = ::GetDC(m_hWnd);
+    PlayPopupZoom(window, GetWidth(), GetHeight(), _boxSurface,
+                  PopupZoomFrames(_start, _boxRect, kZoomPopupStep, kZoomPopupZoom, direction));
+    ::ReleaseDC(m_hWnd, window);
+}
+
+void CZoomPopup::DrawContent(HDC back) { ComposeOverCapture(back, GetWidth(), GetHeight(), _boxSurface, _boxRect); }
 
 void CZoomPopup::OnLButtonUp(UINT, CPoint) { Close(); }
 

@@ -6,8 +6,10 @@
 //
 // The menu-screen base owns one for the menu screens, the workout screen its
 // own; each creates it as a hidden full-screen child (touches outside the box
-// close it too). Both zooms run inside one WM_PAINT (PopupZoom.h), after
-// Open or Close invalidated the window. GUI thread only.
+// close it too). Each zoom runs inside one message (PopupZoom.h), its own
+// WM_POPUP_OPEN or WM_POPUP_CLOSE, which Open and Close post to its window,
+// as the message popup's do; its paint only shows the still box. GUI thread
+// only.
 #pragma once
 
 #include "foundation/MemoryDC.h"
@@ -29,11 +31,14 @@ public:
     using CTimerWnd::Create;
     // A hidden child over the whole screen.
     BOOL Create(CWnd* parent);
-    // Takes the screen, composes the box and shows the popup: the next paint
-    // grows the box out of (x, y).
+    // Takes the screen, composes the box and shows the popup; its
+    // WM_POPUP_OPEN grows the box out of (x, y).
     void Open(int x, int y);
-    // Only when no close is under way: the next paint shrinks the box back
-    // and hides the popup.
+    // Only Open shows the popup: shown otherwise it would show a box it
+    // never composed over a screen it never took.
+    void Show() override;
+    // Only when no close is under way: its WM_POPUP_CLOSE shrinks the box
+    // back and hides the popup.
     void Close();
 
     // The base's, then the title reloads and the window repaints.
@@ -54,17 +59,20 @@ public:
 
     DECLARE_MESSAGE_MAP()
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnPopupOpen(WPARAM, LPARAM);
+    afx_msg LRESULT OnPopupClose(WPARAM, LPARAM);
 
 private:
     void ComposeBox();
+    // The seven frames of the zoom (+1 growing, -1 shrinking) on the window.
+    void Play(int direction);
 
     CImage* _boxImage;
     std::array<CTextElement, kZoomItemCount> _items;
     CTextElement _titleText;
     POINT _start;
     RECT _boxRect;
-    int _animStep;
-    int _direction;  // +1 opening, -1 closing, 0 still
     CMemoryDC _boxSurface;
-    BYTE _closing;
+    bool _opening;  // its WM_POPUP_OPEN is still to come
+    bool _closing;  // its WM_POPUP_CLOSE is still to come
 };

@@ -36,14 +36,13 @@ constexpr int kManualKinds[4] = {kFieldWeight, kFieldIncline, kFieldClubSpeed, k
 class StatusKeeper : public scenes::Windows {
 public:
     StatusKeeper()
-        : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _animStep(g_wifiAnimStep), _state(g_wifiState),
-          _bars(g_wifiBars), _frame(g_wifiIconFrame), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface),
+        : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _state(g_wifiState), _bars(g_wifiBars),
+          _frame(g_wifiJoinFrame), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface),
           _machineType(_systemSettings.GetMachineType()), _model(_systemSettings.GetModel()) {
         if (_machineType != MACHINE_TREADMILL || _model != 0) _systemSettings.SetMachineType(MACHINE_TREADMILL);
     }
     ~StatusKeeper() override {
         StageWifiStatus(_connected, _connecting, _state, _bars, _frame);
-        SetWifiAnimStep(_animStep);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
         if (_systemSettings.GetMachineType() != _machineType || _systemSettings.GetModel() != _model) {
@@ -54,7 +53,7 @@ public:
 
 private:
     bool _connected, _connecting;
-    int _animStep, _state, _bars, _frame;
+    int _state, _bars, _frame;
     std::wstring _chosen;
     KVTWifiInterface* _wifi;
     tagMACHINE_TYPE _machineType;
@@ -125,8 +124,7 @@ std::unique_ptr<SceneWindows> BuildWifiPanel(CWnd* parent, const std::function<v
     // Joining one network while another is still in use, as the region
     // page's connection tab shows it.
     SetWifiChosenNetwork(L"Studio");
-    StageWifiStatus(true, true, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0);
-    SetWifiAnimStep(3);
+    StageWifiStatus(true, true, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0, 2);
     panel.Invalidate();
     pump();
     return keeper;

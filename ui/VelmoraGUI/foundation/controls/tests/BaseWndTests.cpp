@@ -303,7 +303,7 @@ TEST(StatusGlobals, StartValuesBeforeAnyWindow) {
     EXPECT_FALSE(g_safetyKeyOut);
     EXPECT_FALSE(g_wifiConnected);
     EXPECT_EQ(g_wifiState, 0);
-    EXPECT_EQ(g_wifiAnimStep, 1);
+    EXPECT_EQ(g_wifiJoinFrame, 0);
     EXPECT_TRUE(g_wifiChosenNetwork.empty());
 }
 

@@ -311,8 +311,7 @@ TEST_F(WifiPanelTest, NamesShowAsTheyAreOnOneLineFittedToTheirRow) {
     // Japanese names show too, and an empty name is never the one joined.
     g_networkList = {{L"\u30b8\u30e0\u306eWi-Fi", 2, false}, {L"", 3, false}};
     SetWifiChosenNetwork(L"");
-    StageWifiStatus(false, true, W::WIFI_WAIT_FOR_IP, 0);
-    SetWifiAnimStep(1);
+    StageWifiStatus(false, true, W::WIFI_WAIT_FOR_IP, 0, 0);
     Panel().ShowFirstPage();
     Pump();
     EXPECT_GT(InkRight(0, 3), g_layoutMetrics->menu.wifiPanel.rowTexts[0].x + 20);

@@ -66,7 +66,7 @@ TEST_F(ZoomPopupTest, AReleaseClosesItAndASecondOneWhileClosingDoesNothing) {
     EXPECT_EQ(Frames(), 4 * kPopupFrameCount);
 }
 
-TEST_F(ZoomPopupTest, APaintOfAPopupNeverOpenedHidesIt) {
+TEST_F(ZoomPopupTest, APopupNeverOpenedDoesNotShow) {
     _zoom.Show();
     Pump();
     EXPECT_FALSE(_zoom.IsShown());

@@ -451,7 +451,7 @@ void CNumericKeypad::DrawValue(HDC back) {
     }
     const int level = LevelOf(_fraction);
     const RECT line = MarkLineRect();
-    if (!PrepareGaugeLayers(line)) {
+    if (!_gaugeLayers || _gaugeLayers->signature != GaugeLayerSignature(line)) {
         DrawParentBackground(back);
         DrawBar(back, level);
         DrawMarkLine(back);
@@ -489,22 +489,24 @@ bool CNumericKeypad::SecondMarker(double* value, double* fraction) const {
     return false;
 }
 
-bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
+void CNumericKeypad::PreparePaint() {
+    if (_face == 0) PrepareGaugeLayers(MarkLineRect());
+}
+
+std::vector<uintptr_t> CNumericKeypad::GaugeLayerSignature(const RECT& lineRect) {
     auto* parent = m_hWnd ? dynamic_cast<CBaseWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd))) : nullptr;
     // Only a parent with a background picture is known to draw the same part
     // each time.
     CImage* parentImage = parent && parent->HasBackground() ? parent->GetBackgroundImage() : nullptr;
-    const int w = GetWidth(), h = GetHeight();
-    if (!parentImage || w <= 0 || h <= 0) return false;
+    if (!parentImage || GetWidth() <= 0 || GetHeight() <= 0) return {};
     const std::array<GaugeButtonDraw, 4> buttons = GaugeButtonDraws();
     // The bar and the line must leave the buttons alone: the layers hold
     // the buttons drawn over what lies under them without the bar.
     for (const GaugeButtonDraw& b : buttons) {
         if (!b.image) continue;
         const RECT drawn{b.at.x, b.at.y, b.at.x + b.image->GetWidth(), b.at.y + b.image->GetHeight()};
-        if (Overlap(drawn, _fillRect) || Overlap(drawn, lineRect)) return false;
+        if (Overlap(drawn, _fillRect) || Overlap(drawn, lineRect)) return {};
     }
-    CImage* frame = CurrentFrame();
     // The parent's part depends on its picture and the place alone.
     std::vector<uintptr_t> signature{(uintptr_t)(intptr_t)_windowRect.left,
                                      (uintptr_t)(intptr_t)_windowRect.top,
@@ -513,13 +515,20 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
                                      _hasBackground,
                                      _backgroundColor,
                                      _enabled};
-    for (CImage* picture : {parentImage, _backgroundImage, frame}) AddPicture(&signature, picture);
+    for (CImage* picture : {parentImage, _backgroundImage, CurrentFrame()}) AddPicture(&signature, picture);
     for (const GaugeButtonDraw& b : buttons) {
         AddPicture(&signature, b.image);
         signature.push_back((uintptr_t)(intptr_t)b.at.x);
         signature.push_back((uintptr_t)(intptr_t)b.at.y);
     }
-    if (_gaugeLayers && _gaugeLayers->signature == signature) return true;
+    return signature;
+}
+
+void CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
+    std::vector<uintptr_t> signature = GaugeLayerSignature(lineRect);
+    if (signature.empty() || (_gaugeLayers && _gaugeLayers->signature == signature)) return;
+    const int w = GetWidth(), h = GetHeight();
+    CImage* frame = CurrentFrame();
     if (!_gaugeLayers) _gaugeLayers = std::make_unique<GaugeLayers>();
     GaugeLayers& layers = *_gaugeLayers;
     layers.signature = std::move(signature);
@@ -536,7 +545,6 @@ bool CNumericKeypad::PrepareGaugeLayers(const RECT& lineRect) {
     if (frame) frame->Draw(layers.over.GetHdc(), 0, 0, true);
     // Written through GDI only from now on: its opaque runs are kept.
     PlatformGdi_SetBitmapImmutable(layers.over.GetBitmap());
-    return true;
 }
 
 void CNumericKeypad::DrawOverLayer(HDC dc, RECT rect) {

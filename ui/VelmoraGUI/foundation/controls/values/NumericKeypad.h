@@ -36,6 +36,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CImage;
 class CTextElement;
@@ -136,6 +137,8 @@ public:
     // The release of a touch that left the panel: the pointer is not used.
     void FinishDrag(int x, int y) override;
     void DrawValue(HDC dc) override;
+    // The gauge face's layers made ready for the paint that follows.
+    void PreparePaint() override;
     void StepUp() override;
     void StepDown() override;
     // The buttons' images and captions, then the keypad's own images.
@@ -205,9 +208,13 @@ private:
         POINT at;
     };
     std::array<GaugeButtonDraw, 4> GaugeButtonDraws();
-    // The unchanging layers of the gauge face (see GaugeLayers in the .cpp)
-    // made ready for this paint; false when this paint cannot use them.
-    bool PrepareGaugeLayers(const RECT& lineRect);
+    // What the unchanging layers of the gauge face (see GaugeLayers in the
+    // .cpp) are made from, as it stands; empty when the face cannot use
+    // layers. A paint uses the layers only while they were made from this.
+    std::vector<uintptr_t> GaugeLayerSignature(const RECT& lineRect);
+    // The layers made again when what they are made from changed; before
+    // the paint (PreparePaint), never inside it.
+    void PrepareGaugeLayers(const RECT& lineRect);
     // The layered gauge face drawn into dc at (0, 0).
     void DrawLayeredFace(HDC dc, int level, const RECT& lineRect);
     // The value of the second marker and its fraction, when one is drawn.

@@ -46,10 +46,6 @@ bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && 
 
 }  // namespace
 
-int g_wifiAnimStep = 1;
-
-void SetWifiAnimStep(int step) { g_wifiAnimStep = step; }
-
 BEGIN_MESSAGE_MAP(CWifiPanel, CTimerWnd)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
@@ -61,11 +57,10 @@ END_MESSAGE_MAP()
 
 CWifiPanel::CWifiPanel()
     : _title(L"", TextStyle(kTitleStyle)), _page(0), _selectedRow(-1), _rowFilled{}, _busy(false),
-      _rowFrame(nullptr), _rowSignal{}, _joiningFrames{}, _connectedImage(nullptr), _rowRects{} {
+      _rowFrame(nullptr), _joiningFrames{}, _connectedImage(nullptr), _rowRects{} {
     SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
     AddReloadable(GetBackgroundImage());
-    SetWifiAnimStep(1);
     LoadImages();
     const RECT* rows = CSystemSettings::IsLargeScreen() ? kRowRectsLarge : kRowRectsTenInch;
     for (int r = 0; r < kWifiPanelRows; ++r) _rowRects[(size_t)r] = rows[r];
@@ -78,7 +73,6 @@ CWifiPanel::~CWifiPanel() {
 void CWifiPanel::LoadImages() {
     _rowFrame = GetImage(g_imageModule, kRowFrameImage);
     for (int i = 0; i < 5; ++i) _joiningFrames[(size_t)i] = GetImage(g_imageModule, kJoiningImages[i]);
-    _rowSignal.fill(_joiningFrames[0]);
     _connectedImage = GetImage(g_imageModule, kConnectedImage);
 }
 
@@ -142,7 +136,6 @@ void CWifiPanel::Show() {
     _title.SetStringId((int)kTitleString);
     RefreshNetworkList(this);
     _selectedRow = -1;
-    SetWifiAnimStep(1);
     KillTimer(TIMER_WIFI_PANEL);
     SetTimer(TIMER_WIFI_PANEL, 1000, nullptr);
     _manualButton.Show();
@@ -295,7 +288,6 @@ LRESULT CWifiPanel::OnListUpdated(WPARAM, LPARAM) {
 
 void CWifiPanel::OnTimer(UINT_PTR id) {
     if (id == TIMER_WIFI_PANEL) {
-        if (IsJoiningState(g_wifiState)) SetWifiAnimStep(g_wifiAnimStep >= 4 ? 1 : g_wifiAnimStep + 1);
         Invalidate();
     }
     Default();
@@ -322,8 +314,6 @@ void CWifiPanel::PaintRow(HDC dc, int row) {
     const int entry = RowEntry(row);
     if (entry < 0) return;
     const KVTWifiInterface::Network& network = g_networkList[(size_t)entry];
-    if (network.Signal >= 0 && network.Signal <= 3)
-        _rowSignal[(size_t)row] = GetImage(g_imageModule, kBarsImages[network.Signal]);
 
     CTextElement& text = _rowTexts[(size_t)row];
     const RECT& box = text.GetBoundingRect();
@@ -334,8 +324,10 @@ void CWifiPanel::PaintRow(HDC dc, int row) {
     const WifiPanelMetrics& m = g_layoutMetrics->menu.wifiPanel;
     // An empty name is never the one being joined, whatever the chosen one.
     const bool joining = IsJoiningState(g_wifiState) && !network.SSID.empty() && network.SSID == g_wifiChosenNetwork;
-    const int step = g_wifiAnimStep < 1 || g_wifiAnimStep > 4 ? 1 : g_wifiAnimStep;
-    CImage* icon = joining ? _joiningFrames[(size_t)step] : _rowSignal[(size_t)row];
+    // The client gives 0 to 3 bars; anything else shows none.
+    const bool bars = network.Signal >= 0 && network.Signal <= 3;
+    CImage* icon = joining ? _joiningFrames[(size_t)WifiRowFrame()]
+                           : (bars ? GetImage(g_imageModule, kBarsImages[network.Signal]) : _joiningFrames[0]);
     const POINT at = m.rowIcons[(size_t)row];
     if (icon) icon->Draw(dc, at.x, at.y, true);
     if (g_wifiConnected && g_wifiInterface && !network.SSID.empty() &&

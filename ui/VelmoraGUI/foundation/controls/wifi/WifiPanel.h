@@ -6,8 +6,8 @@
 // and the set-up pages re-parent and show it. It reads the shared network
 // list (g_networkList, WifiNetworks.h) and the Wi-Fi status (WifiStatus.h),
 // and repaints once a second while it shows (TIMER_WIFI_PANEL): while the
-// client waits for an address, the chosen network's row (g_wifiChosenNetwork)
-// steps through its joining animation. It joins an open network itself
+// client joins, the chosen network's row (g_wifiChosenNetwork) shows the
+// status's joining frame. It joins an open network itself
 // (AddHiddenNetwork) and reports to the page it is a child of by posting:
 //   WM_WIFI_PANEL_NEED_KEY  a secured network was touched: the page asks for
 //                           the key of the selected row and joins;
@@ -34,11 +34,6 @@ class CImage;
 
 constexpr UINT_PTR TIMER_WIFI_PANEL = 249;
 constexpr int kWifiPanelRows = 4;
-
-// The step of the joining row's animation, 1 to 4, which the panel's timer
-// moves on (scenes and tests set it with SetWifiAnimStep). GUI thread.
-extern int g_wifiAnimStep;
-void SetWifiAnimStep(int step);
 
 enum WifiPanelButton : int {
     WIFI_PANEL_MANUAL = 0,
@@ -114,7 +109,6 @@ private:
     std::array<bool, kWifiPanelRows> _rowFilled;
     bool _busy;
     CImage* _rowFrame;
-    std::array<CImage*, kWifiPanelRows> _rowSignal;
     std::array<CImage*, 5> _joiningFrames;
     CImage* _connectedImage;
     std::array<RECT, kWifiPanelRows> _rowRects;

@@ -25,13 +25,21 @@ extern bool g_wifiConnecting;
 extern int g_wifiState;
 // The signal bars of the network in use at the last look while connected.
 extern int g_wifiBars;
-// The frame of the joining animation the status icons draw, 0 to 4: one
-// step a second while it runs, 0 first.
-extern int g_wifiIconFrame;
+// The joining animation's one frame, which every picture of a joining
+// draws from: 0 while the client does not join and at the look that finds
+// it joining, one step at each look a second later while it still joins
+// (it runs on through kWifiJoinFrames, the cycle of every picture).
+extern int g_wifiJoinFrame;
+constexpr int kWifiJoinFrames = 20;
+// The status icon's picture of the frame, 0 to 4 (five pictures).
+inline int WifiIconFrame() { return g_wifiJoinFrame % 5; }
+// A joining row's picture of the frame, 1 to 4 (four pictures: the Wi-Fi
+// panel's row and the first-boot list's row of the network being joined).
+inline int WifiRowFrame() { return 1 + g_wifiJoinFrame % 4; }
 
 // One look at the client (g_wifiInterface) for the page `shown` (null: none
-// shows); `tick`: a second has passed, so a running animation steps on.
+// shows); `tick`: a second has passed, so a running joining steps on.
 // When what a status icon shows changed, `shown` hears WM_WIFI_STATUS_CHANGED.
 void RefreshWifiStatus(CPageWnd* shown, bool tick);
 // The status as given, for a scene or a test that shows one; no page hears.
-void StageWifiStatus(bool connected, bool connecting, int state, int bars, int iconFrame = 0);
+void StageWifiStatus(bool connected, bool connecting, int state, int bars, int joinFrame = 0);

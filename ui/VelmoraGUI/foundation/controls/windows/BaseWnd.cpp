@@ -112,6 +112,7 @@ void CBaseWnd::PaintOverlapInto(CBaseWnd* requester, int left, int top, int, int
 }
 
 void CBaseWnd::OnPaint() {
+    PreparePaint();
     CPaintDC paint(this);
     const RECT client{0, 0, GetWidth(), GetHeight()};
     if (!_paintsPart) _paintPart = client;

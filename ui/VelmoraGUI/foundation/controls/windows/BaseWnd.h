@@ -78,6 +78,10 @@ public:
     // shifted by (-PaintPart().left, -PaintPart().top), which dc's viewport
     // origin puts back in place.
     virtual void DrawContent(HDC dc);
+    // Called by OnPaint before anything is drawn: a window brings what its
+    // paint draws from (a cache of its own) up to date here, so that its
+    // paint only reads. Nothing by default.
+    virtual void PreparePaint() {}
     // MoveWindow, then the rectangle becomes the window rect.
     virtual void SetWindowRect(const RECT* rect, BOOL repaint);
     // Copies the pixels this window shows on the screen where it overlaps

@@ -57,8 +57,8 @@ constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the
 #define WM_ENTRY_DONE (WM_USER + 211)       // 1235: wParam 0 text, 1 hidden-network key, 2 closed; lParam std::wstring*
 
 // ---- the popups' own ----
-#define WM_POPUP_OPEN (WM_USER + 93)   // 1117: to the message popup: its opening zoom
-#define WM_POPUP_CLOSE (WM_USER + 94)  // 1118: to the message popup: its closing zoom
+#define WM_POPUP_OPEN (WM_USER + 93)   // 1117: to a zooming popup (message, zoom): its opening zoom
+#define WM_POPUP_CLOSE (WM_USER + 94)  // 1118: to a zooming popup (message, zoom): its closing zoom
 
 // ---- requests to the main window ----
 #define WM_CONSOLE_GOTO_MENU (WM_USER + 51)       // 1075: wParam the set-up step (0 to 5) a category button opens

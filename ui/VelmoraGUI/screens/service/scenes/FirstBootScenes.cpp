@@ -36,10 +36,9 @@ public:
         SetLocalTime(&shown);
     }
     ~SetupKeeper() override {
-        StageWifiStatus(_connected, _connecting, _state, _bars);
+        StageWifiStatus(_connected, _connecting, _state, _bars, _frame);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
-        SetWifiJoinFrame(_frame);
         if (_systemSettings.GetMachineType() != _type) _systemSettings.SetMachineType(_type);
         if (_systemSettings.GetModel() != _model) _systemSettings.SetModel(_model);
         if (_systemSettings.GetIsInClub() != _club) _systemSettings.SetIsInClub(_club);
@@ -110,7 +109,7 @@ CFirstBootSetupScreen* WifiStep(SetupKeeper& keeper, CWnd* parent, const std::fu
     StageWifiStatus(false, false, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0);
     SetWifiChosenNetwork(L"Studio");
     pump();
-    SetWifiJoinFrame(3);
+    StageWifiStatus(false, false, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0, 2);
     page->Invalidate();
     pump();
     return page;
@@ -127,7 +126,7 @@ std::unique_ptr<SceneWindows> BuildFirstBootKey(CWnd* parent, const std::functio
     CFirstBootSetupScreen* page = WifiStep(*keeper, parent, pump);
     // The joining row two frames on when the page draws again under the
     // keyboard.
-    SetWifiJoinFrame(1);
+    StageWifiStatus(false, false, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0, 0);
     const RECT& gym = page->NetworkList().GetRowRect(0);
     page->OnLButtonUp(0, CPoint((gym.left + gym.right) / 2, (gym.top + gym.bottom) / 2));
     page->Keyboard().SetText(L"tread&&mill");

@@ -70,7 +70,7 @@ protected:
 
     // A client that is never started as g_wifiInterface: it finds the
     // adapter, scans the radio holding `lines` and reports the state and
-    // network it is told.
+    // network it is told; the Wi-Fi status read from it.
     wifitest::StandInWifi& Pretend(const std::wstring& current, KVTWifiInterface::WIFI_STATE state,
                                    const std::vector<std::string>& lines = {}) {
         PlatformNet_RadioControl("clear");
@@ -78,6 +78,8 @@ protected:
         for (const std::string& line : lines) Radio(line);
         _pretend.Pretend(current, state);
         g_wifiInterface = &_pretend;
+        // The main window's look at it: the status the pages read.
+        RefreshWifiStatus(nullptr, false);
         return _pretend;
     }
 

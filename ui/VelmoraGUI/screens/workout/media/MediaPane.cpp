@@ -126,6 +126,12 @@ void CMediaPane::RestorePosition() {
     MoveTo(_places.pane, HWND_BOTTOM);
 }
 
+void CMediaPane::SettleView() {
+    if (_view != kNowPlayingView || _connection == MEDIA_CONNECTED) return;
+    _view = kStatusView;
+    RestorePosition();
+}
+
 void CMediaPane::ToggleFullScreen() {
     if (_fullScreen) {
         RestorePosition();
@@ -173,6 +179,7 @@ LRESULT CMediaPane::OnTimerMessage(WPARAM id, LPARAM) {
     if (id == TIMER_MEDIA_RETURN) {
         _view = kNowPlayingView;
         RestorePosition();
+        SettleView();
         ClearEntries();
         PostToParent(WM_MEDIA_SHOW_BACK, 0, 1);
         KillTimer(TIMER_MEDIA_RETURN);
@@ -257,6 +264,7 @@ LRESULT CMediaPane::OnConnection(WPARAM state, LPARAM) {
     _fullScreen = false;
     PostToParent(WM_MEDIA_SET_VIDEO_RECT, (WPARAM)_places.video, 0);
     MoveTo(_places.pane, HWND_BOTTOM);
+    SettleView();
     Invalidate();
     return 0;
 }
@@ -296,6 +304,7 @@ LRESULT CMediaPane::OnPosition(WPARAM elapsed, LPARAM total) {
 
 LRESULT CMediaPane::OnSelectionDone(WPARAM, LPARAM) {
     _view = kNowPlayingView;
+    SettleView();
     ClearEntries();
     ClearStatus();
     _timeText.clear();
@@ -397,10 +406,6 @@ void CMediaPane::CancelPress() {
 void CMediaPane::DrawContent(HDC back) {
     const int width = GetWidth(), height = GetHeight();
     const bool connected = _connection == MEDIA_CONNECTED;
-    if (_view == kNowPlayingView && !connected) {
-        _view = kStatusView;
-        RestorePosition();
-    }
     const bool list = _view == kListView && connected;
     // A list covers all but its footer strip: only that much of the picture.
     PaintPicture(back, list ? height - kListFooter : 0, width, height);

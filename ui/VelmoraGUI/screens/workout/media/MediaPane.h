@@ -56,6 +56,10 @@ public:
     // Leaves full screen: the video rectangle posted to the window, the pane
     // back in its place. Nothing when not in full screen.
     void RestorePosition();
+    // The now-playing view needs a connection: without one the pane shows
+    // the status view, back in its place. After each change of the view or
+    // the connection, so that the paint only reads them.
+    void SettleView();
     // Back was pressed: the loading notice while the upper list comes; from
     // the now-playing view the return timer runs. Nothing in the status view.
     void ShowLoading();

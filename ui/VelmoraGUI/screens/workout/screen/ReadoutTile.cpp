@@ -58,7 +58,7 @@ std::wstring ReadoutClock(int hours, int minutes, int seconds, bool twelveHour) 
 
 CReadoutTile::CReadoutTile(CTextStyle* valueStyle, CTextStyle* captionStyle)
     : _valueText(L"", valueStyle), _captionText(L"", captionStyle), _lastInteger(-1), _lastDouble(-1.0), _position(0),
-      _set(0), _kind(0), _captionId(-1), _enabled(true), _valueOffset{0, 0}, _paintCount(0) {
+      _set(0), _kind(0), _captionId(-1), _enabled(true), _valueOffset{0, 0}, _redrawCount(0) {
     SetPaintUnder(PaintUnder::kParent);
 }
 
@@ -171,7 +171,9 @@ void CReadoutTile::SetCaptionStyle(CTextStyle* style) {
 }
 
 void CReadoutTile::Redraw() {
-    if (m_hWnd) Invalidate(FALSE);
+    if (!m_hWnd) return;
+    ++_redrawCount;
+    Invalidate(FALSE);
 }
 
 void CReadoutTile::DrawTile(HDC dc) {
@@ -180,10 +182,7 @@ void CReadoutTile::DrawTile(HDC dc) {
     _captionText.Draw(&drawn, dc, 0, 0);
 }
 
-void CReadoutTile::DrawContent(HDC back) {
-    DrawTile(back);
-    ++_paintCount;
-}
+void CReadoutTile::DrawContent(HDC back) { DrawTile(back); }
 
 void CReadoutTile::OnLButtonUp(UINT flags, CPoint point) {
     CTimerWnd::OnLButtonUp(flags, point);
@@ -284,7 +283,6 @@ void CStepReadoutTile::DrawContent(HDC back) {
         RECT drawn;
         _unit.Draw(&drawn, back, 0, 0);
     }
-    ++_paintCount;
 }
 
 void CStepReadoutTile::OnMouseMove(UINT flags, CPoint point) { CReadoutTile::OnMouseMove(flags, point); }

@@ -67,8 +67,8 @@ public:
     bool IsEnabled() const { return _enabled; }
     int GetRawInteger() const { return _lastInteger; }
     double GetRawDouble() const { return _lastDouble; }
-    // Paints that reached the window; the refresh's cost in tests.
-    int GetPaintCount() const { return _paintCount; }
+    // The paints the tile asked for (Redraw); the refresh's cost in tests.
+    int GetRedrawCount() const { return _redrawCount; }
 
     void DrawContent(HDC dc) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
@@ -92,7 +92,7 @@ protected:
     int _captionId;
     bool _enabled;
     POINT _valueOffset;
-    int _paintCount;
+    int _redrawCount;
 };
 
 class CStepReadoutTile : public CReadoutTile {

@@ -82,7 +82,7 @@ void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
             image = g_pageShared._pendingImage;
         }
     } else if (g_wifiConnecting) {
-        image = g_pageShared._signalImages[(size_t)(g_wifiIconFrame % 5)];
+        image = g_pageShared._signalImages[(size_t)WifiIconFrame()];
     }
     if (image) image->Draw(dc, at.x, at.y, true);
 }

@@ -165,7 +165,6 @@ void CProgramSetupScreen::Show() {
         g_menuButtons.at((size_t)(MENU_FIRST_INFO + i))->Hide();
     }
     if (CToggleButton* first = Toggle(kFirstRace)) first->SetSelected(true);
-    _estimate = std::max(EstimateSeconds(), 0);
     UpdateSettings();
     FinishShow();
 }
@@ -175,7 +174,6 @@ void CProgramSetupScreen::OnProgramButton(int index) {
     if (index == kFirstRace || index == kSecondRace) SetUpRaceFields();
     else if (index == kCalorieGoal || index == kDistanceGoal) SetUpGoalFields(index);
     else return;
-    _estimate = std::max(EstimateSeconds(), 0);
     UpdateSettings();
     AttachSharedControls();
     Invalidate();
@@ -196,7 +194,11 @@ void CProgramSetupScreen::OnMouseMove(UINT flags, CPoint point) {
 void CProgramSetupScreen::ApplyFields(bool starting) {
     WorkoutSettings& w = _workoutSettings;
     const int button = SelectedButton();
-    if (button >= 0) _estimate = std::max(EstimateSeconds(), 0);
+    // The estimate as the panel shows it ("--:--" for none), and as the
+    // workout takes it (0 for none).
+    const int estimate = EstimateSeconds();
+    _value.SetText(EstimateText(estimate));
+    _estimate = std::max(estimate, 0);
     if (button == kFirstRace || button == kSecondRace) {
         w._programLevel = (int)FieldValue(0);
         double weight;
@@ -281,11 +283,6 @@ int CProgramSetupScreen::EstimateSeconds() const {
 }
 
 void CProgramSetupScreen::PaintPage(HDC dc) {
-    if (SelectedButton() >= 0) _estimate = EstimateSeconds();
-    const int shown = _estimate;
-    if (_estimate < 0) _estimate = 0;
-    _workoutSettings._time = _estimate;
-    _value.SetText(EstimateText(shown));
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     RECT drawn;
     _panel->Draw(dc, m.setupPanelImages[0].x, m.setupPanelImages[0].y, false);

@@ -65,7 +65,7 @@ ON_MESSAGE(WM_VALUE_CHANGED, &CTargetHeartRateScreen::OnValueChanged)
 END_MESSAGE_MAP()
 
 CTargetHeartRateScreen::CTargetHeartRateScreen(CWnd* parent)
-    : CSetupScreen(parent), _panel(GetImage(g_imageModule, kPanelImage)), _shownTarget(0), _zoneImage(603) {
+    : CSetupScreen(parent), _panel(GetImage(g_imageModule, kPanelImage)), _shownTarget(0) {
     SetValueRow(kRow, kCount);
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     _title.SetStringId((int)kTitleText, TextStyle(kTitleStyle), 0xFFFFFFFF);
@@ -184,14 +184,15 @@ void CTargetHeartRateScreen::PrepareWorkoutSettings() {
     w._programNumber = kPrograms[button - kFirstButton].number;
 }
 
+int CTargetHeartRateScreen::GetZoneImage() const { return HeartRateZoneImage(CurrentTarget().percent); }
+
 void CTargetHeartRateScreen::PaintPage(HDC dc) {
-    const HeartRateTarget target = CurrentTarget();
-    _zoneImage = HeartRateZoneImage(target.percent);
+    const int zoneImage = GetZoneImage();
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     _panel->Draw(dc, m.setupPanelImages[0].x, m.setupPanelImages[0].y, false);
     int zone = 0;
     for (size_t i = 0; i < _zones.size(); ++i)
-        if (kZoneIds[i] == _zoneImage) zone = (int)i;
+        if (kZoneIds[i] == zoneImage) zone = (int)i;
     _zones[(size_t)zone]->Draw(dc, m.setupPanelImages[1].x, m.setupPanelImages[1].y, true);
     RECT drawn;
     _title.Draw(&drawn, dc, 0, 0);

@@ -38,7 +38,8 @@ public:
     afx_msg LRESULT OnValueChanged(WPARAM control, LPARAM);
 
     int GetShownTarget() const { return _shownTarget; }
-    int GetZoneImage() const { return _zoneImage; }
+    // The zone strip the panel shows for the fields as they stand.
+    int GetZoneImage() const;
     CImageButton& InfoButton() { return _infoButton; }
 
     DECLARE_MESSAGE_MAP()
@@ -56,5 +57,4 @@ private:
     CImage* _panel;
     CImageButton _infoButton;
     int _shownTarget;
-    int _zoneImage;
 };

@@ -17,6 +17,7 @@
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/tests/ControlsTestSupport.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "records/UserWorkouts.h"
 #include "screens/user/UserScreen.h"
@@ -170,6 +171,7 @@ protected:
         g_wifiInterface = wifi.get();
         for (int i = 0; i < 3 && wifi->GetWifiState() != KVTWifiInterface::WIFI_ONLINE; ++i) Advance(10000, 1000);
         ASSERT_EQ(wifi->GetWifiState(), KVTWifiInterface::WIFI_ONLINE);
+        RefreshWifiStatus(nullptr, false);  // the main window's look: the status the page reads
         ASSERT_NE(WaitFor(WIFI_REQ_LOCATION), -100);
         Advance(10000, 1000);
         ASSERT_NE(WaitFor(WIFI_REQ_SYNC_CLOCK), -100);
@@ -181,6 +183,7 @@ protected:
     }
     void StopWifi() {
         g_wifiInterface = nullptr;
+        RefreshWifiStatus(nullptr, false);
         if (!wifi) return;
         wifi->StopOnManualClock();
         wifi.reset();

@@ -94,15 +94,15 @@ TEST_F(ReadoutTest, ATileRepaintsOnlyWhenItsTextChanges) {
     Fill(record, 1, 10);
     record._totals._calories = 12.2;
     Refresh(record);
-    const int paints = calories->GetPaintCount();
+    const int paints = calories->GetRedrawCount();
     EXPECT_EQ(calories->GetValueText(), L"12");
     record._totals._calories = 12.4;
     Refresh(record);
-    EXPECT_EQ(calories->GetPaintCount(), paints);
+    EXPECT_EQ(calories->GetRedrawCount(), paints);
     record._totals._calories = 13.0;
     Refresh(record);
     EXPECT_EQ(calories->GetValueText(), L"13");
-    EXPECT_EQ(calories->GetPaintCount(), paints + 1);
+    EXPECT_EQ(calories->GetRedrawCount(), paints + 1);
 }
 
 // The times by state; the treadmill in miles, the bike in kilometres.
