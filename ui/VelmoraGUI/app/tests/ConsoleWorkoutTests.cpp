@@ -513,7 +513,7 @@ struct ChangeCase {
 
 TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRunsOn) {
     for (ChangeCase c : {ChangeCase{0, 10.0}, ChangeCase{1, 6.21371}}) {
-        _systemSettings.SetUnits(c.units);
+        _systemSettings.SetUnits(UnitsFromStored(c.units));
         CConsoleWnd& console = Start();
         RunWorkout(console, 0, 6);
         ClearLog();

@@ -44,7 +44,8 @@ protected:
         Pump();
     }
     bool InclineButtonsShown() {
-        return Visible(page->InclineButton(0)) && Visible(page->InclineButton(1)) && Visible(page->InclineButton(2));
+        return Visible(page->InclineButton(0)) && Visible(page->InclineButton(1)) &&
+               Visible(page->InclineButton(2));
     }
 };
 
@@ -102,7 +103,7 @@ TEST_F(ServiceSettings, MaximumSpeedInBothUnits) {
     KeypadTo(modelMph * 0.01);
     EXPECT_EQ(_systemSettings.GetMaxMPH(), modelMph);
     EXPECT_EQ(_systemSettings.GetMaxKPH(), modelKph);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     ShowSection(SECTION_SETTINGS);
     TouchRow(12);
     KeypadTo(20.0);
@@ -141,7 +142,7 @@ TEST_F(ServiceSettings, TheOdometerAndHourMeterRanges) {
     } cases[] = {{150, 1, 150, 250}, {50, 1, 50, 100}, {150, 0, 241.40, 402.33}};
     for (const Case& c : cases) {
         _systemSettings.SetAccumulatedDistance(c.miles);
-        _systemSettings.SetUnits(c.units);
+        _systemSettings.SetUnits(UnitsFromStored(c.units));
         Machine(0, 4);
         TouchRow(15);
         EXPECT_NEAR(g_sharedKeypad->GetValue(), c.value, 1e-9) << c.miles;
@@ -169,7 +170,8 @@ TEST_F(ServiceSettings, ProgramSpeedOnItsKeypad) {
 TEST_F(ServiceSettings, ModelsOfferedAndChanged) {
     Machine(0, 4);
     TouchRow(1);
-    for (int i = 0; i < kServiceChoiceCount; ++i) EXPECT_FALSE(Visible(page->Choice(i))) << "model 4 offers none";
+    for (int i = 0; i < kServiceChoiceCount; ++i)
+        EXPECT_FALSE(Visible(page->Choice(i))) << "model 4 offers none";
     Machine(0, 0);
     TouchRow(1);
     std::vector<std::wstring> offered;

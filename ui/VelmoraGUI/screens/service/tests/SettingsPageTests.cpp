@@ -159,11 +159,11 @@ TEST_F(SettingsAbout, DisplayBoardsNewerAndOlder) {
 TEST_F(SettingsAbout, UseInTheUnitsSetting) {
     _systemSettings.SetAccumulatedDistance(150.0);
     _systemSettings.SetAccumulatedTime(5400);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     Open();
     EXPECT_TRUE(Has(S(197) + L": 241.40 " + S(27) + L"\n"));
     EXPECT_TRUE(Has(S(198) + L": 1.5 " + S(409) + L"\n\n"));
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     Open();
     EXPECT_TRUE(Has(S(197) + L": 150.00 " + S(26) + L"\n"));
     EXPECT_EQ(page->Title().GetText(), S(204) + L" - " + g_modelNames[_systemSettings.GetModel()]);
@@ -293,7 +293,7 @@ TEST_F(SettingsDefaults, ALowerMaximumTakesTheDefaultTimeAlong) {
 }
 
 TEST_F(SettingsDefaults, MetricWeightIsStoredInPoundsAndTheGuestFollows) {
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     CUsers::LoadUsers(&g_users);
     SetCurrentUserSlot(0);
     g_users[0]._metricWeight = false;
@@ -406,7 +406,7 @@ TEST_F(SettingsRegion, ALanguageChoiceIsSentBeforeTheLabelsAreWritten) {
     EXPECT_EQ(page->Value(2).GetStringId(), 438);
     TouchListRow(3);
     Press(SETTINGS_FIRST_CHOICE + 0);
-    EXPECT_EQ(_systemSettings.GetUnits(), 0);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Metric);
     EXPECT_EQ(page->Value(3).GetStringId(), 219);
 }
 
@@ -517,7 +517,7 @@ protected:
 TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts) {
     _systemSettings.SetMaxWorkoutTime(60);
     _systemSettings.SetAge(44);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     _systemSettings.SetIsInClub(true);
     _systemSettings.SetBrightness(40);
     _systemSettings.SetShowQVMessage(false);
@@ -535,7 +535,7 @@ TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts
     EXPECT_EQ(_systemSettings.GetTime(), 1200);
     EXPECT_EQ(_systemSettings.GetAge(), 30);
     EXPECT_EQ(_systemSettings.GetWeight(), 150);
-    EXPECT_EQ(_systemSettings.GetUnits(), 1);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Imperial);
     EXPECT_FALSE(_systemSettings.GetIsInClub());
     EXPECT_EQ(_systemSettings.GetBrightness(), 75);
     EXPECT_TRUE(_systemSettings.GetShowQVMessage());
