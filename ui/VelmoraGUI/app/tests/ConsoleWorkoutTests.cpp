@@ -316,10 +316,10 @@ TEST_F(WorkoutRoad, TheResultTheHistoryAndAboutShowTheSameFigures) {
     const std::wstring distance = DistanceText(result._totals);
     const std::wstring number = distance.substr(0, distance.find(L' '));
     EXPECT_EQ(number, L"0.35");
-    console.SettingsScreen()->BuildAboutText();
-    EXPECT_NE(console.SettingsScreen()->VersionText().find(LoadUIString(197) + L": " + number + L" "),
+    console.SettingsScreen()->About().Build();
+    EXPECT_NE(console.SettingsScreen()->About().VersionText().find(LoadUIString(197) + L": " + number + L" "),
               std::wstring::npos)
-        << plat::ToUtf8(console.SettingsScreen()->VersionText());
+        << plat::ToUtf8(console.SettingsScreen()->About().VersionText());
 }
 
 // The number of a figure's text, before its unit.
