@@ -28,7 +28,7 @@ struct Device {
 void BM_CachedGetterEarlyKey(benchmark::State& state) {
     Device device;
     if (!device.built) return state.SkipWithError("the factory databases could not be made");
-    for (auto _ : state) benchmark::DoNotOptimize(device.settings.GetUnits());
+    for (auto _ : state) benchmark::DoNotOptimize(device.settings.UnitsInUse());
 }
 BENCHMARK(BM_CachedGetterEarlyKey);
 

@@ -408,8 +408,8 @@ int main(int argc, char** argv) {
     if (o.machineType != MACHINE_TREADMILL) PlatformDevice_Control("cadence " + std::to_string(o.cadence));
     PlatformDevice_Control(o.grips ? "grips on" : "grips off");
     PlatformDevice_Control("user age " + std::to_string(o.age));
-    const int oldUnits = _systemSettings.GetUnits();
-    if (o.units >= 0) _systemSettings.SetUnits(o.units);
+    const Units oldUnits = _systemSettings.UnitsInUse();
+    if (o.units >= 0) _systemSettings.SetUnits(UnitsFromStored(o.units));
     const int oldCooldown = _systemSettings.GetCoolDownTime();
     if (o.cooldown >= 0) _systemSettings.SetCoolDownTime(o.cooldown);
 

@@ -27,34 +27,13 @@ class IPodNode;
 class CWorkout;
 struct WorkoutSettings;
 
-class IMediaPlayerController : public CMessageThread {
+// The operations (IMediaControls) are the iPod controller's.
+class IMediaPlayerController : public CMessageThread, public IMediaControls {
 public:
     void Stop() override;
     using CMessageThread::Start;
     virtual bool Start(HWND owner);
     virtual bool GetUserData(tagGENDER* gender, double* weight, int* age);
-    virtual bool DeviceIsConnected() = 0;
-    virtual bool MediaIsVideo() { return false; }
-    virtual void SelectItem(int index) = 0;
-    virtual void UndoSelectItem() = 0;
-    virtual void GetMediaList() = 0;
-    virtual void PlayPause() = 0;
-    virtual void Pause() = 0;
-    virtual void Play() = 0;
-    virtual void Next() = 0;
-    virtual void Previous() = 0;
-    virtual void FastForward() = 0;
-    virtual void Rewind() = 0;
-    virtual void EndFastForward() = 0;
-    virtual void EndRewind() = 0;
-    virtual void OnDisconnect() = 0;
-    virtual void GetNextTracks(int, int) {}
-    virtual void ConnectToDevice() = 0;
-    virtual void UpdatePlayStatus(bool fromCache, bool forceTrackInfo) = 0;
-    virtual void SetVideoHandle(HWND window) = 0;
-    virtual void StartWorkout(WorkoutSettings*) {}
-    virtual void RecordInterval(CWorkout*, int) {}
-    virtual void EndWorkout(CWorkout*) {}
 
     IMediaPlayerController();
     ~IMediaPlayerController();

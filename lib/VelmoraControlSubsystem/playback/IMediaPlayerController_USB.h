@@ -25,7 +25,8 @@ class TreeNodeUSB;
 class CWorkout;
 struct WorkoutSettings;
 
-class IMediaPlayerController_USB : public CMessageThread {
+// The operations (IMediaControls) are the drive controller's.
+class IMediaPlayerController_USB : public CMessageThread, public IMediaControls {
 public:
     enum PLAY_STATUS { PLAY_STOPPED = 0, PLAY_PLAYING = 1, PLAY_PAUSED = 2 };
 
@@ -34,7 +35,6 @@ public:
     using CMessageThread::Start;
     virtual bool Start(HWND owner);
     virtual bool GetUserData(tagGENDER* gender, double* weight, int* age);
-    virtual bool DeviceIsConnected() = 0;
     virtual int GetChild(wchar_t* name, int a, int b, unsigned char category) = 0;
     virtual int GetNumChildren(unsigned char category) = 0;
     virtual bool GetTrackTime(int index, DWORD* time) = 0;
@@ -45,27 +45,8 @@ public:
     virtual bool IsEnabled() { return _enabled; }
     virtual void SetShuffleState(bool on) { _shuffleOn = on; }
     virtual void JumpToLocation(double) {}
-    virtual bool MediaIsVideo() { return false; }
-    virtual void SelectItem(int index) = 0;
-    virtual void UndoSelectItem() = 0;
-    virtual void GetMediaList() = 0;
-    virtual void PlayPause() = 0;
-    virtual void Pause() = 0;
-    virtual void Play() = 0;
-    virtual void Next() = 0;
-    virtual void Previous() = 0;
-    virtual void FastForward() = 0;
-    virtual void Rewind() = 0;
-    virtual void EndFastForward() = 0;
-    virtual void EndRewind() = 0;
-    virtual void OnDisconnect() = 0;
-    virtual void GetNextTracks(int, int) {}
-    virtual void ConnectToDevice() = 0;
-    virtual void UpdatePlayStatus(bool fromCache, bool forceTrackInfo) = 0;
-    virtual void SetVideoHandle(HWND) {}
-    virtual void StartWorkout(WorkoutSettings*) {}
-    virtual void RecordInterval(CWorkout*, int) {}
-    virtual void EndWorkout(CWorkout*) {}
+    // The drive's controller shows films in its own window.
+    void SetVideoHandle(HWND) override {}
 
     IMediaPlayerController_USB();
     ~IMediaPlayerController_USB();

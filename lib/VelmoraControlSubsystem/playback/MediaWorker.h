@@ -1,7 +1,7 @@
-// What the two media controllers' workers share: the abortable list
-// selection, the start and end of the worker thread, the bases' lifecycle
-// (start, stop, breaking the connection) and the thread messages they handle
-// alike.
+// What the two media controllers' workers share: the operations both offer,
+// the abortable list selection, the start and end of the worker thread, the
+// bases' lifecycle (start, stop, breaking the connection) and the thread
+// messages they handle alike.
 #pragma once
 
 #include "CriticalSection.h"
@@ -12,6 +12,38 @@
 class CMessageThread;
 class CWorkout;
 struct WorkoutSettings;
+
+// The operations both controllers offer on their worker: the media thread
+// messages reach them (DispatchMediaMessage), and each controller's timer
+// connects the device and refreshes the play status through them.
+class IMediaControls {
+public:
+    virtual bool DeviceIsConnected() = 0;
+    virtual bool MediaIsVideo() { return false; }
+    virtual void SelectItem(int index) = 0;
+    virtual void UndoSelectItem() = 0;
+    virtual void GetMediaList() = 0;
+    virtual void PlayPause() = 0;
+    virtual void Pause() = 0;
+    virtual void Play() = 0;
+    virtual void Next() = 0;
+    virtual void Previous() = 0;
+    virtual void FastForward() = 0;
+    virtual void Rewind() = 0;
+    virtual void EndFastForward() = 0;
+    virtual void EndRewind() = 0;
+    virtual void OnDisconnect() = 0;
+    virtual void GetNextTracks(int, int) {}
+    virtual void ConnectToDevice() = 0;
+    virtual void UpdatePlayStatus(bool fromCache, bool forceTrackInfo) = 0;
+    virtual void SetVideoHandle(HWND window) = 0;
+    virtual void StartWorkout(WorkoutSettings*) {}
+    virtual void RecordInterval(CWorkout*, int) {}
+    virtual void EndWorkout(CWorkout*) {}
+
+protected:
+    ~IMediaControls() = default;
+};
 
 // The stop-selection flag under its lock. The GUI thread sets it right before
 // it forwards a list or transport command, so that a list still being sent

@@ -60,35 +60,7 @@ void ProgramCalorieGoal::CheckEnd() {
     }
 }
 
-int ProgramCalorieGoal::TranslateMessage(MSG* msg) {
-    const int result = IProgram::TranslateMessage(msg);
-    CWorkout& w = _activeWorkout;
-    switch (msg->message) {
-    case WM_TIMER:
-        if (msg->wParam != _timer) return result;
-        if (w._state == PROGRAM_STATE_WORKOUT) {
-            if (!OnTreadmill()) _rateAverage.AddValue(_machine->GetCalories());
-            CheckEnd();
-            if (w._state == PROGRAM_STATE_WORKOUT && _machine->UseVandero()) UpdateVanderoLevels();
-        }
-        PostData();
-        return result;
-    case WM_PROGRAM_SET_LEVEL:
-        _settings._goal = (UINT)msg->wParam * 0.01;
-        w._goal = GoalWhole(_settings._goal);
-        if (w._state == PROGRAM_STATE_WORKOUT) CheckEnd();
-        return result;
-    case WM_PROGRAM_SET_INCLINE:
-        ApplyUserIncline(msg->wParam);
-        return 1;
-    case WM_PROGRAM_SET_SPEED:
-        if (ApplyUserVertanIncline(msg->wParam)) return 1;
-        ApplyUserSpeed(msg->wParam);
-        return result;
-    default:
-        return result;
-    }
-}
+double ProgramCalorieGoal::TickRate() { return _machine->GetCalories(); }
 
 // ---- distance goal ----
 
@@ -145,26 +117,27 @@ void ProgramDistanceGoal::CheckEnd() {
     }
 }
 
-int ProgramDistanceGoal::TranslateMessage(MSG* msg) {
+double ProgramDistanceGoal::TickRate() {
+    CWorkoutLock lock;
+    const CWorkout& w = _activeWorkout;
+    return _systemSettings.UnitsInUse() == Units::Imperial ? w._totals._mph : w._totals._kph;
+}
+
+// ---- both ----
+
+int ProgramGoal::TranslateMessage(MSG* msg) {
     const int result = IProgram::TranslateMessage(msg);
     CWorkout& w = _activeWorkout;
     switch (msg->message) {
     case WM_TIMER:
         if (msg->wParam != _timer) return result;
         if (w._state == PROGRAM_STATE_WORKOUT) {
-            if (!OnTreadmill()) {
-                double speed;
-                {
-                    CWorkoutLock lock;
-                    speed = _systemSettings.UnitsInUse() == Units::Imperial ? w._totals._mph : w._totals._kph;
-                }
-                _rateAverage.AddValue(speed);
-            }
+            if (!OnTreadmill()) _rateAverage.AddValue(TickRate());
             CheckEnd();
             if (w._state == PROGRAM_STATE_WORKOUT && _machine->UseVandero()) UpdateVanderoLevels();
         }
         PostData();
-        return 1;
+        return result;
     case WM_PROGRAM_SET_LEVEL:
         _settings._goal = (UINT)msg->wParam * 0.01;
         w._goal = GoalWhole(_settings._goal);
@@ -176,7 +149,7 @@ int ProgramDistanceGoal::TranslateMessage(MSG* msg) {
     case WM_PROGRAM_SET_SPEED:
         if (ApplyUserVertanIncline(msg->wParam)) return 1;
         ApplyUserSpeed(msg->wParam);
-        if (OnTreadmill() && w._state == PROGRAM_STATE_WORKOUT) CheckEnd();
+        if (_speedMovesTheEstimate && OnTreadmill() && w._state == PROGRAM_STATE_WORKOUT) CheckEnd();
         return 1;
     default:
         return result;

@@ -11,29 +11,45 @@
 #include "programs/IProgram.h"
 #include "records/AverageHelper.h"
 
-class ProgramCalorieGoal : public IProgram {
+// What the two goals share: the recent rate of a machine without a belt, the
+// goal changed by WM_PROGRAM_SET_LEVEL, the user's incline and speed, and the
+// tick that estimates the time left.
+class ProgramGoal : public IProgram {
+protected:
+    // `speedMovesTheEstimate`: a new treadmill speed estimates the time left at
+    // once, not at the next tick.
+    explicit ProgramGoal(bool speedMovesTheEstimate) : _rateAverage(5), _speedMovesTheEstimate(speedMovesTheEstimate) {}
+
+    int TranslateMessage(MSG* msg) override;
+    // Re-estimates the remaining time, or starts the cool-down at the goal.
+    virtual void CheckEnd() = 0;
+    // What a machine without a belt adds to the recent rate each tick.
+    virtual double TickRate() = 0;
+
+    AverageHelper _rateAverage;
+
+private:
+    bool _speedMovesTheEstimate;
+};
+
+class ProgramCalorieGoal : public ProgramGoal {
 public:
-    ProgramCalorieGoal() : _rateAverage(5) {}
+    ProgramCalorieGoal() : ProgramGoal(false) {}
     ~ProgramCalorieGoal() { StopAndWait(); }
 
 protected:
-    int TranslateMessage(MSG* msg) override;
     void InitInstance() override;
-    // Re-estimates the remaining time, or starts the cool-down at the goal.
-    void CheckEnd();
-
-    AverageHelper _rateAverage;  // calories per tick (machines without a belt)
+    void CheckEnd() override;
+    double TickRate() override;  // calories per tick
 };
 
-class ProgramDistanceGoal : public IProgram {
+class ProgramDistanceGoal : public ProgramGoal {
 public:
-    ProgramDistanceGoal() : _rateAverage(5) {}
+    ProgramDistanceGoal() : ProgramGoal(true) {}
     ~ProgramDistanceGoal() { StopAndWait(); }
 
 protected:
-    int TranslateMessage(MSG* msg) override;
     void InitInstance() override;
-    void CheckEnd();
-
-    AverageHelper _rateAverage;  // speed in the current unit (machines without a belt)
+    void CheckEnd() override;
+    double TickRate() override;  // the speed in the current unit
 };

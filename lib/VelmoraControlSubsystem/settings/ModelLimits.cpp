@@ -104,24 +104,28 @@ int CSystemSettings::GetModelMinKPH() {
     return 0;
 }
 
-int CSystemSettings::GetModelMinSpeed() { return GetUnits() != 0 ? GetModelMinMPH() : GetModelMinKPH(); }
+int CSystemSettings::GetModelMinSpeed() {
+    return UnitsInUse() == Units::Imperial ? GetModelMinMPH() : GetModelMinKPH();
+}
 
-int CSystemSettings::GetModelMaxSpeed() { return GetUnits() != 0 ? GetModelMaxMPH() : GetModelMaxKPH(); }
+int CSystemSettings::GetModelMaxSpeed() {
+    return UnitsInUse() == Units::Imperial ? GetModelMaxMPH() : GetModelMaxKPH();
+}
 
 int CSystemSettings::GetModelMinSpeed2() {
     if (GetIsInClub()) return UnitsInUse() == Units::Imperial ? GetStartMPH() : GetStartKPH();
-    return GetUnits() != 0 ? GetModelMinMPH() : 100;
+    return UnitsInUse() == Units::Imperial ? GetModelMinMPH() : 100;
 }
 
 int CSystemSettings::GetClubMaxSpeed() { return UnitsInUse() == Units::Imperial ? GetMaxMPH() : GetMaxKPH(); }
 
 int CSystemSettings::GetClubMinSpeed() { return UnitsInUse() == Units::Imperial ? GetStartMPH() : GetStartKPH(); }
 
-int CSystemSettings::GetMaxStartSpeed() { return GetUnits() != 0 ? 200 : 320; }
+int CSystemSettings::GetMaxStartSpeed() { return UnitsInUse() == Units::Imperial ? 200 : 320; }
 
 int CSystemSettings::GetClubMaxStartSpeed() { return UnitsInUse() == Units::Imperial ? 200 : 320; }
 
-int CSystemSettings::GetMinMaxSpeed() { return GetUnits() != 0 ? 300 : 480; }
+int CSystemSettings::GetMinMaxSpeed() { return UnitsInUse() == Units::Imperial ? 300 : 480; }
 
 // ---- incline and resistance ----
 
@@ -180,7 +184,12 @@ int CSystemSettings::GetModelLowSpeedRPM() {
 int CSystemSettings::GetModelHighSpeedRPM() {
     int model = GetModel();
     const MotorRow& row = (model >= 0 && model < kMotorModels) ? kMotor[model] : kMotorOther;
-    return GetUnits() == 0 ? row.highRpmMetric : row.highRpmImperial;
+    return UnitsInUse() == Units::Imperial ? row.highRpmImperial : row.highRpmMetric;
+}
+
+int CSystemSettings::ModelHighSpeedRPMImperial() {
+    int model = GetModel();
+    return ((model >= 0 && model < kMotorModels) ? kMotor[model] : kMotorOther).highRpmImperial;
 }
 
 int CSystemSettings::ECB_Set_Counter_Data(int level) {
@@ -246,11 +255,8 @@ void CSystemSettings::SetModel(int model) {
     if (type == MACHINE_TREADMILL) {
         StoreModelSpeedLimits();
         // The imperial high-speed value is the one stored, whatever the units.
-        int units = GetUnits();
-        SetUnits(Units::Imperial);
         SetLowSpeedRPM(GetModelLowSpeedRPM());
-        SetHighSpeedRPM(GetModelHighSpeedRPM());
-        SetUnits(units);
+        SetHighSpeedRPM(ModelHighSpeedRPMImperial());
         SetDefaultResLevel(1);
         SetBeeper(true);
         SetOutOfOrder(false);
@@ -281,11 +287,11 @@ void CSystemSettings::SetIsInClub(bool value) {
 }
 
 void CSystemSettings::SetModelLowSpeed() {
-    WriteInt(kLowSpeed, GetUnits() != 0 ? GetModelMinMPH() : GetModelMinKPH());
+    WriteInt(kLowSpeed, UnitsInUse() == Units::Imperial ? GetModelMinMPH() : GetModelMinKPH());
 }
 
 void CSystemSettings::SetModelHighSpeed() {
-    WriteInt(kHighSpeed, GetUnits() != 0 ? GetModelMaxMPH() : GetModelMaxKPH());
+    WriteInt(kHighSpeed, UnitsInUse() == Units::Imperial ? GetModelMaxMPH() : GetModelMaxKPH());
 }
 
 void CSystemSettings::SetModelMaxIncline() { WriteInt(kMaxIncline, GetModelMaxIncline()); }

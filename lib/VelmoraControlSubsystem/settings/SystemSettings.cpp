@@ -113,10 +113,8 @@ void CSystemSettings::SetDefaultPin(std::wstring value) { WriteTextSetting(*this
 
 // ---- units, language and region ----
 
-int CSystemSettings::GetUnits() { return ReadInt(kUnits); }
-void CSystemSettings::SetUnits(int value) { WriteInt(kUnits, value); }
-Units CSystemSettings::UnitsInUse() { return UnitsFromStored(GetUnits()); }
-void CSystemSettings::SetUnits(Units units) { SetUnits(StoredUnits(units)); }
+Units CSystemSettings::UnitsInUse() { return UnitsFromStored(ReadInt(kUnits)); }
+void CSystemSettings::SetUnits(Units units) { WriteInt(kUnits, StoredUnits(units)); }
 int CSystemSettings::GetTimeFormatW() { return ReadInt(kTimeFormat); }
 void CSystemSettings::SetTimeFormat(int value) { WriteInt(kTimeFormat, value); }
 tagLANGUAGE CSystemSettings::GetLanguage() { return (tagLANGUAGE)ReadInt(kLanguage); }

@@ -161,10 +161,8 @@ public:
     void SetDefaultPin(std::wstring value);
 
     // ---- units, language and region ----
-    // The stored value as it is (the model limits below read it by their own
-    // rules); UnitsInUse is the one reading every page and program goes by.
-    int GetUnits();
-    void SetUnits(int value);
+    // The one reading of the stored value (UnitsFromStored): every page,
+    // program and model limit goes by it.
     Units UnitsInUse();
     void SetUnits(Units units);
     int GetTimeFormatW();
@@ -388,6 +386,8 @@ private:
     void WriteInt(int setting, int value);
     void WriteFlag(int setting, bool value);
     void StoreModelSpeedLimits();
+    // The model's high motor speed in imperial units, whatever the units shown.
+    int ModelHighSpeedRPMImperial();
     void StorePreferredNetwork(int number, const PreferredNetwork& network, int order);
 
     // Read and written from several threads without a further meaning than

@@ -18,7 +18,8 @@ WorkoutSettings::WorkoutSettings()
       _programNumber(0) {
     _weight = _systemSettings.GetWeight();
     _age = _systemSettings.GetAge();
-    int minSpeed = _systemSettings.GetUnits() != 0 ? _systemSettings.GetModelMinMPH() : _systemSettings.GetModelMinKPH();
+    int minSpeed = _systemSettings.UnitsInUse() == Units::Imperial ? _systemSettings.GetModelMinMPH()
+                                                                   : _systemSettings.GetModelMinKPH();
     // Single precision on purpose: the block has always held the float
     // product (30 gives 0.29999998211860657), and programs compare with it.
     float speed = (float)minSpeed * 0.01f;

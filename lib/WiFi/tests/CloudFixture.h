@@ -45,6 +45,28 @@ inline cloudtest::Account Dana() {
     return a;
 }
 
+// The server's certificate as the console keeps its certificates: a file in
+// "\Nand Flash\certs" for AddCertificateFile. Its path.
+inline std::wstring WriteCertificateFile(const cloudtest::CloudServer& server) {
+    const wchar_t* path = L"\\Nand Flash\\certs\\cloud.cer";
+    CreateDirectoryW(L"\\Nand Flash\\certs", nullptr);
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    const std::string& pem = server.CertificatePem();
+    WriteFile(file, pem.data(), (DWORD)pem.size(), &written, nullptr);
+    CloseHandle(file);
+    return path;
+}
+
+// The limits the service keeps for this console: whole units inside the model's.
+inline void KeepModelLimits(cloudtest::CloudServer& server) {
+    const int limits[6] = {(_systemSettings.GetModelMinMPH() + 9) / 10,     _systemSettings.GetModelMaxMPH() / 10,
+                           (_systemSettings.GetModelMinKPH() + 9) / 10,     _systemSettings.GetModelMaxKPH() / 10,
+                           (_systemSettings.GetModelMinIncline() + 9) / 10, _systemSettings.GetModelMaxIncline() / 10};
+    server.SetAsset(_systemSettings.GetModel(), limits);
+}
+
 class CloudTest : public WifiTest {
 protected:
     void SetUp() override {
@@ -53,29 +75,14 @@ protected:
         _systemSettings.SetLocationPort(server.HttpPort());
         CUsers::LoadUsers(&users);
         userList = &users;
-        // The limits the service keeps for this console: whole units inside the model's.
-        const int limits[6] = {(_systemSettings.GetModelMinMPH() + 9) / 10, _systemSettings.GetModelMaxMPH() / 10,
-                               (_systemSettings.GetModelMinKPH() + 9) / 10, _systemSettings.GetModelMaxKPH() / 10,
-                               (_systemSettings.GetModelMinIncline() + 9) / 10,
-                               _systemSettings.GetModelMaxIncline() / 10};
-        server.SetAsset(_systemSettings.GetModel(), limits);
+        KeepModelLimits(server);
     }
     void TearDown() override {
         WifiTest::TearDown();
         server.Stop();
     }
 
-    std::wstring CertificateFile() {
-        const wchar_t* path = L"\\Nand Flash\\certs\\cloud.cer";
-        CreateDirectoryW(L"\\Nand Flash\\certs", nullptr);
-        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        const std::string& pem = server.CertificatePem();
-        WriteFile(file, pem.data(), (DWORD)pem.size(), &written, nullptr);
-        CloseHandle(file);
-        return path;
-    }
+    std::wstring CertificateFile() { return WriteCertificateFile(server); }
 
     // Online on network "Home"; trusted: the server's certificate is handed in.
     void Online(bool trusted = true) {

@@ -10,13 +10,13 @@
 // The handlers run on the link's own thread, one request at a time.
 #pragma once
 
+#include "device/Simulator.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace plat::dev {
-
-enum class PanelTouch { Down, Move, Up, Tap };
 
 struct DisplayLinkHandlers {
     // A touch at screen point (x, y); true when a window of the process took it.

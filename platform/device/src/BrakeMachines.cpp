@@ -101,27 +101,17 @@ void BikeInterface::SetLimits(double minMph, double maxMph, double minKph, doubl
 }
 
 VertanInterface::VertanInterface(MOTLINKThread* link)
-    : CBrakeMachineInterface(link, sim::kVertan), _minAdc(sim::VertanAxis().minAdc),
-      _maxAdc(sim::VertanAxis().maxAdc), _maxIncline(sim::VertanAxis().maxIncline) {}
+    : CBrakeMachineInterface(link, sim::kVertan), _axis{sim::VertanAxis().minAdc, sim::VertanAxis().maxAdc,
+                                                        sim::VertanAxis().maxIncline} {}
 
 void VertanInterface::SetLimits(double lowSpeedRpm, double highSpeedRpm, int model, double minInclineAdc,
                                 double maxInclineAdc, double maxIncline) {
     _lowRpm = lowSpeedRpm;
     _highRpm = highSpeedRpm;
     SetModel(model);
-    _minAdc = minInclineAdc;
-    _maxAdc = maxInclineAdc;
-    _maxIncline = maxIncline;
+    _axis = {minInclineAdc, maxInclineAdc, maxIncline};
 }
 
-void VertanInterface::SetVertanIncline(double incline) {
-    double given = std::clamp(incline, 0.0, _maxIncline);
-    if (given != incline) Note("climbing incline", incline, given);
-    double adc = _maxIncline > 0 ? _minAdc + given / _maxIncline * (_maxAdc - _minAdc) : _minAdc;
-    Link()->Send("board incline " + Num(std::clamp(adc, 0.0, 32767.0)) + " 0");
-}
+void VertanInterface::SetVertanIncline(double incline) { SendIncline(_axis, "climbing incline", incline, false); }
 
-double VertanInterface::GetVertanIncline() {
-    if (_maxAdc <= _minAdc) return 0;
-    return (Link()->Read().inclineAdc - _minAdc) / (_maxAdc - _minAdc) * _maxIncline;
-}
+double VertanInterface::GetVertanIncline() { return ReadIncline(_axis); }

@@ -14,6 +14,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace plat::dev {
@@ -144,3 +146,22 @@ std::string CDisplayLink::Impl::Answer(const std::string& request) {
 }
 
 }  // namespace plat::dev
+
+namespace {
+std::mutex g_processLinkMutex;
+std::unique_ptr<plat::dev::CDisplayLink> g_processLink;
+}  // namespace
+
+void PlatformDevice_StartDisplayLink(const char* program, PlatformDisplayTouch touch,
+                                     PlatformDisplaySnapshot snapshot) {
+    std::lock_guard<std::mutex> lock(g_processLinkMutex);
+    if (g_processLink) return;
+    g_processLink = std::make_unique<plat::dev::CDisplayLink>(plat::dev::DisplayProgramName(program ? program : ""),
+                                                              PlatformDevice_SocketPath(),
+                                                              plat::dev::DisplayLinkHandlers{touch, snapshot});
+}
+
+void PlatformDevice_EndDisplayLink() {
+    std::lock_guard<std::mutex> lock(g_processLinkMutex);
+    g_processLink.reset();
+}

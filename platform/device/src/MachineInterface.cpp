@@ -120,6 +120,20 @@ void IMachineInterface::Note(const char* what, double asked, double given) {
     Link()->Send(std::string("board note ") + what + " " + Num(asked) + " clamped to " + Num(given));
 }
 
+void IMachineInterface::SendIncline(const InclineAxis& axis, const char* what, double incline, bool flag) {
+    double given = std::clamp(incline, 0.0, axis.maxIncline);
+    if (given != incline) Note(what, incline, given);
+    double adc =
+        axis.maxIncline > 0 ? axis.minAdc + given / axis.maxIncline * (axis.maxAdc - axis.minAdc) : axis.minAdc;
+    Link()->Send("board incline " + Num(std::clamp(adc, 0.0, 32767.0)) + (flag ? " 1" : " 0"));
+}
+
+double IMachineInterface::ReadIncline(const InclineAxis& axis) {
+    if (axis.maxAdc <= axis.minAdc) return 0;
+    plat::sim::SimState s = Link()->Read();
+    return (s.inclineAdc - axis.minAdc) / (axis.maxAdc - axis.minAdc) * axis.maxIncline;
+}
+
 // ---- TreadmillInterface ----
 
 TreadmillInterface::TreadmillInterface(MOTLINKThread* link) : IMachineInterface(link) {
@@ -139,9 +153,7 @@ void TreadmillInterface::SetLimits(double minMph, double maxMph, double minKph, 
     _maxKph = maxKph;
     _lowRpm = lowSpeedRpm;
     _highRpm = highSpeedRpm;
-    _minAdc = minInclineAdc;
-    _maxAdc = maxInclineAdc;
-    _maxIncline = maxIncline;
+    _axis = {minInclineAdc, maxInclineAdc, maxIncline};
     _bigModel = bigModel;
 }
 
@@ -179,16 +191,9 @@ void TreadmillInterface::SetIncline(double incline) {
         Link()->Send("board note incline " + Num(incline) + " % refused: safety key out");
         return;
     }
-    double given = std::clamp(incline, 0.0, _maxIncline);
-    if (given != incline) Note("incline (%)", incline, given);
-    double adc = _maxIncline > 0 ? _minAdc + given / _maxIncline * (_maxAdc - _minAdc) : _minAdc;
-    Link()->Send("board incline " + Num(std::clamp(adc, 0.0, 32767.0)) + (_bigModel ? " 1" : " 0"));
+    SendIncline(_axis, "incline (%)", incline, _bigModel);
 }
 
-double TreadmillInterface::GetIncline() {
-    if (_maxAdc <= _minAdc) return 0;
-    plat::sim::SimState s = Link()->Read();
-    return (s.inclineAdc - _minAdc) / (_maxAdc - _minAdc) * _maxIncline;
-}
+double TreadmillInterface::GetIncline() { return ReadIncline(_axis); }
 
 void TreadmillInterface::SetLevel(int level) { _level = level; }

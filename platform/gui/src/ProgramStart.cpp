@@ -3,7 +3,6 @@
 
 #include "core/DeviceRoot.h"
 #include "device/Simulator.h"
-#include "device/internal/DisplayLink.h"
 #include "gui/internal/Compose.h"
 #include "gui/internal/Display.h"
 #include "gui/internal/Input.h"
@@ -57,11 +56,6 @@ const char* TakeScreenOption(int& argc, char** argv, std::string* value) {
     argc = (int)rest.size();
     return found;
 }
-
-// The display's link to the simulator process (the touch panel and the
-// snapshots). Made at the program's start, ended before the process ends.
-std::mutex g_linkMutex;
-plat::dev::CDisplayLink* g_link = nullptr;
 
 // How long a snapshot waits for the GUI thread to settle: a thread busy for
 // longer is taken as it stands (the simulator waits 5 s for the answer).
@@ -161,19 +155,10 @@ void StartLayoutTrace() {
     if (on && *on && std::strcmp(on, "0") != 0) plat::SetTextTrace(true);
 }
 
-void StartDisplayLink(const char* program) {
-    std::lock_guard<std::mutex> lock(g_linkMutex);
-    if (g_link) return;
-    g_link = new plat::dev::CDisplayLink(plat::dev::DisplayProgramName(program ? program : ""),
-                                         PlatformDevice_SocketPath(), {Touch, Snapshot});
-}
-
 // The display first: that releases a snapshot waiting for the GUI thread.
 void EndProgram() {
     plat::DisplayStop();
-    std::lock_guard<std::mutex> lock(g_linkMutex);
-    delete g_link;
-    g_link = nullptr;
+    PlatformDevice_EndDisplayLink();
 }
 
 }  // namespace
@@ -210,7 +195,9 @@ bool PlatformProgramStart(int& argc, char** argv, const char* title, std::string
             std::atexit(EndProgram);  // runs before the display's own stop, registered earlier
         }
         StartLayoutTrace();
-        StartDisplayLink(argc > 0 ? argv[0] : nullptr);
+        // The display's link to the simulator process (the touch panel and
+        // the snapshots), ended before the process ends.
+        PlatformDevice_StartDisplayLink(argc > 0 ? argv[0] : nullptr, Touch, Snapshot);
         return true;
     }
     if (error) *error = message;

@@ -183,6 +183,16 @@ protected:
     bool SafetyKeyOut() const;
     void Note(const char* what, double asked, double given);
 
+    // An incline axis of the board: `minAdc` counts at 0 %, `maxAdc` at `maxIncline` %.
+    struct InclineAxis {
+        double minAdc, maxAdc, maxIncline;
+    };
+    // Sends the board the count of `incline` on the axis, clamped to it (a
+    // clamp is noted as `what`); `flag` is the command's last word.
+    void SendIncline(const InclineAxis& axis, const char* what, double incline, bool flag);
+    // The incline the board's count stands for; 0 on an axis without a span.
+    double ReadIncline(const InclineAxis& axis);
+
     MOTLINKThread* _link;
     // The GUI thread switches the Vandero mode while the program thread asks for it.
     std::atomic<double> _level;
@@ -213,7 +223,7 @@ private:
     double MphForRpm(double rpm) const;
     double _minMph, _maxMph, _minKph, _maxKph;
     double _lowRpm, _highRpm;
-    double _minAdc, _maxAdc, _maxIncline;
+    InclineAxis _axis;
     bool _bigModel;
 };
 
@@ -268,5 +278,5 @@ public:
     double GetVertanIncline() override;
 
 private:
-    double _minAdc, _maxAdc, _maxIncline;
+    InclineAxis _axis;
 };

@@ -90,6 +90,23 @@ private:
 
 // "<device root>/.system/sim.sock".
 std::string PlatformDevice_SocketPath();
+
+// The display's link to the simulator process: the touch panel and the
+// snapshots (platform/device/README.md, "The touch panel and the screen").
+namespace plat::dev {
+enum class PanelTouch { Down, Move, Up, Tap };
+}  // namespace plat::dev
+// A touch at screen point (x, y); true when a window of the process took it.
+using PlatformDisplayTouch = bool (*)(plat::dev::PanelTouch phase, int x, int y);
+// Writes the screen as PNG to `hostPath`; empty when done, else the reason.
+using PlatformDisplaySnapshot = std::string (*)(const std::string& hostPath);
+// Links this process's display to the simulator of the device root: its
+// snapshots are named after `program` (a path will do), and the touches and
+// snapshot requests the simulator forwards reach the two handlers on the
+// link's own thread, one at a time. One link a process: a second start does
+// nothing. The end waits for a handler that runs.
+void PlatformDevice_StartDisplayLink(const char* program, PlatformDisplayTouch touch, PlatformDisplaySnapshot snapshot);
+void PlatformDevice_EndDisplayLink();
 // The simulator the stand-ins of this process run in-process; null when they
 // talk to a simulator process. Makes the stand-ins decide if they had not.
 CMachineSimulator* PlatformDevice_InProcessSimulator();

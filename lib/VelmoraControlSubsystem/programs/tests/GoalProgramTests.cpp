@@ -86,7 +86,7 @@ TEST_F(GoalProgramTest, ReachingTheCalorieGoalCoolsDownThenFinishes) {
 
 TEST_F(GoalProgramTest, DistanceEstimates) {
     // 5.0 km at a start speed of 10.0 km/h: the first estimate is half an hour.
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     {
         ProgramDistanceGoal program;
         Start(program, Goal(5.0, 10.0));
@@ -96,7 +96,7 @@ TEST_F(GoalProgramTest, DistanceEstimates) {
         Stop(program, WorkoutSave::No, MachineStop::No);
     }
     // 3.0 miles, 1.5 done, 6.0 mph: 900 seconds remain.
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     TestDistanceGoal program;
     Start(program, Goal(3.0, 6.0));
     Ticks(3);

@@ -124,7 +124,7 @@ TEST_F(ProfileProgramTest, FactoryTimedProgramsLastTheChosenTime) {
 }
 
 TEST_F(ProfileProgramTest, KilometreModeCommandsMph) {
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     AddProgram("VelmoraPrograms.db", 62, "Km", Steps(1, {60, 60}));
     ProgramProfile program(L"Km");
     Start(program, SetupWorkout(1800, 1));

@@ -47,7 +47,7 @@ TEST_F(SteeringTest, TreadmillCooldownSpeed) {
         SCOPED_TRACE(c.name);
         ClearReports();
         UseMachine(0, c.model);
-        _systemSettings.SetUnits(c.units);
+        _systemSettings.SetUnits(UnitsFromStored(c.units));
         _systemSettings.SetBeeper(true);
         PlatformSound_BeginRecording();
         CTestManual program;

@@ -45,7 +45,7 @@ TEST_F(StoredProgramTest, LoadsLevelsTotalsAndCapsTheSpeed) {
     EXPECT_DOUBLE_EQ(p.Level(1)[1].speed, 12.0);  // the club's 12.0 mph at most
     EXPECT_DOUBLE_EQ(p.Level(1)[0].speed, 3.0);
 
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     _systemSettings.SetMaxKPH(1930);
     p.Load(L"O'Test");
     EXPECT_NEAR(p.Level(1)[1].speed, 1930 * 0.00621371, 1e-12);
@@ -174,7 +174,7 @@ TEST_F(StoredProgramTest, FactoryProgramsFitEveryModel) {
             _systemSettings.SetMachineType((tagMACHINE_TYPE)m.type);
             _systemSettings.SetModel(model);
             for (int units : {1, 0}) {
-                _systemSettings.SetUnits(units);
+                _systemSettings.SetUnits(UnitsFromStored(units));
                 CSystemSettings& s = _systemSettings;
                 for (const std::wstring& name : names) {
                     const bool custom = name.rfind(L"Custom", 0) == 0;

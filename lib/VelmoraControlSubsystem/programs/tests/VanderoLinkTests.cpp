@@ -321,7 +321,7 @@ TEST_F(VanderoTest, StatusBlockByMachine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         UseMachine(c.type, c.model);
-        _systemSettings.SetUnits(c.units);
+        _systemSettings.SetUnits(UnitsFromStored(c.units));
         _systemSettings.SetCurrentUser(c.user);
         unsigned char block[32];
         FillVanderoStatusBlock(9, block);

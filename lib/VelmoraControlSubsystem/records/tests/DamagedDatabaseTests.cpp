@@ -231,10 +231,10 @@ TEST_F(DamagedDatabase, ASettingsDatabaseThatIsNotSQLiteGivesTheFactorySettings)
         EXPECT_TRUE(debug.Has(L"velmora_config.db is damaged")) << debug.Text();
         EXPECT_EQ(s.GetAge(), 30);      // a factory row
         EXPECT_EQ(s.GetWeight(), 150);  // a factory row
-        s.SetUnits(0);                  // and the store is usable again
+        s.SetUnits(Units::Metric);      // and the store is usable again
         CSystemSettings next;
         next.Init();
-        EXPECT_EQ(next.GetUnits(), 0);
+        EXPECT_EQ(next.UnitsInUse(), Units::Metric);
         EXPECT_EQ(ErrorCount(kErrorConfigDatabaseDamaged), 1);
 
         std::vector<std::string> kept = Kept("velmora_config.db");
@@ -279,10 +279,10 @@ TEST_F(DamagedDatabase, ASettingsDatabaseWithoutItsTableIsRepaired) {
         CSystemSettings s;
         s.Init();
         EXPECT_TRUE(debug.Has(L"velmora_config.db is damaged")) << debug.Text();
-        s.SetUnits(0);
+        s.SetUnits(Units::Metric);
         CSystemSettings next;
         next.Init();
-        EXPECT_EQ(next.GetUnits(), 0);
+        EXPECT_EQ(next.UnitsInUse(), Units::Metric);
         EXPECT_EQ(ErrorCount(kErrorConfigDatabaseDamaged), 1);
         if (c.sql) {
             std::vector<ServiceEvent> events;
@@ -311,7 +311,7 @@ TEST_F(DamagedDatabase, AUserDatabaseWithoutAColumnItReadsIsRepaired) {
 // Damage in one table of the settings database: the settings that differ
 // from the factory's are kept, and what can be read of the service log.
 TEST_F(DamagedDatabase, ASettingsDatabaseKeepsItsReadableRowsOverTheFactoryOnes) {
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     _systemSettings.SetAge(47);
     RunSql(ConfigDb(), "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
                        "INSERT INTO system_log (log_date, log_id, log_value1, log_value2) "
@@ -332,7 +332,7 @@ TEST_F(DamagedDatabase, ASettingsDatabaseKeepsItsReadableRowsOverTheFactoryOnes)
     vcs::ForgetDatabaseChecks();
     CSystemSettings s;
     s.Init();
-    EXPECT_EQ(s.GetUnits(), 0);
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
     EXPECT_EQ(s.GetAge(), 47);
     EXPECT_EQ(s.GetWeight(), 150);
     std::vector<ServiceEvent> events;

@@ -247,7 +247,7 @@ TEST_F(UserTest, UserStatsFromTheMachineAndFromAnotherRecord) {
     machine.calories = 0.25;
     ASSERT_EQ(PlatformDevice_Control("grips on"), "ok");
     ASSERT_EQ(PlatformDevice_Control("hr 150"), "ok");
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     stats.Update(&machine, 1000);
     EXPECT_DOUBLE_EQ(machine.lastKilograms, stats._kilograms);
     EXPECT_EQ(stats._heartRate, 150);
@@ -263,7 +263,7 @@ TEST_F(UserTest, UserStatsFromTheMachineAndFromAnotherRecord) {
     EXPECT_DOUBLE_EQ(stats._calories, 0.5);
 
     UserStats follower;
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     follower.Update(stats, 1000);
     EXPECT_EQ(machine.updates, 2);  // the machine is not asked
     EXPECT_EQ(follower._heartRatePercent, 100);  // taken, though its own maximum is 0

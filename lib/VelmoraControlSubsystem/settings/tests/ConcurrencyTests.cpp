@@ -33,7 +33,7 @@ TEST_F(ConcurrencyTest, FourThreadsReadAndWrite) {
                 int age = s.GetAge();
                 if (age < 20 || age >= 20 + kThreads) ++badReads;
                 if (s.GetConfig(own, -1) != t * 1000 + i) ++badReads;
-                if (s.GetUnits() != 1 || s.GetTimeZone() != L"America/Chicago") ++badReads;
+                if (s.UnitsInUse() != Units::Imperial || s.GetTimeZone() != L"America/Chicago") ++badReads;
             }
         });
     }

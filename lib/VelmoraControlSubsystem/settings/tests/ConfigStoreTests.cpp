@@ -92,9 +92,9 @@ TEST_F(ConfigStoreTest, TwoRowsOfOneNameFindTheFirst) {
            "INSERT INTO system_config (name, int_val) VALUES ('units', 0);"
            "INSERT INTO system_config (name, int_val) VALUES ('units', 1);");
     CSystemSettings s = Loaded();
-    EXPECT_EQ(s.GetUnits(), 0);
-    s.SetUnits(5);
-    EXPECT_EQ(s.GetUnits(), 5);
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
+    s.UpdateConfig(L"units", 5);
+    EXPECT_EQ(s.GetConfig(L"units", 0), 5);
 }
 
 TEST_F(ConfigStoreTest, FailedWriteHoldsInMemoryThenRevertsAtNextStart) {
@@ -105,10 +105,10 @@ TEST_F(ConfigStoreTest, FailedWriteHoldsInMemoryThenRevertsAtNextStart) {
     RunSql(ConfigPath(),
            "CREATE TRIGGER refuse BEFORE INSERT ON system_config BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     DebugCapture debug;
-    s.SetUnits(0);
+    s.SetUnits(Units::Metric);
     EXPECT_TRUE(debug.Has(L"refused")) << debug.Text();
-    EXPECT_EQ(s.GetUnits(), 0);
-    EXPECT_EQ(Loaded().GetUnits(), 1);
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
+    EXPECT_EQ(Loaded().UnitsInUse(), Units::Imperial);
     EXPECT_EQ(Row("units"), "1|NULL|NULL|NULL|NULL");
 }
 
@@ -165,10 +165,10 @@ TEST_P(BadDatabaseTest, ReadsDefaultsAndKeepsTheFile) {
     DebugCapture debug;
     CSystemSettings s = Loaded();
     EXPECT_TRUE(debug.Has(L"every setting reads its default")) << debug.Text();
-    EXPECT_EQ(s.GetUnits(), 1);
+    EXPECT_EQ(s.UnitsInUse(), Units::Imperial);
     EXPECT_EQ(s.GetTimeZone(), L"America/Chicago");
-    s.SetUnits(0);  // the write fails too, but the running system keeps it
-    EXPECT_EQ(s.GetUnits(), 0);
+    s.SetUnits(Units::Metric);  // the write fails too, but the running system keeps it
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
     EXPECT_EQ(root.ReadHostFile(kConfigRelative), GetParam().bytes);
 }
 
@@ -189,9 +189,9 @@ TEST_F(ConfigStoreTest, LockedDatabaseAtStartGivesDefaults) {
     DebugCapture debug;
     CSystemSettings s = Loaded();
     EXPECT_TRUE(debug.Has(L"locked")) << debug.Text();
-    EXPECT_EQ(s.GetUnits(), 1);
-    s.SetUnits(3);  // cannot be stored while the other connection holds the lock
-    EXPECT_EQ(s.GetUnits(), 3);
+    EXPECT_EQ(s.UnitsInUse(), Units::Imperial);
+    s.UpdateConfig(L"units", 3);  // cannot be stored while the other connection holds the lock
+    EXPECT_EQ(s.GetConfig(L"units", 0), 3);
     CSqliteDatabase::SetBusyTimeout(saved);
     sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
@@ -210,14 +210,14 @@ TEST_F(ConfigStoreTest, ValueOfTheWrongTypeGivesTheDefault) {
     EXPECT_TRUE(debug.Has(L"\"units\" holds a value of the wrong type in int_val")) << debug.Text();
     EXPECT_TRUE(debug.Has(L"\"TimeZone\" holds a value of the wrong type in str_val")) << debug.Text();
     EXPECT_FALSE(debug.Has(L"\"age\"")) << debug.Text();
-    EXPECT_EQ(s.GetUnits(), 1);
+    EXPECT_EQ(s.UnitsInUse(), Units::Imperial);
     EXPECT_EQ(s.GetTimeZone(), L"America/Chicago");
     EXPECT_EQ(s.GetAccumulatedDistance(), 0.0);
     EXPECT_EQ(s.GetAge(), 41);
     // Writing the key mends it.
-    s.SetUnits(0);
-    EXPECT_EQ(s.GetUnits(), 0);
-    EXPECT_EQ(Loaded().GetUnits(), 0);
+    s.SetUnits(Units::Metric);
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
+    EXPECT_EQ(Loaded().UnitsInUse(), Units::Metric);
 }
 
 TEST_F(ConfigStoreTest, RowWithoutNameIsSkipped) {

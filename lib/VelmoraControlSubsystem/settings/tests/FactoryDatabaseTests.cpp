@@ -105,7 +105,7 @@ TEST_F(FactoryDatabaseTest, FactorySettingsAreTheDefaults) {
     EXPECT_EQ(checked, defaults.size());
     // The typed getters, which carry the defaults.
     EXPECT_EQ(factory.GetAge(), empty.GetAge());
-    EXPECT_EQ(factory.GetUnits(), empty.GetUnits());
+    EXPECT_EQ(factory.UnitsInUse(), empty.UnitsInUse());
     EXPECT_EQ(factory.GetFirstBootFlag(), empty.GetFirstBootFlag());
     EXPECT_EQ(factory.GetDVDDemoMode(), empty.GetDVDDemoMode());
     EXPECT_EQ(factory.GetAVVolume(), empty.GetAVVolume());
@@ -117,12 +117,12 @@ TEST_F(FactoryDatabaseTest, BuildingAgainKeepsTheWorkingDatabases) {
     ASSERT_TRUE(Build());
     {
         CSystemSettings s = Loaded();
-        s.SetUnits(0);
+        s.SetUnits(Units::Metric);
         s.SetTimeZoneNumber(60);
     }
     ASSERT_TRUE(Build());
     CSystemSettings s = Loaded();
-    EXPECT_EQ(s.GetUnits(), 0);
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
     EXPECT_EQ(s.GetTimeZone(), L"Asia/Seoul");
     EXPECT_EQ(QueryInt(root.HostPath("nand flash/factory/velmora_config.db"),
                        "SELECT int_val FROM system_config WHERE name='units'"),
@@ -139,7 +139,7 @@ TEST_F(FactoryDatabaseTest, UsesAnExistingFolderWhateverItsCase) {
     EXPECT_TRUE(root.HostFileExists("Nand Flash/Data/velmora_config.db"));
     EXPECT_TRUE(root.HostFileExists("Nand Flash/factory/uiConfig.db"));
     EXPECT_FALSE(root.HostFileExists("nand flash"));
-    EXPECT_EQ(Loaded().GetUnits(), 1);
+    EXPECT_EQ(Loaded().UnitsInUse(), Units::Imperial);
 }
 
 // A working copy that holds no database counts as missing, after it is kept

@@ -2,7 +2,12 @@
 // stored limits.
 #include "GuiTestHooks.h"
 #include "settings/ModelTables.h"
+#include "settings/WorkoutSettings.h"
 #include "testsupport/SettingsFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace settingstest;
 
@@ -26,7 +31,7 @@ protected:
 
 TEST_F(ModelLimitsTest, SetMachineTypeTreadmillOnAFreshTable) {
     CSystemSettings s = Loaded();
-    s.SetUnits(0);
+    s.SetUnits(Units::Metric);
     s.SetMachineType(MACHINE_TREADMILL);
     const std::pair<const char*, int> expected[] = {
         {"machinetype", 0}, {"model", 0},         {"MaxKPH", 2000},        {"MaxMPH", 1200},
@@ -35,7 +40,7 @@ TEST_F(ModelLimitsTest, SetMachineTypeTreadmillOnAFreshTable) {
         {"maxinclineadc", 1080}, {"mininclineadc", 10},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(Stored(key), value) << key;
-    EXPECT_EQ(s.GetUnits(), 0);
+    EXPECT_EQ(s.UnitsInUse(), Units::Metric);
 }
 
 TEST_F(ModelLimitsTest, SetModelThreeOnAMetricTreadmill) {
@@ -149,13 +154,45 @@ TEST_F(ModelLimitsTest, SpeedsThatFollowUnitsAndClub) {
     s.UpdateConfig(L"Club", 1);
     s.SetStartKPH(90);
     EXPECT_EQ(s.GetModelMinSpeed2(), 90);
-    s.SetUnits(2);  // neither metric nor imperial: "not 0" and "is 1" differ
-    EXPECT_EQ(s.GetMaxStartSpeed(), 200);
-    EXPECT_EQ(s.GetClubMaxStartSpeed(), 320);
-    EXPECT_EQ(s.GetClubMaxSpeed(), 2000);
-    s.SetUnits(1);
+    s.SetUnits(Units::Imperial);
     EXPECT_EQ(s.GetClubMaxSpeed(), 1200);
     EXPECT_EQ(s.GetModelMinSpeed2(), 50);
+}
+
+// Every limit that follows the units, the stored ones and the workout's
+// start speed among them.
+std::vector<double> UnitsLimits(CSystemSettings& s, const std::function<int(const std::string&)>& stored) {
+    s.SetModelLowSpeed();
+    s.SetModelHighSpeed();
+    return {(double)s.GetModelMinSpeed(),     (double)s.GetModelMaxSpeed(),  (double)s.GetModelMinSpeed2(),
+            (double)s.GetClubMaxSpeed(),      (double)s.GetClubMinSpeed(),   (double)s.GetMaxStartSpeed(),
+            (double)s.GetClubMaxStartSpeed(), (double)s.GetMinMaxSpeed(),    (double)s.GetModelHighSpeedRPM(),
+            (double)s.GetModelMinWeight(),    (double)s.GetModelMaxWeight(), (double)stored("lowspeed"),
+            (double)stored("highspeed"),      WorkoutSettings()._startSpeed};
+}
+
+// A stored units value other than 0 and 1 reads as metric in every limit, as
+// it does on every page: one reading of the setting everywhere.
+TEST_F(ModelLimitsTest, AStoredUnitsValueOfTwoReadsAsMetricInEveryLimit) {
+    CSystemSettings& s = _systemSettings;  // the workout block reads the global object
+    const auto stored = [this](const std::string& key) { return Stored(key); };
+    for (const bool club : {false, true}) {
+        for (const int model : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << (club ? " in club use" : ""));
+            s.UpdateConfig(L"machinetype", (int)MACHINE_TREADMILL);
+            s.UpdateConfig(L"model", model);
+            s.UpdateConfig(L"Club", club ? 1 : 0);
+            s.SetStartKPH(90);
+            s.SetStartMPH(60);
+            s.UpdateConfig(L"units", 0);
+            const std::vector<double> metric = UnitsLimits(s, stored);
+            s.UpdateConfig(L"units", 1);
+            EXPECT_NE(UnitsLimits(s, stored), metric);  // the limits do follow the units
+            s.UpdateConfig(L"units", 2);
+            const std::vector<double> two = UnitsLimits(s, stored);
+            for (size_t i = 0; i < metric.size(); ++i) EXPECT_EQ(two[i], metric[i]) << "limit " << i;
+        }
+    }
 }
 
 TEST_F(ModelLimitsTest, LevelsAndBrakes) {
@@ -204,7 +241,7 @@ TEST_F(ModelLimitsTest, ModelTables) {
     CSystemSettings t = Machine(MACHINE_TREADMILL, 2, 0);
     EXPECT_EQ(t.GetModelLowSpeedRPM(), 166);
     EXPECT_EQ(t.GetModelHighSpeedRPM(), 4218);
-    t.SetUnits(1);
+    t.SetUnits(Units::Imperial);
     EXPECT_EQ(t.GetModelHighSpeedRPM(), 4073);
 
     CSystemSettings w = Machine(MACHINE_ELLIPTICAL, 2, 1);
@@ -231,7 +268,7 @@ TEST_F(ModelLimitsTest, SetterOnlyKeysFollowTheUnits) {
     EXPECT_EQ(Stored("lowspeed"), 50);
     EXPECT_EQ(Stored("highspeed"), 2000);
     EXPECT_EQ(Stored("maxincline"), 1500);
-    s.SetUnits(1);
+    s.SetUnits(Units::Imperial);
     s.SetModelLowSpeed();
     EXPECT_EQ(Stored("lowspeed"), 30);
 }

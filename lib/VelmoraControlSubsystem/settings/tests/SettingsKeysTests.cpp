@@ -48,7 +48,7 @@ const std::vector<IntAccessor>& IntAccessors() {
         INT_ACCESSOR("CurrentUser", 1, GetCurrentUser, SetCurrentUser, int, 3),
         INT_ACCESSOR("LastLoginUser", 0, GetLastLoginUser, SetLastLoginUser, int, 2),
         INT_ACCESSOR("AutoLogin", 0, GetAutoLogin, SetAutoLogin, int, 1),
-        INT_ACCESSOR("units", 1, GetUnits, SetUnits, int, 0),
+        INT_ACCESSOR("units", 1, UnitsInUse, SetUnits, Units, 0),
         INT_ACCESSOR("timeformat", 0, GetTimeFormatW, SetTimeFormat, int, 1),
         INT_ACCESSOR("language", 0, GetLanguage, SetLanguage, tagLANGUAGE, 7),
         FLAG_ACCESSOR("beeper", 1, GetBeeper, SetBeeper),

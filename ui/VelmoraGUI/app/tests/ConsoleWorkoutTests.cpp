@@ -313,10 +313,10 @@ TEST_F(WorkoutRoad, TheResultTheHistoryAndAboutShowTheSameFigures) {
     const std::wstring distance = DistanceText(result._totals);
     const std::wstring number = distance.substr(0, distance.find(L' '));
     EXPECT_EQ(number, L"0.35");
-    console.SettingsScreen()->BuildAboutText();
-    EXPECT_NE(console.SettingsScreen()->VersionText().find(LoadUIString(197) + L": " + number + L" "),
+    console.SettingsScreen()->About().Build();
+    EXPECT_NE(console.SettingsScreen()->About().VersionText().find(LoadUIString(197) + L": " + number + L" "),
               std::wstring::npos)
-        << plat::ToUtf8(console.SettingsScreen()->VersionText());
+        << plat::ToUtf8(console.SettingsScreen()->About().VersionText());
 }
 
 // The number of a figure's text, before its unit.
@@ -510,7 +510,7 @@ struct ChangeCase {
 
 TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRunsOn) {
     for (ChangeCase c : {ChangeCase{0, 10.0}, ChangeCase{1, 6.21371}}) {
-        _systemSettings.SetUnits(c.units);
+        _systemSettings.SetUnits(UnitsFromStored(c.units));
         CConsoleWnd& console = Start();
         RunWorkout(console, 0, 6);
         ClearLog();

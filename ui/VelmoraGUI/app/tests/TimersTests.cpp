@@ -192,7 +192,7 @@ TEST_F(TimersTest, TheVanderoRecordTellsTheBoxTheMachineAndItsLimits) {
     };
     for (Case c : {Case{MACHINE_TREADMILL, 1, 0, 0}, Case{MACHINE_BIKE, 0, 1, 1}, Case{MACHINE_ELLIPTICAL, 0, 1, 2}}) {
         s.SetMachineType(c.machine);
-        s.SetUnits(c.units);
+        s.SetUnits(UnitsFromStored(c.units));
         Send(WM_VANDERO_ENABLE);
         EXPECT_EQ(SimulatorState("vandero_status_block"),
                   Words({170, c.unitsWord, c.kind, 2700, 300, 0, (int)(s.GetModelMaxIncline() * 0.02),

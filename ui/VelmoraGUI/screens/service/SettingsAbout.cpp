@@ -1,20 +1,19 @@
-// CSettingsScreen, the About section: the machine's model, its accumulated
-// use, the versions of the console software, the boards, the operating system
-// and the update card's media, and the console's network identity.
-#include "SettingsScreen.h"
+// CSettingsAbout: the About section's title and text, and the cloud
+// environment choice.
+#include "SettingsAbout.h"
 
 #include "FileVersion.h"
 #include "KVTWifiInterface.h"
 #include "RegistryValue.h"
+#include "SettingsRows.h"
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
 #include "device/Corvix.h"
 #include "foundation/DeviceHelpers.h"
-#include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextUtilities.h"
-#include "foundation/controls/values/NumericKeypad.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
 
@@ -31,7 +30,6 @@
 
 namespace {
 
-constexpr int kAboutBackground = 619;
 constexpr const wchar_t* kProgramFile = L"rq773.exe";
 constexpr const wchar_t* kMediaVersionFile = L"\\Storage Card\\version.xml";
 constexpr const wchar_t* kOsKey = L"System\\Version";
@@ -78,32 +76,12 @@ std::wstring ReadTextFile(const wchar_t* path) {
     return Utf8ToWide(bytes.data(), (int)bytes.size());
 }
 
-std::wstring NodeText(IXMLDOMNode* node) {
-    BSTR text = nullptr;
-    if (!node || FAILED(node->get_text(&text))) return std::wstring();
-    std::wstring result = plat::BstrText(text);
-    SysFreeString(text);
-    return result;
-}
+// What a tab of the text is drawn as.
+constexpr const wchar_t* kTabIndent = L"    ";
 
-// Calls `each` for every child of `node`, in order, with its name.
-template <class Each>
-void ForEachChild(IXMLDOMNode* node, Each each) {
-    IXMLDOMNodeList* children = nullptr;
-    if (!node || node->get_childNodes(&children) != S_OK || !children) return;
-    LONG count = 0;
-    children->get_length(&count);
-    for (LONG i = 0; i < count; ++i) {
-        IXMLDOMNode* child = nullptr;
-        if (children->get_item(i, &child) != S_OK || !child) continue;
-        BSTR name = nullptr;
-        child->get_nodeName(&name);
-        const bool more = each(child, plat::BstrText(name));
-        SysFreeString(name);
-        child->Release();
-        if (!more) break;
-    }
-    children->Release();
+void DrawElement(CTextElement& text, HDC dc) {
+    RECT used;
+    text.Draw(&used, dc, 0, 0);
 }
 
 }  // namespace
@@ -114,48 +92,31 @@ std::wstring LowerBoardTypeName(int code) {
     return L"Unknown";
 }
 
-void CSettingsScreen::ShowAboutSection() {
-    PlaceRows(true);
-    SetBackgroundImage(GetImage(g_imageModule, kAboutBackground));
-    HideChoices();
-    BuildAboutText();
-    if (g_sharedKeypad) {
-        const POINT at = Places().keypad;
-        const RECT around = Places().keypadAround;
-        const RECT place = {at.x + around.left, at.y + around.top, at.x + around.right, at.y + around.bottom};
-        g_sharedKeypad->SetWindowRect(&place, FALSE);
-    }
-    _inclineMinButton.Hide();
-    _inclineMaxButton.Hide();
-    _inclineStopButton.Hide();
-    _serialNumber = _systemSettings.GetSerialNumber();
-    ShowRows(0);
-    if (_access == ACCESS_SERVICE) _resetCountersButton.Show();
-    else _resetCountersButton.Hide();
-    if (g_sharedKeypad) g_sharedKeypad->Hide();
-    _entryPad.Hide();
-    _showServiceLog = 0;
-    _showErrorLog = 0;
-    _section = SECTION_ABOUT;
-    _factoryResetButton.Hide();
-    Invalidate();
+CSettingsAbout::CSettingsAbout(CSettingsRows& rows) : _rows(rows) {}
+
+void CSettingsAbout::CreateTexts() {
+    const ServicePageMetrics& p = g_layoutMetrics->service;
+    _title.SetTextStyle(TextStyle(kSettingsTitleStyle));
+    _title.SetPosition(p.title.x, p.title.y, kAnchorCentreTop, kTextCentreTop);
+    _infoText.SetTextStyle(TextStyle(kSettingsInfoStyle));
+    _infoText.SetPosition(p.infoText.x, p.infoText.y, kAnchorLeftTop, kTextLeftTop);
 }
 
-void CSettingsScreen::BuildAboutText() {
+void CSettingsAbout::Build() {
     int major = 0, minor = 0;
     const bool versionRead = GetModuleFileVersion(kProgramFile, &major, &minor, nullptr, nullptr);
     LoadMediaVersions();
     _title.SetText(LoadUIString(kModelLabel) + L" - " + ModelName());
-    std::wstring text = AboutUseLines();
+    std::wstring text = UseLines();
     text += LoadUIString(kVersionsHeading) + L"\n";
     text += Line(kSoftwareLabel, versionRead ? Version(major, minor) : kUnreadable);
-    text += AboutBoardLines();
+    text += BoardLines();
     _versionText = text;
     _infoText.SetText(_versionText + NetworkLines(true));
-    ShowEnvironmentChoice();
+    ShowEnvironmentChoice(true);
 }
 
-std::wstring CSettingsScreen::AboutUseLines() {
+std::wstring CSettingsAbout::UseLines() {
     double distance = _systemSettings.GetAccumulatedDistance();
     int unit = kMilesUnit;
     if (_systemSettings.UnitsInUse() == Units::Metric) {
@@ -171,7 +132,7 @@ std::wstring CSettingsScreen::AboutUseLines() {
 
 // The display board, operating system, media and lower board lines. A query
 // that does not answer 0 shows "--" in place of its value.
-std::wstring CSettingsScreen::AboutBoardLines() {
+std::wstring CSettingsAbout::BoardLines() {
     unsigned char lower[2] = {}, display[2] = {};
     const bool lowerRead = MOTLINK_GetMCBVersion(lower, 2) == MOTLINK_OK;
     const bool displayRead = MOTLINK_GetDBBoardVersionNew(display, 2) == MOTLINK_OK;
@@ -205,15 +166,17 @@ std::wstring CSettingsScreen::AboutBoardLines() {
     return text;
 }
 
-std::wstring CSettingsScreen::NetworkLines(bool live) const {
+std::wstring CSettingsAbout::NetworkLines(bool live) const {
     auto value = [live](int kind) { return live ? EngineeringInfo(kind) : std::wstring(); };
     return L"\n\nWifi\n" + std::wstring(kValueIndent) + L"MAC: " + value(2) + L"\n" + kValueIndent + L"IP: " +
            value(1) + L"\n" + kValueIndent + L"UUID: " + value(3) + L"\n" + kValueIndent + L"KORA: " + value(4) + L"\n";
 }
 
-void CSettingsScreen::ShowEnvironmentChoice() {
-    CToggleButton& choice = _choices[kEnvironmentChoice];
-    choice.SetSelected(false);
+// The choice is hidden (and, when the text is built, deselected) unless the
+// console has an environment.
+void CSettingsAbout::ShowEnvironmentChoice(bool deselect) {
+    CToggleButton& choice = _rows.Choice(kEnvironmentChoice);
+    if (deselect) choice.SetSelected(false);
     choice.Hide();
     const int environment = _systemSettings.GetZentaBox();
     if (environment < 1 || environment > (int)kEnvironmentNames.size()) return;
@@ -221,32 +184,24 @@ void CSettingsScreen::ShowEnvironmentChoice() {
     choice.Show();
 }
 
-void CSettingsScreen::UpdateNetworkInfo() {
+void CSettingsAbout::UpdateNetwork() {
     _infoText.SetText(_versionText + NetworkLines(true));
-    CToggleButton& choice = _choices[kEnvironmentChoice];
-    choice.Hide();
-    const int environment = _systemSettings.GetZentaBox();
-    if (environment < 1 || environment > (int)kEnvironmentNames.size()) return;
-    choice.SetCaptionText(kEnvironmentNames[(size_t)environment - 1]);
-    choice.Show();
+    ShowEnvironmentChoice(false);
 }
 
-void CSettingsScreen::ClearNetworkInfo() { _infoText.SetText(_versionText + NetworkLines(false)); }
-
-void CSettingsScreen::CycleEnvironment() {
+void CSettingsAbout::CycleEnvironment() {
     const int environment = _systemSettings.GetZentaBox();
     if (environment >= 1 && environment <= (int)kEnvironmentNames.size()) {
         const int next = environment % (int)kEnvironmentNames.size() + 1;
         _systemSettings.SetZentaBox(next);
-        _choices[kEnvironmentChoice].SetCaptionText(kEnvironmentNames[(size_t)next - 1]);
+        _rows.Choice(kEnvironmentChoice).SetCaptionText(kEnvironmentNames[(size_t)next - 1]);
     }
-    ClearNetworkInfo();
+    _infoText.SetText(_versionText + NetworkLines(false));
     if (g_wifiInterface) g_wifiInterface->UpdateZentaBox();
-    _choices[kEnvironmentChoice].SetSelected(false);
-    Invalidate();
+    _rows.Choice(kEnvironmentChoice).SetSelected(false);
 }
 
-void CSettingsScreen::LoadMediaVersions() {
+void CSettingsAbout::LoadMediaVersions() {
     _demoMediaVersion.clear();
     _courseMediaVersion.clear();
     if (!IsUpdateCardPresent()) return;
@@ -262,19 +217,33 @@ void CSettingsScreen::LoadMediaVersions() {
     if (text) document->loadXML(text, &loaded);
     SysFreeString(text);
     if (loaded == VARIANT_TRUE) {
-        ForEachChild(document, [this](IXMLDOMNode* node, const std::wstring& name) {
-            if (name != L"mediaVersion") return true;
-            ReadMediaVersions(node);
-            return false;
+        plat::ForEachXmlChild(document, [this](IXMLDOMNode* node, const std::wstring& name) {
+            if (name == L"mediaVersion") ReadMediaVersions(node);
         });
     }
     document->Release();
 }
 
-void CSettingsScreen::ReadMediaVersions(IXMLDOMNode* node) {
-    ForEachChild(node, [this](IXMLDOMNode* child, const std::wstring& name) {
-        if (name == L"Demo") _demoMediaVersion = NodeText(child);
-        else if (name == L"QV") _courseMediaVersion = NodeText(child);
-        return true;
+void CSettingsAbout::ReadMediaVersions(IXMLDOMNode* node) {
+    plat::ForEachXmlChild(node, [this](IXMLDOMNode* child, const std::wstring& name) {
+        if (name == L"Demo") _demoMediaVersion = plat::XmlText(child);
+        else if (name == L"QV") _courseMediaVersion = plat::XmlText(child);
     });
+}
+
+void CSettingsAbout::Draw(HDC dc) {
+    DrawElement(_title, dc);
+    // The drawing expands no tabs: the value lines' two tabs become an
+    // indent here, the text keeps them.
+    CTextElement shown(_infoText);
+    std::wstring text = shown.GetText();
+    ReplaceAll(&text, L"\t", kTabIndent);
+    shown.SetText(text);
+    // Its lines as far apart in Chinese and Japanese as in the other languages.
+    int pitch = 0;
+    if (CellFittedStyle(*TextStyle(kSettingsInfoStyle), &_stackedInfoStyle, &pitch)) {
+        shown.SetTextStyle(&_stackedInfoStyle);
+        shown.SetRowPitch(pitch);
+    }
+    DrawElement(shown, dc);
 }

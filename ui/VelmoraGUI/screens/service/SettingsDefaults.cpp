@@ -1,14 +1,19 @@
-// CSettingsScreen, the Defaults section: the values new workouts and a new
-// user start with, brightness and the course options, edited on the entry pad
-// (numbers) or the choices (gender, course messages and music).
-#include "SettingsScreen.h"
+// CSettingsDefaults: the values new workouts and a new user start with,
+// brightness and the course options, edited on the entry pad (numbers) or the
+// choices (gender, course messages and music).
+#include "SettingsDefaults.h"
 
+#include "SettingsHost.h"
+#include "SettingsRows.h"
 #include "SettingsStyles.h"
 #include "device/Corvix.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/textentry/EntryPad.h"
 #include "foundation/controls/values/NumericKeypad.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "records/User.h"
 #include "settings/SystemSettings.h"
 
@@ -95,7 +100,7 @@ constexpr int kNarrowLabelRows[] = {ROW_MAX_TIME, ROW_TIME, ROW_GENDER, ROW_TARG
 
 bool NarrowLabels() {
     const int language = (int)_systemSettings.GetLanguage();
-    return !CSystemSettings::IsLargeScreen() && language >= 2 && language <= 4;
+    return !CSystemSettings::IsLargeScreen() && language >= LANGUAGE_FRENCH && language <= LANGUAGE_SPANISH;
 }
 
 std::wstring Minutes(int minutes) { return std::to_wstring(minutes) + L" " + LoadUIString(kMinutesUnit); }
@@ -144,101 +149,108 @@ void UpdateGuestWeight() {
 
 }  // namespace
 
-void CSettingsScreen::ShowDefaultsSection() {
-    BeginSection(false);
-    StyleChoices();
-    HideChoices();
-    ShowRows(kDefaultsRowCount);
+CSettingsDefaults::CSettingsDefaults(ISettingsPage& page) : _page(page) {}
+
+void CSettingsDefaults::Show() {
+    CSettingsRows& rows = _page.Rows();
+    rows.StyleChoices();
+    rows.HideChoices();
+    rows.Show(kDefaultsRowCount);
     const bool narrow = NarrowLabels();
     for (int row : kNarrowLabelRows)
-        _labels[(size_t)row].SetTextStyle(TextStyle(narrow ? kSettingsNarrowLabelStyle : kSettingsLabelStyle));
-    FillDefaultsRows();
-    EndSection(SECTION_DEFAULTS, true);
+        rows.SetLabelStyle(row, TextStyle(narrow ? kSettingsNarrowLabelStyle : kSettingsLabelStyle));
+    FillRows();
 }
 
-void CSettingsScreen::FillDefaultsRows() {
-    for (int row = 0; row < kDefaultsRowCount; ++row) SetLabel(row, kDefaultsRows[row].label);
-    SetValue(ROW_MAX_TIME, Minutes(_systemSettings.GetMaxWorkoutTime()));
-    SetValue(ROW_TIME, Minutes(_systemSettings.GetTime() / 60));
-    SetValue(ROW_PAUSE, Minutes(_systemSettings.GetPauseTime() / 60));
-    SetValue(ROW_WARMUP, Minutes(_systemSettings.GetWarmupTime() / 60));
-    SetValue(ROW_COOLDOWN, Minutes(_systemSettings.GetCoolDownTime() / 60));
-    SetValue(ROW_AGE, std::to_wstring(_systemSettings.GetAge()));
+void CSettingsDefaults::FillRows() {
+    CSettingsRows& rows = _page.Rows();
+    for (int row = 0; row < kDefaultsRowCount; ++row) rows.SetLabel(row, kDefaultsRows[row].label);
+    rows.SetValue(ROW_MAX_TIME, Minutes(_systemSettings.GetMaxWorkoutTime()));
+    rows.SetValue(ROW_TIME, Minutes(_systemSettings.GetTime() / 60));
+    rows.SetValue(ROW_PAUSE, Minutes(_systemSettings.GetPauseTime() / 60));
+    rows.SetValue(ROW_WARMUP, Minutes(_systemSettings.GetWarmupTime() / 60));
+    rows.SetValue(ROW_COOLDOWN, Minutes(_systemSettings.GetCoolDownTime() / 60));
+    rows.SetValue(ROW_AGE, std::to_wstring(_systemSettings.GetAge()));
     const int pounds = _systemSettings.GetWeight();
-    SetValue(ROW_WEIGHT,
-             std::to_wstring(_systemSettings.UnitsInUse() == Units::Metric ? (int)(pounds * kKgPerPoundSixPlaces + 0.5)
-                                                                           : pounds) +
-                 WeightUnit());
-    SetValueId(ROW_GENDER, IsFemale(_systemSettings.GetDefaultGender()) ? kFemaleText : kMaleText);
-    SetValue(ROW_VOLUME, std::to_wstring(_systemSettings.GetAVVolume()));
-    SetValue(ROW_TARGET_HR, std::to_wstring(_systemSettings.GetDefaultTargetHR()) + L"%");
-    SetValue(ROW_BRIGHTNESS, std::to_wstring(_systemSettings.GetBrightness()) + L"%");
-    SetValueId(ROW_COURSE_MESSAGES, _systemSettings.GetShowQVMessage() ? kOnText : kOffText);
-    SetValueId(ROW_COURSE_MUSIC, _systemSettings.GetEnableQVBackgroundMusic() ? kOnText : kOffText);
+    rows.SetValue(ROW_WEIGHT, std::to_wstring(_systemSettings.UnitsInUse() == Units::Metric
+                                                  ? (int)(pounds * kKgPerPoundSixPlaces + 0.5)
+                                                  : pounds) +
+                                  WeightUnit());
+    rows.SetValueId(ROW_GENDER, IsFemale(_systemSettings.GetDefaultGender()) ? kFemaleText : kMaleText);
+    rows.SetValue(ROW_VOLUME, std::to_wstring(_systemSettings.GetAVVolume()));
+    rows.SetValue(ROW_TARGET_HR, std::to_wstring(_systemSettings.GetDefaultTargetHR()) + L"%");
+    rows.SetValue(ROW_BRIGHTNESS, std::to_wstring(_systemSettings.GetBrightness()) + L"%");
+    rows.SetValueId(ROW_COURSE_MESSAGES, _systemSettings.GetShowQVMessage() ? kOnText : kOffText);
+    rows.SetValueId(ROW_COURSE_MUSIC, _systemSettings.GetEnableQVBackgroundMusic() ? kOnText : kOffText);
 }
 
-void CSettingsScreen::OnDefaultsTouch(CPoint point) {
-    const int row = HitRow(Places().listRowTouch.data(), kDefaultsRowCount, point);
+void CSettingsDefaults::Touch(CPoint point) {
+    CSettingsRows& rows = _page.Rows();
+    CEntryPad& pad = _page.EntryPad();
+    const int row = CSettingsRows::Hit(g_layoutMetrics->service.listRowTouch.data(), kDefaultsRowCount, point);
     bool openedPad = false, openedChoices = false;
     if (row >= 0) {
-        HideQuestion();
-        HideChoices();
-        _item = row;
+        _page.HideQuestion();
+        rows.HideChoices();
+        rows.SetItem(row);
         if (row == ROW_GENDER) {
             if (g_sharedKeypad) g_sharedKeypad->Hide();
-            OfferChoices({kMaleText, kFemaleText}, IsFemale(_systemSettings.GetDefaultGender()) ? 1 : 0);
+            rows.Offer({kMaleText, kFemaleText}, IsFemale(_systemSettings.GetDefaultGender()) ? 1 : 0);
             openedChoices = true;
         } else if (row == ROW_COURSE_MESSAGES || row == ROW_COURSE_MUSIC) {
             if (g_sharedKeypad) g_sharedKeypad->Hide();
             const bool on = row == ROW_COURSE_MESSAGES ? _systemSettings.GetShowQVMessage()
                                                        : _systemSettings.GetEnableQVBackgroundMusic();
-            OfferChoices({kOffText, kOnText}, on ? 1 : 0);
+            rows.Offer({kOffText, kOnText}, on ? 1 : 0);
             openedChoices = true;
         } else {
             const wchar_t stop = row == ROW_TARGET_HR || row == ROW_BRIGHTNESS ? L'%' : L' ';
-            _entryPad.SetText(TextBefore(_values[(size_t)row].GetText(), stop));
-            _entryPad._lengthBound = 2;
-            _entryPad._minimumLength = 1;
-            _entryPad.Open(ENTRY_NUMBER);
-            _entryOpened = 0;
+            pad.SetText(TextBefore(rows.Value(row).GetText(), stop));
+            pad._lengthBound = 2;
+            pad._minimumLength = 1;
+            pad.Open(ENTRY_NUMBER);
             openedPad = true;
         }
     }
-    if (_entryPad.IsWindowVisible() && !openedPad) {
-        _entryPad.Hide();
+    if (pad.IsWindowVisible() && !openedPad) {
+        pad.Hide();
     } else if (!openedChoices) {
-        _choices[0].Hide();
-        _choices[1].Hide();
+        rows.Choice(0).Hide();
+        rows.Choice(1).Hide();
     }
-    Invalidate();
+    _page.Redraw();
 }
 
-void CSettingsScreen::ApplyDefaultsChoice(int index) {
-    if (_item == ROW_GENDER) {
-        SetValueId(ROW_GENDER, index == 0 ? kMaleText : kFemaleText);
+void CSettingsDefaults::Choose(int index) {
+    CSettingsRows& rows = _page.Rows();
+    const int item = rows.Item();
+    if (item == ROW_GENDER) {
+        rows.SetValueId(ROW_GENDER, index == 0 ? kMaleText : kFemaleText);
         _systemSettings.SetDefaultGender((tagGENDER)index);
-    } else if (_item == ROW_COURSE_MESSAGES) {
-        SetValueId(ROW_COURSE_MESSAGES, index == 0 ? kOffText : kOnText);
+    } else if (item == ROW_COURSE_MESSAGES) {
+        rows.SetValueId(ROW_COURSE_MESSAGES, index == 0 ? kOffText : kOnText);
         _systemSettings.SetShowQVMessage(index == 1);
-    } else if (_item == ROW_COURSE_MUSIC) {
-        SetValueId(ROW_COURSE_MUSIC, index == 0 ? kOffText : kOnText);
+    } else if (item == ROW_COURSE_MUSIC) {
+        rows.SetValueId(ROW_COURSE_MUSIC, index == 0 ? kOffText : kOnText);
         _systemSettings.SetEnableQVBackgroundMusic(index == 1);
     }
-    Invalidate();
+    _page.Redraw();
 }
 
-void CSettingsScreen::ApplyDefaultsEntry(const std::wstring& text) {
-    if (_item < 0 || _item >= kDefaultsRowCount) return;
-    const DefaultsRowSpec& row = kDefaultsRows[_item];
+void CSettingsDefaults::ApplyEntry(const std::wstring& text) {
+    CSettingsRows& rows = _page.Rows();
+    const int item = rows.Item();
+    if (item < 0 || item >= kDefaultsRowCount) return;
+    const DefaultsRowSpec& row = kDefaultsRows[item];
     int v = 0;
     // Out of range: nothing is stored, the row keeps its text, no redraw.
     if (!row.store || !ReadNumber(text, v) || v < row.minimum() || v > row.maximum()) return;
-    SetValue(_item, text + UnitOf(_item));
+    rows.SetValue(item, text + UnitOf(item));
     row.store(v);
-    if (_item == ROW_MAX_TIME && v < _systemSettings.GetTime() / 60) {
+    if (item == ROW_MAX_TIME && v < _systemSettings.GetTime() / 60) {
         _systemSettings.SetTime(v * 60);
-        SetValue(ROW_TIME, _values[ROW_MAX_TIME].GetText());
+        rows.SetValue(ROW_TIME, rows.Value(ROW_MAX_TIME).GetText());
     }
-    if (_item == ROW_WEIGHT) UpdateGuestWeight();
-    Invalidate();
+    if (item == ROW_WEIGHT) UpdateGuestWeight();
+    _page.Redraw();
 }

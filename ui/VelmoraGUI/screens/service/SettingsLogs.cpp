@@ -1,15 +1,16 @@
-// CSettingsScreen: the service log and error log lists, and the actions a
-// yes answer carries out (counter reset, factory reset, a replaced part).
-#include "SettingsScreen.h"
+// CSettingsLogs: the service log and error log lists, and the actions a yes
+// answer carries out (counter reset, factory reset, a replaced part).
+#include "SettingsLogs.h"
 
 #include "KVTWifiInterface.h"
+#include "SettingsHost.h"
+#include "SettingsRows.h"
 #include "SettingsStyles.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
-#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
-#include "foundation/controls/windows/PageWnd.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "records/TimeHelpers.h"
 #include "settings/SystemSettings.h"
 
@@ -27,6 +28,15 @@ constexpr int kCountersResetEvent = 0, kFactoryResetEvent = 1;
 constexpr std::array<int, 12> kEventTexts = {258, 259, 248, 249, 250, 251, 252, 253, 254, 255, 257, 256};
 // A row is drawn only while its text stands this far above the list's bottom.
 constexpr int kBottomMargin = 20;
+constexpr std::array<int, 10> kPartCaptions = {222, 223, 224, 225, 227, 228, 229, 230, 232, 418};
+// Choice 4 of the Service log section on the large screen in French, Italian
+// and Spanish: its text is long.
+constexpr int kLongPartChoice = 4;
+
+void DrawElement(CTextElement& text, HDC dc) {
+    RECT used;
+    text.Draw(&used, dc, 0, 0);
+}
 
 std::wstring EventText(const ServiceEvent& event) {
     if (event._id < 0 || event._id >= (int)kEventTexts.size()) return std::wstring();
@@ -76,55 +86,68 @@ bool LeaveFactoryMarker() {
 
 }  // namespace
 
-LRESULT CSettingsScreen::OnQuestionYes(WPARAM, LPARAM) {
-    _question.Hide();
-    // One answer per question: a second yes finds nothing asked.
-    if (!_questionAsked) return 0;
-    _questionAsked = 0;
-    if (_pendingQuestion == QUESTION_RESET_COUNTERS) {
-        ResetCounters();
-    } else if (_pendingQuestion == QUESTION_FACTORY_RESET) {
-        FactoryReset();
-    } else if (_pendingQuestion >= QUESTION_FIRST_PART && _pendingQuestion < (int)kEventTexts.size()) {
-        ServiceLog::LogServiceEvent(_pendingQuestion, 0, 0);
-        Invalidate();
-    }
-    return 0;
+CSettingsLogs::CSettingsLogs(CSettingsRows& rows) : _rows(rows), _showErrorLog(false), _showServiceLog(false) {}
+
+void CSettingsLogs::ShowErrorLog() {
+    _rows.HideChoices();
+    _showErrorLog = true;
+    _rows.Show(0);
 }
 
-void CSettingsScreen::ResetCounters() {
+void CSettingsLogs::ShowServiceLog() {
+    ServiceLog::LoadEvents(&_serviceEvents);
+    _rows.StyleChoices();
+    std::vector<int> captions(kPartCaptions.begin(), kPartCaptions.end());
+    _rows.Offer(captions, -1);
+    const int language = (int)_systemSettings.GetLanguage();
+    if (CSystemSettings::IsLargeScreen() && language >= LANGUAGE_FRENCH && language <= LANGUAGE_SPANISH)
+        _rows.Choice(kLongPartChoice)
+            .SetCaptionStyles(TextStyle(kSettingsNarrowChoiceStyle), TextStyle(kSettingsNarrowChoiceStyle));
+    _showServiceLog = true;
+    _rows.Show(0);
+}
+
+void CSettingsLogs::Close() { _showErrorLog = _showServiceLog = false; }
+
+void CSettingsLogs::Draw(HDC dc) {
+    if (_showServiceLog) DrawServiceLog(dc);
+    if (_showErrorLog) DrawErrorLog(dc);
+}
+
+void CSettingsLogs::ResetCounters() {
     const double hours = (double)_systemSettings.GetAccumulatedTime() / 3600.0;
     const double miles = _systemSettings.GetAccumulatedDistance();
     ServiceLog::LogServiceEvent(kCountersResetEvent, miles, hours);
     _systemSettings.SetAccumulatedDistance(0.0);
     _systemSettings.SetAccumulatedTime(0);
-    BuildAboutText();
-    Invalidate();
 }
 
-void CSettingsScreen::FactoryReset() {
+void CSettingsLogs::ResetToFactory() {
     ServiceLog::LogServiceEvent(kFactoryResetEvent, 0, 0);
     ResetSettingsToFactory();
     // The cloud is told at the next online set-up; the flag is set even
     // when the console has no client now.
     if (g_wifiInterface) g_wifiInterface->RestoreToFactoryDefaults();
     else _systemSettings.SetRestoreToFactoryFlag(1);
-    ShowDefaultsSection();
-    UpdateWindow();
-    // Without the marker a restart would restore nothing: the console stays
-    // and says so.
-    if (!LeaveFactoryMarker()) {
-        if (g_pageShared._messagePopup)
-            g_pageShared._messagePopup->ShowIds(kFactoryResetTitle, kFactoryResetFailedText, false, false);
-        return;
-    }
-    RebootDevice();
 }
 
-void CSettingsScreen::DrawServiceLog(HDC dc) {
+bool CSettingsLogs::RestartToFactory() {
+    // Without the marker a restart would restore nothing.
+    if (!LeaveFactoryMarker()) return false;
+    RebootDevice();
+    return true;
+}
+
+bool CSettingsLogs::LogReplacedPart(int event) {
+    if (event < QUESTION_FIRST_PART || event >= (int)kEventTexts.size()) return false;
+    ServiceLog::LogServiceEvent(event, 0, 0);
+    return true;
+}
+
+void CSettingsLogs::DrawServiceLog(HDC dc) {
     ServiceLog::LoadEvents(&_serviceEvents);
     _drawnServiceRows.clear();
-    const ServicePageMetrics& p = Places();
+    const ServicePageMetrics& p = g_layoutMetrics->service;
     CTextElement& date = _serviceHeaders[0];
     CTextElement& text = _serviceHeaders[1];
     date.SetText(LoadUIString(kDateHeading), TextStyle(kSettingsHeadingStyle), 0xFFFFFFFF);
@@ -155,10 +178,10 @@ void CSettingsScreen::DrawServiceLog(HDC dc) {
     }
 }
 
-void CSettingsScreen::DrawErrorLog(HDC dc) {
+void CSettingsLogs::DrawErrorLog(HDC dc) {
     ErrorLog::LoadErrors(&_errorEvents);
     _drawnErrorRows.clear();
-    const ServicePageMetrics& p = Places();
+    const ServicePageMetrics& p = g_layoutMetrics->service;
     const bool narrow = !CSystemSettings::IsLargeScreen() && (int)_systemSettings.GetLanguage() == LANGUAGE_ITALIAN;
     CTextStyle* style = TextStyle(narrow ? kSettingsNarrowListStyle : kSettingsListStyle);
     std::array<POINT, 4> at = p.errorColumns;

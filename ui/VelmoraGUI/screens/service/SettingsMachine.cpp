@@ -1,20 +1,28 @@
-// CSettingsScreen, the Settings section: the machine's configuration rows in
-// one of three row sets (treadmill, other machines, induction brake), their
-// editors, the keypad values, the calibration entries, the incline moves and
-// the quick standby.
-#include "SettingsScreen.h"
+// CSettingsMachine: the machine's configuration rows in one of three row sets
+// (treadmill, other machines, induction brake), their editors, the keypad
+// values, the calibration entries, the incline moves and the quick standby.
+#include "SettingsMachine.h"
 
 #include "KVTWifiInterface.h"
+#include "SettingsHost.h"
+#include "SettingsRows.h"
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
 #include "device/Corvix.h"
+#include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/TextStyle.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/textentry/EntryPad.h"
 #include "foundation/controls/values/FieldControls.h"
 #include "foundation/controls/values/NumericKeypad.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
+#include "records/ServiceLog.h"
 #include "records/User.h"
 #include "settings/SystemSettings.h"
 
@@ -97,6 +105,10 @@ constexpr unsigned short kInclineFlag = 0x8000;
 // The quick standby's choice and what it sends the board.
 constexpr int kQuickStandbyChoice = 6;
 constexpr const wchar_t* kQuickStandbyCaption = L"Dorez Oru";
+// What a row's touch opened.
+constexpr int kOpenedChoices = 1, kOpenedPad = 2, kOpenedKeypad = 3;
+constexpr int kChoiceImage = 536, kChoicePressedImage = 537;
+constexpr std::array<UINT, 3> kInclineCaptions = {350, 351, 352};
 
 CSystemSettings& S() { return _systemSettings; }
 
@@ -133,9 +145,35 @@ unsigned short InclineCommand(int adc) {
 
 }  // namespace
 
+CSettingsMachine::CSettingsMachine(ISettingsPage& page)
+    : _page(page), _rowSet(ROWS_TREADMILL), _entryTarget(0), _quickStandbyOffered(false),
+      _accumulatedEditLogged(false) {}
+
+void CSettingsMachine::CreateInclineButtons(CBaseWnd* page) {
+    CToggleButton* incline[] = {&_inclineMinButton, &_inclineMaxButton, &_inclineStopButton};
+    for (size_t i = 0; i < 3; ++i) {
+        const POINT at = g_layoutMetrics->service.inclineButtons[i];
+        incline[i]->Create(page, g_imageModule, kChoiceImage, kChoicePressedImage, at.x, at.y,
+                           SETTINGS_INCLINE_MIN + (int)i);
+        incline[i]->CreateCaption(kInclineCaptions[i], TextStyle(kSettingsChoiceStyle), kCaptionInside, 0, 0);
+        incline[i]->SetCaptionStyles(TextStyle(kSettingsChoiceStyle), TextStyle(kSettingsChoiceSelectedStyle));
+        page->AddButton(incline[i]);
+    }
+}
+
+void CSettingsMachine::HideInclineButtons() {
+    _inclineMinButton.Hide();
+    _inclineMaxButton.Hide();
+    _inclineStopButton.Hide();
+}
+
+CToggleButton& CSettingsMachine::InclineButton(int i) {
+    return i == 0 ? _inclineMinButton : i == 1 ? _inclineMaxButton : _inclineStopButton;
+}
+
 // ---- the row sets ----
 
-int CSettingsScreen::MachineRowAt(int row) const {
+int CSettingsMachine::RowAt(int row) const {
     if (row < 0) return ROW_NONE;
     switch (_rowSet) {
     case ROWS_TREADMILL: return row < (int)kTreadmillRows.size() ? kTreadmillRows[(size_t)row] : ROW_NONE;
@@ -144,7 +182,7 @@ int CSettingsScreen::MachineRowAt(int row) const {
     }
 }
 
-int CSettingsScreen::MachineRowCount() const {
+int CSettingsMachine::RowCount() const {
     switch (_rowSet) {
     case ROWS_TREADMILL:
         if (!BigTreadmill()) return 10;
@@ -154,155 +192,158 @@ int CSettingsScreen::MachineRowCount() const {
     }
 }
 
-void CSettingsScreen::ShowSettingsSection() {
-    BeginSection(true);
-    StyleChoices();
-    HideChoices();
-    _quickErpShown = 0;
-    _section = SECTION_SETTINGS;
+void CSettingsMachine::Show() {
+    CSettingsRows& rows = _page.Rows();
+    rows.StyleChoices();
+    rows.HideChoices();
+    _quickStandbyOffered = false;
     if (Treadmill()) _rowSet = ROWS_TREADMILL;
     else if (S().IsInductionBrake()) _rowSet = ROWS_INDUCTION;
     else _rowSet = ROWS_OTHER;
-    FillMachineRows();
-    EndSection(SECTION_SETTINGS, false);
+    FillRows();
 }
 
-void CSettingsScreen::FillMachineRows() {
-    ShowRows(MachineRowCount());
+void CSettingsMachine::FillRows() {
+    CSettingsRows& rows = _page.Rows();
+    rows.Show(RowCount());
     _minInclineAdcText = std::to_wstring(S().GetMinInclineADC());
     _maxInclineAdcText = std::to_wstring(S().GetMaxInclineADC());
     _minRpmText = std::to_wstring(S().GetLowSpeedRPM());
     _maxRpmText = std::to_wstring(S().GetHighSpeedRPM());
     if (_rowSet == ROWS_INDUCTION) ReadBrakePoints();
     for (int row = 0; row < kServiceRowCount; ++row) {
-        const int kind = MachineRowAt(row);
+        const int kind = RowAt(row);
         if (kind == ROW_NONE) {
-            _labels[(size_t)row].SetText(L"");
-            _values[(size_t)row].SetText(L"");
+            rows.SetLabelText(row, L"");
+            rows.SetValue(row, L"");
             continue;
         }
         if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4)
-            _labels[(size_t)row].SetText(LoadUIString(kPwmLabel) + L" " + std::to_wstring(kind - ROW_PWM_0) + L":");
-        else SetLabel(row, kRowLabels[kind]);
-        SetMachineValue(row, kind);
+            rows.SetLabelText(row, LoadUIString(kPwmLabel) + L" " + std::to_wstring(kind - ROW_PWM_0) + L":");
+        else rows.SetLabel(row, kRowLabels[kind]);
+        SetRowValue(row, kind);
     }
     // The incline moves: in service access on treadmills and climbing
     // trainers; a treadmill in settings access leaves them as they are.
-    const bool moves = _access == ACCESS_SERVICE && (_rowSet == ROWS_TREADMILL || S().IsVERTAN());
+    const bool service = _page.Access() == ACCESS_SERVICE;
+    const bool moves = service && (_rowSet == ROWS_TREADMILL || S().IsVERTAN());
     for (CToggleButton* button : {&_inclineMinButton, &_inclineMaxButton, &_inclineStopButton}) {
         if (moves) button->Show();
-        else if (_rowSet != ROWS_TREADMILL || _access == ACCESS_SERVICE) button->Hide();
+        else if (_rowSet != ROWS_TREADMILL || service) button->Hide();
     }
 }
 
-void CSettingsScreen::ReadBrakePoints() {
+void CSettingsMachine::ReadBrakePoints() {
     unsigned short points[5] = {};
     MOTLINK_GetIndctBrkCalData(points, (int)sizeof points);
     for (size_t i = 0; i < _pwmTexts.size(); ++i) _pwmTexts[i] = std::to_wstring(points[i]);
 }
 
-void CSettingsScreen::SetMachineValue(int row, int kind) {
+void CSettingsMachine::SetRowValue(int row, int kind) {
+    CSettingsRows& rows = _page.Rows();
     const int type = (int)S().GetMachineType();
     switch (kind) {
-    case ROW_TYPE: SetValueId(row, kMachineTypeTexts[type >= 0 && type < 4 ? type : 0]); break;
-    case ROW_MODEL: SetValue(row, ModelName(type, S().GetModel())); break;
-    case ROW_ENERGY_SAVING: SetValueId(row, S().GetEUP() ? kOnText : kOffText); break;
-    case ROW_MIN_ADC: SetValue(row, _minInclineAdcText); break;
-    case ROW_MAX_ADC: SetValue(row, _maxInclineAdcText); break;
-    case ROW_MIN_RPM: SetValue(row, _minRpmText); break;
-    case ROW_MAX_RPM: SetValue(row, _maxRpmText); break;
-    case ROW_CURRENT_ADC: SetValue(row, L"0"); break;
-    case ROW_FIRST_BOOT: SetValueId(row, S().GetFirstBootFlag() ? kYesText : kNoText); break;
-    case ROW_PROGRAM_SPEED: SetValue(row, std::to_wstring(S().GetProgramSpeed())); break;
-    case ROW_CLUB: SetValueId(row, S().GetIsInClub() ? kYesText : kNoText); break;
+    case ROW_TYPE: rows.SetValueId(row, kMachineTypeTexts[type >= 0 && type < 4 ? type : 0]); break;
+    case ROW_MODEL: rows.SetValue(row, ModelName(type, S().GetModel())); break;
+    case ROW_ENERGY_SAVING: rows.SetValueId(row, S().GetEUP() ? kOnText : kOffText); break;
+    case ROW_MIN_ADC: rows.SetValue(row, _minInclineAdcText); break;
+    case ROW_MAX_ADC: rows.SetValue(row, _maxInclineAdcText); break;
+    case ROW_MIN_RPM: rows.SetValue(row, _minRpmText); break;
+    case ROW_MAX_RPM: rows.SetValue(row, _maxRpmText); break;
+    case ROW_CURRENT_ADC: rows.SetValue(row, L"0"); break;
+    case ROW_FIRST_BOOT: rows.SetValueId(row, S().GetFirstBootFlag() ? kYesText : kNoText); break;
+    case ROW_PROGRAM_SPEED: rows.SetValue(row, std::to_wstring(S().GetProgramSpeed())); break;
+    case ROW_CLUB: rows.SetValueId(row, S().GetIsInClub() ? kYesText : kNoText); break;
     case ROW_START_SPEED:
-        SetValue(row, SpeedText((S().UnitsInUse() == Units::Metric ? S().GetStartKPH() : S().GetStartMPH()) * 0.01));
+        rows.SetValue(row,
+                      SpeedText((S().UnitsInUse() == Units::Metric ? S().GetStartKPH() : S().GetStartMPH()) * 0.01));
         break;
     case ROW_MAX_SPEED:
-        SetValue(row, SpeedText((S().UnitsInUse() == Units::Metric ? S().GetMaxKPH() : S().GetMaxMPH()) * 0.01));
+        rows.SetValue(row, SpeedText((S().UnitsInUse() == Units::Metric ? S().GetMaxKPH() : S().GetMaxMPH()) * 0.01));
         break;
-    case ROW_OUT_OF_ORDER: SetValueId(row, S().GetOutOfOrder() ? kYesText : kNoText); break;
-    case ROW_KEY_BEEP: SetValueId(row, S().GetBeeper() ? kOnText : kOffText); break;
+    case ROW_OUT_OF_ORDER: rows.SetValueId(row, S().GetOutOfOrder() ? kYesText : kNoText); break;
+    case ROW_KEY_BEEP: rows.SetValueId(row, S().GetBeeper() ? kOnText : kOffText); break;
     case ROW_DISTANCE: {
         double distance = S().GetAccumulatedDistance();
         if (_rowSet == ROWS_TREADMILL && S().UnitsInUse() == Units::Metric) distance *= kKmPerMile;
-        SetValue(row, Fixed(TruncatedHundredths(distance), 2));
+        rows.SetValue(row, Fixed(TruncatedHundredths(distance), 2));
         break;
     }
-    case ROW_HOURS: SetValue(row, Fixed((double)S().GetAccumulatedTime() / 3600.0, 1)); break;
-    case ROW_DEFAULT_LEVEL: SetValue(row, std::to_wstring(S().GetDefaultResLevel())); break;
+    case ROW_HOURS: rows.SetValue(row, Fixed((double)S().GetAccumulatedTime() / 3600.0, 1)); break;
+    case ROW_DEFAULT_LEVEL: rows.SetValue(row, std::to_wstring(S().GetDefaultResLevel())); break;
     default:
-        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4) SetValue(row, _pwmTexts[(size_t)(kind - ROW_PWM_0)]);
+        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4) rows.SetValue(row, _pwmTexts[(size_t)(kind - ROW_PWM_0)]);
         break;
     }
 }
-
-int CSettingsScreen::SettingsDividerCount() const { return MachineRowCount(); }
 
 // ---- touches ----
 
-void CSettingsScreen::OnSettingsTouch(CPoint point) {
-    HideChoices();
-    _item = -1;
-    const int shown = MachineRowCount();
-    const int row = HitRow(Places().wideRowTouch.data(), shown, point);
+void CSettingsMachine::Touch(CPoint point) {
+    CSettingsRows& rows = _page.Rows();
+    CEntryPad& pad = _page.EntryPad();
+    _quickStandbyOffered = false;
+    rows.HideChoices();
+    rows.SetItem(-1);
+    const int row = CSettingsRows::Hit(g_layoutMetrics->service.wideRowTouch.data(), RowCount(), point);
     const bool keypadWasShown = g_sharedKeypad && g_sharedKeypad->IsWindowVisible();
-    const bool padWasShown = _entryPad.IsWindowVisible();
-    const int opened = row >= 0 ? OpenMachineRow(row) : 0;
+    const bool padWasShown = pad.IsWindowVisible();
+    const int opened = row >= 0 ? OpenRow(row) : 0;
     if (keypadWasShown && opened != kOpenedKeypad && g_sharedKeypad && g_sharedKeypad->IsWindowVisible()) {
         g_sharedKeypad->Hide();
-        HideQuestion();
-    } else if (padWasShown && opened != kOpenedPad && _entryPad.IsWindowVisible()) {
-        _entryPad.Hide();
+        _page.HideQuestion();
+    } else if (padWasShown && opened != kOpenedPad && pad.IsWindowVisible()) {
+        pad.Hide();
     }
-    Invalidate();
+    _page.Redraw();
 }
 
-int CSettingsScreen::OpenMachineRow(int row) {
-    const int kind = MachineRowAt(row);
-    const bool service = _access == ACCESS_SERVICE;
+int CSettingsMachine::OpenRow(int row) {
+    CSettingsRows& rows = _page.Rows();
+    const int kind = RowAt(row);
+    const bool service = _page.Access() == ACCESS_SERVICE;
     const bool clubRows = _rowSet == ROWS_TREADMILL && BigTreadmill() && S().GetIsInClub();
     switch (kind) {
     case ROW_TYPE:
         if (Treadmill()) return 0;
-        _item = row;
-        OfferChoices({kEllipticalText, kBikeText}, (int)S().GetMachineType() - 1);
+        rows.SetItem(row);
+        rows.Offer({kEllipticalText, kBikeText}, (int)S().GetMachineType() - 1);
         return kOpenedChoices;
     case ROW_MODEL: return OfferModels(row);
     case ROW_ENERGY_SAVING:
-        _item = row;
-        OfferChoices({kOffText, kOnText}, S().GetEUP() ? 1 : 0);
+        rows.SetItem(row);
+        rows.Offer({kOffText, kOnText}, S().GetEUP() ? 1 : 0);
         return kOpenedChoices;
     case ROW_MIN_ADC:
     case ROW_MAX_ADC:
         if (!service || _rowSet == ROWS_OTHER) return 0;
-        _item = row;
+        rows.SetItem(row);
         _entryTarget = kind == ROW_MIN_ADC ? TARGET_MIN_ADC : TARGET_MAX_ADC;
-        OpenCalibrationEntry(_values[(size_t)row].GetText(), kAdcLengthBound);
+        OpenCalibrationEntry(rows.Value(row).GetText(), kAdcLengthBound);
         return kOpenedPad;
     case ROW_MIN_RPM:
     case ROW_MAX_RPM:
         if (!service) return 0;
-        _item = row;
+        rows.SetItem(row);
         _entryTarget = kind == ROW_MIN_RPM ? TARGET_MIN_RPM : TARGET_MAX_RPM;
-        OpenCalibrationEntry(_values[(size_t)row].GetText(), kRpmLengthBound);
+        OpenCalibrationEntry(rows.Value(row).GetText(), kRpmLengthBound);
         return kOpenedPad;
     case ROW_FIRST_BOOT:
-        _item = row;
-        OfferChoices({kNoText, kYesText}, S().GetFirstBootFlag() ? 1 : 0);
+        rows.SetItem(row);
+        rows.Offer({kNoText, kYesText}, S().GetFirstBootFlag() ? 1 : 0);
         return kOpenedChoices;
     case ROW_PROGRAM_SPEED:
-        _item = row;
+        rows.SetItem(row);
         return OpenKeypad([] { SetFieldRange(g_sharedKeypad, kFieldProgramSpeed, false); });
     case ROW_CLUB:
         if (_rowSet != ROWS_TREADMILL || !BigTreadmill()) return 0;
-        _item = row;
-        OfferChoices({kNoText, kYesText}, S().GetIsInClub() ? 1 : 0);
+        rows.SetItem(row);
+        rows.Offer({kNoText, kYesText}, S().GetIsInClub() ? 1 : 0);
         return kOpenedChoices;
     case ROW_START_SPEED:
     case ROW_MAX_SPEED: {
         if (!clubRows) return 0;
-        _item = row;
+        rows.SetItem(row);
         const bool start = kind == ROW_START_SPEED;
         const int stored = start ? (S().UnitsInUse() == Units::Metric ? S().GetStartKPH() : S().GetStartMPH())
                                  : (S().UnitsInUse() == Units::Metric ? S().GetMaxKPH() : S().GetMaxMPH());
@@ -314,15 +355,15 @@ int CSettingsScreen::OpenMachineRow(int row) {
     case ROW_OUT_OF_ORDER:
     case ROW_KEY_BEEP: {
         if (!clubRows) return 0;
-        _item = row;
+        rows.SetItem(row);
         const bool beep = kind == ROW_KEY_BEEP;
-        if (beep) OfferChoices({kOffText, kOnText}, S().GetBeeper() ? 1 : 0);
-        else OfferChoices({kNoText, kYesText}, S().GetOutOfOrder() ? 1 : 0);
+        if (beep) rows.Offer({kOffText, kOnText}, S().GetBeeper() ? 1 : 0);
+        else rows.Offer({kNoText, kYesText}, S().GetOutOfOrder() ? 1 : 0);
         return kOpenedChoices;
     }
     case ROW_DISTANCE: {
         if (!clubRows) return 0;
-        _item = row;
+        rows.SetItem(row);
         double distance = S().GetAccumulatedDistance();
         double maximum = distance >= 100.0 ? distance + 100.0 : 100.0;
         if (S().UnitsInUse() == Units::Metric) distance *= kKmPerMile, maximum *= kKmPerMile;
@@ -335,7 +376,7 @@ int CSettingsScreen::OpenMachineRow(int row) {
     }
     case ROW_HOURS: {
         if (!clubRows) return 0;
-        _item = row;
+        rows.SetItem(row);
         const double hours = (double)S().GetAccumulatedTime() / 3600.0;
         const double maximum = hours < 100.0 ? 100.0 : hours;
         return OpenKeypad([hours, maximum] {
@@ -345,7 +386,7 @@ int CSettingsScreen::OpenMachineRow(int row) {
     }
     default:
         if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4 && service) {
-            _item = row;
+            rows.SetItem(row);
             _entryTarget = TARGET_FIRST_PWM + (kind - ROW_PWM_0);
             OpenCalibrationEntry(L"", kRpmLengthBound);
             return kOpenedPad;
@@ -354,12 +395,13 @@ int CSettingsScreen::OpenMachineRow(int row) {
     }
 }
 
-int CSettingsScreen::OfferModels(int row) {
+int CSettingsMachine::OfferModels(int row) {
     if (BigTreadmill()) return 0;
-    _item = row;
+    CSettingsRows& rows = _page.Rows();
+    rows.SetItem(row);
     const int type = (int)S().GetMachineType();
     for (int i = 0; i < kServiceChoiceCount; ++i) {
-        CToggleButton& choice = _choices[(size_t)i];
+        CToggleButton& choice = rows.Choice(i);
         const std::wstring name = ModelName(type, i);
         choice.SetSelected(false);
         if (name.empty() || name == kHiddenModel) {
@@ -370,18 +412,21 @@ int CSettingsScreen::OfferModels(int row) {
         choice.SetSelected(i == S().GetModel());
         choice.Show();
     }
-    Invalidate();
     return kOpenedChoices;
 }
 
-void CSettingsScreen::OpenCalibrationEntry(const std::wstring& text, int lengthBound) {
-    OpenNumberEntry(text, lengthBound);
-    _entryPad.BringWindowToTop();
+void CSettingsMachine::OpenCalibrationEntry(const std::wstring& text, int lengthBound) {
+    CEntryPad& pad = _page.EntryPad();
+    pad.SetText(text);
+    pad._lengthBound = lengthBound;
+    pad._minimumLength = 1;
+    pad.Open(ENTRY_NUMBER);
+    pad.BringWindowToTop();
 }
 
-int CSettingsScreen::OpenKeypad(const std::function<void()>& setUp) {
+int CSettingsMachine::OpenKeypad(const std::function<void()>& setUp) {
     if (!g_sharedKeypad) return 0;
-    HideQuestion();
+    _page.HideQuestion();
     setUp();
     g_sharedKeypad->Show();
     g_sharedKeypad->BringWindowToTop();
@@ -390,67 +435,69 @@ int CSettingsScreen::OpenKeypad(const std::function<void()>& setUp) {
 
 // ---- choices ----
 
-void CSettingsScreen::OnSettingsChoice(int index) {
-    if (index == kQuickStandbyChoice && _quickErpShown) QuickStandby();
-    else ApplyMachineChoice(index);
-    _quickErpShown = 0;
+void CSettingsMachine::Choose(int index) {
+    if (index == kQuickStandbyChoice && _quickStandbyOffered) QuickStandby();
+    else ApplyChoice(index);
+    _quickStandbyOffered = false;
 }
 
-void CSettingsScreen::ApplyMachineChoice(int index) {
-    const int kind = MachineRowAt(_item);
+void CSettingsMachine::ApplyChoice(int index) {
+    CSettingsRows& rows = _page.Rows();
+    const int item = rows.Item();
+    const int kind = RowAt(item);
     const bool yes = index == 1;
     switch (kind) {
     case ROW_TYPE:
         // The large screen is a treadmill's.
         if (CSystemSettings::IsLargeScreen()) return;
         S().SetMachineType((tagMACHINE_TYPE)(index + 1));
-        PostToParent(WM_CONSOLE_APPLY_LIMITS, 0, 0);
-        ShowSettingsSection();
+        _page.Tell(WM_CONSOLE_APPLY_LIMITS);
+        _page.ShowSection(SECTION_SETTINGS);
         return;
     case ROW_MODEL:
         S().SetModel(index);
-        PostToParent(WM_CONSOLE_APPLY_LIMITS, 0, 0);
-        ShowSettingsSection();
+        _page.Tell(WM_CONSOLE_APPLY_LIMITS);
+        _page.ShowSection(SECTION_SETTINGS);
         return;
     case ROW_ENERGY_SAVING:
         S().SetEUP(yes);
-        SetValueId(_item, yes ? kOnText : kOffText);
+        rows.SetValueId(item, yes ? kOnText : kOffText);
         break;
     case ROW_FIRST_BOOT:
         S().SetFirstBootFlag(yes);
         S().SetFirstBootFlagChanged(true);
-        SetValueId(_item, yes ? kYesText : kNoText);
+        rows.SetValueId(item, yes ? kYesText : kNoText);
         break;
     case ROW_CLUB:
         S().SetIsInClub(yes);
-        ShowSettingsSection();
+        _page.ShowSection(SECTION_SETTINGS);
         return;
     case ROW_OUT_OF_ORDER:
         S().SetOutOfOrder(yes);
-        SetValueId(_item, yes ? kYesText : kNoText);
+        rows.SetValueId(item, yes ? kYesText : kNoText);
         break;
     case ROW_KEY_BEEP:
         S().SetBeeper(yes);
-        SetValueId(_item, yes ? kOnText : kOffText);
+        rows.SetValueId(item, yes ? kOnText : kOffText);
         break;
     default: return;
     }
-    Invalidate();
+    _page.Redraw();
 }
 
 // ---- keypad values ----
 
-LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
-    if (_section != SECTION_SETTINGS || !g_sharedKeypad || control != (WPARAM)g_sharedKeypad) return 0;
-    const double v = g_sharedKeypad->GetValue();
+bool CSettingsMachine::ApplyValue(double v) {
+    CSettingsRows& rows = _page.Rows();
+    const int item = rows.Item();
     const int x = (int)(v + 0.5);
-    switch (MachineRowAt(_item)) {
+    switch (RowAt(item)) {
     case ROW_PROGRAM_SPEED:
-        SetValue(_item, std::to_wstring(x));
+        rows.SetValue(item, std::to_wstring(x));
         S().SetProgramSpeed(x);
         break;
     case ROW_START_SPEED:
-        SetValue(_item, SpeedText(v));
+        rows.SetValue(item, SpeedText(v));
         if (S().UnitsInUse() != Units::Metric) {
             S().SetStartMPH((int)(v * 100 + 0.5));
             S().SetStartKPH((int)(v * 160.9344 + 0.5));
@@ -460,7 +507,7 @@ LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
         }
         break;
     case ROW_MAX_SPEED:
-        SetValue(_item, SpeedText(v));
+        rows.SetValue(item, SpeedText(v));
         if (S().UnitsInUse() != Units::Metric) {
             const int mph = (int)(v * 100 + 0.5);
             S().SetMaxMPH(mph);
@@ -471,34 +518,33 @@ LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
         }
         break;
     case ROW_DEFAULT_LEVEL:
-        SetValue(_item, std::to_wstring(x));
+        rows.SetValue(item, std::to_wstring(x));
         S().SetDefaultResLevel(x);
         break;
     case ROW_DISTANCE:
         LogAccumulatedEditOnce();
-        SetValue(_item, plat::Format(L"%g", v));
+        rows.SetValue(item, plat::Format(L"%g", v));
         S().SetAccumulatedDistance(S().UnitsInUse() == Units::Metric ? v * kMilesPerKmSixPlaces : v);
         break;
     case ROW_HOURS:
         LogAccumulatedEditOnce();
-        SetValue(_item, plat::Format(L"%g", v));
+        rows.SetValue(item, plat::Format(L"%g", v));
         S().SetAccumulatedTime((LONGLONG)(v * 3600 + 0.5));
         break;
-    default: return 0;
+    default: return false;
     }
-    Invalidate();
-    return 0;
+    return true;
 }
 
-void CSettingsScreen::LogAccumulatedEditOnce() {
+void CSettingsMachine::LogAccumulatedEditOnce() {
     if (_accumulatedEditLogged) return;
     ServiceLog::LogServiceEvent(0, S().GetAccumulatedDistance(), (double)S().GetAccumulatedTime() / 3600.0);
-    _accumulatedEditLogged = 1;
+    _accumulatedEditLogged = true;
 }
 
 // ---- calibration entries ----
 
-void CSettingsScreen::ApplySettingsEntry(const std::wstring& text) {
+void CSettingsMachine::ApplyEntry(const std::wstring& text) {
     long long value = 0;
     const bool adc = _entryTarget == TARGET_MIN_ADC || _entryTarget == TARGET_MAX_ADC;
     // An ADC count above 15 bits would wrap the incline command into its flag:
@@ -514,13 +560,12 @@ void CSettingsScreen::ApplySettingsEntry(const std::wstring& text) {
     else if (_entryTarget >= TARGET_FIRST_PWM && _entryTarget <= TARGET_LAST_PWM)
         _pwmTexts[(size_t)(_entryTarget - TARGET_FIRST_PWM)] = text;
     else return;
-    SetValue(_item, text);
-    ApplyCalibrationEntry();
-    Invalidate();
+    _page.Rows().SetValue(_page.Rows().Item(), text);
+    ApplyCalibration();
+    _page.Redraw();
 }
 
-void CSettingsScreen::ApplyCalibrationEntry() {
-    if (_section != SECTION_SETTINGS) return;
+void CSettingsMachine::ApplyCalibration() {
     long long value = 0;
     switch (_entryTarget) {
     case TARGET_MIN_ADC:
@@ -547,14 +592,14 @@ void CSettingsScreen::ApplyCalibrationEntry() {
     // The rows show what the brake keeps, not what was typed.
     ReadBrakePoints();
     for (int row = 0; row < kServiceRowCount; ++row) {
-        const int kind = MachineRowAt(row);
-        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4) SetValue(row, _pwmTexts[(size_t)(kind - ROW_PWM_0)]);
+        const int kind = RowAt(row);
+        if (kind >= ROW_PWM_0 && kind <= ROW_PWM_4) _page.Rows().SetValue(row, _pwmTexts[(size_t)(kind - ROW_PWM_0)]);
     }
 }
 
 // ---- incline moves and the quick standby ----
 
-void CSettingsScreen::OnInclineButton(int id) {
+void CSettingsMachine::MoveIncline(int id) {
     if (id == SETTINGS_INCLINE_STOP) {
         MOTLINK_SetInclineAction(MOTLINK_INCLINE_STOP);
     } else if (Treadmill() || S().IsVERTAN()) {
@@ -566,24 +611,24 @@ void CSettingsScreen::OnInclineButton(int id) {
     _inclineStopButton.SetSelected(id == SETTINGS_INCLINE_STOP);
 }
 
-void CSettingsScreen::OfferQuickStandby() {
-    CToggleButton& choice = _choices[kQuickStandbyChoice];
+void CSettingsMachine::OfferQuickStandby() {
+    CToggleButton& choice = _page.Rows().Choice(kQuickStandbyChoice);
     choice.SetCaptionText(kQuickStandbyCaption);
     choice.Show();
     choice.SetSelected(false);
-    _quickErpShown = 1;
-    Invalidate();
+    _quickStandbyOffered = true;
+    _page.Redraw();
 }
 
-void CSettingsScreen::QuickStandby() {
-    _choices[kQuickStandbyChoice].Hide();
+void CSettingsMachine::QuickStandby() {
+    _page.Rows().Choice(kQuickStandbyChoice).Hide();
     {
         CUsersLock lock;
         if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
             g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
     }
     if (g_wifiInterface) g_wifiInterface->EnterEup();
-    PostToParent(WM_CONSOLE_RESET_CLOUD_FAILURES);
+    _page.Tell(WM_CONSOLE_RESET_CLOUD_FAILURES);
     MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
-    Invalidate();
+    _page.Redraw();
 }

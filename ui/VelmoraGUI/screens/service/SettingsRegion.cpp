@@ -1,13 +1,17 @@
-// CSettingsScreen, the Region section (date, time, language, units) and the
-// set-ups of the Test, Error log and Service log sections.
-#include "SettingsScreen.h"
+// CSettingsRegion: the date, time, language and units rows.
+#include "SettingsRegion.h"
 
+#include "SettingsHost.h"
+#include "SettingsRows.h"
 #include "SettingsStyles.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/textentry/EntryPad.h"
 #include "foundation/controls/values/NumericKeypad.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
 #include <vector>
@@ -24,49 +28,46 @@ constexpr int kLanguageCount = 9;
 constexpr int kFirstAsianLanguage = 6;
 constexpr int kImperialText = 218, kMetricText = 219;
 
-constexpr std::array<int, 4> kTestCaptions = {363, 364, 365, 367};
-constexpr std::array<int, 10> kPartCaptions = {222, 223, 224, 225, 227, 228, 229, 230, 232, 418};
-// Choice 4 of the Service log section on the large screen in German, French
-// and Italian: its text is long.
-constexpr int kLongPartChoice = 4;
-
 int LanguageText(int language) {
     return language >= 1 && language < kLanguageCount ? kFirstLanguageText + language : kFirstLanguageText;
 }
 
 }  // namespace
 
-void CSettingsScreen::ShowRegionSection() {
-    BeginSection(false);
-    StyleChoices();
-    HideChoices();
-    ShowRows(kRegionRowCount);
-    FillRegionRows();
-    EndSection(SECTION_REGION, false);
+CSettingsRegion::CSettingsRegion(ISettingsPage& page) : _page(page), _entryTarget(0) {}
+
+void CSettingsRegion::Show() {
+    CSettingsRows& rows = _page.Rows();
+    rows.StyleChoices();
+    rows.HideChoices();
+    rows.Show(kRegionRowCount);
+    FillRows();
 }
 
-void CSettingsScreen::FillRegionRows() {
-    for (int row = 0; row < kRegionRowCount; ++row) SetLabel(row, kRegionLabels[row]);
-    SetValue(ROW_DATE, GetCurrentDateText());
-    SetValue(ROW_TIME, GetCurrentTimeText());
-    SetValueId(ROW_LANGUAGE, LanguageText((int)_systemSettings.GetLanguage()));
-    SetValueId(ROW_UNITS, _systemSettings.UnitsInUse() == Units::Imperial ? kImperialText : kMetricText);
+void CSettingsRegion::FillRows() {
+    CSettingsRows& rows = _page.Rows();
+    for (int row = 0; row < kRegionRowCount; ++row) rows.SetLabel(row, kRegionLabels[row]);
+    rows.SetValue(ROW_DATE, GetCurrentDateText());
+    rows.SetValue(ROW_TIME, GetCurrentTimeText());
+    rows.SetValueId(ROW_LANGUAGE, LanguageText((int)_systemSettings.GetLanguage()));
+    rows.SetValueId(ROW_UNITS, _systemSettings.UnitsInUse() == Units::Imperial ? kImperialText : kMetricText);
 }
 
-void CSettingsScreen::OnRegionTouch(CPoint point) {
-    const int row = HitRow(Places().listRowTouch.data(), kRegionRowCount, point);
+void CSettingsRegion::Touch(CPoint point) {
+    CSettingsRows& rows = _page.Rows();
+    CEntryPad& pad = _page.EntryPad();
+    const int row = CSettingsRows::Hit(g_layoutMetrics->service.listRowTouch.data(), kRegionRowCount, point);
     bool openedPad = false, openedChoices = false;
     if (row >= 0) {
-        HideQuestion();
-        _item = row;
+        _page.HideQuestion();
+        rows.SetItem(row);
         if (row == ROW_DATE || row == ROW_TIME) {
-            _entryPad.SetText(_values[(size_t)row].GetText());
-            _entryPad.Open(row == ROW_DATE ? ENTRY_DATE_SETS_CLOCK : ENTRY_TIME_SETS_CLOCK);
-            _entryOpened = 0;
+            pad.SetText(rows.Value(row).GetText());
+            pad.Open(row == ROW_DATE ? ENTRY_DATE_SETS_CLOCK : ENTRY_TIME_SETS_CLOCK);
             _entryTarget = row == ROW_DATE ? ENTRY_TARGET_DATE : ENTRY_TARGET_TIME;
             openedPad = true;
         } else {
-            HideChoices();
+            rows.HideChoices();
             if (g_sharedKeypad) g_sharedKeypad->Hide();
             if (row == ROW_LANGUAGE) {
                 std::vector<int> captions;
@@ -75,82 +76,49 @@ void CSettingsScreen::OnRegionTouch(CPoint point) {
                     const int style = i < kFirstAsianLanguage ? kSettingsChoiceStyle : kSettingsAsianChoiceStyle;
                     const int selected =
                         i < kFirstAsianLanguage ? kSettingsChoiceSelectedStyle : kSettingsAsianChoiceStyle;
-                    _choices[(size_t)i].SetCaptionStyles(TextStyle(style), TextStyle(selected));
+                    rows.Choice(i).SetCaptionStyles(TextStyle(style), TextStyle(selected));
                 }
-                OfferChoices(captions, (int)_systemSettings.GetLanguage());
+                rows.Offer(captions, (int)_systemSettings.GetLanguage());
             } else {
-                StyleChoices();
+                rows.StyleChoices();
                 // The choices in the order of the units: metric, imperial.
-                OfferChoices({kMetricText, kImperialText}, StoredUnits(_systemSettings.UnitsInUse()));
+                rows.Offer({kMetricText, kImperialText}, StoredUnits(_systemSettings.UnitsInUse()));
             }
             openedChoices = true;
         }
     }
-    if (_entryPad.IsWindowVisible() && !openedPad) {
-        _entryPad.Hide();
+    if (pad.IsWindowVisible() && !openedPad) {
+        pad.Hide();
     } else if (!openedChoices) {
-        for (int i = 0; i < kLanguageCount; ++i) _choices[(size_t)i].Hide();
+        for (int i = 0; i < kLanguageCount; ++i) rows.Choice(i).Hide();
     }
-    Invalidate();
+    _page.Redraw();
 }
 
-void CSettingsScreen::ApplyRegionChoice(int index) {
-    if (_item == ROW_LANGUAGE) {
-        SetValueId(ROW_LANGUAGE, LanguageText(index));
+void CSettingsRegion::Choose(int index) {
+    CSettingsRows& rows = _page.Rows();
+    const int item = rows.Item();
+    if (item == ROW_LANGUAGE) {
+        rows.SetValueId(ROW_LANGUAGE, LanguageText(index));
         _systemSettings.SetLanguage((tagLANGUAGE)index);
-        // Sent, not posted: the main window changes fonts and strings before
-        // the labels below are written again.
-        HWND parent = ::GetParent(m_hWnd);
-        if (parent) ::SendMessageW(parent, WM_CONSOLE_SET_LANGUAGE, (WPARAM)index, 0);
-        for (int i = 0; i < 7 && MENU_FIRST_PROGRAM + i < (int)g_menuButtons.size(); ++i)
-            g_menuButtons[(size_t)(MENU_FIRST_PROGRAM + i)]->Redraw();
-        for (int row = 0; row < kRegionRowCount; ++row) SetLabel(row, kRegionLabels[row]);
-        SetValue(ROW_TIME, GetCurrentTimeText());
-    } else if (_item == ROW_UNITS) {
+        // Before the labels below are written again.
+        _page.ChangeLanguage(index);
+        for (int row = 0; row < kRegionRowCount; ++row) rows.SetLabel(row, kRegionLabels[row]);
+        rows.SetValue(ROW_TIME, GetCurrentTimeText());
+    } else if (item == ROW_UNITS) {
         const Units units = UnitsFromStored(index);
-        SetValueId(ROW_UNITS, units == Units::Metric ? kMetricText : kImperialText);
+        rows.SetValueId(ROW_UNITS, units == Units::Metric ? kMetricText : kImperialText);
         _systemSettings.SetUnits(units);
     }
-    Invalidate();
+    _page.Redraw();
 }
 
-void CSettingsScreen::ApplyRegionEntry() {
+void CSettingsRegion::ApplyEntry() {
     // The pad has set the device clock: the rows show its date and time as the
     // console writes them, not the typed text.
-    if (_entryTarget == ENTRY_TARGET_DATE) SetValue(_item, GetCurrentDateText());
-    else if (_entryTarget == ENTRY_TARGET_TIME) SetValue(_item, GetCurrentTimeText());
+    CSettingsRows& rows = _page.Rows();
+    if (_entryTarget == ENTRY_TARGET_DATE) rows.SetValue(rows.Item(), GetCurrentDateText());
+    else if (_entryTarget == ENTRY_TARGET_TIME) rows.SetValue(rows.Item(), GetCurrentTimeText());
     else return;
-    Invalidate();
-}
-
-void CSettingsScreen::ShowTestSection() {
-    BeginSection(false);
-    ShowRows(0);
-    StyleChoices();
-    std::vector<int> captions(kTestCaptions.begin(), kTestCaptions.end());
-    OfferChoices(captions, -1);
-    EndSection(SECTION_TEST, false);
-}
-
-void CSettingsScreen::ShowErrorLogSection() {
-    BeginSection(false);
-    HideChoices();
-    _showErrorLog = 1;
-    ShowRows(0);
-    EndSection(SECTION_ERROR_LOG, false);
-}
-
-void CSettingsScreen::ShowServiceLogSection() {
-    BeginSection(false);
-    ServiceLog::LoadEvents(&_serviceEvents);
-    StyleChoices();
-    std::vector<int> captions(kPartCaptions.begin(), kPartCaptions.end());
-    OfferChoices(captions, -1);
-    const int language = (int)_systemSettings.GetLanguage();
-    if (CSystemSettings::IsLargeScreen() && language >= 2 && language <= 4)
-        _choices[kLongPartChoice].SetCaptionStyles(TextStyle(kSettingsNarrowChoiceStyle),
-                                                   TextStyle(kSettingsNarrowChoiceStyle));
-    _showServiceLog = 1;
-    ShowRows(0);
-    EndSection(SECTION_SERVICE_LOG, false);
+    _page.Redraw();
 }

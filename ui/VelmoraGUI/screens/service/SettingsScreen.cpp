@@ -1,39 +1,30 @@
 // CSettingsScreen: construction, opening and closing, section change, keys,
-// timers, touches and paint. The sections' own work is in the Settings*.cpp
-// files beside this one.
+// timers, touches, questions and paint. The sections' own work is in their
+// parts (SettingsAbout, SettingsMachine, SettingsDefaults, SettingsRegion,
+// SettingsLogs) over the row table (SettingsRows).
 #include "SettingsScreen.h"
 
-#include "KVTWifiInterface.h"
 #include "SettingsStyles.h"
 #include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
-#include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
-#include "foundation/TextUtilities.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/values/NumericKeypad.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "settings/SystemSettings.h"
 
 #include "device/MOTLINK.h"
 
 namespace {
 
-constexpr int kChoiceImage = 536, kChoicePressedImage = 537;
 constexpr int kActionImage = 262, kActionPressedImage = 263;
-constexpr int kDividerImage = 653;
+constexpr int kAboutBackground = 619;
 constexpr UINT kResetCountersCaption = 233, kFactoryResetCaption = 236;
-constexpr UINT kFirstChoiceCaption = 28;
-constexpr std::array<UINT, 3> kInclineCaptions = {350, 351, 352};
 constexpr UINT kFirstSideCaption = 188;
 constexpr int kSideButtonCount = 7;
 constexpr int kActionCaptionGap = 12;
 // WM_ENTRY_DONE's wParam for an entered text.
 constexpr WPARAM kEntryText = 0;
-// What a tab of the About text is drawn as.
-constexpr const wchar_t* kTabIndent = L"    ";
-// Dividers start this far left of a row's value.
-constexpr int kDividerLeft = 18;
 
 CToggleButton* SideButton(int index) {
     return index >= 0 && index < (int)g_menuButtons.size() ? dynamic_cast<CToggleButton*>(g_menuButtons[(size_t)index])
@@ -51,28 +42,18 @@ ON_MESSAGE(WM_MACHINE_ID_RESULT, &CSettingsScreen::OnMachineIdResult)
 END_MESSAGE_MAP()
 
 CSettingsScreen::CSettingsScreen(CWnd* parent)
-    : CMenuScreen(parent), _dividers{}, _entryTarget(0), _labelShown{}, _valueShown{}, _showErrorLog(0),
-      _showServiceLog(0), _quickErpShown(0), _entryOpened(0), _section(SECTION_ABOUT), _rowSet(0), _item(-1),
-      _pendingQuestion(-1), _access(ACCESS_SERVICE), _accumulatedEditLogged(0), _questionAsked(0) {
-    CreateChoices();
-    for (CImage*& divider : _dividers) divider = GetImage(g_imageModule, kDividerImage);
+    : CMenuScreen(parent), _about(_rows), _machine(*this), _defaults(*this), _region(*this), _logs(_rows),
+      _section(SECTION_ABOUT), _pendingQuestion(-1), _access(ACCESS_SERVICE), _questionAsked(0) {
+    _rows.CreateChoices(this);
     CreateActionButtons();
-    PlaceTexts();
+    _rows.CreateTexts();
+    _about.CreateTexts();
     _entryPad.Create(this, Places().entryPad.left, Places().entryPad.top, Places().entryPad.right,
                      Places().entryPad.bottom);
     _testScreen.Create(this);
 }
 
 CSettingsScreen::~CSettingsScreen() = default;
-
-void CSettingsScreen::CreateChoices() {
-    for (int i = 0; i < kServiceChoiceCount; ++i) {
-        CToggleButton& choice = _choices[(size_t)i];
-        const POINT at = Places().choices[(size_t)i];
-        choice.Create(this, g_imageModule, kChoiceImage, kChoicePressedImage, at.x, at.y, SETTINGS_FIRST_CHOICE + i);
-        AddButton(&choice);
-    }
-}
 
 void CSettingsScreen::CreateActionButtons() {
     const POINT reset = Places().resetCountersButton;
@@ -89,37 +70,14 @@ void CSettingsScreen::CreateActionButtons() {
     _factoryResetButton.CreateCaption(kFactoryResetCaption, TextStyle(kSettingsActionStyle), kCaptionLeft,
                                       -kActionCaptionGap, 0);
     AddButton(&_factoryResetButton);
-    for (CToggleButton& choice : _choices) {
-        choice.CreateCaption(kFirstChoiceCaption, TextStyle(kSettingsChoiceStyle), kCaptionInside, 0, 0);
-        choice.SetCaptionStyles(TextStyle(kSettingsChoiceStyle), TextStyle(kSettingsChoiceSelectedStyle));
-    }
-    CToggleButton* incline[] = {&_inclineMinButton, &_inclineMaxButton, &_inclineStopButton};
-    for (size_t i = 0; i < 3; ++i) {
-        const POINT at = Places().inclineButtons[i];
-        incline[i]->Create(this, g_imageModule, kChoiceImage, kChoicePressedImage, at.x, at.y,
-                           SETTINGS_INCLINE_MIN + (int)i);
-        incline[i]->CreateCaption(kInclineCaptions[i], TextStyle(kSettingsChoiceStyle), kCaptionInside, 0, 0);
-        incline[i]->SetCaptionStyles(TextStyle(kSettingsChoiceStyle), TextStyle(kSettingsChoiceSelectedStyle));
-        AddButton(incline[i]);
-    }
-}
-
-void CSettingsScreen::PlaceTexts() {
-    for (CTextElement& label : _labels) label.SetTextStyle(TextStyle(kSettingsLabelStyle));
-    for (CTextElement& value : _values) value.SetTextStyle(TextStyle(kSettingsValueStyle));
-    PlaceRows(false);
-    const POINT title = Places().title;
-    _title.SetTextStyle(TextStyle(kSettingsTitleStyle));
-    _title.SetPosition(title.x, title.y, kAnchorCentreTop, kTextCentreTop);
-    const POINT info = Places().infoText;
-    _infoText.SetTextStyle(TextStyle(kSettingsInfoStyle));
-    _infoText.SetPosition(info.x, info.y, kAnchorLeftTop, kTextLeftTop);
+    _rows.CaptionChoices();
+    _machine.CreateInclineButtons(this);
 }
 
 // ---- opening and closing ----
 
 void CSettingsScreen::Open(int access) {
-    _accumulatedEditLogged = 0;
+    _machine.Opened();
     _access = (BYTE)(access != ACCESS_SERVICE);
     CMenuScreen::Show();
     for (int i = 0; i < kSideButtonCount; ++i) {
@@ -150,27 +108,14 @@ void CSettingsScreen::SelectSideButton(int index) {
             side->SetSelected(SETTINGS_FIRST_SIDE + i == index);
 }
 
-// ---- rows and editors ----
-
-void CSettingsScreen::PlaceRows(bool wide) {
-    const ServicePageMetrics& p = Places();
-    for (size_t i = 0; i < kServiceRowCount; ++i) {
-        const POINT label = wide ? p.wideLabels[i] : p.listLabels[i];
-        const POINT value = wide ? p.wideValues[i] : p.listValues[i];
-        _labels[i].SetPosition(label.x, label.y, kAnchorRightMiddle, kTextRightMiddle);
-        _values[i].SetPosition(value.x, value.y, kAnchorLeftMiddle, kTextLeftMiddle);
-    }
-}
+// ---- sections ----
 
 void CSettingsScreen::BeginSection(bool wide) {
-    PlaceRows(wide);
-    _inclineMinButton.Hide();
-    _inclineMaxButton.Hide();
-    _inclineStopButton.Hide();
+    _rows.Place(wide);
+    _machine.HideInclineButtons();
     _entryPad.Hide();
     _resetCountersButton.Hide();
-    _showErrorLog = 0;
-    _showServiceLog = 0;
+    _logs.Close();
 }
 
 void CSettingsScreen::EndSection(int section, bool factoryReset) {
@@ -181,70 +126,73 @@ void CSettingsScreen::EndSection(int section, bool factoryReset) {
     Invalidate();
 }
 
-void CSettingsScreen::ShowRows(int count) {
-    for (int i = 0; i < kServiceRowCount; ++i) _labelShown[(size_t)i] = _valueShown[(size_t)i] = i < count;
-}
-
-void CSettingsScreen::StyleChoices() {
-    for (CToggleButton& choice : _choices)
-        choice.SetCaptionStyles(TextStyle(kSettingsChoiceStyle), TextStyle(kSettingsChoiceSelectedStyle));
-}
-
-void CSettingsScreen::HideChoices() {
-    for (CToggleButton& choice : _choices) {
-        choice.SetSelected(false);
-        choice.Hide();
+void CSettingsScreen::ShowAboutSection() {
+    _rows.Place(true);
+    SetBackgroundImage(GetImage(g_imageModule, kAboutBackground));
+    _rows.HideChoices();
+    _about.Build();
+    if (g_sharedKeypad) {
+        const POINT at = Places().keypad;
+        const RECT around = Places().keypadAround;
+        const RECT place = {at.x + around.left, at.y + around.top, at.x + around.right, at.y + around.bottom};
+        g_sharedKeypad->SetWindowRect(&place, FALSE);
     }
-}
-
-void CSettingsScreen::HideEditors() {
-    HideChoices();
-    _entryPad.Hide();
-    _resetCountersButton.Hide();
-    _factoryResetButton.Hide();
+    _machine.HideInclineButtons();
+    _rows.Show(0);
+    if (_access == ACCESS_SERVICE) _resetCountersButton.Show();
+    else _resetCountersButton.Hide();
     if (g_sharedKeypad) g_sharedKeypad->Hide();
-    _showErrorLog = 0;
-    _showServiceLog = 0;
-}
-
-void CSettingsScreen::SetLabel(int row, int stringId) { _labels[(size_t)row].SetText(LoadUIString(stringId) + L":"); }
-
-void CSettingsScreen::SetValueId(int row, int stringId) { _values[(size_t)row].SetStringId(stringId); }
-
-void CSettingsScreen::SetValue(int row, const std::wstring& text) { _values[(size_t)row].SetText(text); }
-
-void CSettingsScreen::OfferChoices(const std::vector<int>& captionIds, int selected) {
-    for (size_t i = 0; i < _choices.size(); ++i) {
-        CToggleButton& choice = _choices[i];
-        if (i < captionIds.size()) {
-            choice.SetCaptionId((UINT)captionIds[i]);
-            choice.SetSelected((int)i == selected);
-            choice.Show();
-        } else {
-            choice.SetSelected(false);
-            choice.Hide();
-        }
-    }
+    _entryPad.Hide();
+    _logs.Close();
+    _section = SECTION_ABOUT;
+    _factoryResetButton.Hide();
     Invalidate();
 }
 
-void CSettingsScreen::SelectChoice(int index) {
-    for (int i = 0; i < kServiceChoiceCount; ++i) _choices[(size_t)i].SetSelected(i == index);
+void CSettingsScreen::ShowSection(int section) {
+    switch (section) {
+    case SECTION_ABOUT: ShowAboutSection(); return;
+    case SECTION_TEST: ShowTestSection(); return;
+    case SECTION_SETTINGS:
+        BeginSection(true);
+        _machine.Show();
+        break;
+    case SECTION_DEFAULTS:
+        BeginSection(false);
+        _defaults.Show();
+        break;
+    case SECTION_REGION:
+        BeginSection(false);
+        _region.Show();
+        break;
+    case SECTION_ERROR_LOG:
+        BeginSection(false);
+        _logs.ShowErrorLog();
+        break;
+    default:
+        BeginSection(false);
+        _logs.ShowServiceLog();
+        break;
+    }
+    EndSection(section, section == SECTION_DEFAULTS);
 }
 
-int CSettingsScreen::HitRow(const RECT* rows, int count, CPoint point) const {
-    for (int i = 0; i < count; ++i)
-        if (PtInRect(&rows[i], POINT{point.x, point.y})) return i;
-    return -1;
+// ---- what the parts ask of the page ----
+
+void CSettingsScreen::Tell(UINT message) { PostToParent(message, 0, 0); }
+
+void CSettingsScreen::ChangeLanguage(int language) {
+    // Sent, not posted: the main window changes fonts and strings before the
+    // part writes its labels again.
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent) ::SendMessageW(parent, WM_CONSOLE_SET_LANGUAGE, (WPARAM)language, 0);
+    for (int i = 0; i < 7 && MENU_FIRST_PROGRAM + i < (int)g_menuButtons.size(); ++i)
+        g_menuButtons[(size_t)(MENU_FIRST_PROGRAM + i)]->Redraw();
 }
 
-void CSettingsScreen::OpenNumberEntry(const std::wstring& text, int lengthBound) {
-    _entryPad.SetText(text);
-    _entryPad._lengthBound = lengthBound;
-    _entryPad._minimumLength = 1;
-    _entryPad.Open(ENTRY_NUMBER);
-    _entryOpened = 0;
-}
+void CSettingsScreen::Redraw() { Invalidate(); }
+
+// ---- questions ----
 
 void CSettingsScreen::AskQuestion(int titleId, int textId, int pending) {
     _question.Open((UINT)titleId, (UINT)textId, QuestionMode::kYesNo);
@@ -257,6 +205,38 @@ void CSettingsScreen::HideQuestion() {
     _questionAsked = 0;
 }
 
+LRESULT CSettingsScreen::OnQuestionYes(WPARAM, LPARAM) {
+    _question.Hide();
+    // One answer per question: a second yes finds nothing asked.
+    if (!_questionAsked) return 0;
+    _questionAsked = 0;
+    if (_pendingQuestion == QUESTION_RESET_COUNTERS) {
+        _logs.ResetCounters();
+        _about.Build();
+        Invalidate();
+    } else if (_pendingQuestion == QUESTION_FACTORY_RESET) {
+        FactoryReset();
+    } else if (_logs.LogReplacedPart(_pendingQuestion)) {
+        Invalidate();
+    }
+    return 0;
+}
+
+LRESULT CSettingsScreen::OnQuestionNo(WPARAM, LPARAM) {
+    HideQuestion();
+    return 0;
+}
+
+void CSettingsScreen::FactoryReset() {
+    _logs.ResetToFactory();
+    ShowSection(SECTION_DEFAULTS);
+    UpdateWindow();
+    // Without the marker a restart would restore nothing: the console stays
+    // and says so.
+    if (!_logs.RestartToFactory() && g_pageShared._messagePopup)
+        g_pageShared._messagePopup->ShowIds(kFactoryResetTitle, kFactoryResetFailedText, false, false);
+}
+
 // ---- buttons, keys, touches ----
 
 LRESULT CSettingsScreen::OnButton(WPARAM, LPARAM lParam) {
@@ -267,34 +247,29 @@ LRESULT CSettingsScreen::OnButton(WPARAM, LPARAM lParam) {
         PostToParent(WM_CONSOLE_BACK, 0, 0);
     } else if (id >= SETTINGS_FIRST_SIDE && id < SETTINGS_FIRST_SIDE + kSideButtonCount) {
         SelectSideButton(id);
-        switch (id - SETTINGS_FIRST_SIDE) {
-        case SECTION_ABOUT: ShowAboutSection(); break;
-        case SECTION_SETTINGS: ShowSettingsSection(); break;
-        case SECTION_DEFAULTS: ShowDefaultsSection(); break;
-        case SECTION_REGION: ShowRegionSection(); break;
-        case SECTION_TEST: ShowTestSection(); break;
-        case SECTION_ERROR_LOG: ShowErrorLogSection(); break;
-        default: ShowServiceLogSection(); break;
-        }
+        ShowSection(id - SETTINGS_FIRST_SIDE);
     } else if (id >= SETTINGS_FIRST_CHOICE && id < SETTINGS_FIRST_CHOICE + kServiceChoiceCount) {
         const int index = id - SETTINGS_FIRST_CHOICE;
-        SelectChoice(index);
+        _rows.Select(index);
         switch (_section) {
         case SECTION_ABOUT:
-            if (index == kEnvironmentChoice) CycleEnvironment();
+            if (index == kEnvironmentChoice) {
+                _about.CycleEnvironment();
+                Invalidate();
+            }
             break;
-        case SECTION_SETTINGS: OnSettingsChoice(index); break;
-        case SECTION_DEFAULTS: ApplyDefaultsChoice(index); break;
-        case SECTION_REGION: ApplyRegionChoice(index); break;
+        case SECTION_SETTINGS: _machine.Choose(index); break;
+        case SECTION_DEFAULTS: _defaults.Choose(index); break;
+        case SECTION_REGION: _region.Choose(index); break;
         // A test or a replaced part is an action, not a setting: its button
         // goes back to its normal look once pressed.
         case SECTION_TEST:
             ApplyTestChoice(index);
-            SelectChoice(-1);
+            _rows.Select(-1);
             break;
         case SECTION_SERVICE_LOG:
             AskQuestion(kPartQuestionTitle, kPartQuestions[(size_t)index], QUESTION_FIRST_PART + index);
-            SelectChoice(-1);
+            _rows.Select(-1);
             break;
         default: break;
         }
@@ -303,14 +278,14 @@ LRESULT CSettingsScreen::OnButton(WPARAM, LPARAM lParam) {
     } else if (id == SETTINGS_FACTORY_RESET) {
         AskQuestion(kFactoryResetTitle, kFactoryResetText, QUESTION_FACTORY_RESET);
     } else if (id >= SETTINGS_INCLINE_MIN && id <= SETTINGS_INCLINE_STOP) {
-        OnInclineButton(id);
+        _machine.MoveIncline(id);
     }
     return 0;
 }
 
 LRESULT CSettingsScreen::OnConsoleKey(WPARAM key, LPARAM lParam) {
     if ((int)key == kConsoleKeyQuickStandby && _section == SECTION_SETTINGS) {
-        OfferQuickStandby();
+        _machine.OfferQuickStandby();
         return 0;
     }
     ForwardKeyToTestPage(key, lParam);
@@ -319,8 +294,9 @@ LRESULT CSettingsScreen::OnConsoleKey(WPARAM key, LPARAM lParam) {
 
 LRESULT CSettingsScreen::OnValueInfo(WPARAM, LPARAM) { return 0; }
 
-LRESULT CSettingsScreen::OnQuestionNo(WPARAM, LPARAM) {
-    HideQuestion();
+LRESULT CSettingsScreen::OnValueChanged(WPARAM control, LPARAM) {
+    if (_section != SECTION_SETTINGS || !g_sharedKeypad || control != (WPARAM)g_sharedKeypad) return 0;
+    if (_machine.ApplyValue(g_sharedKeypad->GetValue())) Invalidate();
     return 0;
 }
 
@@ -328,31 +304,30 @@ LRESULT CSettingsScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     const auto* entered = reinterpret_cast<const std::wstring*>(text);
     // Only an entered text is applied; a pad closed without one changes nothing.
     if (!entered || kind != kEntryText) return 0;
-    if (_section == SECTION_SETTINGS) ApplySettingsEntry(*entered);
-    else if (_section == SECTION_DEFAULTS) ApplyDefaultsEntry(*entered);
-    else if (_section == SECTION_REGION) ApplyRegionEntry();
+    if (_section == SECTION_SETTINGS) _machine.ApplyEntry(*entered);
+    else if (_section == SECTION_DEFAULTS) _defaults.ApplyEntry(*entered);
+    else if (_section == SECTION_REGION) _region.ApplyEntry();
     return 0;
 }
 
 LRESULT CSettingsScreen::OnMachineIdResult(WPARAM, LPARAM) {
     if (_section != SECTION_ABOUT) return 0;
-    UpdateNetworkInfo();
+    _about.UpdateNetwork();
     Invalidate();
     return 0;
 }
 
 void CSettingsScreen::OnLButtonUp(UINT flags, CPoint point) {
     CMenuScreen::OnLButtonUp(flags, point);
-    _quickErpShown = 0;
-    if (_section == SECTION_SETTINGS) OnSettingsTouch(point);
-    else if (_section == SECTION_DEFAULTS) OnDefaultsTouch(point);
-    else if (_section == SECTION_REGION) OnRegionTouch(point);
+    if (_section == SECTION_SETTINGS) _machine.Touch(point);
+    else if (_section == SECTION_DEFAULTS) _defaults.Touch(point);
+    else if (_section == SECTION_REGION) _region.Touch(point);
 }
 
 void CSettingsScreen::OnMouseMove(UINT flags, CPoint point) {
     CMenuScreen::OnMouseMove(flags, point);
     _resetCountersButton.CancelPress();
-    for (CToggleButton& choice : _choices) choice.CancelPress();
+    _rows.CancelPresses();
 }
 
 // ---- timers ----
@@ -363,7 +338,7 @@ void CSettingsScreen::OnTimer(UINT_PTR id) {
         if (settings && settings->IsSelected() && _systemSettings.GetMachineType() == MACHINE_TREADMILL) {
             unsigned short adc = 0;
             MOTLINK_GetIncline(&adc);
-            SetValue(kCurrentInclineRow, std::to_wstring(adc));
+            _rows.SetValue(kCurrentInclineRow, std::to_wstring(adc));
             Invalidate();
         }
     }
@@ -372,46 +347,13 @@ void CSettingsScreen::OnTimer(UINT_PTR id) {
 
 // ---- paint ----
 
-void CSettingsScreen::DrawDividers(HDC dc) {
-    int count = 0;
-    bool wide = false;
-    if (_section == SECTION_SETTINGS) count = SettingsDividerCount(), wide = true;
-    else if (_section == SECTION_DEFAULTS) count = kDefaultsRowCount;
-    else if (_section == SECTION_REGION) count = kRegionRowCount;
-    const auto& values = wide ? Places().wideValues : Places().listValues;
-    const int rowStep = values[1].y - values[0].y;
-    for (int i = 0; i < count && i < (int)_dividers.size(); ++i) {
-        // Value anchors are the rows' middles: the divider lies on a row's
-        // top edge, under the value column.
-        if (CImage* divider = _dividers[(size_t)i])
-            divider->Draw(dc, values[(size_t)i].x - kDividerLeft, values[(size_t)i].y - rowStep / 2, true);
-    }
-}
-
 void CSettingsScreen::PaintPage(HDC dc) {
-    DrawDividers(dc);
+    if (_section == SECTION_SETTINGS) _rows.DrawDividers(dc, _machine.RowCount(), true);
+    else if (_section == SECTION_DEFAULTS) _rows.DrawDividers(dc, kDefaultsRowCount, false);
+    else if (_section == SECTION_REGION) _rows.DrawDividers(dc, kRegionRowCount, false);
     for (CImageButton* action : {&_factoryResetButton, &_resetCountersButton})
         if (action->IsWindowVisible()) action->DrawOutsideCaption(dc, 0, 0);
-    for (size_t i = 0; i < kServiceRowCount; ++i) {
-        if (_labelShown[i]) DrawElement(_labels[i], dc);
-        if (_valueShown[i]) DrawElement(_values[i], dc);
-    }
-    if (_showServiceLog) DrawServiceLog(dc);
-    if (_showErrorLog) DrawErrorLog(dc);
-    if (_section == SECTION_ABOUT) {
-        DrawElement(_title, dc);
-        // The drawing expands no tabs: the value lines' two tabs become an
-        // indent here, the text keeps them.
-        CTextElement shown(_infoText);
-        std::wstring text = shown.GetText();
-        ReplaceAll(&text, L"\t", kTabIndent);
-        shown.SetText(text);
-        // Its lines as far apart in Chinese and Japanese as in the other languages.
-        int pitch = 0;
-        if (CellFittedStyle(*TextStyle(kSettingsInfoStyle), &_stackedInfoStyle, &pitch)) {
-            shown.SetTextStyle(&_stackedInfoStyle);
-            shown.SetRowPitch(pitch);
-        }
-        DrawElement(shown, dc);
-    }
+    _rows.DrawRows(dc);
+    _logs.Draw(dc);
+    if (_section == SECTION_ABOUT) _about.Draw(dc);
 }

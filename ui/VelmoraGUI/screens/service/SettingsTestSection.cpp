@@ -1,5 +1,6 @@
-// CSettingsScreen, the Test section's choices and the console keys the
-// engineering test page lists.
+// CSettingsScreen, the Test section: its choices open the engineering test
+// page in a mode or sound the key beep; console keys go on to the test page
+// while it shows.
 #include "SettingsScreen.h"
 
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -7,11 +8,23 @@
 #include "audio/Sound.h"
 #include "settings/KeyBeep.h"
 
+#include <vector>
+
 namespace {
 
 enum TestChoice : int { TEST_DISPLAY = 0, TEST_KEYS = 1, TEST_SOUND = 2, TEST_HARDWARE = 3 };
+constexpr std::array<int, 4> kTestCaptions = {363, 364, 365, 367};
 
 }  // namespace
+
+void CSettingsScreen::ShowTestSection() {
+    BeginSection(false);
+    _rows.Show(0);
+    _rows.StyleChoices();
+    std::vector<int> captions(kTestCaptions.begin(), kTestCaptions.end());
+    _rows.Offer(captions, -1);
+    EndSection(SECTION_TEST, false);
+}
 
 void CSettingsScreen::ApplyTestChoice(int index) {
     switch (index) {

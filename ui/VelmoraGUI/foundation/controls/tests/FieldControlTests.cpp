@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
     static void Machine(tagMACHINE_TYPE type, int model, int units) {
         S().SetMachineType(type);
         S().SetModel(model);
-        S().SetUnits(units);
+        S().SetUnits(UnitsFromStored(units));
         S().SetWeight(150);  // pounds: 68 kg
         S().SetAge(40);
         S().SetTime(1230);  // 20.5 minutes
@@ -131,12 +132,33 @@ TEST_F(FieldControlTest, TheUnitsChooseTitlesRangesAndTheWeightShown) {
 }
 
 // A stored units value other than 0 and 1 reads as metric in every field:
-// the distance goal and the odometer name the same unit.
+// each kind's range, title, help, steps and value are the metric ones, in
+// club use too (the club speeds), and the speed titles agree with the limits.
 TEST_F(FieldControlTest, AStoredUnitsValueOtherThanImperialReadsAsMetricInEveryField) {
-    S().SetUnits(2);
-    EXPECT_EQ(Title(Field(13)), 27u);
-    EXPECT_EQ(Title(Field(14)), 27u);
-    EXPECT_EQ(Field(13).GetMaximum(), 50);
+    using Shown = std::vector<double>;
+    const auto shown = [this](int kind) {
+        CNumericKeypad& keypad = Field(kind);
+        return Shown{keypad.GetMinimum(),
+                     keypad.GetMaximum(),
+                     (double)Title(keypad),
+                     (double)keypad.GetHelpTitleId(),
+                     (double)keypad.GetHelpTextId(),
+                     keypad.GetStep(),
+                     keypad.GetPageStep(),
+                     keypad.GetValue(),
+                     (double)HalfMinutes(keypad)};
+    };
+    for (const bool club : {false, true}) {
+        Machine(MACHINE_TREADMILL, 1, kMetric);
+        S().SetIsInClub(club);
+        for (int kind = 0; kind < kFieldKindCount; ++kind) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + (club ? " in club use" : ""));
+            S().UpdateConfig(L"units", kMetric);
+            const Shown metric = shown(kind);
+            S().UpdateConfig(L"units", 2);
+            EXPECT_EQ(shown(kind), metric);
+        }
+    }
 }
 
 TEST_F(FieldControlTest, TheClubSpeedsAreTheStoredOnesInTheUnitsShown) {
@@ -145,7 +167,7 @@ TEST_F(FieldControlTest, TheClubSpeedsAreTheStoredOnesInTheUnitsShown) {
     S().SetStartKPH(100);
     S().SetMaxKPH(1600);
     for (int units : {kMetric, kImperial}) {
-        S().SetUnits(units);
+        S().SetUnits(UnitsFromStored(units));
         CNumericKeypad& keypad = Field(4);
         EXPECT_EQ(keypad.GetMinimum(), units == kMetric ? Speed(100) : Speed(60)) << units;
         EXPECT_EQ(keypad.GetMaximum(), units == kMetric ? Speed(1600) : Speed(1000)) << units;

@@ -88,16 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegionSetupTest, TheOptionsAreEnergySavingOnTheDisplayTabAndUnitsOnTheRegionTab) {
     _systemSettings.SetEUP(false);
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     ShowPage();
     EXPECT_TRUE(Selected(REGION_OPTION_A));
     Press(REGION_OPTION_B);
     EXPECT_TRUE(_systemSettings.GetEUP());
-    EXPECT_EQ(_systemSettings.GetUnits(), 1);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Imperial);
     Press(REGION_FIRST_TAB + 1);
     EXPECT_TRUE(Selected(REGION_OPTION_A));
     Press(REGION_OPTION_B);
-    EXPECT_EQ(_systemSettings.GetUnits(), 0);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Metric);
     EXPECT_TRUE(_systemSettings.GetEUP());
     Press(REGION_24_HOUR);
     EXPECT_EQ(_systemSettings.GetTimeFormatW(), 1);
@@ -109,7 +109,7 @@ TEST_F(RegionSetupTest, TheOptionsAreEnergySavingOnTheDisplayTabAndUnitsOnTheReg
 TEST_F(RegionSetupTest, AClubConsoleShowsTheBrightnessTheUnitsAndTheLanguageOnly) {
     _systemSettings.SetIsInClub(true);
     _systemSettings.SetEUP(false);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     CRegionSetupScreen& page = ShowPage();
     EXPECT_EQ(page.GetTabMode(), REGION_CLUB_PAGE);
     EXPECT_TRUE(page.BrightnessSlider().IsWindowVisible());
@@ -117,7 +117,7 @@ TEST_F(RegionSetupTest, AClubConsoleShowsTheBrightnessTheUnitsAndTheLanguageOnly
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(g_menuButtons[(size_t)(REGION_FIRST_TAB + i)]->IsWindowVisible());
     EXPECT_TRUE(Selected(REGION_OPTION_B));
     Press(REGION_OPTION_A);
-    EXPECT_EQ(_systemSettings.GetUnits(), 1);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Imperial);
     EXPECT_FALSE(_systemSettings.GetEUP()) << "never energy saving";
     // Only the language line takes taps.
     TapAt(Centre(page.LineRect(REGION_LINE_DATE)));

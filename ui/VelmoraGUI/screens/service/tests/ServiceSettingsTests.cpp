@@ -30,12 +30,12 @@ protected:
     }
     int ShownRows() const {
         int n = 0;
-        while (n < kServiceRowCount && page->RowShown(n)) ++n;
-        for (int i = n; i < kServiceRowCount; ++i) EXPECT_FALSE(page->RowShown(i)) << i;
+        while (n < kServiceRowCount && page->Rows().Shown(n)) ++n;
+        for (int i = n; i < kServiceRowCount; ++i) EXPECT_FALSE(page->Rows().Shown(i)) << i;
         return n;
     }
     void TouchRow(int row) { Tap(Centre(g_layoutMetrics->service.wideRowTouch[(size_t)row])); }
-    std::wstring Row(int row) const { return page->Value(row).GetText(); }
+    std::wstring Row(int row) const { return page->Rows().Value(row).GetText(); }
     // The keypad's value as the user leaves it.
     void KeypadTo(double value) {
         ASSERT_TRUE(g_sharedKeypad && Visible(*g_sharedKeypad));
@@ -44,7 +44,8 @@ protected:
         Pump();
     }
     bool InclineButtonsShown() {
-        return Visible(page->InclineButton(0)) && Visible(page->InclineButton(1)) && Visible(page->InclineButton(2));
+        return Visible(page->Machine().InclineButton(0)) && Visible(page->Machine().InclineButton(1)) &&
+               Visible(page->Machine().InclineButton(2));
     }
 };
 
@@ -70,7 +71,7 @@ TEST_F(ServiceSettings, AnInductionBrakeShowsItsPointsZerosWhenSilent) {
     Machine(2, 4);
     const std::vector<std::wstring> points = {Row(3), Row(4), Row(5), Row(6), Row(7)};
     EXPECT_EQ(points, (std::vector<std::wstring>{L"110", L"250", L"400", L"560", L"740"}));
-    EXPECT_EQ(page->Label(3).GetText(), S(427) + L" 0:");
+    EXPECT_EQ(page->Rows().Label(3).GetText(), S(427) + L" 0:");
     ASSERT_EQ(Sim("fault board silent"), "ok");
     ShowSection(SECTION_SETTINGS);
     for (int row = 3; row <= 7; ++row) EXPECT_EQ(Row(row), L"0") << row;
@@ -102,7 +103,7 @@ TEST_F(ServiceSettings, MaximumSpeedInBothUnits) {
     KeypadTo(modelMph * 0.01);
     EXPECT_EQ(_systemSettings.GetMaxMPH(), modelMph);
     EXPECT_EQ(_systemSettings.GetMaxKPH(), modelKph);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     ShowSection(SECTION_SETTINGS);
     TouchRow(12);
     KeypadTo(20.0);
@@ -141,7 +142,7 @@ TEST_F(ServiceSettings, TheOdometerAndHourMeterRanges) {
     } cases[] = {{150, 1, 150, 250}, {50, 1, 50, 100}, {150, 0, 241.40, 402.33}};
     for (const Case& c : cases) {
         _systemSettings.SetAccumulatedDistance(c.miles);
-        _systemSettings.SetUnits(c.units);
+        _systemSettings.SetUnits(UnitsFromStored(c.units));
         Machine(0, 4);
         TouchRow(15);
         EXPECT_NEAR(g_sharedKeypad->GetValue(), c.value, 1e-9) << c.miles;
@@ -169,25 +170,26 @@ TEST_F(ServiceSettings, ProgramSpeedOnItsKeypad) {
 TEST_F(ServiceSettings, ModelsOfferedAndChanged) {
     Machine(0, 4);
     TouchRow(1);
-    for (int i = 0; i < kServiceChoiceCount; ++i) EXPECT_FALSE(Visible(page->Choice(i))) << "model 4 offers none";
+    for (int i = 0; i < kServiceChoiceCount; ++i)
+        EXPECT_FALSE(Visible(page->Rows().Choice(i))) << "model 4 offers none";
     Machine(0, 0);
     TouchRow(1);
     std::vector<std::wstring> offered;
     for (int i = 0; i < kServiceChoiceCount; ++i)
-        if (Visible(page->Choice(i))) offered.push_back(page->Choice(i).GetCaption()->GetText());
+        if (Visible(page->Rows().Choice(i))) offered.push_back(page->Rows().Choice(i).GetCaption()->GetText());
     EXPECT_EQ(offered, (std::vector<std::wstring>{L"KG15", L"K35", L"KG35"}));
-    EXPECT_TRUE(page->Choice(0).IsSelected());
+    EXPECT_TRUE(page->Rows().Choice(0).IsSelected());
     Press(SETTINGS_FIRST_CHOICE + 2);
     EXPECT_EQ(_systemSettings.GetModel(), 2);
     EXPECT_EQ(Posted(WM_CONSOLE_APPLY_LIMITS), 1);
     EXPECT_EQ(Row(1), L"KG35");
-    EXPECT_FALSE(Visible(page->Choice(0)));
+    EXPECT_FALSE(Visible(page->Rows().Choice(0)));
 }
 
 TEST_F(ServiceSettings, TheMachineTypeChoiceActsOnlyOnTheTenInchScreen) {
     Machine(1, 0);
     TouchRow(0);
-    ASSERT_TRUE(Visible(page->Choice(1)));
+    ASSERT_TRUE(Visible(page->Rows().Choice(1)));
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_EQ((int)_systemSettings.GetMachineType(), 1);
 }
@@ -200,12 +202,12 @@ protected:
 TEST_F(ServiceSettingsTenInch, TheMachineTypeChoiceSwitchesTheMachine) {
     Machine(1, 2);
     TouchRow(0);
-    EXPECT_TRUE(page->Choice(0).IsSelected());
+    EXPECT_TRUE(page->Rows().Choice(0).IsSelected());
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_EQ((int)_systemSettings.GetMachineType(), 2);
     EXPECT_EQ(_systemSettings.GetModel(), 0);
     EXPECT_EQ(Posted(WM_CONSOLE_APPLY_LIMITS), 1);
-    EXPECT_EQ(page->Value(0).GetStringId(), 81);
+    EXPECT_EQ(page->Rows().Value(0).GetStringId(), 81);
 }
 
 TEST_F(ServiceSettings, ClubOnAndOffShowAndHideItsRows) {
@@ -229,7 +231,7 @@ TEST_F(ServiceSettings, EnergySavingFirstBootOutOfOrderAndBeep) {
     TouchRow(2);
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_TRUE(_systemSettings.GetEUP());
-    EXPECT_EQ(page->Value(2).GetStringId(), kOnText);
+    EXPECT_EQ(page->Rows().Value(2).GetStringId(), kOnText);
     TouchRow(8);
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_TRUE(_systemSettings.GetFirstBootFlag());
@@ -240,7 +242,7 @@ TEST_F(ServiceSettings, EnergySavingFirstBootOutOfOrderAndBeep) {
     TouchRow(14);
     Press(SETTINGS_FIRST_CHOICE + 0);
     EXPECT_FALSE(_systemSettings.GetBeeper());
-    EXPECT_EQ(page->Value(14).GetStringId(), kOffText);
+    EXPECT_EQ(page->Rows().Value(14).GetStringId(), kOffText);
 }
 
 TEST_F(ServiceSettings, KeyFiftyNineOffersTheQuickStandbyUntilTheNextTouch) {
@@ -249,13 +251,13 @@ TEST_F(ServiceSettings, KeyFiftyNineOffersTheQuickStandbyUntilTheNextTouch) {
     SetCurrentUserSlot(1);
     g_users[1]._cloudLinked = true;
     page->SendMessage(WM_CONSOLE_KEY, kConsoleKeyQuickStandby, 0);
-    ASSERT_TRUE(Visible(page->Choice(6)));
-    EXPECT_EQ(page->Choice(6).GetCaption()->GetText(), L"Dorez Oru");
+    ASSERT_TRUE(Visible(page->Rows().Choice(6)));
+    EXPECT_EQ(page->Rows().Choice(6).GetCaption()->GetText(), L"Dorez Oru");
     Press(SETTINGS_FIRST_CHOICE + 6);
     EXPECT_EQ(SimStatus("suspended"), "1");
     EXPECT_FALSE(g_users[1]._cloudLinked);
     EXPECT_EQ(Posted(WM_CONSOLE_RESET_CLOUD_FAILURES), 1);
-    EXPECT_FALSE(Visible(page->Choice(6)));
+    EXPECT_FALSE(Visible(page->Rows().Choice(6)));
     // Offered again, then a touch takes the offer back.
     page->SendMessage(WM_CONSOLE_KEY, kConsoleKeyQuickStandby, 0);
     TouchRow(7);
@@ -327,7 +329,7 @@ TEST_F(ServiceSettings, TheInclineMovesDriveToTheStoredCounts) {
     for (const Case& c : cases) {
         Machine(0, c.model);
         Press(SETTINGS_INCLINE_MAX);
-        EXPECT_TRUE(page->InclineButton(1).IsSelected());
+        EXPECT_TRUE(page->Machine().InclineButton(1).IsSelected());
         EXPECT_EQ(SimStatus("incline_flag"), c.flag) << c.model;
         Advance(60000, 1000);
         EXPECT_EQ(SimStatus("incline_adc"), std::to_string(_systemSettings.GetMaxInclineADC())) << c.model;
@@ -337,8 +339,8 @@ TEST_F(ServiceSettings, TheInclineMovesDriveToTheStoredCounts) {
         const std::string stopped = SimStatus("incline_adc");
         Advance(5000, 1000);
         EXPECT_EQ(SimStatus("incline_adc"), stopped) << c.model;
-        EXPECT_TRUE(page->InclineButton(2).IsSelected());
-        EXPECT_FALSE(page->InclineButton(0).IsSelected());
+        EXPECT_TRUE(page->Machine().InclineButton(2).IsSelected());
+        EXPECT_FALSE(page->Machine().InclineButton(0).IsSelected());
     }
 }
 

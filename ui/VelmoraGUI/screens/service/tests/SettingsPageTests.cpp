@@ -101,7 +101,7 @@ TEST_F(SettingsOpen, BackAlwaysLeavesTheQuestionHiddenFirst) {
 
 class SettingsAbout : public SettingsPageTest {
 protected:
-    std::wstring Info() const { return page->InfoText().GetText(); }
+    std::wstring Info() const { return page->About().InfoText().GetText(); }
     bool Has(const std::wstring& text) const { return Info().find(text) != std::wstring::npos; }
     // The console program's file with a version record (this test program's, 1.0.0.0).
     void InstallProgramFile() {
@@ -159,14 +159,14 @@ TEST_F(SettingsAbout, DisplayBoardsNewerAndOlder) {
 TEST_F(SettingsAbout, UseInTheUnitsSetting) {
     _systemSettings.SetAccumulatedDistance(150.0);
     _systemSettings.SetAccumulatedTime(5400);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     Open();
     EXPECT_TRUE(Has(S(197) + L": 241.40 " + S(27) + L"\n"));
     EXPECT_TRUE(Has(S(198) + L": 1.5 " + S(409) + L"\n\n"));
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     Open();
     EXPECT_TRUE(Has(S(197) + L": 150.00 " + S(26) + L"\n"));
-    EXPECT_EQ(page->Title().GetText(), S(204) + L" - " + g_modelNames[_systemSettings.GetModel()]);
+    EXPECT_EQ(page->About().Title().GetText(), S(204) + L" - " + g_modelNames[_systemSettings.GetModel()]);
 }
 
 TEST_F(SettingsAbout, MediaVersionsFromTheUpdateCard) {
@@ -201,15 +201,15 @@ TEST_F(SettingsAbout, AMissingOperatingSystemValueShowsOneAndIsCreated) {
 TEST_F(SettingsAbout, TheEnvironmentChoiceCyclesOnlyWhenSet) {
     _systemSettings.SetZentaBox(0);
     Open();
-    EXPECT_FALSE(Visible(page->Choice(kEnvironmentChoice)));
+    EXPECT_FALSE(Visible(page->Rows().Choice(kEnvironmentChoice)));
     _systemSettings.SetZentaBox(1);
     Open();
-    ASSERT_TRUE(Visible(page->Choice(kEnvironmentChoice)));
-    std::vector<std::wstring> seen = {page->Choice(kEnvironmentChoice).GetCaption()->GetText()};
+    ASSERT_TRUE(Visible(page->Rows().Choice(kEnvironmentChoice)));
+    std::vector<std::wstring> seen = {page->Rows().Choice(kEnvironmentChoice).GetCaption()->GetText()};
     for (int i = 0; i < 3; ++i) {
         Press(SETTINGS_FIRST_CHOICE + kEnvironmentChoice);
-        seen.push_back(page->Choice(kEnvironmentChoice).GetCaption()->GetText());
-        EXPECT_FALSE(page->Choice(kEnvironmentChoice).IsSelected());
+        seen.push_back(page->Rows().Choice(kEnvironmentChoice).GetCaption()->GetText());
+        EXPECT_FALSE(page->Rows().Choice(kEnvironmentChoice).IsSelected());
     }
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"QA", L"STAGING", L"PRODUCTION", L"QA"}));
     EXPECT_EQ(_systemSettings.GetZentaBox(), 1);
@@ -231,7 +231,7 @@ TEST_F(SettingsAbout, TheMachineIdResultRewritesTheNetworkLinesInAboutOnly) {
     g_wifiInterface = &client;
     page->SendMessage(WM_MACHINE_ID_RESULT, 8, 0);
     EXPECT_TRUE(Has(L"\t\tMAC: " + mac + L"\n"));
-    EXPECT_TRUE(Has(page->VersionText()));
+    EXPECT_TRUE(Has(page->About().VersionText()));
     // In another section nothing changes.
     g_wifiInterface = nullptr;
     Open();
@@ -256,7 +256,7 @@ protected:
         EXPECT_TRUE(Visible(page->EntryPad())) << row;
         Enter(text);
     }
-    std::wstring Row(int row) const { return page->Value(row).GetText(); }
+    std::wstring Row(int row) const { return page->Rows().Value(row).GetText(); }
 };
 
 TEST_F(SettingsDefaults, OutOfRangeEntriesStoreNothingAndKeepTheRow) {
@@ -293,7 +293,7 @@ TEST_F(SettingsDefaults, ALowerMaximumTakesTheDefaultTimeAlong) {
 }
 
 TEST_F(SettingsDefaults, MetricWeightIsStoredInPoundsAndTheGuestFollows) {
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     CUsers::LoadUsers(&g_users);
     SetCurrentUserSlot(0);
     g_users[0]._metricWeight = false;
@@ -325,7 +325,7 @@ TEST_F(SettingsDefaults, ThePadGetsTheValueUpToItsUnit) {
     EXPECT_EQ(page->EntryPad().GetText(), L"85");
     TouchListRow(5);
     EXPECT_EQ(page->EntryPad().GetText(), std::to_wstring(_systemSettings.GetAge()));
-    EXPECT_EQ(page->Item(), 5);
+    EXPECT_EQ(page->Rows().Item(), 5);
     // A touch beside the rows closes the pad.
     Tap(5, ScreenHeight() - 5);
     EXPECT_FALSE(Visible(page->EntryPad()));
@@ -338,26 +338,26 @@ TEST_F(SettingsDefaults, AGenderOtherThanZeroOrOneShowsMale) {
         SCOPED_TRACE(stored);
         _systemSettings.SetDefaultGender((tagGENDER)stored);
         ShowSection(SECTION_DEFAULTS);  // the rows filled anew
-        EXPECT_EQ(page->Value(7).GetStringId(), kMaleText);
+        EXPECT_EQ(page->Rows().Value(7).GetStringId(), kMaleText);
         TouchListRow(7);
-        ASSERT_TRUE(Visible(page->Choice(0)));
-        EXPECT_TRUE(page->Choice(0).IsSelected());
-        EXPECT_FALSE(page->Choice(1).IsSelected());
+        ASSERT_TRUE(Visible(page->Rows().Choice(0)));
+        EXPECT_TRUE(page->Rows().Choice(0).IsSelected());
+        EXPECT_FALSE(page->Rows().Choice(1).IsSelected());
         EXPECT_EQ((int)_systemSettings.GetDefaultGender(), stored);
     }
 }
 
 TEST_F(SettingsDefaults, ChoicesForGenderAndTheCourseRows) {
     TouchListRow(7);
-    ASSERT_TRUE(Visible(page->Choice(1)));
-    EXPECT_FALSE(Visible(page->Choice(2)));
+    ASSERT_TRUE(Visible(page->Rows().Choice(1)));
+    EXPECT_FALSE(Visible(page->Rows().Choice(2)));
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_EQ((int)_systemSettings.GetDefaultGender(), 1);
-    EXPECT_EQ(page->Value(7).GetStringId(), kFemaleText);
+    EXPECT_EQ(page->Rows().Value(7).GetStringId(), kFemaleText);
     TouchListRow(11);
     Press(SETTINGS_FIRST_CHOICE + 0);
     EXPECT_FALSE(_systemSettings.GetShowQVMessage());
-    EXPECT_EQ(page->Value(11).GetStringId(), kOffText);
+    EXPECT_EQ(page->Rows().Value(11).GetStringId(), kOffText);
     TouchListRow(12);
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_TRUE(_systemSettings.GetEnableQVBackgroundMusic());
@@ -372,7 +372,7 @@ TEST_F(SettingsRegion, TheLanguageRowNamesTheLanguage) {
         _systemSettings.SetLanguage((tagLANGUAGE)language);
         Open();
         ShowSection(SECTION_REGION);
-        EXPECT_EQ(page->Value(2).GetStringId(), text) << language;
+        EXPECT_EQ(page->Rows().Value(2).GetStringId(), text) << language;
     }
 }
 
@@ -384,30 +384,30 @@ TEST_F(SettingsRegion, ADateEntryShowsTheDevicesNewDate) {
     EXPECT_EQ(page->EntryPad().GetMode(), ENTRY_DATE_SETS_CLOCK);
     ASSERT_TRUE(SetLocalDateFromText(L"02/03/2027"));
     Enter(L"2/3/27");
-    EXPECT_EQ(page->Value(0).GetText(), GetCurrentDateText());
+    EXPECT_EQ(page->Rows().Value(0).GetText(), GetCurrentDateText());
     TouchListRow(1);
     EXPECT_EQ(page->EntryPad().GetMode(), ENTRY_TIME_SETS_CLOCK);
     Enter(L"typed");
-    EXPECT_EQ(page->Value(1).GetText(), GetCurrentTimeText());
+    EXPECT_EQ(page->Rows().Value(1).GetText(), GetCurrentTimeText());
 }
 
 TEST_F(SettingsRegion, ALanguageChoiceIsSentBeforeTheLabelsAreWritten) {
     Open();
     ShowSection(SECTION_REGION);
     TouchListRow(2);
-    ASSERT_TRUE(Visible(page->Choice(8)));
-    EXPECT_TRUE(page->Choice(0).IsSelected());
+    ASSERT_TRUE(Visible(page->Rows().Choice(8)));
+    EXPECT_TRUE(page->Rows().Choice(0).IsSelected());
     Press(SETTINGS_FIRST_CHOICE + 1);
     EXPECT_EQ(languageSent, 1);
     EXPECT_EQ((int)_systemSettings.GetLanguage(), 1);
     // The labels come out in German, the language the main window took.
-    EXPECT_EQ(page->Label(3).GetText(), LoadUIString(58) + L":");
+    EXPECT_EQ(page->Rows().Label(3).GetText(), LoadUIString(58) + L":");
     EXPECT_EQ(g_languageId, 1);
-    EXPECT_EQ(page->Value(2).GetStringId(), 438);
+    EXPECT_EQ(page->Rows().Value(2).GetStringId(), 438);
     TouchListRow(3);
     Press(SETTINGS_FIRST_CHOICE + 0);
-    EXPECT_EQ(_systemSettings.GetUnits(), 0);
-    EXPECT_EQ(page->Value(3).GetStringId(), 219);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Metric);
+    EXPECT_EQ(page->Rows().Value(3).GetStringId(), 219);
 }
 
 // ---- logs and the confirmed actions ----
@@ -441,28 +441,28 @@ TEST_F(SettingsLogs, ACounterResetLogsTheUseBeforeAndListsIt) {
     EXPECT_DOUBLE_EQ(events[0]._value1, 1234.5);
     EXPECT_DOUBLE_EQ(events[0]._value2, 2.0);
     ShowSection(SECTION_SERVICE_LOG);
-    ASSERT_EQ(page->DrawnServiceRows().size(), 1u);
-    EXPECT_EQ(page->DrawnServiceRows()[0][1], S(258) + L" (1234.50 " + S(26) + L", 2.0 " + S(409) + L")");
-    EXPECT_EQ(page->DrawnServiceRows()[0][0], SysTimeToSQLTimeW(events[0]._date));
+    ASSERT_EQ(page->Logs().DrawnServiceRows().size(), 1u);
+    EXPECT_EQ(page->Logs().DrawnServiceRows()[0][1], S(258) + L" (1234.50 " + S(26) + L", 2.0 " + S(409) + L")");
+    EXPECT_EQ(page->Logs().DrawnServiceRows()[0][0], SysTimeToSQLTimeW(events[0]._date));
 }
 
 TEST_F(SettingsLogs, AReplacedPartIsLoggedOnYesOnly) {
     ShowSection(SECTION_SERVICE_LOG);
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Visible(page->Choice(i)));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Visible(page->Rows().Choice(i)));
     Press(SETTINGS_FIRST_CHOICE + 0);
     EXPECT_EQ(page->Question().GetBody().GetStringId(), 238);
     Answer(false);
-    EXPECT_TRUE(page->DrawnServiceRows().empty());
+    EXPECT_TRUE(page->Logs().DrawnServiceRows().empty());
     Press(SETTINGS_FIRST_CHOICE + 8);
     EXPECT_EQ(page->Question().GetBody().GetStringId(), 247);
     Answer(true);
     Advance(1000, 1000);
     Press(SETTINGS_FIRST_CHOICE + 9);
     Answer(true);
-    ASSERT_EQ(page->DrawnServiceRows().size(), 2u);
+    ASSERT_EQ(page->Logs().DrawnServiceRows().size(), 2u);
     // Event 11 (newest) shows 256, event 10 shows 257.
-    EXPECT_EQ(page->DrawnServiceRows()[0][1], S(256));
-    EXPECT_EQ(page->DrawnServiceRows()[1][1], S(257));
+    EXPECT_EQ(page->Logs().DrawnServiceRows()[0][1], S(256));
+    EXPECT_EQ(page->Logs().DrawnServiceRows()[1][1], S(257));
 }
 
 TEST_F(SettingsLogs, TestAndReplacedPartButtonsLookNormalAgainAfterTheirTap) {
@@ -473,7 +473,7 @@ TEST_F(SettingsLogs, TestAndReplacedPartButtonsLookNormalAgainAfterTheirTap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section * 100 + c.choice);
         ShowSection(c.section);
-        CToggleButton& choice = page->Choice(c.choice);
+        CToggleButton& choice = page->Rows().Choice(c.choice);
         ASSERT_TRUE(Visible(choice));
         Tap(Centre(choice.GetRect()));
         Pump();
@@ -489,7 +489,7 @@ TEST_F(SettingsLogs, ALongServiceLogEndsAtTheBottom) {
     ShowSection(SECTION_SERVICE_LOG);
     const ServicePageMetrics& p = g_layoutMetrics->service;
     const size_t fit = (size_t)((p.listBottom - 20 - p.serviceRows[1].y) / p.rowStep + 1);
-    EXPECT_EQ(page->DrawnServiceRows().size(), fit);
+    EXPECT_EQ(page->Logs().DrawnServiceRows().size(), fit);
     EXPECT_LT(fit, 40u);
 }
 
@@ -497,9 +497,9 @@ TEST_F(SettingsLogs, ErrorCodesInHexadecimal) {
     ErrorLog::LogError(26);
     ErrorLog::LogError(26);
     ShowSection(SECTION_ERROR_LOG);
-    ASSERT_EQ(page->DrawnErrorRows().size(), 1u);
-    EXPECT_EQ(page->DrawnErrorRows()[0][2], L"0x1a");
-    EXPECT_EQ(page->DrawnErrorRows()[0][3], L"2");
+    ASSERT_EQ(page->Logs().DrawnErrorRows().size(), 1u);
+    EXPECT_EQ(page->Logs().DrawnErrorRows()[0][2], L"0x1a");
+    EXPECT_EQ(page->Logs().DrawnErrorRows()[0][3], L"2");
 }
 
 class SettingsFactoryReset : public SettingsLogs {
@@ -517,7 +517,7 @@ protected:
 TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts) {
     _systemSettings.SetMaxWorkoutTime(60);
     _systemSettings.SetAge(44);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     _systemSettings.SetIsInClub(true);
     _systemSettings.SetBrightness(40);
     _systemSettings.SetShowQVMessage(false);
@@ -535,7 +535,7 @@ TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts
     EXPECT_EQ(_systemSettings.GetTime(), 1200);
     EXPECT_EQ(_systemSettings.GetAge(), 30);
     EXPECT_EQ(_systemSettings.GetWeight(), 150);
-    EXPECT_EQ(_systemSettings.GetUnits(), 1);
+    EXPECT_EQ(_systemSettings.UnitsInUse(), Units::Imperial);
     EXPECT_FALSE(_systemSettings.GetIsInClub());
     EXPECT_EQ(_systemSettings.GetBrightness(), 75);
     EXPECT_TRUE(_systemSettings.GetShowQVMessage());
@@ -547,7 +547,7 @@ TEST_F(SettingsFactoryReset, YesWritesTheFactoryValuesLeavesTheMarkerAndRestarts
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]._id, 1);
     // The Defaults rows show the new values.
-    EXPECT_EQ(page->Value(5).GetText(), L"30");
+    EXPECT_EQ(page->Rows().Value(5).GetText(), L"30");
 }
 
 TEST_F(SettingsFactoryReset, WithoutItsMarkerTheConsoleStaysAndSaysSo) {

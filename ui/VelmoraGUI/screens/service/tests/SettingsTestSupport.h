@@ -22,15 +22,26 @@
 
 namespace settingstest {
 
-class SettingsPageTest : public controlstest::WindowTest {
+// The console's packs in English on a headless screen, a device root with the
+// factory databases and the settings loaded from them, and the in-process
+// machine simulator: what the page and its parts run on.
+class SettingsDeviceTest : public controlstest::WindowTest {
 protected:
-    explicit SettingsPageTest(int width = kDefaultWidth, int height = kDefaultHeight) : WindowTest(width, height) {
+    explicit SettingsDeviceTest(int width = kDefaultWidth, int height = kDefaultHeight) : WindowTest(width, height) {
         std::string log, error;
         EXPECT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
         _systemSettings = CSystemSettings();
         _systemSettings.Init();
         UseConsolePacks(0);
         PlatformDevice_Reset();
+    }
+    ~SettingsDeviceTest() override { PlatformDevice_Reset(); }
+};
+
+class SettingsPageTest : public SettingsDeviceTest {
+protected:
+    explicit SettingsPageTest(int width = kDefaultWidth, int height = kDefaultHeight)
+        : SettingsDeviceTest(width, height) {
         _console.onMessage = [this](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
             if (message != WM_CONSOLE_SET_LANGUAGE) return false;
             // As the main window: the strings and styles of the new language.
@@ -44,10 +55,7 @@ protected:
         page = std::make_unique<CSettingsScreen>(CWnd::FromHandle(_console.Hwnd()));
         Pump();
     }
-    ~SettingsPageTest() override {
-        page.reset();
-        PlatformDevice_Reset();
-    }
+    ~SettingsPageTest() override { page.reset(); }
 
     void Open(int access = ACCESS_SERVICE) {
         page->Open(access);

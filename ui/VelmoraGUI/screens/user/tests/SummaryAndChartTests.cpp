@@ -15,7 +15,7 @@ class FiguresTest : public controlstest::WindowTest {
 protected:
     FiguresTest() {
         UseConsolePacks(0);
-        _systemSettings.SetUnits(1);
+        _systemSettings.SetUnits(Units::Imperial);
     }
     static std::wstring S(int id) { return LoadUIString(id); }
 };
@@ -33,7 +33,7 @@ TEST_F(FiguresTest, DurationsAndPaces) {
     figures._miles = 2.5;
     figures._seconds = 1500;
     EXPECT_EQ(PaceText(figures), L"10:00 " + S(176));
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     figures._miles = 5.0 / kKmPerMile;
     EXPECT_EQ(PaceText(figures), L"05:00 " + S(274));
 }

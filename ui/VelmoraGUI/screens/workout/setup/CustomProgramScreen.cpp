@@ -38,7 +38,6 @@ constexpr ProgramButton kProgramButtons[7] = {{87, 90, 90}, {14, 89, 295}, {463,
 // The weight-loss caption on the 10-inch screen, German its own size.
 constexpr int kTenInchWeightLoss = 12, kTenInchWeightLossSelected = 11;
 constexpr int kTenInchWeightLossGerman = 14, kTenInchWeightLossGermanSelected = 13;
-constexpr int kGerman = 1;
 
 constexpr int kManualRow = 3, kShortManualRow = 2, kLevelProgramRow = 2, kTreadmillCustomRow = 6, kCustomRow = 5;
 
@@ -219,7 +218,7 @@ void CCustomProgramScreen::Show() {
         g_menuShared._infoBodyIds[i] = treadmill ? p.treadmillInfo : p.otherInfo;
     }
     if (CToggleButton* weightLoss = Toggle(kWeightLossButton); weightLoss && !CSystemSettings::IsLargeScreen()) {
-        const bool german = g_languageId == kGerman;
+        const bool german = g_languageId == LANGUAGE_GERMAN;
         weightLoss->SetCaptionStyles(TextStyle(german ? kTenInchWeightLossGerman : kTenInchWeightLoss),
                                      TextStyle(german ? kTenInchWeightLossGermanSelected : kTenInchWeightLossSelected));
     }

@@ -2,7 +2,6 @@
 // cloud test server through the real client, and the outcomes the main
 // window relays.
 #include "UserPageTestSupport.h"
-#include "tests/CloudFixture.h"
 
 #include "foundation/LanguageStrings.h"
 

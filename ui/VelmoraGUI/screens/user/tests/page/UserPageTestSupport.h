@@ -22,7 +22,7 @@
 #include "records/UserWorkouts.h"
 #include "screens/user/UserScreen.h"
 #include "settings/SystemSettings.h"
-#include "tests/WifiFixture.h"
+#include "tests/CloudFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,11 +151,7 @@ protected:
         ASSERT_TRUE(server.Start());
         _systemSettings.SetLocationHost(0, L"127.0.0.1");
         _systemSettings.SetLocationPort(server.HttpPort());
-        const int limits[6] = {
-            (_systemSettings.GetModelMinMPH() + 9) / 10,     _systemSettings.GetModelMaxMPH() / 10,
-            (_systemSettings.GetModelMinKPH() + 9) / 10,     _systemSettings.GetModelMaxKPH() / 10,
-            (_systemSettings.GetModelMinIncline() + 9) / 10, _systemSettings.GetModelMaxIncline() / 10};
-        server.SetAsset(_systemSettings.GetModel(), limits);
+        wifitest::KeepModelLimits(server);
         PlatformNet_ResetRadio();
         ASSERT_EQ(PlatformNet_RadioControl("add Home"), "ok");
         PreferredNetwork home;
@@ -165,7 +161,7 @@ protected:
         wifi->SetParent(parent.Hwnd());
         wifi->SetTimeouts(5000, 10000);
         wifi->SetUserList(&g_users);
-        wifi->AddCertificateFile(CertificateFile());
+        wifi->AddCertificateFile(wifitest::WriteCertificateFile(server));
         ASSERT_TRUE(wifi->Start());
         PlatformClock_Settle(10000);
         g_wifiInterface = wifi.get();
@@ -188,17 +184,6 @@ protected:
         wifi->StopOnManualClock();
         wifi.reset();
         server.Stop();
-    }
-    std::wstring CertificateFile() {
-        const wchar_t* path = L"\\Nand Flash\\certs\\cloud.cer";
-        CreateDirectoryW(L"\\Nand Flash\\certs", nullptr);
-        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        const std::string& pem = server.CertificatePem();
-        WriteFile(file, pem.data(), (DWORD)pem.size(), &written, nullptr);
-        CloseHandle(file);
-        return path;
     }
     // Waits (in real time, the clock standing still) until the client has
     // reported `request` to the parent, which relayed it to the page; the

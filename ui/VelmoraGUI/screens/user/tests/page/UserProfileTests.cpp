@@ -12,7 +12,7 @@ class ProfileTest : public UserPageTest {
 protected:
     // The local profile of slot 2, the current user.
     void OpenLocal(int units) {
-        _systemSettings.SetUnits(units);
+        _systemSettings.SetUnits(UnitsFromStored(units));
         SetUserSlots(2);
         _systemSettings.SetCurrentUser(2);
         Open(USER_PROFILE);

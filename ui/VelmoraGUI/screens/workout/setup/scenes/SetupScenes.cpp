@@ -40,11 +40,11 @@ public:
 class SetupKeeper : public scenes::Windows {
 public:
     SetupKeeper(int machine, int units)
-        : _machine(_systemSettings.GetMachineType()), _units(_systemSettings.GetUnits()),
+        : _machine(_systemSettings.GetMachineType()), _units(_systemSettings.UnitsInUse()),
           _club(_systemSettings.GetIsInClub()), _users(g_users), _slot(g_currentUserSlot),
           _interface(g_machineInterface), _courseName(g_courseName) {
         _systemSettings.SetMachineType((tagMACHINE_TYPE)machine);
-        _systemSettings.SetUnits(units);
+        _systemSettings.SetUnits(UnitsFromStored(units));
         _systemSettings.SetIsInClub(false);
         g_users.assign(5, CUser());
         for (int i = 0; i < 5; ++i) g_users[(size_t)i]._id = i;
@@ -64,7 +64,7 @@ public:
 
 private:
     tagMACHINE_TYPE _machine;
-    int _units;
+    Units _units;
     bool _club;
     std::vector<CUser> _users;
     int _slot;

@@ -255,7 +255,7 @@ TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
     const std::string before =
         CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline");
     SetCurrentUserSlot(2);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     page->Show();
     Pump();
     EXPECT_EQ(CustomInterval("Custom 1", 3, 3, "speed") + "/" + CustomInterval("Custom 1", 3, 3, "incline"), before);
@@ -267,7 +267,7 @@ TEST_F(CustomProgramTest, AStageIsWrittenOnlyForTheUserAndUnitsItWasShownFor) {
     Stage(1);
     Set(1, 10.0);
     SetCurrentUserSlot(1);
-    _systemSettings.SetUnits(1);
+    _systemSettings.SetUnits(Units::Imperial);
     page->Show();
     EXPECT_EQ(CustomInterval("Custom 1", 3, 2, "speed"), "6.21371");
     EXPECT_NE(CustomInterval("Custom 1", 2, 2, "speed"), "10.0");

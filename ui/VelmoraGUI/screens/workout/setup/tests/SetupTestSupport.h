@@ -61,7 +61,7 @@ protected:
     // Settings of the machine, then the user slots as the console loads them.
     void UseMachine(Machine m) {
         _systemSettings.SetMachineType((tagMACHINE_TYPE)m.type);
-        _systemSettings.SetUnits(m.units);
+        _systemSettings.SetUnits(UnitsFromStored(m.units));
         g_users.clear();
         CUsers::LoadUsers(&g_users);
     }

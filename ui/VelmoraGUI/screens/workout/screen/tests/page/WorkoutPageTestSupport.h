@@ -23,7 +23,7 @@ protected:
         CWorkoutScreen::ForgetChooserShown();
         UseConsolePacks(language);
         _systemSettings.SetBeeper(true);
-        _systemSettings.SetUnits(1);
+        _systemSettings.SetUnits(Units::Imperial);
         SetSafetyKeyOut(false);
     }
     ~PageTest() override {
@@ -36,7 +36,7 @@ protected:
     CWorkoutScreen& MakePage(tagMACHINE_TYPE machine = MACHINE_TREADMILL, int units = 1) {
         page.reset();
         _systemSettings.SetMachineType(machine);
-        _systemSettings.SetUnits(units);
+        _systemSettings.SetUnits(UnitsFromStored(units));
         page = std::make_unique<CWorkoutScreen>(Main());
         Pump();
         return *page;
