@@ -25,7 +25,7 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 class FieldControlTest : public controlstest::WindowTest {
 protected:
     FieldControlTest() {
-        _was = {S().GetMachineType(), S().GetModel(),          S().GetUnits(),     S().GetWeight(),    S().GetAge(),
+        _was = {S().GetMachineType(), S().GetModel(),          S().UnitsInUse(),     S().GetWeight(),    S().GetAge(),
                 S().GetTime(),        S().GetMaxWorkoutTime(), S().GetPauseTime(), S().GetBrightness()};
         UseConsolePacks(0);
         _page = std::make_unique<CBaseWnd>();
@@ -52,7 +52,9 @@ protected:
     static CSystemSettings& S() { return _systemSettings; }
     struct Settings {
         tagMACHINE_TYPE type;
-        int model, units, weight, age, time, maxWorkoutTime, pauseTime, brightness;
+        int model;
+        Units units;
+        int weight, age, time, maxWorkoutTime, pauseTime, brightness;
     } _was{};
 
     // The machine and the units, then the stored values the rows start from
