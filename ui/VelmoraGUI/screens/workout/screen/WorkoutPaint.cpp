@@ -1,20 +1,30 @@
 // CWorkoutScreen: the page's paint, the program's reports of what it set,
-// the notices and the touch move.
+// the notices (the login notice, the sprint program's countdown, course
+// messages) and the touch move.
 #include "WorkoutScreen.h"
 
 #include "WorkoutPageHelpers.h"
 
 #include "KVTWifiInterface.h"
+#include "Scenara.h"
 #include "WorkoutMessages.h"
 #include "WorkoutStyles.h"
 #include "foundation/Image.h"
+#include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/layout/LayoutMetrics.h"
+#include "programs/Interpolator.h"
+#include "records/Numbers.h"
+#include "records/User.h"
 #include "screens/workout/media/MediaSourceWnd.h"
 #include "screens/workout/media/UsbMediaScreen.h"
+#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
@@ -28,6 +38,15 @@ constexpr COLORREF kOverlayBand = 0x070007;
 constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
 constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279;
 constexpr int kSafetyTitle = 282, kSafetyBody = 283;
+// The sprint notice shows this long before a sprint ends, and goes again at
+// the second time; the countdown's last seconds beep.
+constexpr int kSprintNoticeSeconds = 30, kSprintNoticeHideSeconds = 25;
+constexpr int kBeepSeconds = 2;
+constexpr int kHoldGripsString = 280;
+constexpr int kNoticeTitle = 502, kNoticeBody = 505;
+// The course message's time on screen: 30 characters or fewer 5 s, 150 or
+// more 10 s, in between on the line.
+constexpr double kShortMessage = 30, kLongMessage = 150, kShortMs = 5000, kLongMs = 10000;
 
 }  // namespace
 
@@ -38,7 +57,7 @@ RECT CWorkoutScreen::OverlayBand() const {
 
 BOOL CWorkoutScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
     const BOOL drawn = CPageWnd::DrawTo(requester, left, top, right, bottom, dc);
-    if (_overlay && _countdown <= 0) {
+    if (_overlay && !_countdown.Running()) {
         const RECT band = OverlayBand();
         RECT part;
         const RECT asked{left, top, right, bottom};
@@ -57,9 +76,8 @@ BOOL CWorkoutScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, i
 }
 
 void CWorkoutScreen::DrawContent(HDC back) {
-    RECT drawn;
-    if (_countdown > 0) {
-        _countdownText.Draw(&drawn, back, 0, 0);
+    if (_countdown.Running()) {
+        _countdown.Draw(back);
     } else {
         if (_overlay) FillRectColor(back, OverlayBand(), kOverlayBand);
         for (CImageButton* button : _buttons)
@@ -87,45 +105,62 @@ void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
     if (image) image->Draw(dc, at.x, at.y, true);
 }
 
+// ---- notices --------------------------------------------------------------------
+
+// The sprint program's countdown to each sprint, its sprint notice and the
+// two beeps before the sprint.
+void CWorkoutScreen::ShowBurstNotice(const WorkoutSnapshot& s) {
+    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
+    if (!sprints) return;
+    if (s.state != PROGRAM_STATE_WARMUP && s.state != PROGRAM_STATE_WORKOUT) return;
+    const int left = s.segmentRemaining;
+    const auto& texts = sprints->countdown[IsTreadmill() ? 0 : 1];
+    if (s.segment < sprints->coolDownSegment && s.segment % 2 == 0 && left >= 1 && left <= (int)std::size(texts)) {
+        _noticeBox.SetText(LoadUIString(texts[left - 1]));
+        _noticeBox.Show();
+        if (left <= kBeepSeconds) PlayKeyBeep();
+    } else if (s.state == PROGRAM_STATE_WORKOUT && s.segment % 2 == 1) {
+        if (left == kSprintNoticeSeconds) {
+            _noticeBox.SetText(LoadUIString(sprints->sprintNotice));
+            _noticeBox.Show();
+        } else if (left == kSprintNoticeHideSeconds) {
+            _noticeBox.Hide();
+        }
+    }
+}
+
+void CWorkoutScreen::ShowNotice(bool show) {
+    _readouts.RearmPopupRule();
+    if (!show || !g_pageShared._messagePopup) return;
+    std::wstring name;
+    CUsers::Lock();
+    if (g_selectedUserSlot >= 0 && g_selectedUserSlot < (int)g_users.size())
+        name = g_users[(size_t)g_selectedUserSlot]._name;
+    CUsers::Unlock();
+    std::wstring body = LoadUIString(kNoticeBody);
+    ReplaceAll(&body, L"###", DoubleAmpersands(name));
+    g_pageShared._messagePopup->ShowText(LoadUIString(kNoticeTitle), body, false, false);
+}
+
+int CourseMessageMs(size_t length) {
+    CInterpolator time;
+    time.SetPoints(kShortMessage, kLongMessage, kShortMs, kLongMs);
+    return WholeNumber(time.GetValue((double)length, true) + 0.5);
+}
+
+LRESULT CWorkoutScreen::OnCourseMessage(WPARAM, LPARAM key) {
+    const std::wstring text = (const wchar_t*)QV_GetMessage((int)(key >> 16), (int)(key & 0xFFFF));
+    if (_currentView == kProgramView) _banner.ShowText(text, CourseMessageMs(text.size()), false);
+    return 0;
+}
+
+LRESULT CWorkoutScreen::OnHoldGrips(WPARAM show, LPARAM) {
+    if (show == 1) _ticker.ShowBlinkingText(LoadUIString(kHoldGripsString));
+    else _ticker.Stop();
+    return 0;
+}
+
 // ---- the program's reports ---------------------------------------------------
-
-LRESULT CWorkoutScreen::OnSpeedChanged(WPARAM speed, LPARAM) {
-    const double value = (int)speed * 0.1;
-    _speedControl.SetValue(value, false);
-    _secondAxisControl.SetValue(value, false);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnInclineChanged(WPARAM incline, LPARAM) {
-    const double value = (int)incline * 0.1;
-    if (HasHeartRateTarget(_settings._programNumber) || HasWattsTarget(_settings._programNumber))
-        _heartRateTargetControl.SetValue(value, true);
-    else _inclineControl.SetValue(value, false);
-    _settings._startIncline = value;
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnLevelChanged(WPARAM level, LPARAM) {
-    _inclineControl.SetValue((double)((float)(int)level * 0.1f), false);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnProgramControls(WPARAM incline, LPARAM speed) {
-    _inclineControl.SetFlag(incline == 0);
-    (IsTreadmill() ? _speedControl : _secondAxisControl).SetFlag(speed == 0);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnValueCancel(WPARAM, LPARAM) {
-    _valueBox.Hide();
-    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnClearProgramButtons(WPARAM, LPARAM) {
-    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
-    return 0;
-}
 
 LRESULT CWorkoutScreen::OnHeartRateNotice(WPARAM, LPARAM) {
     _questionPopup.SetWindowRect(&g_layoutMetrics->workout.heartRateNoticeRect, TRUE);
@@ -150,16 +185,11 @@ LRESULT CWorkoutScreen::OnButtonPress(WPARAM, LPARAM index) {
 
 void CWorkoutScreen::OnMouseMove(UINT flags, CPoint point) {
     CPageWnd::OnMouseMove(flags, point);
-    _inclineControl.FinishDrag(point.x, point.y);
-    _speedControl.FinishDrag(point.x, point.y);
+    _keypads.FinishDrags(POINT{point.x, point.y});
     if (_mediaSource == kListSource && g_pageShared._mediaSourceWindow)
         g_pageShared._mediaSourceWindow->CancelPresses();
     else if (_mediaSource == kUsbSource && g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->CancelPresses();
     _slider.OnMouseMove(flags, point);
-    for (CReadoutTile* tile : {_largeTiles[kLargeTime], _simpleViewTiles[kSimpleTime]}) {
-        auto* step = static_cast<CStepReadoutTile*>(tile);
-        step->Button(CStepReadoutTile::kMinuteMore).CancelPress();
-        step->Button(CStepReadoutTile::kMinuteLess).CancelPress();
-    }
+    _readouts.CancelMinutePresses();
     for (CToggleButton& tab : _viewTabs) tab.CancelPress();
 }

@@ -1,5 +1,4 @@
-// CWorkoutScreen: the views (one table each, read by ApplyView), the
-// running program's adjustment, the program lists' answers, the video
+// CWorkoutScreen: the views (one table each, read by ApplyView), the video
 // modes and the media sources.
 #include "WorkoutScreen.h"
 
@@ -45,14 +44,6 @@ constexpr ViewTable kViewTables[kViewTableCount] = {
 };
 // clang-format on
 
-// Captions below the program tabs stand at least this far apart.
-constexpr int kProgramCaptionGap = 8;
-constexpr int kLevelLabel = 23, kLevelTitle = 127, kChangeLevelTitle = 345;
-constexpr int kCaloriesLabel = 31, kMilesLabel = 26, kKilometresLabel = 27;
-constexpr int kCalorieTitle = 299, kDistanceTitle = 300, kNewCalorieTitle = 346, kNewDistanceTitle = 347;
-constexpr int kNoSwitchText = 291, kManualText = 267, kCustomText = 268;
-constexpr int kWattsTitle = 269, kHeartRateTitle = 99, kManualTitle = 87;
-constexpr int kCustomTitle = 8;
 constexpr int kMediaButtonShift = 100;
 constexpr int kMediaBackground = 579;
 constexpr int kUsbMarker = 100;
@@ -86,42 +77,34 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
     case kGroupTabs:
         for (CToggleButton& tab : _viewTabs) ShowWindows(show, {&tab});
         break;
-    case kGroupLargeTiles:
-        for (CReadoutTile* tile : _largeTiles) ShowWindows(show, {tile});
-        break;
+    case kGroupLargeTiles: _readouts.ShowLargeTiles(show); break;
     case kGroupButtonPanel: ShowWindows(show, {&_buttonPanel}); break;
     case kGroupMediaPanel: ShowWindows(show, {&_mediaPanel}); break;
-    case kGroupAlternatives:
-        for (CReadoutTile* tile : _alternativeTiles) ShowWindows(show, {tile});
-        break;
-    case kGroupIncline: ShowWindows(show, {&_inclineControl}); break;
+    case kGroupAlternatives: _readouts.ShowAlternatives(show); break;
+    case kGroupIncline: ShowWindows(show, {&_keypads.Incline()}); break;
     case kGroupSpeedAxis:
         if (act == ViewAct::ByMachine) {
-            ShowWindows(IsClimber(), {&_secondAxisControl});
-            ShowWindows(!IsClimber(), {&_speedControl});
+            ShowWindows(IsClimber(), {&_keypads.SecondAxis()});
+            ShowWindows(!IsClimber(), {&_keypads.Speed()});
         } else {
-            ShowWindows(show, {&_speedControl, &_secondAxisControl});
+            ShowWindows(show, {&_keypads.Speed(), &_keypads.SecondAxis()});
         }
         break;
     case kGroupProgramButtons:
         // The heart-rate programs keep theirs as the workout's start left them.
         if (show && HasHeartRateTarget(_settings._programNumber)) break;
-        for (CToggleButton& b : _programTabs) ShowWindows(show, {&b});
-        for (CImageButton& b : _helpButtons) ShowWindows(show, {&b});
+        _programChange.ShowTabs(show);
         break;
-    case kGroupValueBox: ShowWindows(show, {&_valueBox}); break;
-    case kGroupSimpleTiles:
-        for (int i = 0; i < kSimpleViewTileCount; ++i)
-            ShowWindows(act == ViewAct::FirstThree && i < kSimpleTileCount, {_simpleViewTiles[(size_t)i]});
-        break;
-    case kGroupCourseVideo: ShowWindows(show, {&_courseVideo}); break;
-    case kGroupTrack: ShowWindows(show, {&_trackView}); break;
-    case kGroupFitnessGraph: ShowWindows(show, {&_fitnessGraph}); break;
+    case kGroupValueBox: ShowWindows(show, {&_programChange.ValueBox()}); break;
+    case kGroupSimpleTiles: _readouts.ShowSimpleTiles(act == ViewAct::FirstThree); break;
+    case kGroupCourseVideo: ShowWindows(show, {&_programPanel.CourseVideo()}); break;
+    case kGroupTrack: ShowWindows(show, {&_programPanel.TrackView()}); break;
+    case kGroupFitnessGraph: ShowWindows(show, {&_programPanel.FitnessGraph()}); break;
     case kGroupQuestion:
         if (act != ViewAct::HideUnlessPaused || !_paused) ShowWindows(show, {&_questionPopup});
         break;
-    case kGroupTargetControls: ShowWindows(show, {&_heartRateTargetControl, &_levelControl}); break;
-    case kGroupCharts: ShowWindows(show, {&_heartRateGraph, &_barChart}); break;
+    case kGroupTargetControls: ShowWindows(show, {&_keypads.Target(), &_keypads.Level()}); break;
+    case kGroupCharts: ShowWindows(show, {&_programPanel.HeartRateGraph(), &_programPanel.BarChart()}); break;
     case kGroupUsbPanel:
         if (act == ViewAct::Open) OpenUsbPanel();
         else if (UsbWindow()) UsbWindow()->Hide();
@@ -149,21 +132,21 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
     case kGroupSlider: return visible(&_slider);
     case kGroupLock: return visible(&_lockButton);
     case kGroupTabs: return visible(&_viewTabs[0]);
-    case kGroupLargeTiles: return visible(_largeTiles[kLargeHeartRate]);
+    case kGroupLargeTiles: return visible(_readouts.LargeTile(kLargeHeartRate));
     case kGroupButtonPanel: return visible(&_buttonPanel);
     case kGroupMediaPanel: return visible(&_mediaPanel);
-    case kGroupAlternatives: return visible(_alternativeTiles[kPaceTile]);
-    case kGroupIncline: return visible(&_inclineControl);
-    case kGroupSpeedAxis: return visible(IsClimber() ? &_secondAxisControl : &_speedControl);
-    case kGroupProgramButtons: return visible(&_programTabs[0]);
-    case kGroupValueBox: return visible(&_valueBox);
-    case kGroupSimpleTiles: return visible(_simpleViewTiles[kSimpleDistance]);
-    case kGroupCourseVideo: return visible(&_courseVideo);
-    case kGroupTrack: return visible(&_trackView);
-    case kGroupFitnessGraph: return visible(&_fitnessGraph);
+    case kGroupAlternatives: return visible(_readouts.AlternativeTile(kPaceTile));
+    case kGroupIncline: return visible(&_keypads.Incline());
+    case kGroupSpeedAxis: return visible(IsClimber() ? &_keypads.SecondAxis() : &_keypads.Speed());
+    case kGroupProgramButtons: return visible(&_programChange.Tab(0));
+    case kGroupValueBox: return visible(&_programChange.ValueBox());
+    case kGroupSimpleTiles: return visible(_readouts.SimpleViewTile(kSimpleDistance));
+    case kGroupCourseVideo: return visible(&_programPanel.CourseVideo());
+    case kGroupTrack: return visible(&_programPanel.TrackView());
+    case kGroupFitnessGraph: return visible(&_programPanel.FitnessGraph());
     case kGroupQuestion: return visible(&_questionPopup);
-    case kGroupTargetControls: return visible(&_heartRateTargetControl);
-    case kGroupCharts: return visible(&_heartRateGraph);
+    case kGroupTargetControls: return visible(&_keypads.Target());
+    case kGroupCharts: return visible(&_programPanel.HeartRateGraph());
     case kGroupUsbPanel: return visible(static_cast<CWnd*>(UsbWindow()));
     case kGroupMediaList: return visible(static_cast<CWnd*>(ListWindow()));
     case kGroupVideoButtons: return visible(&_videoButtons[0]);
@@ -177,45 +160,24 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
 void CWorkoutScreen::ShowWorkoutView() {
     _banner.Clear();
     ApplyView(kTableWorkout);
-    FitProgramTabCaptions();
-    const int p = _settings._programNumber;
-    for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
-    if (ProgramTabOf(p) != ProgramTab::None) _programTabs[(size_t)ProgramTabOf(p)].SetSelected(true);
-    OpenProgramAdjustment();
+    _programChange.FitTabCaptions();
+    _programChange.LightRunningTab();
+    _programChange.OpenForRunningProgram();
     Invalidate(FALSE);
-}
-
-// The six captions share one size, chosen or not (a chosen tab's frame
-// marks it): the row's style when each fits its column (the tabs' pitch
-// less a gap), else the smaller one. Either a caption in its own size ran
-// into the next or stood smaller than the others.
-void CWorkoutScreen::FitProgramTabCaptions() {
-    const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
-    const int room = m.workoutButtonRows[1].x - m.workoutButtonRows[0].x - kProgramCaptionGap;
-    CTextStyle* style = Style(workoutstyles::kProgramTabCaption);
-    for (CToggleButton& tab : _programTabs) {
-        CTextElement* caption = tab.GetCaption();
-        if (!caption) continue;
-        caption->SetTextStyle(Style(workoutstyles::kProgramTabCaption));
-        if (caption->GetTextWidth() > room) style = Style(workoutstyles::kProgramTabCaptionSmall);
-    }
-    for (CToggleButton& tab : _programTabs) tab.SetCaptionStyles(style, style);
 }
 
 void CWorkoutScreen::ShowSimpleView() {
     _banner.Clear();
     ApplyView(kTableSimple);
-    const bool compact = _systemSettings.GetLanguage() == 2;
-    _simpleViewTiles[kSimpleThird]->SetCaptionStyle(
-        Style(compact ? workoutstyles::kSimpleCompactCaption : workoutstyles::kSimpleCaption));
+    _readouts.DressSimpleView();
     Invalidate(FALSE);
 }
 
 void CWorkoutScreen::ShowMediaView() {
     _currentView = kMediaView;
     _banner.Clear();
-    _heartRateGraph.Hide();
-    _barChart.Hide();
+    _programPanel.HeartRateGraph().Hide();
+    _programPanel.BarChart().Hide();
     LockCourseMediaButtons();
     if (_mediaSource == kListSource) ShowMediaListView();
     else if (_mediaSource == kUsbSource) ShowUsbMediaView();
@@ -278,38 +240,16 @@ void CWorkoutScreen::OpenUsbPanel() {
 void CWorkoutScreen::ShowProgramView() {
     ApplyView(kTableProgram);
     if (IsClimber()) {
-        _levelControl.Show();
-        _levelControl.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        _keypads.Level().Show();
+        _keypads.Level().SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    ShowCentrePanel();
+    // The program panel, and the controls beside it: the target (or the
+    // fitness test's stage) and the fitness test's heart rate.
+    _programPanel.Show();
+    const CentrePanel centre = ProgramPanel(_settings._programNumber);
+    if (centre != CentrePanel::Course && centre != CentrePanel::Track) _keypads.Target().Show();
+    if (centre == CentrePanel::FitnessTest) _keypads.Level().Show();
     Invalidate(FALSE);
-}
-
-// The program view's centre: the program's own panel, or the lap track.
-void CWorkoutScreen::ShowCentrePanel() {
-    const int p = _settings._programNumber;
-    switch (ProgramPanel(p)) {
-    case CentrePanel::Course:
-        _courseVideo.Show();
-        ShowWindows(false, {&_trackView, &_fitnessGraph});
-        break;
-    case CentrePanel::HeartRate:
-        ShowWindows(false, {&_courseVideo, &_trackView});
-        ShowWindows(true, {&_heartRateTargetControl, &_heartRateGraph});
-        break;
-    case CentrePanel::Watts:
-        ShowWindows(false, {&_courseVideo, &_trackView});
-        ShowWindows(true, {&_heartRateTargetControl, &_barChart});
-        break;
-    case CentrePanel::FitnessTest:
-        ShowWindows(false, {&_courseVideo, &_trackView});
-        ShowWindows(true, {&_fitnessGraph, &_heartRateTargetControl, &_levelControl});
-        break;
-    case CentrePanel::Track:
-        _trackView.SetMode(p);
-        ShowWindows(false, {&_courseVideo, &_fitnessGraph});
-        break;
-    }
 }
 
 void CWorkoutScreen::HideAllPanels() {
@@ -322,93 +262,6 @@ void CWorkoutScreen::RelayoutPanels() {
     ShowProgramView();
 }
 
-// ---- the running program's adjustment and the program lists ----------------
-
-// The level box over the named level table, from the running program's
-// level or from 1.
-void CWorkoutScreen::OpenLevelBox(const char* name, bool current, int titleId) {
-    const int maximum = _systemSettings.GetMaxProgramLevels(std::wstring(name, name + strlen(name)));
-    _valueBox.Open(current ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, titleId);
-}
-
-// Opens what adjusts the program, or confirms a change to it, as its row
-// says; `current`: the program runs, the box starts from its own values.
-// False when the program has nothing to open.
-bool CWorkoutScreen::OpenAdjustment(int program, bool current) {
-    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
-    switch (ProgramAdjustmentOf(program)) {
-    case ProgramAdjustment::None: return false;
-    case ProgramAdjustment::Level: OpenLevelBox(ProgramLevelTable(program, IsTreadmill()), current, kLevelTitle); break;
-    case ProgramAdjustment::CourseLevel:
-        _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
-        break;
-    case ProgramAdjustment::CalorieGoal:
-        if (current) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
-        else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
-        break;
-    case ProgramAdjustment::DistanceGoal: {
-        const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
-        if (current) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
-        else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
-        break;
-    }
-    case ProgramAdjustment::HeartRateQuestion:
-        _questionPopup.Open(kHeartRateTitle, kNoSwitchText, QuestionMode::kYesNo);
-        break;
-    case ProgramAdjustment::WattsQuestion: _questionPopup.Open(kWattsTitle, kNoSwitchText, QuestionMode::kYesNo); break;
-    case ProgramAdjustment::FitnessTestQuestion:
-        _questionPopup.Open(ProgramCategoryPair((int)ProgramTab::FitnessTest, _systemSettings.GetMachineType()).titleId,
-                            kNoSwitchText, QuestionMode::kYesNo);
-        break;
-    case ProgramAdjustment::ConfirmManual: _questionPopup.Open(kManualTitle, kManualText, QuestionMode::kYesNo); break;
-    case ProgramAdjustment::ConfirmCustom: _questionPopup.Open(kCustomTitle, kCustomText, QuestionMode::kYesNo); break;
-    }
-    return true;
-}
-
-void CWorkoutScreen::OpenProgramAdjustment() {
-    const int p = _settings._programNumber;
-    const ProgramAdjustment adjustment = ProgramAdjustmentOf(p);
-    if (adjustment == ProgramAdjustment::ConfirmManual || adjustment == ProgramAdjustment::ConfirmCustom) return;
-    if (OpenAdjustment(p, true)) _requestedProgram = p;
-}
-
-namespace {
-
-// The program of a list's button; -1 for none. The bike's races are the
-// longer two.
-int ChosenProgram(QuestionMode mode, int button, bool bike) {
-    if (mode == QuestionMode::kProgramChoice && button >= 5 && button <= 7) return PROGRAM_CUSTOM1 + button - 5;
-    if (mode == QuestionMode::kProgramChoice && button == 2) return PROGRAM_MANUAL;
-    if (mode == QuestionMode::kProgramChoice && button == 3) return PROGRAM_INTERVALS;
-    if (mode == QuestionMode::kProgramChoice && button == 4) return PROGRAM_FAT_BURN;
-    if (mode == QuestionMode::kGoalChoice && button == 2) return bike ? PROGRAM_20K : PROGRAM_5K;
-    if (mode == QuestionMode::kGoalChoice && button == 4) return bike ? PROGRAM_30K : PROGRAM_10K;
-    if (mode == QuestionMode::kGoalChoice && button == 5) return PROGRAM_CALORIE_GOAL;
-    if (mode == QuestionMode::kGoalChoice && button == 7) return PROGRAM_DISTANCE_GOAL;
-    return -1;
-}
-
-}  // namespace
-
-LRESULT CWorkoutScreen::OnProgramChoice(WPARAM index, LPARAM list) {
-    const int button = (int)index;
-    const QuestionMode mode = (QuestionMode)list;
-    if (button == -1 && (int)list == -1) {
-        // The popup's close zone: a cancel, no program tab stays lit.
-        for (CToggleButton& tab : _programTabs) tab.SetSelected(false);
-        return 0;
-    }
-    const int program = ChosenProgram(mode, button, _systemSettings.GetMachineType() == MACHINE_BIKE);
-    if (program < 0) {
-        _valueBox.Open(1, 1, 20, 0, 1.0, kLevelLabel, kChangeLevelTitle);
-        return 0;
-    }
-    OpenAdjustment(program, program == _settings._programNumber);
-    _requestedProgram = program;
-    return 0;
-}
-
 // ---- video modes -------------------------------------------------------------
 
 LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
@@ -418,13 +271,13 @@ LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
     if (course && mode == 2) {
         _banner.SetWindowRect(&m.childRectD, TRUE);
         _banner.SetOverlayMode(CSystemSettings::IsLargeScreen() ? 1 : 0);
-        for (CReadoutTile* tile : _largeTiles) tile->Show();
+        _readouts.ShowLargeTiles(true);
         _sliderButton.Show();
     } else if (course && (mode == 1 || mode == 3)) {
         _banner.SetWindowRect(&m.childRectF, TRUE);
         _banner.SetOverlayMode(1);
-        for (CReadoutTile* tile : _largeTiles) tile->Hide();
-        for (CReadoutTile* tile : _alternativeTiles) tile->Hide();
+        _readouts.ShowLargeTiles(false);
+        _readouts.ShowAlternatives(false);
         _sliderButton.Hide();
     }
     SetVideoModeTiles((int)mode);
@@ -441,52 +294,21 @@ LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
     return 0;
 }
 
+// The video buttons of the mode, and the readout strip over the full screen.
 void CWorkoutScreen::SetVideoModeTiles(int mode) {
     auto top = [](CWnd& w) { w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); };
     if (mode == 1) {
         _videoButtons[0].Show();
         top(_videoButtons[0]);
         _videoButtons[1].Hide();
-        for (CReadoutTile* tile : _overlayTiles) tile->Hide();
     } else if (mode == 2) {
         for (CImageButton& b : _videoButtons) b.Hide();
-        for (CReadoutTile* tile : _overlayTiles) tile->Hide();
     } else if (mode == 3) {
         _videoButtons[1].Show();
         top(_videoButtons[1]);
         _videoButtons[0].Hide();
-        for (int i = 0; i < kOverlayTileCount; ++i) {
-            CReadoutTile* tile = _overlayTiles[(size_t)i];
-            tile->SetValueStyle(Style(workoutstyles::kOverlayValue));
-            tile->SetCaptionStyle(Style(workoutstyles::kOverlayCaption));
-            const int large = i - OverlayOfLarge(0);
-            if (large >= 0 && large < kLargeTileCount) {
-                tile->SetCaptionId(_largeTiles[(size_t)large]->GetCaptionId());
-                tile->SetValueText(_largeTiles[(size_t)large]->GetValueText());
-            }
-            tile->Show();
-            top(*tile);
-        }
-        for (int large = 0; large < kLargeTileCount; ++large)
-            if (OverlayCaptionCompact(large, false))
-                _overlayTiles[(size_t)OverlayOfLarge(large)]->SetCaptionStyle(Style(workoutstyles::kCompact));
-        if (_largeChoice[kLargeTime] == kClockChoice)
-            _overlayTiles[kOverlayTime]->SetValueStyle(Style(workoutstyles::kClockValue));
     }
-}
-
-// The overlay captions that are too long for the 10-inch strip in some
-// languages, by the readout their large tile shows; a tap (`pressed`) on the
-// overlay's pace tile also shortens it in language 3.
-bool CWorkoutScreen::OverlayCaptionCompact(int large, bool pressed) const {
-    if (CSystemSettings::IsLargeScreen()) return false;
-    const int language = _systemSettings.GetLanguage(), choice = _largeChoice[(size_t)large];
-    switch (large) {
-    case kLargeHeartRate: return (language == 2 || language == 3) && (!pressed || choice == 0);
-    case kLargeTime: return (language == 1 && choice <= 1) || (language == 4 && choice == 0);
-    case kLargePace: return choice == 1 && (language == 1 || language == 2 || (pressed && language == 3));
-    default: return false;
-    }
+    if (mode >= 1 && mode <= 3) _readouts.ShowOverlay(mode);
 }
 
 // ---- media sources -----------------------------------------------------------
@@ -495,13 +317,13 @@ LRESULT CWorkoutScreen::OnMediaConnection(WPARAM state, LPARAM marker) {
     const int s = (int)state;
     if (marker != kUsbMarker) {
         _ipodConnection = s;
-        if ((s == 2 || s == 3) && _countdown == 0) ShowMediaListView();
+        if ((s == 2 || s == 3) && _countdown.Left() == 0) ShowMediaListView();
         if (ListWindow()) static_cast<CWnd*>(ListWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
         return 0;
     }
     if (RunsCourse()) return 0;
     _usbConnection = s;
-    if ((s == 2 || s == 3) && _countdown == 0) ShowUsbMediaView();
+    if ((s == 2 || s == 3) && _countdown.Left() == 0) ShowUsbMediaView();
     if (UsbWindow()) static_cast<CWnd*>(UsbWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
     return 0;
 }

@@ -95,7 +95,7 @@ TEST_P(OverlayBandTest, TheBandLiesUnderTheStrip) {
     Pump();
     ASSERT_TRUE(page->IsOverlayShown());
     const int top = (int)g_layoutMetrics->workout.fullScreenVideoRect.bottom;
-    const int stripTop = page->OverlayTile(kOverlayIncline)->GetRect().top;
+    const int stripTop = page->Readouts().OverlayTile(kOverlayIncline)->GetRect().top;
     EXPECT_LE(stripTop, top + 1);
     const int width = GetParam().first, height = GetParam().second;
     EXPECT_EQ(Pixel(2, height - 2), (COLORREF)0x070007);
