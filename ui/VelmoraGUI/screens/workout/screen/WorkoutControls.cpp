@@ -84,9 +84,9 @@ LRESULT CWorkoutScreen::OnButton(WPARAM, LPARAM index) {
         else LockControls();
         Invalidate(FALSE);
         break;
-    case 26: ShowMediaListView(); break;
-    case 27: ShowUsbMediaView(); break;
-    case 28: ShowIpodMediaView(); break;
+    case 26: ShowMediaSource(kListSource); break;
+    case 27: ShowMediaSource(kUsbSource); break;
+    case 28: ShowMediaSource(kPanelSource); break;
     default:
         if (i >= kFirstTabHelp && i <= kLastTabHelp) {
             const ProgramCategoryText help = ProgramCategoryPair(i - kFirstTabHelp, _systemSettings.GetMachineType());
@@ -219,7 +219,7 @@ std::vector<CImageButton*> CWorkoutScreen::ScreenLockButtons() {
     std::vector<CImageButton*> buttons;
     for (CImageButton* button : _buttons)
         if (button != &_lockButton) buttons.push_back(button);
-    for (CImageButton& b : _mediaButtons) buttons.push_back(&b);
+    for (CImageButton& b : _media.Buttons()) buttons.push_back(&b);
     buttons.push_back(&_sliderButton);
     buttons.push_back(&_sidePanel.Button(1));
     buttons.push_back(&_sidePanel.Button(2));
@@ -237,8 +237,7 @@ void CWorkoutScreen::LockControls() {
     _programChange.ValueBox().Disable();
     _questionPopup.DisableButtons();
     _programPanel.CourseVideo().SetLocked(true);
-    if (g_pageShared._mediaSourceWindow) g_pageShared._mediaSourceWindow->LockButtons();
-    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->LockButtons();
+    _media.LockWindows(true);
 }
 
 // Also the start of every workout. The buttons the page itself keeps locked
@@ -250,21 +249,14 @@ void CWorkoutScreen::UnlockControls() {
     _keypads.Lock(false);
     for (CImageButton* button : ScreenLockButtons()) DimButton(*button, false);
     if (_coolDown) _viewTabs[0].SetLocked(true);
-    LockCourseMediaButtons();
+    _media.DimForCourse();
     _readouts.Lock(false);
     _questionPopup.EnableButtons();
     _sidePanel.SetActive(true);
     _slider.SetActive(true);
     _programChange.ValueBox().Enable();
-    if (g_pageShared._mediaSourceWindow) g_pageShared._mediaSourceWindow->ResetButtons();
-    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->ResetButtons();
+    _media.LockWindows(false);
     Invalidate(FALSE);
-}
-
-// The course plays its own video: the USB and iPod sources stay dimmed.
-void CWorkoutScreen::LockCourseMediaButtons() {
-    if (!RunsCourse()) return;
-    for (int i : {4, 1}) DimButton(_mediaButtons[(size_t)i], true);
 }
 
 void CWorkoutScreen::DimButton(CImageButton& button, bool dim) {

@@ -279,7 +279,7 @@ void CWorkoutKeypads::Release() {
     }
     if (_inclineWasAdjustable) _incline.SetFlag(false);
     if (!HasHeartRateTarget(_settings._programNumber) && !HasWattsTarget(_settings._programNumber))
-        PostToMain(WM_PROGRAM_SET_INCLINE, Tenths(_incline.GetValue()), 0);
+        PostToParent(_page, WM_PROGRAM_SET_INCLINE, Tenths(_incline.GetValue()), 0);
 }
 
 // ---- messages ------------------------------------------------------------------------
@@ -304,16 +304,17 @@ int CWorkoutKeypads::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool 
 // start it.
 void CWorkoutKeypads::OnSpeedKey(bool up, bool paused, int lastState) {
     if (IsClimber()) {
-        if (!paused && Step(_secondAxis, up)) PostToMain(WM_PROGRAM_SET_SPEED, Tenths(_secondAxis.GetValue()), 0);
+        if (!paused && Step(_secondAxis, up))
+            PostToParent(_page, WM_PROGRAM_SET_SPEED, Tenths(_secondAxis.GetValue()), 0);
         return;
     }
     if (_speed.GetFlag() || paused) {
         if (KeysStartCoolDown(_settings._programNumber) && lastState == PROGRAM_STATE_WORKOUT)
-            PostToMain(WM_PROGRAM_START_COOLDOWN, 0, 0);
+            PostToParent(_page, WM_PROGRAM_START_COOLDOWN, 0, 0);
         return;
     }
     if (up && !BurstAllowsStep()) return;
-    if (Step(_speed, up)) PostToMain(WM_PROGRAM_SET_SPEED, Tenths(_speed.GetValue()), 0);
+    if (Step(_speed, up)) PostToParent(_page, WM_PROGRAM_SET_SPEED, Tenths(_speed.GetValue()), 0);
 }
 
 // Presses at most 1100 ms apart form a burst that raises the speed by at
@@ -337,7 +338,7 @@ bool CWorkoutKeypads::BurstAllowsStep() {
 void CWorkoutKeypads::OnInclineKey(bool up, bool paused) {
     if (paused) return;
     if (KeysStartCoolDown(_settings._programNumber)) {
-        PostToMain(WM_PROGRAM_START_COOLDOWN, 0, 0);
+        PostToParent(_page, WM_PROGRAM_START_COOLDOWN, 0, 0);
         return;
     }
     CNumericKeypad* keypad = &_incline;
@@ -347,12 +348,12 @@ void CWorkoutKeypads::OnInclineKey(bool up, bool paused) {
     } else if (_incline.GetFlag()) {
         return;
     }
-    if (Step(*keypad, up)) PostToMain(WM_PROGRAM_SET_INCLINE, Tenths(keypad->GetValue()), 0);
+    if (Step(*keypad, up)) PostToParent(_page, WM_PROGRAM_SET_INCLINE, Tenths(keypad->GetValue()), 0);
 }
 
 void CWorkoutKeypads::OnLevelKey(bool up, bool paused) {
     if (_incline.GetFlag() || paused) return;
-    if (Step(_incline, up)) PostToMain(WM_PROGRAM_SET_INCLINE, Tenths(_incline.GetValue()), 0);
+    if (Step(_incline, up)) PostToParent(_page, WM_PROGRAM_SET_INCLINE, Tenths(_incline.GetValue()), 0);
 }
 
 // What the program set (targets x 10), and which keypads it lets the user
@@ -387,11 +388,11 @@ int CWorkoutKeypads::OnValue(CNumericKeypad* keypad) {
         const double v = _incline.GetValue();
         const bool steered = !RepeatsStoredWorkout(p);
         if (steered && HasHeartRateTarget(p) && !HeartRateTargetInPercent(p)) {
-            PostToMain(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
+            PostToParent(_page, WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
             return WholeNumber(v);
         }
         if (steered && HasHeartRateTarget(p)) {
-            PostToMain(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
+            PostToParent(_page, WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
             int maximum = 0;
             {
                 CWorkoutLock lock;
@@ -399,10 +400,10 @@ int CWorkoutKeypads::OnValue(CNumericKeypad* keypad) {
             }
             return WholeNumber(maximum * v * 0.01);
         }
-        if (steered && HasWattsTarget(p)) PostToMain(WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
-        else PostToMain(WM_PROGRAM_SET_INCLINE, Tenths(v), 0);
+        if (steered && HasWattsTarget(p)) PostToParent(_page, WM_PROGRAM_SET_LEVEL, (WPARAM)WholeNumber(v), 0);
+        else PostToParent(_page, WM_PROGRAM_SET_INCLINE, Tenths(v), 0);
     } else if (keypad == &_speed || keypad == &_secondAxis) {
-        PostToMain(WM_PROGRAM_SET_SPEED, Tenths(keypad->GetValue()), 0);
+        PostToParent(_page, WM_PROGRAM_SET_SPEED, Tenths(keypad->GetValue()), 0);
     }
     return -1;
 }
@@ -417,8 +418,4 @@ void CWorkoutKeypads::Lock(bool locked) {
 void CWorkoutKeypads::FinishDrags(POINT at) {
     _incline.FinishDrag(at.x, at.y);
     _speed.FinishDrag(at.x, at.y);
-}
-
-void CWorkoutKeypads::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CWnd* main = _page ? _page->GetParent() : nullptr) main->PostMessage(message, wParam, lParam);
 }

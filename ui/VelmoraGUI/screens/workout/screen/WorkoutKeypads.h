@@ -85,7 +85,6 @@ private:
     void OnLevelKey(bool up, bool paused);
     void OnReport(UINT message, WPARAM wParam, LPARAM lParam);
     int OnValue(CNumericKeypad* keypad);
-    void PostToMain(UINT message, WPARAM wParam, LPARAM lParam);
 
     WorkoutSettings& _settings;
     CWnd* _page = nullptr;

@@ -186,9 +186,7 @@ LRESULT CWorkoutScreen::OnButtonPress(WPARAM, LPARAM index) {
 void CWorkoutScreen::OnMouseMove(UINT flags, CPoint point) {
     CPageWnd::OnMouseMove(flags, point);
     _keypads.FinishDrags(POINT{point.x, point.y});
-    if (_mediaSource == kListSource && g_pageShared._mediaSourceWindow)
-        g_pageShared._mediaSourceWindow->CancelPresses();
-    else if (_mediaSource == kUsbSource && g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->CancelPresses();
+    _media.CancelPresses();
     _slider.OnMouseMove(flags, point);
     _readouts.CancelMinutePresses();
     for (CToggleButton& tab : _viewTabs) tab.CancelPress();

@@ -48,8 +48,6 @@ int ChosenProgram(QuestionMode mode, int button) {
     return ListedProgram(list, button - kQuestionFirstChoice, _systemSettings.GetMachineType());
 }
 
-bool RunsCourse(int program) { return ProgramPanel(program) == CentrePanel::Course; }
-
 }  // namespace
 
 CWorkoutProgramChange::CWorkoutProgramChange(WorkoutSettings& settings, CQuestionPopup& question)
@@ -117,10 +115,6 @@ void CWorkoutProgramChange::ClearTabs() {
 }
 
 bool CWorkoutProgramChange::KeepsNotice() const { return ProgramSprints(_requestedProgram) != nullptr; }
-
-void CWorkoutProgramChange::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CWnd* main = _page ? _page->GetParent() : nullptr) main->PostMessage(message, wParam, lParam);
-}
 
 // ---- opening -------------------------------------------------------------------
 
@@ -270,11 +264,12 @@ CWorkoutProgramChange::Outcome CWorkoutProgramChange::Confirmed(WPARAM value) {
     // the heart-rate page sets up, ends it for the heart-rate page.
     const ProgramSetup setup = ProgramSetupOf(requested);
     const bool leavesHeartRate = HasHeartRateTarget(current) && ProgramSetupOf(current) != ProgramSetup::HeartRate;
-    if (setup == ProgramSetup::UserData) PostToMain(WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
-    else if (setup == ProgramSetup::HeartRate || leavesHeartRate) PostToMain(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
-    else if (setup == ProgramSetup::Course) PostToMain(WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
-    else if (HasWattsTarget(current)) PostToMain(WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
-    else if (setup != ProgramSetup::None) PostToMain(WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
+    if (setup == ProgramSetup::UserData) PostToParent(_page, WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
+    else if (setup == ProgramSetup::HeartRate || leavesHeartRate)
+        PostToParent(_page, WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
+    else if (setup == ProgramSetup::Course) PostToParent(_page, WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
+    else if (HasWattsTarget(current)) PostToParent(_page, WM_WORKOUT_FINISH, kFinishForHeartRate, 0);
+    else if (setup != ProgramSetup::None) PostToParent(_page, WM_WORKOUT_FINISH, kFinishFor[(int)setup], 0);
     else return ChangeInPlace(requested, (LPARAM)value);
     return Outcome::Nothing;
 }
@@ -282,7 +277,7 @@ CWorkoutProgramChange::Outcome CWorkoutProgramChange::Confirmed(WPARAM value) {
 // The program changes without ending the workout.
 CWorkoutProgramChange::Outcome CWorkoutProgramChange::ChangeInPlace(int requested, LPARAM value) {
     _settings._programNumber = requested;
-    PostToMain(WM_WORKOUT_CHANGE_PROGRAM, (WPARAM)requested, value);
+    PostToParent(_page, WM_WORKOUT_CHANGE_PROGRAM, (WPARAM)requested, value);
     ClearTabs();
     return Outcome::ChangedInPlace;
 }
@@ -296,7 +291,7 @@ CWorkoutProgramChange::Outcome CWorkoutProgramChange::ValueEntered(WPARAM hundre
     else value = WholeNumber((LONG)hundredths * 0.01);
     _valueBox.Hide();
     if (_settings._programNumber != requested) return ChangeInPlace(requested, value);
-    PostToMain(WM_PROGRAM_SET_LEVEL, (WPARAM)value, 0);
+    PostToParent(_page, WM_PROGRAM_SET_LEVEL, (WPARAM)value, 0);
     ClearTabs();
     return Outcome::ShowProgramView;
 }

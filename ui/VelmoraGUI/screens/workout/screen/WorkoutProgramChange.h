@@ -77,7 +77,6 @@ private:
     // when the program has nothing to open.
     bool OpenAdjustment(int program, bool current);
     void OpenLevelBox(const char* levelTable, bool current, int titleId);
-    void PostToMain(UINT message, WPARAM wParam, LPARAM lParam);
 
     WorkoutSettings& _settings;
     CQuestionPopup& _question;

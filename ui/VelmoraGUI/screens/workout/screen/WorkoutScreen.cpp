@@ -36,7 +36,6 @@ constexpr int kViewTabCaptions[4] = {105, 107, 108, 506};
 constexpr ButtonImages kVideoButtonImages[2] = {{246, 0}, {247, 0}};
 constexpr ButtonImages kSliderButtonImages = {235, 641};
 constexpr ButtonImages kLockImages = {270, 269};
-constexpr ButtonImages kMediaButtonImages[6] = {{698, 699}, {700, 701}, {702, 703}, {483, 483}, {483, 483}, {483, 483}};
 
 constexpr int kNoticeWidth = 520, kNoticeHeight = 200;
 constexpr int kReloadedImageId = 103;
@@ -48,8 +47,6 @@ constexpr int kPauseImages[2] = {549, 558}, kPausedImages[2] = {143, 144};
 const WorkoutScreenMetrics& Metrics() { return g_layoutMetrics->workout; }
 
 }  // namespace
-
-bool CWorkoutScreen::s_mediaButtonsMoved = false;
 
 BEGIN_MESSAGE_MAP(CWorkoutScreen, CPageWnd)
 ON_WM_TIMER()
@@ -63,33 +60,33 @@ ON_MESSAGE(WM_PROGRAM_LEVEL_CHANGED, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_PROGRAM_CONTROLS, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_QV_MESSAGE, &CWorkoutScreen::OnCourseMessage)
 ON_MESSAGE(WM_PROGRAM_SET_VIDEO_RECT, &CWorkoutScreen::OnVideoMode)
-ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_DEVICE_NAME, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_LIST_BEGIN, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_TRACK_INFO, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_PLAY_STATUS, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_PLAY_FLAGS, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_POSITION, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_SELECTION_DONE, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_NAV_STATE, &CWorkoutScreen::OnMediaNotification)
-ON_MESSAGE(WM_MEDIA_CONNECTION, &CWorkoutScreen::OnMediaConnection)
-ON_MESSAGE(WM_MEDIA_SELECT_ITEM, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_UNDO_SELECT, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_QUERY_CONNECTION, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_GET_LIST, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_PLAY_PAUSE, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_PLAY, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_NEXT, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_PREVIOUS, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_FAST_FORWARD, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_REWIND, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_END_FAST_FORWARD, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_END_REWIND, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_SET_VIDEO_RECT, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_PROGRAM_SET_VOLUME, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_GET_NEXT_TRACKS, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_SEEK, &CWorkoutScreen::OnMediaCommand)
-ON_MESSAGE(WM_MEDIA_PANEL_CLOSED, &CWorkoutScreen::OnMediaListClosed)
+ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_DEVICE_NAME, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_LIST_BEGIN, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_TRACK_INFO, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_PLAY_STATUS, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_PLAY_FLAGS, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_POSITION, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_SELECTION_DONE, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_NAV_STATE, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_CONNECTION, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_SELECT_ITEM, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_UNDO_SELECT, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_QUERY_CONNECTION, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_GET_LIST, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_PLAY_PAUSE, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_PLAY, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_NEXT, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_PREVIOUS, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_FAST_FORWARD, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_REWIND, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_END_FAST_FORWARD, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_END_REWIND, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_SET_VIDEO_RECT, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_PROGRAM_SET_VOLUME, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_GET_NEXT_TRACKS, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_SEEK, &CWorkoutScreen::OnMediaMessage)
+ON_MESSAGE(WM_MEDIA_PANEL_CLOSED, &CWorkoutScreen::OnMediaMessage)
 ON_MESSAGE(WM_WORKOUT_VALUE_CANCEL, &CWorkoutScreen::OnProgramChangeMessage)
 ON_MESSAGE(WM_PROGRAM_HOLD_GRIPS, &CWorkoutScreen::OnHoldGrips)
 ON_MESSAGE(WM_PROGRAM_HEART_RATE_NOTICE, &CWorkoutScreen::OnHeartRateNotice)
@@ -145,11 +142,7 @@ void CWorkoutScreen::CreateFrameButtons() {
         tab.SetSelected(i == 0);
         AddButton(&tab);
     }
-    for (int i : {1, 0, 3, 4, 5, 2}) {
-        const POINT at = m.workoutButtonsSecond[(size_t)i];
-        _mediaButtons[(size_t)i].Create(this, g_imageModule, kMediaButtonImages[i].normal,
-                                        kMediaButtonImages[i].pressed, at.x, at.y, 26 + i);
-    }
+    _media.CreateButtons(this);
 }
 
 void CWorkoutScreen::CreateProgramButtons() {
@@ -200,11 +193,7 @@ void CWorkoutScreen::CreatePanels() {
     create(_noticeBox, notice);
     _noticeBox.Hide();
     _programPanel.CreateCharts(this);
-    const RECT& video = m.videoPanelRect;
-    _mediaPanel.CreateAt(this, video.left, video.top, video.right - video.left, video.bottom - video.top);
-    _mediaPanel.Hide();
-    create(_buttonPanel, m.sidePanelRect);
-    _buttonPanel.Hide();
+    _media.CreatePanels(this);
     // Children that repaint themselves after the page's background.
     for (CBaseWnd* w : std::initializer_list<CBaseWnd*>{
              &_keypads.Incline(), &_keypads.Speed(), &_programPanel.CourseVideo(), &_programPanel.TrackView(),
@@ -220,7 +209,7 @@ CImageButton& CWorkoutScreen::Button(int index) {
     if (index == 22 || index == 23) return _videoButtons[(size_t)index - 22];
     if (index == 24) return _sliderButton;
     if (index == 25) return _lockButton;
-    if (index >= 26 && index < 32) return _mediaButtons[(size_t)index - 26];
+    if (index >= 26 && index < 32) return _media.Buttons()[(size_t)index - 26];
     return _frameButtons[0];
 }
 
@@ -261,18 +250,14 @@ void CWorkoutScreen::ShowWindows(bool show, std::initializer_list<CBaseWnd*> win
 
 void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     if (settings) _settings = *settings;
-    _mediaSource = kNoSource;
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
-    if (g_pageShared._usbMediaWindow) g_pageShared._usbMediaWindow->Hide();
-    _mediaPanel.Hide();
-    _buttonPanel.Hide();
+    _media.Begin();
     _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
     _programPanel.Begin(IsClimber() ? &_keypads.Level() : nullptr);
     _keypads.Begin();
     _readouts.Reset();
     _sliderButton.Hide();
     _programChange.ResetTabCaptions();
-    for (CImageButton& b : _mediaButtons) b.Hide();
     _noticeBox.Hide();
     _lockButton.Hide();
     UnlockControls();
@@ -325,8 +310,7 @@ void CWorkoutScreen::FinishCountdown() {
         _programPanel.CourseVideo().SetMode(CCourseVideoWnd::kNormal);
         _programPanel.CourseVideo().Show();
     } else {
-        if (_mediaSource == kListSource && _ipodConnection == 2) ShowMediaListView();
-        else if (_mediaSource == kUsbSource && _usbConnection == 2) ShowUsbMediaView();
+        if (_media.SourceConnected()) ShowMediaSource(_mediaSource);
         else ShowProgramView();
         _programPanel.CourseVideo().Hide();
     }

@@ -32,11 +32,10 @@
 #include "MessageBanner.h"
 #include "MessageTicker.h"
 #include "NoticeBox.h"
-#include "RemoteKeypad.h"
 #include "SidePanel.h"
-#include "VideoPanel.h"
 #include "WorkoutCountdown.h"
 #include "WorkoutKeypads.h"
+#include "WorkoutMedia.h"
 #include "WorkoutProgramChange.h"
 #include "WorkoutProgramPanel.h"
 #include "WorkoutReadouts.h"
@@ -134,9 +133,9 @@ public:
     void ShowProgramView();
     void ShowSimpleView();
     void ShowMediaView();
-    void ShowMediaListView();
-    void ShowUsbMediaView();
-    void ShowIpodMediaView();
+    // The view of a media source (kListSource, kUsbSource, kPanelSource),
+    // the source the one in use.
+    void ShowMediaSource(int source);
     void HideAllPanels();
     void UnlockControls();
 
@@ -150,10 +149,7 @@ public:
     afx_msg LRESULT OnProgramChangeMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCourseMessage(WPARAM, LPARAM key);
     afx_msg LRESULT OnVideoMode(WPARAM mode, LPARAM rect);
-    afx_msg LRESULT OnMediaConnection(WPARAM state, LPARAM marker);
-    afx_msg LRESULT OnMediaListClosed(WPARAM, LPARAM);
-    afx_msg LRESULT OnMediaCommand(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnMediaNotification(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMediaMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnKeypadMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHeartRateNotice(WPARAM, LPARAM);
     afx_msg LRESULT OnSafetyKeyNotice(WPARAM, LPARAM);
@@ -184,8 +180,6 @@ public:
     bool IsCoolDown() const { return _coolDown; }
     bool IsOverlayShown() const { return _overlay; }
     bool VideoFromCourse() const { return _videoSource; }
-    int IpodConnection() const { return _ipodConnection; }
-    int UsbConnection() const { return _usbConnection; }
     const CWorkoutCountdown& Countdown() const { return _countdown; }
     CWorkoutReadouts& Readouts() { return _readouts; }
     CImageButton& Button(int index);
@@ -198,13 +192,9 @@ public:
     CMessageTicker& Ticker() { return _ticker; }
     CNoticeBox& NoticeBox() { return _noticeBox; }
     CLevelSlider& Slider() { return _slider; }
-    CVideoPanel& MediaPanel() { return _mediaPanel; }
-    CRemoteKeypad& ButtonPanel() { return _buttonPanel; }
+    CWorkoutMedia& Media() { return _media; }
     // Whether a group of children stands as a view left it (tests).
     bool GroupShown(ViewGroup group);
-    // The chooser as never shown in this process, its source buttons not
-    // yet moved (tests: one process runs many pages one after another).
-    static void ForgetChooserShown() { s_mediaButtonsMoved = false; }
 
 private:
     // ---- construction (WorkoutScreen.cpp) ----
@@ -224,8 +214,6 @@ private:
     void ApplyGroup(ViewGroup group, ViewAct act);
     void SelectTab(int index);
     void SetVideoModeTiles(int mode);
-    void ShowChooserButtons();
-    void OpenUsbPanel();
 
     // ---- paint (WorkoutPaint.cpp) ----
     RECT OverlayBand() const;
@@ -239,7 +227,6 @@ private:
 
     // ---- the screen lock (WorkoutKeys.cpp) ----
     std::vector<CImageButton*> ScreenLockButtons();
-    void LockCourseMediaButtons();
     static void DimButton(CImageButton& button, bool dim);
 
     bool IsTreadmill() const;
@@ -255,7 +242,7 @@ private:
     std::array<CImageButton, 2> _videoButtons;  // 22, 23
     CImageButton _sliderButton;                 // 24
     CImageButton _lockButton;                   // 25
-    std::array<CImageButton, 6> _mediaButtons;  // 26 to 31
+    CWorkoutMedia _media{_settings, _mediaSource};  // the buttons 26 to 31, the panels
     CWorkoutKeypads _keypads{_settings};
     CQuestionPopup _questionPopup;
     CWorkoutProgramChange _programChange{_settings, _questionPopup};
@@ -266,8 +253,6 @@ private:
     CZoomPopup _zoomPopup;
     CMessageBanner _banner;
     CNoticeBox _noticeBox;
-    CVideoPanel _mediaPanel;
-    CRemoteKeypad _buttonPanel;
     CWorkoutCountdown _countdown;
 
     CWorkoutReadouts _readouts{_settings};
@@ -276,11 +261,6 @@ private:
     int _lastState = 0;
     bool _coolDown = false;
     int _currentView = kProgramView;
-    int _ipodConnection = 0;
-    int _usbConnection = 0;
     bool _overlay = false;
     bool _videoSource = true;
-    // The media source buttons moved right once, the first time the chooser
-    // showed in this process.
-    static bool s_mediaButtonsMoved;
 };

@@ -1,5 +1,5 @@
 // CWorkoutScreen: the views (one table each, read by ApplyView), the video
-// modes and the media sources.
+// modes and the media part's messages.
 #include "WorkoutScreen.h"
 
 #include "WorkoutPageHelpers.h"
@@ -10,7 +10,6 @@
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "foundation/layout/StaticTables.h"
-#include "playback/MediaListEntry.h"
 #include "records/Numbers.h"
 #include "screens/workout/media/MediaSourceWnd.h"
 #include "screens/workout/media/UsbMediaScreen.h"
@@ -44,10 +43,6 @@ constexpr ViewTable kViewTables[kViewTableCount] = {
 };
 // clang-format on
 
-constexpr int kMediaButtonShift = 100;
-constexpr int kMediaBackground = 579;
-constexpr int kUsbMarker = 100;
-
 CUsbMediaScreen* UsbWindow() { return g_pageShared._usbMediaWindow; }
 CMediaSourceWnd* ListWindow() { return g_pageShared._mediaSourceWindow; }
 
@@ -78,8 +73,8 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
         for (CToggleButton& tab : _viewTabs) ShowWindows(show, {&tab});
         break;
     case kGroupLargeTiles: _readouts.ShowLargeTiles(show); break;
-    case kGroupButtonPanel: ShowWindows(show, {&_buttonPanel}); break;
-    case kGroupMediaPanel: ShowWindows(show, {&_mediaPanel}); break;
+    case kGroupButtonPanel: ShowWindows(show, {&_media.ButtonPanel()}); break;
+    case kGroupMediaPanel: ShowWindows(show, {&_media.MediaPanel()}); break;
     case kGroupAlternatives: _readouts.ShowAlternatives(show); break;
     case kGroupIncline: ShowWindows(show, {&_keypads.Incline()}); break;
     case kGroupSpeedAxis:
@@ -105,21 +100,14 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
         break;
     case kGroupTargetControls: ShowWindows(show, {&_keypads.Target(), &_keypads.Level()}); break;
     case kGroupCharts: ShowWindows(show, {&_programPanel.HeartRateGraph(), &_programPanel.BarChart()}); break;
-    case kGroupUsbPanel:
-        if (act == ViewAct::Open) OpenUsbPanel();
-        else if (UsbWindow()) UsbWindow()->Hide();
-        break;
-    case kGroupMediaList:
-        if (act == ViewAct::Open) ShowMediaList(g_layoutMetrics->workout.mediaWindowRect, kMediaBackground);
-        else if (ListWindow()) ListWindow()->Hide();
-        break;
+    case kGroupUsbPanel: _media.ShowUsbPanel(act == ViewAct::Open); break;
+    case kGroupMediaList: _media.ShowList(act == ViewAct::Open); break;
     case kGroupVideoButtons:
         for (CImageButton& b : _videoButtons) ShowWindows(show, {&b});
         break;
     case kGroupMediaButtons:
-        if (act == ViewAct::Chooser) ShowChooserButtons();
-        else
-            for (CImageButton& b : _mediaButtons) ShowWindows(show, {&b});
+        if (act == ViewAct::Chooser) _media.ShowChooser();
+        else _media.ShowButtons(show);
         break;
     default: break;
     }
@@ -133,8 +121,8 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
     case kGroupLock: return visible(&_lockButton);
     case kGroupTabs: return visible(&_viewTabs[0]);
     case kGroupLargeTiles: return visible(_readouts.LargeTile(kLargeHeartRate));
-    case kGroupButtonPanel: return visible(&_buttonPanel);
-    case kGroupMediaPanel: return visible(&_mediaPanel);
+    case kGroupButtonPanel: return visible(&_media.ButtonPanel());
+    case kGroupMediaPanel: return visible(&_media.MediaPanel());
     case kGroupAlternatives: return visible(_readouts.AlternativeTile(kPaceTile));
     case kGroupIncline: return visible(&_keypads.Incline());
     case kGroupSpeedAxis: return visible(IsClimber() ? &_keypads.SecondAxis() : &_keypads.Speed());
@@ -150,7 +138,7 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
     case kGroupUsbPanel: return visible(static_cast<CWnd*>(UsbWindow()));
     case kGroupMediaList: return visible(static_cast<CWnd*>(ListWindow()));
     case kGroupVideoButtons: return visible(&_videoButtons[0]);
-    case kGroupMediaButtons: return visible(&_mediaButtons[0]);
+    case kGroupMediaButtons: return visible(&_media.Buttons()[0]);
     default: return false;
     }
 }
@@ -178,63 +166,17 @@ void CWorkoutScreen::ShowMediaView() {
     _banner.Clear();
     _programPanel.HeartRateGraph().Hide();
     _programPanel.BarChart().Hide();
-    LockCourseMediaButtons();
-    if (_mediaSource == kListSource) ShowMediaListView();
-    else if (_mediaSource == kUsbSource) ShowUsbMediaView();
-    else if (_mediaSource == kPanelSource) ShowIpodMediaView();
-    else ApplyView(kTableChooser);
+    _media.DimForCourse();
+    if (_mediaSource == kNoSource) ApplyView(kTableChooser);
+    else ShowMediaSource(_mediaSource);
     Invalidate(FALSE);
 }
 
-// The chooser's source buttons (USB and iPod with their help) move right
-// once in the process's life, the first time the chooser shows.
-void CWorkoutScreen::ShowChooserButtons() {
-    if (!s_mediaButtonsMoved) {
-        s_mediaButtonsMoved = true;
-        for (int i : {4, 1, 3, 0}) {
-            const RECT r = _mediaButtons[(size_t)i].GetRect();
-            _mediaButtons[(size_t)i].MoveTo(r.left + kMediaButtonShift, r.top);
-        }
-    }
-    for (int i : {4, 1, 3, 0}) _mediaButtons[(size_t)i].Show();
-    _mediaButtons[5].Hide();
-    _mediaButtons[2].Hide();
-}
-
-void CWorkoutScreen::ShowMediaListView() {
-    _currentView = kMediaView;
-    _mediaSource = kListSource;
-    PostToParent(WM_MEDIA_SOURCE, 0, 1);
-    if (UsbWindow()) UsbWindow()->GetPane().SetVideoFlag(false);
-    _banner.Clear();
-    ApplyView(kTableList);
+void CWorkoutScreen::ShowMediaSource(int source) {
+    _media.Choose(source);
+    if (source == kListSource) _banner.Clear();
+    ApplyView(source == kListSource ? kTableList : source == kUsbSource ? kTableUsb : kTableIpod);
     Invalidate(FALSE);
-}
-
-void CWorkoutScreen::ShowIpodMediaView() {
-    _mediaSource = kPanelSource;
-    ApplyView(kTableIpod);
-    Invalidate(FALSE);
-}
-
-void CWorkoutScreen::ShowUsbMediaView() {
-    _mediaSource = kUsbSource;
-    PostToParent(WM_MEDIA_SOURCE, 0, 0);
-    ApplyView(kTableUsb);
-    Invalidate(FALSE);
-}
-
-// The USB window in this page: told whether the course runs, its held-back
-// video shown again, then opened at the USB-panel rectangle.
-void CWorkoutScreen::OpenUsbPanel() {
-    CUsbMediaScreen* usb = UsbWindow();
-    if (!usb) return;
-    usb->GetPane().SetCourseRunning(RunsCourse());
-    if (usb->IsVideoPending()) {
-        usb->GetPane().SetVideoFlag(true);
-        usb->SetVideoPending(false);
-    }
-    ShowMediaPanel(g_layoutMetrics->workout.usbMediaWindowRect, kMediaBackground);
 }
 
 void CWorkoutScreen::ShowProgramView() {
@@ -311,59 +253,18 @@ void CWorkoutScreen::SetVideoModeTiles(int mode) {
     if (mode >= 1 && mode <= 3) _readouts.ShowOverlay(mode);
 }
 
-// ---- media sources -----------------------------------------------------------
+// ---- media ------------------------------------------------------------------
 
-LRESULT CWorkoutScreen::OnMediaConnection(WPARAM state, LPARAM marker) {
-    const int s = (int)state;
-    if (marker != kUsbMarker) {
-        _ipodConnection = s;
-        if ((s == 2 || s == 3) && _countdown.Left() == 0) ShowMediaListView();
-        if (ListWindow()) static_cast<CWnd*>(ListWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
-        return 0;
-    }
-    if (RunsCourse()) return 0;
-    _usbConnection = s;
-    if ((s == 2 || s == 3) && _countdown.Left() == 0) ShowUsbMediaView();
-    if (UsbWindow()) static_cast<CWnd*>(UsbWindow())->PostMessage(WM_MEDIA_CONNECTION, state, marker);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnMediaListClosed(WPARAM, LPARAM) {
-    _mediaSource = kNoSource;
-    ShowMediaView();
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnMediaCommand(WPARAM wParam, LPARAM lParam) {
-    PostToParent((UINT)GetCurrentMessage()->message, wParam, lParam);
-    return 0;
-}
-
-// The controllers' reports go to the window of the source in use; the USB
-// window's navigation state settles its held-back video. A list entry goes on
-// with its heap copy, or is freed here when there is no window to take it.
-LRESULT CWorkoutScreen::OnMediaNotification(WPARAM wParam, LPARAM lParam) {
+// The media part keeps what a message says and hands it on; the page shows
+// the view it asks for in between.
+LRESULT CWorkoutScreen::OnMediaMessage(WPARAM wParam, LPARAM lParam) {
     const UINT message = GetCurrentMessage()->message;
-    CWnd* window = nullptr;
-    if (_mediaSource == kUsbSource) {
-        CUsbMediaScreen* usb = UsbWindow();
-        if (usb && message == WM_MEDIA_NAV_STATE) {
-            if (lParam == 0 || lParam == 1) {
-                usb->SetVideoPending(false);
-                usb->GetPane().SetVideoFlag(lParam == 0);
-            }
-            return 0;
-        }
-        window = static_cast<CWnd*>(usb);
-    } else {
-        window = static_cast<CWnd*>(ListWindow());
+    switch (_media.OnMessage(message, wParam, lParam, _countdown.Left() == 0)) {
+    case CWorkoutMedia::Outcome::Nothing: break;
+    case CWorkoutMedia::Outcome::ShowList: ShowMediaSource(kListSource); break;
+    case CWorkoutMedia::Outcome::ShowUsb: ShowMediaSource(kUsbSource); break;
+    case CWorkoutMedia::Outcome::ShowChooser: ShowMediaView(); break;
     }
-    const HWND target = window ? window->m_hWnd : nullptr;
-    if (message == WM_MEDIA_LIST_ITEM) {
-        if (target) ForwardListEntry(target, wParam, lParam);
-        else TakeListEntry(wParam);
-    } else if (target) {
-        ::PostMessageW(target, message, wParam, lParam);
-    }
+    _media.PassOn(message, wParam, lParam);
     return 0;
 }

@@ -150,7 +150,7 @@ std::unique_ptr<SceneWindows> BuildSafetyNotice(CWnd* parent, const std::functio
 
 std::unique_ptr<SceneWindows> BuildIpodPanel(CWnd* parent, const std::function<void()>& pump) {
     auto scene = Start(parent, pump, MACHINE_TREADMILL, 0, true);
-    scene->page->ShowIpodMediaView();
+    scene->page->ShowMediaSource(kPanelSource);
     pump();
     return scene;
 }

@@ -100,7 +100,7 @@ TEST_F(CountdownTest, AnIpodConnectingDuringTheCountdownIsKeptWithoutAViewChange
     page->_mediaSource = kListSource;
     page->PostMessage(WM_MEDIA_CONNECTION, 2, 0);
     Pump();
-    EXPECT_EQ(page->IpodConnection(), 2);
+    EXPECT_EQ(page->Media().IpodConnection(), 2);
     EXPECT_EQ(page->Countdown().Left(), 3);
     Advance(3000);
     EXPECT_EQ(page->CurrentView(), kMediaView);

@@ -199,7 +199,7 @@ TEST_F(ViewTest, AUsbReportDuringACourseWorkoutIsIgnored) {
     Begin(19);
     page->PostMessage(WM_MEDIA_CONNECTION, 2, 100);
     Pump();
-    EXPECT_EQ(page->UsbConnection(), 0);
+    EXPECT_EQ(page->Media().UsbConnection(), 0);
     EXPECT_EQ(page->CurrentView(), kProgramView);
 }
 

@@ -20,7 +20,7 @@ protected:
         : WindowTest(width, height) {
         // Each test's page is the process's first: the chooser's buttons
         // move at its first showing, whatever a test before showed.
-        CWorkoutScreen::ForgetChooserShown();
+        CWorkoutMedia::ForgetChooserShown();
         UseConsolePacks(language);
         _systemSettings.SetBeeper(true);
         _systemSettings.SetUnits(1);
