@@ -90,21 +90,13 @@ LRESULT CWorkoutScreen::OnButton(WPARAM, LPARAM index) {
     default:
         if (i >= kFirstTabHelp && i <= kLastTabHelp) {
             const ProgramCategoryText help = ProgramCategoryPair(i - kFirstTabHelp, _systemSettings.GetMachineType());
-            ShowHelp(i, help.titleId, help.descriptionId);
+            _notices.ShowHelp(Button(i).GetRect(), help.titleId, help.descriptionId);
         }
         for (const Help& h : kMediaHelp)
-            if (h.index == i) ShowHelp(i, h.title, h.text);
+            if (h.index == i) _notices.ShowHelp(Button(i).GetRect(), h.title, h.text);
         break;
     }
     return 0;
-}
-
-void CWorkoutScreen::ShowHelp(int index, int titleId, int textId) {
-    ShowNotice(false);
-    if (!g_pageShared._messagePopup) return;
-    const RECT r = Button(index).GetRect();
-    g_pageShared._messagePopup->Show((UINT)titleId, (UINT)textId, (r.left + r.right) / 2, (r.top + r.bottom) / 2, false,
-                                     false);
 }
 
 void CWorkoutScreen::SetVideoMode(int mode) {
@@ -144,31 +136,6 @@ LRESULT CWorkoutScreen::OnResumeRequest(WPARAM, LPARAM) {
     return 0;
 }
 
-// A touch on a control's label: the zoom over the heart-rate target, or the
-// control's help.
-LRESULT CWorkoutScreen::OnKeypadLabel(WPARAM keypad, LPARAM rect) {
-    CNumericKeypad* control = reinterpret_cast<CNumericKeypad*>(keypad);
-    const RECT* label = reinterpret_cast<const RECT*>(rect);
-    if (!control || !label) return 0;
-    POINT centre{(label->left + label->right) / 2, (label->top + label->bottom) / 2};
-    control->ClientToScreen(&centre);
-    if (HasHeartRateTarget(_settings._programNumber) && control == &_keypads.Incline()) {
-        _zoomPopup.Open(centre.x, centre.y);
-    } else if (control->GetHelpTitleId() != 0 && control->GetHelpTextId() != 0) {
-        ShowNotice(false);
-        if (g_pageShared._messagePopup)
-            g_pageShared._messagePopup->Show(control->GetHelpTitleId(), control->GetHelpTextId(), centre.x, centre.y,
-                                             false, false);
-    }
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnCloudNotResponding(WPARAM, LPARAM) {
-    ShowNotice(false);
-    if (g_pageShared._messagePopup) g_pageShared._messagePopup->ShowIds(0, kDefaultNoticeBodyId, false, false);
-    return 0;
-}
-
 // The speed control's paint also repaints the speed tiles over it.
 LRESULT CWorkoutScreen::OnValuePainted(WPARAM control, LPARAM) {
     if (control == (WPARAM)&_keypads.Incline()) _readouts.RepaintOverIncline();
@@ -194,14 +161,11 @@ LRESULT CWorkoutScreen::OnProgramChangeMessage(WPARAM wParam, LPARAM lParam) {
     const UINT message = GetCurrentMessage()->message;
     const bool course = RunsCourse();
     if ((message == WM_QUESTION_YES || message == WM_WORKOUT_VALUE_ACCEPT) && !_programChange.KeepsNotice())
-        _noticeBox.Hide();
+        _notices.HideSprintNotice();
     switch (_programChange.OnMessage(message, wParam, lParam)) {
     case CWorkoutProgramChange::Outcome::Nothing: break;
     case CWorkoutProgramChange::Outcome::ChangedInPlace:
-        if (course) {
-            _ticker.Reset();
-            _banner.Hide();
-        }
+        if (course) _notices.ClearCourseMessages();
         _readouts.FollowProgramChange();
         ShowProgramView();
         break;

@@ -1,33 +1,17 @@
-// CWorkoutScreen: the page's paint, the program's reports of what it set,
-// the notices (the login notice, the sprint program's countdown, course
-// messages) and the touch move.
+// CWorkoutScreen: the page's paint (the overlay band, the Wi-Fi mark), the
+// notices handed to the notices part, and the touch move.
 #include "WorkoutScreen.h"
 
 #include "WorkoutPageHelpers.h"
 
 #include "KVTWifiInterface.h"
-#include "Scenara.h"
-#include "WorkoutMessages.h"
-#include "WorkoutStyles.h"
 #include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
-#include "foundation/ProgramGlobals.h"
-#include "foundation/TextEscape.h"
-#include "foundation/TextStyle.h"
-#include "foundation/TextUtilities.h"
-#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/layout/LayoutMetrics.h"
-#include "programs/Interpolator.h"
-#include "records/Numbers.h"
-#include "records/User.h"
 #include "screens/workout/media/MediaSourceWnd.h"
 #include "screens/workout/media/UsbMediaScreen.h"
-#include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
-
-#include "gui/CPaintDC.h"
 
 using namespace workoutpage;
 
@@ -36,17 +20,6 @@ namespace {
 // The dark band behind the readout strip over the enlarged video.
 constexpr COLORREF kOverlayBand = 0x070007;
 constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
-constexpr int kHeartRateNoticeTitle = 6, kHeartRateNoticeBody = 279;
-constexpr int kSafetyTitle = 282, kSafetyBody = 283;
-// The sprint notice shows this long before a sprint ends, and goes again at
-// the second time; the countdown's last seconds beep.
-constexpr int kSprintNoticeSeconds = 30, kSprintNoticeHideSeconds = 25;
-constexpr int kBeepSeconds = 2;
-constexpr int kHoldGripsString = 280;
-constexpr int kNoticeTitle = 502, kNoticeBody = 505;
-// The course message's time on screen: 30 characters or fewer 5 s, 150 or
-// more 10 s, in between on the line.
-constexpr double kShortMessage = 30, kLongMessage = 150, kShortMs = 5000, kLongMs = 10000;
 
 }  // namespace
 
@@ -107,72 +80,10 @@ void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
 
 // ---- notices --------------------------------------------------------------------
 
-// The sprint program's countdown to each sprint, its sprint notice and the
-// two beeps before the sprint.
-void CWorkoutScreen::ShowBurstNotice(const WorkoutSnapshot& s) {
-    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
-    if (!sprints) return;
-    if (s.state != PROGRAM_STATE_WARMUP && s.state != PROGRAM_STATE_WORKOUT) return;
-    const int left = s.segmentRemaining;
-    const auto& texts = sprints->countdown[IsTreadmill() ? 0 : 1];
-    if (s.segment < sprints->coolDownSegment && s.segment % 2 == 0 && left >= 1 && left <= (int)std::size(texts)) {
-        _noticeBox.SetText(LoadUIString(texts[left - 1]));
-        _noticeBox.Show();
-        if (left <= kBeepSeconds) PlayKeyBeep();
-    } else if (s.state == PROGRAM_STATE_WORKOUT && s.segment % 2 == 1) {
-        if (left == kSprintNoticeSeconds) {
-            _noticeBox.SetText(LoadUIString(sprints->sprintNotice));
-            _noticeBox.Show();
-        } else if (left == kSprintNoticeHideSeconds) {
-            _noticeBox.Hide();
-        }
-    }
-}
+void CWorkoutScreen::ShowNotice(bool show) { _notices.ShowNotice(show); }
 
-void CWorkoutScreen::ShowNotice(bool show) {
-    _readouts.RearmPopupRule();
-    if (!show || !g_pageShared._messagePopup) return;
-    std::wstring name;
-    CUsers::Lock();
-    if (g_selectedUserSlot >= 0 && g_selectedUserSlot < (int)g_users.size())
-        name = g_users[(size_t)g_selectedUserSlot]._name;
-    CUsers::Unlock();
-    std::wstring body = LoadUIString(kNoticeBody);
-    ReplaceAll(&body, L"###", DoubleAmpersands(name));
-    g_pageShared._messagePopup->ShowText(LoadUIString(kNoticeTitle), body, false, false);
-}
-
-int CourseMessageMs(size_t length) {
-    CInterpolator time;
-    time.SetPoints(kShortMessage, kLongMessage, kShortMs, kLongMs);
-    return WholeNumber(time.GetValue((double)length, true) + 0.5);
-}
-
-LRESULT CWorkoutScreen::OnCourseMessage(WPARAM, LPARAM key) {
-    const std::wstring text = (const wchar_t*)QV_GetMessage((int)(key >> 16), (int)(key & 0xFFFF));
-    if (_currentView == kProgramView) _banner.ShowText(text, CourseMessageMs(text.size()), false);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnHoldGrips(WPARAM show, LPARAM) {
-    if (show == 1) _ticker.ShowBlinkingText(LoadUIString(kHoldGripsString));
-    else _ticker.Stop();
-    return 0;
-}
-
-// ---- the program's reports ---------------------------------------------------
-
-LRESULT CWorkoutScreen::OnHeartRateNotice(WPARAM, LPARAM) {
-    _questionPopup.SetWindowRect(&g_layoutMetrics->workout.heartRateNoticeRect, TRUE);
-    _questionPopup.Open(kHeartRateNoticeTitle, kHeartRateNoticeBody, QuestionMode::kHeartRateNotice);
-    _questionPopup.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    KillTimer(TIMER_HEART_RATE_NOTICE);
-    SetTimer(TIMER_HEART_RATE_NOTICE, kHeartRateNoticeMs, nullptr);
-    return 0;
-}
-
-LRESULT CWorkoutScreen::OnSafetyKeyNotice(WPARAM, LPARAM) {
-    _questionPopup.Open(kSafetyTitle, kSafetyBody, QuestionMode::kNotice);
+LRESULT CWorkoutScreen::OnNoticeMessage(WPARAM wParam, LPARAM lParam) {
+    _notices.OnMessage(GetCurrentMessage()->message, wParam, lParam, _currentView == kProgramView);
     return 0;
 }
 

@@ -37,7 +37,6 @@ constexpr ButtonImages kVideoButtonImages[2] = {{246, 0}, {247, 0}};
 constexpr ButtonImages kSliderButtonImages = {235, 641};
 constexpr ButtonImages kLockImages = {270, 269};
 
-constexpr int kNoticeWidth = 520, kNoticeHeight = 200;
 constexpr int kReloadedImageId = 103;
 constexpr int kSliderImageId = 192;
 constexpr int kSliderGap = 10;
@@ -58,7 +57,7 @@ ON_MESSAGE(WM_PROGRAM_SPEED_CHANGED, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_PROGRAM_INCLINE_CHANGED, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_PROGRAM_LEVEL_CHANGED, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_PROGRAM_CONTROLS, &CWorkoutScreen::OnKeypadMessage)
-ON_MESSAGE(WM_QV_MESSAGE, &CWorkoutScreen::OnCourseMessage)
+ON_MESSAGE(WM_QV_MESSAGE, &CWorkoutScreen::OnNoticeMessage)
 ON_MESSAGE(WM_PROGRAM_SET_VIDEO_RECT, &CWorkoutScreen::OnVideoMode)
 ON_MESSAGE(WM_MEDIA_LIST_ITEM, &CWorkoutScreen::OnMediaMessage)
 ON_MESSAGE(WM_MEDIA_DEVICE_NAME, &CWorkoutScreen::OnMediaMessage)
@@ -88,11 +87,11 @@ ON_MESSAGE(WM_MEDIA_GET_NEXT_TRACKS, &CWorkoutScreen::OnMediaMessage)
 ON_MESSAGE(WM_MEDIA_SEEK, &CWorkoutScreen::OnMediaMessage)
 ON_MESSAGE(WM_MEDIA_PANEL_CLOSED, &CWorkoutScreen::OnMediaMessage)
 ON_MESSAGE(WM_WORKOUT_VALUE_CANCEL, &CWorkoutScreen::OnProgramChangeMessage)
-ON_MESSAGE(WM_PROGRAM_HOLD_GRIPS, &CWorkoutScreen::OnHoldGrips)
-ON_MESSAGE(WM_PROGRAM_HEART_RATE_NOTICE, &CWorkoutScreen::OnHeartRateNotice)
-ON_MESSAGE(WM_SAFETY_KEY_NOTICE, &CWorkoutScreen::OnSafetyKeyNotice)
+ON_MESSAGE(WM_PROGRAM_HOLD_GRIPS, &CWorkoutScreen::OnNoticeMessage)
+ON_MESSAGE(WM_PROGRAM_HEART_RATE_NOTICE, &CWorkoutScreen::OnNoticeMessage)
+ON_MESSAGE(WM_SAFETY_KEY_NOTICE, &CWorkoutScreen::OnNoticeMessage)
 ON_MESSAGE(WM_BUTTON_CLICK, &CWorkoutScreen::OnButton)
-ON_MESSAGE(WM_VALUE_INFO, &CWorkoutScreen::OnKeypadLabel)
+ON_MESSAGE(WM_VALUE_INFO, &CWorkoutScreen::OnNoticeMessage)
 ON_MESSAGE(WM_VALUE_PAINTED, &CWorkoutScreen::OnValuePainted)
 ON_MESSAGE(WM_VALUE_CHANGED, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_WORKOUT_FINISH, &CWorkoutScreen::OnFinishConfirmed)
@@ -101,7 +100,7 @@ ON_MESSAGE(WM_WORKOUT_VALUE_ACCEPT, &CWorkoutScreen::OnProgramChangeMessage)
 ON_MESSAGE(WM_QUESTION_YES, &CWorkoutScreen::OnProgramChangeMessage)
 ON_MESSAGE(WM_QUESTION_NO, &CWorkoutScreen::OnProgramChangeMessage)
 ON_MESSAGE(WM_WORKOUT_BEGIN, &CWorkoutScreen::OnResumeRequest)
-ON_MESSAGE(WM_CLOUD_NO_RESPONSE, &CWorkoutScreen::OnCloudNotResponding)
+ON_MESSAGE(WM_CLOUD_NO_RESPONSE, &CWorkoutScreen::OnNoticeMessage)
 ON_MESSAGE(WM_CONSOLE_SPEED_UP, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_CONSOLE_SPEED_DOWN, &CWorkoutScreen::OnKeypadMessage)
 ON_MESSAGE(WM_CONSOLE_INCLINE_UP, &CWorkoutScreen::OnKeypadMessage)
@@ -160,8 +159,7 @@ void CWorkoutScreen::CreatePanels() {
     create(_questionPopup, m.questionPopupRect);
     _questionPopup.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     _programPanel.CreateCourseVideo(this);
-    _ticker.Create(this, m.childRectB.left, m.childRectB.top, m.childRectB.right, m.childRectB.bottom,
-                   GetImage(g_imageModule, kWorkoutBackground));
+    _notices.CreateTicker(this);
     _programPanel.CreateTrack(this);
     create(_sidePanel, m.sidePanelRect);
     _sliderButton.Create(this, g_imageModule, kSliderButtonImages.normal, kSliderButtonImages.pressed, m.cornerButton.x,
@@ -185,13 +183,7 @@ void CWorkoutScreen::CreatePanels() {
 
     const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
     _countdown.Create(width, height);
-    _zoomPopup.Create(this);
-    create(_banner, m.childRectD);
-    _banner.Hide();
-    const RECT notice{width / 2 - kNoticeWidth / 2, height / 2 - kNoticeHeight / 2, width / 2 + kNoticeWidth / 2,
-                      height / 2 + kNoticeHeight / 2};
-    create(_noticeBox, notice);
-    _noticeBox.Hide();
+    _notices.CreateOverlays(this);
     _programPanel.CreateCharts(this);
     _media.CreatePanels(this);
     // Children that repaint themselves after the page's background.
@@ -219,8 +211,7 @@ CToggleButton& CWorkoutScreen::Tab(int index) {
 }
 
 void CWorkoutScreen::Hide() {
-    _ticker.Reset();
-    _banner.Clear();
+    _notices.Clear();
     StopTimer();
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
     if (_shown) {
@@ -258,7 +249,6 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     _readouts.Reset();
     _sliderButton.Hide();
     _programChange.ResetTabCaptions();
-    _noticeBox.Hide();
     _lockButton.Hide();
     UnlockControls();
     _viewTabs[0].SetCaptionStyles(Style(workoutstyles::kTabCaption), Style(workoutstyles::kTabCaptionSelected));
@@ -271,17 +261,12 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     for (CImageButton& b : _frameButtons) b.Hide();
     _slider.Hide();
     _overlay = false;
-    _ticker.Stop();
-    _banner.Clear();
+    _notices.Begin();
     _keypads.SetUpProgram();
     _countdown.Start(this);
     SetBackgroundImage(GetImage(g_imageModule, kCountdownBackground));
     HideAllPanels();
     _keypads.ClearKeys();
-    const RECT& banner = g_layoutMetrics->workout.childRectD;
-    const bool sprints = ProgramSprints(_settings._programNumber) != nullptr;
-    _banner.SetWindowRect(sprints ? &g_layoutMetrics->workout.childRectG : &banner, TRUE);
-    _banner.SetOverlayMode(sprints ? 2 : 0);
     Show();
     Invalidate(FALSE);
 }
@@ -290,10 +275,8 @@ void CWorkoutScreen::OnTimer(UINT_PTR id) {
     if (id == TIMER_COUNTDOWN) {
         if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
         if (_countdown.Step(this) == CWorkoutCountdown::Tick::Done) FinishCountdown();
-    } else if (id == TIMER_HEART_RATE_NOTICE) {
-        KillTimer(TIMER_HEART_RATE_NOTICE);
-        _questionPopup.Hide();
-        _questionPopup.SetWindowRect(&g_layoutMetrics->workout.questionPopupRect, TRUE);
+    } else {
+        _notices.OnTimer(id);
     }
 }
 
@@ -335,7 +318,7 @@ void CWorkoutScreen::UpdateWorkoutData(CWorkout* workout) {
     _readouts.ShowPhase(s);
     _keypads.ShowStage(s);
     FollowState(s);
-    ShowBurstNotice(s);
+    _notices.FollowSprints(s);
 }
 
 // The pause button, the climber's and bike's keypads and the workout tab by

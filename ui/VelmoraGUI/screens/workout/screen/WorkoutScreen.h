@@ -17,31 +17,31 @@
 //
 // Its parts, each with its own header: the readouts (the 46 tiles), the
 // program panel (the program view's centre), the countdown, the program
-// change (tabs, value box, answers) and the keypads (the steering keys and
-// the pause's stop). The page owns them, makes their windows in its child
+// change (tabs, value box, answers), the keypads (the steering keys and
+// the pause's stop), the media (the chooser, the iPod's panels, the
+// connections and the media messages) and the notices (popup notices and
+// help, the banner, the ticker, the sprint notice box, the zoom). The page
+// owns them, makes their windows in its child
 // order, hands each the messages of its concern and does what they leave to
 // it. GUI thread only; no sleeps.
 //
 // Sources: WorkoutScreen.cpp (construction, map, the start, the refresh,
-// hiding), WorkoutViews.cpp (views, video modes, media connections),
-// WorkoutControls.cpp (buttons, pause, the screen lock), WorkoutPaint.cpp
-// (paint, notices).
+// hiding), WorkoutViews.cpp (views, video modes, the media part's
+// messages), WorkoutControls.cpp (buttons, pause, the screen lock),
+// WorkoutPaint.cpp (paint, the notices part's messages).
 #pragma once
 
 #include "AnimatedReadout.h"
-#include "MessageBanner.h"
-#include "MessageTicker.h"
-#include "NoticeBox.h"
 #include "SidePanel.h"
 #include "WorkoutCountdown.h"
 #include "WorkoutKeypads.h"
 #include "WorkoutMedia.h"
+#include "WorkoutNotices.h"
 #include "WorkoutProgramChange.h"
 #include "WorkoutProgramPanel.h"
 #include "WorkoutReadouts.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/popups/QuestionPopup.h"
-#include "foundation/controls/popups/ZoomPopup.h"
 #include "foundation/controls/values/LevelSlider.h"
 #include "foundation/controls/values/NumericKeypad.h"
 #include "foundation/controls/windows/ImageButton.h"
@@ -53,8 +53,6 @@
 #include <string>
 #include <vector>
 
-constexpr UINT_PTR TIMER_HEART_RATE_NOTICE = 218;
-constexpr UINT kHeartRateNoticeMs = 10000;
 constexpr int kCountdownBackground = 640;
 constexpr int kWorkoutBackground = 579;
 
@@ -107,9 +105,6 @@ enum ViewTableId : int {
 };
 const ViewTable& GetViewTable(ViewTableId id);
 
-// How long a course message of `length` characters stays on the banner.
-int CourseMessageMs(size_t length);
-
 class CWorkoutScreen : public CPageWnd {
 public:
     explicit CWorkoutScreen(CWnd* parent);
@@ -147,18 +142,14 @@ public:
     afx_msg LRESULT OnButtonPress(WPARAM button, LPARAM index);
     afx_msg LRESULT OnTilePressed(WPARAM tile, LPARAM);
     afx_msg LRESULT OnProgramChangeMessage(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnCourseMessage(WPARAM, LPARAM key);
     afx_msg LRESULT OnVideoMode(WPARAM mode, LPARAM rect);
     afx_msg LRESULT OnMediaMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnKeypadMessage(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnHeartRateNotice(WPARAM, LPARAM);
-    afx_msg LRESULT OnSafetyKeyNotice(WPARAM, LPARAM);
-    afx_msg LRESULT OnHoldGrips(WPARAM show, LPARAM);
+    // The notices' messages, to the notices part.
+    afx_msg LRESULT OnNoticeMessage(WPARAM wParam, LPARAM lParam);
     // ---- buttons, keys and answers (WorkoutControls.cpp, WorkoutKeys.cpp,
     // WorkoutConfirmations.cpp) ----
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
-    afx_msg LRESULT OnKeypadLabel(WPARAM keypad, LPARAM rect);
-    afx_msg LRESULT OnCloudNotResponding(WPARAM, LPARAM);
     afx_msg LRESULT OnResumeRequest(WPARAM, LPARAM);
     afx_msg LRESULT OnValuePainted(WPARAM control, LPARAM);
     afx_msg LRESULT OnFinishConfirmed(WPARAM wParam, LPARAM lParam);
@@ -188,9 +179,7 @@ public:
     CWorkoutProgramChange& ProgramChange() { return _programChange; }
     CQuestionPopup& Question() { return _questionPopup; }
     CWorkoutProgramPanel& Panel() { return _programPanel; }
-    CMessageBanner& Banner() { return _banner; }
-    CMessageTicker& Ticker() { return _ticker; }
-    CNoticeBox& NoticeBox() { return _noticeBox; }
+    CWorkoutNotices& Notices() { return _notices; }
     CLevelSlider& Slider() { return _slider; }
     CWorkoutMedia& Media() { return _media; }
     // Whether a group of children stands as a view left it (tests).
@@ -207,7 +196,6 @@ private:
 
     // ---- refresh (WorkoutReadouts.cpp) ----
     void FollowState(const WorkoutSnapshot& s);
-    void ShowBurstNotice(const WorkoutSnapshot& s);
 
     // ---- views (WorkoutViews.cpp) ----
     void ApplyView(ViewTableId id);
@@ -220,7 +208,6 @@ private:
     void DrawWifiIndicator(HDC dc);
 
     // ---- buttons and keys ----
-    void ShowHelp(int index, int titleId, int textId);
     void SetVideoMode(int mode);
     void Pause();
     void Resume();
@@ -247,15 +234,13 @@ private:
     CQuestionPopup _questionPopup;
     CWorkoutProgramChange _programChange{_settings, _questionPopup};
     CWorkoutProgramPanel _programPanel{_settings};
-    CMessageTicker _ticker;
     CSidePanel _sidePanel;
     CLevelSlider _slider;
-    CZoomPopup _zoomPopup;
-    CMessageBanner _banner;
-    CNoticeBox _noticeBox;
     CWorkoutCountdown _countdown;
 
     CWorkoutReadouts _readouts{_settings};
+    // The ticker, the zoom popup, the banner and the notice box.
+    CWorkoutNotices _notices{_settings, _questionPopup, _readouts, _keypads.Incline()};
 
     bool _paused = false;
     int _lastState = 0;

@@ -146,7 +146,7 @@ bool CWorkoutScreen::GroupShown(ViewGroup group) {
 // ---- the views -------------------------------------------------------------
 
 void CWorkoutScreen::ShowWorkoutView() {
-    _banner.Clear();
+    _notices.ClearBanner();
     ApplyView(kTableWorkout);
     _programChange.FitTabCaptions();
     _programChange.LightRunningTab();
@@ -155,7 +155,7 @@ void CWorkoutScreen::ShowWorkoutView() {
 }
 
 void CWorkoutScreen::ShowSimpleView() {
-    _banner.Clear();
+    _notices.ClearBanner();
     ApplyView(kTableSimple);
     _readouts.DressSimpleView();
     Invalidate(FALSE);
@@ -163,7 +163,7 @@ void CWorkoutScreen::ShowSimpleView() {
 
 void CWorkoutScreen::ShowMediaView() {
     _currentView = kMediaView;
-    _banner.Clear();
+    _notices.ClearBanner();
     _programPanel.HeartRateGraph().Hide();
     _programPanel.BarChart().Hide();
     _media.DimForCourse();
@@ -174,7 +174,7 @@ void CWorkoutScreen::ShowMediaView() {
 
 void CWorkoutScreen::ShowMediaSource(int source) {
     _media.Choose(source);
-    if (source == kListSource) _banner.Clear();
+    if (source == kListSource) _notices.ClearBanner();
     ApplyView(source == kListSource ? kTableList : source == kUsbSource ? kTableUsb : kTableIpod);
     Invalidate(FALSE);
 }
@@ -209,15 +209,11 @@ void CWorkoutScreen::RelayoutPanels() {
 LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
     const bool course = rect != kUsbVideoRequest;
     _videoSource = course;
-    const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
+    if (course) _notices.FitBannerToVideo((int)mode);
     if (course && mode == 2) {
-        _banner.SetWindowRect(&m.childRectD, TRUE);
-        _banner.SetOverlayMode(CSystemSettings::IsLargeScreen() ? 1 : 0);
         _readouts.ShowLargeTiles(true);
         _sliderButton.Show();
     } else if (course && (mode == 1 || mode == 3)) {
-        _banner.SetWindowRect(&m.childRectF, TRUE);
-        _banner.SetOverlayMode(1);
         _readouts.ShowLargeTiles(false);
         _readouts.ShowAlternatives(false);
         _sliderButton.Hide();
@@ -225,9 +221,7 @@ LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
     SetVideoModeTiles((int)mode);
     _overlay = mode == 3;
     if (course) {
-        if (_ticker.GetMode() == CMessageTicker::kIdle) _ticker.Reset();
-        else _ticker.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        _banner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        _notices.RaiseOverVideo();
         // Only the course program's request goes on: the USB window's (38)
         // is no rectangle, and the course program would read it as one.
         PostToParent(WM_PROGRAM_SET_VIDEO_RECT, mode, rect);

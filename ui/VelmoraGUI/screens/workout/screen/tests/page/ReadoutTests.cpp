@@ -61,15 +61,15 @@ TEST_F(ReadoutTest, CourseMessagesShowOnlyInTheProgramView) {
     page->ShowWorkoutView();
     page->PostMessage(WM_QV_MESSAGE, 0, 1);
     Pump();
-    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
     page->ShowProgramView();
     Pump();
-    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
     page->PostMessage(WM_QV_MESSAGE, 0, 1);
     Pump();
-    EXPECT_TRUE(page->Banner().IsBusy());
+    EXPECT_TRUE(page->Notices().Banner().IsBusy());
     Advance(5100);
-    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
 }
 
 // Leaving the page empties ticker and banner and stops the refresh timer.
@@ -81,8 +81,8 @@ TEST_F(ReadoutTest, HidingThePageEmptiesTickerAndBanner) {
     Pump();
     page->Hide();
     Pump();
-    EXPECT_FALSE(page->Banner().IsBusy());
-    EXPECT_EQ(page->Ticker().GetMode(), CMessageTicker::kIdle);
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
+    EXPECT_EQ(page->Notices().Ticker().GetMode(), CMessageTicker::kIdle);
     EXPECT_FALSE(page->IsWindowVisible());
 }
 
@@ -224,21 +224,21 @@ TEST_F(ReadoutTest, BurstEightCountsDownToEachSprint) {
         for (int left = 10; left >= 1; --left) {
             record._runRemaining = left;
             Refresh(record);
-            notices.push_back(page->NoticeBox().GetText().GetText());
+            notices.push_back(page->Notices().NoticeBox().GetText().GetText());
         }
         const size_t beeps = PlatformSound_Recorded().size();
         PlatformSound_EndRecording();
         EXPECT_EQ(beeps, 2u);
         EXPECT_EQ(notices.front(), LoadUIString(machine == MACHINE_TREADMILL ? 465 : 482));
         EXPECT_EQ(notices.back(), LoadUIString(474));
-        EXPECT_TRUE(page->NoticeBox().IsWindowVisible());
+        EXPECT_TRUE(page->Notices().NoticeBox().IsWindowVisible());
         record._segment = 3;
         record._runRemaining = 30;
         Refresh(record);
-        EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(490));
+        EXPECT_EQ(page->Notices().NoticeBox().GetText().GetText(), LoadUIString(490));
         record._runRemaining = 25;
         Refresh(record);
-        EXPECT_FALSE(page->NoticeBox().IsWindowVisible());
+        EXPECT_FALSE(page->Notices().NoticeBox().IsWindowVisible());
         EXPECT_EQ(page->Readouts().StepTile()->GetCaptionText(), LoadUIString(349) + L" 2");
     }
 }
@@ -272,15 +272,15 @@ TEST_F(ReadoutTest, ASprintProgramAddedAsARowIsCountedDownFromItsPlan) {
     record._runTarget = 30;
     record._runRemaining = 3;
     Refresh(record);
-    EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(484));
-    EXPECT_TRUE(page->NoticeBox().IsWindowVisible());
+    EXPECT_EQ(page->Notices().NoticeBox().GetText().GetText(), LoadUIString(484));
+    EXPECT_TRUE(page->Notices().NoticeBox().IsWindowVisible());
     EXPECT_EQ(page->Readouts().StepTile()->GetCaptionText(), LoadUIString(349) + L" 1");
     EXPECT_EQ(page->Readouts().AlternativeTile(kTotalTile)->GetValueText(), L"15:00");
     EXPECT_EQ(page->Readouts().StepTile()->GetUnitText(), L"00:30");
     record._segment = 3;
     record._runRemaining = 30;
     Refresh(record);
-    EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(474));
+    EXPECT_EQ(page->Notices().NoticeBox().GetText().GetText(), LoadUIString(474));
     EXPECT_EQ(page->Readouts().StepTile()->GetCaptionText(), LoadUIString(481) + L" 2");
     record._segment = 6;
     record._runTime = 20;
