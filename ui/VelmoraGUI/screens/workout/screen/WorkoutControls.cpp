@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kPauseImages[2] = {549, 558}, kPausedImages[2] = {143, 144};
 constexpr int kLockedImages[2] = {268, 267}, kUnlockedImages[2] = {270, 269};
-constexpr double kDimmed = 0.4, kFull = 1.0;
 constexpr int kMinuteSeconds = 60;
 // The program tabs (8 to 13) and their help (14 to 19), in the program
 // categories' order.
@@ -42,16 +41,16 @@ LRESULT CWorkoutScreen::OnButton(WPARAM, LPARAM index) {
     const int i = (int)index;
     switch (i) {
     case 0:
-        if (!_paused) PostToParent(WM_PROGRAM_START_COOLDOWN, 0, 0);
+        if (!_paused) PostToParent(this, WM_PROGRAM_START_COOLDOWN, 0, 0);
         break;
-    case 1: PostToParent(WM_CONSOLE_BACK, 0, 0); break;
+    case 1: PostToParent(this, WM_CONSOLE_BACK, 0, 0); break;
     case 2:
         if (_paused) Resume();
         else Pause();
         break;
     case 3:
         if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
-        PostToParent(WM_WORKOUT_FINISH, 0, 0);
+        PostToParent(this, WM_WORKOUT_FINISH, 0, 0);
         break;
     case 4:
         if (!_coolDown) ShowWorkoutView();
@@ -67,7 +66,8 @@ LRESULT CWorkoutScreen::OnButton(WPARAM, LPARAM index) {
     case 13: _programChange.OnTab(i); break;
     case 20:
     case 21:
-        if (!_paused) PostToParent(WM_PROGRAM_CHANGE_TIME, (WPARAM)(i == 20 ? kMinuteSeconds : -kMinuteSeconds), 0);
+        if (!_paused)
+            PostToParent(this, WM_PROGRAM_CHANGE_TIME, (WPARAM)(i == 20 ? kMinuteSeconds : -kMinuteSeconds), 0);
         break;
     case 22:
     case 23: SetVideoMode(i == 22 ? CCourseVideoWnd::kEnlarged : CCourseVideoWnd::kFullScreen); break;
@@ -109,7 +109,7 @@ void CWorkoutScreen::SetVideoMode(int mode) {
 void CWorkoutScreen::Pause() {
     _keypads.Stop();
     _paused = true;
-    PostToParent(WM_WORKOUT_PAUSE, 0, 0);
+    PostToParent(this, WM_WORKOUT_PAUSE, 0, 0);
     _frameButtons[2].SetImages(g_imageModule, kPausedImages[0], kPausedImages[1]);
 }
 
@@ -123,7 +123,7 @@ void CWorkoutScreen::Resume() {
             return;
         }
     }
-    PostToParent(WM_WORKOUT_RESUME, 0, 0);
+    PostToParent(this, WM_WORKOUT_RESUME, 0, 0);
     _programChange.ClearTabs();
     _paused = false;
     _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
@@ -145,7 +145,7 @@ LRESULT CWorkoutScreen::OnValuePainted(WPARAM control, LPARAM) {
 
 LRESULT CWorkoutScreen::OnFinishConfirmed(WPARAM wParam, LPARAM lParam) {
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
-    PostToParent(WM_WORKOUT_FINISH, wParam, lParam);
+    PostToParent(this, WM_WORKOUT_FINISH, wParam, lParam);
     return 0;
 }
 
@@ -159,7 +159,7 @@ LRESULT CWorkoutScreen::OnSidePanelClosed(WPARAM, LPARAM) {
 // The program change's answers; the page does what the change leaves to it.
 LRESULT CWorkoutScreen::OnProgramChangeMessage(WPARAM wParam, LPARAM lParam) {
     const UINT message = GetCurrentMessage()->message;
-    const bool course = RunsCourse();
+    const bool course = RunsCourse(_settings._programNumber);
     if ((message == WM_QUESTION_YES || message == WM_WORKOUT_VALUE_ACCEPT) && !_programChange.KeepsNotice())
         _notices.HideSprintNotice();
     switch (_programChange.OnMessage(message, wParam, lParam)) {
@@ -221,10 +221,4 @@ void CWorkoutScreen::UnlockControls() {
     _programChange.ValueBox().Enable();
     _media.LockWindows(false);
     Invalidate(FALSE);
-}
-
-void CWorkoutScreen::DimButton(CImageButton& button, bool dim) {
-    button.SetLocked(dim);
-    button.SetAlpha(dim ? kDimmed : kFull);
-    button.Invalidate(FALSE);
 }

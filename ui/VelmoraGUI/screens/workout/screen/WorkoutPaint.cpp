@@ -21,12 +21,31 @@ namespace {
 constexpr COLORREF kOverlayBand = 0x070007;
 constexpr int kSignalImage = 665, kWeakestSignalImage = 668, kConnectedImage = 721, kSignalBars = 3;
 
-}  // namespace
-
-RECT CWorkoutScreen::OverlayBand() const {
+// The band under the full-screen video.
+RECT OverlayBand() {
     const int top = (int)g_layoutMetrics->workout.fullScreenVideoRect.bottom;
     return RECT{0, top, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
 }
+
+// The Wi-Fi mark in the page's corner, from the Wi-Fi status.
+void DrawWifiIndicator(HDC dc) {
+    const POINT at = g_layoutMetrics->workout.statusItem;
+    CImage* image = nullptr;
+    if (g_wifiConnected) {
+        if (g_wifiState == KVTWifiInterface::WIFI_ONLINE) {
+            const int bars = g_wifiBars;
+            image =
+                GetImage(g_imageModule, bars > kSignalBars ? kSignalImage : kWeakestSignalImage - std::max(bars, 0));
+        } else if (g_wifiState == KVTWifiInterface::WIFI_CONNECTED) {
+            image = g_pageShared._pendingImage;
+        }
+    } else if (g_wifiConnecting) {
+        image = g_pageShared._signalImages[(size_t)(g_wifiIconFrame % 5)];
+    }
+    if (image) image->Draw(dc, at.x, at.y, true);
+}
+
+}  // namespace
 
 BOOL CWorkoutScreen::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
     const BOOL drawn = CPageWnd::DrawTo(requester, left, top, right, bottom, dc);
@@ -59,23 +78,6 @@ void CWorkoutScreen::DrawContent(HDC back) {
         _lockButton.Invalidate(FALSE);
     }
     DrawWifiIndicator(back);
-}
-
-void CWorkoutScreen::DrawWifiIndicator(HDC dc) {
-    const POINT at = g_layoutMetrics->workout.statusItem;
-    CImage* image = nullptr;
-    if (g_wifiConnected) {
-        if (g_wifiState == KVTWifiInterface::WIFI_ONLINE) {
-            const int bars = g_wifiBars;
-            image =
-                GetImage(g_imageModule, bars > kSignalBars ? kSignalImage : kWeakestSignalImage - std::max(bars, 0));
-        } else if (g_wifiState == KVTWifiInterface::WIFI_CONNECTED) {
-            image = g_pageShared._pendingImage;
-        }
-    } else if (g_wifiConnecting) {
-        image = g_pageShared._signalImages[(size_t)(g_wifiIconFrame % 5)];
-    }
-    if (image) image->Draw(dc, at.x, at.y, true);
 }
 
 // ---- notices --------------------------------------------------------------------

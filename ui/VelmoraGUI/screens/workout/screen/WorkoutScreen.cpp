@@ -118,7 +118,6 @@ CWorkoutScreen::CWorkoutScreen(CWnd* parent) : CPageWnd(parent) {
     CreateFrameButtons();
     _keypads.CreateMain(this);
     _readouts.Create(this);
-    CreateProgramButtons();
     CreatePanels();
 }
 
@@ -144,16 +143,12 @@ void CWorkoutScreen::CreateFrameButtons() {
     _media.CreateButtons(this);
 }
 
-void CWorkoutScreen::CreateProgramButtons() {
+void CWorkoutScreen::CreatePanels() {
     const WorkoutScreenMetrics& m = Metrics();
     _programChange.CreateTabs(this);
     _lockButton.Create(this, g_imageModule, kLockImages.normal, kLockImages.pressed, m.workoutButtons[8].x,
                        m.workoutButtons[8].y, 25);
     AddButton(&_lockButton);
-}
-
-void CWorkoutScreen::CreatePanels() {
-    const WorkoutScreenMetrics& m = Metrics();
     auto create = [this](CBaseWnd& window, const RECT& r) { window.Create(this, r.left, r.top, r.right, r.bottom); };
     _programChange.CreateValueBox(this);
     create(_questionPopup, m.questionPopupRect);
@@ -220,23 +215,6 @@ void CWorkoutScreen::Hide() {
     }
 }
 
-bool CWorkoutScreen::IsTreadmill() const { return _systemSettings.GetMachineType() == MACHINE_TREADMILL; }
-
-bool CWorkoutScreen::IsClimber() const { return _systemSettings.IsVERTAN(); }
-
-bool CWorkoutScreen::RunsCourse() const { return ProgramPanel(_settings._programNumber) == CentrePanel::Course; }
-
-void CWorkoutScreen::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CWnd* parent = GetParent()) parent->PostMessage(message, wParam, lParam);
-}
-
-void CWorkoutScreen::ShowWindows(bool show, std::initializer_list<CBaseWnd*> windows) {
-    for (CBaseWnd* w : windows) {
-        if (show) w->Show();
-        else w->Hide();
-    }
-}
-
 // ---- the start -----------------------------------------------------------------
 
 void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
@@ -265,7 +243,7 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     _keypads.SetUpProgram();
     _countdown.Start(this);
     SetBackgroundImage(GetImage(g_imageModule, kCountdownBackground));
-    HideAllPanels();
+    ApplyView(kTableHideAll);
     _keypads.ClearKeys();
     Show();
     Invalidate(FALSE);
@@ -288,7 +266,7 @@ void CWorkoutScreen::FinishCountdown() {
     _frameButtons[1].Show();
     _frameButtons[3].Show();
     if (IsTreadmill()) _frameButtons[2].Show();
-    if (RunsCourse()) {
+    if (RunsCourse(_settings._programNumber)) {
         ShowProgramView();
         _programPanel.CourseVideo().SetMode(CCourseVideoWnd::kNormal);
         _programPanel.CourseVideo().Show();
@@ -303,7 +281,7 @@ void CWorkoutScreen::FinishCountdown() {
     }
     SetBackgroundImage(GetImage(g_imageModule, kWorkoutBackground));
     Invalidate(FALSE);
-    PostToParent(WM_WORKOUT_START_PROGRAM, 0, 0);
+    PostToParent(this, WM_WORKOUT_START_PROGRAM, 0, 0);
 }
 
 // ---- the refresh -------------------------------------------------------------

@@ -131,7 +131,6 @@ public:
     // The view of a media source (kListSource, kUsbSource, kPanelSource),
     // the source the one in use.
     void ShowMediaSource(int source);
-    void HideAllPanels();
     void UnlockControls();
 
     void DrawContent(HDC dc) override;
@@ -180,7 +179,6 @@ public:
     CQuestionPopup& Question() { return _questionPopup; }
     CWorkoutProgramPanel& Panel() { return _programPanel; }
     CWorkoutNotices& Notices() { return _notices; }
-    CLevelSlider& Slider() { return _slider; }
     CWorkoutMedia& Media() { return _media; }
     // Whether a group of children stands as a view left it (tests).
     bool GroupShown(ViewGroup group);
@@ -188,8 +186,8 @@ public:
 private:
     // ---- construction (WorkoutScreen.cpp) ----
     void CreateFrameButtons();
+    // The program tabs, the lock and every later child.
     void CreatePanels();
-    void CreateProgramButtons();
 
     // ---- start and countdown (WorkoutCountdown.cpp) ----
     void FinishCountdown();
@@ -200,28 +198,15 @@ private:
     // ---- views (WorkoutViews.cpp) ----
     void ApplyView(ViewTableId id);
     void ApplyGroup(ViewGroup group, ViewAct act);
-    void SelectTab(int index);
     void SetVideoModeTiles(int mode);
-
-    // ---- paint (WorkoutPaint.cpp) ----
-    RECT OverlayBand() const;
-    void DrawWifiIndicator(HDC dc);
 
     // ---- buttons and keys ----
     void SetVideoMode(int mode);
     void Pause();
     void Resume();
 
-    // ---- the screen lock (WorkoutKeys.cpp) ----
+    // ---- the screen lock (WorkoutControls.cpp) ----
     std::vector<CImageButton*> ScreenLockButtons();
-    static void DimButton(CImageButton& button, bool dim);
-
-    bool IsTreadmill() const;
-    bool IsClimber() const;
-    // The running program shows a course (its video, messages and audio).
-    bool RunsCourse() const;
-    void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
-    void ShowWindows(bool show, std::initializer_list<CBaseWnd*> windows);
 
     // Children, in construction order.
     std::array<CImageButton, 4> _frameButtons;  // 0 cool-down, 1 back, 2 pause, 3 stop

@@ -43,6 +43,11 @@ constexpr ViewTable kViewTables[kViewTableCount] = {
 };
 // clang-format on
 
+// The view tab `index` (4 to 7) selected, no other.
+void SelectTab(std::array<CToggleButton, 4>& tabs, int index) {
+    for (int i = 0; i < 4; ++i) tabs[(size_t)i].SetSelected(i + 4 == index);
+}
+
 CUsbMediaScreen* UsbWindow() { return g_pageShared._usbMediaWindow; }
 CMediaSourceWnd* ListWindow() { return g_pageShared._mediaSourceWindow; }
 
@@ -54,12 +59,8 @@ void CWorkoutScreen::ApplyView(ViewTableId id) {
     const ViewTable& table = kViewTables[id];
     if (table.view >= 0) _currentView = table.view;
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
-    if (table.selectedTab >= 0) SelectTab(table.selectedTab);
+    if (table.selectedTab >= 0) SelectTab(_viewTabs, table.selectedTab);
     for (int g = 0; g < kViewGroupCount; ++g) ApplyGroup((ViewGroup)g, table.acts[g]);
-}
-
-void CWorkoutScreen::SelectTab(int index) {
-    for (int i = 0; i < 4; ++i) _viewTabs[(size_t)i].SetSelected(i + 4 == index);
 }
 
 void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
@@ -194,11 +195,6 @@ void CWorkoutScreen::ShowProgramView() {
     Invalidate(FALSE);
 }
 
-void CWorkoutScreen::HideAllPanels() {
-    ApplyView(kTableHideAll);
-    Invalidate(FALSE);
-}
-
 void CWorkoutScreen::RelayoutPanels() {
     _settings._programNumber = PROGRAM_MANUAL;
     ShowProgramView();
@@ -224,7 +220,7 @@ LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
         _notices.RaiseOverVideo();
         // Only the course program's request goes on: the USB window's (38)
         // is no rectangle, and the course program would read it as one.
-        PostToParent(WM_PROGRAM_SET_VIDEO_RECT, mode, rect);
+        PostToParent(this, WM_PROGRAM_SET_VIDEO_RECT, mode, rect);
     }
     Invalidate(FALSE);
     return 0;
