@@ -212,6 +212,13 @@ bool KeysStartCoolDown(int number);
 bool PauseEndsProgram(int number);
 // The program a workout-page tab asks for; -1 for a tab that opens a list.
 int TabProgram(ProgramTab tab);
+// The workout page's two lists of programs to change to (the programs tab's
+// and the goals tab's), six places each.
+enum class ProgramList { Programs, Goals };
+constexpr int kProgramListPlaces = 6;
+// The program at `place` (0 to 5) of `list` on the machine type; -1 for a
+// place that is empty there.
+int ListedProgram(ProgramList list, int place, int machineType);
 ProgramAdjustment ProgramAdjustmentOf(int number);
 // The level table's name for the program on a treadmill or another machine;
 // null without one.

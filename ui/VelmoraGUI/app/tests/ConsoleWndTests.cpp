@@ -174,7 +174,7 @@ TEST_F(ConsoleTest, TheWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
     ClearLog();
     Advance(2990);
     EXPECT_TRUE(LogOf(WM_WORKOUT_START_PROGRAM).empty());
-    EXPECT_EQ(console.WorkoutScreen()->_countdown, 1);
+    EXPECT_EQ(console.WorkoutScreen()->Countdown().Left(), 1);
     Advance(20);
     std::vector<guitest::Dispatched> starts = LogOf(WM_WORKOUT_START_PROGRAM);
     ASSERT_EQ(starts.size(), 1u);

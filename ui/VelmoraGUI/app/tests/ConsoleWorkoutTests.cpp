@@ -363,9 +363,9 @@ TEST_F(WorkoutRoad, OneWorkoutsFiguresReadTheSameOnThePageTheResultAndTheHistory
     }
     console.SendMessage(WM_PROGRAM_DATA, (WPARAM)&IProgram::_activeWorkout, 0);
     CWorkoutScreen& page = *console.WorkoutScreen();
-    const std::vector<std::wstring> onThePage = {page.LargeTile(kLargeDistance)->GetValueText(),
-                                                 page.LargeTile(kLargeCalories)->GetValueText(),
-                                                 page.AlternativeTile(kAveragePaceTile)->GetValueText()};
+    const std::vector<std::wstring> onThePage = {page.Readouts().LargeTile(kLargeDistance)->GetValueText(),
+                                                 page.Readouts().LargeTile(kLargeCalories)->GetValueText(),
+                                                 page.Readouts().AlternativeTile(kAveragePaceTile)->GetValueText()};
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
 
     CUserScreen& user = *console.UserScreen();
@@ -598,14 +598,14 @@ TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
     EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::TargetHR>(console));
     CWorkoutScreen& page = *console.WorkoutScreen();
     page.OnButton(0, 5);  // the program view
-    EXPECT_TRUE(page.TargetControl().IsWindowVisible());
-    EXPECT_TRUE(page.HeartRateGraph().IsWindowVisible());
-    EXPECT_FALSE(page.TrackView().IsWindowVisible());
+    EXPECT_TRUE(page.Keypads().Target().IsWindowVisible());
+    EXPECT_TRUE(page.Panel().HeartRateGraph().IsWindowVisible());
+    EXPECT_FALSE(page.Panel().TrackView().IsWindowVisible());
     page.OnButton(0, 4);  // the workout view
     EXPECT_TRUE(page.Tab(8 + (int)ProgramTab::HeartRate).IsSelected());
-    EXPECT_TRUE(page.ValueBox().IsWindowVisible());
+    EXPECT_TRUE(page.ProgramChange().ValueBox().IsWindowVisible());
     EXPECT_FALSE(page.Question().IsWindowVisible());
-    EXPECT_EQ(page.RequestedProgram(), added.number);
+    EXPECT_EQ(page.ProgramChange().RequestedProgram(), added.number);
 
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
     EXPECT_EQ(StoredWorkouts(1), 1);

@@ -1,12 +1,12 @@
-// CWorkoutScreen: which readout each large, simple and overlay tile shows
-// (the pickers), and the copy of the chosen readouts after each refresh.
-#include "WorkoutScreen.h"
+// CWorkoutReadouts: which readout each large, simple and overlay tile shows
+// (the pickers), the copy of the chosen readouts after each refresh and the
+// popup rule.
+#include "WorkoutReadouts.h"
 
 #include "WorkoutPageHelpers.h"
 
 #include "WorkoutStyles.h"
 #include "foundation/TextStyle.h"
-#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
@@ -35,34 +35,30 @@ const std::vector<int> kSimpleRows[kSimpleTileCount] = {
 constexpr size_t kLongPace = 6;
 // Cycling an overlay tile reaches km/h on no machine.
 constexpr int kOverlayPaceCountTreadmill = 2, kOverlayPaceCountOther = 3;
-constexpr int kCompactLanguage = 2;
 
 }  // namespace
 
-LRESULT CWorkoutScreen::OnTilePressed(WPARAM tile, LPARAM) {
-    CReadoutTile* pressed = reinterpret_cast<CReadoutTile*>(tile);
-    if (!pressed) return 0;
-    if (PressOverlayTile(pressed) || PressLargeAlternative(pressed) || PressLargeTile(pressed) ||
-        PressSimpleAlternative(pressed) || PressSimpleTile(pressed))
-        Invalidate(FALSE);
-    return 0;
+bool CWorkoutReadouts::Press(CReadoutTile* tile) {
+    return tile && (PressOverlayTile(tile) || PressLargeAlternative(tile) || PressLargeTile(tile) ||
+                    PressSimpleAlternative(tile) || PressSimpleTile(tile));
 }
 
-int CWorkoutScreen::LargeAlternativeCount(int large) const {
+int CWorkoutReadouts::LargeAlternativeCount(int large) const {
     if (large == kLargePace && IsTreadmill()) return 2;
     return (int)kLargeRows[large].size();
 }
 
 // The time tile's value style when it shows the clock (or stops showing it).
-void CWorkoutScreen::TakeClockStyle(bool clock) {
+void CWorkoutReadouts::TakeClockStyle(bool clock) {
     CStepReadoutTile* time = StepTile();
-    const bool narrow = !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 6;
+    const bool narrow =
+        !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= LANGUAGE_CHINESE_SIMPLIFIED;
     if (!clock) time->SetValueStyle(Style(workoutstyles::kLargeTileValue));
     else if (!time->StepButtonsShown()) time->SetValueStyle(Style(workoutstyles::kLargeTileValue));
     else time->SetValueStyle(Style(narrow ? workoutstyles::kBoxValue : workoutstyles::kClockValue));
 }
 
-bool CWorkoutScreen::PressOverlayTile(CReadoutTile* tile) {
+bool CWorkoutReadouts::PressOverlayTile(CReadoutTile* tile) {
     const auto copies = _overlayTiles.begin() + OverlayOfLarge(0);
     auto at = std::find(copies, copies + kLargeTileCount, tile);
     if (at == copies + kLargeTileCount) return false;
@@ -85,7 +81,7 @@ bool CWorkoutScreen::PressOverlayTile(CReadoutTile* tile) {
     return true;
 }
 
-bool CWorkoutScreen::PressLargeAlternative(CReadoutTile* tile) {
+bool CWorkoutReadouts::PressLargeAlternative(CReadoutTile* tile) {
     for (int large = 0; large < kLargeTileCount; ++large) {
         const std::vector<int>& row = kLargeRows[large];
         int place = -1;
@@ -106,12 +102,12 @@ bool CWorkoutScreen::PressLargeAlternative(CReadoutTile* tile) {
     return false;
 }
 
-bool CWorkoutScreen::PressLargeTile(CReadoutTile* tile) {
+bool CWorkoutReadouts::PressLargeTile(CReadoutTile* tile) {
     auto at = std::find(_largeTiles.begin(), _largeTiles.end(), tile);
     if (at == _largeTiles.end()) return false;
     const int large = (int)(at - _largeTiles.begin());
     const std::vector<int>& row = kLargeRows[large];
-    const bool compact = _systemSettings.GetLanguage() == kCompactLanguage;
+    const bool compact = _systemSettings.GetLanguage() == LANGUAGE_FRENCH;
     for (int index : row) _alternativeTiles[(size_t)index]->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     if (large == kLargeHeartRate && compact) {
         if (CSystemSettings::IsLargeScreen()) {
@@ -121,8 +117,8 @@ bool CWorkoutScreen::PressLargeTile(CReadoutTile* tile) {
             _alternativeTiles[kMaxHeartRateTile]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
         }
     }
-    if (large == kLargePace && !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= 1 &&
-        _systemSettings.GetLanguage() <= 3)
+    if (large == kLargePace && !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= LANGUAGE_GERMAN &&
+        _systemSettings.GetLanguage() <= LANGUAGE_ITALIAN)
         _alternativeTiles[kAveragePaceTile]->SetCaptionStyle(Style(workoutstyles::kCompact));
     for (int i = 0; i < LargeAlternativeCount(large); ++i) {
         CReadoutTile* alternative = _alternativeTiles[(size_t)row[(size_t)i]];
@@ -133,7 +129,7 @@ bool CWorkoutScreen::PressLargeTile(CReadoutTile* tile) {
     return true;
 }
 
-bool CWorkoutScreen::PressSimpleAlternative(CReadoutTile* tile) {
+bool CWorkoutReadouts::PressSimpleAlternative(CReadoutTile* tile) {
     for (int simple = 0; simple < kSimpleTileCount; ++simple) {
         const std::vector<int>& row = kSimpleRows[simple];
         int place = -1;
@@ -153,7 +149,7 @@ bool CWorkoutScreen::PressSimpleAlternative(CReadoutTile* tile) {
     return false;
 }
 
-bool CWorkoutScreen::PressSimpleTile(CReadoutTile* tile) {
+bool CWorkoutReadouts::PressSimpleTile(CReadoutTile* tile) {
     auto at = std::find(_simpleViewTiles.begin(), _simpleViewTiles.begin() + kSimpleTileCount, tile);
     if (at == _simpleViewTiles.begin() + kSimpleTileCount) return false;
     const std::vector<int>& row = kSimpleRows[at - _simpleViewTiles.begin()];
@@ -172,29 +168,24 @@ bool CWorkoutScreen::PressSimpleTile(CReadoutTile* tile) {
 
 // On the 10-inch screen the average-pace and heart-rate alternatives of the
 // third simple tile take shorter styles in the languages with long words.
-void CWorkoutScreen::ShortenSimpleCaptions() {
+void CWorkoutReadouts::ShortenSimpleCaptions() {
     if (CSystemSettings::IsLargeScreen()) return;
     CReadoutTile* averagePace = _simpleViewTiles[kSimpleAveragePace];
     CReadoutTile* heartRate = _simpleViewTiles[kSimpleHeartRate];
     averagePace->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     heartRate->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
     switch (_systemSettings.GetLanguage()) {
-    case 1: averagePace->SetCaptionStyle(Style(workoutstyles::kCompact)); break;
-    case 2:
+    case LANGUAGE_GERMAN: averagePace->SetCaptionStyle(Style(workoutstyles::kCompact)); break;
+    case LANGUAGE_FRENCH:
         averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption));
         heartRate->SetCaptionStyle(Style(workoutstyles::kCompact));
         break;
-    case 3: averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption)); break;
+    case LANGUAGE_ITALIAN: averagePace->SetCaptionStyle(Style(workoutstyles::kSecondCompactCaption)); break;
     default: break;
     }
 }
 
-bool CWorkoutScreen::MessagePopupShown() {
-    CMessagePopup* popup = g_pageShared._messagePopup;
-    return popup && popup->m_hWnd && popup->IsWindowVisible();
-}
-
-std::vector<CReadoutTile*> CWorkoutScreen::PopupCoveredTiles() const {
+std::vector<CReadoutTile*> CWorkoutReadouts::PopupCoveredTiles() const {
     std::vector<CReadoutTile*> covered;
     for (CReadoutTile* tile : _largeTiles)
         if (tile->IsWindowVisible()) covered.push_back(tile);
@@ -202,7 +193,7 @@ std::vector<CReadoutTile*> CWorkoutScreen::PopupCoveredTiles() const {
     return covered;
 }
 
-void CWorkoutScreen::SyncReadoutTiles() {
+void CWorkoutReadouts::SyncChosen() {
     for (int large = 0; large < kLargeTileCount; ++large) {
         const std::vector<int>& row = kLargeRows[large];
         const int choice = std::clamp(_largeChoice[(size_t)large], 0, (int)row.size() - 1);
@@ -219,6 +210,9 @@ void CWorkoutScreen::SyncReadoutTiles() {
         const int choice = std::clamp(_simpleChoice[(size_t)simple], 0, (int)row.size() - 1);
         _simpleViewTiles[(size_t)simple]->SetValueText(_simpleViewTiles[(size_t)row[(size_t)choice]]->GetValueText());
     }
+}
+
+void CWorkoutReadouts::ApplyPopupRule() {
     // The popup rule: tiles under the shared message popup take no touches.
     const bool popupShown = MessagePopupShown();
     const std::vector<CReadoutTile*> covered = PopupCoveredTiles();

@@ -2,6 +2,7 @@
 #include "WorkoutPageScenes.h"
 
 #include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/windows/ConsoleMessages.h"
 #include "programs/ProgramTable.h"
 #include "records/Workout.h"
 #include "screens/workout/screen/WorkoutScreen.h"
@@ -136,21 +137,21 @@ std::unique_ptr<SceneWindows> BuildPaused(CWnd* parent, const std::function<void
 
 std::unique_ptr<SceneWindows> BuildHeartRateNotice(CWnd* parent, const std::function<void()>& pump) {
     auto scene = Start(parent, pump, MACHINE_TREADMILL, 16, true);
-    scene->page->OnHeartRateNotice(0, 0);
+    scene->page->SendMessage(WM_PROGRAM_HEART_RATE_NOTICE, 0, 0);
     pump();
     return scene;
 }
 
 std::unique_ptr<SceneWindows> BuildSafetyNotice(CWnd* parent, const std::function<void()>& pump) {
     auto scene = Start(parent, pump, MACHINE_TREADMILL, 0, true);
-    scene->page->OnSafetyKeyNotice(0, 0);
+    scene->page->SendMessage(WM_SAFETY_KEY_NOTICE, 0, 0);
     pump();
     return scene;
 }
 
 std::unique_ptr<SceneWindows> BuildIpodPanel(CWnd* parent, const std::function<void()>& pump) {
     auto scene = Start(parent, pump, MACHINE_TREADMILL, 0, true);
-    scene->page->ShowIpodMediaView();
+    scene->page->ShowMediaSource(kPanelSource);
     pump();
     return scene;
 }

@@ -95,14 +95,14 @@ TEST_F(ControlTest, ProgramReports) {
     MakePage(MACHINE_BIKE);
     Begin(0);
     Post(WM_PROGRAM_CONTROLS, 1, 0);
-    EXPECT_FALSE(page->InclineControl().GetFlag());
-    EXPECT_TRUE(page->SecondAxisControl().GetFlag());
+    EXPECT_FALSE(page->Keypads().Incline().GetFlag());
+    EXPECT_TRUE(page->Keypads().SecondAxis().GetFlag());
     Post(WM_PROGRAM_LEVEL_CHANGED, 70);
-    EXPECT_DOUBLE_EQ(page->InclineControl().GetValue(), 7.0);
+    EXPECT_DOUBLE_EQ(page->Keypads().Incline().GetValue(), 7.0);
     MakePage();
     Begin(0);
     Post(WM_PROGRAM_INCLINE_CHANGED, 35);
-    EXPECT_DOUBLE_EQ(page->InclineControl().GetValue(), 3.5);
+    EXPECT_DOUBLE_EQ(page->Keypads().Incline().GetValue(), 3.5);
     EXPECT_DOUBLE_EQ(page->_settings._startIncline, 3.5);
 }
 
@@ -152,9 +152,9 @@ TEST_F(ControlTest, PauseAndResume) {
     EXPECT_EQ(MOTLINK_GetSpeed(&speed), MOTLINK_OK);
     EXPECT_EQ(speed, 0);
     EXPECT_TRUE(page->IsPaused());
-    EXPECT_TRUE(page->SpeedControl().GetFlag());
+    EXPECT_TRUE(page->Keypads().Speed().GetFlag());
 
-    page->InclineControl().SetValue(4.5, true);
+    page->Keypads().Incline().SetValue(4.5, true);
     ClearLog();
     PlatformSound_BeginRecording();
     PlatformDevice_Control("fault read GetSpeed 1");
@@ -169,7 +169,7 @@ TEST_F(ControlTest, PauseAndResume) {
     EXPECT_FALSE(page->IsPaused());
     EXPECT_EQ(MainPosts(WM_WORKOUT_RESUME).size(), 1u);
     EXPECT_EQ(Last(WM_PROGRAM_SET_INCLINE), 45);
-    EXPECT_FALSE(page->SpeedControl().GetFlag());
+    EXPECT_FALSE(page->Keypads().Speed().GetFlag());
 
     for (int program : {16, 20}) {
         SCOPED_TRACE(program);
@@ -204,7 +204,7 @@ TEST_F(ControlTest, ConfirmedProgramChanges) {
         else if (c.requested == 11) page->PostMessage(WM_QUESTION_CHOICE, 2, 2);
         else if (c.requested == 7) page->OnButton(0, 9);
         Pump();
-        ASSERT_EQ(page->RequestedProgram(), c.requested);
+        ASSERT_EQ(page->ProgramChange().RequestedProgram(), c.requested);
         ClearLog();
         Post(WM_QUESTION_YES);
         EXPECT_EQ(Last(WM_WORKOUT_FINISH), c.finish);
@@ -216,21 +216,21 @@ TEST_F(ControlTest, EnteredValues) {
     MakePage();
     Begin(0);
     ClearLog();
-    page->InclineControl().SetValue(7.96, true);
-    Post(WM_VALUE_CHANGED, (WPARAM)&page->InclineControl());
+    page->Keypads().Incline().SetValue(7.96, true);
+    Post(WM_VALUE_CHANGED, (WPARAM)&page->Keypads().Incline());
     EXPECT_EQ(Last(WM_PROGRAM_SET_INCLINE), 80);
-    page->SpeedControl().SetValue(7.96, true);
-    Post(WM_VALUE_CHANGED, (WPARAM)&page->SpeedControl());
+    page->Keypads().Speed().SetValue(7.96, true);
+    Post(WM_VALUE_CHANGED, (WPARAM)&page->Keypads().Speed());
     EXPECT_EQ(Last(WM_PROGRAM_SET_SPEED), 80);
 
     Begin(16);
     CWorkout::Lock();
     IProgram::_activeWorkout._maxHeartRate = 190;
     CWorkout::Unlock();
-    page->InclineControl().SetValue(75, true);
-    Post(WM_VALUE_CHANGED, (WPARAM)&page->InclineControl());
+    page->Keypads().Incline().SetValue(75, true);
+    Post(WM_VALUE_CHANGED, (WPARAM)&page->Keypads().Incline());
     EXPECT_EQ(Last(WM_PROGRAM_SET_LEVEL), 75);
-    EXPECT_EQ(page->HeartRateGraph().GetTarget(), 142);
+    EXPECT_EQ(page->Panel().HeartRateGraph().GetTarget(), 142);
 
     Begin(0);
     page->PostMessage(WM_QUESTION_CHOICE, 7, 2);
@@ -255,18 +255,18 @@ TEST_F(ControlTest, TheLockLeavesOnlyTheLockButton) {
     EXPECT_TRUE(page->Button(3).IsLocked());
     EXPECT_DOUBLE_EQ(page->Button(3).GetAlpha(), 0.4);
     EXPECT_FALSE(page->Button(25).IsLocked());
-    EXPECT_FALSE(page->LargeTile(kLargeHeartRate)->IsEnabled());
+    EXPECT_FALSE(page->Readouts().LargeTile(kLargeHeartRate)->IsEnabled());
     ClearLog();
     Tap(Centre(page->Button(3)));
-    Tap(Centre(*page->LargeTile(kLargeHeartRate)));
+    Tap(Centre(*page->Readouts().LargeTile(kLargeHeartRate)));
     Pump();
     EXPECT_TRUE(MainPosts(WM_WORKOUT_FINISH).empty());
-    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsWindowVisible());
+    EXPECT_TRUE(page->Readouts().LargeTile(kLargeHeartRate)->IsWindowVisible());
     Tap(Centre(page->Button(25)));
     Pump();
     EXPECT_FALSE(_systemSettings.ScreenIsLocked());
     EXPECT_FALSE(page->Button(3).IsLocked());
-    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsEnabled());
+    EXPECT_TRUE(page->Readouts().LargeTile(kLargeHeartRate)->IsEnabled());
 }
 
 // What answers touches, button by button and tile by tile.
@@ -280,10 +280,10 @@ Usable UsableOf(CWorkoutScreen& page) {
     Usable u;
     for (int i = 0; i < 32; ++i)
         if (i != 20 && i != 21) u.buttons.emplace_back(page.Button(i).IsLocked(), page.Button(i).GetAlpha());
-    for (int i = 0; i < kLargeTileCount; ++i) u.tiles.push_back(page.LargeTile(i)->IsEnabled());
-    for (int i = 0; i < kAlternativeTileCount; ++i) u.tiles.push_back(page.AlternativeTile(i)->IsEnabled());
-    for (int i = 0; i < kSimpleViewTileCount; ++i) u.tiles.push_back(page.SimpleViewTile(i)->IsEnabled());
-    for (int i = 0; i < kOverlayTileCount; ++i) u.tiles.push_back(page.OverlayTile(i)->IsEnabled());
+    for (int i = 0; i < kLargeTileCount; ++i) u.tiles.push_back(page.Readouts().LargeTile(i)->IsEnabled());
+    for (int i = 0; i < kAlternativeTileCount; ++i) u.tiles.push_back(page.Readouts().AlternativeTile(i)->IsEnabled());
+    for (int i = 0; i < kSimpleViewTileCount; ++i) u.tiles.push_back(page.Readouts().SimpleViewTile(i)->IsEnabled());
+    for (int i = 0; i < kOverlayTileCount; ++i) u.tiles.push_back(page.Readouts().OverlayTile(i)->IsEnabled());
     return u;
 }
 
@@ -317,10 +317,10 @@ TEST_F(ControlTest, TheUnlockGivesBackWhatTheLockTook) {
         EXPECT_TRUE(FileBytes(before) == FileBytes(after));
     }
     ASSERT_TRUE(page->IsOverlayShown());
-    const int choice = page->LargeChoice(kLargeHeartRate);
-    Tap(Centre(*page->OverlayTile(kOverlayHeartRate)));
+    const int choice = page->Readouts().LargeChoice(kLargeHeartRate);
+    Tap(Centre(*page->Readouts().OverlayTile(kOverlayHeartRate)));
     Pump();
-    EXPECT_NE(page->LargeChoice(kLargeHeartRate), choice);
+    EXPECT_NE(page->Readouts().LargeChoice(kLargeHeartRate), choice);
 
     page->OnButton(0, 25);
     Pump();
@@ -329,7 +329,7 @@ TEST_F(ControlTest, TheUnlockGivesBackWhatTheLockTook) {
         EXPECT_FALSE(page->Button(i).IsLocked()) << i;
         EXPECT_DOUBLE_EQ(page->Button(i).GetAlpha(), 1.0) << i;
     }
-    for (int i = 0; i < kOverlayTileCount; ++i) EXPECT_TRUE(page->OverlayTile(i)->IsEnabled()) << i;
+    for (int i = 0; i < kOverlayTileCount; ++i) EXPECT_TRUE(page->Readouts().OverlayTile(i)->IsEnabled()) << i;
 }
 
 // List entries are heap copies that travel with their messages: those still
@@ -365,7 +365,7 @@ TEST_F(ControlTest, TimeButtonsAndCoolDown) {
     EXPECT_EQ(MainPosts(WM_PROGRAM_START_COOLDOWN).size(), 1u);
     // The step tile's own buttons reach the page the same way.
     ClearLog();
-    Tap(Centre(page->StepTile()->Button(CStepReadoutTile::kMinuteMore)));
+    Tap(Centre(page->Readouts().StepTile()->Button(CStepReadoutTile::kMinuteMore)));
     Pump();
     ASSERT_EQ(MainPosts(WM_PROGRAM_CHANGE_TIME).size(), 1u);
     EXPECT_EQ((LONG)MainPosts(WM_PROGRAM_CHANGE_TIME)[0].wParam, 60);

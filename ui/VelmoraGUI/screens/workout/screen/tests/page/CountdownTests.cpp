@@ -19,18 +19,18 @@ TEST_F(CountdownTest, ThreeBeepsThenOneStartRequest) {
         ClearLog();
         PlatformSound_BeginRecording();
         Begin(0, false);
-        EXPECT_EQ(page->CountdownText().GetText(), L"3");
+        EXPECT_EQ(page->Countdown().Text().GetText(), L"3");
         Advance(1000);
-        EXPECT_EQ(page->CountdownText().GetText(), L"2");
+        EXPECT_EQ(page->Countdown().Text().GetText(), L"2");
         Advance(1000);
-        EXPECT_EQ(page->CountdownText().GetText(), L"1");
+        EXPECT_EQ(page->Countdown().Text().GetText(), L"1");
         EXPECT_TRUE(MainPosts(WM_WORKOUT_START_PROGRAM).empty());
         Advance(1000);
         const std::vector<PlatformSoundRecord> beeps = PlatformSound_Recorded();
         PlatformSound_EndRecording();
         EXPECT_EQ(beeps.size(), beeper ? 3u : 0u);
         EXPECT_EQ(MainPosts(WM_WORKOUT_START_PROGRAM).size(), 1u);
-        EXPECT_EQ(page->_countdown, 0);
+        EXPECT_EQ(page->Countdown().Left(), 0);
         Advance(3000);
         EXPECT_EQ(MainPosts(WM_WORKOUT_START_PROGRAM).size(), 1u);
     }
@@ -65,7 +65,7 @@ TEST_F(CountdownTest, BeginningAgainRestartsAtThree) {
     Begin(0, false);
     Advance(2000);
     Begin(0, false);
-    EXPECT_EQ(page->CountdownText().GetText(), L"3");
+    EXPECT_EQ(page->Countdown().Text().GetText(), L"3");
     Advance(2500);
     EXPECT_TRUE(MainPosts(WM_WORKOUT_START_PROGRAM).empty());
     Advance(600);
@@ -100,8 +100,8 @@ TEST_F(CountdownTest, AnIpodConnectingDuringTheCountdownIsKeptWithoutAViewChange
     page->_mediaSource = kListSource;
     page->PostMessage(WM_MEDIA_CONNECTION, 2, 0);
     Pump();
-    EXPECT_EQ(page->IpodConnection(), 2);
-    EXPECT_EQ(page->_countdown, 3);
+    EXPECT_EQ(page->Media().IpodConnection(), 2);
+    EXPECT_EQ(page->Countdown().Left(), 3);
     Advance(3000);
     EXPECT_EQ(page->CurrentView(), kMediaView);
     EXPECT_EQ(page->_mediaSource, kListSource);

@@ -19,7 +19,7 @@ const std::vector<LookCase>& LooksOf(const GalleryScene& scene) {
 // made: the chooser's buttons move at its first showing.
 class PageLook : public workoutlook::SceneLook {
 protected:
-    PageLook() { CWorkoutScreen::ForgetChooserShown(); }
+    PageLook() { CWorkoutMedia::ForgetChooserShown(); }
 };
 
 TEST_P(PageLook, LooksLikeItsReference) { Check(); }

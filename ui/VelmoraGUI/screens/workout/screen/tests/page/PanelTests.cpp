@@ -27,10 +27,10 @@ protected:
 TEST_F(PanelTest, TheVideoWindowTogglesFullScreen) {
     MakePage();
     Begin(0);
-    page->ShowIpodMediaView();
+    page->ShowMediaSource(kPanelSource);
     Pump();
-    ASSERT_TRUE(page->MediaPanel().IsWindowVisible());
-    CVideoWindow& window = page->MediaPanel().Window();
+    ASSERT_TRUE(page->Media().MediaPanel().IsWindowVisible());
+    CVideoWindow& window = page->Media().MediaPanel().Window();
     const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
     ClearLog();
     Tap(Centre(window));
@@ -39,14 +39,14 @@ TEST_F(PanelTest, TheVideoWindowTogglesFullScreen) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].lParam, 1);
     EXPECT_EQ(reports[0].wParam, (WPARAM)&m.fullScreenVideoRect);
-    EXPECT_TRUE(controlstest::SameRect(page->MediaPanel().GetRect(), m.fullScreenVideoRect));
+    EXPECT_TRUE(controlstest::SameRect(page->Media().MediaPanel().GetRect(), m.fullScreenVideoRect));
     Tap(Centre(window));
     Pump();
     reports = PagePosts(WM_MEDIA_SET_VIDEO_RECT);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].lParam, 0);
     EXPECT_EQ(reports[1].wParam, (WPARAM)&window.GetVideoRect());
-    EXPECT_TRUE(controlstest::SameRect(page->MediaPanel().GetRect(), m.videoPanelRect));
+    EXPECT_TRUE(controlstest::SameRect(page->Media().MediaPanel().GetRect(), m.videoPanelRect));
     // The page hands the rectangles on to the main window.
     EXPECT_EQ(MainPosts(WM_MEDIA_SET_VIDEO_RECT).size(), 2u);
     ClearLog();
@@ -63,7 +63,7 @@ TEST(RemoteKeypadCodes, EveryKeyPostsItsCode) {
 
 TEST_F(PanelTest, TheKeypadPostsCodesToThePage) {
     MakePage();
-    CRemoteKeypad& keypad = page->ButtonPanel();
+    CRemoteKeypad& keypad = page->Media().ButtonPanel();
     keypad.Show();
     page->Show();
     Pump();
@@ -95,7 +95,7 @@ TEST_P(OverlayBandTest, TheBandLiesUnderTheStrip) {
     Pump();
     ASSERT_TRUE(page->IsOverlayShown());
     const int top = (int)g_layoutMetrics->workout.fullScreenVideoRect.bottom;
-    const int stripTop = page->OverlayTile(kOverlayIncline)->GetRect().top;
+    const int stripTop = page->Readouts().OverlayTile(kOverlayIncline)->GetRect().top;
     EXPECT_LE(stripTop, top + 1);
     const int width = GetParam().first, height = GetParam().second;
     EXPECT_EQ(Pixel(2, height - 2), (COLORREF)0x070007);

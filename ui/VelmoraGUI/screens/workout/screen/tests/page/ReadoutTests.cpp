@@ -61,15 +61,15 @@ TEST_F(ReadoutTest, CourseMessagesShowOnlyInTheProgramView) {
     page->ShowWorkoutView();
     page->PostMessage(WM_QV_MESSAGE, 0, 1);
     Pump();
-    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
     page->ShowProgramView();
     Pump();
-    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
     page->PostMessage(WM_QV_MESSAGE, 0, 1);
     Pump();
-    EXPECT_TRUE(page->Banner().IsBusy());
+    EXPECT_TRUE(page->Notices().Banner().IsBusy());
     Advance(5100);
-    EXPECT_FALSE(page->Banner().IsBusy());
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
 }
 
 // Leaving the page empties ticker and banner and stops the refresh timer.
@@ -81,15 +81,15 @@ TEST_F(ReadoutTest, HidingThePageEmptiesTickerAndBanner) {
     Pump();
     page->Hide();
     Pump();
-    EXPECT_FALSE(page->Banner().IsBusy());
-    EXPECT_EQ(page->Ticker().GetMode(), CMessageTicker::kIdle);
+    EXPECT_FALSE(page->Notices().Banner().IsBusy());
+    EXPECT_EQ(page->Notices().Ticker().GetMode(), CMessageTicker::kIdle);
     EXPECT_FALSE(page->IsWindowVisible());
 }
 
 TEST_F(ReadoutTest, ATileRepaintsOnlyWhenItsTextChanges) {
     MakePage();
     Begin(0);
-    CReadoutTile* calories = page->LargeTile(kLargeCalories);
+    CReadoutTile* calories = page->Readouts().LargeTile(kLargeCalories);
     CWorkout record;
     Fill(record, 1, 10);
     record._totals._calories = 12.2;
@@ -138,13 +138,13 @@ TEST_F(ReadoutTest, ScriptedWorkoutStatesShowTheirTimesAndCaptions) {
             record._pauseSeconds = 10;
             record._pauseRemaining = 290;
             Refresh(record);
-            EXPECT_EQ(page->AlternativeTile(kElapsedTile)->GetValueText(), s.elapsed);
-            EXPECT_EQ(page->AlternativeTile(kRemainingTile)->GetValueText(), s.remaining);
-            EXPECT_EQ(page->AlternativeTile(kTotalTile)->GetValueText(), s.total);
-            EXPECT_EQ(page->StepTile()->GetCaptionId(), s.stepCaption);
-            EXPECT_EQ(page->StepTile()->GetUnitText(), s.unit);
-            EXPECT_EQ(page->LargeTile(kLargeTime)->GetValueText(), s.elapsed);
-            EXPECT_EQ(page->LargeTile(kLargeDistance)->GetValueText(),
+            EXPECT_EQ(page->Readouts().AlternativeTile(kElapsedTile)->GetValueText(), s.elapsed);
+            EXPECT_EQ(page->Readouts().AlternativeTile(kRemainingTile)->GetValueText(), s.remaining);
+            EXPECT_EQ(page->Readouts().AlternativeTile(kTotalTile)->GetValueText(), s.total);
+            EXPECT_EQ(page->Readouts().StepTile()->GetCaptionId(), s.stepCaption);
+            EXPECT_EQ(page->Readouts().StepTile()->GetUnitText(), s.unit);
+            EXPECT_EQ(page->Readouts().LargeTile(kLargeTime)->GetValueText(), s.elapsed);
+            EXPECT_EQ(page->Readouts().LargeTile(kLargeDistance)->GetValueText(),
                       machine == MACHINE_TREADMILL ? L"1.50" : L"2.41");
             EXPECT_EQ(page->IsPaused(), s.state == 3);
         }
@@ -166,7 +166,7 @@ TEST_F(ReadoutTest, TheHeartRateBlinksWithoutAContactAndStandsWithOne) {
         std::vector<std::wstring> shown;
         for (int i = 0; i < 3; ++i) {
             Refresh(record);
-            shown.push_back(page->AlternativeTile(kHeartRateTile)->GetValueText());
+            shown.push_back(page->Readouts().AlternativeTile(kHeartRateTile)->GetValueText());
         }
         return shown;
     };
@@ -179,7 +179,7 @@ TEST_F(ReadoutTest, TheHeartRateBlinksWithoutAContactAndStandsWithOne) {
     EXPECT_NE(dashes[0], dashes[1]);
     EXPECT_TRUE(dashes[0] == L"--" || dashes[1] == L"--");
     EXPECT_EQ(texts(0, false), (std::vector<std::wstring>{L"0", L"0", L"0"}));
-    EXPECT_EQ(page->LargeTile(kLargeHeartRate)->GetValueText(), L"0");
+    EXPECT_EQ(page->Readouts().LargeTile(kLargeHeartRate)->GetValueText(), L"0");
 }
 
 // No interval, no distance, no segment: no division by zero.
@@ -191,9 +191,9 @@ TEST_F(ReadoutTest, EmptyRecordsGiveZeros) {
         Fill(record, 1, 100);
         record._workoutTime = 0;
         Refresh(record);
-        EXPECT_EQ(page->AlternativeTile(kAveragePaceTile)->GetValueText(), L"00:00");
-        EXPECT_EQ(page->TrackView().GetProgress(), 0);
-        EXPECT_EQ(page->TrackView().GetPosition(), 0);
+        EXPECT_EQ(page->Readouts().AlternativeTile(kAveragePaceTile)->GetValueText(), L"00:00");
+        EXPECT_EQ(page->Panel().TrackView().GetProgress(), 0);
+        EXPECT_EQ(page->Panel().TrackView().GetPosition(), 0);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(ReadoutTest, APaceOverANearZeroDistanceDoesNotOverflow) {
     Fill(record, 1, 100);
     record._totals._miles = 1e-300;
     Refresh(record);
-    EXPECT_FALSE(page->AlternativeTile(kAveragePaceTile)->GetValueText().empty());
+    EXPECT_FALSE(page->Readouts().AlternativeTile(kAveragePaceTile)->GetValueText().empty());
 }
 
 // The sprint program: ten notices before each sprint, two beeps, the sprint
@@ -224,22 +224,22 @@ TEST_F(ReadoutTest, BurstEightCountsDownToEachSprint) {
         for (int left = 10; left >= 1; --left) {
             record._runRemaining = left;
             Refresh(record);
-            notices.push_back(page->NoticeBox().GetText().GetText());
+            notices.push_back(page->Notices().NoticeBox().GetText().GetText());
         }
         const size_t beeps = PlatformSound_Recorded().size();
         PlatformSound_EndRecording();
         EXPECT_EQ(beeps, 2u);
         EXPECT_EQ(notices.front(), LoadUIString(machine == MACHINE_TREADMILL ? 465 : 482));
         EXPECT_EQ(notices.back(), LoadUIString(474));
-        EXPECT_TRUE(page->NoticeBox().IsWindowVisible());
+        EXPECT_TRUE(page->Notices().NoticeBox().IsWindowVisible());
         record._segment = 3;
         record._runRemaining = 30;
         Refresh(record);
-        EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(490));
+        EXPECT_EQ(page->Notices().NoticeBox().GetText().GetText(), LoadUIString(490));
         record._runRemaining = 25;
         Refresh(record);
-        EXPECT_FALSE(page->NoticeBox().IsWindowVisible());
-        EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(349) + L" 2");
+        EXPECT_FALSE(page->Notices().NoticeBox().IsWindowVisible());
+        EXPECT_EQ(page->Readouts().StepTile()->GetCaptionText(), LoadUIString(349) + L" 2");
     }
 }
 
@@ -272,22 +272,22 @@ TEST_F(ReadoutTest, ASprintProgramAddedAsARowIsCountedDownFromItsPlan) {
     record._runTarget = 30;
     record._runRemaining = 3;
     Refresh(record);
-    EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(484));
-    EXPECT_TRUE(page->NoticeBox().IsWindowVisible());
-    EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(349) + L" 1");
-    EXPECT_EQ(page->AlternativeTile(kTotalTile)->GetValueText(), L"15:00");
-    EXPECT_EQ(page->StepTile()->GetUnitText(), L"00:30");
+    EXPECT_EQ(page->Notices().NoticeBox().GetText().GetText(), LoadUIString(484));
+    EXPECT_TRUE(page->Notices().NoticeBox().IsWindowVisible());
+    EXPECT_EQ(page->Readouts().StepTile()->GetCaptionText(), LoadUIString(349) + L" 1");
+    EXPECT_EQ(page->Readouts().AlternativeTile(kTotalTile)->GetValueText(), L"15:00");
+    EXPECT_EQ(page->Readouts().StepTile()->GetUnitText(), L"00:30");
     record._segment = 3;
     record._runRemaining = 30;
     Refresh(record);
-    EXPECT_EQ(page->NoticeBox().GetText().GetText(), LoadUIString(474));
-    EXPECT_EQ(page->StepTile()->GetCaptionText(), LoadUIString(481) + L" 2");
+    EXPECT_EQ(page->Notices().NoticeBox().GetText().GetText(), LoadUIString(474));
+    EXPECT_EQ(page->Readouts().StepTile()->GetCaptionText(), LoadUIString(481) + L" 2");
     record._segment = 6;
     record._runTime = 20;
     Refresh(record);
-    EXPECT_EQ(page->StepTile()->GetCaptionId(), 79);
-    EXPECT_EQ(page->AlternativeTile(kElapsedTile)->GetValueText(), L"00:20");
-    EXPECT_EQ(page->TrackView().GetPosition(), (int)g_layoutMetrics->workout.track.pointCount - 1);
+    EXPECT_EQ(page->Readouts().StepTile()->GetCaptionId(), 79);
+    EXPECT_EQ(page->Readouts().AlternativeTile(kElapsedTile)->GetValueText(), L"00:20");
+    EXPECT_EQ(page->Panel().TrackView().GetPosition(), (int)g_layoutMetrics->workout.track.pointCount - 1);
 
     ClearLog();
     page->PostMessage(WM_CONSOLE_INCLINE_UP, 0, 0);
@@ -302,7 +302,7 @@ TEST_F(ReadoutTest, ASprintProgramAddedAsARowIsCountedDownFromItsPlan) {
 TEST_F(ReadoutTest, TheFitnessGraphDrawsTheWholeTest) {
     MakePage();
     Begin(8, true, 960);
-    const CFitnessTestGraph& graph = page->FitnessGraph();
+    const CFitnessTestGraph& graph = page->Panel().FitnessGraph();
     CWorkout w;
     w._targetHeartRate = 153;
     w._warmupTime = 180;

@@ -45,18 +45,20 @@ TEST_F(ViewTest, TheControlsFollowTheMachine) {
         SCOPED_TRACE(c.machine);
         MakePage(c.machine);
         Begin(0);
-        EXPECT_EQ(page->SpeedControl().GetFlag(), c.speedReadOnly);
-        EXPECT_DOUBLE_EQ(page->SpeedControl().GetMaximum(), c.speedMaximum);
-        EXPECT_TRUE(page->TargetControl().GetFlag());
-        EXPECT_TRUE(page->LevelControl().GetFlag());
+        EXPECT_EQ(page->Keypads().Speed().GetFlag(), c.speedReadOnly);
+        EXPECT_DOUBLE_EQ(page->Keypads().Speed().GetMaximum(), c.speedMaximum);
+        EXPECT_TRUE(page->Keypads().Target().GetFlag());
+        EXPECT_TRUE(page->Keypads().Level().GetFlag());
         EXPECT_EQ(page->Button(2).IsWindowVisible(), c.machine == MACHINE_TREADMILL);
         int tiles = 0;
-        for (int i = 0; i < kLargeTileCount; ++i) tiles += ::GetParent(page->LargeTile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kLargeTileCount; ++i)
+            tiles += ::GetParent(page->Readouts().LargeTile(i)->m_hWnd) == page->m_hWnd;
         for (int i = 0; i < kAlternativeTileCount; ++i)
-            tiles += ::GetParent(page->AlternativeTile(i)->m_hWnd) == page->m_hWnd;
+            tiles += ::GetParent(page->Readouts().AlternativeTile(i)->m_hWnd) == page->m_hWnd;
         for (int i = 0; i < kSimpleViewTileCount; ++i)
-            tiles += ::GetParent(page->SimpleViewTile(i)->m_hWnd) == page->m_hWnd;
-        for (int i = 0; i < kOverlayTileCount; ++i) tiles += ::GetParent(page->OverlayTile(i)->m_hWnd) == page->m_hWnd;
+            tiles += ::GetParent(page->Readouts().SimpleViewTile(i)->m_hWnd) == page->m_hWnd;
+        for (int i = 0; i < kOverlayTileCount; ++i)
+            tiles += ::GetParent(page->Readouts().OverlayTile(i)->m_hWnd) == page->m_hWnd;
         EXPECT_EQ(tiles, 46);
     }
 }
@@ -74,18 +76,18 @@ TEST_F(ViewTest, EveryViewShowsWhatItsTableSaysOnEveryMachine) {
         page->ShowSimpleView();
         Pump();
         ExpectTable(kTableSimple);
-        EXPECT_TRUE(page->SimpleViewTile(kSimpleThird)->IsWindowVisible());
-        EXPECT_FALSE(page->SimpleViewTile(kSimpleMiles)->IsWindowVisible());
+        EXPECT_TRUE(page->Readouts().SimpleViewTile(kSimpleThird)->IsWindowVisible());
+        EXPECT_FALSE(page->Readouts().SimpleViewTile(kSimpleMiles)->IsWindowVisible());
         page->ShowMediaView();
         Pump();
         ExpectTable(kTableChooser);
         const bool climber = machine == MACHINE_VERTAN;
-        EXPECT_EQ(page->SecondAxisControl().IsWindowVisible(), climber);
-        EXPECT_EQ(page->SpeedControl().IsWindowVisible(), !climber);
+        EXPECT_EQ(page->Keypads().SecondAxis().IsWindowVisible(), climber);
+        EXPECT_EQ(page->Keypads().Speed().IsWindowVisible(), !climber);
         page->ShowProgramView();
         Pump();
         ExpectTable(kTableProgram);
-        EXPECT_EQ(page->LevelControl().IsWindowVisible(), climber);
+        EXPECT_EQ(page->Keypads().Level().IsWindowVisible(), climber);
     }
 }
 
@@ -106,12 +108,12 @@ TEST_F(ViewTest, TheProgramViewShowsThePanelOfTheProgram) {
         Begin(c.program);
         page->ShowProgramView();
         Pump();
-        EXPECT_EQ(page->CourseVideo().IsWindowVisible(), c.video);
-        EXPECT_EQ(page->TrackView().IsWindowVisible(), c.track);
-        EXPECT_EQ(page->HeartRateGraph().IsWindowVisible(), c.heartRate);
-        EXPECT_EQ(page->BarChart().IsWindowVisible(), c.bars);
-        EXPECT_EQ(page->FitnessGraph().IsWindowVisible(), c.fitness);
-        EXPECT_EQ(page->TargetControl().IsWindowVisible(), c.target);
+        EXPECT_EQ(page->Panel().CourseVideo().IsWindowVisible(), c.video);
+        EXPECT_EQ(page->Panel().TrackView().IsWindowVisible(), c.track);
+        EXPECT_EQ(page->Panel().HeartRateGraph().IsWindowVisible(), c.heartRate);
+        EXPECT_EQ(page->Panel().BarChart().IsWindowVisible(), c.bars);
+        EXPECT_EQ(page->Panel().FitnessGraph().IsWindowVisible(), c.fitness);
+        EXPECT_EQ(page->Keypads().Target().IsWindowVisible(), c.target);
     }
 }
 
@@ -135,7 +137,7 @@ TEST_F(ViewTest, TheWorkoutViewOpensTheAdjustmentOfTheProgram) {
         Begin(c.program);
         page->ShowWorkoutView();
         Pump();
-        EXPECT_EQ(page->ValueBox().IsWindowVisible(), c.box);
+        EXPECT_EQ(page->ProgramChange().ValueBox().IsWindowVisible(), c.box);
         EXPECT_EQ(page->Question().IsWindowVisible(), c.question);
         EXPECT_EQ(page->GroupShown(kGroupProgramButtons), c.programButtons);
         if (c.question) {
@@ -152,8 +154,8 @@ TEST_F(ViewTest, TheCalorieBoxStartsAtTheGoalTruncated) {
     page->BeginWorkout(&settings);
     Advance(3000);
     page->ShowWorkoutView();
-    EXPECT_DOUBLE_EQ(page->ValueBox().GetValue(), 452.0);
-    EXPECT_EQ(page->RequestedProgram(), 9);
+    EXPECT_DOUBLE_EQ(page->ProgramChange().ValueBox().GetValue(), 452.0);
+    EXPECT_EQ(page->ProgramChange().RequestedProgram(), 9);
 }
 
 // The goal list on a bike offers 20 and 30 km; the close zone deselects.
@@ -162,11 +164,11 @@ TEST_F(ViewTest, ProgramListAnswers) {
     Begin(0);
     page->PostMessage(WM_QUESTION_CHOICE, 2, 2);
     Pump();
-    EXPECT_EQ(page->RequestedProgram(), 13);
-    EXPECT_TRUE(page->ValueBox().IsWindowVisible());
+    EXPECT_EQ(page->ProgramChange().RequestedProgram(), 13);
+    EXPECT_TRUE(page->ProgramChange().ValueBox().IsWindowVisible());
     page->PostMessage(WM_QUESTION_CHOICE, 2, 1);
     Pump();
-    EXPECT_EQ(page->RequestedProgram(), 0);
+    EXPECT_EQ(page->ProgramChange().RequestedProgram(), 0);
     EXPECT_EQ(page->Question().GetTitle().GetStringId(), 87);
     page->Tab(8).SetSelected(true);
     page->PostMessage(WM_QUESTION_CHOICE, (WPARAM)-1, (LPARAM)-1);
@@ -197,7 +199,7 @@ TEST_F(ViewTest, AUsbReportDuringACourseWorkoutIsIgnored) {
     Begin(19);
     page->PostMessage(WM_MEDIA_CONNECTION, 2, 100);
     Pump();
-    EXPECT_EQ(page->UsbConnection(), 0);
+    EXPECT_EQ(page->Media().UsbConnection(), 0);
     EXPECT_EQ(page->CurrentView(), kProgramView);
 }
 
@@ -221,24 +223,24 @@ TEST_F(ViewTest, ReadoutPickers) {
     for (tagMACHINE_TYPE machine : {MACHINE_TREADMILL, MACHINE_BIKE}) {
         MakePage(machine);
         Begin(0);
-        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->LargeTile(kLargePace), 0);
+        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Readouts().LargeTile(kLargePace), 0);
         Pump();
         int shown = 0;
         for (int t : {kPaceTile, kAveragePaceTile, kMphTile, kKphTile})
-            shown += page->AlternativeTile(t)->IsWindowVisible();
+            shown += page->Readouts().AlternativeTile(t)->IsWindowVisible();
         EXPECT_EQ(shown, machine == MACHINE_TREADMILL ? 2 : 4);
-        EXPECT_FALSE(page->LargeTile(kLargePace)->IsWindowVisible());
-        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->AlternativeTile(kAveragePaceTile), 0);
+        EXPECT_FALSE(page->Readouts().LargeTile(kLargePace)->IsWindowVisible());
+        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Readouts().AlternativeTile(kAveragePaceTile), 0);
         Pump();
-        EXPECT_TRUE(page->LargeTile(kLargePace)->IsWindowVisible());
-        EXPECT_EQ(page->LargeTile(kLargePace)->GetCaptionId(), 54);
-        EXPECT_EQ(page->LargeChoice(kLargePace), 1);
+        EXPECT_TRUE(page->Readouts().LargeTile(kLargePace)->IsWindowVisible());
+        EXPECT_EQ(page->Readouts().LargeTile(kLargePace)->GetCaptionId(), 54);
+        EXPECT_EQ(page->Readouts().LargeChoice(kLargePace), 1);
     }
     std::vector<int> captions;
     for (int i = 0; i < 3; ++i) {
-        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->OverlayTile(kOverlayPace), 0);
+        page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Readouts().OverlayTile(kOverlayPace), 0);
         Pump();
-        captions.push_back(page->OverlayTile(kOverlayPace)->GetCaptionId());
+        captions.push_back(page->Readouts().OverlayTile(kOverlayPace)->GetCaptionId());
     }
     EXPECT_EQ(captions, (std::vector<int>{24, 96, 54}));
 }
@@ -247,12 +249,12 @@ TEST_F(ViewTest, ReadoutPickers) {
 TEST_F(ViewTest, TheClockKeepsTheTimeCaption) {
     MakePage();
     Begin(0);
-    const int caption = page->LargeTile(kLargeTime)->GetCaptionId();
-    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->LargeTile(kLargeTime), 0);
-    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->AlternativeTile(kClockTile), 0);
+    const int caption = page->Readouts().LargeTile(kLargeTime)->GetCaptionId();
+    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Readouts().LargeTile(kLargeTime), 0);
+    page->PostMessage(WM_WORKOUT_TILE_PRESSED, (WPARAM)page->Readouts().AlternativeTile(kClockTile), 0);
     Pump();
-    EXPECT_EQ(page->LargeTile(kLargeTime)->GetCaptionId(), caption);
-    EXPECT_EQ(page->LargeChoice(kLargeTime), kClockChoice);
+    EXPECT_EQ(page->Readouts().LargeTile(kLargeTime)->GetCaptionId(), caption);
+    EXPECT_EQ(page->Readouts().LargeChoice(kLargeTime), kClockChoice);
 }
 
 // Under the message popup, or locked, a tile press does nothing.
@@ -264,14 +266,14 @@ TEST_F(ViewTest, TilesUnderThePopupTakeNoPresses) {
     CWorkout record;
     Fill(record, 1, 10);
     Refresh(record);
-    EXPECT_FALSE(page->LargeTile(kLargeHeartRate)->IsEnabled());
+    EXPECT_FALSE(page->Readouts().LargeTile(kLargeHeartRate)->IsEnabled());
     g_pageShared._messagePopup->Hide();
     Refresh(record);
-    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsEnabled());
-    Tap(Centre(*page->LargeTile(kLargeHeartRate)));
+    EXPECT_TRUE(page->Readouts().LargeTile(kLargeHeartRate)->IsEnabled());
+    Tap(Centre(*page->Readouts().LargeTile(kLargeHeartRate)));
     Pump();
-    EXPECT_FALSE(page->LargeTile(kLargeHeartRate)->IsWindowVisible());
-    EXPECT_TRUE(page->AlternativeTile(kMaxHeartRateTile)->IsWindowVisible());
+    EXPECT_FALSE(page->Readouts().LargeTile(kLargeHeartRate)->IsWindowVisible());
+    EXPECT_TRUE(page->Readouts().AlternativeTile(kMaxHeartRateTile)->IsWindowVisible());
 }
 
 // The screen unlocked while the popup is still open: the tiles under it stay
@@ -289,16 +291,17 @@ TEST_F(ViewTest, AnUnlockUnderThePopupLeavesItsTilesDisabled) {
     page->OnButton(0, 25);  // unlock
     Pump();
     ASSERT_FALSE(_systemSettings.ScreenIsLocked());
-    for (int large = 0; large < kLargeTileCount; ++large) EXPECT_FALSE(page->LargeTile(large)->IsEnabled()) << large;
-    EXPECT_FALSE(page->AlternativeTile(kElapsedTile)->IsEnabled());
-    EXPECT_TRUE(page->AlternativeTile(kMaxHeartRateTile)->IsEnabled());
-    Tap(Centre(*page->LargeTile(kLargeHeartRate)));
+    for (int large = 0; large < kLargeTileCount; ++large)
+        EXPECT_FALSE(page->Readouts().LargeTile(large)->IsEnabled()) << large;
+    EXPECT_FALSE(page->Readouts().AlternativeTile(kElapsedTile)->IsEnabled());
+    EXPECT_TRUE(page->Readouts().AlternativeTile(kMaxHeartRateTile)->IsEnabled());
+    Tap(Centre(*page->Readouts().LargeTile(kLargeHeartRate)));
     Pump();
-    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsWindowVisible());
+    EXPECT_TRUE(page->Readouts().LargeTile(kLargeHeartRate)->IsWindowVisible());
     g_pageShared._messagePopup->Hide();
     Refresh(record);
-    EXPECT_TRUE(page->LargeTile(kLargeHeartRate)->IsEnabled());
-    EXPECT_TRUE(page->AlternativeTile(kElapsedTile)->IsEnabled());
+    EXPECT_TRUE(page->Readouts().LargeTile(kLargeHeartRate)->IsEnabled());
+    EXPECT_TRUE(page->Readouts().AlternativeTile(kElapsedTile)->IsEnabled());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         : WindowTest(width, height) {
         // Each test's page is the process's first: the chooser's buttons
         // move at its first showing, whatever a test before showed.
-        CWorkoutScreen::ForgetChooserShown();
+        CWorkoutMedia::ForgetChooserShown();
         UseConsolePacks(language);
         _systemSettings.SetBeeper(true);
         _systemSettings.SetUnits(Units::Imperial);
@@ -67,6 +67,34 @@ protected:
     }
 
     std::unique_ptr<CWorkoutScreen> page;
+};
+
+// A part of the page made on its own: a plain window over the screen
+// stands in for the page, on a treadmill in miles.
+class PartTest : public controlstest::WindowTest {
+protected:
+    PartTest() {
+        UseConsolePacks(0);
+        _systemSettings.SetMachineType(MACHINE_TREADMILL);
+        _systemSettings.SetUnits(1);
+        host.Create(Main(), 0, 0, kDefaultWidth, kDefaultHeight);
+        host.Show();
+    }
+    ~PartTest() override {
+        SetSafetyKeyOut(false);
+        _systemSettings.SetMachineType(MACHINE_TREADMILL);
+    }
+
+    // Posts to the main window, the host's parent, in order.
+    std::vector<guitest::Dispatched> MainPosts(UINT message) const {
+        std::vector<guitest::Dispatched> posts;
+        for (const guitest::Dispatched& d : LogOf(message))
+            if (d.hwnd == MainHwnd()) posts.push_back(d);
+        return posts;
+    }
+
+    WorkoutSettings settings;
+    CBaseWnd host;
 };
 
 // A record in `state` with totals of one workout second.

@@ -1,0 +1,100 @@
+// The program change on its own, a plain window standing in for the page:
+// the lists' places from the program table, and what an answer leaves to
+// the page.
+#include "WorkoutPageTestSupport.h"
+
+#include "screens/workout/screen/WorkoutMessages.h"
+
+#include <gtest/gtest.h>
+
+using namespace workoutpagetest;
+
+namespace {
+
+class ProgramChangePartTest : public PartTest {
+protected:
+    ProgramChangePartTest() {
+        const RECT& r = g_layoutMetrics->workout.questionPopupRect;
+        question.Create(&host, r.left, r.top, r.right, r.bottom);
+        change.CreateTabs(&host);
+        change.CreateValueBox(&host);
+        settings._programNumber = PROGRAM_MANUAL;
+        settings._programLevel = 4;
+    }
+
+    CWorkoutProgramChange::Outcome Answer(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        const CWorkoutProgramChange::Outcome outcome = change.OnMessage(message, wParam, lParam);
+        Pump();
+        return outcome;
+    }
+
+    CQuestionPopup question;
+    CWorkoutProgramChange change{settings, question};
+};
+
+// A list's button asks for the program at its place on the machine; an
+// empty place asks for none and opens the level box.
+TEST_F(ProgramChangePartTest, AListsButtonAsksForTheProgramAtItsPlace) {
+    struct Case {
+        tagMACHINE_TYPE machine;
+        QuestionMode list;
+        int button, program;  // -1: none asked for
+    };
+    const Case cases[] = {
+        {MACHINE_TREADMILL, QuestionMode::kProgramChoice, 2, PROGRAM_MANUAL},
+        {MACHINE_TREADMILL, QuestionMode::kProgramChoice, 4, PROGRAM_FAT_BURN},
+        {MACHINE_ELLIPTICAL, QuestionMode::kProgramChoice, 7, PROGRAM_CUSTOM3},
+        {MACHINE_TREADMILL, QuestionMode::kGoalChoice, 2, PROGRAM_5K},
+        {MACHINE_BIKE, QuestionMode::kGoalChoice, 2, PROGRAM_20K},
+        {MACHINE_BIKE, QuestionMode::kGoalChoice, 4, PROGRAM_30K},
+        {MACHINE_VERTAN, QuestionMode::kGoalChoice, 4, PROGRAM_10K},
+        {MACHINE_TREADMILL, QuestionMode::kGoalChoice, 7, PROGRAM_DISTANCE_GOAL},
+        {MACHINE_TREADMILL, QuestionMode::kGoalChoice, 3, -1},
+        {MACHINE_TREADMILL, QuestionMode::kGoalChoice, 6, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.machine << " " << (int)c.list << " " << c.button);
+        _systemSettings.SetMachineType(c.machine);
+        change.ValueBox().Hide();
+        change.OnTab(8);  // asks for the manual program on the running course, or opens the list
+        const int before = change.RequestedProgram();
+        EXPECT_EQ(Answer(WM_QUESTION_CHOICE, (WPARAM)c.button, (LPARAM)c.list),
+                  CWorkoutProgramChange::Outcome::Nothing);
+        if (c.program >= 0) {
+            EXPECT_EQ(change.RequestedProgram(), c.program);
+        } else {
+            EXPECT_EQ(change.RequestedProgram(), before);
+            EXPECT_TRUE(change.ValueBox().IsWindowVisible());
+        }
+    }
+}
+
+// Yes to a program without a set-up page changes it in place and leaves the
+// program view to the page; one with a set-up page ends the workout for it;
+// a level for the running program goes to it as it is.
+TEST_F(ProgramChangePartTest, AnAnswerChangesInPlaceEndsTheWorkoutOrSetsALevel) {
+    change.OnMessage(WM_QUESTION_CHOICE, 3, (LPARAM)QuestionMode::kProgramChoice);
+    ClearLog();
+    EXPECT_EQ(Answer(WM_WORKOUT_VALUE_ACCEPT, 600), CWorkoutProgramChange::Outcome::ChangedInPlace);
+    EXPECT_EQ(settings._programNumber, PROGRAM_INTERVALS);
+    ASSERT_EQ(MainPosts(WM_WORKOUT_CHANGE_PROGRAM).size(), 1u);
+    EXPECT_EQ(MainPosts(WM_WORKOUT_CHANGE_PROGRAM)[0].lParam, 6);
+
+    ClearLog();
+    change.OnTab(13);  // the course: its own set-up page
+    EXPECT_EQ(Answer(WM_QUESTION_YES), CWorkoutProgramChange::Outcome::Nothing);
+    EXPECT_EQ(settings._programNumber, PROGRAM_INTERVALS);
+    ASSERT_EQ(MainPosts(WM_WORKOUT_FINISH).size(), 1u);
+    EXPECT_TRUE(MainPosts(WM_WORKOUT_CHANGE_PROGRAM).empty());
+
+    ClearLog();
+    change.OpenForRunningProgram();
+    EXPECT_EQ(change.RequestedProgram(), PROGRAM_INTERVALS);
+    EXPECT_EQ(Answer(WM_WORKOUT_VALUE_ACCEPT, 900), CWorkoutProgramChange::Outcome::ShowProgramView);
+    ASSERT_EQ(MainPosts(WM_PROGRAM_SET_LEVEL).size(), 1u);
+    EXPECT_EQ(MainPosts(WM_PROGRAM_SET_LEVEL)[0].wParam, 9u);
+    EXPECT_FALSE(change.ValueBox().IsWindowVisible());
+    EXPECT_EQ(Answer(WM_QUESTION_NO), CWorkoutProgramChange::Outcome::ShowProgramView);
+}
+
+}  // namespace
