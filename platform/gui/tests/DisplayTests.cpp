@@ -232,6 +232,8 @@ TEST(HeadlessDisplay, AThreadWaitingForHandlesAndMessagesReachesItsIdlePoint) {
     }
     CloseHandle(never);
     asker.join();
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }  // the queue as it was: what the asker posted is read
     EXPECT_TRUE(passed);
     EXPECT_TRUE(ranHere);
     plat::DisplayStop();

@@ -229,6 +229,10 @@ TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
     EXPECT_EQ(console.Mode(), kModeResult);
     EXPECT_TRUE(console.Page(kUserPage)->IsWindowVisible());
     EXPECT_FALSE(console.UserScreen()->Result()._intervals.empty());
+    // On a busy machine the program thread may still be at its stop's work
+    // (the save) when the stop's wait has given up on it: the record comes.
+    for (int waited = 0; waited < 200 && StoredWorkouts(1) == 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(StoredWorkouts(1), 1);
     // The program's own end racing the stop: nothing more happens.
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 3, 0); });

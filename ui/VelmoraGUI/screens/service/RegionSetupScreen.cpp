@@ -72,7 +72,12 @@ CRegionSetupScreen::CRegionSetupScreen(CWnd* parent)
     CreateChildren();
 }
 
-CRegionSetupScreen::~CRegionSetupScreen() { ReturnWifiPanel(this); }
+CRegionSetupScreen::~CRegionSetupScreen() {
+    ReturnWifiPanel(this);
+    // Gone while its connection tab showed: the status icon goes back to
+    // where every other page has it.
+    SetStatusIconAtBanner(false);
+}
 
 void CRegionSetupScreen::CreateChildren() {
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
