@@ -213,8 +213,7 @@ bool PauseEndsProgram(int number);
 // The program a workout-page tab asks for; -1 for a tab that opens a list.
 int TabProgram(ProgramTab tab);
 // The workout page's two lists of programs to change to (the programs tab's
-// and the goals tab's), six places each.
-enum class ProgramList { Programs, Goals };
+// and the goals tab's, ProgramList above), six places each.
 constexpr int kProgramListPlaces = 6;
 // The program at `place` (0 to 5) of `list` on the machine type; -1 for a
 // place that is empty there.
