@@ -76,7 +76,7 @@ protected:
     PartTest() {
         UseConsolePacks(0);
         _systemSettings.SetMachineType(MACHINE_TREADMILL);
-        _systemSettings.SetUnits(1);
+        _systemSettings.SetUnits(Units::Imperial);
         host.Create(Main(), 0, 0, kDefaultWidth, kDefaultHeight);
         host.Show();
     }
