@@ -76,7 +76,7 @@ TEST_F(ReadoutsPartTest, TheStartOfAWorkoutTakesBackEveryChoice) {
     EXPECT_EQ(readouts.LargeChoice(kLargePace), 0);
 
     _systemSettings.SetMachineType(MACHINE_BIKE);
-    _systemSettings.SetUnits(0);
+    _systemSettings.SetUnits(Units::Metric);
     Start(PROGRAM_MANUAL);
     EXPECT_EQ(readouts.LargeChoice(kLargeDistance), 1);
     EXPECT_EQ(readouts.LargeChoice(kLargePace), 3);
