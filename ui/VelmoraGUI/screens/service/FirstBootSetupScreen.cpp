@@ -446,8 +446,9 @@ void CFirstBootSetupScreen::PaintPage(HDC dc) {
                 OffsetRect(&line, 0, kSummaryShift);
             }
             marker(line, i == SUMMARY_MODEL && k75 ? kK75MarkerImage : kMarkerImage);
-            const std::wstring* whole =
-                i == SUMMARY_WIFI ? &network : i == SUMMARY_TIME_ZONE ? &_timeZoneName : nullptr;
+            const std::wstring* whole = i == SUMMARY_WIFI        ? &network
+                                        : i == SUMMARY_TIME_ZONE ? &_timeZoneName
+                                                                 : nullptr;
             DrawLine(dc, line, *labels[i], *values[i], whole);
         }
     }
