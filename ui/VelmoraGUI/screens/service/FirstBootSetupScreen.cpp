@@ -172,7 +172,8 @@ void CFirstBootSetupScreen::PlaceTexts() {
          {&_timeZoneLabel, &_dateLabel, &_timeLabel, &_wifiLabel, &_languageLabel, &_modelLabel, &_timeZoneValue,
           &_dateValue, &_timeValue, &_networkValue, &_languageValue, &_modelValue})
         text->SetTextStyle(TextStyle(kLineStyle));
-    for (CTextElement* value : {&_dateValue, &_timeValue, &_networkValue, &_languageValue, &_modelValue})
+    for (CTextElement* value :
+         {&_timeZoneValue, &_dateValue, &_timeValue, &_networkValue, &_languageValue, &_modelValue})
         value->SetSingleLine(true);
     _wifiLabel.SetText(L"WIFI:");
 }
@@ -327,7 +328,8 @@ void CFirstBootSetupScreen::ShowWifiStep() {
 }
 
 void CFirstBootSetupScreen::ShowClockValues() {
-    _timeZoneValue.SetText(GetTimeZoneText());
+    _timeZoneName = GetTimeZoneText();
+    _timeZoneValue.SetText(_timeZoneName);
     _dateValue.SetText(GetCurrentDateText());
     _timeValue.SetText(GetCurrentTimeText());
 }
@@ -381,25 +383,33 @@ void CFirstBootSetupScreen::ShowSummaryStep() {
     Invalidate();
 }
 
-std::wstring CFirstBootSetupScreen::ValueText(int line) const {
+const CTextElement& CFirstBootSetupScreen::Value(int line) const {
     switch (line) {
-    case SUMMARY_LANGUAGE: return _languageValue.GetText();
-    case SUMMARY_MODEL: return _modelValue.GetText();
-    case SUMMARY_WIFI: return _networkValue.GetText();
-    case SUMMARY_TIME_ZONE: return _timeZoneValue.GetText();
-    case SUMMARY_DATE: return _dateValue.GetText();
-    default: return _timeValue.GetText();
+    case SUMMARY_LANGUAGE: return _languageValue;
+    case SUMMARY_MODEL: return _modelValue;
+    case SUMMARY_WIFI: return _networkValue;
+    case SUMMARY_TIME_ZONE: return _timeZoneValue;
+    case SUMMARY_DATE: return _dateValue;
+    default: return _timeValue;
     }
+}
+
+std::wstring CFirstBootSetupScreen::ValueText(int line) const {
+    return line == SUMMARY_TIME_ZONE ? _timeZoneName : Value(line).GetText();
 }
 
 // ---- drawing ----
 
-void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& label, CTextElement& value) {
+void CFirstBootSetupScreen::DrawLine(HDC dc, const RECT& line, CTextElement& label, CTextElement& value,
+                                     const std::wstring* whole) {
     // The marker frames the line; its label stands left of it.
     const int middle = (line.top + line.bottom) / 2;
     label.SetPosition(line.left - kMarkerOffset.x, middle, kAnchorRightMiddle, kTextRightMiddle);
-    value.SetBoundingRect(line.left + kValueLeftPad, line.top, line.right - _valueInset, line.bottom, kAnchorLeftTop,
-                          kTextLeftMiddle);
+    const LONG left = line.left + kValueLeftPad, right = line.right - _valueInset;
+    value.SetBoundingRect(left, line.top, right, line.bottom, kAnchorLeftTop, kTextLeftMiddle);
+    // A name longer than its line (a zone's cities, a network's name) keeps
+    // its start and an ellipsis on the line's one row; its list shows it whole.
+    if (whole) value.SetText(FitOutsideText(*whole, value, (int)(right - left)));
     RECT drawn;
     label.Draw(&drawn, dc, 0, 0);
     value.Draw(&drawn, dc, 0, 0);
@@ -418,10 +428,10 @@ void CFirstBootSetupScreen::PaintPage(HDC dc) {
         CTextElement* values[3] = {&_timeZoneValue, &_dateValue, &_timeValue};
         for (int i = 0; i < kFirstBootClockLines; ++i) {
             marker(_clockLines[(size_t)i], kMarkerImage);
-            DrawLine(dc, _clockLines[(size_t)i], *labels[i], *values[i]);
+            DrawLine(dc, _clockLines[(size_t)i], *labels[i], *values[i], i == 0 ? &_timeZoneName : nullptr);
         }
     } else if (_step == FIRST_BOOT_SUMMARY) {
-        _networkValue.SetText(DoubleAmpersands(NetworkValue()));
+        const std::wstring network = NetworkValue();
         CTextElement* labels[6] = {&_languageLabel, &_modelLabel, &_wifiLabel,
                                    &_timeZoneLabel, &_dateLabel,  &_timeLabel};
         CTextElement* values[6] = {&_languageValue, &_modelValue, &_networkValue,
@@ -434,7 +444,10 @@ void CFirstBootSetupScreen::PaintPage(HDC dc) {
                 OffsetRect(&line, 0, kSummaryShift);
             }
             marker(line, i == SUMMARY_MODEL && k75 ? kK75MarkerImage : kMarkerImage);
-            DrawLine(dc, line, *labels[i], *values[i]);
+            const std::wstring* whole = i == SUMMARY_WIFI        ? &network
+                                        : i == SUMMARY_TIME_ZONE ? &_timeZoneName
+                                                                 : nullptr;
+            DrawLine(dc, line, *labels[i], *values[i], whole);
         }
     }
     _title.Draw(&drawn, dc, 0, 0);

@@ -110,6 +110,9 @@ public:
     const CWifiJoin& Join() const { return _join; }
     const RECT& ClockLine(int i) const { return _clockLines[(size_t)i]; }
     const RECT& SummaryLine(int i) const { return _summaryLines[(size_t)i]; }
+    // A summary line's value (the clock step's lines are its last three) as
+    // drawn last, and its whole text.
+    const CTextElement& Value(int line) const;
     std::wstring ValueText(int line) const;
 
     DECLARE_MESSAGE_MAP()
@@ -144,7 +147,9 @@ private:
     std::wstring ModelName() const;
     std::wstring NetworkValue() const;
     void HideSummaryList();
-    void DrawLine(HDC dc, const RECT& line, CTextElement& label, CTextElement& value);
+    // `whole`, when given, is the value's text, cut to the line if too long.
+    void DrawLine(HDC dc, const RECT& line, CTextElement& label, CTextElement& value,
+                  const std::wstring* whole = nullptr);
     static bool Inside(const RECT& r, POINT p) {
         return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
     }
@@ -155,6 +160,7 @@ private:
     CTextElement _dateLabel;
     CTextElement _timeLabel;
     CTextElement _timeZoneValue;
+    std::wstring _timeZoneName;  // the value's whole text
     CTextElement _dateValue;
     CTextElement _timeValue;
     CTextElement _wifiLabel;

@@ -283,6 +283,29 @@ INSTANTIATE_TEST_SUITE_P(FirstBootPickers, FirstBootPickerTest,
                                            PickerCase{"SummaryTime", FIRST_BOOT_SUMMARY, SUMMARY_TIME}),
                          [](const ::testing::TestParamInfo<PickerCase>& info) { return info.param.name; });
 
+// A zone's name longer than its line shows its start and an ellipsis on one
+// row inside the line, on the clock step and on the summary;
+// the page still knows the whole name.
+TEST_F(FirstBootTest, ALongZoneNameIsCutToItsLine) {
+    _systemSettings.SetTimeZoneNumber(29);
+    const std::wstring whole = GetTimeZoneText();
+    ASSERT_NE(whole.find(L"Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"), std::wstring::npos);
+    CFirstBootSetupScreen& page = ShowPage();
+    for (int step : {FIRST_BOOT_CLOCK, FIRST_BOOT_SUMMARY}) {
+        GoTo(step);
+        page.UpdateWindow();
+        CTextElement shown = page.Value(SUMMARY_TIME_ZONE);
+        const std::wstring text = shown.GetText();
+        ASSERT_FALSE(text.empty()) << step;
+        EXPECT_EQ(text.back(), L'\u2026') << step;
+        EXPECT_EQ(whole.compare(0, text.size() - 1, text, 0, text.size() - 1), 0) << step;
+        const RECT box = shown.GetBoundingRect();
+        EXPECT_LE(shown.GetTextWidth(), box.right - box.left) << step;
+        EXPECT_EQ(shown.GetRows().size(), 1u) << step;
+        EXPECT_EQ(page.ValueText(SUMMARY_TIME_ZONE), whole) << step;
+    }
+}
+
 TEST_F(FirstBootTest, TheClockStepTakesTheEntryPadsDateAndTheClockFormat) {
     _systemSettings.SetTimeFormat(0);
     CFirstBootSetupScreen& page = ShowPage();
