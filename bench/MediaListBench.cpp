@@ -91,7 +91,7 @@ void BM_ListArrival(benchmark::State& state) {
     state.counters["arrival_ms"] = total / (double)state.iterations() * 1000.0;
     benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
                        benchconsole::MemcpySeconds(console.PaneBytes()));
-    state.counters["canvas_bytes"] = (double)console.Pane().GetCanvas().Bytes();
+    state.counters["canvas_bytes"] = (double)console.Pane().List().GetCanvas().Bytes();
 }
 BENCHMARK(BM_ListArrival)->Unit(benchmark::kMillisecond);
 
@@ -109,7 +109,7 @@ void BM_DragStep(benchmark::State& state) {
         if (y < 20) {
             state.PauseTiming();
             pane.OnLButtonUp(0, CPoint(100, y));
-            if (pane.GetScroll() > (kEntries - 20) * kMediaRowPitch) console.SendList();
+            if (pane.List().GetScroll() > (kEntries - 20) * kMediaRowPitch) console.SendList();
             Drain();
             y = bottom;
             pane.OnLButtonDown(0, CPoint(100, y));
@@ -126,7 +126,7 @@ void BM_DragStep(benchmark::State& state) {
     }
     benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
                        benchconsole::MemcpySeconds(console.PaneBytes()));
-    state.counters["canvas_bytes"] = (double)pane.GetCanvas().Bytes();
+    state.counters["canvas_bytes"] = (double)pane.List().GetCanvas().Bytes();
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 

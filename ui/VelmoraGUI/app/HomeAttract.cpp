@@ -1,10 +1,6 @@
-// The home page's attract mode: after 15 minutes without a touch (or at once
-// while a treadmill's safety-key notice shows) the demo videos play one
-// after another behind the demo panel, until a touch on the panel, a console
-// key or the end of the notice. The demo player reports no end: the page
-// polls it each second and moves on to the next file, so a file that does
-// not play is passed over at the next poll. EUP and out of order never play.
-#include "HomeScreen.h"
+// CHomeAttract: the video lists, the demo panel, the turn of the demos and
+// the two timers of the home page's attract mode.
+#include "HomeAttract.h"
 
 #include "core/Files.h"
 #include "playback/DemoPlayer.h"
@@ -44,65 +40,60 @@ void ScanVideoFolder(const std::wstring& root, std::vector<std::wstring>& list) 
     }
 }
 
-bool CHomeScreen::AttractAllowed() const { return !_systemSettings.GetEUP() && !_systemSettings.GetOutOfOrder(); }
-
-void CHomeScreen::RestartAttractTimer() {
-    KillTimer(TIMER_ATTRACT);
-    if (AttractAllowed()) SetTimer(TIMER_ATTRACT, kAttractMs, nullptr);
+CHomeAttract::CHomeAttract() {
+    for (const wchar_t* root : {L"\\Nand\\Demo", L"\\Storage Card\\Demo"}) ScanVideoFolder(root, _demoList);
+    for (const wchar_t* root : {L"\\Nand\\Qv", L"\\Storage Card\\Qv"}) ScanVideoFolder(root, _courseVideoList);
 }
 
-void CHomeScreen::StartDemo() {
-    if (!AttractAllowed()) return;
+CHomeAttract::~CHomeAttract() {
+    if (_panel.IsShown()) DemoPlayer::Stop();
+}
+
+void CHomeAttract::Create(CBaseWnd& page) {
+    _page = &page;
+    _panel.Create(&page, 0, 0, page.GetWidth(), page.GetHeight());
+    _panel.Hide();
+}
+
+bool CHomeAttract::Allowed() const { return !_systemSettings.GetEUP() && !_systemSettings.GetOutOfOrder(); }
+
+void CHomeAttract::RestartTimer() {
+    _page->KillTimer(TIMER_ATTRACT);
+    if (Allowed()) _page->SetTimer(TIMER_ATTRACT, kAttractMs, nullptr);
+}
+
+void CHomeAttract::Start() {
+    if (!Allowed()) return;
     _demoIndex = 0;
-    if (!PlayDemoAt(0)) return;
-    KillTimer(TIMER_ATTRACT);
-    SetTimer(TIMER_DEMO_NEXT, kDemoPollMs, nullptr);
-    _demoPanel.Show();
-    _demoPanel.BringWindowToTop();
+    if (!PlayAt(0)) return;
+    _page->KillTimer(TIMER_ATTRACT);
+    _page->SetTimer(TIMER_DEMO_NEXT, kDemoPollMs, nullptr);
+    _panel.Show();
+    _panel.BringWindowToTop();
 }
 
-// The demo list, or the course videos when there is no demo.
-bool CHomeScreen::PlayDemoAt(int index) {
-    const std::vector<std::wstring>& list = _demoList.empty() ? _courseVideoList : _demoList;
+const std::vector<std::wstring>& CHomeAttract::Playlist() const {
+    return _demoList.empty() ? _courseVideoList : _demoList;
+}
+
+bool CHomeAttract::PlayAt(int index) {
+    const std::vector<std::wstring>& list = Playlist();
     if (list.empty()) return false;
-    DemoPlayer::PlayVideoFile(m_hWnd, list[(size_t)index % list.size()]);
+    DemoPlayer::PlayVideoFile(_page->m_hWnd, list[(size_t)index % list.size()]);
     return true;
 }
 
-void CHomeScreen::NextDemo() {
-    if (!_demoPanel.IsShown() || DemoPlayer::IsVideoPlaying()) return;
-    const size_t count = (_demoList.empty() ? _courseVideoList : _demoList).size();
+void CHomeAttract::Next() {
+    if (!_panel.IsShown() || DemoPlayer::IsVideoPlaying()) return;
+    const size_t count = Playlist().size();
     if (count == 0) return;
     _demoIndex = (_demoIndex + 1) % (int)count;
-    PlayDemoAt(_demoIndex);
+    PlayAt(_demoIndex);
 }
 
-void CHomeScreen::StopDemo() {
-    KillTimer(TIMER_DEMO_NEXT);
+void CHomeAttract::Stop() {
+    _page->KillTimer(TIMER_DEMO_NEXT);
     DemoPlayer::Stop();
-    _demoPanel.Hide();
-    RestartAttractTimer();
-}
-
-LRESULT CHomeScreen::OnConsoleKey(WPARAM, LPARAM) {
-    if (_demoPanel.IsShown()) StopDemo();
-    return 0;
-}
-
-LRESULT CHomeScreen::OnDemoPanelTouched(WPARAM, LPARAM) {
-    StopDemo();
-    return 0;
-}
-
-// The safety-key notice starts the demo on a visible page and its end stops it.
-void CHomeScreen::ShowOverlayIds(bool show) {
-    if (_systemSettings.ScreenIsLocked()) Unlock();
-    CPageWnd::ShowOverlayIds(show);
-    if (show && IsWindowVisible() && !_systemSettings.GetEUP()) StartDemo();
-    else if (!show && _demoPanel.IsShown()) StopDemo();
-}
-
-void CHomeScreen::ShowOverlayMessage(bool show, const std::wstring& title, const std::wstring& message) {
-    if (_systemSettings.ScreenIsLocked()) Unlock();
-    CPageWnd::ShowOverlayMessage(show, title, message);
+    _panel.Hide();
+    RestartTimer();
 }

@@ -1,7 +1,8 @@
 // The home page: construction, its buttons and what they ask of the main
 // window, the quick start, the information popups, the user-slot selector,
-// showing and hiding, the one-second refresh of the user buttons, and the
-// repaint when the Wi-Fi icon changed.
+// showing and hiding, the one-second refresh of the user buttons, what
+// starts and stops the attract mode, and the repaint when the Wi-Fi icon
+// changed.
 #include "HomeScreen.h"
 
 #include "KVTWifiInterface.h"
@@ -19,7 +20,6 @@
 #include "foundation/controls/windows/PageOverlay.h"
 #include "foundation/layout/RoundButtonFaces.h"
 #include "foundation/layout/StaticTables.h"
-#include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
 #include <iterator>
@@ -93,7 +93,7 @@ END_MESSAGE_MAP()
 CHomeScreen::CHomeScreen(CWnd* parent)
     : CPageWnd(parent), _mediaStatus(std::wstring(), TextStyle(kMediaOtherStyle)),
       _outOfOrder(kOutOfOrderText, TextStyle(kOutOfOrderStyle)), _lockCover(*this), _infoTopic(0), _corners{},
-      _lastCornerTick(GetTickCount()), _demoIndex(0), _lockAllowed(true), _mediaConnection(0), _slotListOpen(false),
+      _lastCornerTick(GetTickCount()), _lockAllowed(true), _mediaConnection(0), _slotListOpen(false),
       _repaintCounter(0) {
     // The capture keeps the large screen's size on both screens.
     _capture.CreateDIB(1376, 768);
@@ -101,19 +101,11 @@ CHomeScreen::CHomeScreen(CWnd* parent)
     AddReloadable(&_outOfOrder);
     AddReloadable(&_mediaStatus);
     CreateButtons();
-    _demoPanel.Create(this, 0, 0, GetWidth(), GetHeight());
-    _demoPanel.Hide();
+    _attract.Create(*this);
     _lockCover.Create(this, 0, 0, GetWidth(), GetHeight());
     _lockCover.Hide();
-    for (const wchar_t* root : {L"\\Nand\\Demo", L"\\Storage Card\\Demo"}) ScanVideoFolder(root, _demoList);
-    for (const wchar_t* root : {L"\\Nand\\Qv", L"\\Storage Card\\Qv"}) ScanVideoFolder(root, _courseVideoList);
     _outOfOrder.SetBoundingRect(kOutOfOrderMargin, kOutOfOrderMargin, GetWidth() - kOutOfOrderMargin,
                                 GetHeight() - kOutOfOrderMargin, kAnchorLeftTop, kTextCentreMiddle);
-}
-
-// A demo still playing ends with the page: its thread reports to this window.
-CHomeScreen::~CHomeScreen() {
-    if (_demoPanel.IsShown()) DemoPlayer::Stop();
 }
 
 void CHomeScreen::CreateButtons() {
@@ -157,7 +149,7 @@ void CHomeScreen::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CHomeScreen::NoteActivity() {
     PostToMain(WM_CONSOLE_ACTIVITY);
-    RestartAttractTimer();
+    _attract.RestartTimer();
 }
 
 bool CHomeScreen::IsClubMode() const { return _systemSettings.GetIsInClub(); }
@@ -188,9 +180,9 @@ void CHomeScreen::Show() {
     _homeButtons[kFitnessProgramButton].SetCaptionId(
         ProgramCategoryPair(kFitnessProgramButton - kHomeFirstProgram, _systemSettings.GetMachineType()).titleId);
     ApplyCaptionStyles();
-    if (AttractAllowed()) {
-        if (treadmill && GetOverlay() && GetOverlay()->IsShown()) StartDemo();
-        else RestartAttractTimer();
+    if (_attract.Allowed()) {
+        if (treadmill && GetOverlay() && GetOverlay()->IsShown()) _attract.Start();
+        else _attract.RestartTimer();
     }
     StartTimer();
     Invalidate(FALSE);
@@ -297,8 +289,8 @@ void CHomeScreen::OnTimer(UINT_PTR id) { OnHomeTimer(id); }
 
 void CHomeScreen::OnHomeTimer(UINT_PTR id) {
     switch (id) {
-    case TIMER_ATTRACT: StartDemo(); break;
-    case TIMER_DEMO_NEXT: NextDemo(); break;
+    case TIMER_ATTRACT: _attract.Start(); break;
+    case TIMER_DEMO_NEXT: _attract.Next(); break;
     case TIMER_LOCK_DEBOUNCE:
         KillTimer(TIMER_LOCK_DEBOUNCE);
         _lockAllowed = true;
@@ -464,4 +456,29 @@ LRESULT CHomeScreen::OnWifiStatusChanged(WPARAM, LPARAM) {
     _repaintCounter = 0;
     Invalidate(FALSE);
     return 0;
+}
+
+// ---- what starts and stops the attract mode ----
+
+LRESULT CHomeScreen::OnConsoleKey(WPARAM, LPARAM) {
+    if (_attract.IsShowing()) _attract.Stop();
+    return 0;
+}
+
+LRESULT CHomeScreen::OnDemoPanelTouched(WPARAM, LPARAM) {
+    _attract.Stop();
+    return 0;
+}
+
+// The safety-key notice starts the demo on a visible page and its end stops it.
+void CHomeScreen::ShowOverlayIds(bool show) {
+    if (_systemSettings.ScreenIsLocked()) Unlock();
+    CPageWnd::ShowOverlayIds(show);
+    if (show && IsWindowVisible() && !_systemSettings.GetEUP()) _attract.Start();
+    else if (!show && _attract.IsShowing()) _attract.Stop();
+}
+
+void CHomeScreen::ShowOverlayMessage(bool show, const std::wstring& title, const std::wstring& message) {
+    if (_systemSettings.ScreenIsLocked()) Unlock();
+    CPageWnd::ShowOverlayMessage(show, title, message);
 }

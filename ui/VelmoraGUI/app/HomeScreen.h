@@ -9,13 +9,15 @@
 // WM_CONSOLE_ACTIVITY for every touch, WM_WORKOUT_BEGIN with its quick-start
 // settings, WM_CONSOLE_GOTO_SETTINGS for the four-corner gesture); the main
 // window forwards it the start key, media reports and the cloud's silence.
-// Files by concern: buttons and user slots (HomeScreen.cpp), attract mode
-// (HomeAttract.cpp), lock, its cover and the corner gesture (HomeLock.cpp),
+// Its part CHomeAttract (HomeAttract.h) is the attract mode: the page hands
+// it the attract timers' ticks, the touches that stop it and the
+// safety-key notice. Files by concern: buttons, user slots and messages
+// (HomeScreen.cpp), lock, its cover and the corner gesture (HomeLock.cpp),
 // paint (HomePaint.cpp). GUI thread only; the demo plays on the demo player's
 // thread, which the page polls once a second.
 #pragma once
 
-#include "PanelWnd.h"
+#include "HomeAttract.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/windows/ImageButton.h"
@@ -26,12 +28,9 @@
 #include <string>
 #include <vector>
 
-// The home page's timers (the refresh, 241, is the window base's).
-constexpr UINT_PTR TIMER_ATTRACT = 238;
-constexpr UINT_PTR TIMER_DEMO_NEXT = 239;
+// The home page's timers besides the attract mode's (HomeAttract.h; the
+// refresh, 241, is the window base's).
 constexpr UINT_PTR TIMER_LOCK_DEBOUNCE = 248;
-constexpr UINT kAttractMs = 900000;  // 15 minutes without a touch
-constexpr UINT kDemoPollMs = 1000;
 constexpr UINT kLockDebounceMs = 1400;
 constexpr UINT kUnlockDebounceMs = 700;
 
@@ -52,15 +51,9 @@ enum HomeButton {
     kHomeRegion = 24,
 };
 
-// Adds every mp4 and mov file under `root` to `list`, breadth first, each
-// folder's entries in the order the file system gives them. A missing root
-// adds nothing.
-void ScanVideoFolder(const std::wstring& root, std::vector<std::wstring>& list);
-
 class CHomeScreen : public CPageWnd {
 public:
     explicit CHomeScreen(CWnd* parent);
-    ~CHomeScreen() override;
 
     void RedrawButtons() override;
     void Show() override;
@@ -74,10 +67,7 @@ public:
     virtual void OnHomeTimer(UINT_PTR id);
 
     // What tests and the gallery read.
-    bool IsDemoShowing() const { return _demoPanel.IsShown(); }
-    int DemoIndex() const { return _demoIndex; }
-    const std::vector<std::wstring>& DemoList() const { return _demoList; }
-    const std::vector<std::wstring>& CourseVideoList() const { return _courseVideoList; }
+    const CHomeAttract& Attract() const { return _attract; }
     const WorkoutSettings& QuickStartSettings() const { return _quickStart; }
     int InfoTopic() const { return _infoTopic; }
     bool IsLockAllowed() const { return _lockAllowed; }
@@ -143,14 +133,6 @@ private:
     bool IsOnline() const;
     bool IsClubMode() const;
 
-    // ---- attract mode (HomeAttract.cpp) ----
-    void RestartAttractTimer();
-    bool AttractAllowed() const;
-    void StartDemo();
-    void NextDemo();
-    void StopDemo();
-    bool PlayDemoAt(int index);
-
     // ---- lock, its cover and corner gesture (HomeLock.cpp) ----
     void ToggleLock();
     void Lock();
@@ -171,7 +153,7 @@ private:
     CTextElement _mediaStatus;
     CTextElement _outOfOrder;
     CImageButton _homeButtons[kHomeButtonCount];  // 7, 16-21 and 23 stay unmade
-    CPanelWnd _demoPanel;
+    CHomeAttract _attract;
     CToggleButton _slotButtons[5];
     CToggleButton _currentUserButton;
     CLockCover _lockCover;
@@ -179,9 +161,6 @@ private:
     int _infoTopic;
     bool _corners[4];
     DWORD _lastCornerTick;
-    std::vector<std::wstring> _demoList;
-    std::vector<std::wstring> _courseVideoList;
-    int _demoIndex;
     bool _lockAllowed;
     int _mediaConnection;
     bool _slotListOpen;

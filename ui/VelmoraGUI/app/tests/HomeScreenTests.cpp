@@ -331,25 +331,25 @@ TEST_F(HomeScreenTest, TheAttractModePlaysTheDemosInTurnAndATouchOrAKeyStopsIt) 
     CHomeScreen& home = Home();
     const std::vector<std::wstring> expected = {L"\\Nand\\Demo\\a.mp4", L"\\Nand\\Demo\\b.MOV",
                                                 L"\\Nand\\Demo\\more\\c.mp4"};
-    EXPECT_EQ(home.DemoList(), expected);
-    EXPECT_EQ(home.CourseVideoList().size(), 1u);
+    EXPECT_EQ(home.Attract().DemoList(), expected);
+    EXPECT_EQ(home.Attract().CourseVideoList().size(), 1u);
     // The quarter hour in steps of 10 s: each step repaints the whole page.
     Advance(kAttractMs - 1000, 10000);
-    EXPECT_FALSE(home.IsDemoShowing());
+    EXPECT_FALSE(home.Attract().IsShowing());
     Advance(1000);
-    EXPECT_TRUE(home.IsDemoShowing());
+    EXPECT_TRUE(home.Attract().IsShowing());
     // None of these files plays: each poll moves on, wrapping to the first.
     Advance(1000);
-    EXPECT_EQ(home.DemoIndex(), 1);
+    EXPECT_EQ(home.Attract().DemoIndex(), 1);
     Advance(2000);
-    EXPECT_EQ(home.DemoIndex(), 0);
+    EXPECT_EQ(home.Attract().DemoIndex(), 0);
     // A touch on the panel stops it; the attract timer starts again.
     Tap(600, 300);
-    EXPECT_FALSE(home.IsDemoShowing());
+    EXPECT_FALSE(home.Attract().IsShowing());
     Advance(kAttractMs, 10000);
-    EXPECT_TRUE(home.IsDemoShowing());
+    EXPECT_TRUE(home.Attract().IsShowing());
     home.SendMessage(WM_CONSOLE_KEY, 40, 0);
-    EXPECT_FALSE(home.IsDemoShowing());
+    EXPECT_FALSE(home.Attract().IsShowing());
 }
 
 TEST_F(HomeScreenTest, ARealClipAfterAnUnplayableOneReachesTheVideoOverlayUntilAKey) {
@@ -358,7 +358,7 @@ TEST_F(HomeScreenTest, ARealClipAfterAnUnplayableOneReachesTheVideoOverlayUntilA
     CHomeScreen& home = Home();
     const uint64_t before = plat::VideoOverlayGetState().framesPushed;
     Advance(kAttractMs, 1000);
-    ASSERT_TRUE(home.IsDemoShowing());
+    ASSERT_TRUE(home.Attract().IsShowing());
     // The decoder runs in real time; the page's poll on the manual clock.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (plat::VideoOverlayGetState().framesPushed == before && std::chrono::steady_clock::now() < deadline) {
@@ -366,9 +366,9 @@ TEST_F(HomeScreenTest, ARealClipAfterAnUnplayableOneReachesTheVideoOverlayUntilA
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GT(plat::VideoOverlayGetState().framesPushed, before);
-    EXPECT_EQ(home.DemoIndex(), 1) << "the broken first file was passed over";
+    EXPECT_EQ(home.Attract().DemoIndex(), 1) << "the broken first file was passed over";
     home.SendMessage(WM_CONSOLE_KEY, 37, 0);
-    EXPECT_FALSE(home.IsDemoShowing());
+    EXPECT_FALSE(home.Attract().IsShowing());
     // The player's thread ends at its next poll.
     for (int i = 0; i < 50 && DemoPlayer::IsVideoPlaying(); ++i) Advance(100);
     EXPECT_FALSE(DemoPlayer::IsVideoPlaying());
@@ -379,16 +379,16 @@ TEST_F(HomeScreenTest, TheSafetyNoticeStartsTheDemoAtOnceAndItsEndStopsIt) {
     CHomeScreen& home = Home();
     Console().Safety().ShowNotice(true);
     Pump();
-    EXPECT_TRUE(home.IsDemoShowing()) << "the course videos stand in for missing demos";
+    EXPECT_TRUE(home.Attract().IsShowing()) << "the course videos stand in for missing demos";
     Console().Safety().ShowNotice(false);
     Pump();
-    EXPECT_FALSE(home.IsDemoShowing());
+    EXPECT_FALSE(home.Attract().IsShowing());
     // Showing the page with the notice up starts it as well.
     Console().Safety().ShowNotice(true);
     home.ShowOverlayIds(false);
     home.GetOverlay()->ShowMessageIds(kSafetyKeyTitleId, kSafetyKeyMessageId);
     home.Show();
-    EXPECT_TRUE(home.IsDemoShowing());
+    EXPECT_TRUE(home.Attract().IsShowing());
 }
 
 TEST_F(HomeScreenTest, WithEnergySavingOnNoDemoEverStarts) {
@@ -400,7 +400,7 @@ TEST_F(HomeScreenTest, WithEnergySavingOnNoDemoEverStarts) {
     // inside its handler on the clock.
     Advance(kAttractMs - 5000, 1000);
     RunWithClockHelper(10000, [] { return false; });
-    EXPECT_FALSE(home.IsDemoShowing());
+    EXPECT_FALSE(home.Attract().IsShowing());
     EXPECT_FALSE(KillTimer(home.m_hWnd, TIMER_ATTRACT));
 }
 

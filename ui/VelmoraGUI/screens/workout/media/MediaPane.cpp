@@ -1,5 +1,6 @@
-// CMediaPane: views, list, touch and drag, scroll stack, return timer, full
-// screen and progress bar of both media panes.
+// CMediaPane: views, reports, touch, return timer, full screen and progress
+// bar of both media panes; the list's entries, drag and rows are its
+// CMediaList's (MediaList.cpp).
 #include "MediaPane.h"
 
 #include "CriticalSection.h"
@@ -16,23 +17,12 @@ namespace {
 
 constexpr COLORREF kPaneWhite = 0xFFFFFF;
 constexpr COLORREF kVideoKey = 0x100010;  // the controller's video shows through it
-constexpr COLORREF kPressedBand = 0xB49D78;
-constexpr COLORREF kRuleDark = 0x2D271E;
-constexpr COLORREF kRuleLight = 0x87755A;
-constexpr int kArrowImage = 253;
 constexpr int kProgressImage = 257;
 constexpr int kProgressFillImage = 256;
 constexpr int kStatusStyle = 38;
-constexpr int kRowStyle = 45;
-constexpr int kPressedRowStyle = 46;
-constexpr int kTextMargin = 20;  // the text element's inset, and the rows' left and right ends
-constexpr int kListFooter = 5;  // the pane's bottom strip stays its picture
-constexpr int kClampSlack = 50;  // a list scrolled to its end stops this far above the pane's bottom
-constexpr int kCanvasPanes = 3;  // the row canvas is this many pane heights
+constexpr int kTextMargin = 20;  // the text element's inset
+constexpr int kListFooter = 5;   // the pane's bottom strip stays its picture
 constexpr const wchar_t* kLoadingTrackInfo = L"Loading Track Info";
-// Names are the library's own: an "&" in one ("Tide & Stone") is a
-// character, not a mnemonic prefix.
-constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 constexpr const wchar_t* kTimeGap = L"\r\n \r\n";
 
 // The text element draws prefixes: every "&" of the library's text doubled.
@@ -45,19 +35,7 @@ std::wstring Literal(const std::wstring& text) {
     return out;
 }
 
-std::wstring TwoDigits(int n) { return n < 10 ? L"0" + std::to_wstring(n) : std::to_wstring(n); }
-
-template <class T>
-void GrowTo(std::vector<T>& v, size_t size) {
-    if (v.size() < size) v.resize(size);
-}
-
 }  // namespace
-
-std::wstring MediaLengthText(int seconds) {
-    if (seconds < 0) return std::wstring();
-    return TwoDigits(seconds / 60) + L":" + TwoDigits(seconds % 60);
-}
 
 std::wstring MediaTimeText(int elapsed, int total) {
     return MediaLengthText(std::max(elapsed, 0)) + L" - " + MediaLengthText(std::max(total, 0)) + L" ";
@@ -77,10 +55,8 @@ ON_MESSAGE(WM_MEDIA_PLAY_STATUS, &CMediaPane::OnIgnored)
 END_MESSAGE_MAP()
 
 CMediaPane::CMediaPane(int paneImageId, int initialStringId, const std::wstring& initialText)
-    : _arrowImage(GetImage(g_imageModule, kArrowImage)),
-      _progressImage(GetImage(g_imageModule, kProgressImage)),
-      _progressFill(GetImage(g_imageModule, kProgressFillImage)),
-      _paneImage(GetImage(g_imageModule, paneImageId)) {
+    : _progressImage(GetImage(g_imageModule, kProgressImage)),
+      _progressFill(GetImage(g_imageModule, kProgressFillImage)), _paneImage(GetImage(g_imageModule, paneImageId)) {
     SetPaintUnder(PaintUnder::kNothing);
     SetBackgroundColor(kPaneWhite);
     if (initialStringId) _text.SetStringId(initialStringId, TextStyle(kStatusStyle), 0xFFFFFFFF);
@@ -95,7 +71,7 @@ void CMediaPane::CreatePane(CWnd* parent, int left, int top, int right, int bott
     Create(parent, left, top, right, bottom);
     const int width = right - left, height = bottom - top;
     _text.SetBoundingRect(kTextMargin, kTextMargin, width - kTextMargin, height, kAnchorLeftTop, kTextCentreTop);
-    _canvas.Create(width, (kCanvasPanes * height + kMediaRowPitch - 1) / kMediaRowPitch);
+    _list.Create(width, height, _places.pane.right - _places.pane.left);
 }
 
 void CMediaPane::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -159,18 +135,9 @@ void CMediaPane::ShowLoading() {
     Invalidate();
 }
 
-std::wstring CMediaPane::GetFirstEntryName() const { return _entries.empty() ? std::wstring() : _entries[0]; }
-
 RECT CMediaPane::GetProgressRect() const {
     return RECT{_places.progress.x, _places.progress.y, _places.progress.x + _progressFill->GetWidth(),
                 _places.progress.y + _progressFill->GetHeight()};
-}
-
-void CMediaPane::ClearEntries() {
-    _entries.clear();
-    _lengths.clear();
-    _rows.clear();
-    _canvas.ForgetAll();
 }
 
 // ---- reports ----
@@ -180,7 +147,7 @@ LRESULT CMediaPane::OnTimerMessage(WPARAM id, LPARAM) {
         _view = kNowPlayingView;
         RestorePosition();
         SettleView();
-        ClearEntries();
+        _list.Clear();
         PostToParent(WM_MEDIA_SHOW_BACK, 0, 1);
         KillTimer(TIMER_MEDIA_RETURN);
         _returnArmed = false;
@@ -192,10 +159,7 @@ LRESULT CMediaPane::OnTimerMessage(WPARAM id, LPARAM) {
 LRESULT CMediaPane::OnListBegin(WPARAM count, LPARAM) {
     if (_connection != MEDIA_CONNECTED) return 0;  // the connection report wins
     if (_returnArmed || _view == kNowPlayingView) RestartReturnTimer();
-    ClearEntries();
-    _showLengths = false;
-    _expectedCount = (int)count;
-    _scroll = 0;
+    _list.Begin((int)count);
     Invalidate();
     return 0;
 }
@@ -212,42 +176,11 @@ void CMediaPane::ReceiveEntry(const MediaListEntry& entry, int count) {
     const int index = entry._index;
     if (index < 0 || index >= count) return;
     if (_returnArmed || _view == kNowPlayingView) RestartReturnTimer();
-    const size_t size = (size_t)index + 1;
-    if (entry._kind == MEDIA_ENTRY_TRACK || entry._kind == MEDIA_ENTRY_VIDEO) {
-        _showLengths = true;
-        GrowTo(_lengths, size);
-        _lengths[(size_t)index] = MediaLengthText(entry._length);
-    }
     PostToParent(WM_MEDIA_SHOW_BACK, 0, entry._kind == MEDIA_ENTRY_TOP_LEVEL ? 0 : 1);
     OnEntryArrived(entry);
     _view = kListView;
     RestorePosition();
-    GrowTo(_entries, size);
-    GrowTo(_rows, size);
-    _entries[(size_t)index] = EntryName(entry);
-    _rows[(size_t)index] = RowState{true, _showLengths};
-    _expectedCount = count;
-    _canvas.Forget(index);
-    RepaintIfInView(index, count);
-}
-
-// The first paint waits for a screenful (or the whole shorter list); later
-// rows repaint only when they fall into view. A list coming back after a back
-// press opens at the offset saved when it was left.
-void CMediaPane::RepaintIfInView(int index, int count) {
-    if (_drag == kDragging) return;
-    const int first = _scroll >= 0 ? _scroll / kMediaRowPitch : 0;
-    const bool restore = _restoreScroll && !_scrollStack.empty();
-    const int visible = GetHeight() / kMediaRowPitch + 1 + (restore ? _scrollStack.back() / kMediaRowPitch : 0);
-    const int have = (int)_entries.size();
-    if (have < count && have < visible) return;
-    if (index < first || index >= first + visible) return;
-    if (restore) {
-        _restoreScroll = false;
-        _scroll = _scrollStack.back();
-        _scrollStack.pop_back();
-    }
-    Invalidate();
+    if (_list.Add(entry, EntryName(entry), count, GetHeight())) Invalidate();
 }
 
 LRESULT CMediaPane::OnConnection(WPARAM state, LPARAM) {
@@ -255,10 +188,7 @@ LRESULT CMediaPane::OnConnection(WPARAM state, LPARAM) {
     if (_connection >= MEDIA_NOT_CONNECTED && _connection <= MEDIA_CONNECTION_FAILED) {
         SetConnectionStatus(_connection);
         ShowStatusLine();
-        if (_connection == MEDIA_CONNECTED) {
-            _scrollStack.clear();
-            _restoreScroll = false;
-        }
+        if (_connection == MEDIA_CONNECTED) _list.ForgetOffsets();
         _view = kStatusView;
     }
     _fullScreen = false;
@@ -305,7 +235,7 @@ LRESULT CMediaPane::OnPosition(WPARAM elapsed, LPARAM total) {
 LRESULT CMediaPane::OnSelectionDone(WPARAM, LPARAM) {
     _view = kNowPlayingView;
     SettleView();
-    ClearEntries();
+    _list.Clear();
     ClearStatus();
     _timeText.clear();
     _trackText.clear();
@@ -315,39 +245,17 @@ LRESULT CMediaPane::OnSelectionDone(WPARAM, LPARAM) {
 
 // ---- touch ----
 
-int CMediaPane::RowAt(int y) const { return (_scroll + y - 10) / kMediaRowPitch; }
-
 void CMediaPane::OnLButtonDown(UINT, CPoint point) {
-    if (!_enabled || _drag == kDragging) return;
+    if (!_enabled || _list.IsDragging()) return;
     if (_returnArmed) KillTimer(TIMER_MEDIA_RETURN);
-    if (_view == kListView) {
-        const int row = RowAt(point.y);
-        if (row >= 0 && row < (int)_entries.size()) {
-            _drag = kRowPressed;
-            _pressedRow = row;
-        } else {
-            _drag = kDragging;  // below the last row a touch drags at once
-        }
-    }
-    _scrollAtPress = _scroll;
-    _lastX = point.x;
-    _lastY = point.y;
+    if (_view == kListView) _list.Press(point.y);
     Invalidate();
 }
 
 void CMediaPane::OnMouseMove(UINT, CPoint point) {
     if (!_enabled) return;
     if (_returnArmed) KillTimer(TIMER_MEDIA_RETURN);
-    if (_view != kListView) return;
-    if (_drag == kRowPressed && _pressedRow >= 0 && RowAt(point.y) != _pressedRow) {
-        _pressedRow = -1;
-        _drag = kDragging;
-    }
-    if (_drag != kDragging) return;
-    _scroll += _lastY - point.y;
-    _lastX = point.x;
-    _lastY = point.y;
-    Invalidate();
+    if (_view == kListView && _list.Move(point.y)) Invalidate();
 }
 
 void CMediaPane::OnLButtonUp(UINT, CPoint point) {
@@ -362,43 +270,22 @@ void CMediaPane::OnLButtonUp(UINT, CPoint point) {
 }
 
 void CMediaPane::ReleaseOnList() {
-    if (_drag == kDragging) EndDrag();
-    _drag = kIdle;
-    if (_pressedRow >= 0 && MayOpenRow(_pressedRow)) {
-        PostToParent(WM_MEDIA_SELECT_ITEM, (WPARAM)_pressedRow, 0);
+    const int row = _list.Release(GetHeight());
+    if (row >= 0 && MayOpenRow(row)) {
+        PostToParent(WM_MEDIA_SELECT_ITEM, (WPARAM)row, 0);
         SetLoadingStatus();
         ShowStatusLine();
         _view = kStatusView;
-        _scrollStack.push_back(_scroll);
-        _restoreScroll = false;
+        _list.SaveOffset();
     }
-    _pressedRow = -1;
     Invalidate();
-}
-
-// The clamp: a list scrolled to its end stops kClampSlack above the pane's
-// bottom, one shorter than the pane does not scroll.
-void CMediaPane::EndDrag() {
-    const int rows = (int)_entries.size() * kMediaRowPitch;
-    const int height = GetHeight();
-    if (_scroll < 0 || height > rows + kClampSlack) _scroll = 0;
-    else _scroll = std::min(_scroll, rows - height + kClampSlack);
-    _drag = kIdle;
 }
 
 void CMediaPane::CancelPress() {
     if (!_enabled) return;
     if (_returnArmed) RestartReturnTimer();
     if (_video) return;
-    if (_drag == kDragging) {
-        EndDrag();
-    } else if (_pressedRow >= 0) {
-        _drag = kIdle;
-    } else {
-        return;
-    }
-    _pressedRow = -1;
-    Invalidate();
+    if (_list.Cancel(GetHeight())) Invalidate();
 }
 
 // ---- painting ----
@@ -410,7 +297,7 @@ void CMediaPane::DrawContent(HDC back) {
     // A list covers all but its footer strip: only that much of the picture.
     PaintPicture(back, list ? height - kListFooter : 0, width, height);
     if (list) {
-        PaintList(back, width, height);
+        _list.Paint(back, width, height - kListFooter);
     } else if (_view == kNowPlayingView) {
         PaintNowPlaying(back, width, height);
     } else if (_view == kStatusView) {
@@ -429,56 +316,6 @@ void CMediaPane::PaintPicture(HDC dc, int top, int width, int height) {
     }
     const RECT& at = GetRect();  // in the window's coordinates, as the picture
     _paneImage->DrawStretched(dc, 0, top, width, height, at.left, at.top + top, at.right, at.bottom, false);
-}
-
-// White where no row lies (above the first when pulled down, below the
-// last), then the rows from the canvas, then a held row's band.
-void CMediaPane::PaintList(HDC dc, int width, int height) {
-    const int listHeight = height - kListFooter;
-    const int rowsTop = std::clamp(-_scroll, 0, listHeight);
-    const int rowsBottom = std::clamp((int)_entries.size() * kMediaRowPitch - _scroll, rowsTop, listHeight);
-    if (rowsTop > 0) FillRectColor(dc, RECT{0, 0, width, rowsTop}, kPaneWhite);
-    if (rowsBottom < listHeight) FillRectColor(dc, RECT{0, rowsBottom, width, listHeight}, kPaneWhite);
-    _canvas.Paint(dc, _scroll, listHeight, (int)_entries.size(),
-                  [this](HDC rowDc, int row, int y) { DrawRow(rowDc, row, y); });
-    if (_drag != kRowPressed || _pressedRow < 0 || _pressedRow >= (int)_entries.size()) return;
-    const int y = _pressedRow * kMediaRowPitch - _scroll;
-    FillRectColor(dc, RECT{kTextMargin, y, width - kTextMargin, y + 30}, kPressedBand);
-    CTextStyle* style = TextStyle(kPressedRowStyle);
-    style->Select(dc);
-    RECT name{kTextMargin, y + 5, width - 100, y + 25};
-    DrawTextW(dc, _entries[(size_t)_pressedRow].c_str(), -1, &name, kRowFormat);
-    style->Restore(dc);
-}
-
-// One row onto its white band at y: the name, the length (track lists) or
-// the arrow, and the two rules under it.
-void CMediaPane::DrawRow(HDC dc, int row, int y) {
-    if (row >= (int)_rows.size() || !_rows[(size_t)row].arrived) return;
-    const int right = _places.pane.right - _places.pane.left;
-    HPEN dark = CreatePen(PS_SOLID, 1, kRuleDark);
-    HPEN light = CreatePen(PS_SOLID, 1, kRuleLight);
-    CTextStyle* style = TextStyle(kRowStyle);
-    style->Select(dc);
-    RECT name{kTextMargin, y + 5, right - 100, y + 25};
-    DrawTextW(dc, _entries[(size_t)row].c_str(), -1, &name, kRowFormat);
-    if (_rows[(size_t)row].withLength) {
-        RECT length{right - 100, y + 5, right - kTextMargin, y + 25};
-        const std::wstring& text = (size_t)row < _lengths.size() ? _lengths[(size_t)row] : std::wstring();
-        DrawTextW(dc, text.c_str(), -1, &length, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
-    } else {
-        _arrowImage->Draw(dc, right - 40, y + 5, true);
-    }
-    style->Restore(dc);
-    HGDIOBJ previous = SelectObject(dc, dark);
-    MoveToEx(dc, kTextMargin, y + 35, nullptr);
-    LineTo(dc, right - kTextMargin, y + 35);
-    SelectObject(dc, light);
-    MoveToEx(dc, kTextMargin, y + 36, nullptr);
-    LineTo(dc, right - kTextMargin, y + 36);
-    SelectObject(dc, previous);
-    DeleteObject(dark);
-    DeleteObject(light);
 }
 
 void CMediaPane::PaintNowPlaying(HDC dc, int width, int height) {

@@ -14,10 +14,10 @@
 //
 // A WM_MEDIA_LIST_ITEM carries a heap copy of the entry (MediaListEntry.h),
 // which the pane frees once read; entries still queued when the pane goes
-// are drained. A list of any length is drawn through a CRowCanvas a few
-// panes high, rows drawn as they scroll in. Touch: a tap on a row selects it,
-// a move turns a press into a drag, the release clamps the scroll; a tap on
-// a video toggles full screen. TIMER_MEDIA_RETURN takes the pane back to the
+// are drained. The list view is the pane's part CMediaList (MediaList.h):
+// the pane hands it the entries and, while it shows, the touches, and does
+// what it answers (repaint, select the row tapped). A tap on a video toggles
+// full screen. TIMER_MEDIA_RETURN takes the pane back to the
 // now-playing view 30 s after the user went back from it and let go.
 //
 // The derived panes give the differences: the status texts, when video
@@ -25,15 +25,13 @@
 // or on a row may do. GUI thread only.
 #pragma once
 
+#include "MediaList.h"
 #include "MediaPlaces.h"
-#include "RowCanvas.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
-#include <deque>
 #include <string>
-#include <vector>
 
 class CImage;
 struct MediaListEntry;
@@ -44,7 +42,6 @@ constexpr UINT kMediaReturnMs = 30000;
 class CMediaPane : public CTimerWnd {
 public:
     enum View { kStatusView = 0, kListView = 1, kNowPlayingView = 2 };
-    enum Drag { kIdle = 0, kRowPressed = 1, kDragging = 2 };
 
     ~CMediaPane() override;
 
@@ -70,9 +67,10 @@ public:
     // (left, top): a control standing on the video shows it round its shape.
     void PaintVideoUnder(CBaseWnd* requester, int left, int top, HDC dc);
 
-    std::wstring GetFirstEntryName() const;
+    // The list view's part: its entries, scroll and saved offsets.
+    CMediaList& List() { return _list; }
+    const CMediaList& List() const { return _list; }
     std::wstring GetStatusText() const { return _text.GetText(); }
-    void SetRestoreScroll(bool restore) { _restoreScroll = restore; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
 
     int GetView() const { return _view; }
@@ -80,17 +78,10 @@ public:
     bool IsVideoShown() const { return _videoShown; }
     bool IsFullScreen() const { return _fullScreen; }
     bool IsEnabled() const { return _enabled; }
-    int GetScroll() const { return _scroll; }
     int GetConnection() const { return _connection; }
-    int GetPressedRow() const { return _pressedRow; }
-    int GetExpectedCount() const { return _expectedCount; }
-    const std::vector<std::wstring>& GetEntries() const { return _entries; }
-    const std::vector<std::wstring>& GetLengths() const { return _lengths; }
     const std::wstring& GetTimeText() const { return _timeText; }
     const std::wstring& GetTrackText() const { return _trackText; }
     double GetProgress() const { return _progress; }
-    const std::deque<int>& GetScrollStack() const { return _scrollStack; }
-    const CRowCanvas& GetCanvas() const { return _canvas; }
     const MediaPlaces& GetPlaces() const { return _places; }
     // The progress bar's fill rectangle at its place: a tap inside it seeks
     // (left and top edges inside, right and bottom outside).
@@ -158,18 +149,11 @@ protected:
 
 private:
     void ReceiveEntry(const MediaListEntry& entry, int count);
-    void RepaintIfInView(int index, int count);
-    void ClearEntries();
     void MoveTo(const RECT& rect, HWND order);
     void ToggleFullScreen();
     void ReleaseOnList();
-    void EndDrag();
-    // The row under pane point y; it may lie past the entries.
-    int RowAt(int y) const;
-    void DrawRow(HDC dc, int row, int y);
 
     void PaintPicture(HDC dc, int top, int width, int height);
-    void PaintList(HDC dc, int width, int height);
     void PaintNowPlaying(HDC dc, int width, int height);
     void PaintTrackText(HDC dc, int width);
     // The track text's lines (title, artist, album, times) as far apart in
@@ -178,37 +162,17 @@ private:
     void PaintProgress(HDC dc);
 
     MediaPlaces _places{};
-    bool _restoreScroll = false;
-    struct RowState {
-        bool arrived;  // gaps stay blank until their entry comes
-        bool withLength;  // came in a track list: the length, not the arrow
-    };
-
-    std::vector<std::wstring> _entries;  // gaps are empty
-    std::vector<std::wstring> _lengths;
-    std::vector<RowState> _rows;
-    int _expectedCount = 0;
-    CImage* _arrowImage;
+    CMediaList _list;
     CImage* _progressImage;
     CImage* _progressFill;
     CImage* _paneImage = nullptr;
-    int _pressedRow = -1;
-    std::deque<int> _scrollStack;  // newest at the back
-    int _lastX = 0, _lastY = 0;
-    int _drag = kIdle;
     int _total = 0, _elapsed = 0;
     int _connection = 0;
     bool _returnArmed = false;
-    int _scroll = 0;
-    int _scrollAtPress = 0;
-    CRowCanvas _canvas;
-    bool _showLengths = false;
     double _progress = 0;
     CMemoryDC _textClip;  // the now-playing text is drawn through it, clipped to its rectangle
     CTextStyle _stackedStyle;  // the track text's lines in Chinese and Japanese (CellFittedStyle)
 };
 
-// "mm:ss", each part at least two digits; empty for an unknown length.
-std::wstring MediaLengthText(int seconds);
 // "mm:ss - mm:ss " of the position and the length.
 std::wstring MediaTimeText(int elapsed, int total);

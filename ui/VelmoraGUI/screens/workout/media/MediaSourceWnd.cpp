@@ -55,7 +55,7 @@ void CMediaSourceWnd::AfterCreate() {
 }
 
 bool CMediaSourceWnd::IsAtRoot() {
-    if (_pane.GetFirstEntryName() == kTopLevelFirstEntry) return true;
+    if (_pane.List().GetFirstEntryName() == kTopLevelFirstEntry) return true;
     const std::wstring status = _pane.GetStatusText();
     for (UINT id : {kConnectionStrings[0], kConnectionStrings[1], kConnectionStrings[3]})
         if (status == LoadUIString((int)id)) return true;
@@ -78,7 +78,7 @@ void CMediaSourceWnd::ShowAt(int left, int top, int right, int bottom, int backg
 void CMediaSourceWnd::OnBackOrClose() {
     if (!IsAtRoot()) {
         _pane.ShowLoading();
-        _pane.SetRestoreScroll(true);
+        _pane.List().SetRestoreScroll(true);
         PostToParent(WM_MEDIA_UNDO_SELECT, 0, 0);
         return;
     }

@@ -89,7 +89,7 @@ std::array<CMediaWindow::ButtonImages, 5> CUsbMediaScreen::ButtonImagesOfScreen(
 }
 
 bool CUsbMediaScreen::RootRule(bool connectedCounts) {
-    if (_pane.GetFirstEntryName() == kTopLevelFirstEntry) return true;
+    if (_pane.List().GetFirstEntryName() == kTopLevelFirstEntry) return true;
     const std::wstring status = _pane.GetStatusText();
     for (int state = 0; state < 4; ++state)
         if ((state != MEDIA_CONNECTED || connectedCounts) && status == LoadUIString((int)kConnectionStrings[state]))
@@ -135,7 +135,7 @@ void CUsbMediaScreen::OnBackOrClose() {
         _pane.SetVideoFlag(false);
     } else if (!IsAtRoot()) {
         _pane.ShowLoading();
-        _pane.SetRestoreScroll(true);
+        _pane.List().SetRestoreScroll(true);
         PostToParent(WM_MEDIA_UNDO_SELECT, 0, 0);
         _listRequested = true;
     } else {

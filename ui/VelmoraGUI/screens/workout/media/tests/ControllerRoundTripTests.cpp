@@ -127,7 +127,7 @@ protected:
     CUsbTrackPanel& Pane() { return window->GetPane(); }
     void TapRow(int row) {
         const RECT& pane = window->GetPlaces().pane;
-        Tap(at.left + pane.left + 100, at.top + pane.top + row * kMediaRowPitch + 20 - Pane().GetScroll());
+        Tap(at.left + pane.left + 100, at.top + pane.top + row * kMediaRowPitch + 20 - Pane().List().GetScroll());
         Advance(200, 50);
     }
 
@@ -150,17 +150,18 @@ TEST_F(UsbRoundTrip, AGeneratedDrivesSongsListSelectPlayPositionAndProgress) {
     Song("c.mp3", {"Gamma & Delta", "Bob", "Second", "Pop"});
     Start();
     EXPECT_EQ(Pane().GetConnection(), MEDIA_CONNECTED);
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"AUDIO", L"VIDEO"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{L"AUDIO", L"VIDEO"}));
     window->ShowAt(at.left, at.top, at.right, at.bottom, 579);
     Pump();
     EXPECT_TRUE(window->GetButton(CMediaWindow::kClose).IsShown());
 
     TapRow(0);
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"SONGS", L"ARTIST", L"ALBUM", L"GENRE"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{L"SONGS", L"ARTIST", L"ALBUM", L"GENRE"}));
     EXPECT_TRUE(window->GetButton(CMediaWindow::kBack).IsShown());
     TapRow(0);
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"SHUFFLE SONGS", L"Alpha", L"Beta", L"Gamma & Delta"}));
-    EXPECT_EQ(Pane().GetLengths()[1], L"00:03");
+    EXPECT_EQ(Pane().List().GetEntries(),
+              (std::vector<std::wstring>{L"SHUFFLE SONGS", L"Alpha", L"Beta", L"Gamma & Delta"}));
+    EXPECT_EQ(Pane().List().GetLengths()[1], L"00:03");
     TapRow(2);
     EXPECT_EQ(console.commands.back(), (Posted{WM_MEDIA_SELECT_ITEM, 2, 0}));
     Advance(1000, 100);
@@ -186,7 +187,7 @@ TEST_F(UsbRoundTrip, AGeneratedDrivesSongsListSelectPlayPositionAndProgress) {
     Tap(back.x, back.y);
     Advance(200, 50);
     EXPECT_EQ(console.commands.back(), (Posted{WM_MEDIA_UNDO_SELECT, 0, 0}));
-    EXPECT_EQ(Pane().GetEntries().size(), 4u);
+    EXPECT_EQ(Pane().List().GetEntries().size(), 4u);
     EXPECT_EQ(Pane().GetView(), CMediaPane::kListView);
 }
 
@@ -201,7 +202,7 @@ TEST_F(UsbRoundTrip, ADriveReplacedWhileAListWaitsReadsOnlyCopies) {
     for (int i = 0; i < 40; ++i) Song("s" + std::to_string(i) + ".mp3", {"Song " + std::to_string(i), "", "", ""});
     Start();
     TapRow(0);  // AUDIO
-    ASSERT_EQ(Pane().GetEntries().front(), L"SONGS");
+    ASSERT_EQ(Pane().List().GetEntries().front(), L"SONGS");
     // Only the worker runs from here until the pump: the GUI reads nothing.
     controller->PostMessage(WM_MEDIA_SELECT_ITEM, 0, 0);
     ASSERT_TRUE(PlatformClock_Settle(10000));
@@ -215,7 +216,7 @@ TEST_F(UsbRoundTrip, ADriveReplacedWhileAListWaitsReadsOnlyCopies) {
     Pump();
     EXPECT_EQ(LogOf(WM_MEDIA_LIST_ITEM).size(), 4u * (41 + 2));  // main, page, window and pane, both lists
     EXPECT_EQ(Pane().GetConnection(), MEDIA_CONNECTED);
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"AUDIO", L"VIDEO"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{L"AUDIO", L"VIDEO"}));
 }
 
 // The docked player: its top level, its artists and an album's tracks with
@@ -240,22 +241,22 @@ TEST_F(MediaWindowTest, TheDockedPlayersListsReachTheIpodWindow) {
     ASSERT_EQ(PlatformDevice_Control("dock insert video"), "ok");
     Advance(1500, 50);
     EXPECT_EQ(Pane().GetConnection(), MEDIA_CONNECTED);
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"Audio", L"Video"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{L"Audio", L"Video"}));
     const RECT& pane = window->GetPlaces().pane;
     auto tapRow = [&](int row) {
-        Tap(at.left + pane.left + 100, at.top + pane.top + row * kMediaRowPitch + 20 - Pane().GetScroll());
+        Tap(at.left + pane.left + 100, at.top + pane.top + row * kMediaRowPitch + 20 - Pane().List().GetScroll());
         Advance(300, 50);
     };
     tapRow(0);  // Audio
-    EXPECT_EQ(Pane().GetEntries().front(), L"Playlist");
+    EXPECT_EQ(Pane().List().GetEntries().front(), L"Playlist");
     tapRow(1);  // Artist
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"DJ Meridian", L"Nora Vale", L"The Ridgebacks",
-                                                              L"Tide & Stone", L"Unknown"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{L"DJ Meridian", L"Nora Vale", L"The Ridgebacks",
+                                                                     L"Tide & Stone", L"Unknown"}));
     tapRow(1);  // Nora Vale
     tapRow(0);  // Open Road
-    ASSERT_EQ(Pane().GetEntries().size(), 4u);
-    EXPECT_EQ(Pane().GetEntries()[1], L"Paper Lanterns");
-    EXPECT_EQ(Pane().GetLengths()[1], L"03:18");
+    ASSERT_EQ(Pane().List().GetEntries().size(), 4u);
+    EXPECT_EQ(Pane().List().GetEntries()[1], L"Paper Lanterns");
+    EXPECT_EQ(Pane().List().GetLengths()[1], L"03:18");
     EXPECT_EQ(console.commands.back(), (Posted{WM_MEDIA_SELECT_ITEM, 0, 0}));
     ipod.Stop();
     PlatformClock_AdvanceBy(20000, 500);
@@ -272,7 +273,7 @@ TEST_F(UsbRoundTrip, TheVideoShowsThroughThePanesColourKey) {
     ASSERT_TRUE(testmedia::CopyInto(DeviceRoot(), "hdd/clip.mp4", testmedia::Mp4()));
     Start();
     TapRow(1);  // VIDEO
-    EXPECT_EQ(Pane().GetEntries(), std::vector<std::wstring>{L"clip"});
+    EXPECT_EQ(Pane().List().GetEntries(), std::vector<std::wstring>{L"clip"});
     const uint64_t before = plat::VideoOverlayGetState().framesPushed;
     TapRow(0);
     Advance(1000, 100);

@@ -18,7 +18,7 @@ protected:
     // The text part of a row on the screen, as the pane shows it now.
     RECT RowTextRect(int row) {
         const POINT o = PaneOrigin();
-        const int y = o.y + row * kMediaRowPitch - Pane().GetScroll();
+        const int y = o.y + row * kMediaRowPitch - Pane().List().GetScroll();
         return RECT{o.x + 20, y + 5, o.x + 120, y + 25};
     }
     bool RowShows(int row) { return CountOther(RowTextRect(row), kWhite) > 0; }
@@ -52,7 +52,7 @@ TEST_P(BothLists, EntriesFillTheirRowsWithGapsAndBadIndexesLeftOut) {
     ::PostMessageW(window->m_hWnd, WM_MEDIA_LIST_BEGIN, 4, 0);
     for (int index : {0, 1, 3, -1, 4, 7}) PostListEntry(window->m_hWnd, Entry(L"Row " + std::to_wstring(index), index), 4);
     Pump();
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{L"Row 0", L"Row 1", L"", L"Row 3"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{L"Row 0", L"Row 1", L"", L"Row 3"}));
     EXPECT_EQ(Pane().GetView(), CMediaPane::kListView);
     EXPECT_TRUE(RowShows(0));
     EXPECT_TRUE(RowShows(1));
@@ -75,7 +75,7 @@ TEST_P(BothLists, TrackRowsShowTheirLengths) {
     const int lengths[] = {65, -1, 3725, 0};
     for (int i = 0; i < 4; ++i) PostListEntry(window->m_hWnd, Entry(L"Track", i, MEDIA_ENTRY_TRACK, lengths[i]), 4);
     Pump();
-    EXPECT_EQ(Pane().GetLengths(), (std::vector<std::wstring>{L"01:05", L"", L"62:05", L"00:00"}));
+    EXPECT_EQ(Pane().List().GetLengths(), (std::vector<std::wstring>{L"01:05", L"", L"62:05", L"00:00"}));
     const POINT o = PaneOrigin();
     const int right = o.x + (window->GetPlaces().pane.right - window->GetPlaces().pane.left);
     EXPECT_GT(CountOther(RECT{right - 100, o.y + 5, right - 20, o.y + 25}, kWhite), 0);  // "01:05"
@@ -120,10 +120,10 @@ TEST_P(BothLists, EveryRowOfALongListShows) {
     Connect();
     SendList(Rows(kSongs, MEDIA_ENTRY_TRACK));
     const int height = PaneHeight();
-    EXPECT_LT(Pane().GetCanvas().Bytes(), (size_t)6 * 1024 * 1024);
+    EXPECT_LT(Pane().List().GetCanvas().Bytes(), (size_t)6 * 1024 * 1024);
     int next = 0;
     for (;;) {
-        const int scroll = Pane().GetScroll();
+        const int scroll = Pane().List().GetScroll();
         // The rows whose text lies wholly in the list's part of the pane.
         for (int row = next; row < kSongs; ++row) {
             const int y = row * kMediaRowPitch - scroll;
@@ -134,10 +134,10 @@ TEST_P(BothLists, EveryRowOfALongListShows) {
         }
         if (next == kSongs) break;
         DragBy(scroll - next * kMediaRowPitch);
-        ASSERT_GT(Pane().GetScroll(), scroll) << "stuck before row " << next;
+        ASSERT_GT(Pane().List().GetScroll(), scroll) << "stuck before row " << next;
     }
     DragBy(-1000);
-    EXPECT_EQ(Pane().GetScroll(), kSongs * kMediaRowPitch - height + 50);
+    EXPECT_EQ(Pane().List().GetScroll(), kSongs * kMediaRowPitch - height + 50);
     TapRow(kSongs - 1);
     EXPECT_EQ(page.Commands(), (std::vector<Posted>{{WM_MEDIA_SELECT_ITEM, kSongs - 1, 0}}));
 }
@@ -164,7 +164,7 @@ TEST_P(BothLists, ADragEndsWithTheClamp) {
         SendList(Rows(c.rows));
         if (c.startScroll) DragBy(-c.startScroll);
         DragBy(c.dy);
-        EXPECT_EQ(Pane().GetScroll(), c.scroll >= 0 ? c.scroll : c.rows * kMediaRowPitch - PaneHeight() + 50);
+        EXPECT_EQ(Pane().List().GetScroll(), c.scroll >= 0 ? c.scroll : c.rows * kMediaRowPitch - PaneHeight() + 50);
         EXPECT_TRUE(page.Commands().empty());
     }
 }
@@ -179,13 +179,13 @@ TEST_P(BothLists, TouchesPickTheRowUnderTheFingerAndAMoveTurnsAPressIntoADrag) {
     page.posted.clear();
     const POINT p = RowPoint(2);
     TouchDown(p.x, p.y);
-    EXPECT_EQ(Pane().GetPressedRow(), 2);
+    EXPECT_EQ(Pane().List().GetPressedRow(), 2);
     TouchMove(p.x, p.y - 10);  // still row 2
-    EXPECT_EQ(Pane().GetPressedRow(), 2);
+    EXPECT_EQ(Pane().List().GetPressedRow(), 2);
     TouchMove(p.x, p.y - 60);  // another row: now a drag
-    EXPECT_EQ(Pane().GetPressedRow(), -1);
+    EXPECT_EQ(Pane().List().GetPressedRow(), -1);
     TouchUp(p.x, p.y - 60);
-    EXPECT_EQ(Pane().GetScroll(), 60);
+    EXPECT_EQ(Pane().List().GetScroll(), 60);
     EXPECT_TRUE(page.Commands().empty());
     // A press dropped by a move over the window selects nothing.
     const POINT q = RowPoint(3);
@@ -202,20 +202,20 @@ TEST_P(BothLists, TheScrollOffsetIsRestoredOneLevelUp) {
     TapRow(0);
     SendList(Rows(40));
     DragBy(-400);
-    ASSERT_EQ(Pane().GetScroll(), 400);
+    ASSERT_EQ(Pane().List().GetScroll(), 400);
     TapRow(13);
     EXPECT_EQ(page.Commands().back(), (Posted{WM_MEDIA_SELECT_ITEM, 13, 0}));
     SendList(Rows(12, MEDIA_ENTRY_TRACK));
-    EXPECT_EQ(Pane().GetScroll(), 0);
+    EXPECT_EQ(Pane().List().GetScroll(), 0);
     TapButton(CMediaWindow::kBack);
     EXPECT_EQ(page.Commands().back(), (Posted{WM_MEDIA_UNDO_SELECT, 0, 0}));
     SendList(Rows(40));
-    EXPECT_EQ(Pane().GetScroll(), 400);
+    EXPECT_EQ(Pane().List().GetScroll(), 400);
     EXPECT_TRUE(RowShows(13));
-    EXPECT_EQ(Pane().GetScrollStack(), (std::deque<int>{0}));  // the top level's offset is left
+    EXPECT_EQ(Pane().List().GetScrollStack(), (std::deque<int>{0}));  // the top level's offset is left
 
     Connect();
-    EXPECT_TRUE(Pane().GetScrollStack().empty());
+    EXPECT_TRUE(Pane().List().GetScrollStack().empty());
 }
 
 // Going back from the now-playing view arms the return: left alone for 30 s
@@ -245,7 +245,7 @@ TEST_P(BothLists, ThePaneReturnsToNowPlaying30SecondsAfterGoingBack) {
     page.posted.clear();
     Advance(1000);
     EXPECT_EQ(Pane().GetView(), CMediaPane::kNowPlayingView);
-    EXPECT_TRUE(Pane().GetEntries().empty());
+    EXPECT_TRUE(Pane().List().GetEntries().empty());
     EXPECT_TRUE(BackShown());
     EXPECT_TRUE(page.Commands().empty());
 }
@@ -260,7 +260,7 @@ TEST_P(BothLists, AConnectionReportDuringAListWins) {
     for (int i = 100; i < 300; ++i) PostListEntry(window->m_hWnd, Entry(L"Row", i), 300);
     Pump();
     EXPECT_EQ(Pane().GetView(), CMediaPane::kStatusView);
-    EXPECT_EQ(Pane().GetEntries().size(), 100u);
+    EXPECT_EQ(Pane().List().GetEntries().size(), 100u);
     EXPECT_EQ(Pane().GetStatusText(), LoadUIString(GetParam() == Kind::Usb ? 600 : 128));
     window->ShowAt(at.left, at.top, at.right, at.bottom, 579);
     Pump();
@@ -300,11 +300,11 @@ TEST_P(UsbInEachLanguage, StatusLinesAndShuffleRowsComeFromTheLanguageTable) {
     const std::wstring songs = LoadUIString(605), videos = LoadUIString(606);
     EXPECT_NE(songs, videos);
     SendList({Entry(L"SHUFFLE SONGS", 0, USB_NODE_SHUFFLE), Entry(L"Alpha", 1, MEDIA_ENTRY_TRACK, 185)});
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{songs, L"Alpha"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{songs, L"Alpha"}));
     SendList({Entry(L"SHUFFLE_SONGS", 0, USB_NODE_SHUFFLE), Entry(L"Alpha", 1, MEDIA_ENTRY_TRACK, 185)});
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{songs, L"Alpha"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{songs, L"Alpha"}));
     SendList({Entry(L"SHUFFLE VIDEOS", 0, USB_NODE_SHUFFLE), Entry(L"clip", 1, MEDIA_ENTRY_VIDEO)});
-    EXPECT_EQ(Pane().GetEntries(), (std::vector<std::wstring>{videos, L"clip"}));
+    EXPECT_EQ(Pane().List().GetEntries(), (std::vector<std::wstring>{videos, L"clip"}));
 }
 
 // Entries still queued when the windows go are freed (the address

@@ -146,7 +146,7 @@ protected:
     // A point of row `row` of the list as it scrolls now.
     POINT RowPoint(int row) {
         const POINT o = PaneOrigin();
-        return POINT{o.x + 100, o.y + row * kMediaRowPitch + 20 - Pane().GetScroll()};
+        return POINT{o.x + 100, o.y + row * kMediaRowPitch + 20 - Pane().List().GetScroll()};
     }
     POINT ButtonPoint(CMediaWindow::Button which) {
         RECT r;

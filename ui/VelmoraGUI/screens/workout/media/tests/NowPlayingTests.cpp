@@ -230,7 +230,7 @@ TEST_F(UsbWindow, DuringACourseWorkoutAudioAndVideoDoNothing) {
     TapRow(0);
     TapRow(1);
     EXPECT_TRUE(page.Commands().empty());
-    EXPECT_EQ(Pane().GetPressedRow(), -1);
+    EXPECT_EQ(Pane().List().GetPressedRow(), -1);
     EXPECT_EQ(Pane().GetView(), CMediaPane::kListView);
     Usb().GetPane().SetCourseRunning(false);
     TapRow(1);
