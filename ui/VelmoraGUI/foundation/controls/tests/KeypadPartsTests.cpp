@@ -32,7 +32,7 @@ struct TypedCase {
     // Digits and '.', '<' backspace, 'P' a pause (a touch of the gauge, the
     // time-out), 'C' clear, 'E' Enter.
     const char* keys;
-    const char* text;  // the entry afterwards
+    const char* text;           // the entry afterwards
     CKeypadEntry::Enter enter;  // what the last Enter did
     double number;              // with Apply
     int refusals;               // points refused into a whole number
@@ -46,16 +46,16 @@ TEST(KeypadEntryPart, KeysFollowTheRuleOfTheStepAndEnterSaysWhatToDo) {
         {"whole: a fourth digit empties below 1000", 1, 0, 999, false, "1234", "", Enter::Nothing, 0, 0},
         {"whole: four digits below a maximum of 3000", 1, 0, 3000, false, "2500E", "2500", Enter::Apply, 2500, 0},
         {"five: rounded up to a multiple of 5", 5, 0, 200, false, "23E", "23", Enter::Apply, 25, 0},
-        {"whole: a point voids the entry up to Enter, once refused", 1, 0, 999, false, "12.3.E", "", Enter::Nothing,
-         0, 1},
+        {"whole: a point voids the entry up to Enter, once refused", 1, 0, 999, false, "12.3.E", "", Enter::Nothing, 0,
+         1},
         {"whole: after that Enter a new entry is taken", 1, 0, 999, false, "1.E4E", "4", Enter::Apply, 4, 1},
         {"quarters: .2 stands for .25", 0.25, 0, 15, false, "1.2E", "1.2", Enter::Apply, 1.25, 0},
         {"quarters: .7 then only 5", 0.25, 0, 15, false, "1.745E", "1.75", Enter::Apply, 1.75, 0},
         {"quarters: .5 then only 0", 0.25, 0, 15, false, "1.55", "1.5", Enter::Nothing, 0, 0},
         {"quarters: a third fraction digit empties", 0.25, 0, 15, false, "1.500", "", Enter::Nothing, 0, 0},
         {"halves: 0 or 5 after the point", 0.5, 0, 20, false, "12.7.5E", "12.5", Enter::Apply, 12.5, 0},
-        {"tenths: one fraction digit, backspace takes it back", 0.1, 0, 20, false, "7.3<4E", "7.4", Enter::Apply,
-         7.4, 0},
+        {"tenths: one fraction digit, backspace takes it back", 0.1, 0, 20, false, "7.3<4E", "7.4", Enter::Apply, 7.4,
+         0},
         {"half minutes: three whole digits", 0.5, 0, 999, true, "120.5E", "120.5", Enter::Apply, 120.5, 0},
         {"other steps take no digits", 2, 0, 20, false, "12E", "", Enter::Nothing, 0, 0},
         {"a pause keeps the text for Enter", 1, 0, 999, false, "12PE", "12", Enter::Apply, 12, 0},
@@ -393,9 +393,9 @@ TEST_F(KeypadDisplayPart, APaintFromTheLayersShowsWhatAPaintOfEveryPartShows) {
     shown.fraction = 11.0 / 15;
     const std::vector<COLORREF> moved = Drawn(*display, shown);
     EXPECT_FALSE(moved == whole);
-    // Up held: another frame and button than the layers hold.
+    // The key-face button held: another picture than the layers hold.
     KeypadShown held = shown;
-    held.presses.upHeld = true;
+    held.presses.keyFaceButtonHeld = true;
     auto fresh = Made();
     EXPECT_TRUE(Drawn(*fresh, shown) == moved);
     const std::vector<COLORREF> wholeHeld = Drawn(*fresh, held);

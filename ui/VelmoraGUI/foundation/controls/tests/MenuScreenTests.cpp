@@ -264,13 +264,15 @@ TEST_F(MenuTest, InfoButtonsAndFieldsOpenTheirHelpAndAFieldWithoutHelpOnlyReport
     field->SetHelpIds(0, 0);
     Pump();
     ClearLog();
-    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field), reinterpret_cast<LPARAM>(&field->Display().Places().info));
+    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field),
+                      reinterpret_cast<LPARAM>(&field->Display().Places().info));
     Pump();
     EXPECT_FALSE(popup.IsShown());
     EXPECT_EQ(Count(WM_CONSOLE_ACTIVITY), 1);
 
     field->SetHelpIds(59, 111);
-    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field), reinterpret_cast<LPARAM>(&field->Display().Places().info));
+    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field),
+                      reinterpret_cast<LPARAM>(&field->Display().Places().info));
     Pump();
     ASSERT_TRUE(popup.IsShown());
     EXPECT_EQ(popup.GetTitle().GetStringId(), 59);

@@ -105,8 +105,8 @@ std::wstring FormatKeypadValue(double value, double step, bool halfMinute) {
     return plat::Format(L"%.*f", decimals, value);
 }
 
-CKeypadDisplay::CKeypadDisplay(CBaseWnd& keypad, CLayoutMetrics* metrics, HMODULE module, int backgroundId,
-                               int frameId, int frameUpHeldId, int frameDownHeldId)
+CKeypadDisplay::CKeypadDisplay(CBaseWnd& keypad, CLayoutMetrics* metrics, HMODULE module, int backgroundId, int frameId,
+                               int frameUpHeldId, int frameDownHeldId)
     : _keypad(keypad), _metrics(metrics), _barFullImage(GetImage(module, kBarFull)),
       _barEmptyImage(GetImage(module, kBarEmpty)), _markerImage(GetImage(module, kMarker)),
       _markerImageAlt(GetImage(module, kMarkerAlt)), _previousMarkerImage(GetImage(module, kPreviousMarker)),
@@ -115,10 +115,9 @@ CKeypadDisplay::CKeypadDisplay(CBaseWnd& keypad, CLayoutMetrics* metrics, HMODUL
       _downImage(GetImage(module, kDown)), _downPressedImage(GetImage(module, kDownPressed)),
       _infoImage(GetImage(module, kInfo)), _keyFaceButtonImage(GetImage(module, kKeyFaceButton)),
       _keyFaceButtonPressedImage(GetImage(module, kKeyFaceButtonPressed)) {
-    for (CImage* image :
-         {_barFullImage, _barEmptyImage, _markerImage, _markerImageAlt, _previousMarkerImage, _previousMarkerImageAlt,
-          _confirmImage, _upImage, _upPressedImage, _downImage, _downPressedImage, _infoImage, _keyFaceButtonImage,
-          _keyFaceButtonPressedImage})
+    for (CImage* image : {_barFullImage, _barEmptyImage, _markerImage, _markerImageAlt, _previousMarkerImage,
+                          _previousMarkerImageAlt, _confirmImage, _upImage, _upPressedImage, _downImage,
+                          _downPressedImage, _infoImage, _keyFaceButtonImage, _keyFaceButtonPressedImage})
         _keypad.AddReloadable(image);
     SetPictures(module, backgroundId, frameId, frameUpHeldId, frameDownHeldId);
 }
@@ -272,8 +271,7 @@ void CKeypadDisplay::Draw(HDC back, const KeypadShown& shown, CKeypadTitle& titl
     DrawLayered(back, shown, level, line, title);
 }
 
-void CKeypadDisplay::DrawLayered(HDC dc, const KeypadShown& shown, int level, const RECT& line,
-                                 CKeypadTitle& title) {
+void CKeypadDisplay::DrawLayered(HDC dc, const KeypadShown& shown, int level, const RECT& line, CKeypadTitle& title) {
     BitBlt(dc, 0, 0, _keypad.GetWidth(), _keypad.GetHeight(), _layers->under.GetHdc(), 0, 0, SRCCOPY);
     DrawBar(dc, level);
     DrawMarkLine(dc, shown);
@@ -392,8 +390,7 @@ void CKeypadDisplay::DrawButtons(HDC dc, const KeypadShown& shown) {
         if (b.image) DrawControlImage(dc, b.image, b.at.x, b.at.y, shown.enabled);
 }
 
-RECT CKeypadDisplay::DrawSecondMarker(HDC dc, const KeypadShown& shown, double value, int level,
-                                      const RECT& current) {
+RECT CKeypadDisplay::DrawSecondMarker(HDC dc, const KeypadShown& shown, double value, int level, const RECT& current) {
     const RECT& span = _metrics->numericKeypad.imageSpansB[_layoutIndex];
     CImage* image = _layoutIndex == 0 ? _previousMarkerImage : _previousMarkerImageAlt;
     const int h = image->GetHeight();

@@ -57,12 +57,13 @@ void CKeypadKeys::Create(HMODULE module, const NumericKeypadMetrics& m) {
     const int pitch = CSystemSettings::IsLargeScreen() ? kKeyPitchLarge : kKeyPitchTenInch;
     for (int i = 0; i < (int)_grid.size(); ++i) {
         const bool backspace = i == KEYPAD_BACKSPACE;
-        _grid[i].Create(&_keypad, module, backspace ? kBackspaceKey : kKey, backspace ? kBackspaceKeyPressed : kKeyPressed,
-                        m.keyGridOrigin.x + _shift + (i % 3) * pitch, m.keyGridOrigin.y + (i / 3) * pitch, i);
+        _grid[i].Create(&_keypad, module, backspace ? kBackspaceKey : kKey,
+                        backspace ? kBackspaceKeyPressed : kKeyPressed, m.keyGridOrigin.x + _shift + (i % 3) * pitch,
+                        m.keyGridOrigin.y + (i / 3) * pitch, i);
         _grid[i].CreateCaptionText(g_numericKeyLabels[i], TextStyle(kKeyCaptionStyle), kCaptionInside, 0, 0);
     }
-    _recallButton.Create(&_keypad, module, kRecallKey, kRecallKeyPressed, m.recallButton.x + _shift,
-                         m.recallButton.y, KEYPAD_RECALL);
+    _recallButton.Create(&_keypad, module, kRecallKey, kRecallKeyPressed, m.recallButton.x + _shift, m.recallButton.y,
+                         KEYPAD_RECALL);
     _recallButton.CreateCaptionText(L"", TextStyle(kRecallStyle), kCaptionInside, 0, 0);
     _enterButton.Create(&_keypad, module, kEnterKey, kEnterKeyPressed, m.enterButton.x + _shift, m.enterButton.y,
                         KEYPAD_ENTER);

@@ -33,8 +33,7 @@ void CNumericKeypad::Post(UINT message, WPARAM wParam, LPARAM lParam) {
 void CNumericKeypad::PostChanged() { Post(WM_VALUE_CHANGED, (WPARAM)this, 0); }
 
 bool CNumericKeypad::IsIdle() const {
-    return !_entry.IsBusy() && !_presses.upHeld && !_presses.downHeld && !_presses.keyFaceButtonHeld &&
-           !_dragPending;
+    return !_entry.IsBusy() && !_presses.upHeld && !_presses.downHeld && !_presses.keyFaceButtonHeld && !_dragPending;
 }
 
 void CNumericKeypad::ResetKeys() {
@@ -205,8 +204,7 @@ void CNumericKeypad::ReleaseWork(bool applyAt, int y) {
 
 void CNumericKeypad::OnLButtonUp(UINT, CPoint point) {
     if (!_enabled) return;
-    if (_presses.infoPressed && _presses.infoInside)
-        Post(WM_VALUE_INFO, (WPARAM)this, (LPARAM)&_display.Places().info);
+    if (_presses.infoPressed && _presses.infoInside) Post(WM_VALUE_INFO, (WPARAM)this, (LPARAM)&_display.Places().info);
     _presses.infoPressed = _presses.infoInside = false;
     if (_flag) return;
     ReleaseWork(true, point.y);
