@@ -65,8 +65,8 @@ POINT CentreOn(const CNumericKeypad& keypad, const RECT& r) {
 
 void PrintPlaces(CNumericKeypad& keypad) {
     std::printf("ready\n");
-    const POINT up = CentreOn(keypad, keypad.GetUpRect());
-    const POINT keyFace = CentreOn(keypad, keypad.GetKeyFaceButtonRect());
+    const POINT up = CentreOn(keypad, keypad.Display().Places().up);
+    const POINT keyFace = CentreOn(keypad, keypad.Display().Places().keyFaceButton);
     std::printf("up %ld %ld\nkey-face %ld %ld\n", (long)up.x, (long)up.y, (long)keyFace.x, (long)keyFace.y);
     for (int i = 0; i < kKeypadButtonCount; ++i) {
         const POINT key = CentreOn(keypad, keypad.GetButton(i)->GetRect());

@@ -65,7 +65,7 @@ void Touch(CNumericKeypad* keypad, UINT message, POINT at) {
 }
 
 void OpenKeyFace(CNumericKeypad* keypad) {
-    const POINT at = Centre(keypad->GetKeyFaceButtonRect());
+    const POINT at = Centre(keypad->Display().Places().keyFaceButton);
     Touch(keypad, WM_LBUTTONDOWN, at);
     Touch(keypad, WM_LBUTTONUP, at);
 }
@@ -113,7 +113,7 @@ std::unique_ptr<SceneWindows> BuildKeypadGauges(CWnd* parent, const std::functio
     // Layout 2: a target, and up held down.
     CNumericKeypad* speed = AddKeypad(*keeper, page, kSpeed606, 275, kSpeed, {0.5, 12, 0.1, 5.5}, true);
     speed->SetTargetValue(8.0);
-    Touch(speed, WM_LBUTTONDOWN, Centre(speed->GetUpRect()));
+    Touch(speed, WM_LBUTTONDOWN, Centre(speed->Display().Places().up));
     speed->KillTimer(TIMER_KEYPAD_REPEAT);
     // Layout 3: disabled, with its previous value.
     CNumericKeypad* weight = AddKeypad(*keeper, page, kMenuField, 520, kWeight, {50, 400, 1, 165}, true);

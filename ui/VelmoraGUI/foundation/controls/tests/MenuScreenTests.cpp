@@ -216,16 +216,16 @@ TEST_F(MenuTest, AttachingAFieldAndAMoveOverThePageEndItsHeldPress) {
     field->SetRange(0, 100);
     field->SetStep(1);
     const RECT& place = field->GetRect();
-    const POINT up = Centre(field->GetUpRect());
+    const POINT up = Centre(field->Display().Places().up);
     TouchDown(place.left + up.x, place.top + up.y);
-    ASSERT_TRUE(field->IsUpHeld());
+    ASSERT_TRUE(field->GetPresses().upHeld);
     page->AttachSharedControls();
-    EXPECT_FALSE(field->IsUpHeld());
+    EXPECT_FALSE(field->GetPresses().upHeld);
 
     TouchDown(place.left + up.x, place.top + up.y);
-    ASSERT_TRUE(field->IsUpHeld());
+    ASSERT_TRUE(field->GetPresses().upHeld);
     page->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(place.left + up.x, place.bottom + 40));
-    EXPECT_FALSE(field->IsUpHeld());
+    EXPECT_FALSE(field->GetPresses().upHeld);
 }
 
 TEST_F(MenuTest, TheZoomOpensAtItsOriginAndIndexesAboveDoNothing) {
@@ -264,13 +264,15 @@ TEST_F(MenuTest, InfoButtonsAndFieldsOpenTheirHelpAndAFieldWithoutHelpOnlyReport
     field->SetHelpIds(0, 0);
     Pump();
     ClearLog();
-    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field), reinterpret_cast<LPARAM>(&field->GetInfoRect()));
+    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field),
+                      reinterpret_cast<LPARAM>(&field->Display().Places().info));
     Pump();
     EXPECT_FALSE(popup.IsShown());
     EXPECT_EQ(Count(WM_CONSOLE_ACTIVITY), 1);
 
     field->SetHelpIds(59, 111);
-    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field), reinterpret_cast<LPARAM>(&field->GetInfoRect()));
+    page->SendMessage(WM_VALUE_INFO, reinterpret_cast<WPARAM>(field),
+                      reinterpret_cast<LPARAM>(&field->Display().Places().info));
     Pump();
     ASSERT_TRUE(popup.IsShown());
     EXPECT_EQ(popup.GetTitle().GetStringId(), 59);

@@ -63,7 +63,7 @@ protected:
         Tap(k.GetRect().left + c.x, k.GetRect().top + c.y);
     }
     void OpenKeyFace(CNumericKeypad& k) {
-        TapAt(k, k.GetKeyFaceButtonRect());
+        TapAt(k, k.Display().Places().keyFaceButton);
         ASSERT_EQ(k.GetFace(), 1);
     }
     // Keys by caption: digits and ".", '<' backspace, 'R' recall, 'E' Enter,
@@ -143,7 +143,7 @@ TEST_F(KeypadTest, KeySequencesFollowTheRulesOfTheStep) {
         ClearLog();
         Type(*keypad, c.keys);
         if (c.entry) {
-            EXPECT_EQ(keypad->GetEntryText(), std::wstring(c.entry, c.entry + strlen(c.entry)));
+            EXPECT_EQ(keypad->Entry().Text(), std::wstring(c.entry, c.entry + strlen(c.entry)));
         }
         EXPECT_DOUBLE_EQ(keypad->GetValue(), c.value);
         EXPECT_EQ(Changes(*keypad), c.changes);
@@ -218,9 +218,9 @@ TEST_F(KeypadTest, TheEntryTimesOutButEnterStillAppliesIt) {
     OpenKeyFace(*keypad);
     Type(*keypad, "12");
     Advance(9990);
-    EXPECT_TRUE(keypad->IsEntryBusy());
+    EXPECT_TRUE(keypad->Entry().IsBusy());
     Advance(20);
-    EXPECT_FALSE(keypad->IsEntryBusy());
+    EXPECT_FALSE(keypad->Entry().IsBusy());
     EXPECT_EQ(keypad->GetShownText(), L"5");
     Type(*keypad, "E");
     EXPECT_EQ(keypad->GetValue(), 12);
@@ -271,7 +271,7 @@ TEST_F(KeypadTest, RecallSwapsTheValueWithThePreviousOne) {
 TEST_F(KeypadTest, HeldUpStepsAtThePressThenFasterAndReportsOnceAtRelease) {
     Setup(1, 0, 100, 10);
     ClearLog();
-    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    const POINT up = On(*keypad, Centre(keypad->Display().Places().up));
     TouchDown(up.x, up.y);
     // (time after the press, value then)
     const std::vector<std::pair<DWORD, double>> expected = {
@@ -284,19 +284,19 @@ TEST_F(KeypadTest, HeldUpStepsAtThePressThenFasterAndReportsOnceAtRelease) {
         EXPECT_EQ(keypad->GetValue(), value) << at << " ms after the press";
         EXPECT_EQ(Changes(*keypad), 0) << at;
     }
-    EXPECT_TRUE(keypad->IsUpHeld());
+    EXPECT_TRUE(keypad->GetPresses().upHeld);
     TouchUp(up.x, up.y);
     EXPECT_EQ(Changes(*keypad), 1);
     EXPECT_EQ(Posted(WM_VALUE_CHANGED, *keypad), 1);
     Advance(1000);
     EXPECT_EQ(keypad->GetValue(), 19) << "the repeat ended with the release";
-    EXPECT_TRUE(keypad->IsSeriesActive());
+    EXPECT_TRUE(keypad->GetPresses().seriesActive);
     Advance(4100);
-    EXPECT_FALSE(keypad->IsSeriesActive()) << "5 s after the release the series ends";
+    EXPECT_FALSE(keypad->GetPresses().seriesActive) << "5 s after the release the series ends";
 
     // Down, to the minimum: the repeat stops before it would leave the range.
     keypad->SetValue(3, true);
-    const POINT down = On(*keypad, Centre(keypad->GetDownRect()));
+    const POINT down = On(*keypad, Centre(keypad->Display().Places().down));
     TouchDown(down.x, down.y);
     Advance(5000);
     EXPECT_EQ(keypad->GetValue(), 0);
@@ -306,7 +306,7 @@ TEST_F(KeypadTest, HeldUpStepsAtThePressThenFasterAndReportsOnceAtRelease) {
 TEST_F(KeypadTest, MaxJumpBoundsABurstOfUpPresses) {
     Setup(0.5, 0, 20, 5.0);
     keypad->SetMaxJump(2.0);
-    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    const POINT up = On(*keypad, Centre(keypad->Display().Places().up));
     TouchDown(up.x, up.y);
     Advance(2200);
     EXPECT_EQ(keypad->GetValue(), 7.0);
@@ -335,29 +335,29 @@ TEST_F(KeypadTest, ABigDragBlinksAndGoesBackAfterFiveSecondsUnlessTheMarkerIsTou
         const int x = On(*keypad, Centre(keypad->GetBarRect())).x;
         Drag(x, kY + YOf(5.0), x, kY + YOf(9.0));
         EXPECT_EQ(keypad->GetValue(), 9.0);
-        EXPECT_TRUE(keypad->IsConfirming());
+        EXPECT_TRUE(keypad->GetPresses().confirming);
         EXPECT_EQ(Changes(*keypad), 0);
-        EXPECT_FALSE(keypad->IsBlinkOn());
+        EXPECT_FALSE(keypad->GetPresses().blinkOn);
         Advance(300);
-        EXPECT_TRUE(keypad->IsBlinkOn());
+        EXPECT_TRUE(keypad->GetPresses().blinkOn);
         Advance(300);
-        EXPECT_FALSE(keypad->IsBlinkOn());
+        EXPECT_FALSE(keypad->GetPresses().blinkOn);
         if (confirmed) {
-            const POINT marker = On(*keypad, Centre(keypad->GetCurrentMarkerRect()));
+            const POINT marker = On(*keypad, Centre(keypad->Display().CurrentMarkerRect()));
             Tap(marker.x, marker.y);
-            EXPECT_FALSE(keypad->IsConfirming());
+            EXPECT_FALSE(keypad->GetPresses().confirming);
             EXPECT_EQ(Changes(*keypad), 1);
             Advance(5000);
             EXPECT_EQ(keypad->GetValue(), 9.0);
         } else {
             // Other touches are ignored while it waits.
-            const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+            const POINT up = On(*keypad, Centre(keypad->Display().Places().up));
             Tap(up.x, up.y);
             EXPECT_EQ(keypad->GetValue(), 9.0);
             Advance(4390);
-            EXPECT_TRUE(keypad->IsConfirming());
+            EXPECT_TRUE(keypad->GetPresses().confirming);
             Advance(20);
-            EXPECT_FALSE(keypad->IsConfirming());
+            EXPECT_FALSE(keypad->GetPresses().confirming);
             EXPECT_EQ(keypad->GetValue(), 5.0);
             EXPECT_EQ(keypad->GetPreviousValue(), 9.0);
             EXPECT_EQ(Changes(*keypad), 0);
@@ -376,7 +376,7 @@ TEST_F(KeypadTest, TouchingThePreviousMarkerRecalls) {
     Setup(1, 0, 20, 4);
     keypad->SetValue(12, true);  // previous 4
     Pump();
-    const RECT marker = keypad->GetPreviousMarkerRect();
+    const RECT marker = keypad->Display().PreviousMarkerRect();
     ASSERT_GT(marker.right, marker.left);
     ClearLog();
     // The marker's part right of the bar, where no drag starts.
@@ -388,10 +388,10 @@ TEST_F(KeypadTest, TouchingThePreviousMarkerRecalls) {
     EXPECT_EQ(keypad->GetPreviousValue(), 12);
     EXPECT_EQ(Changes(*keypad), 1);
     // With a target shown the second marker is the target's: it recalls nothing.
-    const RECT moved = keypad->GetPreviousMarkerRect();
+    const RECT moved = keypad->Display().PreviousMarkerRect();
     keypad->SetTargetValue(15);
     Pump();
-    EXPECT_EQ(keypad->GetPreviousMarkerRect().right, 0);
+    EXPECT_EQ(keypad->Display().PreviousMarkerRect().right, 0);
     p = On(*keypad, POINT{x, (moved.top + moved.bottom) / 2});
     Tap(p.x, p.y);
     EXPECT_EQ(keypad->GetValue(), 4);
@@ -416,7 +416,7 @@ TEST_F(KeypadTest, ThePreviousValuesTextStaysClearOfTheCurrentMarker) {
         speed->SetValue(previous, true);
         speed->SetValue(current, true);
         Pump();
-        const RECT text = speed->GetSecondValueRect(), arrow = speed->GetCurrentMarkerRect();
+        const RECT text = speed->Display().SecondValueRect(), arrow = speed->Display().CurrentMarkerRect();
         ASSERT_GT(text.right, text.left);
         ASSERT_GT(arrow.right, arrow.left);
         // The arrow's line runs along its middle across its width.
@@ -430,7 +430,7 @@ TEST_F(KeypadTest, ThePreviousValuesTextStaysClearOfTheCurrentMarker) {
 
 TEST_F(KeypadTest, TheInfoAreaReportsAReleaseInsideIt) {
     ClearLog();
-    const RECT& info = keypad->GetInfoRect();
+    const RECT& info = keypad->Display().Places().info;
     const POINT in = On(*keypad, Centre(info));
     Tap(in.x, in.y);
     std::vector<guitest::Dispatched> infos = LogOf(WM_VALUE_INFO);
@@ -450,7 +450,7 @@ TEST_F(KeypadTest, TheInfoAreaReportsAReleaseInsideIt) {
     ClearLog();
     Tap(in.x, in.y);
     EXPECT_EQ(LogOf(WM_VALUE_INFO).size(), 1u);
-    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    const POINT up = On(*keypad, Centre(keypad->Display().Places().up));
     Tap(up.x, up.y);
     EXPECT_EQ(keypad->GetValue(), 4);
     EXPECT_TRUE(LogOf(WM_CONSOLE_ACTIVITY).empty());
@@ -458,12 +458,12 @@ TEST_F(KeypadTest, TheInfoAreaReportsAReleaseInsideIt) {
 
 TEST_F(KeypadTest, ResetKeysStopsAHeldButtonFromRepeating) {
     Setup(1, 0, 100, 10);
-    const POINT up = On(*keypad, Centre(keypad->GetUpRect()));
+    const POINT up = On(*keypad, Centre(keypad->Display().Places().up));
     TouchDown(up.x, up.y);
     EXPECT_FALSE(keypad->IsIdle());
     keypad->ResetKeys();
     EXPECT_TRUE(keypad->IsIdle());
-    EXPECT_FALSE(keypad->IsSeriesActive());
+    EXPECT_FALSE(keypad->GetPresses().seriesActive);
     Advance(3000);
     EXPECT_EQ(keypad->GetValue(), 11);
     TouchUp(up.x, up.y);
@@ -543,7 +543,7 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
         {"target below the range", 1, [](CNumericKeypad& k) { k.SetTargetValue(-9); }},
         {"up held", 0,
          [this](CNumericKeypad& k) {
-             const RECT& up = k.GetUpRect();
+             const RECT& up = k.Display().Places().up;
              TouchDown(k.GetRect().left + (up.left + up.right) / 2, k.GetRect().top + (up.top + up.bottom) / 2);
          }},
         {"disabled", 1, [](CNumericKeypad& k) { k.Disable(); }},
@@ -600,7 +600,7 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
         c.change(*keypad);
         Pump();
         const std::vector<COLORREF> changed = Shown(*keypad);
-        if (keypad->IsUpHeld()) TouchUp(0, 0);
+        if (keypad->GetPresses().upHeld) TouchUp(0, 0);
         keypad.reset();
         page.Invalidate();
         Pump();
@@ -611,7 +611,7 @@ TEST_F(KeypadLayersTest, AKeypadChangedAfterItsFirstPaintShowsWhatOneMadeInThatS
         c.change(*fresh);
         Pump();
         EXPECT_TRUE(Shown(*fresh) == changed);
-        if (fresh->IsUpHeld()) TouchUp(0, 0);
+        if (fresh->GetPresses().upHeld) TouchUp(0, 0);
         fresh.reset();
         page.Invalidate();
         Pump();

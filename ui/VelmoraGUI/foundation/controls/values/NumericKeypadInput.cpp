@@ -1,9 +1,14 @@
 // CNumericKeypad: touches of the gauge face, the up and down buttons with
-// their repeat, drags, recall, the confirmation of a big change and the
-// timers.
+// their repeat, drags, recall, the confirmation of a big change, the key
+// face's clicks and the timers.
+//
+// A refused entry (a point typed into a whole number, an Enter outside the
+// range) is posted to the owner as WM_VALUE_REFUSED, so that the page can
+// say so.
 #include "NumericKeypad.h"
 
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/layout/StaticTables.h"
 
 #include "core/Time.h"
 #include "records/Numbers.h"
@@ -12,9 +17,6 @@ namespace {
 
 // A touch this far above or below the bar still starts a drag.
 constexpr int kBarTouchMargin = 25;
-// The repeat waits 1000 ms after the press, then 500 ms twice, then 100 ms.
-constexpr UINT kRepeatFirstMs = 1000, kRepeatSecondMs = 500, kRepeatFastMs = 100;
-constexpr int kRepeatTicksBeforeFast = 3;
 
 // Values compared in tenths, as the gauge shows them.
 int Tenths(double v) { return WholeNumber(v * 10.0 + 0.5); }
@@ -31,13 +33,13 @@ void CNumericKeypad::Post(UINT message, WPARAM wParam, LPARAM lParam) {
 void CNumericKeypad::PostChanged() { Post(WM_VALUE_CHANGED, (WPARAM)this, 0); }
 
 bool CNumericKeypad::IsIdle() const {
-    return !_entryBusy && !_upHeld && !_downHeld && !_keyFaceButtonHeld && !_dragPending;
+    return !_entry.IsBusy() && !_presses.upHeld && !_presses.downHeld && !_presses.keyFaceButtonHeld && !_dragPending;
 }
 
 void CNumericKeypad::ResetKeys() {
-    _upHeld = _downHeld = _keyFaceButtonHeld = 0;
-    _infoPressed = _infoInside = 0;
-    _seriesActive = 0;
+    _presses.upHeld = _presses.downHeld = _presses.keyFaceButtonHeld = false;
+    _presses.infoPressed = _presses.infoInside = false;
+    _presses.seriesActive = false;
     _dragPending = 0;
     if (m_hWnd) {
         // A cleared press must not repeat on.
@@ -51,8 +53,8 @@ void CNumericKeypad::ResetKeys() {
 
 void CNumericKeypad::StepUp() {
     if (Tenths(_value) >= Tenths(_maximum)) return;
-    if (_previousValue == _value && !_seriesActive) MarkPrevious();
-    _seriesActive = 1;
+    if (_previousValue == _value && !_presses.seriesActive) MarkPrevious();
+    _presses.seriesActive = true;
     KillTimer(TIMER_KEYPAD_SERIES);
     SetValue(_value + _step, false);
     Invalidate();
@@ -60,8 +62,8 @@ void CNumericKeypad::StepUp() {
 
 void CNumericKeypad::StepDown() {
     if (Tenths(_value) <= Tenths(_minimum)) return;
-    if (_previousValue == _value && !_seriesActive) MarkPrevious();
-    _seriesActive = 1;
+    if (_previousValue == _value && !_presses.seriesActive) MarkPrevious();
+    _presses.seriesActive = true;
     KillTimer(TIMER_KEYPAD_SERIES);
     SetValue(_value - _step, false);
     Invalidate();
@@ -70,28 +72,20 @@ void CNumericKeypad::StepDown() {
 // ---- confirmation of a big change ----
 
 void CNumericKeypad::BeginConfirmation() {
-    _confirming = 1;
-    _blinkOn = 0;
+    _presses.confirming = true;
+    _presses.blinkOn = false;
     SetTimer(TIMER_KEYPAD_BLINK, kKeypadBlinkMs, nullptr);
     SetTimer(TIMER_KEYPAD_CONFIRM, kKeypadConfirmMs, nullptr);
     Invalidate();
 }
 
-void CNumericKeypad::Confirm() {
-    _confirming = 0;
-    _blinkOn = 1;
+void CNumericKeypad::EndConfirmation(bool confirmed) {
     KillTimer(TIMER_KEYPAD_BLINK);
     KillTimer(TIMER_KEYPAD_CONFIRM);
-    PostChanged();
-    Invalidate();
-}
-
-void CNumericKeypad::AbandonChange() {
-    KillTimer(TIMER_KEYPAD_BLINK);
-    KillTimer(TIMER_KEYPAD_CONFIRM);
-    if (_confirming) SwapWithPrevious();
-    _confirming = 0;
-    _blinkOn = 1;
+    if (!confirmed && _presses.confirming) SwapWithPrevious();
+    _presses.confirming = false;
+    _presses.blinkOn = true;
+    if (confirmed) PostChanged();
     Invalidate();
 }
 
@@ -108,65 +102,39 @@ void CNumericKeypad::StartDrag(int y) {
     MarkPrevious();
     _dragPending = 1;
     DragTo(0, y, false);
-    _seriesActive = 1;
+    _presses.seriesActive = true;
     KillTimer(TIMER_KEYPAD_SERIES);
 }
 
-bool CNumericKeypad::BurstSpent() const {
-    return _value * 10.0 + 0.5 >= (double)Tenths(_maxJump) + (double)Tenths(_burstStartValue);
-}
-
-void CNumericKeypad::StartRepeat(double step) {
-    _repeatStep = step;
-    _repeatPhase = 0;
-    _repeatCount = 0;
-    SetTimer(TIMER_KEYPAD_REPEAT, kRepeatFirstMs, nullptr);
+void CNumericKeypad::PressHold(bool up) {
+    if (up ? Tenths(_value) >= Tenths(_maximum) : Tenths(_value) <= Tenths(_minimum)) return;
+    (up ? _presses.upHeld : _presses.downHeld) = true;
+    if (up && !_repeat.UpPressAllowed(GetTickCount(), _value, _maxJump)) {
+        Invalidate();
+        return;
+    }
+    SetTimer(TIMER_KEYPAD_REPEAT, _repeat.Start(up ? _step : -_step, _value), nullptr);
     KillTimer(TIMER_KEYPAD_SERIES);
     if (GetTickCount() - (DWORD)_changeTick >= kKeypadPreviousKeptMs) MarkPrevious();
-    _holdStartValue = _value;
-}
-
-void CNumericKeypad::PressUp() {
-    if (Tenths(_value) >= Tenths(_maximum)) return;
-    _upHeld = 1;
-    if (_maxJump > 0.0) {
-        const DWORD now = GetTickCount();
-        const DWORD sinceLast = now - _lastUpPressTick;
-        if (sinceLast == 0 || sinceLast > kKeypadBurstMs) _burstStartValue = _value;
-        _lastUpPressTick = now;
-        if (BurstSpent()) {
-            Invalidate();
-            return;
-        }
-    }
-    StartRepeat(_step);
-    StepUp();
-    _seriesActive = 1;
-    if (_face == 1) UpdateRecallCaption();
-}
-
-void CNumericKeypad::PressDown() {
-    if (Tenths(_value) <= Tenths(_minimum)) return;
-    _downHeld = 1;
-    StartRepeat(-_step);
-    StepDown();
-    _seriesActive = 1;
-    if (_face == 1) UpdateRecallCaption();
+    if (up) StepUp();
+    else StepDown();
+    _presses.seriesActive = true;
+    if (_face == 1) _keys.ShowRecall(FormatValue(_previousValue));
 }
 
 void CNumericKeypad::OnLButtonDown(UINT, CPoint point) {
     if (!_enabled) return;
-    _infoPressed = _infoInside = Inside(_infoRect, point) ? 1 : 0;
+    const KeypadPlaces& places = _display.Places();
+    _presses.infoPressed = _presses.infoInside = Inside(places.info, point);
     if (_flag) return;
-    _entryBusy = 0;
-    _entryLength = 0;
+    _entry.Pause();
     KillTimer(TIMER_KEYPAD_SERIES);
-    if (_confirming && _face == 0) {
-        if (Inside(_currentMarkerRect, point)) Confirm();
+    if (_presses.confirming && _face == 0) {
+        if (Inside(_display.CurrentMarkerRect(), point)) EndConfirmation(true);
         return;
     }
-    if (_face == 0 && !_confirming) {
-        if (!_showTarget && Inside(_previousMarkerRect, point)) {
+    if (_face == 0 && !_presses.confirming) {
+        if (!_showTarget && Inside(_display.PreviousMarkerRect(), point)) {
             RecallPrevious(_maxJump > 0.0);
             return;
         }
@@ -177,12 +145,12 @@ void CNumericKeypad::OnLButtonDown(UINT, CPoint point) {
             return;
         }
     }
-    if (Inside(_upRect, point)) {
-        PressUp();
-    } else if (Inside(_downRect, point)) {
-        PressDown();
-    } else if (_face == 0 && Inside(_keyFaceButtonRect, point)) {
-        _keyFaceButtonHeld = 1;
+    if (Inside(places.up, point)) {
+        PressHold(true);
+    } else if (Inside(places.down, point)) {
+        PressHold(false);
+    } else if (_face == 0 && Inside(places.keyFaceButton, point)) {
+        _presses.keyFaceButtonHeld = true;
         Invalidate();
     }
 }
@@ -191,42 +159,40 @@ void CNumericKeypad::OnLButtonDown(UINT, CPoint point) {
 
 void CNumericKeypad::OnMouseMove(UINT, CPoint point) {
     if (!_enabled) return;
-    if (_infoPressed) _infoInside = Inside(_infoRect, point) ? 1 : 0;
+    const KeypadPlaces& places = _display.Places();
+    if (_presses.infoPressed) _presses.infoInside = Inside(places.info, point);
     if (_flag) return;
-    if ((_upHeld && !Inside(_upRect, point)) || (_downHeld && !Inside(_downRect, point))) {
+    if ((_presses.upHeld && !Inside(places.up, point)) || (_presses.downHeld && !Inside(places.down, point))) {
         KillTimer(TIMER_KEYPAD_REPEAT);
         PostChanged();
-        _upHeld = _downHeld = 0;
+        _presses.upHeld = _presses.downHeld = false;
         Invalidate();
     }
-    if (_keyFaceButtonHeld && !Inside(_keyFaceButtonRect, point)) {
-        _keyFaceButtonHeld = 0;
+    if (_presses.keyFaceButtonHeld && !Inside(places.keyFaceButton, point)) {
+        _presses.keyFaceButtonHeld = false;
         Invalidate();
     }
     if (_dragPending) DragTo(point.x, point.y, false);
 }
 
-void CNumericKeypad::OpenKeyFace() {
-    if (_previousValue < _minimum || _previousValue > _maximum) {
-        _previousValue = _minimum;
-        _previousFraction = FractionOf(_minimum);
-    }
-    SetFace(1);
-}
-
 void CNumericKeypad::ReleaseWork(bool applyAt, int y) {
-    if (_upHeld || _downHeld) {
+    if (_presses.upHeld || _presses.downHeld) {
         KillTimer(TIMER_KEYPAD_REPEAT);
         PostChanged();
     }
     Post(WM_CONSOLE_ACTIVITY, 0, 0);
-    _upHeld = _downHeld = 0;
-    if (_keyFaceButtonHeld) {
-        _keyFaceButtonHeld = 0;
-        OpenKeyFace();
+    _presses.upHeld = _presses.downHeld = false;
+    if (_presses.keyFaceButtonHeld) {
+        _presses.keyFaceButtonHeld = false;
+        // The key face opens with a previous value in the range to recall.
+        if (_previousValue < _minimum || _previousValue > _maximum) {
+            _previousValue = _minimum;
+            _previousFraction = FractionOf(_minimum);
+        }
+        SetFace(1);
     }
     KillTimer(TIMER_KEYPAD_SERIES);
-    if (_seriesActive) SetTimer(TIMER_KEYPAD_SERIES, kKeypadSeriesMs, nullptr);
+    if (_presses.seriesActive) SetTimer(TIMER_KEYPAD_SERIES, kKeypadSeriesMs, nullptr);
     if (_dragPending) {
         if (applyAt) DragTo(0, y, false);
         if (_maxJump > 0.0 && _value - _previousValue >= _maxJump) BeginConfirmation();
@@ -238,8 +204,8 @@ void CNumericKeypad::ReleaseWork(bool applyAt, int y) {
 
 void CNumericKeypad::OnLButtonUp(UINT, CPoint point) {
     if (!_enabled) return;
-    if (_infoPressed && _infoInside) Post(WM_VALUE_INFO, (WPARAM)this, (LPARAM)&_infoRect);
-    _infoPressed = _infoInside = 0;
+    if (_presses.infoPressed && _presses.infoInside) Post(WM_VALUE_INFO, (WPARAM)this, (LPARAM)&_display.Places().info);
+    _presses.infoPressed = _presses.infoInside = false;
     if (_flag) return;
     ReleaseWork(true, point.y);
 }
@@ -249,43 +215,85 @@ void CNumericKeypad::FinishDrag(int, int) {
     ReleaseWork(false, 0);
 }
 
-// ---- timers ----
+// ---- the key face ----
 
-void CNumericKeypad::Repeat() {
-    _lastUpPressTick = GetTickCount();
-    const double next = _value + _repeatStep;
-    const bool leaves = Tenths(next) > Tenths(_maximum) || Tenths(next) < Tenths(_minimum);
-    if (leaves || (_maxJump > 0.0 && Tenths(_value - _holdStartValue) >= Tenths(_maxJump))) {
-        KillTimer(TIMER_KEYPAD_REPEAT);
-        return;
+LRESULT CNumericKeypad::OnButtonClick(WPARAM, LPARAM lParam) {
+    if (_flag || !_enabled) return 0;
+    Post(WM_CONSOLE_ACTIVITY, 0, 0);
+    const int index = (int)lParam;
+    switch (index) {
+    case KEYPAD_POINT:
+        SetTimer(TIMER_KEYPAD_ENTRY, kKeypadEntryMs, nullptr);
+        if (_entry.TypePoint(_step)) Post(WM_VALUE_REFUSED, (WPARAM)this, KEYPAD_WHOLE_NUMBERS);
+        break;
+    case KEYPAD_BACKSPACE:
+        SetTimer(TIMER_KEYPAD_ENTRY, kKeypadEntryMs, nullptr);
+        _entry.Backspace(_step);
+        break;
+    case KEYPAD_RECALL:
+        _entry.Clear();
+        SwapWithPrevious();
+        _keys.ShowRecall(FormatValue(_previousValue));
+        KillTimer(TIMER_KEYPAD_ENTRY);
+        PostChanged();
+        break;
+    case KEYPAD_ENTER: PressEnter(); break;
+    case KEYPAD_CLEAR:
+        _entry.Clear();
+        SetFace(0);
+        break;
+    default:
+        if (index >= 0 && index < kKeypadGridKeyCount) {
+            SetTimer(TIMER_KEYPAD_ENTRY, kKeypadEntryMs, nullptr);
+            _entry.TypeDigit(g_numericKeyLabels[index][0], _step, _maximum, _halfMinuteFormat);
+        }
+        break;
     }
-    SetValue(next, false);
-    if (_repeatPhase == 0) {
-        _repeatPhase = 1;
-        _repeatCount = 1;
-        SetTimer(TIMER_KEYPAD_REPEAT, kRepeatSecondMs, nullptr);
-    } else if (_repeatPhase == 1 && ++_repeatCount >= kRepeatTicksBeforeFast) {
-        _repeatPhase = 2;
-        SetTimer(TIMER_KEYPAD_REPEAT, kRepeatFastMs, nullptr);
-    }
+    Invalidate();
+    return 0;
 }
+
+void CNumericKeypad::PressEnter() {
+    double number = 0.0;
+    switch (_entry.PressEnter(_step, _minimum, _maximum, &number)) {
+    case CKeypadEntry::Enter::Nothing: return;
+    case CKeypadEntry::Enter::OutOfRange: Post(WM_VALUE_REFUSED, (WPARAM)this, KEYPAD_OUT_OF_RANGE); return;
+    case CKeypadEntry::Enter::Apply: break;
+    }
+    MarkPrevious();
+    _keys.ShowRecall(FormatValue(_previousValue));
+    SetValueClamped(number);
+    KillTimer(TIMER_KEYPAD_ENTRY);
+    PostChanged();
+}
+
+// ---- timers ----
 
 void CNumericKeypad::OnTimer(UINT_PTR id) {
     switch (id) {
     case TIMER_KEYPAD_BLINK:
-        _blinkOn = !_blinkOn;
+        _presses.blinkOn = !_presses.blinkOn;
         Invalidate();
         return;
-    case TIMER_KEYPAD_CONFIRM: AbandonChange(); return;
-    case TIMER_KEYPAD_REPEAT: Repeat(); return;
+    case TIMER_KEYPAD_CONFIRM: EndConfirmation(false); return;
+    case TIMER_KEYPAD_REPEAT: {
+        double next = 0.0;
+        UINT delay = 0;
+        if (!_repeat.Next(GetTickCount(), _value, _minimum, _maximum, _maxJump, &next, &delay)) {
+            KillTimer(TIMER_KEYPAD_REPEAT);
+            return;
+        }
+        SetValue(next, false);
+        if (delay) SetTimer(TIMER_KEYPAD_REPEAT, delay, nullptr);
+        return;
+    }
     case TIMER_KEYPAD_SERIES:
         KillTimer(TIMER_KEYPAD_SERIES);
-        _seriesActive = 0;
+        _presses.seriesActive = false;
         return;
     case TIMER_KEYPAD_ENTRY:
         KillTimer(TIMER_KEYPAD_ENTRY);
-        _entryLength = 0;
-        _entryBusy = 0;
+        _entry.Pause();
         Invalidate();
         return;
     default: Default();
