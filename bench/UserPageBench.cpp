@@ -93,11 +93,11 @@ void SelectToday(CUserScreen& page) {
     const CalendarMetrics& m = g_layoutMetrics->menu.calendar;
     for (int c = 1; c < kCalendarColumns; ++c)
         for (int r = 0; r < kCalendarRows; ++r) {
-            const int day = page.Calendar().CellDay(c, r);
+            const int day = page.History().Calendar().CellDay(c, r);
             if ((day & 0xFF) != today.wDay && (day >> 8) != today.wDay) continue;
             const int x = m.selection.x + m.cellStep.cx * c + 10, y = m.selection.y + m.cellStep.cy * r + 10;
-            page.Calendar().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
-            page.Calendar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            page.History().Calendar().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+            page.History().Calendar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
             Drain();
             return;
         }
@@ -131,11 +131,11 @@ void BM_SummaryToChartOfTwoHours(benchmark::State& state) {
     console.page->Show();
     Drain();
     SelectToday(*console.page);
-    if (console.page->Workouts().empty()) {
+    if (console.page->History().Workouts().empty()) {
         state.SkipWithError("no workout today");
         return;
     }
-    const int workoutId = console.page->Workouts()[0]._workoutId;
+    const int workoutId = console.page->History().Workouts()[0]._workoutId;
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();

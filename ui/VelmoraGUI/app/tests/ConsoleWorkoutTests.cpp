@@ -228,7 +228,7 @@ TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.Mode(), kModeResult);
     EXPECT_TRUE(console.Page(kUserPage)->IsWindowVisible());
-    EXPECT_FALSE(console.UserScreen()->Result()._intervals.empty());
+    EXPECT_FALSE(console.UserScreen()->History().Result()._intervals.empty());
     // On a busy machine the program thread may still be at its stop's work
     // (the save) when the stop's wait has given up on it: the record comes.
     for (int waited = 0; waited < 200 && StoredWorkouts(1) == 0; ++waited)
@@ -303,7 +303,7 @@ TEST_F(WorkoutRoad, TheResultTheHistoryAndAboutShowTheSameFigures) {
         t._averageHeartRate.AddValue(120.6);
     }
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
-    const CWorkout& result = console.UserScreen()->Result();
+    const CWorkout& result = console.UserScreen()->History().Result();
     ASSERT_FALSE(result._intervals.empty());
     EXPECT_EQ(result._totals._heartRate, 121);
     std::vector<CWorkout> history;
@@ -328,12 +328,13 @@ std::wstring NumberOf(const std::wstring& text) { return text.substr(0, text.fin
 
 // The texts of the user page's summary panel and chart for `workout`.
 std::vector<std::wstring> SummaryAndChartTexts(CUserScreen& page, CWorkout* workout) {
-    page.Summary().SetWorkout(workout);
-    page.Chart().ShowWorkout(workout);
+    page.History().Summary().SetWorkout(workout);
+    page.History().Chart().ShowWorkout(workout);
     std::vector<std::wstring> texts;
-    for (int i = 0; i < 4; ++i) texts.push_back(page.Summary().Value(i).GetText());
-    for (int k = 0; k < kChartIntervalValues; ++k) texts.push_back(page.Chart().IntervalValue(k).GetText());
-    for (int k = 0; k < page.Chart().TotalCount(); ++k) texts.push_back(page.Chart().Total(k).GetText());
+    for (int i = 0; i < 4; ++i) texts.push_back(page.History().Summary().Value(i).GetText());
+    for (int k = 0; k < kChartIntervalValues; ++k) texts.push_back(page.History().Chart().IntervalValue(k).GetText());
+    for (int k = 0; k < page.History().Chart().TotalCount(); ++k)
+        texts.push_back(page.History().Chart().Total(k).GetText());
     return texts;
 }
 
@@ -374,7 +375,7 @@ TEST_F(WorkoutRoad, OneWorkoutsFiguresReadTheSameOnThePageTheResultAndTheHistory
 
     CUserScreen& user = *console.UserScreen();
     ASSERT_EQ(console.CurrentPage(), console.Page(kUserPage));
-    const CWorkout& result = user.Result();
+    const CWorkout& result = user.History().Result();
     ASSERT_EQ((int)result._totals._seconds, 648);
     const std::vector<std::wstring> inTheResult = SummaryAndChartTexts(user, const_cast<CWorkout*>(&result));
     EXPECT_EQ(onThePage, (std::vector<std::wstring>{NumberOf(inTheResult[0]), NumberOf(inTheResult[3]),
@@ -390,8 +391,8 @@ TEST_F(WorkoutRoad, OneWorkoutsFiguresReadTheSameOnThePageTheResultAndTheHistory
     EXPECT_EQ(NumberOf(inTheResult[4 + 7]), L"121");
     EXPECT_EQ(NumberOf(inTheResult[4 + 8]), L"131");
     // The widgets must not keep the local record.
-    user.Summary().SetWorkout(const_cast<CWorkout*>(&result));
-    user.Chart().ShowWorkout(const_cast<CWorkout*>(&result));
+    user.History().Summary().SetWorkout(const_cast<CWorkout*>(&result));
+    user.History().Chart().ShowWorkout(const_cast<CWorkout*>(&result));
 }
 
 TEST_F(WorkoutRoad, TheGuestsWorkoutIsNotStored) {
@@ -613,11 +614,11 @@ TEST_F(WorkoutRoad, AProgramAddedAsARowIsShownRunAndStored) {
 
     WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
     EXPECT_EQ(StoredWorkouts(1), 1);
-    EXPECT_EQ(console.UserScreen()->Result()._programType, kAddedType);
-    EXPECT_EQ(console.UserScreen()->Chart()._programName.GetText(), LoadUIString(15) + L" 2");
-    EXPECT_TRUE(console.UserScreen()->Summary().ShowsScore());
+    EXPECT_EQ(console.UserScreen()->History().Result()._programType, kAddedType);
+    EXPECT_EQ(console.UserScreen()->History().Chart()._programName.GetText(), LoadUIString(15) + L" 2");
+    EXPECT_TRUE(console.UserScreen()->History().Summary().ShowsScore());
 
-    const CWorkout stored = console.UserScreen()->Result();
+    const CWorkout stored = console.UserScreen()->History().Result();
     CUser user;
     console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, (LPARAM)&user);
     EXPECT_EQ(Access::Settings(console)._programNumber, added.number);

@@ -280,7 +280,7 @@ TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
         ASSERT_EQ(console.Mode(), kModeResult);
         ASSERT_NE(SimulatorState("belt_rpm"), "0");
         const int saved = SavedWorkouts();
-        stored = &console.UserScreen()->Result();
+        stored = &console.UserScreen()->History().Result();
         ClearLog();
         Send(WM_CLOSE);
         Send(start.message, start.wParam(), start.lParam);
@@ -365,7 +365,7 @@ TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsT
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
     EXPECT_EQ(console.Mode(), kModeResult);
     EXPECT_EQ(console.UserScreen()->EntryMode(), 3);  // the result
-    EXPECT_FALSE(console.UserScreen()->Result()._intervals.empty());
+    EXPECT_FALSE(console.UserScreen()->History().Result()._intervals.empty());
     EXPECT_TRUE(Access::StartHoldOff(console));
     Advance(8800, 100);
     EXPECT_TRUE(Access::StartHoldOff(console));

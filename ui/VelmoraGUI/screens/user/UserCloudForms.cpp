@@ -1,16 +1,22 @@
-// CUserScreen: the creation, log-in and PIN forms, the terms step and the
-// outcomes of the cloud requests the page starts.
-#include "UserScreen.h"
+// CUserCloudForms: the creation, log-in and PIN forms, the terms step and
+// the outcomes of the cloud requests the user page starts.
+#include "UserCloudForms.h"
 
 #include "KVTWifiInterface.h"
 #include "UserPageTexts.h"
+#include "UserProfile.h"
 #include "UserRecords.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
+#include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
-#include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/menu/MenuScreen.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
+#include "foundation/controls/wifi/WifiStatus.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
@@ -26,6 +32,7 @@ constexpr UINT kPasscodeSent = 547;
 constexpr UINT kCheckFallback = 561, kRegisterFallback = 545, kLoginFallback = 504;
 constexpr int kLastSlot = 4;
 constexpr int kLastLanguage = 8;
+constexpr int kTitleStyle = 5;
 
 struct StatusText {
     int status;
@@ -45,95 +52,139 @@ bool InTable(int status) { return TextOfStatus(status, 0) != 0; }
 
 }  // namespace
 
+CUserCloudForms::CUserCloudForms(IUserPage& page, CUserProfile& profile)
+    : _page(page), _profile(profile), _state(FORM_SELECTION) {}
+
+void CUserCloudForms::Place() {
+    _title.SetTextStyle(TextStyle(kTitleStyle));
+    _title.SetPosition(CSystemSettings::GetScreenWidth() / 2, g_layoutMetrics->menu.userPage.titleY,
+                       kAnchorCentreMiddle, kAlignTop);
+}
+
+CImageButton* CUserCloudForms::Button(int index) {
+    switch (index) {
+    case USER_TO_SELECTION: return &_toSelection;
+    case USER_TO_PROFILE: return &_toProfile;
+    case USER_CREATE: return &_create;
+    case USER_LOGIN: return &_login;
+    case USER_CREATE_INFO: return &_createInfo;
+    case USER_LOGIN_INFO: return &_loginInfo;
+    case USER_TERMS: return &_termsToggle;
+    case USER_RESET_PASSCODE: return &_resetPasscode;
+    default: return nullptr;
+    }
+}
+
 // ---- the forms ----
 
-void CUserScreen::SetFormLabels(int rows, int titleId) {
-    const UINT labels[kFormRows] = {kPromptXid,     kPromptPin,     kPromptEmail, kLabelFirstName,
-                                    kLabelLastName, kLabelBirthday, kLabelWeight};
-    for (int i = 0; i < kFormRows; ++i)
-        _formLabels[(size_t)i].SetText(i < rows ? LoadUIString(labels[i]) + L":" : std::wstring());
-    _formTitle.SetStringId(titleId);
+void CUserCloudForms::SetFormLabels(int rows, int titleId) {
+    _profile.SetFormLabels(rows);
+    _title.SetStringId(titleId);
 }
 
-void CUserScreen::ShowCreateForm() {
-    _formState = FORM_CREATE;
-    _cloudProfile = false;
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo,
-                                                                &_loginInfo, &_deleteToggle})
-        b->Hide();
-    _toSelection.Show();
-    _terms.Hide();
-    if (MENU_BACK < (int)g_menuButtons.size()) g_menuButtons[MENU_BACK]->Show();
-    SetFormLabels(kFormRows, kCreateFormTitle);
-    const CUser user = CopyOfUser(g_currentUserSlot);
-    ReloadBuffersFromRecord(user);
-    _savedFirstName = _firstName;
-    _savedLastName = _lastName;
-    for (int i = 0; i < kFormRows; ++i) SetFormValue(i, std::wstring());
-    _femaleToggle.SetSelected(user._sex);
-    _maleToggle.SetSelected(!user._sex);
-    const bool metric = user._displayUnits == 1;
-    _metricToggle.SetSelected(metric);
-    _standardToggle.SetSelected(!metric);
-    _standardUnits = !metric;
-    _female = user._sex;
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_maleToggle, &_femaleToggle, &_metricToggle,
-                                                                &_standardToggle, &_shareToggle, &_termsToggle})
-        b->Show();
-    _shareToggle.SetSelected(false);
-    _termsToggle.SetSelected(false);
-    _pad.Hide();
-    _keyboard.Hide();
-    if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
-    _consentLabels[0].SetStringId(kShareLabel);
-    _consentLabels[1].SetStringId(kTermsLabel);
-    Invalidate();
-}
-
-void CUserScreen::ShowLoginForm() {
-    _formState = FORM_LOGIN;
-    _cloudProfile = false;
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo,
-                                                                &_loginInfo, &_deleteToggle})
-        b->Hide();
-    _toSelection.Show();
-    if (MENU_BACK < (int)g_menuButtons.size()) g_menuButtons[MENU_BACK]->Show();
-    _pad.Hide();
-    _keyboard.Hide();
-    SetFormLabels(2, kLoginFormTitle);
+void CUserCloudForms::ShowSelection() {
+    _state = FORM_SELECTION;
     for (CImageButton* b :
-         std::initializer_list<CImageButton*>{&_maleToggle, &_femaleToggle, &_metricToggle, &_standardToggle,
-                                              &_shareToggle, &_termsToggle, &_resetPasscode})
+         std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo, &_loginInfo})
+        b->Show();
+    for (CImageButton* b : std::initializer_list<CImageButton*>{&_toSelection, &_termsToggle, &_resetPasscode})
         b->Hide();
-    if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
+    for (int index : {USER_MALE, USER_FEMALE, USER_METRIC, USER_STANDARD, USER_SHARE, USER_DELETE})
+        _page.Button(index)->Hide();
+    _terms.Hide();
+}
+
+void CUserCloudForms::ShowFormButtons() {
+    for (CImageButton* b :
+         std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo, &_loginInfo})
+        b->Hide();
+    _page.Button(USER_DELETE)->Hide();
+    _toSelection.Show();
+    if (MENU_BACK < (int)g_menuButtons.size()) g_menuButtons[MENU_BACK]->Show();
+}
+
+void CUserCloudForms::ShowCreateForm() {
+    _state = FORM_CREATE;
+    ShowFormButtons();
+    _terms.Hide();
+    SetFormLabels(kFormRows, kCreateFormTitle);
+    _profile.StartCreation();
+    _termsToggle.Show();
+    _termsToggle.SetSelected(false);
+    _page.Pad().Hide();
+    _page.Keyboard().Hide();
+    _page.TakePopup();
+    _page.Redraw();
+}
+
+void CUserCloudForms::ShowLoginForm() {
+    _state = FORM_LOGIN;
+    ShowFormButtons();
+    _page.Pad().Hide();
+    _page.Keyboard().Hide();
+    _termsToggle.Hide();
+    _resetPasscode.Hide();
+    _page.TakePopup();
     std::wstring xid;
     ReadUser(g_selectedUserSlot, [&](const CUser& user) { xid = user._xid; });
-    for (int i = 0; i < kFormRows; ++i) SetFormValue(i, std::wstring());
-    if (HasCloudAccount(xid)) SetFormValue(ROW_XID, xid);
-    Invalidate();
+    SetFormLabels(2, kLoginFormTitle);
+    _profile.StartLogin(xid);
+    _page.Redraw();
 }
 
-void CUserScreen::ShowPinForm() {
+void CUserCloudForms::ShowPinForm() {
     ShowLoginForm();
-    _formState = FORM_PIN;
+    _state = FORM_PIN;
     _toSelection.Hide();
     _toProfile.Hide();
-    _deleteToggle.Show();
-    _selectedField = ROW_PIN;
-    OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
+    _page.Button(USER_DELETE)->Show();
+    _profile.SelectField(ROW_PIN);
+    _profile.OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
 }
 
-void CUserScreen::EnterLoginField(const std::wstring& text) {
-    SetFormValue(_selectedField, text);
-    Invalidate();
-    if (_selectedField == ROW_XID) {
-        _resetPasscode.Hide();
-        _selectedField = ROW_PIN;
-        OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
+void CUserCloudForms::TouchRow(int row) {
+    if (row < 0) return;
+    if (_state == FORM_LOGIN || _state == FORM_PIN) {
+        if (row > ROW_PIN) return;
+        const std::wstring& xid = _profile.FormText(ROW_XID);
+        // A linked slot's PIN form keeps its account number.
+        if (row == ROW_XID && _state == FORM_PIN && HasCloudAccount(xid)) return;
+        _profile.SelectField(row);
+        if (row == ROW_XID) _profile.OpenNumberPad(xid, kPromptXid, 3, 14, false);
+        else _profile.OpenNumberPad(_profile.FormText(ROW_PIN), kPromptPin, 3, 4, true);
         return;
     }
-    if (_selectedField != ROW_PIN) return;
-    const std::wstring xid = _formTexts[ROW_XID], pin = _formTexts[ROW_PIN];
+    _profile.TouchFormRow(row, _state == FORM_CREATE);
+}
+
+void CUserCloudForms::Enter(const std::wstring& text) {
+    if (_state == FORM_LOGIN || _state == FORM_PIN) {
+        EnterLoginField(text);
+        return;
+    }
+    if (_state != FORM_CREATE) return;
+    if (_profile.SelectedField() != ROW_XID) {
+        _profile.EnterCreateField(text);
+        return;
+    }
+    _profile.SetFormValue(ROW_XID, text);
+    ChangeUser(g_currentUserSlot, [&](CUser& user) { user._xid = text; });
+    if (CloudReachable(kCreateTitle)) g_wifiInterface->CheckXid(UserAt(g_currentUserSlot));
+    _page.Redraw();
+}
+
+void CUserCloudForms::EnterLoginField(const std::wstring& text) {
+    const int field = _profile.SelectedField();
+    _profile.SetFormValue(field, text);
+    _page.Redraw();
+    if (field == ROW_XID) {
+        _resetPasscode.Hide();
+        _profile.SelectField(ROW_PIN);
+        _profile.OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
+        return;
+    }
+    if (field != ROW_PIN) return;
+    const std::wstring xid = _profile.FormText(ROW_XID), pin = _profile.FormText(ROW_PIN);
     if (!ChangeUser(g_selectedUserSlot, [&](CUser& user) {
             user._xid = xid;
             user._pin = pin;
@@ -141,97 +192,92 @@ void CUserScreen::EnterLoginField(const std::wstring& text) {
         return;
     if (!CloudReachable(kLoginTitle)) return;
     g_wifiInterface->LoginUser(UserAt(g_selectedUserSlot));
-    ShowPopupIds(kLoginTitle, kLoginWait, false);
+    _page.ShowPopup(kLoginTitle, kLoginWait, false);
 }
 
-bool CUserScreen::CloudReachable(UINT titleId) {
-    if (CloudOnline()) return true;
+bool CUserCloudForms::CloudReachable(UINT titleId) {
+    if (g_wifiState == KVTWifiInterface::WIFI_ONLINE) return true;
     // Offline the client sends nothing and no outcome comes: a waiting
     // popup would stay for ever.
-    ShowPopupIds(titleId, kNoResponseText, false);
+    _page.ShowPopup(titleId, kNoResponseText, false);
     return false;
+}
+
+void CUserCloudForms::DrawTitle(HDC dc) {
+    RECT used;
+    _title.Draw(&used, dc, 0, 0);
 }
 
 // ---- the terms ----
 
-void CUserScreen::OnTermsToggle() {
+void CUserCloudForms::ToggleTerms() {
     if (_termsToggle.IsSelected()) {
         _terms.Hide();
         _termsToggle.SetSelected(false);
-        Invalidate();
+        _page.Redraw();
         return;
     }
-    for (const std::wstring& row : _formTexts)
-        if (row.empty()) return;
+    for (int row = 0; row < kFormRows; ++row)
+        if (_profile.FormText(row).empty()) return;
     _termsToggle.SetSelected(true);
     _terms.Show();
     _terms.BringWindowToTop();
 }
 
-LRESULT CUserScreen::OnTermsDeclined(WPARAM, LPARAM) {
-    _termsToggle.SetSelected(false);
-    return 0;
-}
+void CUserCloudForms::TermsDeclined() { _termsToggle.SetSelected(false); }
 
-LRESULT CUserScreen::OnTermsAccepted(WPARAM, LPARAM) {
+void CUserCloudForms::TermsAccepted() {
     const int slot = _systemSettings.GetCurrentUser();
-    const bool accepted = _termsToggle.IsSelected(), share = _shareToggle.IsSelected();
-    const int displayUnits = _standardToggle.IsSelected() ? 0 : 1;
+    const bool accepted = _termsToggle.IsSelected(), share = _profile.Sharing();
+    const int displayUnits = _profile.StandardUnits() ? 0 : 1;
     if (!ChangeUser(slot, [&](CUser& user) {
-            user._xid = _formTexts[ROW_XID];
-            user._pin = _formTexts[ROW_PIN];
-            user._email = _formTexts[ROW_EMAIL];
+            user._xid = _profile.FormText(ROW_XID);
+            user._pin = _profile.FormText(ROW_PIN);
+            user._email = _profile.FormText(ROW_EMAIL);
             user._acceptedTerms = accepted ? 1 : 0;
             user._shareWorkoutData = share ? 1 : 0;
             user._displayUnits = displayUnits;
         }))
-        return 0;
-    _firstName = _formTexts[ROW_FIRST_NAME];
-    _lastName = _formTexts[ROW_LAST_NAME];
-    _birthday = _formTexts[ROW_BIRTHDAY];
-    _weight = _formTexts[ROW_WEIGHT];
-    SaveProfile();
-    if (!CloudReachable(kCreateTitle)) return 0;
+        return;
+    _profile.TakeFormTexts();
+    _profile.Save();
+    if (!CloudReachable(kCreateTitle)) return;
     g_wifiInterface->RegisterUser(UserAt(slot));
-    ShowPopupIds(kCreateTitle, kRegisterWait, false);
-    return 0;
+    _page.ShowPopup(kCreateTitle, kRegisterWait, false);
 }
 
 // ---- the cloud's outcomes ----
 
-LRESULT CUserScreen::OnCloudResult(WPARAM request, LPARAM status) {
-    switch ((int)request) {
-    case WIFI_REQ_LOGIN: OnLoginResult((int)status); break;
-    case WIFI_REQ_REGISTER: OnRegisterResult((int)status); break;
-    case WIFI_REQ_CHECK_XID: OnCheckXidResult((int)status); break;
+void CUserCloudForms::CloudResult(int request, int status) {
+    switch (request) {
+    case WIFI_REQ_LOGIN:
+        if (status == 0) OnLoginSuccess();
+        else OnLoginFailure(status);
+        break;
+    case WIFI_REQ_REGISTER: OnRegisterResult(status); break;
+    case WIFI_REQ_CHECK_XID: OnCheckXidResult(status); break;
     case WIFI_REQ_RESET_PASSCODE:
     case WIFI_REQ_USER_CALORIES:
-        if (status != 0 && InTable((int)status)) ShowPopupIds(0, TextOfStatus((int)status, 0), false);
+        if (status != 0 && InTable(status)) _page.ShowPopup(0, TextOfStatus(status, 0), false);
         break;
     default: break;
     }
-    return 0;
 }
 
-void CUserScreen::OnCheckXidResult(int status) {
-    const bool creating = _entryMode == USER_SELECT && _formState == FORM_CREATE;
+void CUserCloudForms::OnCheckXidResult(int status) {
+    const bool creating = _page.EntryMode() == USER_SELECT && _state == FORM_CREATE;
     if (status == 0) {
         if (!creating) return;
-        _selectedField = ROW_PIN;
-        _keyboard.Hide();
-        if (IsWindowVisible()) OpenNumberPad(_formTexts[ROW_PIN], kPromptPin, 3, 4, true);
+        _profile.SelectField(ROW_PIN);
+        _page.Keyboard().Hide();
+        if (_page.Shown()) _profile.OpenNumberPad(_profile.FormText(ROW_PIN), kPromptPin, 3, 4, true);
         return;
     }
-    ShowPopupIds(kCreateTitle, TextOfStatus(status, kCheckFallback), false);
-    if (creating) Invalidate();
+    _page.ShowPopup(kCreateTitle, TextOfStatus(status, kCheckFallback), false);
+    if (creating) _page.Redraw();
 }
 
-void CUserScreen::OnLoginResult(int status) {
-    if (status == 0) OnLoginSuccess();
-    else OnLoginFailure(status);
-}
-
-void CUserScreen::OnLoginSuccess() {
+void CUserCloudForms::OnLoginSuccess() {
     const int slot = _systemSettings.GetLastLoginUser();
     SetUserSlots(slot);
     if (slot < 0 || slot > kLastSlot || !IsUserSlot(slot)) {
@@ -240,7 +286,7 @@ void CUserScreen::OnLoginSuccess() {
         return;
     }
     if (_systemSettings.GetCurrentUser() != slot) _systemSettings.SetCurrentUser(slot);
-    _calendar._user = UserAt(slot);
+    _page.UserChanged(slot);
     bool already = false;
     CUser user;
     ReadUser(slot, [&](const CUser& record) {
@@ -253,8 +299,7 @@ void CUserScreen::OnLoginSuccess() {
     // stored it; a value beyond the console's languages is not taken.
     if (user._language >= 0 && user._language <= kLastLanguage) {
         _systemSettings.SetLanguage((tagLANGUAGE)user._language);
-        if (HWND parent = ::GetParent(m_hWnd))
-            ::SendMessageW(parent, WM_CONSOLE_SET_LANGUAGE, (WPARAM)user._language, 0);
+        _page.Ask(WM_CONSOLE_SET_LANGUAGE, (WPARAM)user._language);
     }
     ClearLoggedIn();
     CommitUser(slot, [](CUser& record) {
@@ -263,16 +308,12 @@ void CUserScreen::OnLoginSuccess() {
     });
     std::wstring welcome = LoadUIString(kWelcomeText);
     ReplaceAll(&welcome, L"###", DoubleAmpersands(user._name));
-    if (_workoutPageCurrent) {
-        if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, WM_WORKOUT_SHOW_NOTICE, 0, 0);
-    } else if (g_pageShared._messagePopup) {
-        g_pageShared._messagePopup->SetParent(this);
-        g_pageShared._messagePopup->ShowText(LoadUIString(kLoginTitle), welcome, false, true);
-    }
-    StartLeaveTimer();
+    if (_page.WorkoutPageCurrent()) _page.Ask(WM_WORKOUT_SHOW_NOTICE, 0);
+    else _page.ShowPopupText(LoadUIString(kLoginTitle), welcome, true);
+    _page.StartLeaveTimer();
 }
 
-void CUserScreen::OnLoginFailure(int status) {
+void CUserCloudForms::OnLoginFailure(int status) {
     const int slot = _systemSettings.GetLastUnLoginUser();
     SetSelectedUserSlot(slot);
     if ((unsigned)slot > (unsigned)kLastSlot) {
@@ -281,34 +322,34 @@ void CUserScreen::OnLoginFailure(int status) {
         return;
     }
     ChangeUser(slot, [](CUser& user) { user._cloudLinked = false; });
-    ShowPopupIds(kLoginTitle, TextOfStatus(status, kLoginFallback), false);
+    _page.ShowPopup(kLoginTitle, TextOfStatus(status, kLoginFallback), false);
 }
 
-void CUserScreen::OnRegisterResult(int status) {
+void CUserCloudForms::OnRegisterResult(int status) {
     if (status == 0) {
         CommitUser(g_currentUserSlot, [](CUser& user) { user._setup = 1; });
         if (g_wifiInterface) g_wifiInterface->LoginUser(UserAt(_systemSettings.GetCurrentUser()));
-        if (!_workoutPageCurrent) ShowPopupIds(kCreateTitle, kRegisteredText, true);
-        StartLeaveTimer();
+        if (!_page.WorkoutPageCurrent()) _page.ShowPopup(kCreateTitle, kRegisteredText, true);
+        _page.StartLeaveTimer();
         return;
     }
     _terms.Hide();
     _termsToggle.SetSelected(false);
-    ShowPopupIds(kCreateTitle, TextOfStatus(status, kRegisterFallback), false);
+    _page.ShowPopup(kCreateTitle, TextOfStatus(status, kRegisterFallback), false);
 }
 
 // ---- requests without a form ----
 
-void CUserScreen::OnResetPasscode() {
+void CUserCloudForms::ResetPasscode() {
     std::wstring xid;
     ReadUser(g_currentUserSlot, [&](const CUser& user) { xid = user._xid; });
     if (!HasCloudAccount(xid)) return;
     if (!CloudReachable(kLoginTitle)) return;
     g_wifiInterface->ResetUserPasscode(UserAt(g_currentUserSlot));
-    ShowPopupIds(kLoginTitle, kPasscodeSent, false);
+    _page.ShowPopup(kLoginTitle, kPasscodeSent, false);
 }
 
-void CUserScreen::RequestTodayCalories() {
+void CUserCloudForms::RequestTodayCalories() {
     // "mm/dd/yyyy", read back as three numbers.
     const std::wstring today = GetCurrentDateText();
     wchar_t* end = nullptr;

@@ -1,14 +1,18 @@
-// CUserScreen: the history of stored workouts (calendar, summary, chart and
+// CUserHistory: the history of stored workouts (calendar, summary, chart and
 // the repeat of a stored workout) and the result of the workout just
 // finished.
-#include "UserScreen.h"
+#include "UserHistory.h"
 
 #include "Scenara.h"
 #include "UserRecords.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
+#include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
+#include "foundation/controls/menu/MenuScreen.h"
 #include "foundation/controls/popups/MessagePopup.h"
+#include "foundation/controls/textentry/EntryPad.h"
+#include "foundation/controls/textentry/Keyboard.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "programs/ProgramTable.h"
@@ -24,21 +28,59 @@ namespace {
 constexpr int kHistoryBackground = 638;
 constexpr UINT kChartHelpTitle = 178, kChartHelpText = 179;
 constexpr int kPositionText = 607;  // "{n} of {count}"
+constexpr int kCalendarGrid = 166;
+constexpr int kValueStyle = 10;
+
+bool CanRepeat(const CWorkout& workout) {
+    return workout._programType != PROGRAM_TYPE_COURSE || QV_GetWorkoutIndex(CQVString(workout._title.c_str())) != -1;
+}
+
+CImageButton* GoButton() { return MENU_GO < (int)g_menuButtons.size() ? g_menuButtons[MENU_GO] : nullptr; }
 
 }  // namespace
 
-std::wstring CUserScreen::ProgramName(const CWorkout& workout) const {
+CUserHistory::CUserHistory(IUserPage& page) : _page(page), _shownWorkout(0) {}
+
+void CUserHistory::Create(CBaseWnd* page) {
+    const MenuScreenMetrics& m = g_layoutMetrics->menu;
+    CImage* grid = GetImage(g_imageModule, kCalendarGrid);
+    const POINT at = m.userChildRects[0];
+    _calendar.Create(page, at.x, at.y, at.x + (grid ? grid->GetWidth() : 720), at.y + (grid ? grid->GetHeight() : 366));
+    _calendar._user = UserAt(g_currentUserSlot);
+    const RECT summary = m.userPage.childRect;
+    _summary.Create(page, summary.left, summary.top, summary.right, summary.bottom);
+    _chart.Create(page, m.userChildRects[0].x, m.userChildRects[0].y, m.userChildRects[1].x, m.userChildRects[1].y);
+    HideWidgets();
+}
+
+void CUserHistory::Place() {
+    const UserPageMetrics& m = g_layoutMetrics->menu.userPage;
+    _position.SetTextStyle(TextStyle(kValueStyle));
+    const RECT summary = m.childRect;
+    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + m.positionBelowSummary,
+                          kAnchorCentreMiddle, kAlignTop);
+}
+
+CImageButton* CUserHistory::Button(int index) {
+    switch (index) {
+    case USER_NEXT_WORKOUT: return &_nextButton;
+    case USER_PREVIOUS_WORKOUT: return &_previousButton;
+    default: return nullptr;
+    }
+}
+
+void CUserHistory::HideWidgets() {
+    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_calendar, &_summary, &_chart}) window->Hide();
+}
+
+std::wstring CUserHistory::ProgramName(const CWorkout& workout) const {
     unsigned stringId;
     const wchar_t* suffix;
     if (!TypeHistoryName(workout._programType, &stringId, &suffix)) return std::wstring();
     return stringId == 0 ? workout._title : LoadUIString((int)stringId) + suffix;
 }
 
-bool CUserScreen::CanRepeat(const CWorkout& workout) const {
-    return workout._programType != PROGRAM_TYPE_COURSE || QV_GetWorkoutIndex(CQVString(workout._title.c_str())) != -1;
-}
-
-void CUserScreen::UpdatePosition() {
+void CUserHistory::UpdatePosition() {
     if (_workouts.size() < 2) {
         _position.SetText(std::wstring());
         return;
@@ -49,24 +91,32 @@ void CUserScreen::UpdatePosition() {
     _position.SetText(text);
 }
 
-// ---- the history view ----
-
-void CUserScreen::ShowHistory() {
-    _subView = SUBVIEW_HISTORY;
-    SetViewBackground(kHistoryBackground);
-    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{
-             &_pad, &_keyboard, &_chart, &_summary, &_historyTab, &_maleToggle, &_femaleToggle, &_metricToggle,
-             &_standardToggle, &_shareToggle, &_termsToggle, &_deleteToggle, &_resetPasscode})
-        window->Hide();
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
-        if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
-    if (_entryMode != USER_HISTORY) _profileTab.Show();
-    _calendar._user = UserAt(g_currentUserSlot);
-    _calendar.Show(true, true);
-    Invalidate();
+void CUserHistory::DrawPosition(HDC dc) {
+    RECT used;
+    if (_summary.IsShown() && _page.EntryMode() != USER_RESULT) _position.Draw(&used, dc, 0, 0);
 }
 
-LRESULT CUserScreen::OnCalendarSelect(WPARAM, LPARAM) {
+// ---- the history view ----
+
+void CUserHistory::Show() {
+    _page.SetSubView(SUBVIEW_HISTORY);
+    _page.SetViewBackground(kHistoryBackground);
+    _page.Pad().Hide();
+    _page.Keyboard().Hide();
+    _chart.Hide();
+    _summary.Hide();
+    for (int index : {USER_HISTORY_TAB, USER_MALE, USER_FEMALE, USER_METRIC, USER_STANDARD, USER_SHARE, USER_TERMS,
+                      USER_DELETE, USER_RESET_PASSCODE})
+        _page.Button(index)->Hide();
+    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
+        if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
+    if (_page.EntryMode() != USER_HISTORY) _page.Button(USER_PROFILE_TAB)->Show();
+    _calendar._user = UserAt(g_currentUserSlot);
+    _calendar.Show(true, true);
+    _page.Redraw();
+}
+
+void CUserHistory::CalendarTouched() {
     std::vector<SYSTEMTIME> dates;
     _calendar.GetSelectedDates(&dates);
     _workouts.clear();
@@ -77,8 +127,8 @@ LRESULT CUserScreen::OnCalendarSelect(WPARAM, LPARAM) {
     if (dates.empty()) {
         _summary.SetWorkout(nullptr);
         _summary.Hide();
-        Invalidate();
-        return 0;
+        _page.Redraw();
+        return;
     }
     CUserWorkouts::LoadUserWorkouts(_systemSettings.GetCurrentUser(), dates, &_workouts);
     if (_workouts.empty()) {
@@ -92,11 +142,10 @@ LRESULT CUserScreen::OnCalendarSelect(WPARAM, LPARAM) {
         }
     }
     _summary.Show();
-    Invalidate();
-    return 0;
+    _page.Redraw();
 }
 
-void CUserScreen::StepWorkout(int step) {
+void CUserHistory::Step(int step) {
     if (_workouts.size() < 2) return;
     const int count = (int)_workouts.size();
     _shownWorkout = (_shownWorkout + step + count) % count;
@@ -105,37 +154,36 @@ void CUserScreen::StepWorkout(int step) {
     UpdatePosition();
     _summary.SetWorkout(&workout);
     _chart._programName.SetText(ProgramName(workout));
-    Invalidate();
+    _page.Redraw();
 }
 
-void CUserScreen::ShowChartOf(CWorkout& workout) {
+void CUserHistory::ShowChartOf(CWorkout& workout) {
     workout.LoadWorkout(workout._workoutId);
     _chart.ShowWorkout(&workout);
     _chart._programName.SetText(ProgramName(workout));
-    if (CImageButton* go = MENU_GO < (int)g_menuButtons.size() ? g_menuButtons[MENU_GO] : nullptr) {
+    if (CImageButton* go = GoButton()) {
         if (CanRepeat(workout)) go->Show();
         else go->Hide();
     }
 }
 
-LRESULT CUserScreen::OnSummaryClick(WPARAM, LPARAM) {
-    PostToParent(WM_CONSOLE_ACTIVITY);
-    if (_entryMode == USER_RESULT || _workouts.empty()) return 0;
-    _subView = SUBVIEW_CHART;
+void CUserHistory::OpenChart() {
+    _page.Tell(WM_CONSOLE_ACTIVITY);
+    if (_page.EntryMode() == USER_RESULT || _workouts.empty()) return;
+    _page.SetSubView(SUBVIEW_CHART);
     _calendar.Hide();
-    SetViewBackground(kHistoryBackground);
-    _historyTab.Hide();
-    _profileTab.Hide();
+    _page.SetViewBackground(kHistoryBackground);
+    _page.Button(USER_HISTORY_TAB)->Hide();
+    _page.Button(USER_PROFILE_TAB)->Hide();
     ShowChartOf(_workouts[(size_t)_shownWorkout]);
     _chart.Show();
-    Invalidate();
-    return 0;
+    _page.Redraw();
 }
 
-void CUserScreen::BackToHistory(bool keepSelection) {
-    _subView = SUBVIEW_HISTORY;
-    _pad.Hide();
-    _keyboard.Hide();
+void CUserHistory::BackToList(bool keepSelection) {
+    _page.SetSubView(SUBVIEW_HISTORY);
+    _page.Pad().Hide();
+    _page.Keyboard().Hide();
     _chart.Hide();
     _calendar.Show(false, !keepSelection);
     _summary.Show();
@@ -148,63 +196,50 @@ void CUserScreen::BackToHistory(bool keepSelection) {
     }
     for (int i : {(int)MENU_GO, (int)MENU_FIRST_CHOICE, MENU_FIRST_CHOICE + 1})
         if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
-    _deleteToggle.Hide();
-    _profileTab.Hide();
+    _page.Button(USER_DELETE)->Hide();
+    CImageButton* profileTab = _page.Button(USER_PROFILE_TAB);
+    profileTab->Hide();
     // Key 32 shows the profile tab in every entry mode and keeps the background.
-    if (keepSelection || _entryMode != USER_HISTORY) _profileTab.Show();
-    if (!keepSelection) SetViewBackground(kHistoryBackground);
-    Invalidate();
+    if (keepSelection || _page.EntryMode() != USER_HISTORY) profileTab->Show();
+    if (!keepSelection) _page.SetViewBackground(kHistoryBackground);
+    _page.Redraw();
 }
 
-LRESULT CUserScreen::OnChartInfo(WPARAM, LPARAM) {
-    PostToParent(WM_CONSOLE_ACTIVITY);
-    if (!IsWindowVisible() || !g_pageShared._messagePopup) return 0;
+void CUserHistory::ShowChartHelp() {
+    _page.Tell(WM_CONSOLE_ACTIVITY);
+    if (!_page.Shown() || !g_pageShared._messagePopup) return;
     const StatsChartMetrics& m = g_layoutMetrics->menu.statsChart;
     const RECT& chart = _chart.GetRect();
     g_pageShared._messagePopup->Show(kChartHelpTitle, kChartHelpText, chart.left + m.infoButton.x + 27,
                                      chart.top + m.infoButton.y + 27, false, false);
-    return 0;
 }
 
-void CUserScreen::RepeatWorkout() {
-    if (_subView != SUBVIEW_CHART || _entryMode == USER_RESULT || _workouts.empty()) return;
-    CImageButton* go = MENU_GO < (int)g_menuButtons.size() ? g_menuButtons[MENU_GO] : nullptr;
-    if (!go || !go->IsWindowVisible()) return;
+bool CUserHistory::Repeat() {
+    if (_page.SubView() != SUBVIEW_CHART || _page.EntryMode() == USER_RESULT || _workouts.empty()) return false;
+    CImageButton* go = GoButton();
+    if (!go || !go->IsWindowVisible()) return false;
     CUser* user = UserAt(g_currentUserSlot);
-    _repeatPosted = true;
-    PostToParent(WM_WORKOUT_REPEAT, reinterpret_cast<WPARAM>(&_workouts[(size_t)_shownWorkout]),
-                 reinterpret_cast<LPARAM>(user));
+    _page.Tell(WM_WORKOUT_REPEAT, reinterpret_cast<WPARAM>(&_workouts[(size_t)_shownWorkout]),
+               reinterpret_cast<LPARAM>(user));
+    return true;
 }
 
 // ---- the result ----
 
-void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
-    PostToParent(WM_CONSOLE_ACTIVITY);
+void CUserHistory::SetResult(const CWorkout& workout) {
     {
         // The finished workout may still be the program's record.
         CWorkoutLock lock;
         _result = workout;
     }
-    _entryMode = USER_RESULT;
-    _subView = SUBVIEW_CHART;
     _chart._programName.SetText(ProgramName(_result));
-    SetViewBackground(kHistoryBackground);
-    Show();
 }
 
-void CUserScreen::ShowResultView() {
-    SetViewBackground(kHistoryBackground);
-    bool loggedIn = false;
-    ReadUser(g_currentUserSlot, [&](const CUser& user) { loggedIn = user._cloudLinked; });
-    if (loggedIn && CloudOnline()) {
-        RequestTodayCalories();
-        _infoButton.Show();
-    }
+void CUserHistory::ShowResult() {
     // The chart holds the result too, but the view shows the summary only.
     _chart.ShowWorkout(&_result);
     _chart.Hide();
     _chart._programName.SetText(ProgramName(_result));
     _summary.SetWorkout(&_result);
     _summary.Show();
-    _subView = SUBVIEW_CHART;
 }

@@ -1,5 +1,6 @@
-// CUserScreen: construction, showing, the dispatch of buttons, keys and
-// timers, the page's paint and the deletion of a user.
+// CUserScreen: construction, showing the views, the dispatch of buttons,
+// keys, timers and the parts' messages, the page's paint and the deletion of
+// a user.
 #include "UserScreen.h"
 
 #include "KVTWifiInterface.h"
@@ -26,12 +27,7 @@ namespace {
 
 constexpr int kPageBackground = 619;
 constexpr int kHistoryBackground = 638;
-constexpr int kFieldFrame = 642, kReadOnlyFrame = 716;
-// A field's value starts this far right of its label's end, 25 pixels inside
-// its frame, and keeps as much room before the frame's right edge.
-constexpr int kFieldFrameGap = 15, kFieldValueGap = 40;
-constexpr int kTitleStyle = 5, kLabelStyle = 56, kValueStyle = 10, kCaptionStyle = 8, kConsentStyle = 12;
-constexpr int kCalendarGrid = 166;
+constexpr int kTitleStyle = 5, kCaptionStyle = 8;
 constexpr UINT kDeleteCaption = 308, kDeleteQuestion = 428;
 constexpr UINT kCreateInfoTitle = 534, kCreateInfoText = 524, kLoginInfoTitle = 535, kLoginInfoText = 526;
 
@@ -74,6 +70,14 @@ void HideShared(int index) {
 
 bool Visible(CWnd& window) { return window.m_hWnd && window.IsWindowVisible(); }
 
+bool CloudOnline() { return g_wifiState == KVTWifiInterface::WIFI_ONLINE; }
+
+bool CurrentUserLoggedIn() {
+    bool loggedIn = false;
+    ReadUser(g_currentUserSlot, [&](const CUser& user) { loggedIn = user._cloudLinked; });
+    return loggedIn;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUserScreen, CMenuScreen)
@@ -94,16 +98,13 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CUserScreen::CUserScreen(CWnd* parent)
-    : CMenuScreen(parent), _fieldFrame(GetImage(g_imageModule, kFieldFrame)),
-      _readOnlyFrame(GetImage(g_imageModule, kReadOnlyFrame)), _shownWorkout(0), _entryMode(USER_SELECT),
-      _subView(SUBVIEW_PROFILE), _selectedField(0), _emailValid(false), _formState(FORM_SELECTION), _dirty(false),
-      _standardUnits(false), _female(false), _cloudProfile(false), _repeatPosted(false), _lastWifiState(100),
-      _lastSignal(100) {
+    : CMenuScreen(parent), _profile(*this), _forms(*this, _profile), _history(*this), _entryMode(USER_SELECT),
+      _subView(SUBVIEW_PROFILE), _repeatPosted(false) {
     SetBackgroundImage(GetImage(g_imageModule, kPageBackground));
     PlaceTexts();
     CreateButtons();
     CreateWidgets();
-    ShowProfileLabels();
+    _profile.ShowLabels();
 }
 
 CUserScreen::~CUserScreen() = default;
@@ -111,56 +112,22 @@ CUserScreen::~CUserScreen() = default;
 // ---- construction ----
 
 void CUserScreen::PlaceTexts() {
-    const UserPageMetrics& m = g_layoutMetrics->menu.userPage;
-    // Labels end at their anchor; a frame starts 15 right of it and 20 above;
-    // the value stands 40 right of it, all centred on the anchor's height.
-    const POINT form = m.firstFormRow;
-    for (int i = 0; i < kFormRows; ++i) _formAnchors[(size_t)i] = POINT{form.x, form.y + m.formRowStep * i};
-    for (int i = 0; i < kLocalRows; ++i)
-        _localAnchors[(size_t)i] = POINT{form.x, m.firstLocalRowY + m.localRowStep * i};
-    const int valueGap = kFieldValueGap;
-    auto place = [&](CTextElement& label, CTextElement& value, POINT at) {
-        label.SetTextStyle(TextStyle(kLabelStyle));
-        label.SetPosition(at.x, at.y, kAnchorRightMiddle, kAlignMiddle);
-        value.SetTextStyle(TextStyle(kValueStyle));
-        value.SetPosition(at.x + valueGap, at.y, kAnchorLeftMiddle, kTextLeftTop);
-    };
-    for (int i = 0; i < kFormRows; ++i) place(_formLabels[(size_t)i], _formValues[(size_t)i], _formAnchors[(size_t)i]);
-    for (int i = 0; i < kLocalRows; ++i)
-        place(_localLabels[(size_t)i], _localValues[(size_t)i], _localAnchors[(size_t)i]);
-    const int width = CSystemSettings::GetScreenWidth();
+    _profile.Place();
     _title.SetTextStyle(TextStyle(kTitleStyle));
-    _title.SetPosition(width / 2, m.titleY, kAnchorCentreMiddle, kAlignTop);
-    _formTitle.SetTextStyle(TextStyle(kTitleStyle));
-    _formTitle.SetPosition(width / 2, m.titleY, kAnchorCentreMiddle, kAlignTop);
-    const POINT share = m.firstConsent;
-    const LONG consentStep = m.consentStep;
-    // A long consent wraps before the screen's edge, its lines centred on its
-    // toggle.
-    const LONG consentRight = width - m.consentRightMargin;
-    for (int i = 0; i < 2; ++i) {
-        const LONG middle = share.y + consentStep * i;
-        _consentLabels[(size_t)i].SetTextStyle(TextStyle(kConsentStyle));
-        _consentLabels[(size_t)i].SetBoundingRect(share.x, middle - consentStep / 2, consentRight,
-                                                  middle + consentStep / 2, kAnchorLeftTop, kTextLeftMiddle);
-    }
-    _consentLabels[0].SetStringId(kShareLabel);
-    _consentLabels[1].SetStringId(kTermsLabel);
-    _position.SetTextStyle(TextStyle(kValueStyle));
-    const RECT summary = m.childRect;
-    _position.SetPosition((summary.left + summary.right) / 2, summary.bottom + m.positionBelowSummary,
-                          kAnchorCentreMiddle, kAlignTop);
-    for (CTextElement* text : {&_title, &_formTitle, &_position}) AddReloadable(text);
-    for (auto& t : _formLabels) AddReloadable(&t);
-    for (auto& t : _localLabels) AddReloadable(&t);
-    for (auto& t : _consentLabels) AddReloadable(&t);
+    _title.SetPosition(CSystemSettings::GetScreenWidth() / 2, g_layoutMetrics->menu.userPage.titleY,
+                       kAnchorCentreMiddle, kAlignTop);
+    _forms.Place();
+    _history.Place();
+    for (CTextElement* text : {&_title, _forms.Title(), _history.Position()}) AddReloadable(text);
+    for (CTextElement* text : _profile.Texts()) AddReloadable(text);
 }
 
 void CUserScreen::CreateButtons() {
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
     const UserPageMetrics& u = m.userPage;
     const int centre = CSystemSettings::GetScreenWidth() / 2;
-    const int frameRight = _formAnchors[0].x + 15 + (_fieldFrame ? _fieldFrame->GetWidth() : 400);
+    // The reset passcode stands right of the PIN row's frame, at the row's height.
+    const RECT pinRow = _profile.FormRowRect(ROW_PIN);
     const POINT places[] = {
         u.nextWorkoutButton,
         u.previousWorkoutButton,
@@ -180,8 +147,7 @@ void CUserScreen::CreateButtons() {
         {centre + u.cloudButtonsFromCentre[3], u.cloudButtonsY},  // log-in info
         u.consentToggles[0],
         u.consentToggles[1],
-        // Reset passcode, in its row.
-        {frameRight + u.resetPasscodeOffset.x, _formAnchors[ROW_PIN].y + u.resetPasscodeOffset.y},
+        {pinRow.right + u.resetPasscodeOffset.x, pinRow.top + 20 + u.resetPasscodeOffset.y},
     };
     static_assert(std::size(places) == std::size(kButtons));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
@@ -196,13 +162,7 @@ void CUserScreen::CreateButtons() {
 
 void CUserScreen::CreateWidgets() {
     const MenuScreenMetrics& m = g_layoutMetrics->menu;
-    CImage* grid = GetImage(g_imageModule, kCalendarGrid);
-    const POINT at = m.userChildRects[0];
-    _calendar.Create(this, at.x, at.y, at.x + (grid ? grid->GetWidth() : 720), at.y + (grid ? grid->GetHeight() : 366));
-    _calendar._user = UserAt(g_currentUserSlot);
-    const RECT summary = m.userPage.childRect;
-    _summary.Create(this, summary.left, summary.top, summary.right, summary.bottom);
-    _chart.Create(this, m.userChildRects[0].x, m.userChildRects[0].y, m.userChildRects[1].x, m.userChildRects[1].y);
+    _history.Create(this);
     const RECT question = g_layoutMetrics->workout.questionPopupRect;
     _question.Create(this, question.left, question.top, question.right, question.bottom);
     _info.SetUserList(&g_users);
@@ -211,48 +171,65 @@ void CUserScreen::CreateWidgets() {
     _keyboard.Create(this, keys.x, keys.y, m.keyboardRight, CSystemSettings::GetScreenHeight());
     const POINT pad = m.entryWidgetOrigins[1];
     _pad.Create(this, pad.x, pad.y, pad.x + m.entryPadSize.cx, pad.y + m.entryPadSize.cy);
-    _terms.Create(this);
-    for (CWnd* window :
-         std::initializer_list<CWnd*>{&_calendar, &_summary, &_chart, &_question, &_info, &_keyboard, &_pad, &_terms})
-        static_cast<CBaseWnd*>(window)->Hide();
+    _forms.Terms().Create(this);
+    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_question, &_info, &_keyboard, &_pad, &_forms.Terms()})
+        window->Hide();
 }
 
 CImageButton* CUserScreen::Button(int index) {
     switch (index) {
-    case USER_NEXT_WORKOUT: return &_nextButton;
-    case USER_PREVIOUS_WORKOUT: return &_previousButton;
     case USER_HISTORY_TAB: return &_historyTab;
     case USER_PROFILE_TAB: return &_profileTab;
     case USER_DELETE: return &_deleteToggle;
     case USER_INFO: return &_infoButton;
-    case USER_TO_SELECTION: return &_toSelection;
-    case USER_TO_PROFILE: return &_toProfile;
-    case USER_MALE: return &_maleToggle;
-    case USER_FEMALE: return &_femaleToggle;
-    case USER_METRIC: return &_metricToggle;
-    case USER_STANDARD: return &_standardToggle;
-    case USER_CREATE: return &_create;
-    case USER_LOGIN: return &_login;
-    case USER_CREATE_INFO: return &_createInfo;
-    case USER_LOGIN_INFO: return &_loginInfo;
-    case USER_SHARE: return &_shareToggle;
-    case USER_TERMS: return &_termsToggle;
-    case USER_RESET_PASSCODE: return &_resetPasscode;
-    default: return nullptr;
+    default: break;
     }
+    if (CImageButton* button = _history.Button(index)) return button;
+    if (CImageButton* button = _profile.Button(index)) return button;
+    return _forms.Button(index);
 }
 
-RECT CUserScreen::FormRowRect(int row) const {
-    const POINT a = _formAnchors[(size_t)row];
-    const int w = _fieldFrame ? _fieldFrame->GetWidth() : 400, h = _fieldFrame ? _fieldFrame->GetHeight() : 42;
-    return RECT{a.x + 15, a.y - 20, a.x + 15 + w, a.y - 20 + h};
+// ---- what the parts ask of the page ----
+
+void CUserScreen::SetViewBackground(int imageId) {
+    CImage* image = GetImage(g_imageModule, imageId);
+    if (image == _backgroundImage) return;
+    SetBackgroundImage(image);
+    // The shared back button stays shown from view to view and was composed
+    // over the picture before: it is painted again over the new one.
+    CImageButton* back = SharedButton(MENU_BACK);
+    if (back && back->m_hWnd && back->IsWindowVisible()) back->Invalidate();
 }
 
-RECT CUserScreen::LocalRowRect(int row) const {
-    const POINT a = _localAnchors[(size_t)row];
-    const int w = _fieldFrame ? _fieldFrame->GetWidth() : 400, h = _fieldFrame ? _fieldFrame->GetHeight() : 42;
-    return RECT{a.x + 15, a.y - 20, a.x + 15 + w, a.y - 20 + h};
+void CUserScreen::TakePopup() {
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->SetParent(this);
 }
+
+void CUserScreen::ShowPopup(UINT titleId, UINT textId, bool leave) {
+    if (!g_pageShared._messagePopup) return;
+    g_pageShared._messagePopup->SetParent(this);
+    g_pageShared._messagePopup->ShowIds(titleId, textId, false, leave);
+}
+
+void CUserScreen::ShowPopupText(const std::wstring& title, const std::wstring& text, bool leave) {
+    if (!g_pageShared._messagePopup) return;
+    g_pageShared._messagePopup->SetParent(this);
+    g_pageShared._messagePopup->ShowText(title, text, false, leave);
+}
+
+void CUserScreen::Ask(UINT message, WPARAM wParam) {
+    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, message, wParam, 0);
+}
+
+bool CUserScreen::Shown() const { return IsWindowVisible(); }
+
+void CUserScreen::StartLeaveTimer() {
+    if (!IsWindowVisible()) return;
+    KillTimer(TIMER_USER_LEAVE);
+    SetTimer(TIMER_USER_LEAVE, kUserLeaveDelayMs, nullptr);
+}
+
+void CUserScreen::UserChanged(int slot) { _history.SetUser(UserAt(slot)); }
 
 // ---- showing ----
 
@@ -260,7 +237,7 @@ void CUserScreen::SetEntryMode(int mode) { _entryMode = mode; }
 
 void CUserScreen::Show() {
     CMenuScreen::Show();
-    _calendar._user = UserAt(g_currentUserSlot);
+    _history.SetUser(UserAt(g_currentUserSlot));
     HideEverything();
     _repeatPosted = false;
     StartTimer();
@@ -270,7 +247,7 @@ void CUserScreen::Show() {
         SetViewBackground(kPageBackground);
         int setup = 0;
         ReadUser(g_selectedUserSlot, [&](const CUser& user) { setup = user._setup; });
-        if (setup != 0) ShowPinForm();
+        if (setup != 0) _forms.ShowPinForm();
         else ShowUserList();
         break;
     }
@@ -280,13 +257,11 @@ void CUserScreen::Show() {
         _deleteToggle.Show();
         _historyTab.Show();
         _subView = SUBVIEW_PROFILE;
-        bool loggedIn = false;
-        ReadUser(g_currentUserSlot, [&](const CUser& user) { loggedIn = user._cloudLinked; });
-        if (loggedIn && CloudOnline()) ShowCloudProfile();
-        else ShowLocalProfile();
+        if (CurrentUserLoggedIn() && CloudOnline()) ShowCloudProfile();
+        else _profile.ShowLocal();
         break;
     }
-    case USER_HISTORY: ShowHistory(); break;
+    case USER_HISTORY: _history.Show(); break;
     case USER_RESULT: ShowResultView(); break;
     default: break;
     }
@@ -297,11 +272,10 @@ void CUserScreen::Show() {
 void CUserScreen::HideEverything() {
     for (int i = MENU_FIRST_CATEGORY; i < MENU_FIRST_INFO; ++i) HideShared(i);
     HideShared(MENU_GO);
-    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_info, &_terms, &_summary, &_chart,
-                                                             &_question, &_calendar})
+    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_info, &_forms.Terms(), &_question})
         window->Hide();
+    _history.HideWidgets();
     for (const ButtonSpec& entry : kButtons) Button(entry.index)->Hide();
-    _emailValid = false;
 }
 
 void CUserScreen::Hide() {
@@ -312,55 +286,61 @@ void CUserScreen::Hide() {
 }
 
 void CUserScreen::ShowUserList() {
-    _formState = FORM_SELECTION;
-    for (CImageButton* b :
-         std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo, &_loginInfo})
-        b->Show();
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_toSelection, &_maleToggle, &_femaleToggle,
-                                                                &_metricToggle, &_standardToggle, &_shareToggle,
-                                                                &_termsToggle, &_resetPasscode, &_deleteToggle})
-        b->Hide();
+    _forms.ShowSelection();
     HideShared(MENU_BACK);
     _pad.Hide();
     _keyboard.Hide();
-    _terms.Hide();
     _title.SetStringId(kTitleUserPage);
     Invalidate();
-}
-
-void CUserScreen::SetViewBackground(int imageId) {
-    CImage* image = GetImage(g_imageModule, imageId);
-    if (image == _backgroundImage) return;
-    SetBackgroundImage(image);
-    CImageButton* back = SharedButton(MENU_BACK);
-    if (back && back->m_hWnd && back->IsWindowVisible()) back->Invalidate();
 }
 
 void CUserScreen::ShowProfileTab() {
     _subView = SUBVIEW_PROFILE;
     SetViewBackground(kPageBackground);
-    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_chart, &_nextButton, &_previousButton,
-                                                             &_calendar, &_summary})
+    for (CBaseWnd* window :
+         std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_history.Chart(), Button(USER_NEXT_WORKOUT),
+                                          Button(USER_PREVIOUS_WORKOUT), &_history.Calendar(), &_history.Summary()})
         window->Hide();
     _historyTab.Show();
     _profileTab.Hide();
     _deleteToggle.Show();
-    if (_cloudProfile) ShowCloudProfile();
-    else ShowLocalProfile();
+    if (_profile.CloudShown()) ShowCloudProfile();
+    else _profile.ShowLocal();
+}
+
+void CUserScreen::ShowCloudProfile() {
+    _entryMode = USER_PROFILE;
+    _subView = SUBVIEW_PROFILE;
+    _profile.ShowCloud();
+}
+
+void CUserScreen::ShowWorkoutResult(const CWorkout& workout) {
+    PostToParent(WM_CONSOLE_ACTIVITY);
+    _history.SetResult(workout);
+    _entryMode = USER_RESULT;
+    _subView = SUBVIEW_CHART;
+    SetViewBackground(kHistoryBackground);
+    Show();
+}
+
+void CUserScreen::ShowResultView() {
+    SetViewBackground(kHistoryBackground);
+    if (CurrentUserLoggedIn() && CloudOnline()) {
+        _forms.RequestTodayCalories();
+        _infoButton.Show();
+    }
+    _history.ShowResult();
+    _subView = SUBVIEW_CHART;
 }
 
 // ---- leaving ----
 
 void CUserScreen::SaveIfDirty() {
-    if (!_dirty) return;
-    SaveProfile();
-    bool loggedIn = false;
-    ReadUser(g_currentUserSlot, [&](const CUser& user) { loggedIn = user._cloudLinked; });
-    if (loggedIn && CloudOnline() && g_wifiInterface) g_wifiInterface->SyncUser(UserAt(g_currentUserSlot));
-    _dirty = false;
+    if (!_profile.IsDirty()) return;
+    _profile.Save();
+    if (CurrentUserLoggedIn() && CloudOnline() && g_wifiInterface) g_wifiInterface->SyncUser(UserAt(g_currentUserSlot));
+    _profile.SetDirty(false);
 }
-
-void CUserScreen::LeavePage() { PostToParent(WM_CONSOLE_BACK, 0); }
 
 // ---- buttons ----
 
@@ -370,25 +350,27 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
     if (_repeatPosted) return 0;
     const int index = (int)lParam;
     switch (index) {
-    case MENU_GO: RepeatWorkout(); break;
+    case MENU_GO:
+        if (_history.Repeat()) _repeatPosted = true;
+        break;
     case MENU_BACK:
         if (_entryMode == USER_SELECT) {
             int id = -1;
             if (ReadUser(g_currentUserSlot, [&](const CUser& user) { id = user._id; }))
                 _systemSettings.SetCurrentUser(id);
-            LeavePage();
+            PostToParent(WM_CONSOLE_BACK);
         } else if (_subView == SUBVIEW_PROFILE) {
             SaveIfDirty();
-            LeavePage();
+            PostToParent(WM_CONSOLE_BACK);
         } else if (_subView == SUBVIEW_HISTORY || _entryMode == USER_RESULT) {
-            LeavePage();
+            PostToParent(WM_CONSOLE_BACK);
         } else {
-            BackToHistory(false);
+            _history.BackToList(false);
         }
         break;
-    case USER_NEXT_WORKOUT: StepWorkout(+1); break;
-    case USER_PREVIOUS_WORKOUT: StepWorkout(-1); break;
-    case USER_HISTORY_TAB: ShowHistory(); break;
+    case USER_NEXT_WORKOUT: _history.Step(+1); break;
+    case USER_PREVIOUS_WORKOUT: _history.Step(-1); break;
+    case USER_HISTORY_TAB: _history.Show(); break;
     case USER_PROFILE_TAB: ShowProfileTab(); break;
     case USER_DELETE:
         _question.Open(kDeleteCaption, kDeleteQuestion, QuestionMode::kYesNo);
@@ -397,18 +379,17 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
     case USER_INFO: _info.Show(); break;
     case USER_TO_SELECTION: ShowUserList(); break;
     case USER_TO_PROFILE:
-        for (CImageButton* b : std::initializer_list<CImageButton*>{&_create, &_login, &_toSelection, &_toProfile,
-                                                                    &_shareToggle, &_termsToggle})
-            b->Hide();
+        for (int i : {USER_CREATE, USER_LOGIN, USER_TO_SELECTION, USER_TO_PROFILE, USER_SHARE, USER_TERMS})
+            Button(i)->Hide();
         _entryMode = USER_PROFILE;
         Show();
         break;
     case USER_MALE:
-    case USER_FEMALE: OnGender(index); break;
+    case USER_FEMALE: _profile.OnGender(index); break;
     case USER_METRIC:
-    case USER_STANDARD: OnUnits(index); break;
-    case USER_CREATE: ShowCreateForm(); break;
-    case USER_LOGIN: ShowLoginForm(); break;
+    case USER_STANDARD: _profile.OnUnits(index); break;
+    case USER_CREATE: _forms.ShowCreateForm(); break;
+    case USER_LOGIN: _forms.ShowLoginForm(); break;
     case USER_CREATE_INFO:
     case USER_LOGIN_INFO: {
         CImageButton* info = Button(index);
@@ -420,12 +401,14 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
         }
         break;
     }
-    case USER_SHARE:
-        _shareToggle.SetSelected(!_shareToggle.IsSelected());
-        _dirty = true;
+    case USER_SHARE: {
+        CToggleButton* share = static_cast<CToggleButton*>(Button(USER_SHARE));
+        share->SetSelected(!share->IsSelected());
+        _profile.SetDirty(true);
         break;
-    case USER_TERMS: OnTermsToggle(); break;
-    case USER_RESET_PASSCODE: OnResetPasscode(); break;
+    }
+    case USER_TERMS: _forms.ToggleTerms(); break;
+    case USER_RESET_PASSCODE: _forms.ResetPasscode(); break;
     default: return CMenuScreen::OnButton(0, lParam);
     }
     return 0;
@@ -442,11 +425,11 @@ LRESULT CUserScreen::OnConsoleKey(WPARAM key, LPARAM) {
     }
     if ((int)key != kConsoleKeyBack) return 0;
     if (_subView == SUBVIEW_CHART && _entryMode != USER_RESULT) {
-        BackToHistory(true);
+        _history.BackToList(true);
         return 0;
     }
     if (_subView == SUBVIEW_PROFILE) SaveIfDirty();
-    LeavePage();
+    PostToParent(WM_CONSOLE_BACK);
     return 0;
 }
 
@@ -468,17 +451,59 @@ void CUserScreen::OnLButtonDown(UINT flags, CPoint point) {
     _pad.Hide();
     if (keyboardOpen || padOpen) Invalidate();
     const POINT at{point.x, point.y};
-    if (_entryMode == USER_SELECT && _formState != FORM_SELECTION) TouchFormRow(at);
+    if (_entryMode == USER_SELECT && _forms.State() != FORM_SELECTION) _forms.TouchRow(_profile.FormRowAt(at));
     else if (_entryMode == USER_PROFILE && _subView == SUBVIEW_PROFILE && IsUserSlot(g_currentUserSlot) &&
              g_currentUserSlot != 0) {
-        if (_cloudProfile) TouchFormRow(at);
-        else TouchLocalRow(at);
+        if (!_profile.CloudShown()) _profile.TouchLocalRow(at);
+        else if (const int row = _profile.FormRowAt(at); row >= 0) _profile.TouchFormRow(row, false);
     }
 }
 
-// ---- timers ----
+// ---- the parts' messages ----
 
-bool CUserScreen::CloudOnline() const { return g_wifiState == KVTWifiInterface::WIFI_ONLINE; }
+LRESULT CUserScreen::OnCalendarSelect(WPARAM, LPARAM) {
+    _history.CalendarTouched();
+    return 0;
+}
+
+LRESULT CUserScreen::OnSummaryClick(WPARAM, LPARAM) {
+    _history.OpenChart();
+    return 0;
+}
+
+LRESULT CUserScreen::OnChartInfo(WPARAM, LPARAM) {
+    _history.ShowChartHelp();
+    return 0;
+}
+
+LRESULT CUserScreen::OnEntryDone(WPARAM kind, LPARAM text) {
+    if (kind == 2 || !text) return 0;
+    const std::wstring entered = UndoubleAmpersands(*reinterpret_cast<const std::wstring*>(text));
+    if (_entryMode == USER_PROFILE && _subView == SUBVIEW_PROFILE) {
+        if (_profile.CloudShown()) _profile.EnterCloudField(entered);
+        else _profile.EnterLocalField(entered);
+    } else if (_entryMode == USER_SELECT) {
+        _forms.Enter(entered);
+    }
+    return 0;
+}
+
+LRESULT CUserScreen::OnCloudResult(WPARAM request, LPARAM status) {
+    _forms.CloudResult((int)request, (int)status);
+    return 0;
+}
+
+LRESULT CUserScreen::OnTermsAccepted(WPARAM, LPARAM) {
+    _forms.TermsAccepted();
+    return 0;
+}
+
+LRESULT CUserScreen::OnTermsDeclined(WPARAM, LPARAM) {
+    _forms.TermsDeclined();
+    return 0;
+}
+
+// ---- timers ----
 
 void CUserScreen::OnTimer(UINT_PTR id) {
     if (id == TIMER_REFRESH) {
@@ -487,87 +512,40 @@ void CUserScreen::OnTimer(UINT_PTR id) {
         KillTimer(TIMER_USER_LEAVE);
         if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
         SaveIfDirty();
-        LeavePage();
+        PostToParent(WM_CONSOLE_BACK);
         return;
     }
     CMenuScreen::OnTimer(id);
 }
 
-void CUserScreen::StartLeaveTimer() {
-    if (!IsWindowVisible()) return;
-    KillTimer(TIMER_USER_LEAVE);
-    SetTimer(TIMER_USER_LEAVE, kUserLeaveDelayMs, nullptr);
-}
-
-void CUserScreen::ShowPopupIds(UINT titleId, UINT textId, bool leave) {
-    if (!g_pageShared._messagePopup) return;
-    g_pageShared._messagePopup->SetParent(this);
-    g_pageShared._messagePopup->ShowIds(titleId, textId, false, leave);
-}
-
 // ---- paint ----
-
-int CUserScreen::FieldTextRoom() const {
-    const int frame = _fieldFrame ? _fieldFrame->GetWidth() : 400;
-    return frame - 2 * (kFieldValueGap - kFieldFrameGap);
-}
-
-void CUserScreen::DrawFrame(HDC dc, POINT label, bool readOnly) {
-    CImage* frame = readOnly ? _readOnlyFrame : _fieldFrame;
-    if (frame) frame->Draw(dc, label.x + kFieldFrameGap, label.y - 20, true);
-}
-
-void CUserScreen::DrawFormRows(HDC dc, int rows, bool pinForm) {
-    RECT used;
-    for (int i = 0; i < rows; ++i) DrawFrame(dc, _formAnchors[(size_t)i], pinForm && i == ROW_XID);
-    for (int i = 0; i < rows; ++i) _formValues[(size_t)i].Draw(&used, dc, 0, 0);
-    for (int i = 0; i < rows; ++i) _formLabels[(size_t)i].Draw(&used, dc, 0, 0);
-}
-
-void CUserScreen::DrawLocalProfile(HDC dc) {
-    RECT used;
-    for (int i = 0; i < kLocalRows; ++i) DrawFrame(dc, _localAnchors[(size_t)i], false);
-    for (int i = 0; i < kLocalRows; ++i) _localLabels[(size_t)i].Draw(&used, dc, 0, 0);
-    for (int i = 0; i < kLocalRows; ++i) _localValues[(size_t)i].Draw(&used, dc, 0, 0);
-}
-
-void CUserScreen::DrawCloudProfile(HDC dc) {
-    RECT used;
-    for (int i = 0; i < kFormRows; ++i) DrawFrame(dc, _formAnchors[(size_t)i], i <= ROW_EMAIL);
-    for (int i = 0; i < kFormRows; ++i) _formValues[(size_t)i].Draw(&used, dc, 0, 0);
-    for (int i = 0; i < kFormRows; ++i) _formLabels[(size_t)i].Draw(&used, dc, 0, 0);
-    _consentLabels[0].Draw(&used, dc, 0, 0);
-}
-
-void CUserScreen::DrawDeleteToggle(HDC dc) {
-    if (_deleteToggle.IsShown()) _deleteToggle.DrawOutsideCaption(dc, 0, 0);
-}
 
 void CUserScreen::PaintPage(HDC dc) {
     RECT used;
     if (_entryMode == USER_SELECT) {
-        if (_formState == FORM_CREATE) {
-            DrawFormRows(dc, kFormRows, false);
-            for (CTextElement& label : _consentLabels) label.Draw(&used, dc, 0, 0);
-            _formTitle.Draw(&used, dc, 0, 0);
-        } else if (_formState == FORM_LOGIN || _formState == FORM_PIN) {
-            DrawFormRows(dc, 2, _formState == FORM_PIN);
-            _formTitle.Draw(&used, dc, 0, 0);
-            DrawDeleteToggle(dc);
+        const int state = _forms.State();
+        if (state == FORM_CREATE) {
+            _profile.DrawFormRows(dc, kFormRows, false);
+            _profile.DrawConsents(dc);
+            _forms.DrawTitle(dc);
+        } else if (state == FORM_LOGIN || state == FORM_PIN) {
+            _profile.DrawFormRows(dc, 2, state == FORM_PIN);
+            _forms.DrawTitle(dc);
+            if (_deleteToggle.IsShown()) _deleteToggle.DrawOutsideCaption(dc, 0, 0);
         } else {
             _title.Draw(&used, dc, 0, 0);
         }
-        for (CImageButton* b : std::initializer_list<CImageButton*>{&_create, &_login}) b->DrawOutsideCaption(dc, 0, 0);
+        for (int index : {USER_CREATE, USER_LOGIN}) Button(index)->DrawOutsideCaption(dc, 0, 0);
         return;
     }
-    if (_summary.IsShown() && _entryMode != USER_RESULT) _position.Draw(&used, dc, 0, 0);
+    _history.DrawPosition(dc);
     if (_entryMode == USER_PROFILE && _subView == SUBVIEW_PROFILE && g_currentUserSlot != 0 &&
         IsUserSlot(g_currentUserSlot)) {
-        if (_cloudProfile) DrawCloudProfile(dc);
-        else DrawLocalProfile(dc);
+        if (_profile.CloudShown()) _profile.DrawCloud(dc);
+        else _profile.DrawLocal(dc);
         _title.Draw(&used, dc, 0, 0);
     }
-    DrawDeleteToggle(dc);
+    if (_deleteToggle.IsShown()) _deleteToggle.DrawOutsideCaption(dc, 0, 0);
 }
 
 // ---- deleting a user ----
@@ -575,12 +553,6 @@ void CUserScreen::PaintPage(HDC dc) {
 LRESULT CUserScreen::OnDeleteCancelled(WPARAM, LPARAM) {
     _question.Hide();
     return 0;
-}
-
-void CUserScreen::ReloadBuffersFromRecord(const CUser& user) {
-    _firstName = user._name;
-    _lastName = user._lastName;
-    _birthday = DateText(user._birthDate);
 }
 
 LRESULT CUserScreen::OnDeleteConfirmed(WPARAM, LPARAM) {
@@ -598,21 +570,11 @@ LRESULT CUserScreen::OnDeleteConfirmed(WPARAM, LPARAM) {
     }
     SetCurrentUserSlot(slot);
     if (_systemSettings.GetCurrentUser() != slot) _systemSettings.SetCurrentUser(slot);
-    _calendar._user = UserAt(slot);
+    _history.SetUser(UserAt(slot));
     CUserWorkouts::DeleteUserWorkouts(reset._id);
     if (g_wifiInterface) g_wifiInterface->UnlinkUser(UserAt(slot));
-    ReloadBuffersFromRecord(reset);
-    _savedFirstName = _firstName;
-    _savedLastName = _lastName;
-    SetWeightTexts(reset._weight, false);
-    _weight = _systemSettings.UnitsInUse() == Units::Imperial ? _weightLb : _weightKg;
-    ShowProfileLabels();
-    SetLocalValues();
-    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_metricToggle, &_standardToggle, &_shareToggle})
-        window->Hide();
-    _dirty = false;
-    _cloudProfile = false;
-    if (_entryMode == USER_SELECT) ShowLoginForm();
+    _profile.ResetTo(reset);
+    if (_entryMode == USER_SELECT) _forms.ShowLoginForm();
     else Invalidate();
     return 0;
 }

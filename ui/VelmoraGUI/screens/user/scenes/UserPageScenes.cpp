@@ -18,34 +18,37 @@ public:
     static void FillCreateForm(CUserScreen& page) {
         const wchar_t* rows[kFormRows] = {L"12345678901234", L"4321", L"dana.smith@example.com", L"Dana", L"Smith",
                                           L"07/09/1988",     L"75"};
-        for (int i = 0; i < kFormRows; ++i) page.SetFormValue(i, rows[i]);
-        page._shareToggle.SetSelected(true);
-        page.OnGender(USER_FEMALE);
+        CUserProfile& profile = page.Profile();
+        for (int i = 0; i < kFormRows; ++i) profile.SetFormValue(i, rows[i]);
+        static_cast<CToggleButton*>(profile.Button(USER_SHARE))->SetSelected(true);
+        profile.OnGender(USER_FEMALE);
     }
     static void ShowCloudProfile(CUserScreen& page) { page.ShowCloudProfile(); }
     // The history of December 2018 with two workouts of the 24th, the second shown.
     static void ShowHistory(CUserScreen& page, std::vector<CWorkout> workouts) {
-        page._workouts = std::move(workouts);
-        page._calendar.ShowMonth(2018, 12);
-        page._shownWorkout = 1;
-        page._summary.SetWorkout(&page._workouts[1]);
-        page._summary.Show();
-        page.UpdatePosition();
-        page._nextButton.Show();
-        page._previousButton.Show();
+        CUserHistory& history = page.History();
+        history._workouts = std::move(workouts);
+        history._calendar.ShowMonth(2018, 12);
+        history._shownWorkout = 1;
+        history._summary.SetWorkout(&history._workouts[1]);
+        history._summary.Show();
+        history.UpdatePosition();
+        history._nextButton.Show();
+        history._previousButton.Show();
         page.Invalidate();
     }
     static void ShowChart(CUserScreen& page, std::vector<CWorkout> workouts) {
         ShowHistory(page, std::move(workouts));
         // The chart of the shown workout, its intervals as loaded.
+        CUserHistory& history = page.History();
         page._subView = SUBVIEW_CHART;
-        page._calendar.Hide();
+        history._calendar.Hide();
         page.SetBackgroundImage(GetImage(g_imageModule, 638));
         page._historyTab.Hide();
         page._profileTab.Hide();
-        page._chart.ShowWorkout(&page._workouts[1]);
-        page._chart._programName.SetText(page.ProgramName(page._workouts[1]));
-        page._chart.Show();
+        history._chart.ShowWorkout(&history._workouts[1]);
+        history._chart._programName.SetText(history.ProgramName(history._workouts[1]));
+        history._chart.Show();
         if (!g_menuButtons.empty()) g_menuButtons[MENU_GO]->Show();
         page.Invalidate();
     }

@@ -37,7 +37,7 @@ protected:
         }
         SetSelectedUserSlot(slot);
         Open(USER_SELECT);
-        ASSERT_EQ(page->FormState(), FORM_PIN);
+        ASSERT_EQ(page->Forms().State(), FORM_PIN);
         ASSERT_TRUE(Visible(&page->Pad()));
     }
     std::wstring Text(int id) { return LoadUIString(id); }
@@ -58,17 +58,17 @@ TEST_F(CloudPageTest, AnAccountCreatedFromTheConsoleRegistersLogsInWelcomesAndLe
     Enter(L"12345678901234");
     EXPECT_EQ(Record(2)._xid, L"12345678901234");
     ASSERT_EQ(WaitFor(WIFI_REQ_CHECK_XID), 0);
-    EXPECT_EQ(page->SelectedField(), ROW_PIN);
+    EXPECT_EQ(page->Profile().SelectedField(), ROW_PIN);
     ASSERT_TRUE(Visible(&page->Pad()));
     Enter(L"4321");
-    EXPECT_EQ(page->FormValue(ROW_PIN).GetText(), L"****");
-    EXPECT_EQ(page->FormText(ROW_PIN), L"4321");
+    EXPECT_EQ(page->Profile().FormValue(ROW_PIN).GetText(), L"****");
+    EXPECT_EQ(page->Profile().FormText(ROW_PIN), L"4321");
     for (const wchar_t* text : {L"dana@example.com", L"Dana", L"Smith", L"07/09/1988", L"75"}) Enter(text);
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"75");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"75");
     Press(USER_FEMALE);
     Press(USER_SHARE);
     Press(USER_TERMS);
-    ASSERT_TRUE(Visible(&page->Terms()));
+    ASSERT_TRUE(Visible(&page->Forms().Terms()));
     page->SendMessage(WM_TERMS_ACCEPTED, 0, 0);
     ASSERT_EQ(WaitFor(WIFI_REQ_REGISTER), 0);
     ASSERT_EQ(WaitFor(WIFI_REQ_LOGIN), 0);
@@ -105,7 +105,7 @@ TEST_F(CloudPageTest, AWrongPinAndAStatusOutsideTheTableShowTheirTexts) {
     // The PIN form keeps the slot's account number.
     TouchFormRow(ROW_XID);
     EXPECT_FALSE(Visible(&page->Pad()));
-    EXPECT_EQ(page->SelectedField(), ROW_PIN);
+    EXPECT_EQ(page->Profile().SelectedField(), ROW_PIN);
     TouchFormRow(ROW_PIN);
     Enter(L"9999");
     ASSERT_EQ(WaitFor(WIFI_REQ_LOGIN), 53);
@@ -268,9 +268,9 @@ TEST_F(UserPageTest, AFailedRegistrationAsksForTheTermsAgain) {
     Open(USER_SELECT);
     Press(USER_CREATE);
     static_cast<CToggleButton*>(page->Button(USER_TERMS))->SetSelected(true);
-    page->Terms().Show();
+    page->Forms().Terms().Show();
     page->SendMessage(WM_CLOUD_USER_RESULT, WIFI_REQ_REGISTER, 59);
-    EXPECT_FALSE(Visible(&page->Terms()));
+    EXPECT_FALSE(Visible(&page->Forms().Terms()));
     EXPECT_FALSE(static_cast<CToggleButton*>(page->Button(USER_TERMS))->IsSelected());
 }
 

@@ -50,9 +50,9 @@ TEST_P(ShowTableTest, EachShowStartsFromHiddenControlsAndShowsItsView) {
     for (int index : kChecked) EXPECT_EQ(Shows(index), c.shown.count(index) == 1) << c.name << ": button " << index;
     EXPECT_EQ(Visible(&page->Pad()), c.pad) << c.name;
     EXPECT_FALSE(Visible(&page->Keyboard())) << c.name;
-    EXPECT_EQ(Visible(&page->Calendar()), c.calendar) << c.name;
-    EXPECT_EQ(Visible(&page->Summary()), c.summary) << c.name;
-    EXPECT_FALSE(Visible(&page->Chart())) << c.name;
+    EXPECT_EQ(Visible(&page->History().Calendar()), c.calendar) << c.name;
+    EXPECT_EQ(Visible(&page->History().Summary()), c.summary) << c.name;
+    EXPECT_FALSE(Visible(&page->History().Chart())) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,8 +162,8 @@ TEST_F(UserPageTest, DeletingSlotTwoResetsItRemovesItsWorkoutsAndMakesItCurrent)
     std::vector<CWorkout> left;
     CUserWorkouts::LoadUserWorkouts(2, {Date(2026, 12, 1)}, &left);
     EXPECT_TRUE(left.empty());
-    EXPECT_EQ(page->LocalValue(LOCAL_FIRST_NAME).GetText(), L"User B");
-    EXPECT_FALSE(page->IsDirty());
+    EXPECT_EQ(page->Profile().LocalValue(LOCAL_FIRST_NAME).GetText(), L"User B");
+    EXPECT_FALSE(page->Profile().IsDirty());
 }
 
 TEST_F(UserPageTest, DeletingInTheSelectionOpensTheLogInForm) {
@@ -173,11 +173,11 @@ TEST_F(UserPageTest, DeletingInTheSelectionOpensTheLogInForm) {
         g_users[4]._setup = 1;
     }
     Open(USER_SELECT);
-    ASSERT_EQ(page->FormState(), FORM_PIN);
+    ASSERT_EQ(page->Forms().State(), FORM_PIN);
     page->SendMessage(WM_QUESTION_YES, 0, 0);
     EXPECT_EQ(Record(4)._name, L"User D");
-    EXPECT_EQ(page->FormState(), FORM_LOGIN);
-    EXPECT_EQ(page->FormText(ROW_XID), L"");
+    EXPECT_EQ(page->Forms().State(), FORM_LOGIN);
+    EXPECT_EQ(page->Profile().FormText(ROW_XID), L"");
 }
 
 }  // namespace

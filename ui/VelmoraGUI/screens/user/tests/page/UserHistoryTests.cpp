@@ -21,14 +21,14 @@ protected:
         const CalendarMetrics& m = g_layoutMetrics->menu.calendar;
         const int x = m.selection.x + m.cellStep.cx * column + m.cellTouch.cx / 2;
         const int y = m.selection.y + m.cellStep.cy * row + m.cellTouch.cy / 2;
-        page->Calendar().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
-        page->Calendar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        page->History().Calendar().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+        page->History().Calendar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
         Pump();
     }
     void TouchDay(int day) {
         for (int c = 1; c < kCalendarColumns; ++c)
             for (int r = 0; r < kCalendarRows; ++r)
-                if ((page->Calendar().CellDay(c, r) & 0xFF) == day) return TouchCell(c, r);
+                if ((page->History().Calendar().CellDay(c, r) & 0xFF) == day) return TouchCell(c, r);
         ADD_FAILURE() << "no cell for day " << day;
     }
     void TouchSummary() {
@@ -53,22 +53,22 @@ TEST_F(HistoryTest, PreviousFromTheFirstOfThreeShowsTheThird) {
     SaveWorkoutOn(3, Date(2026, 12, 3, 8));
     Open(USER_HISTORY);
     TouchDay(3);
-    ASSERT_EQ(page->Workouts().size(), 3u);
-    EXPECT_EQ(page->PositionText().GetText(), L"1 of 3");
+    ASSERT_EQ(page->History().Workouts().size(), 3u);
+    EXPECT_EQ(page->History().PositionText().GetText(), L"1 of 3");
     EXPECT_TRUE(Shows(USER_NEXT_WORKOUT));
-    EXPECT_TRUE(Visible(&page->Summary()));
+    EXPECT_TRUE(Visible(&page->History().Summary()));
     Press(USER_PREVIOUS_WORKOUT);
-    EXPECT_EQ(page->PositionText().GetText(), L"3 of 3");
-    EXPECT_EQ(page->Summary().GetWorkout(), &page->Workouts()[2]);
+    EXPECT_EQ(page->History().PositionText().GetText(), L"3 of 3");
+    EXPECT_EQ(page->History().Summary().GetWorkout(), &page->History().Workouts()[2]);
     Press(USER_NEXT_WORKOUT);
-    EXPECT_EQ(page->PositionText().GetText(), L"1 of 3");
+    EXPECT_EQ(page->History().PositionText().GetText(), L"1 of 3");
 
     // A day without workouts: the panel's no-workout text, no position.
     TouchDay(4);
-    EXPECT_TRUE(page->Workouts().empty());
-    EXPECT_TRUE(Visible(&page->Summary()));
-    EXPECT_EQ(page->Summary().GetWorkout(), nullptr);
-    EXPECT_EQ(page->PositionText().GetText(), L"");
+    EXPECT_TRUE(page->History().Workouts().empty());
+    EXPECT_TRUE(Visible(&page->History().Summary()));
+    EXPECT_EQ(page->History().Summary().GetWorkout(), nullptr);
+    EXPECT_EQ(page->History().PositionText().GetText(), L"");
     EXPECT_FALSE(Shows(USER_NEXT_WORKOUT));
 }
 
@@ -77,13 +77,13 @@ TEST_F(HistoryTest, ASplitCellLoadsBothOfItsDays) {
     SaveWorkoutOn(2, Date(2027, 1, 24, 9));
     SaveWorkoutOn(2, Date(2027, 1, 31, 9));
     Open(USER_HISTORY);
-    page->Calendar().NextMonth();
+    page->History().Calendar().NextMonth();
     Pump();
-    ASSERT_EQ(page->Calendar().CellDay(1, 4), 31 * 256 + 24);
+    ASSERT_EQ(page->History().Calendar().CellDay(1, 4), 31 * 256 + 24);
     TouchCell(1, 4);
-    EXPECT_EQ(page->Workouts().size(), 2u);
+    EXPECT_EQ(page->History().Workouts().size(), 2u);
     TouchCell(0, 4);  // the week
-    EXPECT_EQ(page->Workouts().size(), 2u);
+    EXPECT_EQ(page->History().Workouts().size(), 2u);
 }
 
 TEST_F(HistoryTest, BackFromTheChartKeepsTheMonthAndClearsTheSelectionKey32KeepsBoth) {
@@ -91,20 +91,20 @@ TEST_F(HistoryTest, BackFromTheChartKeepsTheMonthAndClearsTheSelectionKey32Keeps
     SaveWorkoutOn(2, Date(2026, 11, 20, 10));
     Open(USER_PROFILE);
     Press(USER_HISTORY_TAB);
-    page->Calendar().PreviousMonth();
+    page->History().Calendar().PreviousMonth();
     TouchDay(20);
     Press(USER_NEXT_WORKOUT);
     TouchSummary();
     EXPECT_EQ(page->SubView(), SUBVIEW_CHART);
-    EXPECT_TRUE(Visible(&page->Chart()));
-    EXPECT_FALSE(Visible(&page->Calendar()));
+    EXPECT_TRUE(Visible(&page->History().Chart()));
+    EXPECT_FALSE(Visible(&page->History().Calendar()));
     EXPECT_TRUE(Shows(MENU_GO));
     EXPECT_FALSE(Shows(USER_PROFILE_TAB));
 
     Key(kConsoleKeyBack);
     EXPECT_EQ(page->SubView(), SUBVIEW_HISTORY);
-    EXPECT_EQ(page->Calendar().ShownMonth().wMonth, 11);
-    EXPECT_GE(page->Calendar().SelectedColumn(), 1);
+    EXPECT_EQ(page->History().Calendar().ShownMonth().wMonth, 11);
+    EXPECT_GE(page->History().Calendar().SelectedColumn(), 1);
     EXPECT_FALSE(Shows(MENU_GO));
     EXPECT_TRUE(Shows(USER_PROFILE_TAB));
 
@@ -112,11 +112,11 @@ TEST_F(HistoryTest, BackFromTheChartKeepsTheMonthAndClearsTheSelectionKey32Keeps
     Press(MENU_BACK);
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 0);
     EXPECT_EQ(page->SubView(), SUBVIEW_HISTORY);
-    EXPECT_EQ(page->Calendar().ShownMonth().wMonth, 11);
-    EXPECT_EQ(page->Calendar().SelectedColumn(), -1);
-    EXPECT_TRUE(Visible(&page->Summary()));
-    EXPECT_EQ(page->Summary().GetWorkout(), &page->Workouts()[1]);
-    EXPECT_EQ(page->PositionText().GetText(), L"2 of 2");
+    EXPECT_EQ(page->History().Calendar().ShownMonth().wMonth, 11);
+    EXPECT_EQ(page->History().Calendar().SelectedColumn(), -1);
+    EXPECT_TRUE(Visible(&page->History().Summary()));
+    EXPECT_EQ(page->History().Summary().GetWorkout(), &page->History().Workouts()[1]);
+    EXPECT_EQ(page->History().PositionText().GetText(), L"2 of 2");
     EXPECT_TRUE(Shows(USER_NEXT_WORKOUT));
     Press(MENU_BACK);
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
@@ -156,18 +156,18 @@ TEST_F(HistoryTest, GoRepeatsTheShownWorkoutOnceAndNotACourseThatIsNotInstalled)
     Open(USER_HISTORY);
     TouchDay(5);
     TouchSummary();
-    EXPECT_EQ(page->Chart()._programName.GetText(), L"No Such Valley");
+    EXPECT_EQ(page->History().Chart()._programName.GetText(), L"No Such Valley");
     EXPECT_FALSE(Shows(MENU_GO));
     Press(MENU_GO);
     EXPECT_EQ(Sent(WM_WORKOUT_REPEAT), 0);
     Press(USER_NEXT_WORKOUT);
-    EXPECT_EQ(page->Chart()._programName.GetText(), LoadUIString(14));
+    EXPECT_EQ(page->History().Chart()._programName.GetText(), LoadUIString(14));
     ASSERT_TRUE(Shows(MENU_GO));
     Press(MENU_GO);
     Press(MENU_GO);
     ASSERT_EQ(Sent(WM_WORKOUT_REPEAT), 1);
     const guitest::Seen repeat = parent.Of(WM_WORKOUT_REPEAT).back();
-    EXPECT_EQ(repeat.wParam, (WPARAM)&page->Workouts()[1]);
+    EXPECT_EQ(repeat.wParam, (WPARAM)&page->History().Workouts()[1]);
     EXPECT_EQ(repeat.lParam, (LPARAM)&g_users[2]);
     // Once it shows again, the page takes presses again.
     Open(USER_HISTORY);
@@ -182,11 +182,11 @@ TEST_F(UserPageTest, TheResultViewShowsTheSummaryOnlyAndLeavesOnBackOrKey32) {
     page->ShowWorkoutResult(finished);
     Pump();
     EXPECT_EQ(page->EntryMode(), USER_RESULT);
-    EXPECT_EQ(page->Summary().GetWorkout(), &page->Result());
-    EXPECT_EQ(page->Chart()._programName.GetText(), LoadUIString(17));
+    EXPECT_EQ(page->History().Summary().GetWorkout(), &page->History().Result());
+    EXPECT_EQ(page->History().Chart()._programName.GetText(), LoadUIString(17));
     page->SendMessage(WM_SUMMARY_TOUCHED, 0, 0);
     Pump();
-    EXPECT_FALSE(Visible(&page->Chart()));
+    EXPECT_FALSE(Visible(&page->History().Chart()));
     EXPECT_EQ(page->SubView(), SUBVIEW_CHART);
     EXPECT_GE(Sent(WM_CONSOLE_ACTIVITY), 1);
     Key(kConsoleKeyBack);
@@ -212,7 +212,7 @@ TEST_F(UserPageTest, TheChartTitleNamesTheProgramByItsCode) {
         workout._programType = c.code;
         workout._title = L"Alpine Lake";
         page->ShowWorkoutResult(workout);
-        EXPECT_EQ(page->Chart()._programName.GetText(), c.name) << c.code;
+        EXPECT_EQ(page->History().Chart()._programName.GetText(), c.name) << c.code;
     }
 }
 

@@ -99,8 +99,8 @@ protected:
         page->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
         Pump();
     }
-    void TouchFormRow(int row) { TouchAt(Centre(page->FormRowRect(row))); }
-    void TouchLocalRow(int row) { TouchAt(Centre(page->LocalRowRect(row))); }
+    void TouchFormRow(int row) { TouchAt(Centre(page->Profile().FormRowRect(row))); }
+    void TouchLocalRow(int row) { TouchAt(Centre(page->Profile().LocalRowRect(row))); }
     // What the keyboard or the pad hands over when an entry is done.
     void Enter(const std::wstring& text) {
         entered = text;

@@ -16,7 +16,7 @@ protected:
         SetUserSlots(2);
         _systemSettings.SetCurrentUser(2);
         Open(USER_PROFILE);
-        ASSERT_FALSE(page->CloudProfileShown());
+        ASSERT_FALSE(page->Profile().CloudShown());
     }
     void EnterLocal(int row, const std::wstring& text) {
         TouchLocalRow(row);
@@ -32,7 +32,7 @@ protected:
         _systemSettings.SetCurrentUser(2);
         Open(USER_SELECT);
         Press(USER_CREATE);
-        ASSERT_EQ(page->FormState(), FORM_CREATE);
+        ASSERT_EQ(page->Forms().State(), FORM_CREATE);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(ProfileTest, BirthdaysAreCorrectedByTheGregorianCalendarWhenSaved) {
     for (const BirthdayCase& c : cases) {
         OpenLocal(1);
         EnterLocal(LOCAL_BIRTHDAY, c.entered);
-        EXPECT_TRUE(page->IsDirty());
+        EXPECT_TRUE(page->Profile().IsDirty());
         Press(MENU_BACK);
         EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
         for (const CUser& user : {Record(2), Stored(2)}) {
@@ -75,7 +75,7 @@ TEST_F(ProfileTest, TheLocalWeightIsInTheUnitsOfTheSettingAndSavedInPounds) {
     for (const Case& c : cases) {
         OpenLocal(c.units);
         EnterLocal(LOCAL_WEIGHT, c.entered);
-        EXPECT_EQ(page->LocalValue(LOCAL_WEIGHT).GetText(), c.shown) << c.entered;
+        EXPECT_EQ(page->Profile().LocalValue(LOCAL_WEIGHT).GetText(), c.shown) << c.entered;
         Press(MENU_BACK);
         EXPECT_EQ(Stored(2)._weight, c.stored) << c.entered;
         EXPECT_EQ(Record(2)._weight, c.stored) << c.entered;
@@ -88,7 +88,7 @@ TEST_F(ProfileTest, NamesAreStoredAsTypedAndAnEmptiedNameKeepsTheOldOne) {
     // The keyboard hands "&" doubled.
     EnterLocal(LOCAL_LAST_NAME, L"Smith && Sons");
     EnterLocal(LOCAL_FIRST_NAME, L"");
-    EXPECT_EQ(page->LocalValue(LOCAL_LAST_NAME).GetText(), L"Smith && Sons");
+    EXPECT_EQ(page->Profile().LocalValue(LOCAL_LAST_NAME).GetText(), L"Smith && Sons");
     Key(kConsoleKeyBack);
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
     EXPECT_EQ(Stored(2)._lastName, L"Smith & Sons");
@@ -100,11 +100,11 @@ TEST_F(ProfileTest, ALongNameEndsInsideItsFieldAndIsStoredWhole) {
     OpenLocal(1);
     const std::wstring name(50, L'W');
     EnterLocal(LOCAL_FIRST_NAME, name);
-    const std::wstring shown = page->LocalValue(LOCAL_FIRST_NAME).GetText();
+    const std::wstring shown = page->Profile().LocalValue(LOCAL_FIRST_NAME).GetText();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), L'\u2026');
     // The value starts 25 pixels inside its frame and keeps as much room at its end.
-    auto& value = const_cast<CTextElement&>(page->LocalValue(LOCAL_FIRST_NAME));
+    auto& value = const_cast<CTextElement&>(page->Profile().LocalValue(LOCAL_FIRST_NAME));
     EXPECT_LE(value.GetTextWidth(), GetImage(g_imageModule, 642)->GetWidth() - 50);
     Key(kConsoleKeyBack);
     EXPECT_EQ(Stored(2)._name, name);
@@ -132,7 +132,7 @@ TEST_F(ProfileTest, TheGuestIsNeverSavedAndACancelledEntryChangesNothing) {
     const CUser before = Stored(0);
     Open(USER_PROFILE);
     Press(before._sex ? USER_MALE : USER_FEMALE);
-    EXPECT_TRUE(page->IsDirty());
+    EXPECT_TRUE(page->Profile().IsDirty());
     Press(MENU_BACK);
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
     EXPECT_EQ(Stored(0)._sex, before._sex);
@@ -143,8 +143,8 @@ TEST_F(ProfileTest, TheGuestIsNeverSavedAndACancelledEntryChangesNothing) {
     EXPECT_TRUE(Visible(&page->Keyboard()));
     entered = L"Nobody";
     page->SendMessage(WM_ENTRY_DONE, 2, (LPARAM)&entered);
-    EXPECT_FALSE(page->IsDirty());
-    EXPECT_NE(page->LocalValue(LOCAL_FIRST_NAME).GetText(), L"Nobody");
+    EXPECT_FALSE(page->Profile().IsDirty());
+    EXPECT_NE(page->Profile().LocalValue(LOCAL_FIRST_NAME).GetText(), L"Nobody");
 }
 
 TEST_F(ProfileTest, TheLanguageSettingIsStoredAsItIs) {
@@ -182,22 +182,22 @@ TEST_F(ProfileTest, AMetricWeightOverTheLimitsShowsTheLimitInBothUnits) {
     TouchFormRow(ROW_WEIGHT);
     ASSERT_TRUE(Visible(&page->Pad()));
     Enter(L"200");
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"180");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"180");
     Press(USER_STANDARD);
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"400");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"400");
 }
 
 TEST_F(ProfileTest, PressingMetricTwiceConvertsOnce) {
     OpenCreateForm(0);
     TouchFormRow(ROW_WEIGHT);
     Enter(L"176");
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"176");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"176");
     Press(USER_METRIC);
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"80");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"80");
     Press(USER_METRIC);
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"80");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"80");
     Press(USER_STANDARD);
-    EXPECT_EQ(page->FormText(ROW_WEIGHT), L"176");
+    EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"176");
 }
 
 TEST_F(ProfileTest, AnEmailAddressTheCloudCannotTakeReopensTheKeyboardWithIt) {
@@ -210,12 +210,12 @@ TEST_F(ProfileTest, AnEmailAddressTheCloudCannotTakeReopensTheKeyboardWithIt) {
         Enter(DoubleAmpersands(bad));
         EXPECT_TRUE(Visible(&page->Keyboard()));
         EXPECT_EQ(page->Keyboard().GetText(), bad);
-        EXPECT_EQ(page->FormText(ROW_EMAIL), L"");
-        EXPECT_EQ(page->SelectedField(), ROW_EMAIL);
+        EXPECT_EQ(page->Profile().FormText(ROW_EMAIL), L"");
+        EXPECT_EQ(page->Profile().SelectedField(), ROW_EMAIL);
     }
     Enter(L"o&&neil@example.com");
-    EXPECT_EQ(page->FormText(ROW_EMAIL), L"o&neil@example.com");
-    EXPECT_EQ(page->SelectedField(), ROW_FIRST_NAME);
+    EXPECT_EQ(page->Profile().FormText(ROW_EMAIL), L"o&neil@example.com");
+    EXPECT_EQ(page->Profile().SelectedField(), ROW_FIRST_NAME);
     EXPECT_TRUE(Visible(&page->Keyboard()));
     EXPECT_EQ(page->Keyboard().GetText(), L"");
 }
@@ -225,12 +225,12 @@ TEST_F(ProfileTest, TheTermsNeedEverySevenRows) {
     const wchar_t* rows[kFormRows] = {L"123456789", L"1234", L"a@example.com", L"Ann", L"Lee", L"07/09/1988", L"70"};
     for (int row = 0; row < kFormRows; ++row) {
         Press(USER_TERMS);
-        EXPECT_FALSE(Visible(&page->Terms())) << row;
+        EXPECT_FALSE(Visible(&page->Forms().Terms())) << row;
         TouchFormRow(row);
         Enter(rows[row]);
     }
     Press(USER_TERMS);
-    EXPECT_TRUE(Visible(&page->Terms()));
+    EXPECT_TRUE(Visible(&page->Forms().Terms()));
     page->SendMessage(WM_TERMS_DECLINED, 0, 0);
     EXPECT_FALSE(static_cast<CToggleButton*>(page->Button(USER_TERMS))->IsSelected());
 }

@@ -1,0 +1,88 @@
+// CUserCloudForms: the user page's cloud forms (creation, log-in, PIN), the
+// terms step, and the outcomes of the cloud requests the page starts.
+//
+// Owns the form shown (UserFormState) and its title, the selection's buttons
+// (create, log in, their info buttons, back to the selection, on to the
+// profile: 76, 77, 82 to 85), the terms toggle (87), the reset-passcode
+// button (88) and the terms viewer (it reports WM_TERMS_ACCEPTED or
+// WM_TERMS_DECLINED to the page, which hands them here). The rows it fills
+// are the profile part's (CUserProfile). Its requests only post to the Wi-Fi
+// client (g_wifiInterface), and only while the client is online; their
+// outcomes come back through the page (CloudResult). It changes the selected
+// and current users' records (UserRecords.h), the current user and units
+// and language settings after a log-in, and asks the page (IUserPage) for
+// the popup, the leave timer and messages to the main window. GUI thread
+// only.
+#pragma once
+
+#include "UserPageHost.h"
+#include "foundation/TextElement.h"
+#include "foundation/controls/popups/TextViewer.h"
+#include "foundation/controls/windows/ImageButton.h"
+
+#include <string>
+
+class CUserProfile;
+
+class CUserCloudForms {
+public:
+    CUserCloudForms(IUserPage& page, CUserProfile& profile);
+
+    // The title's place by the screen's layout; the texts the page reloads.
+    void Place();
+    CTextElement* Title() { return &_title; }
+    // Its button of `index`; null for other indexes.
+    CImageButton* Button(int index);
+    CTextViewerPopup& Terms() { return _terms; }
+
+    int State() const { return _state; }
+    // The selection of a profile: no form.
+    void ShowSelection();
+    void ShowCreateForm();
+    void ShowLoginForm();
+    // The log-in form of a profile set up before: its account kept, the PIN asked.
+    void ShowPinForm();
+
+    // A touch on a form row (-1 none).
+    void TouchRow(int row);
+    // An entry done on the form shown.
+    void Enter(const std::wstring& text);
+
+    void ToggleTerms();
+    void TermsDeclined();
+    void TermsAccepted();
+    // The outcome of a cloud request (WifiRequest) the page relayed.
+    void CloudResult(int request, int status);
+    // A new passcode for the current user's account.
+    void ResetPasscode();
+    // Today's calories of the current user from the cloud.
+    void RequestTodayCalories();
+
+    void DrawTitle(HDC dc);
+
+private:
+    // A form's buttons: the selection's hidden, back to it and back shown.
+    void ShowFormButtons();
+    void SetFormLabels(int rows, int titleId);
+    void EnterLoginField(const std::wstring& text);
+    // False (and kNoResponseText shown under `titleId`) while the client is not online.
+    bool CloudReachable(UINT titleId);
+    void OnLoginSuccess();
+    void OnLoginFailure(int status);
+    void OnRegisterResult(int status);
+    void OnCheckXidResult(int status);
+
+    IUserPage& _page;
+    CUserProfile& _profile;
+    int _state;
+    CTextElement _title;
+    CImageButton _toSelection;
+    CImageButton _toProfile;
+    CImageButton _create;
+    CImageButton _login;
+    CImageButton _createInfo;
+    CImageButton _loginInfo;
+    CToggleButton _termsToggle;
+    CImageButton _resetPasscode;
+    CTextViewerPopup _terms;
+};

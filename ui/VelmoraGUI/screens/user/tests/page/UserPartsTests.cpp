@@ -1,0 +1,239 @@
+// The parts of the user page on their own, over a stand-in page that records
+// what a part asks of it: each part keeps its own state and buttons, and asks
+// the page for the view, another part's button, the popup and its messages
+// to the main window.
+#include "UserPageTestSupport.h"
+
+#include "screens/user/UserCloudForms.h"
+#include "screens/user/UserHistory.h"
+#include "screens/user/UserPageHost.h"
+#include "screens/user/UserPageTexts.h"
+#include "screens/user/UserProfile.h"
+#include "screens/user/UserRecords.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace userpagetest {
+namespace {
+
+// What the page does for a part, recorded. The page's buttons that no part
+// under test holds are spare toggles of the stand-in.
+class StandInPage : public IUserPage {
+public:
+    explicit StandInPage(CWnd* parent) {
+        const int width = CSystemSettings::GetScreenWidth(), height = CSystemSettings::GetScreenHeight();
+        window.Create(parent, 0, 0, width, height);
+        window.ShowWindow(SW_SHOW);
+        const MenuScreenMetrics& m = g_layoutMetrics->menu;
+        const POINT keys = m.entryWidgetOrigins[0];
+        keyboard.Create(&window, keys.x, keys.y, m.keyboardRight, height);
+        const POINT pad = m.entryWidgetOrigins[1];
+        entryPad.Create(&window, pad.x, pad.y, pad.x + m.entryPadSize.cx, pad.y + m.entryPadSize.cy);
+        keyboard.Hide();
+        entryPad.Hide();
+    }
+    // A part's buttons made on the stand-in; the page hands them out by index.
+    void Adopt(std::function<CImageButton*(int)> owner) {
+        for (int index = USER_NEXT_WORKOUT; index <= USER_RESET_PASSCODE; ++index)
+            if (CImageButton* button = owner(index)) button->Create(&window, g_imageModule, 536, 537, 0, 0, index);
+        owners.push_back(std::move(owner));
+    }
+
+    int EntryMode() const override { return entryMode; }
+    int SubView() const override { return subView; }
+    void SetSubView(int view) override { subView = view; }
+    CImageButton* Button(int index) override {
+        for (auto& owner : owners)
+            if (CImageButton* button = owner(index)) return button;
+        std::unique_ptr<CToggleButton>& spare = spares[index];
+        if (!spare) {
+            spare = std::make_unique<CToggleButton>();
+            spare->Create(&window, g_imageModule, 536, 537, 0, 0, index);
+        }
+        return spare.get();
+    }
+    CEntryPad& Pad() override { return entryPad; }
+    CKeyboard& Keyboard() override { return keyboard; }
+    void SetViewBackground(int imageId) override { backgrounds.push_back(imageId); }
+    void TakePopup() override { ++popupsTaken; }
+    void ShowPopup(UINT titleId, UINT textId, bool leave) override { popups.emplace_back(titleId, textId, leave); }
+    void ShowPopupText(const std::wstring&, const std::wstring& text, bool) override { popupTexts.push_back(text); }
+    void Tell(UINT message, WPARAM wParam, LPARAM) override { told.emplace_back(message, wParam); }
+    void Ask(UINT message, WPARAM) override { asked.push_back(message); }
+    bool Shown() const override { return true; }
+    void StartLeaveTimer() override { ++leaveTimers; }
+    bool WorkoutPageCurrent() const override { return false; }
+    void UserChanged(int slot) override { usersChanged.push_back(slot); }
+    void Redraw() override { ++redraws; }
+
+    bool Shows(int index) { return Visible(Button(index)); }
+    int Told(UINT message) const {
+        return (int)std::count_if(told.begin(), told.end(), [&](const auto& t) { return t.first == message; });
+    }
+
+    CBaseWnd window;
+    CEntryPad entryPad;
+    CKeyboard keyboard;
+    std::vector<std::function<CImageButton*(int)>> owners;
+    std::map<int, std::unique_ptr<CToggleButton>> spares;
+    int entryMode = USER_SELECT;
+    int subView = SUBVIEW_PROFILE;
+    std::vector<int> backgrounds;
+    int popupsTaken = 0;
+    std::vector<std::tuple<UINT, UINT, bool>> popups;
+    std::vector<std::wstring> popupTexts;
+    std::vector<std::pair<UINT, WPARAM>> told;
+    std::vector<UINT> asked;
+    int leaveTimers = 0;
+    std::vector<int> usersChanged;
+    int redraws = 0;
+};
+
+class UserParts : public UserPageTest {
+protected:
+    UserParts() : stand(std::make_unique<StandInPage>(CWnd::FromHandle(parent.Hwnd()))) {}
+    ~UserParts() override {
+        // The shared Go goes back to the page before the stand-in's window goes.
+        if (!g_menuButtons.empty()) g_menuButtons[MENU_GO]->SetParent(page.get());
+        stand.reset();
+    }
+    std::unique_ptr<StandInPage> stand;
+};
+
+// A weight entered on the cloud profile in kilograms is kept inside the
+// model's limits (20 to 180 kg) and stored in pounds; an entry of the
+// account's rows opens nothing; from the history entry nothing is saved.
+TEST_F(UserParts, TheProfileKeepsACloudWeightInsideTheModelsLimitsAndSavesItInPounds) {
+    userpage::ChangeUser(1, [](CUser& user) { user._displayUnits = 1; });
+    stand->entryMode = USER_PROFILE;
+    CUserProfile profile(*stand);
+    stand->Adopt([&](int index) { return profile.Button(index); });
+    profile.Place();
+    profile.ShowCloud();
+    EXPECT_TRUE(profile.CloudShown());
+    EXPECT_TRUE(stand->Shows(USER_METRIC));
+    // Another part's buttons, asked of the page by their index.
+    EXPECT_TRUE(stand->Shows(USER_RESET_PASSCODE));
+    EXPECT_FALSE(stand->Shows(USER_TERMS));
+
+    profile.TouchFormRow(ROW_EMAIL, false);
+    EXPECT_FALSE(Visible(&stand->entryPad));
+    EXPECT_FALSE(Visible(&stand->keyboard));
+    profile.TouchFormRow(ROW_WEIGHT, false);
+    ASSERT_TRUE(Visible(&stand->entryPad));
+    EXPECT_EQ(profile.SelectedField(), ROW_WEIGHT);
+    const int redraws = stand->redraws;
+    profile.EnterCloudField(L"500");
+    EXPECT_EQ(profile.FormText(ROW_WEIGHT), L"180");
+    EXPECT_TRUE(profile.IsDirty());
+    EXPECT_GT(stand->redraws, redraws);
+    profile.Save();
+    EXPECT_EQ(Record(1)._weight, PoundsFromKilograms(180));
+    EXPECT_EQ(Stored(1)._weight, PoundsFromKilograms(180));
+
+    stand->entryMode = USER_HISTORY;
+    profile.EnterCloudField(L"60");
+    profile.Save();
+    EXPECT_EQ(Record(1)._weight, PoundsFromKilograms(180));
+}
+
+// Offline, the log-in form takes the account and PIN into the selected
+// record and shows the no-response text through the page's popup instead
+// of asking the cloud; the cloud's failures show their texts the same way.
+TEST_F(UserParts, TheCloudFormsTakeTheLogInAndShowTheirOutcomesThroughThePagesPopup) {
+    RefreshWifiStatus(nullptr, false);
+    ASSERT_NE(g_wifiState, KVTWifiInterface::WIFI_ONLINE);
+    CUserProfile profile(*stand);
+    CUserCloudForms forms(*stand, profile);
+    stand->Adopt([&](int index) { return profile.Button(index); });
+    stand->Adopt([&](int index) { return forms.Button(index); });
+    profile.Place();
+    forms.Place();
+
+    forms.ShowLoginForm();
+    EXPECT_EQ(forms.State(), FORM_LOGIN);
+    EXPECT_EQ(stand->popupsTaken, 1);
+    EXPECT_TRUE(stand->Shows(USER_TO_SELECTION));
+    EXPECT_FALSE(stand->Shows(USER_CREATE));
+    EXPECT_FALSE(stand->Shows(USER_DELETE));
+
+    forms.TouchRow(ROW_EMAIL);  // not a row of the log-in form
+    EXPECT_FALSE(Visible(&stand->entryPad));
+    forms.TouchRow(ROW_XID);
+    ASSERT_TRUE(Visible(&stand->entryPad));
+    forms.Enter(L"12345678901234");
+    EXPECT_EQ(profile.SelectedField(), ROW_PIN);
+    forms.Enter(L"4321");
+    EXPECT_EQ(Record(g_selectedUserSlot)._xid, L"12345678901234");
+    EXPECT_EQ(Record(g_selectedUserSlot)._pin, L"4321");
+    using Popup = std::tuple<UINT, UINT, bool>;
+    EXPECT_EQ(stand->popups, (std::vector<Popup>{{userpage::kLoginTitle, userpage::kNoResponseText, false}}));
+
+    forms.CloudResult(WIFI_REQ_RESET_PASSCODE, 47);
+    forms.CloudResult(WIFI_REQ_USER_CALORIES, 0);  // no failure, no popup
+    EXPECT_EQ(stand->popups.back(), (Popup{0, 562, false}));
+    EXPECT_EQ(stand->popups.size(), 2u);
+}
+
+// The history opens the chart of the workout shown from its summary and
+// repeats it only from there: the repeat goes to the main window through the
+// page with the workout shown.
+TEST_F(UserParts, TheHistoryOpensTheChartAndRepeatsTheWorkoutShownOnlyFromIt) {
+    for (int hour : {7, 9}) SaveWorkoutOn(1, Date(2026, 12, 3, hour));
+    stand->entryMode = USER_HISTORY;
+    CUserHistory history(*stand);
+    stand->Adopt([&](int index) { return history.Button(index); });
+    history.Create(&stand->window);
+    history.Place();
+    CImageButton* go = g_menuButtons.at(MENU_GO);
+    go->SetParent(&stand->window);
+
+    history.Show();
+    EXPECT_EQ(stand->subView, SUBVIEW_HISTORY);
+    EXPECT_EQ(stand->backgrounds, std::vector<int>{638});
+    EXPECT_FALSE(stand->Shows(USER_PROFILE_TAB));  // not from the history entry
+    ASSERT_TRUE(Visible(&history.Calendar()));
+    CWorkoutCalendar& calendar = history.Calendar();
+    const CalendarMetrics& m = g_layoutMetrics->menu.calendar;
+    bool touched = false;
+    for (int c = 1; c < kCalendarColumns && !touched; ++c)
+        for (int r = 0; r < kCalendarRows && !touched; ++r)
+            if ((calendar.CellDay(c, r) & 0xFF) == 3) {
+                const int x = m.selection.x + m.cellStep.cx * c + m.cellTouch.cx / 2;
+                const int y = m.selection.y + m.cellStep.cy * r + m.cellTouch.cy / 2;
+                calendar.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+                calendar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+                touched = true;
+            }
+    ASSERT_TRUE(touched);
+    history.CalendarTouched();
+    ASSERT_EQ(history.Workouts().size(), 2u);
+    EXPECT_EQ(history.PositionText().GetText(), L"1 of 2");
+    EXPECT_TRUE(stand->Shows(USER_NEXT_WORKOUT));
+    EXPECT_FALSE(history.Repeat());
+
+    history.OpenChart();
+    EXPECT_EQ(stand->subView, SUBVIEW_CHART);
+    EXPECT_TRUE(Visible(&history.Chart()));
+    EXPECT_FALSE(Visible(&calendar));
+    EXPECT_TRUE(Visible(go));
+    history.Step(+1);
+    EXPECT_EQ(history.PositionText().GetText(), L"2 of 2");
+    EXPECT_EQ(stand->Told(WM_WORKOUT_REPEAT), 0);
+    ASSERT_TRUE(history.Repeat());
+    ASSERT_EQ(stand->Told(WM_WORKOUT_REPEAT), 1);
+    EXPECT_EQ(stand->told.back().second, reinterpret_cast<WPARAM>(&history.Workouts()[1]));
+
+    history.BackToList(true);
+    EXPECT_EQ(stand->subView, SUBVIEW_HISTORY);
+    EXPECT_FALSE(Visible(&history.Chart()));
+    EXPECT_TRUE(Visible(&history.Summary()));
+    EXPECT_TRUE(stand->Shows(USER_PROFILE_TAB));  // the key's way back keeps the tab
+    EXPECT_FALSE(Visible(go));
+}
+
+}  // namespace
+}  // namespace userpagetest
