@@ -81,15 +81,19 @@ constexpr bool ObjectsWithinTheEnumeration() {
 }
 static_assert(ObjectsWithinTheEnumeration());
 
-// A list's button offers one program on each machine.
+// A list's button offers one program on each machine, and every listed
+// program has a button of its list.
 constexpr bool OneProgramPerChoice() {
-    for (const ProgramRow& a : kPrograms)
+    for (const ProgramRow& a : kPrograms) {
+        if (a.listing.list != ProgramList::None && (a.listing.choice < 0 || a.listing.choice >= kProgramListPlaces))
+            return false;
         for (const ProgramRow& b : kPrograms)
             if (&a != &b && a.listing.list != ProgramList::None && a.listing.list == b.listing.list &&
                 a.listing.choice == b.listing.choice &&
                 (a.listing.machines == b.listing.machines || a.listing.machines == ListedOn::Every ||
                  b.listing.machines == ListedOn::Every))
                 return false;
+    }
     return true;
 }
 static_assert(OneProgramPerChoice());
@@ -122,45 +126,6 @@ static_assert(OneNamePerType());
 
 // The program each tab asks for, in the tabs' order.
 constexpr int kTabPrograms[] = {-1, PROGRAM_BURST8, PROGRAM_FITNESS_TEST, -1, PROGRAM_TARGET_HR, PROGRAM_COURSE};
-
-// The programs of the workout page's two lists, place by place, with the
-// machines each place holds its program on: a bike's races are the longer
-// two. A place no entry fills on the machine is empty.
-constexpr unsigned kEveryMachine = 0xFu, kBikeOnly = 1u << MACHINE_BIKE, kNoBike = kEveryMachine & ~kBikeOnly;
-struct ListPlace {
-    ProgramList list;
-    int place;
-    unsigned machines;  // bit by tagMACHINE_TYPE
-    int program;
-};
-// clang-format off
-constexpr ListPlace kListPlaces[] = {
-    {ProgramList::Programs, 0, kEveryMachine, PROGRAM_MANUAL},
-    {ProgramList::Programs, 1, kEveryMachine, PROGRAM_INTERVALS},
-    {ProgramList::Programs, 2, kEveryMachine, PROGRAM_FAT_BURN},
-    {ProgramList::Programs, 3, kEveryMachine, PROGRAM_CUSTOM1},
-    {ProgramList::Programs, 4, kEveryMachine, PROGRAM_CUSTOM2},
-    {ProgramList::Programs, 5, kEveryMachine, PROGRAM_CUSTOM3},
-    {ProgramList::Goals,    0, kNoBike,       PROGRAM_5K},
-    {ProgramList::Goals,    0, kBikeOnly,     PROGRAM_20K},
-    {ProgramList::Goals,    2, kNoBike,       PROGRAM_10K},
-    {ProgramList::Goals,    2, kBikeOnly,     PROGRAM_30K},
-    {ProgramList::Goals,    3, kEveryMachine, PROGRAM_CALORIE_GOAL},
-    {ProgramList::Goals,    5, kEveryMachine, PROGRAM_DISTANCE_GOAL},
-};
-// clang-format on
-
-// Each place holds one program on a machine, and a program of the table.
-constexpr bool OneProgramPerPlace() {
-    for (const ListPlace& a : kListPlaces) {
-        if (a.program < 0 || a.program >= PROGRAM_NUMBER_COUNT || a.place < 0 || a.place >= kProgramListPlaces)
-            return false;
-        for (const ListPlace& b : kListPlaces)
-            if (&a != &b && a.list == b.list && a.place == b.place && (a.machines & b.machines) != 0) return false;
-    }
-    return true;
-}
-static_assert(OneProgramPerPlace());
 
 bool IsSaved(ProgramObject o) { return o == O::SavedProfile || o == O::SavedTargetHR || o == O::SavedWatts; }
 
@@ -211,11 +176,22 @@ int TabProgram(ProgramTab tab) {
     return index >= 0 && index < (int)std::size(kTabPrograms) ? kTabPrograms[index] : -1;
 }
 
+const ProgramRow* ListedRow(ProgramList list, int place, int machineType) {
+    if (list == ProgramList::None) return nullptr;
+    const bool bike = machineType == MACHINE_BIKE;
+    for (const ProgramRow& row : g_rows) {
+        const ProgramListing& l = row.listing;
+        if (l.list == list && l.choice == place &&
+            (l.machines == ListedOn::Every || (l.machines == ListedOn::Bike) == bike))
+            return &row;
+    }
+    return nullptr;
+}
+
 int ListedProgram(ProgramList list, int place, int machineType) {
     if (machineType < MACHINE_TREADMILL || machineType > MACHINE_VERTAN) return -1;
-    for (const ListPlace& p : kListPlaces)
-        if (p.list == list && p.place == place && (p.machines >> machineType & 1u) != 0) return p.program;
-    return -1;
+    const ProgramRow* row = ListedRow(list, place, machineType);
+    return row ? row->number : -1;
 }
 
 const char* ProgramLevelTable(int number, bool treadmill) { return ProgramRowOf(number).levels[treadmill ? 0 : 1]; }

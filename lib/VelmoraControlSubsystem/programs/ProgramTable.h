@@ -215,8 +215,13 @@ int TabProgram(ProgramTab tab);
 // The workout page's two lists of programs to change to (the programs tab's
 // and the goals tab's, ProgramList above), six places each.
 constexpr int kProgramListPlaces = 6;
-// The program at `place` (0 to 5) of `list` on the machine type; -1 for a
-// place that is empty there.
+// The row `list` offers at `place` (0 to 5) on the machine type, by the
+// rows' listing: the one source of both the lists' captions and the program
+// a button asks for. Null for a place that is empty there; a bike's lists
+// are the bike's rows, every other type's the others'.
+const ProgramRow* ListedRow(ProgramList list, int place, int machineType);
+// The program number of ListedRow; -1 for an empty place or a machine type
+// outside the four.
 int ListedProgram(ProgramList list, int place, int machineType);
 ProgramAdjustment ProgramAdjustmentOf(int number);
 // The level table's name for the program on a treadmill or another machine;

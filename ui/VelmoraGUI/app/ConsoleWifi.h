@@ -8,8 +8,8 @@
 //
 // A member of the main window, which sends it the client's messages; it
 // reaches the page that shows, the user, workout and settings pages through
-// the window. The joining animation's counters stay with the status and the
-// pages. GUI thread only.
+// the window. The joining animation's one frame is the status's, stepped
+// only where the status is decided. GUI thread only.
 #pragma once
 
 #include "KVTWifiInterface.h"

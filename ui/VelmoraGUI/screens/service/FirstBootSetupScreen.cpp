@@ -334,15 +334,21 @@ void CFirstBootSetupScreen::ShowClockValues() {
     _timeValue.SetText(GetCurrentTimeText());
 }
 
-void CFirstBootSetupScreen::ShowClockStep() {
-    _step = FIRST_BOOT_CLOCK;
-    SetTitle(kClockTitle);
+// The clock's and the summary's start: the title over the clock's rows, no
+// step button.
+void CFirstBootSetupScreen::ShowClockRows(int step, int titleId) {
+    _step = step;
+    SetTitle(titleId);
     HideStepControls();
     for (CToggleButton& button : _stepButtons) button.Hide();
     _timeZoneLabel.SetText(LoadUIString(kTimeZoneString) + L":");
     _dateLabel.SetText(LoadUIString(kDateString) + L":");
     _timeLabel.SetText(LoadUIString(kTimeString) + L":");
     ShowClockValues();
+}
+
+void CFirstBootSetupScreen::ShowClockStep() {
+    ShowClockRows(FIRST_BOOT_CLOCK, kClockTitle);
     const bool twelve = _systemSettings.GetTimeFormatW() == 0;
     _12HourButton.SetSelected(twelve);
     _24HourButton.SetSelected(!twelve);
@@ -364,19 +370,12 @@ std::wstring CFirstBootSetupScreen::NetworkValue() const {
 }
 
 void CFirstBootSetupScreen::ShowSummaryStep() {
-    _step = FIRST_BOOT_SUMMARY;
-    SetTitle(kSummaryTitle);
-    HideStepControls();
-    for (CToggleButton& button : _stepButtons) button.Hide();
-    _timeZoneLabel.SetText(LoadUIString(kTimeZoneString) + L":");
-    _dateLabel.SetText(LoadUIString(kDateString) + L":");
-    _timeLabel.SetText(LoadUIString(kTimeString) + L":");
+    ShowClockRows(FIRST_BOOT_SUMMARY, kSummaryTitle);
     _languageLabel.SetText(LoadUIString(kLanguageString) + L":");
     _modelLabel.SetText(LoadUIString(kModelString) + L":");
     _languageValue.SetText(LanguageName((int)_systemSettings.GetLanguage()));
     _modelValue.SetText(ModelName());
     _networkValue.SetText(DoubleAmpersands(NetworkValue()));
-    ShowClockValues();
     _backButton.Hide();
     _nextButton.Show();
     if (g_wifiPanel) g_wifiPanel->Hide();

@@ -134,6 +134,7 @@ private:
     void Finish();
     void SelectClockFormat(int format);
     void ShowClockValues();
+    void ShowClockRows(int step, int titleId);
     void OpenLanguageList();
     void OpenModelList();
     void OpenEntryPad(int mode, const std::wstring& text);

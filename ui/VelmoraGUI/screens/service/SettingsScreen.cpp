@@ -31,6 +31,13 @@ CToggleButton* SideButton(int index) {
                                                            : nullptr;
 }
 
+// A service action's button at `at`, its caption to its left.
+void CreateActionButton(CBaseWnd* page, CImageButton& button, POINT at, int index, UINT caption) {
+    button.Create(page, g_imageModule, kActionImage, kActionPressedImage, at.x, at.y, index);
+    button.CreateCaption(caption, TextStyle(kSettingsActionStyle), kCaptionLeft, -kActionCaptionGap, 0);
+    page->AddButton(&button);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSettingsScreen, CMenuScreen)
@@ -55,21 +62,15 @@ CSettingsScreen::CSettingsScreen(CWnd* parent)
 
 CSettingsScreen::~CSettingsScreen() = default;
 
+// The question popup lies between the two action buttons in the child
+// order.
 void CSettingsScreen::CreateActionButtons() {
-    const POINT reset = Places().resetCountersButton;
-    _resetCountersButton.Create(this, g_imageModule, kActionImage, kActionPressedImage, reset.x, reset.y,
-                                SETTINGS_RESET_COUNTERS);
-    _resetCountersButton.CreateCaption(kResetCountersCaption, TextStyle(kSettingsActionStyle), kCaptionLeft,
-                                       -kActionCaptionGap, 0);
-    AddButton(&_resetCountersButton);
+    CreateActionButton(this, _resetCountersButton, Places().resetCountersButton, SETTINGS_RESET_COUNTERS,
+                       kResetCountersCaption);
     _question.Create(this, Places().questionPopup.left, Places().questionPopup.top, Places().questionPopup.right,
                      Places().questionPopup.bottom);
-    const POINT factory = Places().factoryResetButton;
-    _factoryResetButton.Create(this, g_imageModule, kActionImage, kActionPressedImage, factory.x, factory.y,
-                               SETTINGS_FACTORY_RESET);
-    _factoryResetButton.CreateCaption(kFactoryResetCaption, TextStyle(kSettingsActionStyle), kCaptionLeft,
-                                      -kActionCaptionGap, 0);
-    AddButton(&_factoryResetButton);
+    CreateActionButton(this, _factoryResetButton, Places().factoryResetButton, SETTINGS_FACTORY_RESET,
+                       kFactoryResetCaption);
     _rows.CaptionChoices();
     _machine.CreateInclineButtons(this);
 }

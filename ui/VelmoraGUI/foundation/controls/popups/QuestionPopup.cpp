@@ -36,6 +36,8 @@ constexpr int kResumeCaptionId = 156;
 constexpr RECT kCloseZoneLarge = {530, 10, 600, 70}, kCloseZoneSmall = {550, 10, 645, 70};
 constexpr double kFaded = 0.4, kFull = 1.0;
 
+static_assert(kQuestionChoiceCount == kProgramListPlaces, "a list's choices are its places");
+
 struct ChoiceCaption {
     bool shown;
     int id;  // 0: `text`
@@ -46,16 +48,14 @@ struct ChoiceCaption {
 // on this machine (the custom programs not in club mode).
 std::array<ChoiceCaption, kQuestionChoiceCount> ListCaptions(ProgramList list) {
     std::array<ChoiceCaption, kQuestionChoiceCount> captions{};
-    if (list == ProgramList::None) return captions;
-    const bool bike = _systemSettings.GetMachineType() == MACHINE_BIKE;
+    const int machine = _systemSettings.GetMachineType();
     const bool club = _systemSettings.GetIsInClub();
-    for (const ProgramRow& row : ProgramRows()) {
-        const ProgramListing& l = row.listing;
-        if (l.list != list || l.choice < 0 || l.choice >= kQuestionChoiceCount) continue;
-        if ((l.machines == ListedOn::Bike && !bike) || (l.machines == ListedOn::NotBike && bike)) continue;
-        if (l.outsideClubOnly && club) continue;
-        captions[(size_t)l.choice] = *l.suffix ? ChoiceCaption{true, 0, LoadUIString(l.caption) + l.suffix}
-                                               : ChoiceCaption{true, (int)l.caption, {}};
+    for (int place = 0; place < kQuestionChoiceCount; ++place) {
+        const ProgramRow* row = ListedRow(list, place, machine);
+        if (!row || (row->listing.outsideClubOnly && club)) continue;
+        const ProgramListing& l = row->listing;
+        captions[(size_t)place] = *l.suffix ? ChoiceCaption{true, 0, LoadUIString(l.caption) + l.suffix}
+                                            : ChoiceCaption{true, (int)l.caption, {}};
     }
     return captions;
 }

@@ -31,11 +31,6 @@ constexpr int kCaptionDx = 0, kCaptionDy = 0;
 constexpr int kDateLength = 10;
 constexpr int kTimeLength = 5;
 constexpr int kDesignatorAt = 6;
-// The back key repeats as the keyboard's backspace does.
-constexpr UINT kRepeatFirstMs = 1000;
-constexpr UINT kRepeatSlowMs = 500;
-constexpr UINT kRepeatFastMs = 100;
-constexpr int kRepeatTicksBeforeFast = 3;
 
 struct KeyImages {
     int normal, pressed;
@@ -85,8 +80,7 @@ ON_MESSAGE(WM_BUTTON_PRESS, &CEntryPad::OnKeyDown)
 END_MESSAGE_MAP()
 
 CEntryPad::CEntryPad()
-    : _lengthBound(1), _minimumLength(1), _mode(ENTRY_DATE_SETS_CLOCK), _cursor(0), _morning(false), _repeatCount(0),
-      _repeatStage(0), _masked(false) {
+    : _lengthBound(1), _minimumLength(1), _mode(ENTRY_DATE_SETS_CLOCK), _cursor(0), _morning(false), _masked(false) {
     SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kPadBackground));
 }
@@ -264,13 +258,10 @@ void CEntryPad::PostResult() { ::PostMessageW(::GetParent(m_hWnd), WM_ENTRY_DONE
 
 LRESULT CEntryPad::OnKeyDown(WPARAM button, LPARAM lParam) {
     if ((int)lParam != kAmPmKey || _mode != ENTRY_NUMBER) return 0;
-    _repeatCount = 0;
-    _repeatStage = 0;
     RemoveLastDigit();
     RefreshCells();
     if (auto* key = reinterpret_cast<CImageButton*>(button); key && key->m_hWnd) key->UpdateWindow();
-    KillTimer(TIMER_ENTRY_PAD_REPEAT);
-    SetTimer(TIMER_ENTRY_PAD_REPEAT, kRepeatFirstMs, nullptr);
+    _backRepeat.Pressed(*this);
     return 0;
 }
 
@@ -286,14 +277,7 @@ void CEntryPad::OnTimer(UINT_PTR id) {
     }
     RemoveLastDigit();
     RefreshCells();
-    if (_repeatStage == 0) {
-        _repeatStage = 1;
-        _repeatCount = 1;
-        SetTimer(TIMER_ENTRY_PAD_REPEAT, kRepeatSlowMs, nullptr);
-    } else if (_repeatStage == 1 && ++_repeatCount >= kRepeatTicksBeforeFast) {
-        _repeatStage = 2;
-        SetTimer(TIMER_ENTRY_PAD_REPEAT, kRepeatFastMs, nullptr);
-    }
+    _backRepeat.Repeated(*this);
 }
 
 // ---- drawing ----

@@ -15,6 +15,7 @@
 // or time. GUI thread.
 #pragma once
 
+#include "BackKeyRepeat.h"
 #include "EntryDisplay.h"
 #include "KeyCell.h"
 #include "foundation/TextElement.h"
@@ -84,8 +85,7 @@ private:
     int _mode;
     int _cursor;
     bool _morning;
-    int _repeatCount;
-    int _repeatStage;
+    CBackKeyRepeat _backRepeat{TIMER_ENTRY_PAD_REPEAT};
     CEntryDisplay _display;
     bool _masked;
 };

@@ -23,12 +23,6 @@ constexpr int kNetworkKeyPrompt = 511;
 constexpr int kSetBHiddenKey = 21;
 // Captions sit centred inside their key with no further offset.
 constexpr int kCaptionDx = 0, kCaptionDy = 0;
-// Backspace repeats at 1 s, then every 500 ms, and from its third repeat
-// every 100 ms.
-constexpr UINT kRepeatFirstMs = 1000;
-constexpr UINT kRepeatSlowMs = 500;
-constexpr UINT kRepeatFastMs = 100;
-constexpr int kRepeatTicksBeforeFast = 3;
 // Done posts its result once the keyboard has gone, so that the owner's
 // reaction paints over a page without it.
 constexpr UINT kResultDelayMs = 500;
@@ -60,8 +54,8 @@ ON_MESSAGE(WM_BUTTON_PRESS, &CKeyboard::OnKeyDown)
 END_MESSAGE_MAP()
 
 CKeyboard::CKeyboard()
-    : _shiftX(0), _shiftY(0), _caps(false), _layout(KEYBOARD_LETTERS), _cursor(0), _repeatCount(0), _repeatStage(0),
-      _resultKind(2), _masked(false), _firstShownCell(0) {
+    : _shiftX(0), _shiftY(0), _caps(false), _layout(KEYBOARD_LETTERS), _cursor(0), _resultKind(2), _masked(false),
+      _firstShownCell(0) {
     SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(GetImage(g_imageModule, kKeyboardBackground));
 }
@@ -272,13 +266,10 @@ void CKeyboard::RemoveLast() {
 
 LRESULT CKeyboard::OnKeyDown(WPARAM button, LPARAM lParam) {
     if ((int)lParam != KEY_BACKSPACE) return 0;
-    _repeatCount = 0;
-    _repeatStage = 0;
     RemoveLast();
     RefreshCells();
     if (auto* key = reinterpret_cast<CImageButton*>(button); key && key->m_hWnd) key->UpdateWindow();
-    KillTimer(TIMER_KEYBOARD_REPEAT);
-    SetTimer(TIMER_KEYBOARD_REPEAT, kRepeatFirstMs, nullptr);
+    _backRepeat.Pressed(*this);
     return 0;
 }
 
@@ -295,14 +286,7 @@ void CKeyboard::OnTimer(UINT_PTR id) {
     }
     RemoveLast();
     RefreshCells();
-    if (_repeatStage == 0) {
-        _repeatStage = 1;
-        _repeatCount = 1;
-        SetTimer(TIMER_KEYBOARD_REPEAT, kRepeatSlowMs, nullptr);
-    } else if (_repeatStage == 1 && ++_repeatCount >= kRepeatTicksBeforeFast) {
-        _repeatStage = 2;
-        SetTimer(TIMER_KEYBOARD_REPEAT, kRepeatFastMs, nullptr);
-    }
+    _backRepeat.Repeated(*this);
 }
 
 void CKeyboard::Done() {

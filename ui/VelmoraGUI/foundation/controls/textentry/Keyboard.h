@@ -18,6 +18,7 @@
 // undouble where they store. GUI thread.
 #pragma once
 
+#include "BackKeyRepeat.h"
 #include "KeyCell.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/windows/BaseWnd.h"
@@ -105,8 +106,7 @@ private:
     bool _caps;
     int _layout;
     int _cursor;
-    int _repeatCount;
-    int _repeatStage;
+    CBackKeyRepeat _backRepeat{TIMER_KEYBOARD_REPEAT};
     int _resultKind;
     bool _masked;
     int _firstShownCell;

@@ -15,22 +15,10 @@ namespace {
 
 using W = KVTWifiInterface;
 
-class FirstBootTest : public SetupPageTest {
+class FirstBootTest : public OnePageTest<CFirstBootSetupScreen> {
 protected:
     FirstBootTest() { UseFactorySettings(); }
-    ~FirstBootTest() override { _page.reset(); }
 
-    CFirstBootSetupScreen& ShowPage() {
-        if (!_page) _page = std::make_unique<CFirstBootSetupScreen>(Parent());
-        _page->Show();
-        Pump();
-        ClearParent();
-        return *_page;
-    }
-    void Press(int index) {
-        Click(*_page, index);
-        Pump();
-    }
     void GoTo(int step) {
         while (_page->GetStep() < step) Press(FIRST_BOOT_NEXT);
         ASSERT_EQ(_page->GetStep(), step);
@@ -42,10 +30,6 @@ protected:
                 captions.push_back(_page->StepButton(i).GetCaption()->GetText());
         return captions;
     }
-
-    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
-
-    std::unique_ptr<CFirstBootSetupScreen> _page;
 };
 
 TEST_F(FirstBootTest, NextAndBackWalkTheStepsAndEveryShowingStartsAtTheLanguage) {

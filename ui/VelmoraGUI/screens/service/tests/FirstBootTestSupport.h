@@ -14,6 +14,7 @@
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/tests/MenuTestSupport.h"
+#include "foundation/controls/textentry/Keyboard.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 
@@ -91,6 +92,39 @@ protected:
 private:
     guitest::TestWindow _parent{RGB(0, 0, 0)};
     wifitest::StandInWifi _pretend;
+};
+
+// A test of one set-up page: the page made on the stand-in parent when it
+// first shows and gone at the test's end (before the parent), its buttons
+// clicked as the parent would, and its keyboard's Done.
+template <class Page>
+class OnePageTest : public SetupPageTest {
+protected:
+    ~OnePageTest() override { _page.reset(); }
+
+    Page& ShowPage() {
+        if (!_page) _page = std::make_unique<Page>(Parent());
+        _page->Show();
+        Pump();
+        ClearParent();
+        return *_page;
+    }
+    void Press(int index) {
+        Click(*_page, index);
+        Pump();
+    }
+    // The keyboard's Done with `text` typed; its result comes 500 ms later.
+    void TypeAndDone(const std::wstring& text) {
+        CKeyboard& keyboard = _page->Keyboard();
+        keyboard.SetText(text);
+        keyboard.SendMessage(WM_BUTTON_CLICK, 0, KEY_DONE);
+        Advance(600, 100);
+        Pump();
+    }
+
+    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
+
+    std::unique_ptr<Page> _page;
 };
 
 }  // namespace setuptest

@@ -17,7 +17,7 @@ namespace {
 
 using W = KVTWifiInterface;
 
-class RegionSetupTest : public SetupPageTest {
+class RegionSetupTest : public OnePageTest<CRegionSetupScreen> {
 protected:
     RegionSetupTest() {
         UseFactorySettings();
@@ -28,24 +28,9 @@ protected:
         PlatformDevice_Reset();
     }
 
-    CRegionSetupScreen& ShowPage() {
-        if (!_page) _page = std::make_unique<CRegionSetupScreen>(Parent());
-        _page->Show();
-        Pump();
-        ClearParent();
-        return *_page;
-    }
-    void Press(int index) {
-        Click(*_page, index);
-        Pump();
-    }
     bool Visible(int index) { return _page->Button(index).IsWindowVisible() != 0; }
     bool Selected(int index) { return static_cast<CToggleButton&>(_page->Button(index)).IsSelected(); }
     CMessagePopup& Popup() { return *g_pageShared._messagePopup; }
-
-    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
-
-    std::unique_ptr<CRegionSetupScreen> _page;
 };
 
 struct TabCase {
@@ -269,13 +254,6 @@ TEST_F(RegionSetupTest, TheLinesOpenTheirPickersAndATapBesideClosesThem) {
 
 class RegionSetupWifiTest : public RegionSetupTest {
 protected:
-    void TypeAndDone(const std::wstring& text) {
-        CKeyboard& keyboard = _page->Keyboard();
-        keyboard.SetText(text);
-        keyboard.SendMessage(WM_BUTTON_CLICK, 0, KEY_DONE);
-        Advance(600, 100);
-        Pump();
-    }
     POINT PanelRow(int row) {
         const RECT& place = g_wifiPanel->GetRect();
         const RECT& r = g_wifiPanel->GetRowRect(row);

@@ -15,10 +15,8 @@ namespace {
 
 using W = KVTWifiInterface;
 
-class WifiJoinTest : public SetupPageTest {
+class WifiJoinTest : public OnePageTest<CFirstBootSetupScreen> {
 protected:
-    ~WifiJoinTest() override { _page.reset(); }
-
     // The page on its Wi-Fi step.
     CFirstBootSetupScreen& WifiStep() {
         _page = std::make_unique<CFirstBootSetupScreen>(Parent());
@@ -29,10 +27,6 @@ protected:
         EXPECT_EQ(_page->GetStep(), FIRST_BOOT_WIFI);
         ClearParent();
         return *_page;
-    }
-    void Press(int index) {
-        Click(*_page, index);
-        Pump();
     }
     static std::vector<std::string> Networks(int n) {
         std::vector<std::string> lines;
@@ -57,18 +51,6 @@ protected:
     }
     void TapRow(int row) { TapAt(Centre(_page->NetworkList().GetRowRect(row))); }
     bool Shows(int image, POINT at) { return ScreenShows(GetImage(g_imageModule, image), at); }
-    // The keyboard's Done with `text` typed; its result comes 500 ms later.
-    void TypeAndDone(const std::wstring& text) {
-        CKeyboard& keyboard = _page->Keyboard();
-        keyboard.SetText(text);
-        keyboard.SendMessage(WM_BUTTON_CLICK, 0, KEY_DONE);
-        Advance(600, 100);
-        Pump();
-    }
-
-    CPageWnd* ShownPage() override { return _page && _page->IsShown() ? _page.get() : nullptr; }
-
-    std::unique_ptr<CFirstBootSetupScreen> _page;
 };
 
 struct PagingCase {

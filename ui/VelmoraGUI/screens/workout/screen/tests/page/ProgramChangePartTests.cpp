@@ -3,9 +3,12 @@
 // the page.
 #include "WorkoutPageTestSupport.h"
 
+#include "programs/ProgramTable.h"
 #include "screens/workout/screen/WorkoutMessages.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace workoutpagetest;
 
@@ -66,6 +69,39 @@ TEST_F(ProgramChangePartTest, AListsButtonAsksForTheProgramAtItsPlace) {
             EXPECT_EQ(change.RequestedProgram(), before);
             EXPECT_TRUE(change.ValueBox().IsWindowVisible());
         }
+    }
+}
+
+// The lists' captions and the program a button asks for read one column of
+// the program table: a program its row leaves out of the lists shows in
+// neither and is asked for by no button (its place asks for nothing, as an
+// empty place does); one its row moves shows and is asked for at its new
+// place.
+TEST_F(ProgramChangePartTest, TheListsShowAndAnswerByTheProgramTablesListing) {
+    std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
+    rows[PROGRAM_FAT_BURN].listing.list = ProgramList::None;
+    rows[PROGRAM_CALORIE_GOAL].listing.choice = 1;
+    ScopedProgramTable table(rows);
+    struct Case {
+        int tab;
+        QuestionMode list;
+        int place, program;  // -1: the place is empty
+    };
+    const Case cases[] = {
+        {8, QuestionMode::kProgramChoice, 1, PROGRAM_INTERVALS},
+        {8, QuestionMode::kProgramChoice, 2, -1},
+        {11, QuestionMode::kGoalChoice, 1, PROGRAM_CALORIE_GOAL},
+        {11, QuestionMode::kGoalChoice, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (int)c.list << " place " << c.place);
+        change.ValueBox().Hide();
+        change.OnTab(c.tab);
+        Pump();
+        EXPECT_EQ(question.Choice(c.place).IsWindowVisible(), c.program >= 0);
+        const int before = change.RequestedProgram();
+        Answer(WM_QUESTION_CHOICE, (WPARAM)(kQuestionFirstChoice + c.place), (LPARAM)c.list);
+        EXPECT_EQ(change.RequestedProgram(), c.program >= 0 ? c.program : before);
     }
 }
 
