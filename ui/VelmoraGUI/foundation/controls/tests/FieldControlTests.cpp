@@ -25,7 +25,7 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 class FieldControlTest : public controlstest::WindowTest {
 protected:
     FieldControlTest() {
-        _was = {S().GetMachineType(), S().GetModel(),          S().UnitsInUse(),     S().GetWeight(),    S().GetAge(),
+        _was = {S().GetMachineType(), S().GetModel(),          S().UnitsInUse(),   S().GetWeight(),    S().GetAge(),
                 S().GetTime(),        S().GetMaxWorkoutTime(), S().GetPauseTime(), S().GetBrightness()};
         UseConsolePacks(0);
         _page = std::make_unique<CBaseWnd>();
