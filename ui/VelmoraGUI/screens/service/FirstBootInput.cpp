@@ -167,7 +167,7 @@ void CFirstBootSetupScreen::OnLButtonUp(UINT flags, CPoint point) {
         if (_keyboard.IsWindowVisible() && onRow) opened = &_keyboard;
     } else if (_step == FIRST_BOOT_CLOCK) {
         for (int i = 0; i < kFirstBootClockLines; ++i) {
-            if (!Inside(_clockLines[(size_t)i], p)) continue;
+            if (!PtInRect(&_clockLines[(size_t)i], p)) continue;
             _subMode = i;
             if (i == 0) {
                 ShowPicker(_timeZoneSelector);
@@ -182,7 +182,7 @@ void CFirstBootSetupScreen::OnLButtonUp(UINT flags, CPoint point) {
         }
     } else if (_step == FIRST_BOOT_SUMMARY) {
         for (int i = 0; i < kFirstBootSummaryLines; ++i) {
-            if (!Inside(_summaryLines[(size_t)i], p)) continue;
+            if (!PtInRect(&_summaryLines[(size_t)i], p)) continue;
             if (i == SUMMARY_LANGUAGE) {
                 OpenLanguageList();
                 listOpened = true;

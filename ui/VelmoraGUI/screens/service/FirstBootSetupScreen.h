@@ -151,9 +151,6 @@ private:
     // `whole`, when given, is the value's text, cut to the line if too long.
     void DrawLine(HDC dc, const RECT& line, CTextElement& label, CTextElement& value,
                   const std::wstring* whole = nullptr);
-    static bool Inside(const RECT& r, POINT p) {
-        return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-    }
 
     CTextElement _title;
     CTextElement _subtitle;

@@ -123,18 +123,18 @@ void CRegionSetupScreen::OnLButtonUp(UINT flags, CPoint point) {
         const POINT p{point.x, point.y};
         const CBaseWnd* opened = nullptr;
         bool listOpened = false;
-        if (Inside(_lineRects[REGION_LINE_LANGUAGE], p)) {
+        if (PtInRect(&_lineRects[REGION_LINE_LANGUAGE], p)) {
             OpenLanguageList();
             listOpened = true;
         } else if (_tabMode == REGION_REGION_TAB) {
-            if (Inside(_lineRects[REGION_LINE_DATE], p) || Inside(_lineRects[REGION_LINE_TIME], p)) {
-                const bool date = Inside(_lineRects[REGION_LINE_DATE], p);
+            if (PtInRect(&_lineRects[REGION_LINE_DATE], p) || PtInRect(&_lineRects[REGION_LINE_TIME], p)) {
+                const bool date = PtInRect(&_lineRects[REGION_LINE_DATE], p) != FALSE;
                 _entryPad.SetText(date ? _dateValue.GetText() : _timeValue.GetText());
                 _entryPad.Open(date ? ENTRY_DATE_SETS_CLOCK : ENTRY_TIME_SETS_CLOCK);
                 _entryPad.BringWindowToTop();
                 _lineSubMode = date ? REGION_EDIT_DATE : REGION_EDIT_TIME;
                 opened = &_entryPad;
-            } else if (Inside(_lineRects[REGION_LINE_TIME_ZONE], p)) {
+            } else if (PtInRect(&_lineRects[REGION_LINE_TIME_ZONE], p)) {
                 _lineSubMode = REGION_EDIT_TIME_ZONE;
                 _timeZoneSelector.Show();
                 _timeZoneSelector.BringWindowToTop();

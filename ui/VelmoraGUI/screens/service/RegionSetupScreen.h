@@ -119,9 +119,6 @@ private:
     bool UnitsLocked() const;
     void SetRegionLabels();
     void DrawLine(HDC dc, int line, CTextElement& label, CTextElement* value);
-    static bool Inside(const RECT& r, POINT p) {
-        return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-    }
 
     CTextElement _title;
     CTextElement _subtitle;

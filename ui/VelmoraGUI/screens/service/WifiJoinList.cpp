@@ -121,7 +121,7 @@ void CWifiJoinList::PreviousPage() {
 int CWifiJoinList::RowAt(POINT p) const {
     for (int r = 0; r < kWifiJoinRows; ++r) {
         const RECT& row = _rowRects[(size_t)r];
-        if (p.x >= row.left && p.x < row.right && p.y >= row.top && p.y < row.bottom) return r;
+        if (PtInRect(&row, p)) return r;
     }
     return -1;
 }

@@ -21,8 +21,6 @@ constexpr int kBarTouchMargin = 25;
 // Values compared in tenths, as the gauge shows them.
 int Tenths(double v) { return WholeNumber(v * 10.0 + 0.5); }
 
-bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 }  // namespace
 
 void CNumericKeypad::Post(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,31 +123,31 @@ void CNumericKeypad::PressHold(bool up) {
 void CNumericKeypad::OnLButtonDown(UINT, CPoint point) {
     if (!_enabled) return;
     const KeypadPlaces& places = _display.Places();
-    _presses.infoPressed = _presses.infoInside = Inside(places.info, point);
+    _presses.infoPressed = _presses.infoInside = PtInRect(&places.info, point) != FALSE;
     if (_flag) return;
     _entry.Pause();
     KillTimer(TIMER_KEYPAD_SERIES);
     if (_presses.confirming && _face == 0) {
-        if (Inside(_display.CurrentMarkerRect(), point)) EndConfirmation(true);
+        if (PtInRect(&_display.CurrentMarkerRect(), point)) EndConfirmation(true);
         return;
     }
     if (_face == 0 && !_presses.confirming) {
-        if (!_showTarget && Inside(_display.PreviousMarkerRect(), point)) {
+        if (!_showTarget && PtInRect(&_display.PreviousMarkerRect(), point)) {
             RecallPrevious(_maxJump > 0.0);
             return;
         }
         const RECT widened{_barRect.left, _barRect.top - kBarTouchMargin, _barRect.right,
                            _barRect.bottom + kBarTouchMargin};
-        if (Inside(widened, point)) {
+        if (PtInRect(&widened, point)) {
             StartDrag(point.y);
             return;
         }
     }
-    if (Inside(places.up, point)) {
+    if (PtInRect(&places.up, point)) {
         PressHold(true);
-    } else if (Inside(places.down, point)) {
+    } else if (PtInRect(&places.down, point)) {
         PressHold(false);
-    } else if (_face == 0 && Inside(places.keyFaceButton, point)) {
+    } else if (_face == 0 && PtInRect(&places.keyFaceButton, point)) {
         _presses.keyFaceButtonHeld = true;
         Invalidate();
     }
@@ -160,15 +158,15 @@ void CNumericKeypad::OnLButtonDown(UINT, CPoint point) {
 void CNumericKeypad::OnMouseMove(UINT, CPoint point) {
     if (!_enabled) return;
     const KeypadPlaces& places = _display.Places();
-    if (_presses.infoPressed) _presses.infoInside = Inside(places.info, point);
+    if (_presses.infoPressed) _presses.infoInside = PtInRect(&places.info, point) != FALSE;
     if (_flag) return;
-    if ((_presses.upHeld && !Inside(places.up, point)) || (_presses.downHeld && !Inside(places.down, point))) {
+    if ((_presses.upHeld && !PtInRect(&places.up, point)) || (_presses.downHeld && !PtInRect(&places.down, point))) {
         KillTimer(TIMER_KEYPAD_REPEAT);
         PostChanged();
         _presses.upHeld = _presses.downHeld = false;
         Invalidate();
     }
-    if (_presses.keyFaceButtonHeld && !Inside(places.keyFaceButton, point)) {
+    if (_presses.keyFaceButtonHeld && !PtInRect(&places.keyFaceButton, point)) {
         _presses.keyFaceButtonHeld = false;
         Invalidate();
     }

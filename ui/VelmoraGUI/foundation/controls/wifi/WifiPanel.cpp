@@ -42,8 +42,6 @@ constexpr RECT kRowRectsLarge[kWifiPanelRows] = {
 constexpr RECT kRowRectsTenInch[kWifiPanelRows] = {
     {44, 89, 394, 127}, {44, 138, 394, 176}, {44, 187, 394, 225}, {44, 236, 394, 274}};
 
-bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWifiPanel, CTimerWnd)
@@ -215,7 +213,7 @@ int CWifiPanel::RowEntry(int row) const {
 void CWifiPanel::OnLButtonDown(UINT, CPoint point) {
     if (_busy) return;
     for (int r = 0; r < kWifiPanelRows; ++r) {
-        if (!Inside(_rowRects[(size_t)r], point)) continue;
+        if (!PtInRect(&_rowRects[(size_t)r], point)) continue;
         PickRow(r);
         return;
     }
@@ -245,7 +243,7 @@ void CWifiPanel::PickRow(int row) {
 
 void CWifiPanel::OnLButtonUp(UINT, CPoint point) {
     for (const RECT& row : _rowRects)
-        if (Inside(row, point)) return;
+        if (PtInRect(&row, point)) return;
     PostToParent(WM_WIFI_PANEL_DONE);
 }
 

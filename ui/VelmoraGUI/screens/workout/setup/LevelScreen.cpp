@@ -34,8 +34,6 @@ constexpr int kGroupCount = 4;
 constexpr int kGroupCaptionStyle = 12;
 constexpr int kGoImage = 523, kGoPressedImage = 522;
 
-bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 // One decimal; in km/h the converted speed is rounded to hundredths first.
 std::wstring Speed(double mph, bool metric) {
     const double shown = metric ? std::round(mph * kKmPerMile * 100.0) / 100.0 : mph;
@@ -170,7 +168,8 @@ void CLevelScreen::PaintPage(HDC dc) {
 void CLevelScreen::SelectSubLevelAt(CPoint point) {
     if (!_pointerDown) return;
     for (int i = 0; i < kLevelCellCount; ++i) {
-        if (!Contains(CellRect(i), point)) continue;
+        const RECT cell = CellRect(i);
+        if (!PtInRect(&cell, point)) continue;
         if (i + 1 != _subLevel) {
             _subLevel = i + 1;
             UpdateLevelTexts();
@@ -193,7 +192,7 @@ void CLevelScreen::OnMouseMove(UINT flags, CPoint point) {
 
 void CLevelScreen::OnLButtonUp(UINT flags, CPoint point) {
     PostToParent(WM_CONSOLE_ACTIVITY);
-    if (Contains(Places().infoRect, point)) {
+    if (PtInRect(&Places().infoRect, point)) {
         if (IsWindowVisible() && g_pageShared._messagePopup)
             g_pageShared._messagePopup->Show(kProgramName, kDescription, point.x, point.y, false, false);
     } else {

@@ -38,8 +38,6 @@ bool Treadmill() { return _systemSettings.GetMachineType() == MACHINE_TREADMILL;
 
 CImageButton* GoButton() { return g_menuButtons.empty() ? nullptr : g_menuButtons[MENU_GO]; }
 
-bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 }  // namespace
 
 // ---- the strip ----
@@ -224,7 +222,7 @@ bool CScenaraCourseScreen::SelectAgain() {
 void CScenaraCourseScreen::OnLButtonUp(UINT flags, CPoint point) {
     PostToParent(WM_CONSOLE_ACTIVITY);
     CSetupScreen::OnLButtonUp(flags, point);
-    if (_detail || _courses.empty() || !Contains(g_layoutMetrics->menu.courseList.frame, point)) return;
+    if (_detail || _courses.empty() || !PtInRect(&g_layoutMetrics->menu.courseList.frame, point)) return;
     EnterDetail();
 }
 
