@@ -109,8 +109,8 @@ TEST(KeypadEntryPart, TheEntryIsBusyWhileTypedAndPendingUntilEnter) {
 
 TEST(KeypadRepeatPart, AHoldRepeatsAfterASecondThenTwiceSlowerThenFast) {
     CKeypadRepeat repeat(0);
-    EXPECT_EQ(repeat.Start(0.5, 1.0), CKeypadRepeat::kFirstMs);
-    const UINT delays[] = {CKeypadRepeat::kSecondMs, 0, CKeypadRepeat::kFastMs, 0, 0};
+    EXPECT_EQ(repeat.Start(0.5, 1.0), 1000u);
+    const UINT delays[] = {500, 0, 100, 0, 0};
     double value = 1.0;
     DWORD now = 0;
     for (UINT want : delays) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kRepeatTicksBeforeFast = 3;
-
 // Values compared in tenths, as the gauge shows them.
 int Tenths(double v) { return WholeNumber(v * 10.0 + 0.5); }
 
@@ -25,26 +23,19 @@ bool CKeypadRepeat::UpPressAllowed(DWORD now, double value, double maxJump) {
 
 UINT CKeypadRepeat::Start(double step, double value) {
     _step = step;
-    _phase = 0;
-    _count = 0;
     _holdStartValue = value;
-    return kFirstMs;
+    return _pace.Start();
 }
 
 bool CKeypadRepeat::Next(DWORD now, double value, double minimum, double maximum, double maxJump, double* next,
                          UINT* delay) {
     _lastUpPressTick = now;
     *next = value + _step;
-    *delay = 0;
     const bool leaves = Tenths(*next) > Tenths(maximum) || Tenths(*next) < Tenths(minimum);
-    if (leaves || (maxJump > 0.0 && Tenths(value - _holdStartValue) >= Tenths(maxJump))) return false;
-    if (_phase == 0) {
-        _phase = 1;
-        _count = 1;
-        *delay = kSecondMs;
-    } else if (_phase == 1 && ++_count >= kRepeatTicksBeforeFast) {
-        _phase = 2;
-        *delay = kFastMs;
+    if (leaves || (maxJump > 0.0 && Tenths(value - _holdStartValue) >= Tenths(maxJump))) {
+        *delay = 0;
+        return false;
     }
+    *delay = _pace.Repeated();
     return true;
 }

@@ -1,8 +1,8 @@
 // CKeypadRepeat: the up and down buttons held down, and the bound that
 // maxJump puts on a burst of presses of up.
 //
-// A hold steps once at the press (the keypad's own step), then repeats
-// 1000 ms later, after 500 ms twice, and every 100 ms from then on; it stops
+// A hold steps once at the press (the keypad's own step), then repeats at
+// the pace of every held key (CHoldPace); it stops
 // where the next step would leave the range or, with maxJump, once it rose
 // by maxJump since the press. Presses of up at most kKeypadBurstMs apart
 // make one burst: once the burst rose by maxJump, a further press of it does
@@ -14,15 +14,13 @@
 #pragma once
 
 #include "core/Types.h"
+#include "foundation/controls/windows/HoldPace.h"
 
 // Presses of up this close together make one burst, which maxJump bounds.
 constexpr DWORD kKeypadBurstMs = 1100;
 
 class CKeypadRepeat {
 public:
-    // The repeat waits 1000 ms after the press, then 500 ms twice, then 100 ms.
-    static constexpr UINT kFirstMs = 1000, kSecondMs = 500, kFastMs = 100;
-
     // Made at `now`: the last press of up is long past, so the first press
     // starts a burst.
     explicit CKeypadRepeat(DWORD now);
@@ -39,10 +37,7 @@ public:
     bool Next(DWORD now, double value, double minimum, double maximum, double maxJump, double* next, UINT* delay);
 
 private:
-    // The repeat's phase (0 the first delay, 1 the slower ones, 2 the fast
-    // ones) and the repeats in phase 1.
-    int _phase = 0;
-    int _count = 0;
+    CHoldPace _pace;
     double _step = 0.0;
     double _holdStartValue = 0.0;
     DWORD _lastUpPressTick;
