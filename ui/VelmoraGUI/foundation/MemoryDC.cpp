@@ -32,7 +32,9 @@ CMemoryDC::CMemoryDC(int width, int height) : CMemoryDC() { CreateForScreen(widt
 
 CMemoryDC::~CMemoryDC() { Release(); }
 
-void CMemoryDC::SetHeader24(int width, int height) {
+void CMemoryDC::Begin(HDC dc, int width, int height) {
+    _width = width;
+    _height = height;
     std::memset(&_bitmapInfo, 0, sizeof _bitmapInfo);
     BITMAPINFOHEADER& h = _bitmapInfo.bmiHeader;
     h.biSize = sizeof(BITMAPINFOHEADER);
@@ -41,24 +43,17 @@ void CMemoryDC::SetHeader24(int width, int height) {
     h.biPlanes = 1;
     h.biBitCount = 24;
     h.biCompression = BI_RGB;
-}
-
-void CMemoryDC::DropDcAndBitmap() {
     if (_dc) DeleteDC(_dc);
-    _dc = nullptr;
     // The old bitmap left the DC with it; without this it would be lost.
     if (_ownsBitmap && _bitmap) DeleteObject(_bitmap);
     _bitmap = nullptr;
     _bits = nullptr;
+    _dc = CreateCompatibleDC(dc);
+    _ownsBitmap = true;
 }
 
 void CMemoryDC::Create(HDC dc, int width, int height) {
-    _width = width;
-    _height = height;
-    SetHeader24(width, height);
-    DropDcAndBitmap();
-    _dc = CreateCompatibleDC(dc);
-    _ownsBitmap = true;
+    Begin(dc, width, height);
     _bitmap = CreateCompatibleBitmap(dc, width, height);
     SelectObject(_dc, _bitmap);
 }
@@ -71,12 +66,7 @@ void CMemoryDC::CreateForScreen(int width, int height) {
 
 void CMemoryDC::CreateDIB(int width, int height) {
     if (!_screenDC) _screenDC = GetDC(nullptr);
-    _width = width;
-    _height = height;
-    SetHeader24(width, height);
-    DropDcAndBitmap();
-    _dc = CreateCompatibleDC(_screenDC);
-    _ownsBitmap = true;
+    Begin(_screenDC, width, height);
     _bitmap = CreateDIBSection(_screenDC, &_bitmapInfo, DIB_RGB_COLORS, &_bits, nullptr, 0);
     if (!_bits) NKDbgPrintfW(L"WTF\n");
     if (!SelectObject(_dc, _bitmap)) NKDbgPrintfW(L"WTF2\n");

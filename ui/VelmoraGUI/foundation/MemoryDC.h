@@ -68,9 +68,10 @@ public:
     void* GetBits() const { return _bits; }
 
 private:
-    void SetHeader24(int width, int height);
-    // Deletes the memory DC and the bitmap it owned, before a new one.
-    void DropDcAndBitmap();
+    // The start of every surface: its size and 24-bit bottom-up header, the
+    // memory DC and the bitmap it owned deleted, and a new memory DC
+    // compatible with dc, which will own the bitmap its caller makes.
+    void Begin(HDC dc, int width, int height);
 
     HDC _dc;
     HBITMAP _bitmap;
