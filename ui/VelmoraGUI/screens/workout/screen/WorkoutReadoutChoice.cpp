@@ -36,6 +36,22 @@ constexpr size_t kLongPace = 6;
 // Cycling an overlay tile reaches km/h on no machine.
 constexpr int kOverlayPaceCountTreadmill = 2, kOverlayPaceCountOther = 3;
 
+// The first of `rows` that lists `tile` among `tiles`, and the tile's place
+// in it; false when none does.
+template <size_t RowCount, size_t TileCount>
+bool FindInRows(const std::vector<int> (&rows)[RowCount], const std::array<CReadoutTile*, TileCount>& tiles,
+                const CReadoutTile* tile, int* found, int* place) {
+    for (size_t r = 0; r < RowCount; ++r) {
+        *place = -1;
+        for (size_t i = 0; i < rows[r].size(); ++i)
+            if (tiles[(size_t)rows[r][i]] == tile) *place = (int)i;
+        if (*place < 0) continue;
+        *found = (int)r;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CWorkoutReadouts::Press(CReadoutTile* tile) {
@@ -82,24 +98,18 @@ bool CWorkoutReadouts::PressOverlayTile(CReadoutTile* tile) {
 }
 
 bool CWorkoutReadouts::PressLargeAlternative(CReadoutTile* tile) {
-    for (int large = 0; large < kLargeTileCount; ++large) {
-        const std::vector<int>& row = kLargeRows[large];
-        int place = -1;
-        for (size_t i = 0; i < row.size(); ++i)
-            if (_alternativeTiles[(size_t)row[i]] == tile) place = (int)i;
-        if (place < 0) continue;
-        for (int index : row) _alternativeTiles[(size_t)index]->Hide();
-        CReadoutTile* target = _largeTiles[(size_t)large];
-        if (large != kLargeTime) target->SetCaptionId(tile->GetCaptionId());
-        target->SetValueText(tile->GetValueText());
-        target->SetValueStyle(Style(workoutstyles::kLargeTileValue));
-        target->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
-        if (large == kLargeTime) TakeClockStyle(place == kClockChoice);
-        target->Show();
-        _largeChoice[(size_t)large] = place;
-        return true;
-    }
-    return false;
+    int large = 0, place = 0;
+    if (!FindInRows(kLargeRows, _alternativeTiles, tile, &large, &place)) return false;
+    for (int index : kLargeRows[large]) _alternativeTiles[(size_t)index]->Hide();
+    CReadoutTile* target = _largeTiles[(size_t)large];
+    if (large != kLargeTime) target->SetCaptionId(tile->GetCaptionId());
+    target->SetValueText(tile->GetValueText());
+    target->SetValueStyle(Style(workoutstyles::kLargeTileValue));
+    target->SetCaptionStyle(Style(workoutstyles::kLargeTileCaption));
+    if (large == kLargeTime) TakeClockStyle(place == kClockChoice);
+    target->Show();
+    _largeChoice[(size_t)large] = place;
+    return true;
 }
 
 bool CWorkoutReadouts::PressLargeTile(CReadoutTile* tile) {
@@ -130,23 +140,17 @@ bool CWorkoutReadouts::PressLargeTile(CReadoutTile* tile) {
 }
 
 bool CWorkoutReadouts::PressSimpleAlternative(CReadoutTile* tile) {
-    for (int simple = 0; simple < kSimpleTileCount; ++simple) {
-        const std::vector<int>& row = kSimpleRows[simple];
-        int place = -1;
-        for (size_t i = 0; i < row.size(); ++i)
-            if (_simpleViewTiles[(size_t)row[i]] == tile) place = (int)i;
-        if (place < 0) continue;
-        CReadoutTile* target = _simpleViewTiles[(size_t)simple];
-        target->SetCaptionId(tile->GetCaptionId());
-        target->SetValueText(tile->GetValueText());
-        target->SetValueStyle(Style(workoutstyles::kSimpleValue));
-        target->SetCaptionStyle(Style(workoutstyles::kSimpleCaption));
-        target->Show();
-        for (int index : row) _simpleViewTiles[(size_t)index]->Hide();
-        _simpleChoice[(size_t)simple] = place;
-        return true;
-    }
-    return false;
+    int simple = 0, place = 0;
+    if (!FindInRows(kSimpleRows, _simpleViewTiles, tile, &simple, &place)) return false;
+    CReadoutTile* target = _simpleViewTiles[(size_t)simple];
+    target->SetCaptionId(tile->GetCaptionId());
+    target->SetValueText(tile->GetValueText());
+    target->SetValueStyle(Style(workoutstyles::kSimpleValue));
+    target->SetCaptionStyle(Style(workoutstyles::kSimpleCaption));
+    target->Show();
+    for (int index : kSimpleRows[simple]) _simpleViewTiles[(size_t)index]->Hide();
+    _simpleChoice[(size_t)simple] = place;
+    return true;
 }
 
 bool CWorkoutReadouts::PressSimpleTile(CReadoutTile* tile) {
