@@ -7,6 +7,7 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/controls/popups/InfoPopup.h"
 #include "foundation/controls/popups/TextViewer.h"
+#include "foundation/controls/scenes/SceneSupport.h"
 #include "foundation/controls/textentry/EntryPad.h"
 #include "foundation/controls/textentry/Keyboard.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -29,8 +30,14 @@ constexpr int kEmailPrompt = 531, kFirstNamePrompt = 185, kNetworkKeyPrompt = 51
 // The page under the widgets: a window with the menu pages' background.
 using ScenePage = CBaseWnd;
 
+// What the scene's windows point to: it outlives them.
+struct SceneData {
+    std::vector<CUser> users;
+    std::vector<CWorkout> workouts;
+};
+
 // The scene's objects, destroyed newest first; the page is the first.
-class Scene : public SceneWindows {
+class Scene : public SceneData, public scenes::Windows {
 public:
     explicit Scene(CWnd* parent) {
         _page = Keep(std::make_unique<ScenePage>());
@@ -38,22 +45,9 @@ public:
         _page->Create(parent, 0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight());
         _page->Show();
     }
-    ~Scene() override {
-        while (!_windows.empty()) _windows.pop_back();
-    }
-    template <class T>
-    T* Keep(std::unique_ptr<T> window) {
-        T* raw = window.get();
-        _windows.push_back(std::move(window));
-        return raw;
-    }
     ScenePage* Page() { return _page; }
 
-    std::vector<CUser> users;
-    std::vector<CWorkout> workouts;
-
 private:
-    std::vector<std::unique_ptr<CWnd>> _windows;
     ScenePage* _page = nullptr;
 };
 
