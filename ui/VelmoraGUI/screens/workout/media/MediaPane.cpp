@@ -54,13 +54,18 @@ ON_MESSAGE(WM_MEDIA_DEVICE_NAME, &CMediaPane::OnIgnored)
 ON_MESSAGE(WM_MEDIA_PLAY_STATUS, &CMediaPane::OnIgnored)
 END_MESSAGE_MAP()
 
-CMediaPane::CMediaPane(int paneImageId, int initialStringId, const std::wstring& initialText)
-    : _progressImage(GetImage(g_imageModule, kProgressImage)),
+CMediaPane::CMediaPane(int paneImageId, const MediaStatusStrings& statusStrings)
+    : _statusStrings(statusStrings), _statusId(statusStrings.connection[0]),
+      _progressImage(GetImage(g_imageModule, kProgressImage)),
       _progressFill(GetImage(g_imageModule, kProgressFillImage)), _paneImage(GetImage(g_imageModule, paneImageId)) {
     SetPaintUnder(PaintUnder::kNothing);
     SetBackgroundColor(kPaneWhite);
-    if (initialStringId) _text.SetStringId(initialStringId, TextStyle(kStatusStyle), 0xFFFFFFFF);
-    else _text.SetText(initialText, TextStyle(kStatusStyle), 0xFFFFFFFF);
+    _text.SetStringId((int)_statusId, TextStyle(kStatusStyle), 0xFFFFFFFF);
+}
+
+void CMediaPane::ShowStatusLine() {
+    if (_statusId) _text.SetStringId((int)_statusId);
+    else _text.SetText(std::wstring());
 }
 
 CMediaPane::~CMediaPane() { DrainListEntries(m_hWnd); }

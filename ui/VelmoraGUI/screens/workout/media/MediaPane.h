@@ -20,8 +20,8 @@
 // full screen. TIMER_MEDIA_RETURN takes the pane back to the
 // now-playing view 30 s after the user went back from it and let go.
 //
-// The derived panes give the differences: the status texts, when video
-// shows, the z-order of full screen and what a tap on the now-playing view
+// The derived panes give the differences: the status texts (as strings at
+// construction), when video shows, the z-order of full screen and what a tap on the now-playing view
 // or on a row may do. GUI thread only.
 #pragma once
 
@@ -31,10 +31,18 @@
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
+#include <array>
 #include <string>
 
 class CImage;
 struct MediaListEntry;
+
+// The status lines of a pane's source (language string ids): the loading
+// notice of a list request, and the line of each connection state 0-3.
+struct MediaStatusStrings {
+    UINT loading;
+    std::array<UINT, 4> connection;
+};
 
 constexpr UINT_PTR TIMER_MEDIA_RETURN = 203;
 constexpr UINT kMediaReturnMs = 30000;
@@ -96,21 +104,11 @@ public:
 
 protected:
     // The pane's picture (the part of it under the pane is its background)
-    // and its first status line: a string id, or a literal when the id is 0.
-    CMediaPane(int paneImageId, int initialStringId, const std::wstring& initialText);
+    // and its status lines; the first shows that of connection state 0.
+    CMediaPane(int paneImageId, const MediaStatusStrings& statusStrings);
 
     // ---- what the two panes do differently ----
     virtual MediaPlaces PlacesOfScreen() const = 0;
-    // The loading notice of a list request.
-    virtual void SetLoadingStatus() = 0;
-    // The status line of connection state 0-3.
-    virtual void SetConnectionStatus(int state) = 0;
-    // No status line (nothing selected, or a selection done).
-    virtual void ClearStatus() = 0;
-    // The text element shows the status line. Called as the status changes
-    // and by the status view's paint, so that the back-or-close rules read
-    // the line the user sees or is about to see.
-    virtual void ShowStatusLine() = 0;
     // The video area, not the track text, shows in the now-playing view.
     virtual bool VideoShows() const = 0;
     // Where in the z-order the full-screen pane goes.
@@ -148,6 +146,16 @@ protected:
     bool _enabled = true;
 
 private:
+    // The loading notice of a list request.
+    void SetLoadingStatus() { _statusId = _statusStrings.loading; }
+    // The status line of connection state 0-3.
+    void SetConnectionStatus(int state) { _statusId = _statusStrings.connection[(size_t)state]; }
+    // No status line (nothing selected, or a selection done).
+    void ClearStatus() { _statusId = 0; }
+    // The text element shows the status line. Called as the status changes
+    // and by the status view's paint, so that the back-or-close rules read
+    // the line the user sees or is about to see.
+    void ShowStatusLine();
     void ReceiveEntry(const MediaListEntry& entry, int count);
     void MoveTo(const RECT& rect, HWND order);
     void ToggleFullScreen();
@@ -162,6 +170,8 @@ private:
     void PaintProgress(HDC dc);
 
     MediaPlaces _places{};
+    const MediaStatusStrings _statusStrings;
+    UINT _statusId;  // the status line's string, 0 for none
     CMediaList _list;
     CImage* _progressImage;
     CImage* _progressFill;

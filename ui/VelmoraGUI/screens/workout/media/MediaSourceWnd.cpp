@@ -11,30 +11,19 @@ constexpr int kPanelImage = 154;
 constexpr int kTitleString = 109;  // "iPod"
 constexpr int kPlayingIcon = 255;
 constexpr int kPausedIcon = 254;
-constexpr UINT kLoadingString = 97;
-// The status line of connection states 0 to 3: connect the player,
-// connecting, connected, unable to connect.
-constexpr UINT kConnectionStrings[4] = {128, 170, 171, 172};
+// The loading notice, and the status line of connection states 0 to 3:
+// connect the player, connecting, connected, unable to connect.
+constexpr MediaStatusStrings kStatusStrings{97, {128, 170, 171, 172}};
+constexpr const std::array<UINT, 4>& kConnectionStrings = kStatusStrings.connection;
 constexpr const wchar_t* kTopLevelFirstEntry = L"Audio";
 
 }  // namespace
 
 // ---- CNowPlayingWnd ----
 
-CNowPlayingWnd::CNowPlayingWnd() : CMediaPane(kPanelImage, (int)kConnectionStrings[0], L""), _statusId(kConnectionStrings[0]) {}
+CNowPlayingWnd::CNowPlayingWnd() : CMediaPane(kPanelImage, kStatusStrings) {}
 
 MediaPlaces CNowPlayingWnd::PlacesOfScreen() const { return IpodMediaPlaces(); }
-
-void CNowPlayingWnd::SetLoadingStatus() { _statusId = kLoadingString; }
-
-void CNowPlayingWnd::SetConnectionStatus(int state) { _statusId = kConnectionStrings[state]; }
-
-void CNowPlayingWnd::ClearStatus() { _statusId = 0; }
-
-void CNowPlayingWnd::ShowStatusLine() {
-    if (_statusId) _text.SetStringId((int)_statusId);
-    else _text.SetText(std::wstring());
-}
 
 // ---- CMediaSourceWnd ----
 

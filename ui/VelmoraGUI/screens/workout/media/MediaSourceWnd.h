@@ -21,19 +21,13 @@ public:
     // course workout, when a video item shows its track text instead.
     void SetVideoAllowed(bool allowed) { _videoAllowed = allowed; }
     bool IsVideoAllowed() const { return _videoAllowed; }
-    UINT GetStatusId() const { return _statusId; }
 
 protected:
     MediaPlaces PlacesOfScreen() const override;
-    void SetLoadingStatus() override;
-    void SetConnectionStatus(int state) override;
-    void ClearStatus() override;
-    void ShowStatusLine() override;
     bool VideoShows() const override { return _video && _videoAllowed; }
     HWND FullScreenOrder() const override { return HWND_TOPMOST; }
 
 private:
-    UINT _statusId;
     bool _videoAllowed = true;
 };
 

@@ -13,10 +13,10 @@ namespace {
 constexpr int kLargePanelImage = 724;
 constexpr int kTenInchPanelImage = 154;
 constexpr const wchar_t* kTitle = L"USB";
-constexpr UINT kLoadingString = 604;
-// The status line of connection states 0 to 3: connect a drive, connecting,
-// connected, unable to connect.
-constexpr UINT kConnectionStrings[4] = {600, 601, 602, 603};
+// The loading notice, and the status line of connection states 0 to 3:
+// connect a drive, connecting, connected, unable to connect.
+constexpr MediaStatusStrings kStatusStrings{604, {600, 601, 602, 603}};
+constexpr const std::array<UINT, 4>& kConnectionStrings = kStatusStrings.connection;
 // The library names its shuffle entries with keys; the row shows the words.
 constexpr int kShuffleSongsString = 605, kShuffleVideosString = 606;
 constexpr const wchar_t* kTopLevelFirstEntry = L"AUDIO";
@@ -30,7 +30,7 @@ int PanelImage() { return CSystemSettings::IsLargeScreen() ? kLargePanelImage : 
 // ---- CUsbTrackPanel ----
 
 CUsbTrackPanel::CUsbTrackPanel()
-    : CMediaPane(PanelImage(), (int)kConnectionStrings[0], L""), _statusId(kConnectionStrings[0]) {}
+    : CMediaPane(PanelImage(), kStatusStrings) {}
 
 void CUsbTrackPanel::CreatePane(CWnd* parent, int left, int top, int right, int bottom) {
     CMediaPane::CreatePane(parent, left, top, right, bottom);
@@ -38,17 +38,6 @@ void CUsbTrackPanel::CreatePane(CWnd* parent, int left, int top, int right, int 
 }
 
 MediaPlaces CUsbTrackPanel::PlacesOfScreen() const { return UsbMediaPlaces(); }
-
-void CUsbTrackPanel::SetLoadingStatus() { _statusId = kLoadingString; }
-
-void CUsbTrackPanel::SetConnectionStatus(int state) { _statusId = kConnectionStrings[state]; }
-
-void CUsbTrackPanel::ClearStatus() { _statusId = 0; }
-
-void CUsbTrackPanel::ShowStatusLine() {
-    if (_statusId) _text.SetStringId((int)_statusId);
-    else _text.SetText(std::wstring());
-}
 
 std::wstring CUsbTrackPanel::EntryName(const MediaListEntry& entry) const {
     if (entry._kind != USB_NODE_SHUFFLE) return entry._name;

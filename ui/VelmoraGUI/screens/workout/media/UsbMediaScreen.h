@@ -49,10 +49,6 @@ public:
 
 protected:
     MediaPlaces PlacesOfScreen() const override;
-    void SetLoadingStatus() override;
-    void SetConnectionStatus(int state) override;
-    void ClearStatus() override;
-    void ShowStatusLine() override;
     bool VideoShows() const override { return _video; }
     HWND FullScreenOrder() const override { return HWND_TOP; }
     void OnNowPlayingTap(CPoint point) override;
@@ -61,7 +57,6 @@ protected:
     std::wstring EntryName(const MediaListEntry& entry) const override;
 
 private:
-    UINT _statusId;
     bool _courseRunning = false;
     bool _atTopLevel = false;
 };
