@@ -29,8 +29,7 @@ int PanelImage() { return CSystemSettings::IsLargeScreen() ? kLargePanelImage : 
 
 // ---- CUsbTrackPanel ----
 
-CUsbTrackPanel::CUsbTrackPanel()
-    : CMediaPane(PanelImage(), kStatusStrings) {}
+CUsbTrackPanel::CUsbTrackPanel() : CMediaPane(PanelImage(), kStatusStrings) {}
 
 void CUsbTrackPanel::CreatePane(CWnd* parent, int left, int top, int right, int bottom) {
     CMediaPane::CreatePane(parent, left, top, right, bottom);
