@@ -40,11 +40,20 @@ endfunction()
 # VELMORA_SHUFFLE_SEED: a fixed order by default, so that a run fails the
 # same way again; 0 draws a new order each run (to hunt for more leaks).
 set(VELMORA_SHUFFLE_SEED 23 CACHE STRING "seed of the Shuffled.* runs (0: a new order each run)")
+# A whole program under a sanitizer runs several times slower than its cases
+# do one at a time beside others: its bound grows with the sanitizer's cost.
+if(VELMORA_SANITIZE STREQUAL "thread")
+  set(VELMORA_SHUFFLE_TIMEOUT 6000)
+elseif(VELMORA_SANITIZE STREQUAL "address")
+  set(VELMORA_SHUFFLE_TIMEOUT 3600)
+else()
+  set(VELMORA_SHUFFLE_TIMEOUT 1200)
+endif()
 function(velmora_add_shuffled_run name)
   # A whole program takes longer than any one case: started early, even in a
   # fresh build folder where ctest has no measured times yet.
   add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELMORA_SHUFFLE_SEED})
-  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT 1200 COST 1000
+  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT ${VELMORA_SHUFFLE_TIMEOUT} COST 1000
     ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
 endfunction()
 

@@ -123,8 +123,38 @@ Device::~Device() {
         kill(_simulator, SIGTERM);
         waitpid(_simulator, nullptr, 0);
     }
+    EndStragglers();
     std::error_code ec;
     fs::remove_all(_scratch, ec);
+}
+
+// PowerOff finds the device's programs by their records; a program that was
+// being started as it looked records itself only once it runs, and a device
+// whose folder was emptied from under it (another run emptying the temporary
+// folder) has no records left. Either would live on and make the removed
+// folder again. Every program of the device has its root in its environment
+// from its start, which finds it.
+void Device::EndStragglers() {
+    const std::string entry = "VELMORA_DEVICE_ROOT=" + fs::absolute(_root).lexically_normal().string();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        bool any = false;
+        std::error_code ec;
+        for (const auto& process : fs::directory_iterator("/proc", ec)) {
+            const pid_t pid = (pid_t)atoi(process.path().filename().c_str());
+            if (pid <= 0 || pid == getpid()) continue;
+            // The entries stand one after the other, each ended by a NUL.
+            const std::string environment = '\0' + ProcessFile(pid, "environ");
+            const bool ours = environment.find('\0' + entry + '\0') != std::string::npos;
+            plat::ProcStat stat;
+            if (!ours || !plat::ReadProcStat(pid, stat) || stat.state == 'Z') continue;
+            kill(pid, SIGKILL);
+            any = true;
+        }
+        ReapChildren();
+        if (!any || std::chrono::steady_clock::now() > end) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 std::string Device::BinFolder() const { return fs::path(VELMORA_CONSOLE_STAND_IN).parent_path().string(); }

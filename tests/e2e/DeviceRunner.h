@@ -83,6 +83,8 @@ public:
 private:
     void RunLoop(std::vector<std::string> extra);
     void ReapChildren();
+    // Ends the device's programs that PowerOff's records do not name yet.
+    void EndStragglers();
 
     std::string _root;
     std::string _scratch;

@@ -4,6 +4,7 @@
 #include "LookCheck.h"
 #include "gui/internal/LayoutScene.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -143,7 +144,13 @@ void Session::CheckLayout(const std::string& folder, const std::string& step, co
 
 plat::PngImage Session::Snapshot(const std::string& step, const std::string& program) {
     const std::string folder = StepFolder(step);
+    // A program still busy when its snapshot's wait for it ran out writes the
+    // screen as it is, without a scene: not settled yet, so looked at again.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     plat::PngImage picture = PictureIn(folder, program);
+    while (picture.width > 0 && !fs::exists(folder + "/" + program + ".layout") &&
+           std::chrono::steady_clock::now() < end)
+        picture = PictureIn(folder, program);
     if (picture.width > 0) CheckLayout(folder, step, program, picture);
     return picture;
 }

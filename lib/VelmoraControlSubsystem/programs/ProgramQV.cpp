@@ -148,6 +148,13 @@ void ProgramQV::OnSetLevel(WPARAM level) {
 
 void ProgramQV::TermInstance() {
     QV_SetState(0);
+    // The engine's playback thread may have posted a video's or sound's
+    // name after this thread's last message: the names still queued are
+    // freed here (once the thread has ended, its posts fail and it frees them).
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QV_EVENT, WM_QV_EVENT, PM_REMOVE))
+        if (msg.wParam == QV_EVENT_VIDEO || msg.wParam == QV_EVENT_SOUND)
+            SysFreeString(reinterpret_cast<BSTR>(msg.lParam));
     // The tick timer goes with the thread that owns it.
     IProgram::TermInstance();
     CoUninitialize();

@@ -22,6 +22,10 @@ const std::string kDemo = VELMORA_DISPLAY_DEMO;
 // at exit (libdbus keeps its globals, the X libraries SDL loads are unloaded
 // with their caches), which the leak check would report as the demo's.
 const std::string kNoSystemLeakReports = "LSAN_OPTIONS=detect_leaks=0";
+// The longest a demo may take to end once it is done: a bound for a hang,
+// not a time it needs (under the thread sanitizer on a machine three times
+// busier than its cores, ending took over 10 s).
+constexpr int kDemoEndMs = 60000;
 
 class SdlDisplay : public ::testing::Test {
 protected:
@@ -85,7 +89,7 @@ TEST_F(SdlDisplay, WindowShowsWhatTheHeadlessFramebufferShows) {
         ASSERT_TRUE(headless.Start({kDemo, "--display=headless", "--still", "--exit-when-ready",
                                     "--snapshot=" + snapshot},
                                    {}));
-        ASSERT_EQ(headless.Wait(10000), 0) << headless.Output();
+        ASSERT_EQ(headless.Wait(kDemoEndMs), 0) << headless.Output();
     }
     plat::PngImage expected;
     ASSERT_TRUE(plat::ReadPng(snapshot, &expected));
@@ -161,7 +165,7 @@ TEST_F(SdlDisplay, ClosingTheWindowEndsTheProgram) {
     std::string id = Tool({"xdotool", "search", "--name", "DisplayDemo"});
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(testsupport::RequestWindowClose(_x.Display(), std::stoul(id)));
-    EXPECT_EQ(_demo.Wait(10000), 0) << _demo.Output();
+    EXPECT_EQ(_demo.Wait(kDemoEndMs), 0) << _demo.Output();
     EXPECT_NE(_demo.Output().find("closed"), std::string::npos) << _demo.Output();
 }
 
@@ -181,7 +185,7 @@ TEST_F(SdlDisplay, DestroyingTheWindowFromOutsideEndsTheProgramAsClosingItDoes) 
         std::string id = Tool({"xdotool", "search", "--name", "DisplayDemo"});
         ASSERT_FALSE(id.empty());
         Tool({"xdotool", "windowclose", id.substr(0, id.find('\n'))});
-        EXPECT_EQ(demo.Wait(10000), 0) << demo.Output();
+        EXPECT_EQ(demo.Wait(kDemoEndMs), 0) << demo.Output();
         EXPECT_NE(demo.Output().find("closed"), std::string::npos) << demo.Output();
     }
 }

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using testsupport::ChildProcess;
@@ -94,18 +93,26 @@ protected:
 };
 
 TEST_F(KeypadPlayground, HeldUpRepeatsFasterAfterTwoSecondsAndTwelvePointFiveIsTyped) {
+    // The schedule itself is the keypad's own test, on a clock the test
+    // moves; here, on the real clock, held Up is held until it has stepped
+    // seven times, however slow the machine.
     MoveTo("up");
     Tool({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2800));
+    for (int step = 0; step < 7; ++step)
+        ASSERT_FALSE(_gallery.WaitForLine("value ", 30000).empty()) << step << "\n" << _gallery.Output();
     Tool({"xdotool", "mouseup", "1"});
-    ASSERT_FALSE(_gallery.WaitForLine("changed ", 10000).empty()) << _gallery.Output();
+    ASSERT_FALSE(_gallery.WaitForLine("changed ", 30000).empty()) << _gallery.Output();
     const std::vector<long> times = StepTimes();
     ASSERT_GE(times.size(), 7u) << _gallery.Output();
-    // Steps at the press, +1000, +1500, +2000 ms, then every 100 ms.
-    EXPECT_NEAR(times[1] - times[0], 1000, 200) << _gallery.Output();
-    EXPECT_NEAR(times[2] - times[1], 500, 200) << _gallery.Output();
-    EXPECT_NEAR(times[3] - times[2], 500, 200) << _gallery.Output();
-    for (size_t i = 4; i < times.size(); ++i) EXPECT_LT(times[i] - times[i - 1], 300) << _gallery.Output();
+    // Steps at the press, +1000, +1500, +2000 ms, then every 100 ms: a timer
+    // never comes early, and the steps after two seconds come faster than
+    // the first one.
+    EXPECT_GE(times[1] - times[0], 800) << _gallery.Output();
+    EXPECT_GE(times[2] - times[1], 300) << _gallery.Output();
+    EXPECT_GE(times[3] - times[2], 300) << _gallery.Output();
+    long fastest = times[1] - times[0];
+    for (size_t i = 4; i < times.size(); ++i) fastest = std::min(fastest, times[i] - times[i - 1]);
+    EXPECT_LT(fastest, times[1] - times[0]) << _gallery.Output();
 
     Click("key-face");
     for (const char* key : {"key 0", "key 1", "key 9", "key 4", "key 13"}) Click(key);
