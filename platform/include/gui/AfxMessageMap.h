@@ -15,7 +15,8 @@
 // class named in BEGIN_MESSAGE_MAP sees it, so a virtual handler reaches the
 // override of a derived class. ON_MESSAGE handlers take (WPARAM, LPARAM) and
 // return LRESULT (or nothing, which answers 0); the message being handled is
-// CWnd::GetCurrentMessage().
+// CWnd::GetCurrentMessage(). ON_PART_MESSAGE hands a message to a member
+// object of the window (a part of a page) without a forwarding handler.
 #pragma once
 
 #include "core/Types.h"
@@ -101,3 +102,25 @@ LRESULT CallMessageHandler(T* self, F handler, WPARAM wParam, LPARAM lParam) {
 
 #define ON_MESSAGE(message, memberFxn) \
     AFX_MSG_ENTRY(message, *result = afx_detail::CallMessageHandler(self, memberFxn, wParam, lParam))
+
+namespace afx_detail {
+// A part's handler takes (WPARAM, LPARAM) or nothing; one that returns
+// nothing answers 0.
+template <class P, class F>
+LRESULT CallPartHandler(P& part, F handler, WPARAM wParam, LPARAM lParam) {
+    if constexpr (std::is_invocable_v<F, P&, WPARAM, LPARAM>) {
+        return CallMessageHandler(&part, handler, wParam, lParam);
+    } else if constexpr (std::is_void_v<std::invoke_result_t<F, P&>>) {
+        std::invoke(handler, part);
+        return 0;
+    } else {
+        return (LRESULT)std::invoke(handler, part);
+    }
+}
+}  // namespace afx_detail
+
+// `part` is a member object of the class; `handler` a member function of its
+// class, which must be accessible from the window's class.
+#define ON_PART_MESSAGE(message, part, handler)                   \
+    AFX_MSG_ENTRY(message, *result = afx_detail::CallPartHandler( \
+                               self->part, &std::remove_reference_t<decltype(self->part)>::handler, wParam, lParam))

@@ -14,9 +14,6 @@ constexpr UINT kUnnamedPageNotice = WM_USER + 90;
 
 }  // namespace
 
-// A message for a part: its handler takes wParam and lParam and returns the result.
-#define ON_PART_MESSAGE(message, part, handler) AFX_MSG_ENTRY(message, *result = self->part.handler(wParam, lParam))
-
 BEGIN_MESSAGE_MAP(CConsoleWnd, CWnd)
 ON_MESSAGE(WM_CONSOLE_GOTO_SETTINGS, &CConsoleWnd::OnShowSettings)
 ON_MESSAGE(WM_CONSOLE_GOTO_SETUP, &CConsoleWnd::OnShowRegionSetup)
@@ -101,5 +98,3 @@ ON_PART_MESSAGE(WM_PROGRAM_SAVE_FAILED, _workout, OnSaveFailed)
 ON_PART_MESSAGE(WM_CLOSE, _keys, OnEndRequest)
 AFX_MSG_ENTRY(WM_TIMER, self->_timers.OnTimer((UINT_PTR)wParam))
 END_MESSAGE_MAP()
-
-#undef ON_PART_MESSAGE

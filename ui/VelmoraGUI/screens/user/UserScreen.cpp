@@ -84,16 +84,16 @@ BEGIN_MESSAGE_MAP(CUserScreen, CMenuScreen)
 ON_MESSAGE(WM_BUTTON_CLICK, &CUserScreen::OnButton)
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
-ON_MESSAGE(WM_CALENDAR_TOUCHED, &CUserScreen::OnCalendarSelect)
-ON_MESSAGE(WM_SUMMARY_TOUCHED, &CUserScreen::OnSummaryClick)
-ON_MESSAGE(WM_CHART_HELP, &CUserScreen::OnChartInfo)
+ON_PART_MESSAGE(WM_CALENDAR_TOUCHED, _history, CalendarTouched)
+ON_PART_MESSAGE(WM_SUMMARY_TOUCHED, _history, OpenChart)
+ON_PART_MESSAGE(WM_CHART_HELP, _history, ShowChartHelp)
 ON_MESSAGE(WM_CONSOLE_KEY, &CUserScreen::OnConsoleKey)
 ON_MESSAGE(WM_QUESTION_YES, &CUserScreen::OnDeleteConfirmed)
 ON_MESSAGE(WM_QUESTION_NO, &CUserScreen::OnDeleteCancelled)
 ON_MESSAGE(WM_ENTRY_DONE, &CUserScreen::OnEntryDone)
-ON_MESSAGE(WM_CLOUD_USER_RESULT, &CUserScreen::OnCloudResult)
-ON_MESSAGE(WM_TERMS_ACCEPTED, &CUserScreen::OnTermsAccepted)
-ON_MESSAGE(WM_TERMS_DECLINED, &CUserScreen::OnTermsDeclined)
+ON_PART_MESSAGE(WM_CLOUD_USER_RESULT, _forms, CloudResult)
+ON_PART_MESSAGE(WM_TERMS_ACCEPTED, _forms, TermsAccepted)
+ON_PART_MESSAGE(WM_TERMS_DECLINED, _forms, TermsDeclined)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -461,21 +461,6 @@ void CUserScreen::OnLButtonDown(UINT flags, CPoint point) {
 
 // ---- the parts' messages ----
 
-LRESULT CUserScreen::OnCalendarSelect(WPARAM, LPARAM) {
-    _history.CalendarTouched();
-    return 0;
-}
-
-LRESULT CUserScreen::OnSummaryClick(WPARAM, LPARAM) {
-    _history.OpenChart();
-    return 0;
-}
-
-LRESULT CUserScreen::OnChartInfo(WPARAM, LPARAM) {
-    _history.ShowChartHelp();
-    return 0;
-}
-
 LRESULT CUserScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     if (kind == 2 || !text) return 0;
     const std::wstring entered = UndoubleAmpersands(*reinterpret_cast<const std::wstring*>(text));
@@ -485,21 +470,6 @@ LRESULT CUserScreen::OnEntryDone(WPARAM kind, LPARAM text) {
     } else if (_entryMode == USER_SELECT) {
         _forms.Enter(entered);
     }
-    return 0;
-}
-
-LRESULT CUserScreen::OnCloudResult(WPARAM request, LPARAM status) {
-    _forms.CloudResult((int)request, (int)status);
-    return 0;
-}
-
-LRESULT CUserScreen::OnTermsAccepted(WPARAM, LPARAM) {
-    _forms.TermsAccepted();
-    return 0;
-}
-
-LRESULT CUserScreen::OnTermsDeclined(WPARAM, LPARAM) {
-    _forms.TermsDeclined();
     return 0;
 }
 

@@ -59,15 +59,9 @@ public:
     void OnTimer(UINT_PTR id) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM) override;
-    afx_msg LRESULT OnCalendarSelect(WPARAM, LPARAM);
-    afx_msg LRESULT OnSummaryClick(WPARAM, LPARAM);
-    afx_msg LRESULT OnChartInfo(WPARAM, LPARAM);
     afx_msg LRESULT OnDeleteConfirmed(WPARAM, LPARAM);
     afx_msg LRESULT OnDeleteCancelled(WPARAM, LPARAM);
     afx_msg LRESULT OnEntryDone(WPARAM kind, LPARAM text);
-    afx_msg LRESULT OnCloudResult(WPARAM request, LPARAM status);
-    afx_msg LRESULT OnTermsAccepted(WPARAM, LPARAM);
-    afx_msg LRESULT OnTermsDeclined(WPARAM, LPARAM);
 
     // ---- in view for tests and the gallery ----
     int EntryMode() const override { return _entryMode; }
