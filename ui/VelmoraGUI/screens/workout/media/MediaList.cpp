@@ -10,14 +10,12 @@
 
 namespace {
 
-constexpr COLORREF kListWhite = 0xFFFFFF;
 constexpr COLORREF kPressedBand = 0xB49D78;
 constexpr COLORREF kRuleDark = 0x2D271E;
 constexpr COLORREF kRuleLight = 0x87755A;
 constexpr int kArrowImage = 253;
 constexpr int kRowStyle = 45;
 constexpr int kPressedRowStyle = 46;
-constexpr int kRowInset = 20;    // the rows' left and right ends, as the pane's text inset
 constexpr int kClampSlack = 50;  // a list scrolled to its end stops this far above the pane's bottom
 constexpr int kCanvasPanes = 3;  // the row canvas is this many pane heights
 // Names are the library's own: an "&" in one ("Tide & Stone") is a
@@ -159,16 +157,16 @@ void CMediaList::ForgetOffsets() {
 void CMediaList::Paint(HDC dc, int width, int height) {
     const int rowsTop = std::clamp(-_scroll, 0, height);
     const int rowsBottom = std::clamp((int)_entries.size() * kMediaRowPitch - _scroll, rowsTop, height);
-    if (rowsTop > 0) FillRectColor(dc, RECT{0, 0, width, rowsTop}, kListWhite);
-    if (rowsBottom < height) FillRectColor(dc, RECT{0, rowsBottom, width, height}, kListWhite);
+    if (rowsTop > 0) FillRectColor(dc, RECT{0, 0, width, rowsTop}, kMediaGround);
+    if (rowsBottom < height) FillRectColor(dc, RECT{0, rowsBottom, width, height}, kMediaGround);
     _canvas.Paint(dc, _scroll, height, (int)_entries.size(),
                   [this](HDC rowDc, int row, int y) { DrawRow(rowDc, row, y); });
     if (_drag != kRowPressed || _pressedRow < 0 || _pressedRow >= (int)_entries.size()) return;
     const int y = _pressedRow * kMediaRowPitch - _scroll;
-    FillRectColor(dc, RECT{kRowInset, y, width - kRowInset, y + 30}, kPressedBand);
+    FillRectColor(dc, RECT{kMediaTextInset, y, width - kMediaTextInset, y + 30}, kPressedBand);
     CTextStyle* style = TextStyle(kPressedRowStyle);
     style->Select(dc);
-    RECT name{kRowInset, y + 5, width - 100, y + 25};
+    RECT name{kMediaTextInset, y + 5, width - 100, y + 25};
     DrawTextW(dc, _entries[(size_t)_pressedRow].c_str(), -1, &name, kRowFormat);
     style->Restore(dc);
 }
@@ -182,10 +180,10 @@ void CMediaList::DrawRow(HDC dc, int row, int y) {
     HPEN light = CreatePen(PS_SOLID, 1, kRuleLight);
     CTextStyle* style = TextStyle(kRowStyle);
     style->Select(dc);
-    RECT name{kRowInset, y + 5, right - 100, y + 25};
+    RECT name{kMediaTextInset, y + 5, right - 100, y + 25};
     DrawTextW(dc, _entries[(size_t)row].c_str(), -1, &name, kRowFormat);
     if (_rows[(size_t)row].withLength) {
-        RECT length{right - 100, y + 5, right - kRowInset, y + 25};
+        RECT length{right - 100, y + 5, right - kMediaTextInset, y + 25};
         const std::wstring& text = (size_t)row < _lengths.size() ? _lengths[(size_t)row] : std::wstring();
         DrawTextW(dc, text.c_str(), -1, &length, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
     } else {
@@ -193,11 +191,11 @@ void CMediaList::DrawRow(HDC dc, int row, int y) {
     }
     style->Restore(dc);
     HGDIOBJ previous = SelectObject(dc, dark);
-    MoveToEx(dc, kRowInset, y + 35, nullptr);
-    LineTo(dc, right - kRowInset, y + 35);
+    MoveToEx(dc, kMediaTextInset, y + 35, nullptr);
+    LineTo(dc, right - kMediaTextInset, y + 35);
     SelectObject(dc, light);
-    MoveToEx(dc, kRowInset, y + 36, nullptr);
-    LineTo(dc, right - kRowInset, y + 36);
+    MoveToEx(dc, kMediaTextInset, y + 36, nullptr);
+    LineTo(dc, right - kMediaTextInset, y + 36);
     SelectObject(dc, previous);
     DeleteObject(dark);
     DeleteObject(light);

@@ -21,6 +21,9 @@
 class CImage;
 struct MediaListEntry;
 
+// The inset of the pane's text, and of the rows' left and right ends.
+constexpr int kMediaTextInset = 20;
+
 class CMediaList {
 public:
     enum Drag { kIdle = 0, kRowPressed = 1, kDragging = 2 };

@@ -15,13 +15,11 @@
 
 namespace {
 
-constexpr COLORREF kPaneWhite = 0xFFFFFF;
 constexpr COLORREF kVideoKey = 0x100010;  // the controller's video shows through it
 constexpr int kProgressImage = 257;
 constexpr int kProgressFillImage = 256;
 constexpr int kStatusStyle = 38;
-constexpr int kTextMargin = 20;  // the text element's inset
-constexpr int kListFooter = 5;   // the pane's bottom strip stays its picture
+constexpr int kListFooter = 5;  // the pane's bottom strip stays its picture
 constexpr const wchar_t* kLoadingTrackInfo = L"Loading Track Info";
 constexpr const wchar_t* kTimeGap = L"\r\n \r\n";
 
@@ -59,7 +57,7 @@ CMediaPane::CMediaPane(int paneImageId, const MediaStatusStrings& statusStrings)
       _progressImage(GetImage(g_imageModule, kProgressImage)),
       _progressFill(GetImage(g_imageModule, kProgressFillImage)), _paneImage(GetImage(g_imageModule, paneImageId)) {
     SetPaintUnder(PaintUnder::kNothing);
-    SetBackgroundColor(kPaneWhite);
+    SetBackgroundColor(kMediaGround);
     _text.SetStringId((int)_statusId, TextStyle(kStatusStyle), 0xFFFFFFFF);
 }
 
@@ -75,7 +73,8 @@ void CMediaPane::CreatePane(CWnd* parent, int left, int top, int right, int bott
     _fullScreen = false;
     Create(parent, left, top, right, bottom);
     const int width = right - left, height = bottom - top;
-    _text.SetBoundingRect(kTextMargin, kTextMargin, width - kTextMargin, height, kAnchorLeftTop, kTextCentreTop);
+    _text.SetBoundingRect(kMediaTextInset, kMediaTextInset, width - kMediaTextInset, height, kAnchorLeftTop,
+                          kTextCentreTop);
     _list.Create(width, height, _places.pane.right - _places.pane.left);
 }
 
@@ -295,10 +294,32 @@ void CMediaPane::CancelPress() {
 
 // ---- painting ----
 
+bool CMediaPane::ListShows() const { return _view == kListView && _connection == MEDIA_CONNECTED; }
+
+// The text of the view about to be painted, and whether the video shows
+// through the now-playing view (the side panel's back key hears of each
+// stretch of video once).
+void CMediaPane::PreparePaint() {
+    if (ListShows()) return;
+    if (_view == kNowPlayingView) {
+        if (VideoShows()) {
+            if (!_videoShown) PostToParent(WM_MEDIA_SHOW_BACK, 0, 1);
+            _videoShown = true;
+            return;
+        }
+        _videoShown = false;
+        _text.SetText(_trackText.empty() ? std::wstring(kLoadingTrackInfo)
+                                         : Literal(_trackText) + kTimeGap + _timeText);
+        DressText(true);
+    } else if (_view == kStatusView) {
+        DressText(false);
+        ShowStatusLine();
+    }
+}
+
 void CMediaPane::DrawContent(HDC back) {
     const int width = GetWidth(), height = GetHeight();
-    const bool connected = _connection == MEDIA_CONNECTED;
-    const bool list = _view == kListView && connected;
+    const bool list = ListShows();
     // A list covers all but its footer strip: only that much of the picture.
     PaintPicture(back, list ? height - kListFooter : 0, width, height);
     if (list) {
@@ -306,8 +327,6 @@ void CMediaPane::DrawContent(HDC back) {
     } else if (_view == kNowPlayingView) {
         PaintNowPlaying(back, width, height);
     } else if (_view == kStatusView) {
-        DressText(false);
-        ShowStatusLine();
         RECT used;
         _text.Draw(&used, back, 0, 0);
     }
@@ -316,7 +335,7 @@ void CMediaPane::DrawContent(HDC back) {
 // The part of the pane's picture under rows top to height of the pane.
 void CMediaPane::PaintPicture(HDC dc, int top, int width, int height) {
     if (_fullScreen) {
-        FillRectColor(dc, RECT{0, top, width, height}, kPaneWhite);
+        FillRectColor(dc, RECT{0, top, width, height}, kMediaGround);
         return;
     }
     const RECT& at = GetRect();  // in the window's coordinates, as the picture
@@ -324,15 +343,10 @@ void CMediaPane::PaintPicture(HDC dc, int top, int width, int height) {
 }
 
 void CMediaPane::PaintNowPlaying(HDC dc, int width, int height) {
-    if (VideoShows()) {
-        if (!_videoShown) PostToParent(WM_MEDIA_SHOW_BACK, 0, 1);  // once for each stretch of video
-        _videoShown = true;
+    if (_videoShown) {
         FillRectColor(dc, RECT{0, 0, width, height}, kVideoKey);
         return;
     }
-    _videoShown = false;
-    _text.SetText(_trackText.empty() ? std::wstring(kLoadingTrackInfo) : Literal(_trackText) + kTimeGap + _timeText);
-    DressText(true);
     PaintTrackText(dc, width);
     PaintProgress(dc);
 }
@@ -349,16 +363,16 @@ void CMediaPane::DressText(bool trackLines) {
 // a long title or a wrapped Japanese one never runs over the bar or out of
 // the pane.
 void CMediaPane::PaintTrackText(HDC dc, int width) {
-    const int clipWidth = width - 2 * kTextMargin;
-    const int clipHeight = std::min(GetHeight(), (int)_places.progress.y) - kTextMargin;
+    const int clipWidth = width - 2 * kMediaTextInset;
+    const int clipHeight = std::min(GetHeight(), (int)_places.progress.y) - kMediaTextInset;
     if (clipWidth <= 0 || clipHeight <= 0) return;
     if (_textClip.GetWidth() < clipWidth || _textClip.GetHeight() < clipHeight)
         _textClip.CreateForScreen(clipWidth, clipHeight);
     HDC clip = _textClip.GetHdc();
-    BitBlt(clip, 0, 0, clipWidth, clipHeight, dc, kTextMargin, kTextMargin, SRCCOPY);
+    BitBlt(clip, 0, 0, clipWidth, clipHeight, dc, kMediaTextInset, kMediaTextInset, SRCCOPY);
     RECT used;
-    _text.Draw(&used, clip, -kTextMargin, -kTextMargin);
-    BitBlt(dc, kTextMargin, kTextMargin, clipWidth, clipHeight, clip, 0, 0, SRCCOPY);
+    _text.Draw(&used, clip, -kMediaTextInset, -kMediaTextInset);
+    BitBlt(dc, kMediaTextInset, kMediaTextInset, clipWidth, clipHeight, clip, 0, 0, SRCCOPY);
 }
 
 // The bar's picture, then as many percent of the fill's left part as the

@@ -95,6 +95,7 @@ public:
     // (left and top edges inside, right and bottom outside).
     RECT GetProgressRect() const;
 
+    void PreparePaint() override;
     void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
@@ -153,14 +154,16 @@ private:
     // No status line (nothing selected, or a selection done).
     void ClearStatus() { _statusId = 0; }
     // The text element shows the status line. Called as the status changes
-    // and by the status view's paint, so that the back-or-close rules read
-    // the line the user sees or is about to see.
+    // and before the status view is painted, so that the back-or-close rules
+    // read the line the user sees or is about to see.
     void ShowStatusLine();
     void ReceiveEntry(const MediaListEntry& entry, int count);
     void MoveTo(const RECT& rect, HWND order);
     void ToggleFullScreen();
     void ReleaseOnList();
 
+    // The list view shows (a list needs a connected source).
+    bool ListShows() const;
     void PaintPicture(HDC dc, int top, int width, int height);
     void PaintNowPlaying(HDC dc, int width, int height);
     void PaintTrackText(HDC dc, int width);

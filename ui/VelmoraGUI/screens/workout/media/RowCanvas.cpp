@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr COLORREF kRowGround = 0xFFFFFF;
-
-}  // namespace
-
 void CRowCanvas::Create(int width, int minRows) {
     const int slots = std::max(minRows, 1);
     _surface.CreateForScreen(width, slots * kMediaRowPitch);
     _blank.CreateForScreen(width, kMediaRowPitch);
-    FillRectColor(_blank.GetHdc(), RECT{0, 0, width, kMediaRowPitch}, kRowGround);
+    FillRectColor(_blank.GetHdc(), RECT{0, 0, width, kMediaRowPitch}, kMediaGround);
     _width = width;
     _slotRows.assign((size_t)slots, -1);
     _rowsDrawn = 0;

@@ -19,6 +19,8 @@
 #include <vector>
 
 constexpr int kMediaRowPitch = 40;
+// The ground of the media pane, its list and every row.
+constexpr COLORREF kMediaGround = 0xFFFFFF;
 
 class CRowCanvas {
 public:
