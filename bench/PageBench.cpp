@@ -124,7 +124,7 @@ void BM_MessagePopupZoomFrame(benchmark::State& state) {
     CMessagePopup& popup = *g_pageShared._messagePopup;
     popup.ShowIds(5, 93, true, false);
     Drain();
-    CImage* boxImage = GetImage(g_imageModule, kMessageBoxImageId);
+    CImage* boxImage = GetImage(g_imageModule, kPopupBoxImage);
     CMemoryDC box;
     box.CreateForScreen(boxImage->GetWidth(), boxImage->GetHeight());
     boxImage->Draw(box.GetHdc(), 0, 0, false);

@@ -4,6 +4,7 @@
 #include "KVTWifiInterface.h"
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-constexpr int kBoxImage = 487;
 constexpr int kRowImage = 642;
-constexpr int kCloseImage = 644, kClosePressedImage = 645;
-constexpr int kUpImage = 599, kUpPressedImage = 588;
-constexpr int kDownImage = 597, kDownPressedImage = 598;
 constexpr int kRowPitch = 52;
 constexpr int kDownBelowUp = 70;
 constexpr int kCloseY = 10;
@@ -100,7 +97,8 @@ END_MESSAGE_MAP()
 CTimeZoneSelector::CTimeZoneSelector()
     : _currentZone(0), _firstZone(0), _rowStyle(TextStyle(kRowStyle)), _chosenStyle(TextStyle(kRowSelectedStyle)) {
     SetPaintUnder(PaintUnder::kParent);
-    SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
+    SetDrawToIncludesParent(true);
+    SetBackgroundImage(GetImage(g_imageModule, kPopupBoxImage));
     AddReloadable(GetBackgroundImage());
 }
 
@@ -127,9 +125,10 @@ BOOL CTimeZoneSelector::Create(CWnd* parent) {
         AddButton(&row);
     }
     const POINT up = m.upButton;
-    _upButton.Create(this, g_imageModule, kUpImage, kUpPressedImage, up.x, up.y, TIME_ZONE_UP);
-    _downButton.Create(this, g_imageModule, kDownImage, kDownPressedImage, up.x, up.y + kDownBelowUp, TIME_ZONE_DOWN);
-    _closeButton.Create(this, g_imageModule, kCloseImage, kClosePressedImage, up.x, kCloseY, TIME_ZONE_CLOSE);
+    _upButton.Create(this, g_imageModule, kPageUpImage, kPageUpPressedImage, up.x, up.y, TIME_ZONE_UP);
+    _downButton.Create(this, g_imageModule, kPageDownImage, kPageDownPressedImage, up.x, up.y + kDownBelowUp,
+                       TIME_ZONE_DOWN);
+    _closeButton.Create(this, g_imageModule, kPopupCloseImage, kPopupClosePressedImage, up.x, kCloseY, TIME_ZONE_CLOSE);
     for (CImageButton* button : {&_upButton, &_downButton, &_closeButton}) AddButton(button);
     _closeButton.Show();
     return created;
@@ -235,11 +234,4 @@ LRESULT CTimeZoneSelector::OnButton(WPARAM, LPARAM index) {
         break;
     }
     return 0;
-}
-
-// ---- paint ----
-
-BOOL CTimeZoneSelector::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }

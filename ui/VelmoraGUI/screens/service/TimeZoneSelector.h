@@ -46,7 +46,6 @@ public:
     // Opens on the page of the stored zone (kept as it was when the stored
     // number is out of range) and shows itself.
     void Show() override;
-    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
     // Rows first .. first + 5 (at most up to zone 73), paging buttons by page.

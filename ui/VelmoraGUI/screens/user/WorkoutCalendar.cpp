@@ -70,6 +70,7 @@ CWorkoutCalendar::CWorkoutCalendar()
       _selectedColumn(-1),
       _pressed{} {
     SetPaintUnder(PaintUnder::kParent);
+    SetDrawToIncludesParent(true);
     SYSTEMTIME now;
     GetLocalTime(&now);
     _month.wYear = now.wYear;
@@ -368,11 +369,6 @@ void CWorkoutCalendar::OnLButtonUp(UINT, CPoint point) {
 
 void CWorkoutCalendar::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
-}
-
-BOOL CWorkoutCalendar::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
 void CWorkoutCalendar::DrawContent(HDC back) {

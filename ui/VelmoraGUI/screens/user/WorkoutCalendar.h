@@ -46,7 +46,6 @@ public:
     void GetSelectedDates(std::vector<SYSTEMTIME>* dates) const;
 
     void DrawContent(HDC dc) override;
-    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -68,6 +68,7 @@ CWorkoutStatsChart::CWorkoutStatsChart()
       _canGoBack(false),
       _canGoForward(false) {
     SetPaintUnder(PaintUnder::kParent);
+    SetDrawToIncludesParent(true);
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
 }
 
@@ -328,11 +329,6 @@ LRESULT CWorkoutStatsChart::OnButton(WPARAM, LPARAM index) {
 
 void CWorkoutStatsChart::Redraw() {
     if (m_hWnd) Invalidate(FALSE);
-}
-
-BOOL CWorkoutStatsChart::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
 void CWorkoutStatsChart::DressStackedTexts() {

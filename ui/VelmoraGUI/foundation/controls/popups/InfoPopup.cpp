@@ -3,6 +3,7 @@
 
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "records/User.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kBox = 487;
 constexpr int kDecoration = 718;
 constexpr int kTitleString = 155;
 constexpr int kFirstCaption = 516;
@@ -29,7 +29,8 @@ END_MESSAGE_MAP()
 
 CInfoPopup::CInfoPopup() : _figures{}, _decoration(nullptr), _users(nullptr) {
     SetPaintUnder(PaintUnder::kParent);
-    SetBackgroundImage(GetImage(g_imageModule, kBox));
+    SetDrawToIncludesParent(true);
+    SetBackgroundImage(GetImage(g_imageModule, kPopupBoxImage));
     _decoration = GetImage(g_imageModule, kDecoration);
 }
 
@@ -51,7 +52,8 @@ BOOL CInfoPopup::Create(CWnd* parent) {
         _values[(size_t)r].SetTextStyle(style);
         _values[(size_t)r].SetPosition(w / 2 + m.valueGap, m.rowY[(size_t)r], kAnchorLeftMiddle, kTextLeftMiddle);
     }
-    _close.Create(this, g_imageModule, 644, 645, m.closeButton.x, m.closeButton.y, kCloseIndex);
+    _close.Create(this, g_imageModule, kPopupCloseImage, kPopupClosePressedImage, m.closeButton.x, m.closeButton.y,
+                  kCloseIndex);
     AddButton(&_close);
     return created;
 }
@@ -75,11 +77,6 @@ void CInfoPopup::Show() {
 LRESULT CInfoPopup::OnButton(WPARAM, LPARAM index) {
     if ((int)index == kCloseIndex) Hide();
     return 0;
-}
-
-BOOL CInfoPopup::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
 void CInfoPopup::DrawContent(HDC back) {

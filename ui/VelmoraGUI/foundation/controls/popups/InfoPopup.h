@@ -31,7 +31,6 @@ public:
     void Show() override;
     void RefreshFigures();
 
-    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 

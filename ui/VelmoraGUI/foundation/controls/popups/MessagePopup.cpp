@@ -30,11 +30,10 @@ ON_MESSAGE(WM_POPUP_CLOSE, &CMessagePopup::OnPopupClose)
 END_MESSAGE_MAP()
 
 CMessagePopup::CMessagePopup()
-    : _boxImage(GetImage(g_imageModule, kMessageBoxImageId)),
-      _actionImage(GetImage(g_imageModule, kMessageActionImageId)),
+    : _boxImage(GetImage(g_imageModule, kPopupBoxImage)), _actionImage(GetImage(g_imageModule, kMessageActionImageId)),
       _actionPressedImage(GetImage(g_imageModule, kMessageActionPressedImageId)),
-      _closeImage(GetImage(g_imageModule, kMessageCloseImageId)),
-      _closePressedImage(GetImage(g_imageModule, kMessageClosePressedImageId)), _actionPressed(0),
+      _closeImage(GetImage(g_imageModule, kPopupCloseImage)),
+      _closePressedImage(GetImage(g_imageModule, kPopupClosePressedImage)), _actionPressed(0),
       _actionShown(0), _actionRect{}, _closeRect{}, _start{}, _boxRect{}, _closePressed(0), _animated(0),
       _backOnClose(0), _openPending(false), _closePending(false) {
     SetPaintUnder(PaintUnder::kNothing);

@@ -28,15 +28,14 @@
 
 #include "foundation/MemoryDC.h"
 #include "foundation/TextElement.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
 #include <string>
 
 class CImage;
 
-constexpr int kMessageBoxImageId = 487;
 constexpr int kMessageActionImageId = 507, kMessageActionPressedImageId = 508;
-constexpr int kMessageCloseImageId = 644, kMessageClosePressedImageId = 645;
 // The body of ShowDefaultNotice: the cloud service does not answer.
 constexpr int kDefaultNoticeBodyId = 564;
 

@@ -24,7 +24,8 @@ struct ModeLook {
     int titleBottom;
 };
 constexpr ModeLook kModes[kQuestionModeCount] = {
-    {137, true, 80}, {487, false, 80}, {487, false, 80}, {137, true, 80}, {137, true, 80}, {260, true, 60},
+    {137, true, 80}, {kPopupBoxImage, false, 80}, {kPopupBoxImage, false, 80}, {137, true, 80}, {137, true, 80},
+    {260, true, 60},
 };
 const ModeLook& Look(QuestionMode mode) { return kModes[(int)mode]; }
 
@@ -68,7 +69,7 @@ END_MESSAGE_MAP()
 
 CQuestionPopup::CQuestionPopup()
     : _backgroundImage(GetImage(g_imageModule, Look(QuestionMode::kResume).boxImageId)), _mode(QuestionMode::kResume),
-      _enabled(1), _closeImage(GetImage(g_imageModule, kQuestionCloseImageId)) {
+      _enabled(1), _closeImage(GetImage(g_imageModule, kPopupCloseImage)) {
     SetPaintUnder(PaintUnder::kParent);
     SetBackgroundImage(_backgroundImage);
     AddReloadable(_backgroundImage);

@@ -16,7 +16,7 @@
 // WM_QUESTION_CHOICE (button index 2-7, mode) for a choice, (-1, -1) for the
 // accepted resume button and for the close zone; WM_WORKOUT_FINISH from the
 // finish button, which no mode shows. The close zone (top right of the box,
-// where the popup draws kQuestionCloseImageId) reacts in every mode but 0
+// where the popup draws kPopupCloseImage) reacts in every mode but 0
 // while enabled. On a treadmill the resume button answers only with the belt
 // standing: a belt that moves, or a speed that cannot be read, keeps the
 // popup open with a beep (when the beeper is on).
@@ -27,6 +27,7 @@
 
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
@@ -47,7 +48,6 @@ enum QuestionButton : int {
 enum class QuestionMode : int { kResume, kProgramChoice, kGoalChoice, kYesNo, kNotice, kHeartRateNotice };
 constexpr int kQuestionChoiceCount = 6;
 constexpr int kQuestionModeCount = 6;
-constexpr int kQuestionCloseImageId = 644;
 
 class CQuestionPopup : public CTimerWnd {
 public:

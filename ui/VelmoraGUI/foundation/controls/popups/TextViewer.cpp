@@ -4,6 +4,7 @@
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kTermsId = 521;
 constexpr int kTitleString = 522;
-constexpr int kBox = 487;
 constexpr int kViewerStyle = 10;
 constexpr int kTitleStyle = 4;
 constexpr int kUpIndex = 0, kDownIndex = 1;
@@ -46,8 +46,8 @@ BOOL CTextViewer::Create(CWnd* parent, int left, int top, int right, int bottom)
     _area.SetTextStyle(TextStyle(kViewerStyle));
     _area.SetBoundingRect(0, 0, _textWidth, _textHeight, kAnchorLeftTop, kTextLeftTop);
     const int x = w - Metrics().buttonsFromRight;
-    _up.Create(this, g_imageModule, 599, 588, x, Metrics().upButtonY, kUpIndex);
-    _down.Create(this, g_imageModule, 597, 598, x, Metrics().downButtonY, kDownIndex);
+    _up.Create(this, g_imageModule, kPageUpImage, kPageUpPressedImage, x, Metrics().upButtonY, kUpIndex);
+    _down.Create(this, g_imageModule, kPageDownImage, kPageDownPressedImage, x, Metrics().downButtonY, kDownIndex);
     AddButton(&_up);
     AddButton(&_down);
     return created;
@@ -128,7 +128,8 @@ END_MESSAGE_MAP()
 
 CTextViewerPopup::CTextViewerPopup() {
     SetPaintUnder(PaintUnder::kParent);
-    SetBackgroundImage(GetImage(g_imageModule, kBox));
+    SetDrawToIncludesParent(true);
+    SetBackgroundImage(GetImage(g_imageModule, kPopupBoxImage));
 }
 
 BOOL CTextViewerPopup::Create(CWnd* parent) {
@@ -140,10 +141,11 @@ BOOL CTextViewerPopup::Create(CWnd* parent) {
     _title.SetStringId(kTitleString, TextStyle(kTitleStyle), 0xFFFFFFFF);
     _title.SetPosition(w / 2, m.titleY, kAnchorCentreTop, kTextCentreTop);
     AddReloadable(&_title);
-    _buttons[TERMS_CLOSE].Create(this, g_imageModule, 644, 645, m.closeButton.x, m.closeButton.y, TERMS_CLOSE);
+    _buttons[TERMS_CLOSE].Create(this, g_imageModule, kPopupCloseImage, kPopupClosePressedImage, m.closeButton.x,
+                                 m.closeButton.y, TERMS_CLOSE);
     // Page buttons of the box's own, never shown: the viewer pages itself.
-    _buttons[TERMS_PAGE_A].Create(this, g_imageModule, 599, 588, 0, 0, TERMS_PAGE_A);
-    _buttons[TERMS_PAGE_B].Create(this, g_imageModule, 597, 598, 0, 0, TERMS_PAGE_B);
+    _buttons[TERMS_PAGE_A].Create(this, g_imageModule, kPageUpImage, kPageUpPressedImage, 0, 0, TERMS_PAGE_A);
+    _buttons[TERMS_PAGE_B].Create(this, g_imageModule, kPageDownImage, kPageDownPressedImage, 0, 0, TERMS_PAGE_B);
     _buttons[TERMS_ACCEPT].Create(this, g_imageModule, 264, 261, m.acceptButton.x, m.acceptButton.y, TERMS_ACCEPT);
     for (CImageButton& button : _buttons) AddButton(&button);
     _viewer.Create(this, m.viewer.left, m.viewer.top, w - m.viewer.right, m.viewer.bottom);
@@ -167,11 +169,6 @@ LRESULT CTextViewerPopup::OnButton(WPARAM, LPARAM index) {
     Hide();
     ::PostMessageW(::GetParent(m_hWnd), button == TERMS_ACCEPT ? WM_TERMS_ACCEPTED : WM_TERMS_DECLINED, 0, 0);
     return 0;
-}
-
-BOOL CTextViewerPopup::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
 void CTextViewerPopup::DrawContent(HDC back) {

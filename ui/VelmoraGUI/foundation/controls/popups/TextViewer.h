@@ -77,7 +77,6 @@ public:
     BOOL Create(CWnd* parent);
     void Show() override;
 
-    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 

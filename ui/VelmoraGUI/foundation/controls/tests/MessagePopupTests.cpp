@@ -41,7 +41,7 @@ TEST_F(MessagePopupTest, TitleIdZeroOrAMissingIdGivesAnEmptyText) {
     // The title band, left of the close button, shows the bare box.
     const RECT& box = Popup().GetBoxRect();
     const RECT band{70, 10, g_layoutMetrics->messagePopup.closeButton.x, 80};
-    EXPECT_TRUE(ScreenShows(Image(kMessageBoxImageId), POINT{box.left, box.top}, band));
+    EXPECT_TRUE(ScreenShows(Image(kPopupBoxImage), POINT{box.left, box.top}, band));
 
     Popup().ShowIds(60000, 60001, false, false);
     EXPECT_EQ(Popup().GetTitle().GetText(), L"");
@@ -51,7 +51,7 @@ TEST_F(MessagePopupTest, TitleIdZeroOrAMissingIdGivesAnEmptyText) {
 TEST_F(MessagePopupTest, WithoutTheActionButtonItsPlaceDoesNothing) {
     Popup().ShowIds(kTitle, kBody, false, false);
     Pump();
-    CImage* box = Image(kMessageBoxImageId);
+    CImage* box = Image(kPopupBoxImage);
     const POINT origin{Popup().GetBoxRect().left, Popup().GetBoxRect().top};
     const RECT part = Popup().GetActionRect();
     const RECT inBox{part.left - origin.x, part.top - origin.y, part.right - origin.x, part.bottom - origin.y};
@@ -124,7 +124,8 @@ TEST_F(MessagePopupTest, TheCloseButtonWithBackOnCloseAsksForBackOnce) {
     Popup().ShowIds(kTitle, kBody, false, true);
     Pump();
     TouchDown(CloseCentre().x, CloseCentre().y);
-    EXPECT_TRUE(ScreenShows(Image(kMessageClosePressedImageId), POINT{Popup().GetCloseRect().left, Popup().GetCloseRect().top}));
+    EXPECT_TRUE(
+        ScreenShows(Image(kPopupClosePressedImage), POINT{Popup().GetCloseRect().left, Popup().GetCloseRect().top}));
     TouchUp(CloseCentre().x, CloseCentre().y);
     EXPECT_FALSE(Popup().IsShown());
     EXPECT_FALSE(Popup().IsBackOnClose());

@@ -221,7 +221,7 @@ TEST_F(QuestionPopupTest, EveryOpeningStartsWithNoChoiceSelected) {
 }
 
 TEST_F(QuestionPopupTest, TheCloseZoneAnswersOutsideModeZeroWhileEnabled) {
-    CImage* close = GetImage(g_imageModule, kQuestionCloseImageId);
+    CImage* close = GetImage(g_imageModule, kPopupCloseImage);
     auto closeOrigin = [&] {
         const RECT zone = CQuestionPopup::CloseZone();
         return POINT{_popup.GetRect().left + (zone.left + zone.right - close->GetWidth()) / 2,

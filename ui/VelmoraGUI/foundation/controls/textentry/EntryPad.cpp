@@ -82,6 +82,7 @@ END_MESSAGE_MAP()
 CEntryPad::CEntryPad()
     : _lengthBound(1), _minimumLength(1), _mode(ENTRY_DATE_SETS_CLOCK), _cursor(0), _morning(false), _masked(false) {
     SetPaintUnder(PaintUnder::kParent);
+    SetDrawToIncludesParent(true);
     SetBackgroundImage(GetImage(g_imageModule, kPadBackground));
 }
 
@@ -281,11 +282,6 @@ void CEntryPad::OnTimer(UINT_PTR id) {
 }
 
 // ---- drawing ----
-
-BOOL CEntryPad::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
-}
 
 void CEntryPad::DrawContent(HDC back) {
     if (_mode == ENTRY_TIME_SETS_CLOCK) {

@@ -44,7 +44,6 @@ public:
     virtual void Open(int mode);
     void RefreshCells();
 
-    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void DrawContent(HDC dc) override;
     afx_msg LRESULT OnKeyUp(WPARAM button, LPARAM index);
     afx_msg LRESULT OnKeyDown(WPARAM button, LPARAM index);

@@ -57,6 +57,7 @@ CKeyboard::CKeyboard()
     : _shiftX(0), _shiftY(0), _caps(false), _layout(KEYBOARD_LETTERS), _cursor(0), _resultKind(2), _masked(false),
       _firstShownCell(0) {
     SetPaintUnder(PaintUnder::kParent);
+    SetDrawToIncludesParent(true);
     SetBackgroundImage(GetImage(g_imageModule, kKeyboardBackground));
 }
 
@@ -324,11 +325,6 @@ void CKeyboard::Close() {
 void CKeyboard::CompletePrompt() {
     const std::wstring text = _prompt.GetText();
     if (!text.empty() && text.back() != L':') _prompt.SetText(text + L":");
-}
-
-BOOL CKeyboard::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
 }
 
 void CKeyboard::DrawContent(HDC back) {

@@ -60,7 +60,6 @@ public:
     void RelabelLetters();
     void RefreshCells();
 
-    BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) override;
     void DrawContent(HDC dc) override;
     afx_msg LRESULT OnKeyUp(WPARAM button, LPARAM index);
     afx_msg LRESULT OnKeyDown(WPARAM button, LPARAM index);

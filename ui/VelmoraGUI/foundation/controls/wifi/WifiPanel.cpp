@@ -7,6 +7,7 @@
 #include "foundation/Image.h"
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "settings/SystemSettings.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-constexpr int kBoxImage = 487;
-constexpr int kCloseImage = 644, kClosePressedImage = 645;
 constexpr int kChoiceImage = 536, kChoicePressedImage = 537;
-constexpr int kUpImage = 599, kUpPressedImage = 588;
-constexpr int kDownImage = 597, kDownPressedImage = 598;
 constexpr int kRowFrameImage = 716;
 constexpr int kConnectedImage = 664;
 // Signal bars 0 to 3, and the joining animation's frames (frame 0 is never
@@ -57,7 +54,8 @@ CWifiPanel::CWifiPanel()
     : _title(L"", TextStyle(kTitleStyle)), _page(0), _selectedRow(-1), _rowFilled{}, _busy(false),
       _rowFrame(nullptr), _joiningFrames{}, _connectedImage(nullptr), _rowRects{} {
     SetPaintUnder(PaintUnder::kParent);
-    SetBackgroundImage(GetImage(g_imageModule, kBoxImage));
+    SetDrawToIncludesParent(true);
+    SetBackgroundImage(GetImage(g_imageModule, kPopupBoxImage));
     AddReloadable(GetBackgroundImage());
     LoadImages();
     const RECT* rows = CSystemSettings::IsLargeScreen() ? kRowRectsLarge : kRowRectsTenInch;
@@ -103,9 +101,10 @@ BOOL CWifiPanel::Create(CWnd* parent) {
     const Place places[] = {
         {&_manualButton, kChoiceImage, kChoicePressedImage, m.lowerButtons[0], WIFI_PANEL_MANUAL},
         {&_refreshButton, kChoiceImage, kChoicePressedImage, m.lowerButtons[1], WIFI_PANEL_REFRESH},
-        {&_closeButton, kCloseImage, kClosePressedImage, g_layoutMetrics->messagePopup.closeButton, WIFI_PANEL_CLOSE},
-        {&_nextButton, kDownImage, kDownPressedImage, m.networkButtons[1], WIFI_PANEL_NEXT},
-        {&_previousButton, kUpImage, kUpPressedImage, m.networkButtons[0], WIFI_PANEL_PREVIOUS},
+        {&_closeButton, kPopupCloseImage, kPopupClosePressedImage, g_layoutMetrics->messagePopup.closeButton,
+         WIFI_PANEL_CLOSE},
+        {&_nextButton, kPageDownImage, kPageDownPressedImage, m.networkButtons[1], WIFI_PANEL_NEXT},
+        {&_previousButton, kPageUpImage, kPageUpPressedImage, m.networkButtons[0], WIFI_PANEL_PREVIOUS},
     };
     for (const Place& p : places) {
         p.button->Create(this, g_imageModule, p.normal, p.pressed, p.at.x, p.at.y, p.index);
@@ -292,11 +291,6 @@ void CWifiPanel::OnTimer(UINT_PTR id) {
 }
 
 // ---- paint ----
-
-BOOL CWifiPanel::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
-    DrawParentPart(requester, left, top, right, bottom, dc);
-    return CBaseWnd::DrawTo(requester, left, top, right, bottom, dc);
-}
 
 void CWifiPanel::DrawContent(HDC back) {
     for (int r = 0; r < kWifiPanelRows; ++r) PaintRow(back, r);

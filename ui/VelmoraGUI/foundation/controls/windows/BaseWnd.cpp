@@ -54,6 +54,7 @@ BOOL CBaseWnd::Create(CWnd* parent, int left, int top, int right, int bottom) {
 }
 
 BOOL CBaseWnd::DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc) {
+    if (_drawToIncludesParent) DrawParentPart(requester, left, top, right, bottom, dc);
     if (_backgroundImage) {
         _backgroundImage->DrawStretched(dc, 0, 0, right - left, bottom - top, left, top, right, bottom, true);
     } else if (_hasBackground) {

@@ -62,7 +62,8 @@ public:
     // class: no cursor, brush or icon; empty title; id 0) and parks the pointer.
     virtual BOOL Create(CWnd* parent, int left, int top, int right, int bottom);
     // Draws the background part (left, top, right, bottom) at the origin of
-    // dc; for a requester, also what each visible underlay shows over it.
+    // dc, over the parent's part where SetDrawToIncludesParent asks it; for a
+    // requester, also what each visible underlay shows over it.
     virtual BOOL DrawTo(CBaseWnd* requester, int left, int top, int right, int bottom, HDC dc);
     // Whether DrawTo's background alone sets every pixel of the part (an
     // opaque picture that covers it), so that nothing laid under it shows.
@@ -137,6 +138,9 @@ protected:
         kNothing,     // DrawContent draws every pixel
     };
     void SetPaintUnder(PaintUnder under) { _paintUnder = under; }
+    // DrawTo puts the parent's part under the background: a see-through
+    // window whose children must show what it lets through.
+    void SetDrawToIncludesParent(bool includes) { _drawToIncludesParent = includes; }
     // Only the part that needs painting is composed, at the paint DC's
     // logical origin: for a large window whose changes are small.
     void SetPaintsPart(bool part) { _paintsPart = part; }
@@ -167,6 +171,7 @@ private:
     void PaintBackgroundPart(HDC back);
 
     PaintUnder _paintUnder = PaintUnder::kBackground;
+    bool _drawToIncludesParent = false;
     bool _paintsPart = false;
     RECT _paintPart{};
 };
