@@ -33,6 +33,11 @@ std::wstring Literal(const std::wstring& text) {
     return out;
 }
 
+// The list view shows: a list needs a connected source.
+bool ListShows(const CMediaPane& pane) {
+    return pane.GetView() == CMediaPane::kListView && pane.GetConnection() == MEDIA_CONNECTED;
+}
+
 }  // namespace
 
 std::wstring MediaTimeText(int elapsed, int total) {
@@ -294,13 +299,11 @@ void CMediaPane::CancelPress() {
 
 // ---- painting ----
 
-bool CMediaPane::ListShows() const { return _view == kListView && _connection == MEDIA_CONNECTED; }
-
 // The text of the view about to be painted, and whether the video shows
 // through the now-playing view (the side panel's back key hears of each
 // stretch of video once).
 void CMediaPane::PreparePaint() {
-    if (ListShows()) return;
+    if (ListShows(*this)) return;
     if (_view == kNowPlayingView) {
         if (VideoShows()) {
             if (!_videoShown) PostToParent(WM_MEDIA_SHOW_BACK, 0, 1);
@@ -319,7 +322,7 @@ void CMediaPane::PreparePaint() {
 
 void CMediaPane::DrawContent(HDC back) {
     const int width = GetWidth(), height = GetHeight();
-    const bool list = ListShows();
+    const bool list = ListShows(*this);
     // A list covers all but its footer strip: only that much of the picture.
     PaintPicture(back, list ? height - kListFooter : 0, width, height);
     if (list) {

@@ -162,8 +162,6 @@ private:
     void ToggleFullScreen();
     void ReleaseOnList();
 
-    // The list view shows (a list needs a connected source).
-    bool ListShows() const;
     void PaintPicture(HDC dc, int top, int width, int height);
     void PaintNowPlaying(HDC dc, int width, int height);
     void PaintTrackText(HDC dc, int width);
