@@ -74,6 +74,9 @@ protected:
         InstallDatabases();
         vcs::ForgetDatabaseChecks();
         ReloadSettings();
+        // The shared status as a new program starts with it: an earlier
+        // test may have ended with the safety key out.
+        SetSafetyKeyOut(false);
     }
     ~ConsoleTest() override {
         EndConsole();

@@ -22,6 +22,7 @@ protected:
     RegionSetupTest() {
         UseFactorySettings();
         PlatformDevice_Reset();
+        g_networkList.clear();  // a new program has scanned nothing yet
     }
     ~RegionSetupTest() override {
         _page.reset();
