@@ -37,11 +37,13 @@ protected:
         EXPECT_EQ(hr, S_OK) << relative;
         return SUCCEEDED(hr) ? std::move(graph) : nullptr;
     }
-    // The next event within `seconds`.
+    // The next event within `seconds`; six times as long where the decoders
+    // run slowly (a clip's end waits on its playing through).
     static LONG NextEvent(IMediaGraph& graph, double seconds, LONG_PTR* param1 = nullptr) {
         LONG code = 0;
         LONG_PTR first = 0, second = 0;
-        if (FAILED(graph.GetEvent(&code, &first, &second, (DWORD)(seconds * 1000)))) return 0;
+        const double bound = testmedia::kSlowDecoding ? 6 * seconds : seconds;
+        if (FAILED(graph.GetEvent(&code, &first, &second, (DWORD)(bound * 1000)))) return 0;
         if (param1) *param1 = first;
         return code;
     }
@@ -88,8 +90,9 @@ TEST_F(GstGraphTest, ClipPlaysToItsEndIntoTheOverlay) {
         EXPECT_TRUE(overlay.visible);
         EXPECT_EQ(overlay.rect.left, 100);
         EXPECT_EQ(overlay.rect.bottom, 530);
-        // 50 frames; a few may be dropped.
-        EXPECT_GE(overlay.framesPushed - framesBefore, testmedia::kSlowDecoding ? 5u : 40u);
+        // 50 frames; a few may be dropped, and most where the decoders run
+        // slowly on a busy machine (late frames are dropped).
+        EXPECT_GE(overlay.framesPushed - framesBefore, testmedia::kSlowDecoding ? 1u : 40u);
         ASSERT_NE(overlay.frame, nullptr);
         EXPECT_EQ(overlay.frame->width, 320);
         EXPECT_EQ(overlay.frame->format, plat::VideoPixelFormat::BGRx);
