@@ -11,15 +11,10 @@
 
 namespace {
 
-// The code that switches the link on, which marks it active first.
+// The code that switches the link on, which marks it active first; the link
+// is polled until it is linked or not found.
 constexpr int kVanderoSwitchOn = 170;
-// The region page's message while the link is being switched on.
-constexpr int kVanderoSwitching = 5;
 constexpr UINT kVanderoPollMs = 1000;
-// The final states of the poll.
-constexpr int kVanderoLinked = 7;
-constexpr int kVanderoLinkedBox = 100;
-constexpr int kVanderoFailed = 8;
 
 // The box's status record: 16-bit little-endian words at these offsets.
 constexpr int kVanderoRecordSize = 36;
@@ -52,7 +47,7 @@ LRESULT CConsoleVandero::OnLinkOn(WPARAM, LPARAM) {
     UseLink(false);
     SendStatus(kVanderoSwitchOn);
     _window.Machines().Link().SetVanderoState(true);
-    if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(kVanderoSwitching);
+    if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(VANDERO_SEARCHING);
     _window.KillTimer(TIMER_VANDERO_POLL);
     _window.SetTimer(TIMER_VANDERO_POLL, kVanderoPollMs, nullptr);
     return 0;
@@ -67,11 +62,11 @@ LRESULT CConsoleVandero::OnLinkLost(WPARAM, LPARAM) {
 void CConsoleVandero::Poll() {
     const int state = _window.Machines().Link().GetVanderoStatus() & 0xFFFF;
     if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(state);
-    if (state == kVanderoLinked || state == kVanderoLinkedBox) {
+    if (state == VANDERO_LINKED || state == VANDERO_LINKED_BOX) {
         _workout = true;
         UseLink(true);
         _window.KillTimer(TIMER_VANDERO_POLL);
-    } else if (state == kVanderoFailed) {
+    } else if (state == VANDERO_NOT_FOUND) {
         _window.Machines().Link().SetVanderoState(false);
         _window.KillTimer(TIMER_VANDERO_POLL);
     }

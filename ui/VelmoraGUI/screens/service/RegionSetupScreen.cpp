@@ -309,7 +309,11 @@ void CRegionSetupScreen::SetVanderoState(int state) {
         bool button;
     };
     static constexpr Notice kNotices[] = {
-        {5, 286, 287, false}, {7, 289, 288, true}, {100, 289, 288, true}, {8, 286, 290, false}};
+        {VANDERO_SEARCHING, 286, 287, false},
+        {VANDERO_LINKED, 289, 288, true},
+        {VANDERO_LINKED_BOX, 289, 288, true},
+        {VANDERO_NOT_FOUND, 286, 290, false},
+    };
     for (const Notice& n : kNotices) {
         if (n.state != state) continue;
         g_pageShared._messagePopup->ShowIds(n.title, n.text, n.button, false);

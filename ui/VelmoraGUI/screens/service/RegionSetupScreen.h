@@ -53,6 +53,16 @@ enum RegionLine : int {
 };
 enum RegionSubMode : int { REGION_EDIT_TIME = 0, REGION_EDIT_DATE = 1, REGION_EDIT_TIME_ZONE = 2 };
 
+// The Vandero link's states the page tells: the low word of the link's
+// status, and the searching state the main window reports while it switches
+// the link on.
+enum VanderoLinkState : int {
+    VANDERO_SEARCHING = 5,
+    VANDERO_LINKED = 7,
+    VANDERO_NOT_FOUND = 8,
+    VANDERO_LINKED_BOX = 100,  // linked to a box that holds a workout
+};
+
 class CRegionSetupScreen : public CMenuScreen {
 public:
     explicit CRegionSetupScreen(CWnd* parent);
@@ -72,9 +82,9 @@ public:
     afx_msg LRESULT OnClockSynced(WPARAM, LPARAM);
     afx_msg LRESULT OnEntryDone(WPARAM kind, LPARAM text);
 
-    // The main window's report of the Vandero link: a new state is stored
-    // and, while the page shows, told in the message popup (5 searching, 7
-    // or 100 ready, 8 not found).
+    // The main window's report of the Vandero link (VanderoLinkState or
+    // another state of the link): a new state is stored and, while the page
+    // shows, a named one is told in the message popup.
     void SetVanderoState(int state);
     void RefreshClockTexts();
 
