@@ -162,10 +162,8 @@ LRESULT CMessagePopup::OnPopupClose(WPARAM, LPARAM) {
 }
 
 void CMessagePopup::Animate(int direction) {
-    HDC window = ::GetDC(m_hWnd);
-    PlayPopupZoom(window, GetWidth(), GetHeight(), _boxSurface,
+    PlayPopupZoom(m_hWnd, GetWidth(), GetHeight(), _boxSurface,
                   PopupZoomFrames(_start, _boxRect, kMessagePopupStep, kMessagePopupZoom, direction));
-    ::ReleaseDC(m_hWnd, window);
 }
 
 void CMessagePopup::OnTimer(UINT_PTR id) {

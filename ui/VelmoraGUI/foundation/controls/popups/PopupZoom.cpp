@@ -65,11 +65,15 @@ void CPopupZoomPlay::DrawFrame(const RECT& frame) {
     _first = false;
 }
 
-void PlayPopupZoom(HDC window, int width, int height, CMemoryDC& box,
+void PlayPopupZoom(HWND popup, int width, int height, CMemoryDC& box,
                    const std::array<RECT, kPopupFrameCount>& frames) {
-    CPopupZoomPlay play(window, width, height, box);
-    for (const RECT& frame : frames) {
-        play.DrawFrame(frame);
-        GdiFlush();
+    HDC window = ::GetDC(popup);
+    {
+        CPopupZoomPlay play(window, width, height, box);
+        for (const RECT& frame : frames) {
+            play.DrawFrame(frame);
+            GdiFlush();
+        }
     }
+    ::ReleaseDC(popup, window);
 }

@@ -64,6 +64,6 @@ private:
     bool _first = true;
 };
 
-// Every frame composed, copied to `window` (a DC of the popup's full-screen
-// window) and handed to the display.
-void PlayPopupZoom(HDC window, int width, int height, CMemoryDC& box, const std::array<RECT, kPopupFrameCount>& frames);
+// Every frame composed, copied to the popup's full-screen window (width x
+// height) and handed to the display.
+void PlayPopupZoom(HWND popup, int width, int height, CMemoryDC& box, const std::array<RECT, kPopupFrameCount>& frames);

@@ -109,10 +109,8 @@ LRESULT CZoomPopup::OnPopupClose(WPARAM, LPARAM) {
 void CZoomPopup::Play(int direction) {
     // The frames reach the display one by one; the last one stays on the
     // screen.
-    HDC window = ::GetDC(m_hWnd);
-    PlayPopupZoom(window, GetWidth(), GetHeight(), _boxSurface,
+    PlayPopupZoom(m_hWnd, GetWidth(), GetHeight(), _boxSurface,
                   PopupZoomFrames(_start, _boxRect, kZoomPopupStep, kZoomPopupZoom, direction));
-    ::ReleaseDC(m_hWnd, window);
 }
 
 void CZoomPopup::DrawContent(HDC back) { ComposeOverCapture(back, GetWidth(), GetHeight(), _boxSurface, _boxRect); }
