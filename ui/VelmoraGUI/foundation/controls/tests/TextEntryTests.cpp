@@ -65,7 +65,6 @@ protected:
     // language, is no wider than the cell it stands in: a wider one runs into
     // its neighbours on the line.
     void ExpectEveryTypedCharacterFitsACell() {
-        constexpr int kEntryLineStyle = 49;
         const int cell = _keyboard.Cell(0).GetWidth();
         std::wstring typed = L"*";
         for (const auto& captions : g_keyboardLayouts)

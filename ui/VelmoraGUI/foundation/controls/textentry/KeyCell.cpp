@@ -6,13 +6,13 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "settings/SettingsTypes.h"
 
 #include "gui/CPaintDC.h"
 
 namespace {
 
 constexpr int kCellBackground = 643;
-constexpr int kEntryLineStyle = 49;
 constexpr DWORD kBlinkMs = 1000;
 constexpr int kUnderlineInset = 5;
 constexpr int kUnderlineThickness = 3;
@@ -24,7 +24,10 @@ constexpr COLORREF kEmptyLine = RGB(140, 140, 140);
 constexpr COLORREF kCursorLine = RGB(255, 255, 255);
 constexpr COLORREF kFilledLine = RGB(0, 0, 0);
 
-bool IsCjkLanguage(int language) { return language >= 6 && language <= 8; }
+bool IsCjkLanguage(int language) {
+    return language == LANGUAGE_CHINESE_SIMPLIFIED || language == LANGUAGE_JAPANESE ||
+           language == LANGUAGE_CHINESE_TRADITIONAL;
+}
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include "foundation/controls/windows/BaseWnd.h"
 
 constexpr UINT_PTR TIMER_KEYCELL_BLINK = 211;
+// The text style of what is typed into an entry line; the keyboard's prompt
+// above the line is written in it too.
+constexpr int kEntryLineStyle = 49;
 
 enum KeyCellState : int { KEYCELL_EMPTY = 0, KEYCELL_CURSOR = 1, KEYCELL_FILLED = 2, KEYCELL_SEPARATOR = 3 };
 

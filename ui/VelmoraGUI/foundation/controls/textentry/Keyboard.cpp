@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kKeyboardBackground = 661;
 constexpr int kKeyCaptionStyle = 51;
-constexpr int kEntryLineStyle = 49;
 constexpr int kNetworkNamePrompt = 512;
 constexpr int kNetworkKeyPrompt = 511;
 constexpr int kSetBHiddenKey = 21;
