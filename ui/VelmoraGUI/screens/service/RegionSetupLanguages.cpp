@@ -17,7 +17,9 @@ int Known(int language) { return language >= 0 && language < kLanguageCount ? la
 
 }  // namespace
 
-std::wstring LanguageName(int language) { return LoadUIString(kFirstLanguageName + Known(language)); }
+int LanguageNameId(int language) { return kFirstLanguageName + Known(language); }
+
+std::wstring LanguageName(int language) { return LoadUIString(LanguageNameId(language)); }
 
 void SetLanguageCaption(CToggleButton& button, int language) {
     const bool chinese = language >= kFirstChinese;
@@ -25,7 +27,7 @@ void SetLanguageCaption(CToggleButton& button, int language) {
         button.CreateCaptionText(L"", TextStyle(chinese ? kChineseStyle : kLatinStyle), kCaptionInside, 0, 0);
     button.SetCaptionStyles(TextStyle(chinese ? kChineseStyle : kLatinStyle),
                             TextStyle(chinese ? kChineseSelectedStyle : kLatinSelectedStyle));
-    button.SetCaptionId((UINT)(kFirstLanguageName + Known(language)));
+    button.SetCaptionId((UINT)LanguageNameId(language));
     button.SetSelected(false);
 }
 

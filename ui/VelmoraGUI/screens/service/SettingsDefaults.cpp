@@ -185,40 +185,32 @@ void CSettingsDefaults::FillRows() {
 }
 
 void CSettingsDefaults::Touch(CPoint point) {
+    CSettingsRows::TouchList(_page, kDefaultsRowCount, point, [this](int row) { return OpenRow(row); });
+}
+
+CSettingsRows::Opened CSettingsDefaults::OpenRow(int row) {
     CSettingsRows& rows = _page.Rows();
+    rows.HideChoices();
+    rows.SetItem(row);
+    if (row == ROW_GENDER) {
+        if (g_sharedKeypad) g_sharedKeypad->Hide();
+        rows.Offer({kMaleText, kFemaleText}, IsFemale(_systemSettings.GetDefaultGender()) ? 1 : 0);
+        return CSettingsRows::Opened::Choices;
+    }
+    if (row == ROW_COURSE_MESSAGES || row == ROW_COURSE_MUSIC) {
+        if (g_sharedKeypad) g_sharedKeypad->Hide();
+        const bool on = row == ROW_COURSE_MESSAGES ? _systemSettings.GetShowQVMessage()
+                                                   : _systemSettings.GetEnableQVBackgroundMusic();
+        rows.Offer({kOffText, kOnText}, on ? 1 : 0);
+        return CSettingsRows::Opened::Choices;
+    }
     CEntryPad& pad = _page.EntryPad();
-    const int row = CSettingsRows::Hit(g_layoutMetrics->service.listRowTouch.data(), kDefaultsRowCount, point);
-    bool openedPad = false, openedChoices = false;
-    if (row >= 0) {
-        _page.HideQuestion();
-        rows.HideChoices();
-        rows.SetItem(row);
-        if (row == ROW_GENDER) {
-            if (g_sharedKeypad) g_sharedKeypad->Hide();
-            rows.Offer({kMaleText, kFemaleText}, IsFemale(_systemSettings.GetDefaultGender()) ? 1 : 0);
-            openedChoices = true;
-        } else if (row == ROW_COURSE_MESSAGES || row == ROW_COURSE_MUSIC) {
-            if (g_sharedKeypad) g_sharedKeypad->Hide();
-            const bool on = row == ROW_COURSE_MESSAGES ? _systemSettings.GetShowQVMessage()
-                                                       : _systemSettings.GetEnableQVBackgroundMusic();
-            rows.Offer({kOffText, kOnText}, on ? 1 : 0);
-            openedChoices = true;
-        } else {
-            const wchar_t stop = row == ROW_TARGET_HR || row == ROW_BRIGHTNESS ? L'%' : L' ';
-            pad.SetText(TextBefore(rows.Value(row).GetText(), stop));
-            pad._lengthBound = 2;
-            pad._minimumLength = 1;
-            pad.Open(ENTRY_NUMBER);
-            openedPad = true;
-        }
-    }
-    if (pad.IsWindowVisible() && !openedPad) {
-        pad.Hide();
-    } else if (!openedChoices) {
-        rows.Choice(0).Hide();
-        rows.Choice(1).Hide();
-    }
-    _page.Redraw();
+    const wchar_t stop = row == ROW_TARGET_HR || row == ROW_BRIGHTNESS ? L'%' : L' ';
+    pad.SetText(TextBefore(rows.Value(row).GetText(), stop));
+    pad._lengthBound = 2;
+    pad._minimumLength = 1;
+    pad.Open(ENTRY_NUMBER);
+    return CSettingsRows::Opened::Pad;
 }
 
 void CSettingsDefaults::Choose(int index) {

@@ -9,6 +9,7 @@
 // only.
 #pragma once
 
+#include "SettingsRows.h"
 #include "gui/CPoint.h"
 
 #include <string>
@@ -29,6 +30,8 @@ public:
 
 private:
     void FillRows();
+    // The editor of a touched row opened.
+    CSettingsRows::Opened OpenRow(int row);
 
     ISettingsPage& _page;
 };

@@ -1,6 +1,7 @@
 // CSettingsRegion: the date, time, language and units rows.
 #include "SettingsRegion.h"
 
+#include "RegionSetupLanguages.h"
 #include "SettingsHost.h"
 #include "SettingsRows.h"
 #include "SettingsStyles.h"
@@ -23,14 +24,8 @@ enum RegionEntry : int { ENTRY_TARGET_DATE = 1, ENTRY_TARGET_TIME = 2 };
 
 // Date, the time of day (not the duration word 56), language, units.
 constexpr int kRegionLabels[kRegionRowCount] = {217, 621, 435, 58};
-constexpr int kFirstLanguageText = 437;
-constexpr int kLanguageCount = 9;
 constexpr int kFirstAsianLanguage = 6;
 constexpr int kImperialText = 218, kMetricText = 219;
-
-int LanguageText(int language) {
-    return language >= 1 && language < kLanguageCount ? kFirstLanguageText + language : kFirstLanguageText;
-}
 
 }  // namespace
 
@@ -49,57 +44,48 @@ void CSettingsRegion::FillRows() {
     for (int row = 0; row < kRegionRowCount; ++row) rows.SetLabel(row, kRegionLabels[row]);
     rows.SetValue(ROW_DATE, GetCurrentDateText());
     rows.SetValue(ROW_TIME, GetCurrentTimeText());
-    rows.SetValueId(ROW_LANGUAGE, LanguageText((int)_systemSettings.GetLanguage()));
+    rows.SetValueId(ROW_LANGUAGE, LanguageNameId((int)_systemSettings.GetLanguage()));
     rows.SetValueId(ROW_UNITS, _systemSettings.UnitsInUse() == Units::Imperial ? kImperialText : kMetricText);
 }
 
 void CSettingsRegion::Touch(CPoint point) {
+    CSettingsRows::TouchList(_page, kRegionRowCount, point, [this](int row) { return OpenRow(row); });
+}
+
+CSettingsRows::Opened CSettingsRegion::OpenRow(int row) {
     CSettingsRows& rows = _page.Rows();
-    CEntryPad& pad = _page.EntryPad();
-    const int row = CSettingsRows::Hit(g_layoutMetrics->service.listRowTouch.data(), kRegionRowCount, point);
-    bool openedPad = false, openedChoices = false;
-    if (row >= 0) {
-        _page.HideQuestion();
-        rows.SetItem(row);
-        if (row == ROW_DATE || row == ROW_TIME) {
-            pad.SetText(rows.Value(row).GetText());
-            pad.Open(row == ROW_DATE ? ENTRY_DATE_SETS_CLOCK : ENTRY_TIME_SETS_CLOCK);
-            _entryTarget = row == ROW_DATE ? ENTRY_TARGET_DATE : ENTRY_TARGET_TIME;
-            openedPad = true;
-        } else {
-            rows.HideChoices();
-            if (g_sharedKeypad) g_sharedKeypad->Hide();
-            if (row == ROW_LANGUAGE) {
-                std::vector<int> captions;
-                for (int i = 0; i < kLanguageCount; ++i) captions.push_back(kFirstLanguageText + i);
-                for (int i = 0; i < kLanguageCount; ++i) {
-                    const int style = i < kFirstAsianLanguage ? kSettingsChoiceStyle : kSettingsAsianChoiceStyle;
-                    const int selected =
-                        i < kFirstAsianLanguage ? kSettingsChoiceSelectedStyle : kSettingsAsianChoiceStyle;
-                    rows.Choice(i).SetCaptionStyles(TextStyle(style), TextStyle(selected));
-                }
-                rows.Offer(captions, (int)_systemSettings.GetLanguage());
-            } else {
-                rows.StyleChoices();
-                // The choices in the order of the units: metric, imperial.
-                rows.Offer({kMetricText, kImperialText}, StoredUnits(_systemSettings.UnitsInUse()));
-            }
-            openedChoices = true;
+    rows.SetItem(row);
+    if (row == ROW_DATE || row == ROW_TIME) {
+        CEntryPad& pad = _page.EntryPad();
+        pad.SetText(rows.Value(row).GetText());
+        pad.Open(row == ROW_DATE ? ENTRY_DATE_SETS_CLOCK : ENTRY_TIME_SETS_CLOCK);
+        _entryTarget = row == ROW_DATE ? ENTRY_TARGET_DATE : ENTRY_TARGET_TIME;
+        return CSettingsRows::Opened::Pad;
+    }
+    rows.HideChoices();
+    if (g_sharedKeypad) g_sharedKeypad->Hide();
+    if (row == ROW_LANGUAGE) {
+        std::vector<int> captions;
+        for (int i = 0; i < kLanguageCount; ++i) {
+            captions.push_back(LanguageNameId(i));
+            const int style = i < kFirstAsianLanguage ? kSettingsChoiceStyle : kSettingsAsianChoiceStyle;
+            const int selected = i < kFirstAsianLanguage ? kSettingsChoiceSelectedStyle : kSettingsAsianChoiceStyle;
+            rows.Choice(i).SetCaptionStyles(TextStyle(style), TextStyle(selected));
         }
+        rows.Offer(captions, (int)_systemSettings.GetLanguage());
+    } else {
+        rows.StyleChoices();
+        // The choices in the order of the units: metric, imperial.
+        rows.Offer({kMetricText, kImperialText}, StoredUnits(_systemSettings.UnitsInUse()));
     }
-    if (pad.IsWindowVisible() && !openedPad) {
-        pad.Hide();
-    } else if (!openedChoices) {
-        for (int i = 0; i < kLanguageCount; ++i) rows.Choice(i).Hide();
-    }
-    _page.Redraw();
+    return CSettingsRows::Opened::Choices;
 }
 
 void CSettingsRegion::Choose(int index) {
     CSettingsRows& rows = _page.Rows();
     const int item = rows.Item();
     if (item == ROW_LANGUAGE) {
-        rows.SetValueId(ROW_LANGUAGE, LanguageText(index));
+        rows.SetValueId(ROW_LANGUAGE, LanguageNameId(index));
         _systemSettings.SetLanguage((tagLANGUAGE)index);
         // Before the labels below are written again.
         _page.ChangeLanguage(index);

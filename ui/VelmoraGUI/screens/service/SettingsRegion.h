@@ -8,6 +8,7 @@
 // only.
 #pragma once
 
+#include "SettingsRows.h"
 #include "gui/CPoint.h"
 
 class ISettingsPage;
@@ -24,6 +25,8 @@ public:
 
 private:
     void FillRows();
+    // The editor of a touched row opened.
+    CSettingsRows::Opened OpenRow(int row);
 
     ISettingsPage& _page;
     int _entryTarget;

@@ -6,6 +6,7 @@
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
+#include "foundation/controls/textentry/EntryPad.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
 namespace {
@@ -112,6 +113,24 @@ int CSettingsRows::Hit(const RECT* rows, int count, CPoint point) {
     for (int i = 0; i < count; ++i)
         if (PtInRect(&rows[i], POINT{point.x, point.y})) return i;
     return -1;
+}
+
+void CSettingsRows::TouchList(ISettingsPage& page, int count, CPoint point,
+                              const std::function<Opened(int row)>& open) {
+    CSettingsRows& rows = page.Rows();
+    CEntryPad& pad = page.EntryPad();
+    const int row = Hit(g_layoutMetrics->service.listRowTouch.data(), count, point);
+    Opened opened = Opened::Nothing;
+    if (row >= 0) {
+        page.HideQuestion();
+        opened = open(row);
+    }
+    if (pad.IsWindowVisible() && opened != Opened::Pad) {
+        pad.Hide();
+    } else if (opened != Opened::Choices) {
+        for (CToggleButton& choice : rows._choices) choice.Hide();
+    }
+    page.Redraw();
 }
 
 void CSettingsRows::DrawDividers(HDC dc, int count, bool wide) const {

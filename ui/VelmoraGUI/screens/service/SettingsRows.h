@@ -12,12 +12,14 @@
 #include "foundation/layout/LayoutMetrics.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CBaseWnd;
 class CImage;
 class CTextStyle;
+class ISettingsPage;
 
 class CSettingsRows {
 public:
@@ -55,6 +57,14 @@ public:
 
     // The first of `count` rectangles holding the point, or -1.
     static int Hit(const RECT* rows, int count, CPoint point);
+
+    // What a touched row of a list section opened.
+    enum class Opened { Nothing, Pad, Choices };
+    // A touch on the first `count` rows of a list section (defaults, region):
+    // the row under it closes the question and opens its editor (`open`), then
+    // the pad closes unless the touch opened it, or else the choices close
+    // unless it opened them, and the page is drawn again.
+    static void TouchList(ISettingsPage& page, int count, CPoint point, const std::function<Opened(int row)>& open);
 
     // Dividers on the top edges of the first `count` rows, under the values.
     void DrawDividers(HDC dc, int count, bool wide) const;
