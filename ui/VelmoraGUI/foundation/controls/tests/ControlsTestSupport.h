@@ -3,9 +3,10 @@
 // their own, or the console's built packs in a language of choice.
 #pragma once
 
-#include "GuiTestFixture.h"
-#include "PngSamples.h"
 #include "CoreTestHooks.h"
+#include "GuiTestFixture.h"
+#include "GuiTestHooks.h"
+#include "PngSamples.h"
 #include "TestWindow.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
@@ -57,6 +58,7 @@ protected:
         Pump();
     }
     ~WindowTest() override {
+        if (_displayStarted) plat::DisplayStop();
         FreeImageCache();
         FreeBackBuffer();
         delete g_layoutMetrics;
@@ -97,6 +99,16 @@ protected:
         SetupTextStyles(face.face, face.charset);
     }
 
+    // UseConsolePacks, then the console's display, headless (nothing shows;
+    // what is handed to it is counted), until the test ends.
+    void UseConsoleDisplay(int language) {
+        UseConsolePacks(language);
+        plat::DisplayOptions headless;
+        headless.kind = plat::DisplayKind::Headless;
+        _displayStarted = plat::DisplayStart(headless);
+        EXPECT_TRUE(_displayStarted);
+    }
+
     // Messages the pump dispatched to `hwnd`.
     int Count(UINT message, HWND hwnd) const {
         int n = 0;
@@ -134,6 +146,7 @@ protected:
 
 private:
     guitest::TestWindow _main{RGB(0, 0, 0)};
+    bool _displayStarted = false;
 };
 
 }  // namespace controlstest

@@ -45,16 +45,12 @@ public:
 class MenuTest : public controlstest::WindowTest {
 protected:
     explicit MenuTest(int width = kDefaultWidth, int height = kDefaultHeight) : WindowTest(width, height) {
-        UseConsolePacks(0);
-        plat::DisplayOptions headless;
-        headless.kind = plat::DisplayKind::Headless;
-        EXPECT_TRUE(plat::DisplayStart(headless));
+        UseConsoleDisplay(0);
     }
     ~MenuTest() override {
         _pages.clear();
         StopWifi();
         StageWifiStatus(false, false, 0, 0);
-        plat::DisplayStop();
     }
 
     TestMenuPage* AddPage() {

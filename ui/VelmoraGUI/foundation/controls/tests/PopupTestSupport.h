@@ -20,20 +20,14 @@ constexpr int kMenuBackground = 104;
 class PopupTest : public controlstest::WindowTest {
 protected:
     explicit PopupTest(int width = kDefaultWidth, int height = kDefaultHeight) : WindowTest(width, height) {
-        UseConsolePacks(0);
-        plat::DisplayOptions headless;
-        headless.kind = plat::DisplayKind::Headless;
-        EXPECT_TRUE(plat::DisplayStart(headless));
+        UseConsoleDisplay(0);
         _page = std::make_unique<scenes::CaptionedPage<CPageWnd>>(Main());
         _page->SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
         _page->Show();
         Pump();
         _framesBefore = plat::DisplayHandOverCount();
     }
-    ~PopupTest() override {
-        _page.reset();
-        plat::DisplayStop();
-    }
+    ~PopupTest() override { _page.reset(); }
 
     CPageWnd* Page() { return _page.get(); }
     // Frames handed to the display since the test began.

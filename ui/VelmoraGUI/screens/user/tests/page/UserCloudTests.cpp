@@ -8,6 +8,9 @@
 namespace userpagetest {
 namespace {
 
+// The cloud's login request.
+constexpr int kLoginCommand = 0x83, kLoginSubCommand = 2;
+
 cloudtest::Account Dana() {
     cloudtest::Account a;
     a.xid = "12345678901234";
@@ -112,10 +115,7 @@ TEST_F(CloudPageTest, AWrongPinAndAStatusOutsideTheTableShowTheirTexts) {
     EXPECT_EQ(PopupText(), Text(565));
     EXPECT_FALSE(Record(3)._cloudLinked);
 
-    cloudtest::Fault fault;
-    fault.errorStatus = 63;
-    fault.times = 1;
-    server.SetFault(fault);
+    server.SetFault({.times = 1, .errorStatus = 63});
     TouchFormRow(ROW_PIN);
     Enter(L"4321");
     ASSERT_EQ(WaitFor(WIFI_REQ_LOGIN), 63);
@@ -126,12 +126,7 @@ TEST_F(CloudPageTest, ALoginWhileTheWorkoutPageIsCurrentAsksForTheNoticeAndTheCl
     Online();
     server.AddAccount(Dana());
     // The answer waits, so that the page works on the records meanwhile.
-    cloudtest::Fault slow;
-    slow.command = 0x83;
-    slow.subCommand = 2;
-    slow.delayMs = 300;
-    slow.times = 1;
-    server.SetFault(slow);
+    server.SetFault({.command = kLoginCommand, .subCommand = kLoginSubCommand, .times = 1, .delayMs = 300});
     workoutPageCurrent = true;
     SetCurrentUserSlot(2);
     _systemSettings.SetCurrentUser(2);
@@ -163,11 +158,7 @@ TEST_F(CloudPageTest, ALoginWhileTheWorkoutPageIsCurrentAsksForTheNoticeAndTheCl
 TEST_F(CloudPageTest, WithTheServerStalledATapIsHandledAtOnce) {
     Online();
     server.AddAccount(Dana());
-    cloudtest::Fault stall;
-    stall.command = 0x83;
-    stall.subCommand = 2;
-    stall.stall = true;
-    server.SetFault(stall);
+    server.SetFault({.command = kLoginCommand, .subCommand = kLoginSubCommand, .stall = true});
     OpenPinForm(3);
     // Handled without the pump, which would wait for the client's thread.
     entered = L"4321";

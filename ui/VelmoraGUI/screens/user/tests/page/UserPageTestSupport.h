@@ -50,10 +50,7 @@ protected:
         _systemSettings.SetMachineType((tagMACHINE_TYPE)0);
         _systemSettings.SetModel(1);  // limits 20 to 180 kg, 50 to 400 lb
         _systemSettings.SetCurrentUser(1);
-        UseConsolePacks(0);
-        plat::DisplayOptions headless;
-        headless.kind = plat::DisplayKind::Headless;
-        EXPECT_TRUE(plat::DisplayStart(headless));
+        UseConsoleDisplay(0);
         CUsers::LoadUsers(&g_users);
         SetUserSlots(1);
         parent.onMessage = [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
@@ -76,7 +73,6 @@ protected:
         StopWifi();
         page.reset();
         g_users.clear();
-        plat::DisplayStop();
     }
 
     // ---- the page ----

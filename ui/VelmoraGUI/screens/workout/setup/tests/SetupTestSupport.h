@@ -39,10 +39,7 @@ class SetupPageTest : public controlstest::WindowTest {
 protected:
     explicit SetupPageTest(int width = kDefaultWidth, int height = kDefaultHeight, int language = 0)
         : WindowTest(width, height) {
-        UseConsolePacks(language);
-        plat::DisplayOptions headless;
-        headless.kind = plat::DisplayKind::Headless;
-        EXPECT_TRUE(plat::DisplayStart(headless));
+        UseConsoleDisplay(language);
         std::string log, error;
         EXPECT_TRUE(devroot::BuildDatabases(VELMORA_DATABASE_ASSETS, log, error)) << error;
         _systemSettings = CSystemSettings();
@@ -55,7 +52,6 @@ protected:
         _page.reset();
         g_users.clear();
         SetCurrentUserSlot(0);
-        plat::DisplayStop();
     }
 
     // Settings of the machine, then the user slots as the console loads them.
