@@ -4,7 +4,9 @@
 // buttons (45 to 54, a radio group), the row dividers and the row whose editor
 // is open. It touches nothing else: the sections write their rows and offer
 // their choices through it, the page creates it on itself and draws it. The
-// page's layout (g_layoutMetrics->service) places it. GUI thread only.
+// one exception is the list sections' touch (TouchList), which asks the page
+// (ISettingsPage) for its pad, the question closed and a redraw. The page's
+// layout (g_layoutMetrics->service) places it. GUI thread only.
 #pragma once
 
 #include "foundation/TextElement.h"
