@@ -273,7 +273,14 @@ TEST_F(GstGraphTest, RateChangesWhilePlaying) {
         double last = Position(*graph), first = last;
         auto start = Clock::now();
         bool backwards = false;
-        while (SecondsSince(start) < (testmedia::kSlowDecoding ? 3.0 : 0.6)) {
+        // Watched for 0.6 s; where decoding is slow, for 3 s and then until
+        // the picture has moved on (a rate change on AVI seeks first), within
+        // a bound for a hang.
+        auto watching = [&] {
+            if (!testmedia::kSlowDecoding) return SecondsSince(start) < 0.6;
+            return SecondsSince(start) < 3.0 || (last <= first && SecondsSince(start) < 60.0);
+        };
+        while (watching()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             double now = Position(*graph);
             backwards |= now < last - 0.001;
