@@ -208,6 +208,7 @@ double Session::Status(const std::string& key) { return StatusNumber(Sim("status
     const std::string referencePath = std::string(E2E_TEST_DIR) + "/looks/" + reference + "-" + ScreenName() + ".png";
     const std::string folder = StepFolder(step);
     const std::string picturePath = folder + "/" + program + ".png";
+    const std::string layoutPath = folder + "/" + program + ".layout";
     plat::PngImage expected, picture, previous;
     const bool updating = UpdatingLook(referencePath);
     if (!updating && !plat::ReadPng(referencePath, &expected))
@@ -220,8 +221,10 @@ double Session::Status(const std::string& key) { return StatusNumber(Sim("status
         taken = Sim("screen snapshot " + folder).rfind("ok", 0) == 0 && plat::ReadPng(picturePath, &picture);
         if (taken) picture = Crop(picture, region);
         taken = taken && picture.width > 0;
-        // Updating: the screen has settled when two pictures a moment apart agree.
-        if (taken &&
+        // Updating: the screen has settled when two pictures a moment apart
+        // agree. A program still busy when the snapshot's wait for it ran out
+        // writes the screen without its layout scene: not settled yet either.
+        if (taken && fs::exists(layoutPath) &&
             (updating ? SamePixels(picture, previous) : testsupport::LookMatches(picture, expected, tolerance)))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(updating ? 500 : 100));

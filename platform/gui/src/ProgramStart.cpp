@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -136,8 +137,13 @@ std::string Snapshot(const std::string& hostPath) {
     if (!withScene) picture = plat::ComposeScreen();
     if (!WriteWhole(hostPath, [&](const std::string& path) { return plat::WritePng(path, picture); }))
         return "cannot write " + hostPath;
-    if (!withScene) return std::string();
     const std::string layoutPath = hostPath.substr(0, hostPath.rfind('.')) + ".layout";
+    if (!withScene) {
+        // A scene of an earlier snapshot of that name would judge this one.
+        std::error_code ec;
+        std::filesystem::remove(layoutPath, ec);
+        return ec ? "cannot remove " + layoutPath : std::string();
+    }
     if (!WriteWhole(layoutPath, [&](const std::string& path) {
             std::FILE* f = std::fopen(path.c_str(), "w");
             if (!f) return false;
