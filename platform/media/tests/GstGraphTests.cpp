@@ -209,9 +209,13 @@ TEST_F(GstGraphTest, CaptionFiles) {
         EXPECT_EQ(ConnectCaptions(*graph, caption.c_str(), c.type), c.shown);
         EXPECT_TRUE(graph->HasFilter(kVideoRenderer));
         ASSERT_EQ(graph->Run(), S_OK);
+        // The clip's first second (25 frames) shown, or a caption on one of
+        // its frames, within a bound for a hang.
+        const uint64_t framesBefore = plat::VideoOverlayGetState().framesPushed;
         int lit = 0;
         auto start = Clock::now();
-        while (SecondsSince(start) < 1.0 && lit == 0) {
+        while (SecondsSince(start) < (testmedia::kSlowDecoding ? 60.0 : 10.0) && lit == 0 &&
+               plat::VideoOverlayGetState().framesPushed - framesBefore < 25 && Position(*graph) < 1.0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             auto frame = plat::VideoOverlayGetState().frame;
             if (frame) lit = LitPixels(*frame);
