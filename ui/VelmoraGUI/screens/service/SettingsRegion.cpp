@@ -24,7 +24,6 @@ enum RegionEntry : int { ENTRY_TARGET_DATE = 1, ENTRY_TARGET_TIME = 2 };
 
 // Date, the time of day (not the duration word 56), language, units.
 constexpr int kRegionLabels[kRegionRowCount] = {217, 621, 435, 58};
-constexpr int kFirstAsianLanguage = 6;
 constexpr int kImperialText = 218, kMetricText = 219;
 
 }  // namespace
@@ -68,8 +67,9 @@ CSettingsRows::Opened CSettingsRegion::OpenRow(int row) {
         std::vector<int> captions;
         for (int i = 0; i < kLanguageCount; ++i) {
             captions.push_back(LanguageNameId(i));
-            const int style = i < kFirstAsianLanguage ? kSettingsChoiceStyle : kSettingsAsianChoiceStyle;
-            const int selected = i < kFirstAsianLanguage ? kSettingsChoiceSelectedStyle : kSettingsAsianChoiceStyle;
+            const int style = i < LANGUAGE_CHINESE_SIMPLIFIED ? kSettingsChoiceStyle : kSettingsAsianChoiceStyle;
+            const int selected =
+                i < LANGUAGE_CHINESE_SIMPLIFIED ? kSettingsChoiceSelectedStyle : kSettingsAsianChoiceStyle;
             rows.Choice(i).SetCaptionStyles(TextStyle(style), TextStyle(selected));
         }
         rows.Offer(captions, (int)_systemSettings.GetLanguage());
