@@ -3,6 +3,8 @@
 
 #include "MemoryDC.h"
 
+#include "settings/SettingsTypes.h"
+
 #include "gui/Windows.h"
 
 #include <algorithm>
@@ -47,12 +49,14 @@ CTextStyle* TextStyle(int number) {
 
 LanguageFace FaceForLanguage(int language) {
     switch (language) {
-    case 6:
-    case 8: return LanguageFace{L"MingLiU", CHINESEBIG5_CHARSET};
-    case 7: return LanguageFace{L"DFGHSGothic-W3", SHIFTJIS_CHARSET};
+    case LANGUAGE_CHINESE_SIMPLIFIED:
+    case LANGUAGE_CHINESE_TRADITIONAL: return LanguageFace{L"MingLiU", CHINESEBIG5_CHARSET};
+    case LANGUAGE_JAPANESE: return LanguageFace{L"DFGHSGothic-W3", SHIFTJIS_CHARSET};
     default: return LanguageFace{L"Avenir LT 65 Medium", ANSI_CHARSET};
     }
 }
+
+bool HasAsianFace(int language) { return FaceForLanguage(language).charset != ANSI_CHARSET; }
 
 namespace {
 

@@ -71,6 +71,9 @@ struct LanguageFace {
     BYTE charset;
 };
 LanguageFace FaceForLanguage(int language);
+// True for the languages drawn in a Chinese or Japanese face (both Chinese
+// and Japanese): the pages give their texts their own styles and places.
+bool HasAsianFace(int language);
 
 // The Chinese and Japanese faces fill their whole cell (their em) with
 // ideographs, and the Latin letters they draw reach past it: lines of them

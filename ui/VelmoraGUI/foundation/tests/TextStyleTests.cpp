@@ -48,6 +48,7 @@ TEST_F(LargeScreen, FacesFollowTheLanguageExceptTheFixedStyles) {
         LanguageFace face = FaceForLanguage(c.language);
         EXPECT_STREQ(face.face, c.face);
         EXPECT_EQ(face.charset, c.charset);
+        EXPECT_EQ(HasAsianFace(c.language), c.charset != ANSI_CHARSET);
         SetupTextStyles(face.face, face.charset);
         for (int style : {1, 15, 83}) {
             EXPECT_EQ(FaceOf(style), c.face);

@@ -11,7 +11,6 @@ constexpr int kFirstLanguageName = 437;
 // The chosen language stays white on the darker chosen picture.
 constexpr int kLatinStyle = 86, kLatinSelectedStyle = 86;
 constexpr int kChineseStyle = 84, kChineseSelectedStyle = 84;
-constexpr int kFirstChinese = 6;
 
 int Known(int language) { return language >= 0 && language < kLanguageCount ? language : 0; }
 
@@ -22,7 +21,7 @@ int LanguageNameId(int language) { return kFirstLanguageName + Known(language); 
 std::wstring LanguageName(int language) { return LoadUIString(LanguageNameId(language)); }
 
 void SetLanguageCaption(CToggleButton& button, int language) {
-    const bool chinese = language >= kFirstChinese;
+    const bool chinese = HasAsianFace(language);
     if (!button.GetCaption())
         button.CreateCaptionText(L"", TextStyle(chinese ? kChineseStyle : kLatinStyle), kCaptionInside, 0, 0);
     button.SetCaptionStyles(TextStyle(chinese ? kChineseStyle : kLatinStyle),

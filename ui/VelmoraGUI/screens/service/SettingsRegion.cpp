@@ -67,9 +67,8 @@ CSettingsRows::Opened CSettingsRegion::OpenRow(int row) {
         std::vector<int> captions;
         for (int i = 0; i < kLanguageCount; ++i) {
             captions.push_back(LanguageNameId(i));
-            const int style = i < LANGUAGE_CHINESE_SIMPLIFIED ? kSettingsChoiceStyle : kSettingsAsianChoiceStyle;
-            const int selected =
-                i < LANGUAGE_CHINESE_SIMPLIFIED ? kSettingsChoiceSelectedStyle : kSettingsAsianChoiceStyle;
+            const int style = HasAsianFace(i) ? kSettingsAsianChoiceStyle : kSettingsChoiceStyle;
+            const int selected = HasAsianFace(i) ? kSettingsAsianChoiceStyle : kSettingsChoiceSelectedStyle;
             rows.Choice(i).SetCaptionStyles(TextStyle(style), TextStyle(selected));
         }
         rows.Offer(captions, (int)_systemSettings.GetLanguage());

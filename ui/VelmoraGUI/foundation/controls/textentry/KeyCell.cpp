@@ -6,7 +6,6 @@
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
-#include "settings/SettingsTypes.h"
 
 #include "gui/CPaintDC.h"
 
@@ -23,11 +22,6 @@ constexpr int kUnderlineRiseCjk = 3;
 constexpr COLORREF kEmptyLine = RGB(140, 140, 140);
 constexpr COLORREF kCursorLine = RGB(255, 255, 255);
 constexpr COLORREF kFilledLine = RGB(0, 0, 0);
-
-bool IsCjkLanguage(int language) {
-    return language == LANGUAGE_CHINESE_SIMPLIFIED || language == LANGUAGE_JAPANESE ||
-           language == LANGUAGE_CHINESE_TRADITIONAL;
-}
 
 }  // namespace
 
@@ -104,7 +98,7 @@ void CKeyCell::DrawContent(HDC back) {
     default: drawLine = false; break;
     }
     if (drawLine) {
-        const int y = h - (IsCjkLanguage(g_languageId) ? kUnderlineRiseCjk : kUnderlineRise);
+        const int y = h - (HasAsianFace(g_languageId) ? kUnderlineRiseCjk : kUnderlineRise);
         FillRectColor(back,
                       RECT{kUnderlineInset, y - kUnderlineThickness / 2, w - kUnderlineInset,
                            y - kUnderlineThickness / 2 + kUnderlineThickness},

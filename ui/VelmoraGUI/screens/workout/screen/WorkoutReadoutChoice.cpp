@@ -67,8 +67,7 @@ int CWorkoutReadouts::LargeAlternativeCount(int large) const {
 // The time tile's value style when it shows the clock (or stops showing it).
 void CWorkoutReadouts::TakeClockStyle(bool clock) {
     CStepReadoutTile* time = StepTile();
-    const bool narrow =
-        !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() >= LANGUAGE_CHINESE_SIMPLIFIED;
+    const bool narrow = !CSystemSettings::IsLargeScreen() && HasAsianFace(_systemSettings.GetLanguage());
     if (!clock) time->SetValueStyle(Style(workoutstyles::kLargeTileValue));
     else if (!time->StepButtonsShown()) time->SetValueStyle(Style(workoutstyles::kLargeTileValue));
     else time->SetValueStyle(Style(narrow ? workoutstyles::kBoxValue : workoutstyles::kClockValue));
