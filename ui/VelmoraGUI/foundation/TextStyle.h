@@ -71,8 +71,8 @@ struct LanguageFace {
     BYTE charset;
 };
 LanguageFace FaceForLanguage(int language);
-// True for the languages drawn in a Chinese or Japanese face (both Chinese
-// and Japanese): the pages give their texts their own styles and places.
+// True for a language whose face is not the Latin one (both Chinese and
+// Japanese): the pages give its texts their own styles and places.
 bool HasAsianFace(int language);
 
 // The Chinese and Japanese faces fill their whole cell (their em) with

@@ -21,11 +21,11 @@ int LanguageNameId(int language) { return kFirstLanguageName + Known(language); 
 std::wstring LanguageName(int language) { return LoadUIString(LanguageNameId(language)); }
 
 void SetLanguageCaption(CToggleButton& button, int language) {
-    const bool chinese = HasAsianFace(language);
+    const bool asian = HasAsianFace(language);
     if (!button.GetCaption())
-        button.CreateCaptionText(L"", TextStyle(chinese ? kChineseStyle : kLatinStyle), kCaptionInside, 0, 0);
-    button.SetCaptionStyles(TextStyle(chinese ? kChineseStyle : kLatinStyle),
-                            TextStyle(chinese ? kChineseSelectedStyle : kLatinSelectedStyle));
+        button.CreateCaptionText(L"", TextStyle(asian ? kChineseStyle : kLatinStyle), kCaptionInside, 0, 0);
+    button.SetCaptionStyles(TextStyle(asian ? kChineseStyle : kLatinStyle),
+                            TextStyle(asian ? kChineseSelectedStyle : kLatinSelectedStyle));
     button.SetCaptionId((UINT)LanguageNameId(language));
     button.SetSelected(false);
 }

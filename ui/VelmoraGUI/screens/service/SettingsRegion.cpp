@@ -67,9 +67,10 @@ CSettingsRows::Opened CSettingsRegion::OpenRow(int row) {
         std::vector<int> captions;
         for (int i = 0; i < kLanguageCount; ++i) {
             captions.push_back(LanguageNameId(i));
-            const int style = HasAsianFace(i) ? kSettingsAsianChoiceStyle : kSettingsChoiceStyle;
-            const int selected = HasAsianFace(i) ? kSettingsAsianChoiceStyle : kSettingsChoiceSelectedStyle;
-            rows.Choice(i).SetCaptionStyles(TextStyle(style), TextStyle(selected));
+            const bool asian = HasAsianFace(i);
+            rows.Choice(i).SetCaptionStyles(
+                TextStyle(asian ? kSettingsAsianChoiceStyle : kSettingsChoiceStyle),
+                TextStyle(asian ? kSettingsAsianChoiceStyle : kSettingsChoiceSelectedStyle));
         }
         rows.Offer(captions, (int)_systemSettings.GetLanguage());
     } else {
