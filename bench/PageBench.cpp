@@ -17,7 +17,7 @@
 // against copies of the areas each frame draws (the whole screen twice at
 // the first frame; then the box's last place, its new place and what
 // changed: "area_ratio"); the darkening against the work it does, two
-// copies of the frame and a scale of its bytes in bands of rows
+// copies of the frame and its bytes scaled (ScalePixels), in bands of rows
 // ("work_ratio"). The target of the page paint, the zoom frame, the menu
 // switch, the home page's paint and the darkening is at most 4. Each checks
 // that what it measures changed the screen (the page's pixels, the zoom's,
@@ -331,9 +331,9 @@ BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond);
 
 // The lock's floor: the work the darkening does, without the window system
 // around it. A frame of the screen is read into a capture a band of 64 rows
-// at a time; each band is scaled by 0.4 there (in 8-bit fixed point, a
-// loop the compiler runs on whole vectors) and copied back. A run that left
-// the screen's first byte as it was counts 0.
+// at a time; each band is scaled by 0.4 there (ScalePixels, as the lock
+// scales it) and copied back. A run that left the screen's first byte as it
+// was counts 0.
 class LockWork {
 public:
     static constexpr int kBandRows = 64;
@@ -341,24 +341,30 @@ public:
     LockWork() : _screen(kFrameBytes, kBright), _capture(kFrameBytes, 0) {}
     double operator()() {
         const size_t row = (size_t)kWidth * 3;
+        BITMAPINFOHEADER band{};
+        band.biSize = sizeof band;
+        band.biWidth = kWidth;
+        band.biPlanes = 1;
+        band.biBitCount = 24;
         auto start = Clock::now();
         if (!benchratio::FloorFault()) {
             for (int top = 0; top < kHeight; top += kBandRows) {
-                const size_t offset = (size_t)top * row, bytes = (size_t)std::min(kBandRows, kHeight - top) * row;
-                BYTE* band = _capture.Data() + offset;
-                std::memcpy(band, _screen.Data() + offset, bytes);
-                for (size_t i = 0; i < bytes; ++i) band[i] = (BYTE)((band[i] * 102u + 128u) >> 8);
-                std::memcpy(_screen.Data() + offset, band, bytes);
+                band.biHeight = std::min(kBandRows, kHeight - top);
+                const size_t offset = (size_t)top * row, bytes = (size_t)band.biHeight * row;
+                std::memcpy(_capture.Data() + offset, _screen.Data() + offset, bytes);
+                ScalePixels(_capture.Data() + offset, &band, kDim);
+                std::memcpy(_screen.Data() + offset, _capture.Data() + offset, bytes);
             }
             benchmark::ClobberMemory();
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const bool darkened = _screen.Data()[0] == (BYTE)((kBright * 102u + 128u) >> 8);
+        const bool darkened = _screen.Data()[0] == (BYTE)(kBright * kDim + 0.5);
         _screen.Data()[0] = kBright;  // the next run must darken it again
         return darkened ? seconds : 0;
     }
 
 private:
+    static constexpr double kDim = 0.4;
     benchconsole::AlignedFrame _screen, _capture;
 };
 
