@@ -7,6 +7,7 @@
 #pragma once
 
 #include "BenchRatio.h"
+#include "BenchScreen.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Messages.h"
@@ -51,21 +52,30 @@ inline void EvictCaches() {
 }
 
 // Times taken one by one, so that a switch and its floor are summed up by the
-// same statistic.
+// same statistic. A time of 0 stands for a run that did nothing: then the
+// median and the fastest are 0, which benchratio::Report takes for a floor or
+// subject that did not run.
 class Samples {
 public:
-    void Add(double seconds) { _seconds.push_back(seconds); }
+    void Add(double seconds) {
+        if (seconds > 0) _seconds.push_back(seconds);
+        else _nothing = true;
+    }
     double Median() const {
-        if (_seconds.empty()) return 0;
+        if (_seconds.empty() || _nothing) return 0;
         std::vector<double> sorted = _seconds;
         std::sort(sorted.begin(), sorted.end());
         const size_t n = sorted.size();
         return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
-    double Fastest() const { return _seconds.empty() ? 0 : *std::min_element(_seconds.begin(), _seconds.end()); }
+    double Fastest() const {
+        return _seconds.empty() || _nothing ? 0 : *std::min_element(_seconds.begin(), _seconds.end());
+    }
+    size_t Count() const { return _seconds.size(); }
 
 private:
     std::vector<double> _seconds;
+    bool _nothing = false;
 };
 
 // The seconds from `start` until now, added to `samples`.
@@ -91,37 +101,90 @@ private:
     BYTE* _data;
 };
 
-// `count` copies of `bytes` to one frame from `sources` others in turn, each
-// timed; cold: each made after EvictCaches().
-inline Samples CopySamples(size_t bytes, bool cold, int count, int sources) {
-    std::vector<std::unique_ptr<AlignedFrame>> from;
-    for (int i = 0; i < sources; ++i) from.push_back(std::make_unique<AlignedFrame>(bytes, (BYTE)(0x5A + i)));
-    AlignedFrame to(bytes, 0);
-    Samples copies;
-    for (int i = 0; i < count; ++i) {
-        if (cold) EvictCaches();
-        auto start = Clock::now();
-        std::memcpy(to.Data(), from[(size_t)i % from.size()]->Data(), bytes);
-        benchmark::DoNotOptimize(to.Data());
-        benchmark::ClobberMemory();
-        AddSince(copies, start);
+// What the screen shows: a copy of the framebuffer's bytes.
+inline std::vector<BYTE> ScreenPixels() { return benchscreen::Pixels(); }
+
+// Copies of a frame of `bytes` to one frame from `sources` others in turn,
+// each timed (operator()); cold: each made after EvictCaches(). A copy that
+// left the target without its source's bytes did nothing and counts 0 (the
+// sources differ from each other and from the target's first bytes). With
+// benchratio::FloorFault() the copies copy nothing.
+class FrameCopies {
+public:
+    FrameCopies(size_t bytes, int sources) : _bytes(bytes), _to(bytes, 0) {
+        for (int i = 0; i < sources; ++i) _from.push_back(std::make_unique<AlignedFrame>(bytes, (BYTE)(0x5A + i)));
     }
+    double operator()(bool cold) {
+        if (cold) EvictCaches();
+        AlignedFrame& from = *_from[_next++ % _from.size()];
+        const size_t bytes = benchratio::FloorFault() ? 0 : _bytes;
+        const auto start = Clock::now();
+        std::memcpy(_to.Data(), from.Data(), bytes);
+        benchmark::DoNotOptimize(_to.Data());
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const bool copied = _to.Data()[0] == from.Data()[0] && _to.Data()[_bytes - 1] == from.Data()[_bytes - 1];
+        if (copied) _to.Data()[0] = _to.Data()[_bytes - 1] = 0;  // the next copy must copy them again
+        return copied ? seconds : 0;
+    }
+
+private:
+    size_t _bytes;
+    AlignedFrame _to;
+    std::vector<std::unique_ptr<AlignedFrame>> _from;
+    size_t _next = 0;
+};
+
+// `count` copies of `bytes` to one frame from `sources` others in turn.
+inline Samples CopySamples(size_t bytes, bool cold, int count, int sources) {
+    FrameCopies copy(bytes, sources);
+    Samples copies;
+    for (int i = 0; i < count; ++i) copies.Add(copy(cold));
     return copies;
 }
 
-// `count` copies of `bytes` from one frame to another, each timed; cold:
-// each made after EvictCaches().
-inline Samples MemcpySamples(size_t bytes, bool cold, int count) { return CopySamples(bytes, cold, count, 1); }
+// A floor taken in batches between the iterations of what it is set
+// against, as FilesBench alternates its roads: the machine's drift (another
+// program's load, the clock's speed) then weighs on both alike, where a
+// burst of floors taken after the subject's run met the machine of that
+// moment only. `run` times one run of the floor (0 when it did nothing).
+class Floor {
+public:
+    static constexpr int kBatch = 10;
+    explicit Floor(std::function<double()> run) : _run(std::move(run)) {}
 
-// The fastest of 50 copies of `bytes` that stay in the cache, in seconds.
-inline double MemcpySeconds(size_t bytes) { return MemcpySamples(bytes, false, 50).Fastest(); }
+    // Counts one iteration of what is measured; call it with the timer
+    // paused. After every kBatch of them come as many runs of the floor. True
+    // at the first iteration of each batch: where a benchmark checks what its
+    // subject did without checking every iteration.
+    bool Next() {
+        ++_owed;
+        if (_owed == kBatch) Pay();
+        return ++_iterations % kBatch == 1;
+    }
+    // The runs still owed, once the loop is over.
+    const Samples& Finish() {
+        Pay();
+        return _samples;
+    }
 
-// The floor of a switch between two pages of kept pictures: copies of a
-// frame of `bytes` to the screen, from two pictures in turn, as the
-// switches there and back copy each page's picture. Both sides touch the
-// same bytes (two pictures and the screen, about 9.5 MB at 1368 x 768 x 3)
-// in the same cache state; cold: each copy made after EvictCaches().
-inline Samples FrameCopySamples(size_t bytes, bool cold, int count) { return CopySamples(bytes, cold, count, 2); }
+private:
+    void Pay() {
+        for (; _owed > 0; --_owed) _samples.Add(_run());
+    }
+
+    std::function<double()> _run;
+    Samples _samples;
+    int _owed = 0;
+    long long _iterations = 0;
+};
+
+// The floor of a frame's copies, warm or cold: copies of `bytes` to one
+// frame from two others in turn (FrameCopies), interleaved.
+inline Floor FrameCopyFloor(size_t bytes, bool cold) {
+    auto copies = std::make_shared<FrameCopies>(bytes, 2);
+    return Floor([copies, cold] { return (*copies)(cold); });
+}
 
 // A switch benchmark runs twice: argument "cold" 0, the caches warm from the
 // switch before, against the warm frame copies; "cold" 1, the caches emptied
@@ -130,11 +193,22 @@ inline Samples FrameCopySamples(size_t bytes, bool cold, int count) { return Cop
 constexpr int kColdSwitches = 150;
 inline bool ColdSwitch(const benchmark::State& state) { return state.range(0) != 0; }
 
-// The floor of a switch: copies of a frame of `bytes` made as the switches
-// were, warm or cold (FrameCopySamples).
-inline Samples SwitchFloor(const benchmark::State& state, size_t bytes) {
-    const bool cold = ColdSwitch(state);
-    return FrameCopySamples(bytes, cold, benchsmoke::Size(cold ? 31 : 101, 3));
+// The floor of a switch: copies of a frame of `bytes` to the screen, from
+// two pictures in turn, as the switches there and back copy each page's
+// picture. Both sides touch the same bytes (two pictures and the screen,
+// about 9.5 MB at 1368 x 768 x 3) in the same cache state; cold: each copy
+// made after EvictCaches(). Taken in batches between the switches (Floor).
+inline Floor SwitchFloor(const benchmark::State& state, size_t bytes) {
+    return FrameCopyFloor(bytes, ColdSwitch(state));
+}
+
+// The median subject against the median run of its floor:
+// "<floorName>_ratio"; "<subjectName>_ms" and "<floorName>_ms", the medians.
+inline bool ReportMedians(benchmark::State& state, const Samples& subject, const Samples& floor,
+                          const std::string& subjectName, const std::string& floorName) {
+    state.counters[subjectName + "_ms"] = subject.Median() * 1000;
+    state.counters[floorName + "_ms"] = floor.Median() * 1000;
+    return benchratio::Report(state, floorName + "_ratio", subject.Median(), floor.Median());
 }
 
 // Switches against their floor, each summed up the same way: "<name>_ms" and
@@ -160,7 +234,9 @@ inline void ReportSwitch(benchmark::State& state, const Samples& switches, const
 // `show` brings up (the first page hidden, the next shown, the loop run
 // until every window has painted); `hide` takes it down again, untimed.
 // The counters "switch_ratio" and "switch_fastest_ratio": the switch
-// against one memcpy of the width x height x 3 frame (ReportSwitch).
+// against one copy of the width x height x 3 frame (ReportSwitch). The
+// benchmark fails when a switch left the screen as the first page showed
+// it (checked once in each batch of the floor).
 inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, int height,
                              const std::function<void()>& show, const std::function<void()>& hide) {
     constexpr int kMenuBackground = 104;
@@ -168,22 +244,26 @@ inline void TimeSwitchToPage(benchmark::State& state, CWnd* parent, int width, i
     from.SetBackgroundImage(GetImage(g_imageModule, kMenuBackground));
     from.Show();
     Drain();
+    const std::vector<BYTE> fromPixels = ScreenPixels();
+    Floor floor = SwitchFloor(state, (size_t)width * height * 3);
     if (ColdSwitch(state)) EvictCaches();
     Samples switches;
     for (auto _ : state) {
         auto start = Clock::now();
         from.Hide();
-        show();
+        if (!benchratio::SubjectFault()) show();
         Drain();
         AddSince(switches, start);
         state.PauseTiming();
+        const bool changed = !floor.Next() || ScreenPixels() != fromPixels;
         hide();
         from.Show();
         Drain();
         if (ColdSwitch(state)) EvictCaches();
         state.ResumeTiming();
+        if (!benchratio::Did(state, changed, "a switch left the page as it was")) break;
     }
-    ReportSwitch(state, switches, SwitchFloor(state, (size_t)width * height * 3), "switch");
+    ReportSwitch(state, switches, floor.Finish(), "switch");
 }
 
 class Console {

@@ -27,10 +27,12 @@
 // BM_ConsolePageSwitch: in the console built as BM_ConsoleBoot builds it,
 // home page -> program set-up page -> home page, each switch the main
 // window's (the page hidden, the next shown) run until every window has
-// painted, each page shown once before the timing starts; each against one
-// memcpy of the 1368 x 768 x 3 frame in the same run (counters
-// "to_setup_ratio" and "to_home_ratio", medians, and their "_fastest_ratio";
-// see ReportSwitch; the goal is at most 4).
+// painted, each page shown once before the timing starts; each against a
+// copy of the 1368 x 768 x 3 frame timed in batches between the switches
+// (benchconsole::Floor; counters "to_setup_ratio" and "to_home_ratio",
+// medians, and their "_fastest_ratio"; see ReportSwitch; the goal is at most
+// 4). A switch that left the main window on the page it was on, or the
+// set-up page's switch that left the home page's pixels, fails it.
 //
 // BM_ReadoutLatency: the workout page running, a program thread posts
 // WM_PROGRAM_DATA with a record that changed in every readout a second
@@ -78,6 +80,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -196,6 +199,8 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
     Drain();
     console->SwitchScreen(home, kModeHome);
     Drain();
+    const std::vector<BYTE> homePixels = benchconsole::ScreenPixels();
+    benchconsole::Floor floor = benchconsole::SwitchFloor(state, (size_t)kWidth * kHeight * 3);
     benchconsole::Samples toSetup, toHome;
     const bool cold = benchconsole::ColdSwitch(state);
     auto emptyCaches = [&] {
@@ -204,19 +209,28 @@ void BM_ConsolePageSwitch(benchmark::State& state) {
         benchconsole::EvictCaches();
         state.ResumeTiming();
     };
+    auto switchTo = [&](CPageWnd* page, int mode) {
+        if (!benchratio::SubjectFault()) console->SwitchScreen(page, mode);
+        Drain();
+    };
     for (auto _ : state) {
         emptyCaches();
         auto start = Clock::now();
-        console->SwitchScreen(setup, kModeMenu);
-        Drain();
+        switchTo(setup, kModeMenu);
         benchconsole::AddSince(toSetup, start);
+        bool switched = console->CurrentPage() == setup;
+        state.PauseTiming();
+        // The set-up page's pixels on the screen, once in each batch.
+        if (floor.Next()) switched = switched && benchconsole::ScreenPixels() != homePixels;
+        state.ResumeTiming();
         emptyCaches();
         auto middle = Clock::now();
-        console->SwitchScreen(home, kModeHome);
-        Drain();
+        switchTo(home, kModeHome);
         benchconsole::AddSince(toHome, middle);
+        switched = switched && console->CurrentPage() == home;
+        if (!benchratio::Did(state, switched, "a switch did not bring its page up")) break;
     }
-    const benchconsole::Samples copies = benchconsole::SwitchFloor(state, (size_t)kWidth * kHeight * 3);
+    const benchconsole::Samples& copies = floor.Finish();
     benchconsole::ReportSwitch(state, toSetup, copies, "to_setup");
     benchconsole::ReportSwitch(state, toHome, copies, "to_home");
     EndConsole(console);

@@ -24,6 +24,12 @@
 //
 // A smoke run (BenchSmoke.h) idles for a second, stops the quick start with
 // the stop key after a few seconds and makes 20 switches.
+//
+// Either fails when the console's process is not found (its figures would
+// be of nothing), BM_WorkoutMemory also when a reading of its memory fails,
+// when it restarted, or when the workout's steps stopped before its minutes
+// were over ("workout_minutes" is the time they counted on for).
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "DeviceRunner.h"
 #include "device/Simulator.h"
@@ -122,8 +128,10 @@ std::string ProgramName(pid_t pid) {
 
 // The device's processes: those started with its root in their environment
 // (the launcher and what it starts) and the simulator, whose command line
-// names the root.
-std::vector<pid_t> DeviceProcesses(const std::string& root) {
+// names the root. With benchratio::SubjectFault() those of a root where no
+// device runs (none).
+std::vector<pid_t> DeviceProcesses(const std::string& deviceRoot) {
+    const std::string root = deviceRoot + (benchratio::SubjectFault() ? "/none" : "");
     const std::string environment = "VELMORA_DEVICE_ROOT=" + root + '\0';
     const std::string argument = std::string("--device-root") + '\0' + root + '\0';
     std::vector<pid_t> pids;
@@ -171,11 +179,15 @@ bool StoreConfig(e2e::Device& device, const std::string& name, int value) {
     return done;
 }
 
-pid_t ConsolePid(const std::string& root) {
-    for (pid_t pid : DeviceProcesses(root))
-        if (ProgramName(pid).rfind("RQ773", 0) == 0) return pid;
-    return -1;
+bool IsConsole(pid_t pid) { return ProgramName(pid).rfind("RQ773", 0) == 0; }
+
+pid_t ConsolePidOf(const std::vector<pid_t>& pids) {
+    const auto console = std::find_if(pids.begin(), pids.end(), IsConsole);
+    return console != pids.end() ? *console : -1;
 }
+
+// The console's process, or -1.
+pid_t ConsolePid(const std::string& root) { return ConsolePidOf(DeviceProcesses(root)); }
 
 double RssMiB(pid_t pid) {
     std::istringstream status(ReadAll("/proc/" + std::to_string(pid) + "/status"));
@@ -247,6 +259,10 @@ void BM_IdleCpu(benchmark::State& state) {
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     for (auto _ : state) {
         const std::vector<pid_t> before = DeviceProcesses(device.Root());
+        // Without the console's process the figure would be of nothing.
+        if (!benchratio::Did(state, std::any_of(before.begin(), before.end(), IsConsole),
+                             "the console's process was not found"))
+            break;
         std::map<pid_t, long long> cpuBefore;
         for (pid_t pid : before) cpuBefore[pid] = CpuTicks(pid);
         const std::map<std::string, long long> switchesBefore = ThreadSwitchesOf(before);
@@ -254,6 +270,9 @@ void BM_IdleCpu(benchmark::State& state) {
         std::this_thread::sleep_for(kIdleWindow);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const std::vector<pid_t> after = DeviceProcesses(device.Root());
+        if (!benchratio::Did(state, std::find(after.begin(), after.end(), ConsolePidOf(before)) != after.end(),
+                             "the console's process ended while idle"))
+            break;
         double total = 0;
         std::map<std::string, double> byProgram;
         for (pid_t pid : after) {
@@ -310,46 +329,53 @@ void BM_WorkoutMemory(benchmark::State& state) {
     }
     for (auto _ : state) {
         const pid_t console = ConsolePid(device.Root());
-        const double home = RssMiB(console);
-        if (!device.Send("key tap start")) {
-            state.SkipWithError("the start key was not taken");
-            return;
-        }
+        if (!benchratio::Did(state, console > 0, "the console's process was not found")) break;
+        // Each reading of the console's memory; -1 when it could not be read
+        // (the process gone).
+        bool read = true;
+        auto rss = [&] {
+            const double mib = RssMiB(console);
+            read = read && mib > 0;
+            return mib;
+        };
+        const double home = rss();
+        if (!benchratio::Did(state, device.Send("key tap start"), "the start key was not taken")) break;
         // The workout runs while the program's exercise steps count on.
-        const auto limit = Clock::now() + (benchsmoke::On() ? kSmokeWorkout : std::chrono::minutes(minutes) + 2min);
+        const auto begun = Clock::now();
+        const auto limit = begun + (benchsmoke::On() ? kSmokeWorkout : std::chrono::minutes(minutes) + 2min);
         double peak = home, last = device.Status("seq");
-        auto lastStep = Clock::now();
+        auto lastStep = begun;
         while (Clock::now() < limit && Clock::now() - lastStep < 10s) {
             std::this_thread::sleep_for(1s);
-            peak = std::max(peak, RssMiB(console));
+            peak = std::max(peak, rss());
             const double seq = device.Status("seq");
             if (seq != last) lastStep = Clock::now(), last = seq;
         }
-        if (benchsmoke::On() && !StopWorkout(device)) {
-            state.SkipWithError("the stop key did not end the workout");
-            return;
+        // The minutes the steps counted on for: a workout that stalled
+        // before its end would give the figures of a shorter one.
+        const double ran = std::chrono::duration<double>(lastStep - begun).count() / 60;
+        if (benchsmoke::On()) {
+            if (!benchratio::Did(state, StopWorkout(device), "the stop key did not end the workout")) break;
+        } else if (!benchratio::Did(state, ran >= minutes * 0.95, "the workout stalled before its end")) {
+            break;
         }
-        const double after = RssMiB(console);
+        const double after = rss();
         // Back home from the result page.
         device.Send("key tap back");
         std::this_thread::sleep_for(kMemorySettle);
-        const double beforeSwitches = RssMiB(console);
+        const double beforeSwitches = rss();
         // The first switches decode the set-up page's pictures into the
         // image cache: growth is counted from after them.
-        if (!SwitchPages(device, kWarmSwitches)) {
-            state.SkipWithError("a touch was not taken");
-            return;
-        }
+        if (!benchratio::Did(state, SwitchPages(device, kWarmSwitches), "a touch was not taken")) break;
         std::this_thread::sleep_for(kMemorySettle);
-        const double warm = RssMiB(console);
-        if (!SwitchPages(device, kPageSwitches - kWarmSwitches)) {
-            state.SkipWithError("a touch was not taken");
-            return;
-        }
+        const double warm = rss();
+        if (!benchratio::Did(state, SwitchPages(device, kPageSwitches - kWarmSwitches), "a touch was not taken")) break;
         std::this_thread::sleep_for(kMemorySettle);
-        const double end = RssMiB(console);
-        if (ConsolePid(device.Root()) != console) state.SkipWithError("the console restarted");
-        state.counters["workout_minutes"] = minutes;
+        const double end = rss();
+        if (!benchratio::Did(state, read && ConsolePid(device.Root()) == console,
+                             "the console's memory could not be read: it ended or restarted"))
+            break;
+        state.counters["workout_minutes"] = ran;
         state.counters["sdl_window"] = DisplayEnvironment().empty() ? 0 : 1;
         state.counters["home_mib"] = home;
         state.counters["workout_peak_mib"] = peak;

@@ -1,11 +1,13 @@
 // The first-boot page: switching from its machine step to its Wi-Fi step
 // with 20 networks in range (the step shown, the networks listed from a
 // fresh scan of the radio, the rows filled and the first full paint), against
-// one memcpy of the 1368 x 768 x 3 frame in the same run (the counter
-// "memcpy_ratio"); and the switch from another page to the first-boot page
-// (its language step shown and fully painted), against the same memcpy
-// summed up as the switches are ("switch_ratio", see ReportSwitch; goal at
-// most 4).
+// a copy of the 1368 x 768 x 3 frame timed in batches between the switches
+// (the counter "memcpy_ratio", the median against the median); and the
+// switch from another page to the first-boot page (its language step shown
+// and fully painted), against the same copy summed up as the switches are
+// ("switch_ratio", see ReportSwitch; goal at most 4). A Next that did not
+// bring up the Wi-Fi step with its list's first row filled fails the
+// benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
 #include "KVTWifiInterface.h"
@@ -49,21 +51,29 @@ void BM_FirstBootWifiStep(benchmark::State& state) {
     main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
     auto page = std::make_unique<CFirstBootSetupScreen>(&main);
     page->Show();
+    // The language step, the machine step, the Wi-Fi step: each iteration
+    // goes back to the machine step and on again.
+    page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
     page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
     Drain();
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor(kFrameBytes, false);
+    benchconsole::Samples steps;
     for (auto _ : state) {
         state.PauseTiming();
         page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_BACK);
         Drain();
         state.ResumeTiming();
         auto start = Clock::now();
-        page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
+        if (!benchratio::SubjectFault()) page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(steps, start);
+        const bool listed = page->GetStep() == FIRST_BOOT_WIFI && page->NetworkList().IsRowUsed(0);
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, listed, "Next did not list the networks on the Wi-Fi step")) break;
     }
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       benchconsole::MemcpySeconds(kFrameBytes));
+    benchconsole::ReportMedians(state, steps, floor.Finish(), "step", "memcpy");
     page.reset();
     main.DestroyWindow();
     g_wifiInterface = nullptr;

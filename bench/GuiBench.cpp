@@ -9,6 +9,8 @@
 // key-colour borders, drawn with the key colour see-through) and 40 static
 // caption lines in the console's text styles, all straight onto the screen,
 // as a window paints into its paint DC. Goal: at most 4 times the memcpy.
+#include "BenchRatio.h"
+#include "BenchScreen.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
 #include "core/Process.h"
@@ -153,17 +155,22 @@ void BM_ComposeConsolePage(benchmark::State& state) {
     HDC screen = GetDC(nullptr);
     FrameMemcpy yardstick;
     std::vector<double> pageUs, memcpyUs;
+    const std::vector<BYTE> blank = benchscreen::Pixels();
+    bool composed = true;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        page.Compose(screen);
+        if (!benchratio::SubjectFault()) page.Compose(screen);
         pageUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         memcpyUs.push_back(yardstick.TimeUs());
+        // What the page drew, checked once (the screen keeps it).
+        if (pageUs.size() == 1) composed = benchscreen::Pixels() != blank;
+        if (!benchratio::Did(state, composed, "the page's composition left the screen as it was")) break;
     }
+    ReleaseDC(nullptr, screen);
     state.counters["page_us"] = Median(pageUs);
     state.counters["memcpy_us"] = Median(memcpyUs);
-    state.counters["x_memcpy"] = Median(pageUs) / Median(memcpyUs);
     state.counters["goal_x"] = kGoalTimesMemcpy;
-    ReleaseDC(nullptr, screen);
+    benchratio::Report(state, "x_memcpy", Median(pageUs), Median(memcpyUs));
     page.captions.clear();
     FreeImageCache();
 }

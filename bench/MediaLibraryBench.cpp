@@ -2,7 +2,9 @@
 // against the floor: reading the same tags and lengths with TagLib in a plain
 // loop over a list of paths made beforehand. The drive is made once: one
 // generated MP3, copied and re-tagged (50 artists, 250 albums, 20 genres, a
-// folder per artist). "ratio" is scan time / loop time (target under 1.3).
+// folder per artist). "ratio" is scan time / loop time (target under 1.3). A
+// scan that did not list every song, or a loop that could not read every
+// file, fails the benchmark.
 #include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
@@ -56,19 +58,26 @@ double ScanSeconds() {
     return all ? seconds : -1;
 }
 
+// The seconds of the plain loop; 0 when it could not read every file's tags
+// and length (a file it cannot open would make the loop shorter than the
+// scan it stands for). With benchratio::FloorFault() it reads a list of
+// paths that are not there.
 double TagLibLoopSeconds() {
     auto start = std::chrono::steady_clock::now();
-    size_t characters = 0;
+    size_t characters = 0, read = 0;
+    const std::string missing = benchratio::FloorFault() ? ".missing" : "";
     for (const std::string& path : TheDrive().files) {
-        TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
-        if (file.isNull() || !file.tag()) continue;
+        TagLib::FileRef file((path + missing).c_str(), true, TagLib::AudioProperties::Average);
+        if (file.isNull() || !file.tag() || !file.audioProperties()) continue;
         TagLib::Tag* tag = file.tag();
         characters += tag->album().to8Bit(true).size() + tag->artist().to8Bit(true).size() +
                       tag->genre().to8Bit(true).size() + tag->title().to8Bit(true).size();
-        if (file.audioProperties()) characters += file.audioProperties()->lengthInSeconds();
+        characters += file.audioProperties()->lengthInSeconds();
+        ++read;
     }
     benchmark::DoNotOptimize(characters);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return read == TheDrive().files.size() ? seconds : 0;
 }
 
 void BM_ScanDrive(benchmark::State& state) {
@@ -93,16 +102,15 @@ void BM_ScanDrive(benchmark::State& state) {
             s = ScanSeconds();
         }
         scanFirst = !scanFirst;
-        if (s < 0 || l <= 0) {
-            state.SkipWithError("the scan or the TagLib loop did not run");
-            return;
-        }
+        if (!benchratio::Did(state, s >= 0, "the scan did not list every song") ||
+            !benchratio::Did(state, l > 0, "the TagLib loop did not read every file"))
+            break;
         scan += s;
         loop += l;
         state.SetIterationTime(s);
     }
-    state.counters["taglib_loop_ms"] = loop * 1000 / state.iterations();
-    benchratio::Report(state, "ratio", scan, loop);
+    if (benchratio::Report(state, "ratio", scan, loop))
+        state.counters["taglib_loop_ms"] = loop * 1000 / (double)state.iterations();
 }
 BENCHMARK(BM_ScanDrive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::Iterations(4));
 

@@ -2,9 +2,11 @@
 // posted to the main window until the pane's first screen is painted (the
 // entries' heap copies through main window, page, window and pane), and one
 // drag step of the list (a 40-pixel move to the repainted pane), each against
-// a memcpy of the pane's pixels in the same run (the counter "memcpy_ratio";
-// the target for the drag step is at most 4). The pane's canvas bytes are
-// reported beside them.
+// a copy of the pane's pixels timed in batches between the iterations
+// (benchconsole::Floor; the counter "memcpy_ratio", the median against the
+// median; the target for the drag step is at most 4). The pane's canvas
+// bytes are reported beside them. A list that did not hold every entry or a
+// drag step that did not scroll fails the benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -81,16 +83,20 @@ public:
 
 void BM_ListArrival(benchmark::State& state) {
     Console console;
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor(console.PaneBytes(), false);
+    benchconsole::Samples arrivals;
     for (auto _ : state) {
         auto start = Clock::now();
         console.SendList();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(arrivals, start);
+        const bool listed = console.Pane().List().GetEntries().size() == (size_t)kEntries;
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, listed, "the list did not hold every entry sent")) break;
     }
-    state.counters["arrival_ms"] = total / (double)state.iterations() * 1000.0;
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       benchconsole::MemcpySeconds(console.PaneBytes()));
+    benchconsole::ReportMedians(state, arrivals, floor.Finish(), "arrival", "memcpy");
     state.counters["canvas_bytes"] = (double)console.Pane().List().GetCanvas().Bytes();
 }
 BENCHMARK(BM_ListArrival)->Unit(benchmark::kMillisecond);
@@ -104,10 +110,11 @@ void BM_DragStep(benchmark::State& state) {
     CMediaPane& pane = console.Pane();
     const int bottom = pane.GetHeight() - 20;
     int y = 0;  // the first step starts the drag
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor(console.PaneBytes(), false);
+    benchconsole::Samples steps;
     for (auto _ : state) {
+        state.PauseTiming();
         if (y < 20) {
-            state.PauseTiming();
             pane.OnLButtonUp(0, CPoint(100, y));
             if (pane.List().GetScroll() > (kEntries - 20) * kMediaRowPitch) console.SendList();
             Drain();
@@ -116,16 +123,21 @@ void BM_DragStep(benchmark::State& state) {
             pane.OnMouseMove(0, CPoint(100, y - 100));  // a drag from here on
             y -= 100;
             Drain();
-            state.ResumeTiming();
         }
+        const int scroll = pane.List().GetScroll();
+        state.ResumeTiming();
         auto start = Clock::now();
         y -= kMediaRowPitch;
         ::PostMessageW(pane.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, y));
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(steps, start);
+        const bool scrolled = pane.List().GetScroll() != scroll;
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, scrolled, "a drag step did not scroll the list")) break;
     }
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       benchconsole::MemcpySeconds(console.PaneBytes()));
+    benchconsole::ReportMedians(state, steps, floor.Finish(), "step", "memcpy");
     state.counters["canvas_bytes"] = (double)pane.List().GetCanvas().Bytes();
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);

@@ -1,14 +1,18 @@
 // The settings and service page:
 // - Open in service access (the About text with the program's file version,
 //   the update card's version.xml, the board queries and the network lines,
-//   then the first full paint), against one memcpy of the 1368 x 768 x 3
-//   frame in the same run (the counter "memcpy_ratio");
+//   then the first full paint), against a copy of the 1368 x 768 x 3 frame
+//   (the counter "memcpy_ratio");
 // - the switch from another page to the settings page in settings access (the
-//   page opened and fully painted), against one memcpy of the 1368 x 768 x 3
+//   page opened and fully painted), against a copy of the 1368 x 768 x 3
 //   frame (the counter "switch_ratio", see ReportSwitch; goal at most 4);
 // - the Service log section's paint with 5,000 events, which reloads the log
-//   at every paint, against the bare ServiceLog::LoadEvents of those rows in
-//   the same run (the counter "load_ratio").
+//   at every paint, against the bare ServiceLog::LoadEvents of those rows
+//   (the counter "load_ratio").
+// Each floor is timed in batches between the iterations (benchconsole::
+// Floor), the median against the median. A page not on show after its Open,
+// a paint that drew no row of the log, or a load that did not bring every
+// event back fails the benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
 #include "DatabaseBuilder.h"
@@ -28,7 +32,6 @@ namespace {
 
 using benchconsole::Clock;
 using benchconsole::Drain;
-using benchconsole::MemcpySeconds;
 
 constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
@@ -63,16 +66,21 @@ void BM_SettingsOpenInServiceAccess(benchmark::State& state) {
     Console console;
     CSettingsScreen page(console.Main());
     Drain();
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor((size_t)kWidth * kHeight * 3, false);
+    benchconsole::Samples opens;
     for (auto _ : state) {
         auto start = Clock::now();
         page.Open(ACCESS_SERVICE);
         page.UpdateWindow();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(opens, start);
+        const bool shown = page.IsWindowVisible() && page.Access() == ACCESS_SERVICE;
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, shown, "the page was not on show in service access")) break;
     }
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       MemcpySeconds((size_t)kWidth * kHeight * 3));
+    benchconsole::ReportMedians(state, opens, floor.Finish(), "open", "memcpy");
 }
 BENCHMARK(BM_SettingsOpenInServiceAccess)->Unit(benchmark::kMillisecond);
 
@@ -100,18 +108,15 @@ void FillServiceLog() {
     db.Exec(sql + "COMMIT;");
 }
 
-// The fastest of ten loads of the log; zero when a load does not bring
-// every event back (the floor did not run).
-double BareLoadSeconds() {
-    double best = 1e9;
-    std::vector<ServiceEvent> events;
-    for (int i = 0; i < 10; ++i) {
-        auto start = Clock::now();
-        ServiceLog::LoadEvents(&events);
-        benchmark::DoNotOptimize(events.data());
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return events.size() == (size_t)kServiceEvents ? best : 0;
+// One load of the log: its seconds, or 0 when it did not bring every event
+// back.
+double BareLoadSeconds(std::vector<ServiceEvent>& events) {
+    events.clear();
+    auto start = Clock::now();
+    if (!benchratio::FloorFault()) ServiceLog::LoadEvents(&events);
+    benchmark::DoNotOptimize(events.data());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return events.size() == (size_t)kServiceEvents ? seconds : 0;
 }
 
 void BM_ServiceLogPaint(benchmark::State& state) {
@@ -119,16 +124,25 @@ void BM_ServiceLogPaint(benchmark::State& state) {
     FillServiceLog();
     CSettingsScreen page(console.Main());
     page.Open(ACCESS_SERVICE);
-    page.PostMessage(WM_BUTTON_CLICK, 0, SideButtonOf(SECTION_SERVICE_LOG));
+    if (!benchratio::SubjectFault()) page.PostMessage(WM_BUTTON_CLICK, 0, SideButtonOf(SECTION_SERVICE_LOG));
     Drain();
-    double total = 0;
+    if (!benchratio::Did(state, page.Section() == SECTION_SERVICE_LOG, "the service log section did not open")) return;
+    std::vector<ServiceEvent> events;
+    benchconsole::Floor floor([&events] { return BareLoadSeconds(events); });
+    benchconsole::Samples paints;
     for (auto _ : state) {
         auto start = Clock::now();
         page.Invalidate();
         page.UpdateWindow();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(paints, start);
+        const bool drew =
+            !page.Logs().DrawnServiceRows().empty() && page.Logs().ServiceEvents().size() == (size_t)kServiceEvents;
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, drew, "a paint drew no row of the service log")) break;
     }
-    benchratio::Report(state, "load_ratio", total / (double)state.iterations(), BareLoadSeconds());
+    benchconsole::ReportMedians(state, paints, floor.Finish(), "paint", "load");
 }
 BENCHMARK(BM_ServiceLogPaint)->Unit(benchmark::kMillisecond);
 

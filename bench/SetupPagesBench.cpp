@@ -9,8 +9,12 @@
 // "switch_ratio", the median switch against the median copy, and
 // "switch_fastest_ratio"; see ReportSwitch). Target at most 4.
 // BM_MakeAndShow: the page made anew and shown, the one it replaces
-// destroyed first (what a page's construction costs; no target), against
-// the fastest copy (the counter "memcpy_ratio").
+// destroyed first (what a page's construction costs; no target), the
+// median against the median copy (the counter "memcpy_ratio").
+//
+// The copies are timed in batches between the switches (benchconsole::
+// Floor). A switch that did not bring the set-up page up, or left the
+// other on show, fails the benchmark.
 //
 // Each page is shown once before the timing starts.
 #include "BenchConsole.h"
@@ -122,6 +126,7 @@ template <class Page>
 void BM_SwitchTo(benchmark::State& state) {
     Console console;
     SetupPages<Page> pages(console);
+    benchconsole::Floor floor = benchconsole::SwitchFloor(state, kFrameBytes);
     benchconsole::Samples switches;
     for (auto _ : state) {
         state.PauseTiming();
@@ -132,28 +137,38 @@ void BM_SwitchTo(benchmark::State& state) {
         state.ResumeTiming();
         auto start = Clock::now();
         pages.keeper->Hide();
-        pages.page->Show();
+        if (!benchratio::SubjectFault()) pages.page->Show();
         Drain();
         benchconsole::AddSince(switches, start);
+        const bool switched = pages.page->IsWindowVisible() && !pages.keeper->IsWindowVisible();
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, switched, "a switch did not bring the set-up page up")) break;
     }
-    benchconsole::ReportSwitch(state, switches, benchconsole::SwitchFloor(state, kFrameBytes), "switch");
+    benchconsole::ReportSwitch(state, switches, floor.Finish(), "switch");
 }
 
 template <class Page>
 void BM_MakeAndShow(benchmark::State& state) {
     Console console;
     SetupPages<Page> pages(console);
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor(kFrameBytes, false);
+    benchconsole::Samples makes;
     for (auto _ : state) {
         auto start = Clock::now();
         pages.page.reset();
         pages.page = std::make_unique<Page>(console.Main());
         pages.page->Show();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(makes, start);
+        const bool shown = pages.page->IsWindowVisible();
+        state.PauseTiming();
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, shown, "the page made was not on show")) break;
     }
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       benchconsole::MemcpySeconds(kFrameBytes));
+    benchconsole::ReportMedians(state, makes, floor.Finish(), "make", "memcpy");
 }
 
 #define SETUP_PAGE_BENCHMARKS(Page)                                                                \

@@ -1,16 +1,21 @@
 // The user page:
 // - the summary touch that opens the chart of a two-hour workout (720
 //   intervals): CWorkout::LoadWorkout and the first paint of the chart view,
-//   against the bare SQLite select of those intervals (open, select, close)
-//   in the same run (the counter "select_ratio");
+//   against the bare SQLite select of those intervals (open, select, close;
+//   the counter "select_ratio");
 // - the switch from the profile to the history view (the show of the
-//   calendar, its month query and the first full paint), against one memcpy
-//   of the 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio");
+//   calendar, its month query and the first full paint), against a copy of
+//   the 1368 x 768 x 3 frame (the counter "memcpy_ratio");
 // - the switch from another page to the user page's profile (the page
-//   shown and fully painted), against the same memcpy summed up as the
+//   shown and fully painted), against the same copy summed up as the
 //   switches are ("switch_ratio", see ReportSwitch; goal at most 4).
+// Each floor is timed in batches between the iterations (benchconsole::
+// Floor), the median against the median. A touch that did not open the
+// chart, a tab that did not open the history, or a select that did not
+// bring every interval back fails the benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
+#include "BenchSql.h"
 #include "DatabaseBuilder.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -22,8 +27,6 @@
 
 #include "core/Files.h"
 #include "core/Time.h"
-
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -103,27 +106,6 @@ void SelectToday(CUserScreen& page) {
         }
 }
 
-double BareIntervalSelectSeconds(const std::string& file, int workoutId) {
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        auto start = Clock::now();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM workout_interval WHERE workout_id=? ORDER BY interval_index;", -1, &query,
-                           nullptr);
-        sqlite3_bind_int(query, 1, workoutId);
-        int rows = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) ++rows;
-        if (rows != kTwoHourIntervals) std::fprintf(stderr, "UserPageBench: %d intervals selected\n", rows);
-        benchmark::DoNotOptimize(rows);
-        sqlite3_finalize(query);
-        sqlite3_close(db);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
 void BM_SummaryToChartOfTwoHours(benchmark::State& state) {
     PageConsole console;
     SaveTodaysWorkout(kTwoHourIntervals);
@@ -136,20 +118,29 @@ void BM_SummaryToChartOfTwoHours(benchmark::State& state) {
         return;
     }
     const int workoutId = console.page->History().Workouts()[0]._workoutId;
-    double total = 0;
+    std::string path;
+    PlatformFile_HostPath(
+        benchratio::FloorFault() ? L"\\Nand Flash\\data\\missing.db" : L"\\Nand Flash\\data\\user_data.db", path);
+    benchconsole::Floor floor([&path, workoutId] {
+        return benchsql::BareSelectSeconds(path,
+                                           "SELECT * FROM workout_interval WHERE workout_id=? ORDER BY interval_index;",
+                                           workoutId, kTwoHourIntervals);
+    });
+    benchconsole::Samples opens;
     for (auto _ : state) {
         auto start = Clock::now();
-        console.page->SendMessage(WM_SUMMARY_TOUCHED, 0, 0);
+        if (!benchratio::SubjectFault()) console.page->SendMessage(WM_SUMMARY_TOUCHED, 0, 0);
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(opens, start);
+        const bool opened =
+            console.page->SubView() == SUBVIEW_CHART && console.page->History().Chart().IsWindowVisible();
         state.PauseTiming();
         console.Press(MENU_BACK);
+        floor.Next();
         state.ResumeTiming();
+        if (!benchratio::Did(state, opened, "a summary touch did not open the chart")) break;
     }
-    std::string path;
-    PlatformFile_HostPath(L"\\Nand Flash\\data\\user_data.db", path);
-    benchratio::Report(state, "select_ratio", total / (double)state.iterations(),
-                       BareIntervalSelectSeconds(path, workoutId));
+    benchconsole::ReportMedians(state, opens, floor.Finish(), "chart", "select");
 }
 BENCHMARK(BM_SummaryToChartOfTwoHours)->Unit(benchmark::kMillisecond);
 
@@ -158,17 +149,20 @@ void BM_ProfileToHistory(benchmark::State& state) {
     console.page->SetEntryMode(USER_PROFILE);
     console.page->Show();
     Drain();
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor((size_t)kWidth * kHeight * 3, false);
+    benchconsole::Samples switches;
     for (auto _ : state) {
         auto start = Clock::now();
-        console.Press(USER_HISTORY_TAB);
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!benchratio::SubjectFault()) console.Press(USER_HISTORY_TAB);
+        benchconsole::AddSince(switches, start);
+        const bool opened = console.page->SubView() == SUBVIEW_HISTORY;
         state.PauseTiming();
         console.Press(USER_PROFILE_TAB);
+        floor.Next();
         state.ResumeTiming();
+        if (!benchratio::Did(state, opened, "the history tab did not open the history")) break;
     }
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       benchconsole::MemcpySeconds((size_t)kWidth * kHeight * 3));
+    benchconsole::ReportMedians(state, switches, floor.Finish(), "history", "memcpy");
 }
 BENCHMARK(BM_ProfileToHistory)->Unit(benchmark::kMillisecond);
 

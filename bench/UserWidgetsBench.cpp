@@ -1,13 +1,18 @@
 // User-page widgets:
 // - a key release on the on-screen keyboard until its cell's pixels are on
-//   the screen, against one memcpy of the keyboard window's area in the same
-//   run (the counter "memcpy_ratio");
+//   the screen, against a copy of the keyboard window's area (the counter
+//   "memcpy_ratio");
 // - a held calendar arrow's month step (the month's workout days from the
 //   user database, the grid rebuilt and painted) with two years of workouts,
-//   against the bare SQLite query of that month (open, query, close) in the
-//   same run (the counter "query_ratio"); the arrow repeats every 200 ms.
+//   against the bare SQLite query of that month (open, query, close; the
+//   counter "query_ratio"); the arrow repeats every 200 ms.
+// Each floor is timed in batches between the iterations (benchconsole::
+// Floor), the median against the median. A release that typed nothing, a
+// step that did not change the month or a query that found no workout
+// fails the benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
+#include "BenchSql.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
 #include "core/Process.h"
@@ -38,7 +43,6 @@ constexpr int kWidth = 1368;
 constexpr int kHeight = 768;
 using benchconsole::Clock;
 using benchconsole::Drain;
-using benchconsole::MemcpySeconds;
 
 // The console as the main window sets it up, in a device root with the
 // factory databases.
@@ -89,21 +93,27 @@ void BM_KeyReleaseToCellOnScreen(benchmark::State& state) {
     keyboard.SetText(L"");
     keyboard.Open(KEYBOARD_LETTERS);
     Drain();
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor((size_t)w * h * 3, false);
+    benchconsole::Samples releases;
+    int key = 0;
     for (auto _ : state) {
+        const size_t typed = keyboard.GetText().size();
         auto start = Clock::now();
-        ::SendMessageW(keyboard.m_hWnd, WM_BUTTON_CLICK, 0, 1 + (int)(state.iterations() % 10));
+        ::SendMessageW(keyboard.m_hWnd, WM_BUTTON_CLICK, 0, 1 + key++ % 10);
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(releases, start);
+        const bool took = keyboard.GetText().size() == typed + 1;
+        state.PauseTiming();
         if (keyboard.GetText().size() >= 40) {
-            state.PauseTiming();
             keyboard.SetText(L"");
             keyboard.RefreshCells();
             Drain();
-            state.ResumeTiming();
         }
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, took, "a key's release did not add its character")) break;
     }
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(), MemcpySeconds((size_t)w * h * 3));
+    benchconsole::ReportMedians(state, releases, floor.Finish(), "release", "memcpy");
 }
 BENCHMARK(BM_KeyReleaseToCellOnScreen)->Unit(benchmark::kMicrosecond);
 
@@ -125,28 +135,6 @@ void FillTwoYears(const std::string& path) {
     sqlite3_close(db);
 }
 
-double BareMonthQuerySeconds(const std::string& path) {
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = Clock::now();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT workout_start_date FROM workout WHERE user_id=1 AND workout_start_date>='2018/06/01' "
-                           "AND workout_start_date<='2018/06/31';",
-                           -1, &query, nullptr);
-        int rows = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) ++rows;
-        if (rows == 0) std::fprintf(stderr, "UserWidgetsBench: the month holds no workouts\n");
-        benchmark::DoNotOptimize(rows);
-        sqlite3_finalize(query);
-        sqlite3_close(db);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
 void BM_CalendarMonthStep(benchmark::State& state) {
     Console console;
     FillTwoYears(console.UserDb());
@@ -158,21 +146,31 @@ void BM_CalendarMonthStep(benchmark::State& state) {
     calendar.ShowMonth(2017, 1);
     calendar.Show(false, false);
     Drain();
-    double total = 0;
+    const std::string db = console.UserDb();
+    benchconsole::Floor floor([&db] {
+        return benchsql::BareSelectSeconds(db,
+                                           "SELECT workout_start_date FROM workout WHERE user_id=1 AND "
+                                           "workout_start_date>='2018/06/01' AND workout_start_date<='2018/06/31';",
+                                           -1, -1);
+    });
+    benchconsole::Samples steps;
     for (auto _ : state) {
+        const WORD month = calendar.ShownMonth().wMonth;
         auto start = Clock::now();
         calendar.NextMonth();
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(steps, start);
+        const bool stepped = calendar.ShownMonth().wMonth != month;
+        state.PauseTiming();
         if (calendar.ShownMonth().wYear > 2018) {
-            state.PauseTiming();
             calendar.ShowMonth(2017, 1);
             Drain();
-            state.ResumeTiming();
         }
+        floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, stepped, "a step did not show the next month")) break;
     }
-    benchratio::Report(state, "query_ratio", total / (double)state.iterations(),
-                       BareMonthQuerySeconds(console.UserDb()));
+    benchconsole::ReportMedians(state, steps, floor.Finish(), "step", "query");
 }
 BENCHMARK(BM_CalendarMonthStep)->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,16 @@
 // The workout page's refresh: one UpdateWorkoutData on a record that changed
 // in every readout a second changes (times, distance, calories, heart rate),
-// until the tiles are repainted on the framebuffer, against a memcpy of the
-// 1368 x 768 x 3 frame in the same run (the counter "memcpy_ratio"; the
-// goal is at most 4).
+// until the tiles are repainted on the framebuffer, against a copy of the
+// 1368 x 768 x 3 frame timed in batches between the refreshes (the counter
+// "memcpy_ratio", the median against the median; the goal is at most 4). A
+// refresh that left the screen's pixels as they were fails the benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
 #include "records/Workout.h"
 #include "screens/workout/screen/WorkoutScreen.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,19 +59,26 @@ public:
 
 void BM_Refresh(benchmark::State& state) {
     Console console;
-    double total = 0;
+    benchconsole::Floor floor = benchconsole::FrameCopyFloor(kFrameBytes, false);
+    benchconsole::Samples refreshes;
+    bool check = true;
     for (auto _ : state) {
         state.PauseTiming();
         console.Tick();
+        std::vector<BYTE> before;
+        if (check) before = benchconsole::ScreenPixels();
         state.ResumeTiming();
         auto start = Clock::now();
-        console.page->UpdateWorkoutData(&console.record);
+        if (!benchratio::SubjectFault()) console.page->UpdateWorkoutData(&console.record);
         Drain();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchconsole::AddSince(refreshes, start);
+        state.PauseTiming();
+        const bool changed = !check || benchconsole::ScreenPixels() != before;
+        check = floor.Next();
+        state.ResumeTiming();
+        if (!benchratio::Did(state, changed, "a refresh left the page's pixels as they were")) break;
     }
-    state.counters["refresh_ms"] = total / (double)state.iterations() * 1000.0;
-    benchratio::Report(state, "memcpy_ratio", total / (double)state.iterations(),
-                       benchconsole::MemcpySeconds(kFrameBytes));
+    benchconsole::ReportMedians(state, refreshes, floor.Finish(), "refresh", "memcpy");
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
 
