@@ -20,15 +20,17 @@ struct Received {
 };
 std::vector<Received> g_received;
 std::vector<HWND> g_closedWindows;
+constexpr UINT kQuitAfterThis = WM_USER + 2;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN || message == WM_CONSOLE_KEY || message == WM_CHAR || message == WM_USER + 1)
         g_received.push_back({message, wParam, lParam});
     if (message == WM_CLOSE) {  // kept, not acted on: the window stays
         g_closedWindows.push_back(hwnd);
-        if (g_closedWindows.size() == 2) PostQuitMessage(0);
         return 0;
     }
+    // Posted after everything a test wants handled: what that posts comes before the quit.
+    if (message == kQuitAfterThis) PostQuitMessage(0);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -69,6 +71,7 @@ TEST_F(MessageLoop, KeyDownsReachTheMainWindowAsConsoleKeysInOrder) {
 TEST_F(MessageLoop, AThreadsCloseReachesTheMainWindowAsItsRequestToEnd) {
     PostThreadMessageW(GetCurrentThreadId(), WM_CLOSE, 0, 0);
     PostMessageW(other, WM_CLOSE, 0, 0);
+    PostMessageW(other, kQuitAfterThis, 0, 0);
     RunMessageLoop(main);
     EXPECT_EQ(g_closedWindows, (std::vector<HWND>{other, main}));
 }
