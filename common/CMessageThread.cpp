@@ -37,7 +37,7 @@ CMessageThread::~CMessageThread() {
         // The owner must call StopAndWait first: the thread still uses this object.
         std::fprintf(stderr, "CMessageThread %p destroyed while its thread %u still runs\n", (void*)this,
                      (unsigned)_threadId);
-        assert(!"CMessageThread destroyed while its thread still runs");
+        assert(_leftBehind && "CMessageThread destroyed while its thread still runs");
     }
 }
 

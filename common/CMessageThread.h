@@ -12,7 +12,9 @@
 // Stop asks the worker to end and does not wait. Before the object goes, its
 // owner (or the derived destructor) calls StopAndWait, which stops it as Stop
 // does and waits until the thread has ended; WaitUntilEnded only waits. The
-// destructor does not wait: it reports a thread that still runs.
+// destructor does not wait: it reports a thread that still runs, and stops
+// a debug build unless the owner waited for it with a bound and left it
+// behind (LeftBehind: the workout programs' stop).
 //
 // Derived classes override the six virtual operations under their names and
 // add their own virtual operations after them. The destructor is not virtual:
@@ -62,9 +64,12 @@ public:
 
 protected:
     static DWORD WINAPI ThreadProc(LPVOID object);
+    // The owner waited for the thread with a bound and gave it up.
+    void LeftBehind() { _leftBehind = true; }
 
     std::vector<UINT> _timerIds;  // thread timers set and not yet killed, in the order set
     DWORD _threadId;              // written by Start
     HANDLE _hThread;              // written by Start, closed by Stop
     std::atomic<bool> _running;   // true while Run runs; written only by the worker
+    bool _leftBehind = false;     // owner's thread only
 };

@@ -18,6 +18,8 @@ public:
     CriticalSection& operator=(const CriticalSection&) = delete;
 
     void Enter();
+    // Enters only when no other thread holds it; true when entered.
+    bool TryEnter();
     void Leave();
 
 private:

@@ -386,6 +386,42 @@ TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutOnItsResul
     EXPECT_EQ(s.Reboots(), 0);
 }
 
+// SIGTERM during a workout with the belt at speed, as the device's service
+// manager sends it: the console ends as another program's request to end
+// ends it, the workout saved and the belt at rest when its process is gone.
+// The board's watchdog is off: the console alone must leave the belt at rest.
+TEST(ConsoleSession, ASigtermDuringAWorkoutEndsTheConsoleWithTheBeltAtRest) {
+    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::Session s("sigterm-workout-treadmill", options);
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    // Some seconds of the program's steps: the workout records an interval.
+    const double started = s.Status("seq");
+    ASSERT_TRUE(s.WaitFor(
+        "six seconds of the workout", [&] { return s.Status("seq") >= started + 6; }, 30s));
+    ASSERT_EQ(s.Sim("board belt 3000"), "ok");
+    ASSERT_TRUE(s.WaitFor(
+        "the belt at speed", [&] { return s.Status("belt_rpm") >= 2900; }, 30s));
+    const pid_t console = ConsoleProcess(s);
+    ASSERT_GT(console, 0);
+    ASSERT_EQ(kill(console, SIGTERM), 0);
+    double rpm = -1;
+    EXPECT_TRUE(s.WaitFor(
+        "the console's process ended",
+        [&] {
+            const bool ended = e2e::ProcessFile(console, "cmdline").empty();
+            rpm = s.Status("belt_rpm");
+            return ended;
+        },
+        30s));
+    EXPECT_EQ(rpm, 0) << "the belt when the console's process ended";
+    EXPECT_EQ(WorkoutsWithIntervals(s), 1);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(s.Status("belt_rpm"), 0);
+}
+
 // Another program of the device asks the console to end (WM_CLOSE, as the
 // update manager does before it installs) while the belt still runs fast,
 // and during the console's wait for the belt Go on the history's chart asks

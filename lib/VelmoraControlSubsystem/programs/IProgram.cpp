@@ -122,6 +122,10 @@ void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND
     _speedOffset = _inclineOffset = _levelOffset = 0;
     _finishSent = false;
     _stopTaken = kStopOpen;
+    _beepDue = false;
+    // Before the thread exists: its first commands (in InitInstance) are the
+    // program in charge's.
+    _grant = machine->GrantCommand();
     CMessageThread::Start();
     // The ticks keep workout time: the program thread runs ahead of the GUI
     // and media threads where the process may raise it (else it is recorded).
@@ -129,8 +133,22 @@ void IProgram::Start(IMachineInterface* machine, WorkoutSettings* settings, HWND
 }
 
 void IProgram::Stop(WorkoutSave save, MachineStop stopMachine) {
-    if (_running) PostMessage(WM_PROGRAM_STOP, (WPARAM)save, (LPARAM)stopMachine);
+    if (_running) {
+        TakeCommandBack(stopMachine);
+        PostMessage(WM_PROGRAM_STOP, (WPARAM)save, (LPARAM)stopMachine);
+    }
     CMessageThread::Stop();
+}
+
+void IProgram::TakeCommandBack(MachineStop stopMachine) {
+    if (!_machine) return;
+    // On the program's own thread its rest goes first, while it is still in
+    // charge; from any other thread the revoke goes first, so that nothing
+    // the program sends comes after the rest.
+    const bool own = _threadId == GetCurrentThreadId();
+    if (!own) _machine->RevokeCommand(_grant);
+    if (stopMachine == MachineStop::Yes) BringMachineToRest(_machine);
+    if (own) _machine->RevokeCommand(_grant);
 }
 
 void IProgram::StopAndWait(WorkoutSave save, MachineStop stopMachine) {
@@ -143,8 +161,15 @@ void IProgram::StopAndWait(WorkoutSave save, MachineStop stopMachine) {
         CMessageThread::Stop();
         return;
     }
-    // The machine first, whatever the program thread is doing.
-    if (stopMachine == MachineStop::Yes && _machine) BringMachineToRest(_machine);
+    // The machine first, whatever the program thread is doing: from here on
+    // nothing it sends reaches the machine.
+    TakeCommandBack(stopMachine);
+    if (_stopTaken == kStopByOwner) {
+        // Left behind by an earlier stop, whose work is done: no second wait.
+        CloseHandle(h);
+        CMessageThread::Stop();
+        return;
+    }
     // Posted whether or not the loop has begun: the queue exists from the
     // thread's creation, so a program not yet in its loop stops as its first
     // message. The loop ends at the stop message, before the WM_QUIT that
@@ -156,25 +181,47 @@ void IProgram::StopAndWait(WorkoutSave save, MachineStop stopMachine) {
     if (ended) return;
     vcs::DebugOut(L"IProgram::StopAndWait: the program thread did not end within " + std::to_wstring(kStopWaitMs) +
                   L" ms; it is left behind");
+    LeftBehind();
+    // The record is finished by whoever holds it. A thread stuck while it
+    // holds the record's lock keeps the stop (its stop message is queued)
+    // and does it once it moves again: the caller does not wait on it.
+    if (!CWorkout::TryLock(kRecordWaitMs)) {
+        vcs::DebugOut(L"IProgram::StopAndWait: the program thread holds the workout; it finishes it");
+        return;
+    }
     // Unless the thread is at its stop's work already, the owner does it:
     // the thread, once it moves again, ends without touching the record.
     int open = kStopOpen;
     if (_stopTaken.compare_exchange_strong(open, kStopByOwner))
         FinishWorkout(save == WorkoutSave::Yes, stopMachine == MachineStop::Yes);
+    CWorkout::Unlock();
 }
 
 void IProgram::Run() {
-    // CMessageThread's loop, left at once when the owner has taken the stop over.
+    // CMessageThread's loop, left at once when the owner has taken the stop
+    // over. The thread commands the machine under the grant of its start.
+    IMachineInterface::CommandUnder(_grant);
     _running = true;
     InitInstance();
+    PlayDueBeep();
     MSG msg;
     for (;;) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1 || msg.message == WM_QUIT) break;
-        if (_stopTaken == kStopByOwner || TranslateMessage(&msg) == -1) break;
+        if (_stopTaken == kStopByOwner) break;
+        const int result = TranslateMessage(&msg);
+        PlayDueBeep();
+        if (result == -1) break;
     }
     TermInstance();
     _running = false;
+}
+
+void IProgram::PlayDueBeep() {
+    if (!_beepDue) return;
+    _beepDue = false;
+    // A thread left behind makes no sound either.
+    if (_stopTaken != kStopByOwner) PlayKeyBeep();
 }
 
 bool IProgram::GetProfile(std::vector<ProfileData>*, std::vector<ProfileMarker>*) { return false; }
@@ -360,7 +407,8 @@ void IProgram::FinishWorkout(bool save, bool stopMachine) {
         finished = w._totals;
     }
     if (stopMachine) {
-        BringMachineToRest(_machine);
+        // The machine was brought to rest by whoever stopped the program
+        // (TakeCommandBack), before the program lost the command.
         const Units units = _systemSettings.UnitsInUse();
         // The distance the result shows, in the unit it shows it.
         double miles;
@@ -474,4 +522,4 @@ void IProgram::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) { PostMe
 
 void IProgram::PostData() { PostToWindow(WM_PROGRAM_DATA, (WPARAM)&_activeWorkout, 0); }
 
-void IProgram::Beep() { PlayKeyBeep(); }
+void IProgram::Beep() { _beepDue = true; }

@@ -15,23 +15,32 @@
 //
 // The GUI thread steers it only with thread messages (the setters, Pause,
 // Restart, or the page's messages forwarded unchanged), all dropped while
-// the thread does not run. Stop (save, stop machine) asks the program to end
-// and returns at once: the stop's work (machine to rest, counters, a second
-// for the Vandero box, saving the workout) runs on the program thread after
-// it. A caller that then reads or finalises the record calls StopAndWait
-// (save, stop machine) instead, or WaitUntilEnded after Stop: both wait for
-// the program thread. StopAndWait, called on the GUI thread, brings the
-// machine to rest itself first (when asked to) and waits for the thread at
-// most kStopWaitMs: a program thread that has not ended by then (stuck in a
-// call that waits) is left behind with a line on the debug output, and the
-// stop's work is done once, by whichever side takes it first: the thread at
-// its stop message, or the caller when the bound passes; a thread left behind
-// then ends without touching the record once it moves again (it finishes at
-// most the message it was in). The program object is a member of the main
-// window, so it outlives its thread: a program whose thread still runs
-// does not start again. Derived classes' destructors call StopAndWait(); the
-// destructor is virtual, so a program held by its base (the console's
-// program table) is stopped and destroyed as its own class.
+// the thread does not run. The machine obeys only the program in charge:
+// Start grants the program the machine's command (IMachineInterface's
+// gate), and Stop and StopAndWait take it back, bringing the machine to
+// rest first when asked; from then on nothing the program's thread sends
+// moves the machine, whether it ends at once or is stuck in a call and
+// moves on later. Stop (save, stop machine) asks the program to end and
+// returns at once: the rest of the stop's work (counters, a second for the
+// Vandero box, saving the workout) runs on the program thread after it. A
+// caller that then reads or finalises the record calls StopAndWait (save,
+// stop machine) instead, or WaitUntilEnded after Stop: both wait for the
+// program thread. StopAndWait, called on the GUI thread, waits for the
+// thread at most kStopWaitMs: a program thread that has not ended by then
+// (stuck in a call that waits) is left behind with a line on the debug
+// output, and the stop's work is done once, by whichever side takes it
+// first: the thread at its stop message, or the caller when the bound
+// passes; a thread left behind then ends without touching the record once
+// it moves again (it finishes at most the message it was in). A thread
+// stuck while it holds the record's lock keeps the stop's work instead: the
+// caller waits for that lock at most kRecordWaitMs. The program
+// object is a member of the main window, so it outlives its thread: a
+// program whose thread still runs does not start again. Derived classes'
+// destructors stop the thread with the same bound (StopAndWait without a
+// save or a rest); the destructor is virtual, so a program held by its base
+// (the console's program table) is stopped and destroyed as its own class.
+// A program thread plays no sound while it holds the record's lock: its
+// beeps play once the message it handles is done.
 //
 // A save that fails is never passed over: the program posts
 // WM_PROGRAM_SAVE_FAILED to the window and records the failure in the error
@@ -63,7 +72,6 @@ class IProgram : public CMessageThread {
 public:
     using CMessageThread::Start;
     using CMessageThread::Stop;
-    using CMessageThread::StopAndWait;
 
     // Starts a workout: copies the parameters, prepares the record (a new one
     // unless `resume`) and starts the program thread. A failed thread start
@@ -97,6 +105,10 @@ public:
     // How long StopAndWait waits for the program thread: the stop's own work
     // (a second for the Vandero box, the save) fits well within it.
     static constexpr DWORD kStopWaitMs = 3000;
+    // How long StopAndWait, once the bound has passed, waits for the record's
+    // lock: a thread that holds it longer is stuck with it and finishes the
+    // workout itself when it moves again.
+    static constexpr DWORD kRecordWaitMs = 500;
     // Brings the machine to rest (when asked), stops, then waits until the
     // program thread has ended, at most kStopWaitMs, so that the stop's work
     // (saving included) is done when it returns, by the thread or, when it
@@ -166,7 +178,9 @@ protected:
 
     void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
     void PostData();
-    // The beep, when the beeper setting is on.
+    // The beep, when the beeper setting is on: played once the message
+    // being handled is done, so that no sound plays while the thread holds
+    // the record's lock (a sound can block, and the GUI thread takes it).
     void Beep();
 
     IMachineInterface* _machine;
@@ -211,7 +225,13 @@ private:
     // The stop's work: the workout finished, the machine at rest and counted,
     // the workout saved, as asked. Once a workout, by OnStop or StopAndWait.
     void FinishWorkout(bool save, bool stopMachine);
+    // The program gives up the machine: revoked on the machine's gate, the
+    // machine brought to rest first when asked (Stop and StopAndWait).
+    void TakeCommandBack(MachineStop stopMachine);
+    void PlayDueBeep();
     std::atomic<int> _stopTaken{0};
+    unsigned _grant = 0;    // the machine's grant of the last Start
+    bool _beepDue = false;  // program thread only
     void OnSetVolume(WPARAM step);
 };
 

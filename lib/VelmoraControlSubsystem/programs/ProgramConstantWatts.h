@@ -16,7 +16,7 @@
 class ProgramConstantWatts : public IProgram {
 public:
     ProgramConstantWatts() : _controlLevel(1), _rpmAverage(5), _controlTimer(0) {}
-    ~ProgramConstantWatts() { StopAndWait(); }
+    ~ProgramConstantWatts() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
 protected:
     int TranslateMessage(MSG* msg) override;
@@ -36,7 +36,7 @@ private:
 class SavedProgramWatts : public ProgramConstantWatts {
 public:
     SavedProgramWatts() : _savedWorkout(nullptr), _intervalIndex(0) {}
-    ~SavedProgramWatts() { StopAndWait(); }
+    ~SavedProgramWatts() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
     using IProgram::Start;
     // The stored workout to repeat (not owned); set before the program starts.

@@ -15,7 +15,7 @@
 class ProgramGerkin : public IProgram {
 public:
     ProgramGerkin() : _testSpeed(0), _speedNext(false), _lastStage(0), _noPulseTicks(0) {}
-    ~ProgramGerkin() { StopAndWait(); }
+    ~ProgramGerkin() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
 protected:
     int TranslateMessage(MSG* msg) override;

@@ -35,7 +35,7 @@ private:
 class ProgramCalorieGoal : public ProgramGoal {
 public:
     ProgramCalorieGoal() : ProgramGoal(false) {}
-    ~ProgramCalorieGoal() { StopAndWait(); }
+    ~ProgramCalorieGoal() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
 protected:
     void InitInstance() override;
@@ -46,7 +46,7 @@ protected:
 class ProgramDistanceGoal : public ProgramGoal {
 public:
     ProgramDistanceGoal() : ProgramGoal(true) {}
-    ~ProgramDistanceGoal() { StopAndWait(); }
+    ~ProgramDistanceGoal() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
 protected:
     void InitInstance() override;

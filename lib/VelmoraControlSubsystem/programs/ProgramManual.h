@@ -15,7 +15,7 @@ class ProgramManual : public IProgram {
 public:
     ProgramManual() = default;
     // Stops the program thread and waits for it: the thread uses this object.
-    ~ProgramManual() { StopAndWait(); }
+    ~ProgramManual() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
 protected:
     int TranslateMessage(MSG* msg) override;

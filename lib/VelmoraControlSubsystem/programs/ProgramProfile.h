@@ -38,7 +38,7 @@ public:
     // Named: the stored programs' database, loaded at once.
     explicit ProgramProfile(std::wstring programName);
     ProgramProfile();
-    ~ProgramProfile() { StopAndWait(); }
+    ~ProgramProfile() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
     void Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume) override;
     void SetDatabase(std::string path);
@@ -105,7 +105,7 @@ private:
 class SavedProgramProfile : public ProgramProfile {
 public:
     SavedProgramProfile() = default;
-    ~SavedProgramProfile() { StopAndWait(); }
+    ~SavedProgramProfile() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
     // The workout to repeat (not owned); names the program "Saved Program".
     void InitWorkout(CWorkout* workout);

@@ -22,7 +22,7 @@
 class ProgramQV : public IProgram {
 public:
     ProgramQV();
-    ~ProgramQV() { StopAndWait(); }
+    ~ProgramQV() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
     // Opens the engine and reads the four content folders.
     void InitQV(RECT videoRect);

@@ -18,7 +18,7 @@
 class ProgramTargetHR : public IProgram {
 public:
     ProgramTargetHR() : _heartRateAverage(4), _controlTimer(0), _noPulseTicks(0), _holdOff(0) {}
-    ~ProgramTargetHR() { StopAndWait(); }
+    ~ProgramTargetHR() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
 protected:
     int TranslateMessage(MSG* msg) override;
@@ -47,7 +47,7 @@ private:
 class SavedTargetHR : public ProgramTargetHR {
 public:
     SavedTargetHR() : _savedWorkout(nullptr), _intervalIndex(0), _nextChangeTime(0) {}
-    ~SavedTargetHR() { StopAndWait(); }
+    ~SavedTargetHR() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
     using IProgram::Start;
     void InitWorkout(CWorkout* workout) { _savedWorkout = workout; }

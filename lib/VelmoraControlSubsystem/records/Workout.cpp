@@ -141,6 +141,16 @@ void CWorkout::Lock() { _cs.Enter(); }
 
 void CWorkout::Unlock() { _cs.Leave(); }
 
+bool CWorkout::TryLock(DWORD ms) {
+    constexpr DWORD kPollMs = 10;  // the lock is held for moments only, but by a thread that is stuck
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (_cs.TryEnter()) return true;
+        if (GetTickCount() - start >= ms) return false;
+        Sleep(kPollMs);
+    }
+}
+
 void CWorkout::Reset() {
     Lock();
     _intervals.clear();

@@ -108,6 +108,9 @@ public:
     // Enter and leave the lock of every workout record.
     static void Lock();
     static void Unlock();
+    // Enters it when it comes free within `ms` on the layer's clock; true
+    // when entered (leave it with Unlock).
+    static bool TryLock(DWORD ms);
 
     // Under the lock: no intervals, totals reset, ids -1, program type,
     // score, score index and program level 0, title empty, next-segment

@@ -40,6 +40,8 @@ double CBrakeMachineInterface::DriveForLevel(double level) const {
 }
 
 void CBrakeMachineInterface::SetLevel(int level) {
+    Gate gate(*this, "level");
+    if (!gate) return;
     // An induction brake takes 0 (brake released); an eddy-current brake cannot go below level 1.
     int lowest = Induction() ? 0 : 1;
     int given = std::clamp(level, lowest, MaxLevel());
@@ -112,6 +114,9 @@ void VertanInterface::SetLimits(double lowSpeedRpm, double highSpeedRpm, int mod
     _axis = {minInclineAdc, maxInclineAdc, maxIncline};
 }
 
-void VertanInterface::SetVertanIncline(double incline) { SendIncline(_axis, "climbing incline", incline, false); }
+void VertanInterface::SetVertanIncline(double incline) {
+    Gate gate(*this, "climbing incline");
+    if (gate) SendIncline(_axis, "climbing incline", incline, false);
+}
 
 double VertanInterface::GetVertanIncline() { return ReadIncline(_axis); }

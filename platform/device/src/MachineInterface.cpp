@@ -17,6 +17,12 @@ constexpr uint16_t kBoxReady = 10;
 
 bool Linked(const plat::sim::SimState& s) { return s.vanderoLink == 7 || s.vanderoLink == 100; }
 
+// Grants are numbered for the whole process, so that a grant of one machine
+// interface is never in charge of another.
+std::atomic<unsigned> g_lastGrant{0};
+// The grant the calling thread commands under; 0: a thread that is not gated.
+thread_local unsigned t_grant = 0;
+
 }  // namespace
 
 // ---- IMachineInterface ----
@@ -114,6 +120,28 @@ void IMachineInterface::SendVanderoData(VANDERO_WORKOUT_VALUE value) {
     Link()->Send("board vandero-data " + plat::sim::Hex(bytes, sizeof bytes));
 }
 
+// ---- the gate ----
+
+unsigned IMachineInterface::GrantCommand() {
+    unsigned grant = ++g_lastGrant;
+    if (grant == 0) grant = ++g_lastGrant;  // 0 means no grant
+    std::lock_guard<std::mutex> lock(_gateLock);
+    _inCharge = grant;
+    return grant;
+}
+
+void IMachineInterface::CommandUnder(unsigned grant) { t_grant = grant; }
+
+void IMachineInterface::RevokeCommand(unsigned grant) {
+    std::lock_guard<std::mutex> lock(_gateLock);
+    if (_inCharge == grant) _inCharge = 0;
+}
+
+IMachineInterface::Gate::Gate(IMachineInterface& machine, const char* what) : _lock(machine._gateLock) {
+    _open = t_grant == 0 || t_grant == machine._inCharge;
+    if (!_open) Link()->Send(std::string("board note ") + what + " dropped: its program is no longer in charge");
+}
+
 bool IMachineInterface::SafetyKeyOut() const { return _link && _link->GetSafetyStatus(); }
 
 void IMachineInterface::Note(const char* what, double asked, double given) {
@@ -169,6 +197,8 @@ double TreadmillInterface::MphForRpm(double rpm) const {
 }
 
 void TreadmillInterface::CommandSpeed(double speed, bool kph) {
+    Gate gate(*this, "speed");
+    if (!gate) return;
     if (speed > 0 && SafetyKeyOut()) {
         Link()->Send("board note speed " + Num(speed) + " refused: safety key out");
         return;
@@ -187,6 +217,8 @@ double TreadmillInterface::CurrentMPH() {
 double TreadmillInterface::CurrentRPM() { return 0; }
 
 void TreadmillInterface::SetIncline(double incline) {
+    Gate gate(*this, "incline");
+    if (!gate) return;
     if (SafetyKeyOut()) {
         Link()->Send("board note incline " + Num(incline) + " % refused: safety key out");
         return;

@@ -18,6 +18,18 @@
 //   machine cannot take (a speed above the model's limit, level 0 on an
 //   eddy-current brake) are clamped as the machine would and recorded by the
 //   simulator ("notes").
+// - The gate (the layer's own addition): the machine obeys only the program
+//   in charge. The owner of the programs (the GUI thread) grants the command
+//   to a program before its thread starts (GrantCommand; the grant before it
+//   is no longer in charge), the program's thread takes the grant up before
+//   anything else (CommandUnder), and the owner takes it back when it stops
+//   the program or leaves its thread behind (RevokeCommand). A command that
+//   moves the machine (speed, incline, level, the climbing trainer's axis)
+//   from a thread under a grant that is not in charge is dropped, with a
+//   note. Threads that never took a grant up (the GUI thread and its pages,
+//   tools) are not gated. The check and the command are one step under the
+//   gate's lock, and commands never wait, so a revoke waits at most for one
+//   command: nothing the program sends comes after the owner's rest.
 //
 // Speeds are mph (or km/h where named), inclines percent; on machines without
 // a belt the incline operations carry the resistance level. Readings
@@ -31,6 +43,7 @@
 #include "device/AudioChannel.h"
 
 #include <atomic>
+#include <mutex>
 
 #define WM_HW_STATUS (WM_USER + 176)
 #define WM_KEY_BEEP (WM_USER + 179)
@@ -165,6 +178,12 @@ public:
     int GetVanderoResistance();
     void SendVanderoData(VANDERO_WORKOUT_VALUE value);
 
+    // The gate (see the top of this file). GrantCommand returns the new
+    // grant, never 0; RevokeCommand of a grant no longer in charge does nothing.
+    unsigned GrantCommand();
+    static void CommandUnder(unsigned grant);
+    void RevokeCommand(unsigned grant);
+
     // The watts bracket, written by the constant-watts program before SetLevel:
     // while both powers are set and the level is one of the two, the brake
     // holds the target power between them at the cadence of that moment.
@@ -176,6 +195,18 @@ public:
     unsigned short _bracketTargetWatts;
 
 protected:
+    // Held for one command that moves the machine: false when the calling
+    // thread's program is not in charge (the command is dropped and noted).
+    class Gate {
+    public:
+        Gate(IMachineInterface& machine, const char* what);
+        explicit operator bool() const { return _open; }
+
+    private:
+        std::unique_lock<std::mutex> _lock;
+        bool _open;
+    };
+
     // What each machine type reads or does differently.
     virtual double CurrentMPH();
     virtual void CommandSpeed(double speed, bool kph);
@@ -200,6 +231,10 @@ protected:
     double _watts;
     double _mets;
     double _calories;
+
+private:
+    std::mutex _gateLock;
+    unsigned _inCharge = 0;  // the grant in charge, 0: none; under _gateLock
 };
 
 class TreadmillInterface : public IMachineInterface {

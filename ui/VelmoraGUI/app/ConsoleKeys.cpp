@@ -103,7 +103,7 @@ void SaveTouchCalibration() {
 
 }  // namespace
 
-CConsoleKeys::CConsoleKeys(CConsoleWnd& window) : _window(window) {}
+CConsoleKeys::CConsoleKeys(CConsoleWnd& window) : _window(window) { g_consoleEndRequested = false; }
 
 LRESULT CConsoleKeys::OnHardwareKey(WPARAM virtualKey, LPARAM) {
     if (virtualKey < kKeyCodeBase + kFirstKey || virtualKey > kKeyCodeBase + kLastKey) return 0;
@@ -153,6 +153,7 @@ void CConsoleKeys::ActOnKey(int key) {
 LRESULT CConsoleKeys::OnEndRequest(WPARAM, LPARAM) {
     if (_endRequested) return 0;
     _endRequested = true;
+    g_consoleEndRequested = true;
     _endRequestedAt = GetTickCount();
     BringToRestBeforeEnd();
     _window.SetTimer(TIMER_END_AT_REST, kEndAtRestPollMs, nullptr);

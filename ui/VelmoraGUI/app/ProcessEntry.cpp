@@ -16,10 +16,13 @@ void SetCloudNoResponseCount(int count) { g_cloudNoResponseCount = count; }
 int AddCloudNoResponse() { return ++g_cloudNoResponseCount; }
 
 void DispatchConsoleMessage(const MSG& msg, HWND mainWindow) {
-    if (msg.message == WM_KEYDOWN)
+    if (msg.message == WM_KEYDOWN) {
         PostMessageW(mainWindow, WM_CONSOLE_KEY, msg.wParam, msg.lParam);
-    else
+    } else if (msg.message == WM_CLOSE && !msg.hwnd) {
+        PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+    } else {
         DispatchMessageW(&msg);
+    }
 }
 
 WPARAM RunMessageLoop(HWND mainWindow) {

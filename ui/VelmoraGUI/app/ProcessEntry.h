@@ -4,14 +4,15 @@
 // cache, builds the main window on its own stack and runs the GUI thread's
 // message loop until WM_QUIT: a console key (WM_KEYDOWN) is never dispatched
 // but posted to the main window as WM_CONSOLE_KEY with the same parameters;
-// everything else is dispatched as it is (no TranslateMessage, so there are
-// no WM_CHAR messages). After the loop the main window goes (its workers
-// stopped and joined), then the course engine's audio players that it
-// started, and the quit message's wParam is the exit code. The program's
-// main posts WM_QUIT on SIGTERM or SIGINT, the display when its window is
-// closed (0: the device is switched off), and the main window when another
-// program of the device asks it to end (kExitEndedOnRequest: the device
-// stays on).
+// a WM_CLOSE posted to the thread (the program's main on SIGTERM or SIGINT)
+// goes to the main window as WM_CLOSE, the end another program of the
+// device asks for; everything else is dispatched as it is (no
+// TranslateMessage, so there are no WM_CHAR messages). After the loop the
+// main window goes (its workers stopped and joined), then the course
+// engine's audio players that it started, and the quit message's wParam is
+// the exit code. The display posts WM_QUIT when its window is closed (0: the
+// device is switched off), and the main window when it was asked to end,
+// once the machine is at rest (kExitEndedOnRequest: the device stays on).
 #pragma once
 
 #include "core/Messages.h"

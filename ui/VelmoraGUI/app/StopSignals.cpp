@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "gui/Windows.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
@@ -45,6 +47,6 @@ void CStopSignals::Watch() {
                 fds[0].fd = -1;  // nothing more will come
             }
         }
-        if (quitPending && PostThreadMessageW(_guiThread, WM_QUIT, 0, 0)) quitPending = false;
+        if (quitPending && PostThreadMessageW(_guiThread, WM_CLOSE, 0, 0)) quitPending = false;
     }
 }

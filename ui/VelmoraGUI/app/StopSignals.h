@@ -1,6 +1,7 @@
-// SIGTERM and SIGINT as WM_QUIT for the GUI thread: the program ends as a
-// closed display window ends it, with the main window stopping and joining
-// every worker.
+// SIGTERM and SIGINT as a WM_CLOSE thread message for the GUI thread, whose
+// loop hands it to the main window (ProcessEntry.h): the console ends as it
+// does when another program of the device asks it to, the workout stopped
+// and saved and the machine at rest before the loop ends.
 //
 // The signals are blocked in every thread (main blocks them before any
 // thread starts) and read from a signalfd by a watcher thread of this

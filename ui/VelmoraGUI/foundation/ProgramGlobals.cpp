@@ -13,3 +13,4 @@ void SetUserSlots(int slot) {
 }
 USBPlayerController* g_usbController = nullptr;
 IMachineInterface* g_machineInterface = nullptr;
+bool g_consoleEndRequested = false;

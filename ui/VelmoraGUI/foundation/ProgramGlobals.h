@@ -35,3 +35,6 @@ extern USBPlayerController* g_usbController;
 // The machine interface of the machine type, the last that took the model's
 // limits; null until then.
 extern IMachineInterface* g_machineInterface;
+// True once the console was asked to end (the main window's WM_CLOSE):
+// from then on no page starts or moves the machine.
+extern bool g_consoleEndRequested;

@@ -1,10 +1,19 @@
 // The interval profile programs: starting in each mode, the running
 // interval on the machine, level changes, "Burst 8" and the chart.
 #include "ProgramFixture.h"
-#include "testsupport/SettingsFixture.h"
+#include "audio/SoundTest.h"
 #include "core/Codec.h"
 #include "programs/ProgramProfile.h"
 #include "testsupport/SettingsFixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 using settingstest::QueryInt;
 using settingstest::RunSql;
@@ -71,6 +80,44 @@ TEST_F(ProfileProgramTest, StoredTimesStartWithTheWarmup) {
     EXPECT_EQ(Record()._workoutTime, 1500);
     EXPECT_EQ(Record()._programType, PROGRAM_TYPE_CUSTOM1);
     Stop(custom, WorkoutSave::No, MachineStop::No);
+}
+
+// A beep that blocks (here its line in the console's sound log, a pipe
+// nobody reads) holds the program thread, never the record's lock, which
+// the GUI thread takes: the interval's speed step beeps after its message.
+TEST_F(ProfileProgramTest, ABeepThatBlocksHoldsNoLockTheGuiThreadTakes) {
+    AddProgram("VelmoraPrograms.db", 60, "Steps",
+               {{1, 300, 6, 2, 5}, {1, 600, 6, 2, 5}, {1, 600, 8, 2, 5}, {1, 300, 6, 2, 5}});
+    _systemSettings.SetBeeper(true);
+    PlatformSound_BeginRecording();
+    TestProfile program(L"Steps");
+    Start(program, SetupWorkout(1800, 1));
+    Ticks(899);
+    const std::string log = root.HostPath("sounds.pipe");
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    setenv("VELMORA_SOUND_LOG", log.c_str(), 1);
+    const size_t sounds = PlatformSound_Recorded().size();
+    PlatformClock_Advance(period);  // the third interval, 8 mph, and its beep
+    const auto realTime = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
+    for (auto end = realTime(10); PlatformSound_Recorded().size() == sounds && std::chrono::steady_clock::now() < end;)
+        std::this_thread::yield();
+    ASSERT_GT(PlatformSound_Recorded().size(), sounds) << "no beep at the speed step";
+    std::atomic<bool> locked{false};
+    std::thread gui([&locked] {
+        CWorkoutLock lock;
+        locked = true;
+    });
+    for (auto end = realTime(3); !locked && std::chrono::steady_clock::now() < end;) std::this_thread::yield();
+    const bool lockFree = locked;
+    // A reader lets the beep's line through.
+    const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    gui.join();
+    Settle();
+    unsetenv("VELMORA_SOUND_LOG");
+    if (reader >= 0) close(reader);
+    EXPECT_TRUE(lockFree) << "the program thread held the record's lock across its beep";
+    Stop(program, WorkoutSave::No, MachineStop::No);
+    PlatformSound_EndRecording();
 }
 
 TEST_F(ProfileProgramTest, TimesSpreadOverTheChosenTime) {

@@ -8,17 +8,117 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <type_traits>
+
+#include <unistd.h>
 
 using settingstest::QueryInt;
 
 namespace programtest {
 namespace {
 
+// A manual program whose thread can be held inside a message, as one stuck
+// in a call that waits on a drive: kHold, or a message of the program's own
+// chosen by HoldOn, held before the program handles it.
+class CHeldManual : public CTestManual {
+public:
+    static constexpr UINT kHold = 0x8000 + 77;  // an application message nothing else handles
+    CHeldManual()
+        : _release(CreateEventW(nullptr, TRUE, FALSE, nullptr)), _held(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~CHeldManual() {
+        if (_keepHeld) return;  // the program's own destructor stops it
+        Release();
+        StopAndWait(WorkoutSave::No, MachineStop::No);
+        CloseHandle(_release);
+        CloseHandle(_held);
+    }
+    void HoldOn(UINT message) { _holdOn = message; }
+    // Held with the workout record's lock taken, as a thread stuck in a call
+    // inside the record's lock would be.
+    void HoldWithTheRecord() { _holdRecord = true; }
+    // The thread stays held through the destruction (a process about to end).
+    void KeepHeld() { _keepHeld = true; }
+    void Release() { SetEvent(_release); }
+    bool Held(DWORD ms) { return WaitForSingleObject(_held, ms) == WAIT_OBJECT_0; }
+
+protected:
+    int TranslateMessage(MSG* msg) override {
+        if (msg->message == kHold || msg->message == _holdOn) {
+            if (_holdRecord) CWorkout::Lock();
+            SetEvent(_held);
+            WaitForSingleObject(_release, INFINITE);
+            if (_holdRecord) CWorkout::Unlock();
+        }
+        return CTestManual::TranslateMessage(msg);
+    }
+
+private:
+    HANDLE _release, _held;
+    std::atomic<UINT> _holdOn{kHold};
+    bool _keepHeld = false;
+    std::atomic<bool> _holdRecord{false};
+};
+
 class SteeringTest : public ProgramTest {
 protected:
+    // The program thread held inside `message` during a workout at 6 mph.
+    void StartHeld(CHeldManual& program, UINT message, WPARAM wParam = 0) {
+        Start(program, Workout(1200, 6.0));
+        Ticks(30);
+        program.HoldOn(message);
+        Post(program, message, wParam);
+        Settle();
+        ASSERT_TRUE(program.Held(0));
+        ClearCommands();
+    }
+    // StopAndWait (save, rest) on a caller thread of its own, the clock
+    // standing until the caller has brought the machine to rest (or ten
+    // seconds of real time passed), then moved on until the caller returns.
+    // A caller that waits without a bound is let go after ten seconds by
+    // releasing the program. False when it did not return in time.
+    bool StopFromAnotherThread(CHeldManual& program) {
+        std::atomic<bool> returned{false};
+        std::thread caller([&] {
+            program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
+            returned = true;
+        });
+        const auto restDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (CommandsOf("speed").empty() && !returned && std::chrono::steady_clock::now() < restDeadline)
+            std::this_thread::yield();
+        restBeforeTheBound = CommandsOf("speed");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!returned && std::chrono::steady_clock::now() < deadline) {
+            PlatformClock_Advance(100);
+            std::this_thread::yield();
+        }
+        const bool inTime = returned;
+        if (!inTime) program.Release();
+        while (!returned) {
+            PlatformClock_Advance(100);
+            std::this_thread::yield();
+        }
+        caller.join();
+        return inTime;
+    }
+    // WaitUntilEnded while a helper moves the clock (the stop's second for the Vandero box).
+    static void WaitUntilEndedOnTheClock(IProgram& program) {
+        std::atomic<bool> ended{false};
+        std::thread mover([&ended] {
+            while (!ended) {
+                PlatformClock_Advance(100);
+                std::this_thread::yield();
+            }
+        });
+        program.WaitUntilEnded();
+        ended = true;
+        mover.join();
+    }
+    // The speed commands given before the clock moved past the stop's bound.
+    std::vector<Command> restBeforeTheBound;
     std::vector<Command> CommandsOf(const std::string& what) {
         std::vector<Command> out;
         for (const Command& c : Commands())
@@ -237,81 +337,95 @@ TEST_F(SteeringTest, StopAndWaitEndsTheStopBeforeItReturns) {
     EXPECT_EQ(program.Received().back().message, (UINT)WM_PROGRAM_STOP);
 }
 
-// A manual program whose thread can be held inside a message, as one stuck
-// in a call that waits on a drive.
-class CHeldManual : public CTestManual {
-public:
-    static constexpr UINT kHold = 0x8000 + 77;  // an application message nothing else handles
-    CHeldManual()
-        : _release(CreateEventW(nullptr, TRUE, FALSE, nullptr)), _held(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~CHeldManual() {
-        Release();
-        StopAndWait();
-        CloseHandle(_release);
-        CloseHandle(_held);
-    }
-    void Release() { SetEvent(_release); }
-    bool Held(DWORD ms) { return WaitForSingleObject(_held, ms) == WAIT_OBJECT_0; }
-
-protected:
-    int TranslateMessage(MSG* msg) override {
-        const int result = CTestManual::TranslateMessage(msg);
-        if (msg->message == kHold) {
-            SetEvent(_held);
-            WaitForSingleObject(_release, INFINITE);
-        }
-        return result;
-    }
-
-private:
-    HANDLE _release, _held;
-};
-
 // The GUI thread's stop of a program whose thread is stuck: the machine is
-// brought to rest first, the wait ends at its bound with a line, and the
-// workout is saved by the caller; the thread, once it moves again, ends
+// brought to rest before the wait (the clock stands still until then, so
+// the bound cannot pass first), the wait ends at its bound with a line, and
+// the workout is saved by the caller; the thread, once it moves again, ends
 // without saving it a second time or handling anything more.
 TEST_F(SteeringTest, StopAndWaitLeavesAStuckThreadBehindWithTheWorkoutSavedOnce) {
     CHeldManual program;
-    Start(program, Workout(1200, 6.0));
-    Ticks(30);
-    Post(program, CHeldManual::kHold);
-    Settle();
-    ASSERT_TRUE(program.Held(0));
-    ClearCommands();
-
-    // The caller on a thread of its own, the clock moved meanwhile; one that
-    // waits without a bound is let go after ten seconds by releasing the program.
-    std::atomic<bool> returned{false};
+    StartHeld(program, CHeldManual::kHold);
     PlatformDebug_BeginCapture();
-    std::thread caller([&] {
-        program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
-        returned = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!returned && std::chrono::steady_clock::now() < deadline) {
-        PlatformClock_Advance(100);
-        std::this_thread::yield();
-    }
-    const bool inTime = returned;
-    if (!inTime) program.Release();
-    while (!returned) {
-        PlatformClock_Advance(100);
-        std::this_thread::yield();
-    }
-    caller.join();
+    const bool inTime = StopFromAnotherThread(program);
     const std::wstring said = PlatformDebug_EndCapture();
     EXPECT_TRUE(inTime) << "StopAndWait waited for the stuck program thread without a bound";
     EXPECT_NE(said.find(L"left behind"), std::wstring::npos);
-    auto speeds = CommandsOf("speed");
-    ASSERT_FALSE(speeds.empty());
-    EXPECT_EQ(speeds.front().value, 0.0);
+    ASSERT_FALSE(restBeforeTheBound.empty()) << "the machine was not brought to rest before the wait";
+    EXPECT_EQ(restBeforeTheBound.front().value, 0.0);
     EXPECT_EQ(SavedWorkouts(), 1);
 
     program.Release();
     program.WaitUntilEnded();
     EXPECT_EQ(SavedWorkouts(), 1);
     EXPECT_EQ(program.Received().back().message, CHeldManual::kHold);
+}
+
+// The thread left behind moves on: the message it was stuck in finishes and
+// commands the belt, as a speed step after a beep that blocked would. The
+// machine obeys only the program in charge: the belt stays at rest, and the
+// board's notes say what was dropped.
+TEST_F(SteeringTest, AThreadLeftBehindNeverMovesTheMachineAgain) {
+    CHeldManual program;
+    StartHeld(program, WM_PROGRAM_SET_SPEED, 80);
+    EXPECT_TRUE(StopFromAnotherThread(program));
+    program.Release();
+    program.WaitUntilEnded();
+    ASSERT_EQ(program.Received().back().message, (UINT)WM_PROGRAM_SET_SPEED);
+    auto speeds = CommandsOf("speed");
+    ASSERT_FALSE(speeds.empty());
+    EXPECT_EQ(speeds.back().value, 8.0) << "the released message commanded the belt";
+    // Long enough for 6 mph to run down and for 8 mph to be reached.
+    PlatformClock_AdvanceBy(15000, 100);
+    EXPECT_EQ(SimStatus("belt_rpm"), "0");
+    EXPECT_NE(Control("notes").find("speed dropped"), std::string::npos) << Control("notes");
+}
+
+// A thread stuck while it holds the workout record's lock: the caller does
+// not wait on it past the bound, and the thread, once it moves again,
+// finishes and saves the workout itself, once.
+TEST_F(SteeringTest, AThreadStuckWithTheRecordFinishesTheWorkoutItselfOnceLetGo) {
+    CHeldManual program;
+    program.HoldWithTheRecord();
+    StartHeld(program, CHeldManual::kHold);
+    EXPECT_TRUE(StopFromAnotherThread(program)) << "the stop waited on the record's lock";
+    ASSERT_FALSE(restBeforeTheBound.empty());
+    EXPECT_EQ(SavedWorkouts(), 0);
+    program.Release();
+    WaitUntilEndedOnTheClock(program);
+    EXPECT_EQ(SavedWorkouts(), 1);
+    EXPECT_EQ(program.Received().back().message, (UINT)WM_PROGRAM_STOP);
+}
+
+// A program destroyed while its thread is stuck (the console ending) waits
+// for it as long as a stop does, no longer. In a child process of its own,
+// which ends at once after the destructor: the held thread never runs again.
+TEST_F(SteeringTest, DestroyingAProgramWhoseThreadIsStuckWaitsWithTheStopsBound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+                std::fprintf(stderr, "the destructor waited without a bound\n");
+                _exit(2);
+            }).detach();
+            auto* program = new CHeldManual;
+            StartHeld(*program, CHeldManual::kHold);
+            program->KeepHeld();
+            std::atomic<bool> destroyed{false};
+            std::thread mover([&destroyed] {
+                while (!destroyed) {
+                    PlatformClock_Advance(100);
+                    std::this_thread::yield();
+                }
+            });
+            delete program;
+            destroyed = true;
+            mover.join();
+            std::error_code ec;
+            std::filesystem::remove_all(root.Path(), ec);  // the child's own device root
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SteeringTest, StartCopiesTheParametersAndPreparesTheRecord) {

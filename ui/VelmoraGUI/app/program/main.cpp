@@ -4,8 +4,10 @@
 //
 // main takes the layer's options (gui/ProgramStart.h), starts the memory
 // monitor and runs the entry point on this thread, the GUI thread. SIGTERM
-// and SIGINT end the program as a closed display window does: WM_QUIT to the
-// GUI thread, so that the main window stops and joins every worker. A reboot
+// and SIGINT end the program as another program's request to end does
+// (WM_CLOSE through the GUI thread's loop): the workout stopped and saved,
+// the machine at rest, then every worker stopped and joined; the exit code
+// is then 0, as it was for a signal. A reboot
 // ends the device's processes at once, as a power cut does. Closing the
 // display's window is the device switched off: once the workers are joined,
 // the device's other processes end too (the update manager, the course
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
         monitor.StopAndWait();
         signalled = stop.Signalled();
     }
+    if (signalled && exitCode == kExitEndedOnRequest) exitCode = 0;
     PlatformProgramEnd();
     if (!signalled && exitCode == 0) PlatformPowerOff();
     return exitCode;

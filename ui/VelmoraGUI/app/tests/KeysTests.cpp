@@ -6,11 +6,14 @@
 #include "foundation/controls/windows/PageWnd.h"
 #include "playback/DemoPlayer.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -281,6 +284,16 @@ TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
         ASSERT_NE(SimulatorState("belt_rpm"), "0");
         const int saved = SavedWorkouts();
         stored = &console.UserScreen()->History().Result();
+        // The clock also moves on its own from here: a program that started
+        // after all is stopped by the end with waits of its own on the clock,
+        // which must end the test with a failure, not hang it.
+        std::atomic<bool> ended{false};
+        std::thread clock([&ended] {
+            while (!ended) {
+                PlatformClock_Advance(20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
         ClearLog();
         Send(WM_CLOSE);
         Send(start.message, start.wParam(), start.lParam);
@@ -296,6 +309,8 @@ TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
         EXPECT_NE(console.CurrentPage(), console.Page(kWorkoutPage));
         EXPECT_EQ(LogOf(WM_QUIT).size(), 1u);
         EndConsole();
+        ended = true;
+        clock.join();
         EXPECT_EQ(SavedWorkouts(), saved);
     }
 }

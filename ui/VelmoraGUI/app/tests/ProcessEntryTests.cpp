@@ -2,6 +2,7 @@
 #include "GuiTestFixture.h"
 #include "GuiTestHooks.h"
 #include "app/ProcessEntry.h"
+#include "core/Sync.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -18,10 +19,18 @@ struct Received {
     LPARAM lParam;
 };
 std::vector<Received> g_received;
+std::vector<HWND> g_closedWindows;
+constexpr UINT kQuitAfterThis = WM_USER + 2;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN || message == WM_CONSOLE_KEY || message == WM_CHAR || message == WM_USER + 1)
         g_received.push_back({message, wParam, lParam});
+    if (message == WM_CLOSE) {  // kept, not acted on: the window stays
+        g_closedWindows.push_back(hwnd);
+        return 0;
+    }
+    // Posted after everything a test wants handled: what that posts comes before the quit.
+    if (message == kQuitAfterThis) PostQuitMessage(0);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -29,6 +38,7 @@ class MessageLoop : public guitest::GuiTestFixture {
 protected:
     MessageLoop() {
         g_received.clear();
+        g_closedWindows.clear();
         WNDCLASSW wc{};
         wc.lpfnWndProc = RecordingProc;
         wc.lpszClassName = L"LOOP_TEST";
@@ -54,6 +64,16 @@ TEST_F(MessageLoop, KeyDownsReachTheMainWindowAsConsoleKeysInOrder) {
     EXPECT_EQ(g_received[2].message, (UINT)WM_CONSOLE_KEY);
     EXPECT_EQ(g_received[2].wParam, 96u + 30);
     EXPECT_EQ(g_received[2].lParam, 0x22);
+}
+
+// The stop signals' WM_CLOSE, posted to the thread, is the main window's
+// request to end; a window's own WM_CLOSE stays its own.
+TEST_F(MessageLoop, AThreadsCloseReachesTheMainWindowAsItsRequestToEnd) {
+    PostThreadMessageW(GetCurrentThreadId(), WM_CLOSE, 0, 0);
+    PostMessageW(other, WM_CLOSE, 0, 0);
+    PostMessageW(other, kQuitAfterThis, 0, 0);
+    RunMessageLoop(main);
+    EXPECT_EQ(g_closedWindows, (std::vector<HWND>{other, main}));
 }
 
 TEST_F(MessageLoop, AKeyStrokeNeverBecomesAWindowsKeyOrCharacterMessage) {

@@ -145,7 +145,7 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
         }
     }
     Access::CurrentProgram(console) = Access::Manual(console);
-    program.StopAndWait();
+    program.CMessageThread::StopAndWait();
 }
 
 TEST_F(RoutingTest, TheWifiListGoesToTheVisibleSetUpPageOrNowhere) {

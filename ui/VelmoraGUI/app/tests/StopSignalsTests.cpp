@@ -1,7 +1,8 @@
-// SIGTERM and SIGINT as the GUI thread's WM_QUIT, also when they come
+// SIGTERM and SIGINT as a WM_CLOSE for the GUI thread, also when they come
 // before that thread has a message queue.
 #include "app/StopSignals.h"
 #include "core/Sync.h"
+#include "gui/Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(StopSignals, ASignalBeforeTheGuiThreadHasAQueueEndsItsLoopOnceTheQueueExist
         gui = GetCurrentThreadId();
         while (starting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         MSG msg;
-        WaitFor([&] { return PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT; }) &&
+        WaitFor([&] { return PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_CLOSE && !msg.hwnd; }) &&
             (quit = true);
     });
     ASSERT_TRUE(WaitFor([&] { return gui != 0; }));

@@ -7,6 +7,7 @@
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
+#include "foundation/ProgramGlobals.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/values/FieldControls.h"
 #include "foundation/controls/values/NumericKeypad.h"
@@ -341,7 +342,8 @@ void CEngineeringTestScreen::ListKeys() {
 // ---- the hardware test ----
 
 LRESULT CEngineeringTestScreen::OnValueChanged(WPARAM control, LPARAM) {
-    if (_mode != ENGINEERING_HARDWARE) return 0;
+    // A console asked to end moves nothing again: it is bringing the machine to rest.
+    if (_mode != ENGINEERING_HARDWARE || g_consoleEndRequested) return 0;
     auto* keypad = reinterpret_cast<CNumericKeypad*>(control);
     const unsigned short value = (unsigned short)(keypad ? keypad->GetValue() : 0);
     if (keypad == _first.get()) {

@@ -3,6 +3,7 @@
 // and the motor and brake test.
 #include "SettingsTestSupport.h"
 
+#include "foundation/ProgramGlobals.h"
 #include "foundation/controls/values/NumericKeypad.h"
 #include "screens/service/SettingsStyles.h"
 
@@ -149,6 +150,30 @@ TEST_F(EngineeringTest, TheHardwareTestOnABigTreadmill) {
     ClearLog();
     Advance(4000, 1000);
     for (const guitest::Dispatched& d : LogOf(WM_TIMER)) EXPECT_NE(d.wParam, TIMER_HARDWARE_TEST);
+}
+
+// Once the console is asked to end it brings the machine to rest: the
+// hardware test's keypads command nothing after that, on any machine.
+TEST_F(EngineeringTest, AfterAnEndRequestTheHardwareTestStartsNothing) {
+    struct Case {
+        int type, model, keypad;
+        const char* field;
+    } cases[] = {{0, 0, 0, "belt_rpm"}, {0, 0, 1, "incline_adc"}, {2, 0, 1, "ecb_counter"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Machine(c.type, c.model);
+        Choose(3);
+        const std::string before = SimStatus(c.field);
+        g_consoleEndRequested = true;
+        CNumericKeypad* keypad = Test().Keypad(c.keypad);
+        keypad->SetValue(c.keypad == 0 ? 2000 : 120, false);
+        Test().SendMessage(WM_VALUE_CHANGED, (WPARAM)keypad, 0);
+        Advance(3000, 100);
+        const std::string after = SimStatus(c.field);
+        g_consoleEndRequested = false;
+        EXPECT_EQ(after, before);
+        Continue();
+    }
 }
 
 TEST_F(EngineeringTest, TheHardwareTestOnBrakeMachines) {
