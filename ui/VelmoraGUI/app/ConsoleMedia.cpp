@@ -36,6 +36,7 @@ bool UsbDriveMounted() {
 CConsoleMedia::CConsoleMedia(CConsoleWnd& window) : _window(window) {}
 
 void CConsoleMedia::StartUsb(HWND window) {
+    _window.Workout().Programs().Course().SetContentWindow(window);
     _usb.Init(kUsbDriveFolder, true);
     _usb.Start(window);
     g_usbController = &_usb;
@@ -124,11 +125,16 @@ LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
             }
     }
     course.ReloadContent();
-    if (_window.Page(kCoursePage)) _window.CourseScreen()->BuildCourseList();
     if (arrived != 0) {
         if (UsbDriveMounted()) _usb.Connect();
     } else {
         _usb.Disconnect();
     }
+    return 0;
+}
+
+LRESULT CConsoleMedia::OnCourseContentRead(WPARAM folder, LPARAM content) {
+    _window.Workout().Programs().Course().TakeContent(folder, content);
+    if (_window.Page(kCoursePage)) _window.CourseScreen()->BuildCourseList();
     return 0;
 }
