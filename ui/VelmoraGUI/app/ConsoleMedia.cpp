@@ -13,6 +13,8 @@
 #include "settings/SystemSettings.h"
 
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,15 @@ bool UsbDriveMounted() {
     if (find == INVALID_HANDLE_VALUE) return false;
     FindClose(find);
     return true;
+}
+
+// The engine's course list: each course's folder and name, in order.
+std::vector<std::wstring> ListedCourses() {
+    std::vector<std::wstring> listed;
+    for (int i = 0, count = QV_GetWorkoutCount(); i < count; ++i)
+        listed.push_back(std::wstring(QV_GetWorkoutRootLocation(i).GetBuffer()) + L"\\" +
+                         QV_GetWorkoutName(i).GetBuffer());
+    return listed;
 }
 
 }  // namespace
@@ -134,7 +145,10 @@ LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
 }
 
 LRESULT CConsoleMedia::OnCourseContentRead(WPARAM folder, LPARAM content) {
+    const std::vector<std::wstring> before = ListedCourses();
     _window.Workout().Programs().Course().TakeContent(folder, content);
-    if (_window.Page(kCoursePage)) _window.CourseScreen()->BuildCourseList();
+    // A list read again as it was (Back reads the drive too) leaves the
+    // course page as the user left it.
+    if (_window.Page(kCoursePage) && ListedCourses() != before) _window.CourseScreen()->BuildCourseList();
     return 0;
 }
