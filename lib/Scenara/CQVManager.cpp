@@ -170,13 +170,17 @@ CQVWorkout* CQVManager::WorkoutAt(int index) {
 
 int CQVManager::LoadContent(const wchar_t* folderText) {
     const std::wstring folder = folderText ? folderText : L"";
+    std::vector<std::unique_ptr<CQVWorkout>> read;
+    return TakeContent(folder, ReadCourses(folder, read) ? &read : nullptr);
+}
+
+int CQVManager::TakeContent(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>* read) {
     // The course being played may be one of the folder's: playback ends
     // before it goes.
     if (PlayingFrom(folder)) JoinPlayback(true);
     DestroyWorkouts(&folder);
-    std::vector<std::unique_ptr<CQVWorkout>> read;
-    if (!ReadCourses(folder, read)) return 1;
-    AddCourses(read);
+    if (!read) return 1;
+    AddCourses(*read);
     return 0;
 }
 

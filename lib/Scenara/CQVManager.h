@@ -36,6 +36,11 @@ public:
     int Initialize();
     void Uninitialize();
     int LoadContent(const wchar_t* folder);
+    // LoadContent's two halves: the folder's courses read (false without an
+    // INFO file), under no lock, touching nothing of the engine's; and the
+    // folder's courses replaced by `read` (null: none), reading no file.
+    bool ReadCourses(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>& read);
+    int TakeContent(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>* read);
     int SetState(int state);
     int EstimateEnd();
     int GetWorkoutProfile(int which, int level, QVProfile* profile);
@@ -107,11 +112,9 @@ private:
     static DWORD PlaybackThread(LPVOID manager);
     void LoadVideos(CQVWorkout& workout);
     void DestroyWorkouts(const std::wstring* root);
-    // LoadContent's steps: whether the course played is one of the folder's;
-    // the folder's courses read under the playback lock (false without an
-    // INFO file); the courses read added to the list with their stills.
+    // TakeContent's steps: whether the course played is one of the folder's;
+    // the courses read added to the list with their stills.
     bool PlayingFrom(const std::wstring& folder);
-    bool ReadCourses(const std::wstring& folder, std::vector<std::unique_ptr<CQVWorkout>>& read);
     void AddCourses(std::vector<std::unique_ptr<CQVWorkout>>& read);
 
     HANDLE _thread = nullptr;       // the playback thread, until it is joined

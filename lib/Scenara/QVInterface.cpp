@@ -3,6 +3,11 @@
 #include "ScenaraTesting.h"
 #include "media/MediaGraph.h"
 
+// What QV_ReadQVContent read of a folder.
+struct QVContent {
+    std::vector<std::unique_ptr<CQVWorkout>> courses;
+};
+
 namespace {
 
 constexpr int kLevelCount = 20;
@@ -29,6 +34,19 @@ int QV_IsOpen() { return QVManager()._open ? 1 : 0; }
 void QV_SetParentThread(DWORD threadId) { QVManager()._parentThread = threadId; }
 void QV_SetVideoHandle(HWND window) { QVManager()._videoWindow = window; }
 int QV_LoadQVContent(const wchar_t* folder) { return QVManager().LoadContent(folder); }
+
+QVContent* QV_ReadQVContent(const wchar_t* folder) {
+    auto content = std::make_unique<QVContent>();
+    if (!QVManager().ReadCourses(folder ? folder : L"", content->courses)) return nullptr;
+    return content.release();
+}
+
+int QV_TakeQVContent(const wchar_t* folder, QVContent* content) {
+    const std::unique_ptr<QVContent> taken(content);
+    return QVManager().TakeContent(folder ? folder : L"", content ? &content->courses : nullptr);
+}
+
+void QV_FreeQVContent(QVContent* content) { delete content; }
 
 int QV_GetWorkoutCount() {
     CQVManager& m = QVManager();

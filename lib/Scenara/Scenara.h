@@ -52,6 +52,17 @@ SCENARA_API void QV_SetParentThread(DWORD threadId);
 SCENARA_API void QV_SetVideoHandle(HWND window);
 // 0, or 1 when the folder has no "INFO".
 SCENARA_API int QV_LoadQVContent(const wchar_t* folder);
+// QV_LoadQVContent in two steps, so that a drive's files are read on a
+// thread that may wait on the drive and the list changes on the caller's:
+// QV_ReadQVContent reads the folder's courses without touching the list
+// (nullptr when the folder has no "INFO"); QV_TakeQVContent puts them in
+// place of the folder's courses, reading no file, and frees them (0, or 1
+// for nullptr: the folder lost its courses). QV_FreeQVContent frees what is
+// never taken.
+struct QVContent;
+SCENARA_API QVContent* QV_ReadQVContent(const wchar_t* folder);
+SCENARA_API int QV_TakeQVContent(const wchar_t* folder, QVContent* content);
+SCENARA_API void QV_FreeQVContent(QVContent* content);
 SCENARA_API int QV_GetWorkoutCount();
 // 5023 while playing, 1413 for an index out of range, else 0.
 SCENARA_API int QV_SelectWorkout(int index);

@@ -7,6 +7,11 @@
 
 #define WM_QV_EVENT (WM_USER + 20)  // 1044: wParam a QVEventCode, lParam its value
 
+// Posted by the course program's content reader to the window it was given:
+// wParam the index of the drive folder read, lParam a QVContent* (or null)
+// that the receiver hands to ProgramQV::TakeContent.
+#define WM_QV_CONTENT_READ (WM_USER + 21)
+
 static_assert(WM_QV_EVENT == 1044);
 
 // wParam of WM_QV_EVENT.

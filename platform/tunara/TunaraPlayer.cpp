@@ -92,6 +92,7 @@ public:
     void Stop() {
         _list.clear();
         if (_bin) gst_element_set_state(_bin, GST_STATE_NULL);
+        _source.Close();
     }
     // Takes the bus's messages (the others are dropped, so that its
     // descriptor goes quiet) and moves on at the end of a file.
@@ -112,21 +113,33 @@ private:
     void Start(size_t index) {
         if (!_bin || index >= _list.size()) return;
         _current = index;
-        std::string host;
         gst_element_set_state(_bin, GST_STATE_NULL);
-        // playbin opens by name, in this thread: the layer's open checks the
-        // name first, so that a pipe on the drive never holds the loop.
-        const int fd = PlatformFile_OpenForReading(_list[index], &host);
-        if (fd < 0) {
+        _source.Close();
+        // Opened once, by the layer's open (a regular file only, never
+        // waiting on a pipe), and named to the playbin by its descriptor's
+        // link: the playbin reaches the file this open holds, whatever its
+        // name has become since, and never opens the name itself.
+        _source.fd = PlatformFile_OpenForReading(_list[index]);
+        if (_source.fd < 0) {
             fprintf(_out, "TUNARA%d: no file [%s]\n", _instance, plat::ToUtf8(_list[index]).c_str());
             return;
         }
-        close(fd);
-        gchar* uri = gst_filename_to_uri(host.c_str(), nullptr);
+        gchar* uri = gst_filename_to_uri(("/proc/self/fd/" + std::to_string(_source.fd)).c_str(), nullptr);
         g_object_set(_bin, "uri", uri, "volume", _volume, nullptr);
         g_free(uri);
         gst_element_set_state(_bin, GST_STATE_PLAYING);
     }
+
+    // The file played, held open until the next one starts or playing stops
+    // (after the playbin has let go of it).
+    struct SourceFile {
+        int fd = -1;
+        ~SourceFile() { Close(); }
+        void Close() {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    };
 
     int _instance;
     FILE* _out;
@@ -137,6 +150,7 @@ private:
     size_t _current = 0;
     bool _repeat = false;
     double _volume = 1.0;
+    SourceFile _source;
 };
 
 uint32_t U32(const unsigned char* p) {

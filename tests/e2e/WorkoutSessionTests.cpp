@@ -283,12 +283,63 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     EXPECT_TRUE(s.device().ConsoleUp());
 }
 
+// A course drive whose reads never answer (a failing stick), put in while
+// the belt runs: the console hears of it 5 s later and has the drive's
+// courses read; whatever waits on the drive, the stop key stops the belt at
+// once and the console goes on to the result, which the back key leaves. The
+// board's watchdog is off: the stop key alone must do it. The drive is
+// pulled at the end, which lets the waiting read go.
+TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_STALLED_DRIVE=\\hdd");
+    e2e::Session s("stalled-drive-treadmill", options);
+    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-stalled-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(drive.data()), nullptr);
+    struct Remove {
+        std::string folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{drive};
+    std::filesystem::create_directories(drive + "/Qv");
+    std::ofstream(drive + "/Qv/INFO") << "<info><name>Stalled</name></info>";
+    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Stalled Lake</name><videos><video>a\\a.evt</video>"
+                                           "</videos></playlist>";
+
+    ASSERT_TRUE(s.Boot());
+    ASSERT_EQ(s.Sim("watchdog off"), "ok");
+    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    const int saved = WorkoutsWithIntervals(s);
+    ASSERT_EQ(s.Sim("usb insert " + drive).rfind("ok", 0), 0u);
+    // The drive monitor tells the console 5 s after the drive came.
+    ASSERT_TRUE(s.WaitFor(
+        "the console's read of the drive's courses waits",
+        [&] { return s.device().Log().find("/Qv/INFO: waits on the stalled drive") != std::string::npos; }, 30s));
+    ASSERT_GT(s.Status("belt_rpm"), 0);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 3s));
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 10s));
+    EXPECT_TRUE(e2e::ActAndWaitForAnotherPage(s, "the result left by the back key",
+                                              [&] { return s.Sim("key tap back").rfind("ok", 0) == 0; }));
+    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
 // A course played from a drive whose videos turn into pipes while it runs
 // (each name the player has not opened yet): the player opens each video
 // once, as a regular file, so the next video is refused at once rather than
 // waited on, and the stop key still stops the belt, saves the workout and
 // takes the console to the result. The board's watchdog is off: the stop key
 // alone must do it.
+// Not among the acceptance tests: the player's look at a name and a second
+// open of it are microseconds apart, and the pipes here are made between
+// one video and the next, so a player that opens a name twice passes too.
+// The media graph's and the course audio player's own tests show the one
+// open (GstGraphTest.FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn,
+// TunaraLoop.ADriveSoundIsPlayedFromItsOneOpen).
 TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("course-video-pipe-treadmill", options);

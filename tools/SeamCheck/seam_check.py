@@ -32,6 +32,21 @@
       engine's joins of its playback thread.
   A function of GUI_LIB_FUNCTIONS that is not found is a breach too, so that
   a rename does not take it out of the check.
+- The GUI thread never reads a removable drive (a stick whose reads stall
+  would freeze the keys): in that code no call reads a course folder
+  (DRIVE_FOLDER_READS), and no file call (FILE_READS) names a path below
+  the drive: a literal below "\\hdd" or "\\hdd2", or a name that holds
+  such paths (DRIVE_PATH_NAMES); a look at whether the drive is there (its
+  root alone, kUsbDriveFolder) is allowed. The functions of lib/ that the
+  GUI thread runs on a drive's change (KEY_THREAD_NO_READS) read no file at
+  all: the course program's reader reads for them.
+- The GUI thread never waits on a lock that a program thread holds across a
+  blocking call: a lock (CWorkoutLock, or the object a CriticalSectionLock,
+  lock_guard, unique_lock, scoped_lock or EnterCriticalSection takes) held
+  in a source of PROGRAM_SOURCES over a blocking call (BLOCKING_CALLS, or a
+  call of a function of those sources that makes one, followed through the
+  calls of the same class and its base) is taken nowhere in code the GUI
+  thread runs.
 
 Usage: seam_check.py ROOT   (ROOT holds ui/ and lib/); prints each breach, exits 1 on any.
 """
@@ -91,6 +106,41 @@ UNBOUNDED_WAITS = [
     (re.compile(r"\bStopAndWait\s*\(\s*\)"), "joins a worker without a bound (StopAndWait())"),
 ]
 
+# Calls that read a course folder, which may lie on the drive.
+DRIVE_FOLDER_READS = re.compile(r"\b(QV_LoadQVContent|QV_ReadQVContent|LoadContent|ReadCourses)\s*\(")
+# Calls that open, list or read a file or folder by name.
+FILE_READS = re.compile(
+    r"\b(CreateFileW|FindFirstFileW|GetFileAttributesW|GetFileAttributesExW|CopyFileW|PlatformFile_OpenForReading|"
+    r"_wfopen|fopen|ReadWholeFile|LoadImageFile|(?:std::)?w?ifstream\s+\w+)\s*\(")
+# A path below the drive in a literal ("\\hdd\\x", "\\HDD2\\Qv"), and the
+# names that hold such paths.
+DRIVE_PATH_LITERAL = re.compile(r'"\\\\hdd2?\\\\', re.I)
+DRIVE_PATH_NAMES = re.compile(r"\b(kDriveCourseRoots|kDriveFolders)\b|\bkUsbDriveFolder\b\s*\)?\s*\+")
+
+# Functions of lib/ that the GUI thread runs when a drive comes or goes:
+# they read no file (the course program's reader does).
+KEY_THREAD_NO_READS = {
+    "lib/VelmoraControlSubsystem/programs/ProgramQV.cpp": [
+        "ProgramQV::ReloadContent", "ProgramQV::TakeContent", "ProgramQV::ContentReader::Read"],
+    "lib/Scenara/CQVManager.cpp": ["CQVManager::TakeContent"],
+}
+
+# The program threads' sources (below ROOT): what holds a lock there over a
+# blocking call.
+PROGRAM_SOURCES = "lib/VelmoraControlSubsystem/programs"
+# Calls that may block for as long as something else likes: sounds, sleeps
+# and waits, sends to another thread's window, files, databases.
+BLOCKING_CALLS = re.compile(
+    r"\b(Beep|PlaySoundW|PlaySound|sndPlaySoundW|Sleep|WaitForSingleObject|WaitForMultipleObjects|"
+    r"WaitUntilEnded|StopAndWait|SendMessageW|SendMessage|CreateFileW|ReadFile|WriteFile|FindFirstFileW|"
+    r"CopyFileW|fopen|PlatformFile_OpenForReading|sqlite3_\w+)\s*\(|\.(?:wait|join)\s*\(")
+# A lock taken: the workout's lock object, or the object named in the taking.
+LOCK_TAKEN = re.compile(
+    r"\b(?:CWorkoutLock\s+\w+\s*[;({]"
+    r"|CriticalSectionLock\s+\w+\s*[({]\s*&?\s*(?P<cs>[\w.>\-]+)"
+    r"|std::(?:lock_guard|unique_lock|scoped_lock)\s*(?:<[^>]*>)?\s*\w+\s*[({]\s*(?P<std>[\w.>\-]+)"
+    r"|EnterCriticalSection\s*\(\s*&?\s*(?P<enter>[\w.>\-]+))")
+
 # Functions under ui/VelmoraGUI that other threads run (file: functions).
 THREAD_PROCEDURES = {
     "screens/workout/screen/MessageTicker.cpp": ["CMessageTicker::ThreadMain", "CMessageTicker::ScrollNext"],
@@ -146,13 +196,23 @@ def wait_breaches(rel, text, checked):
     return [f"{rel}:{line}: {what} in code the GUI thread runs" for line, what in sorted(found)]
 
 
-def gui_thread_waits(rel, text):
-    """A file under ui/VelmoraGUI: all of it but what other threads and the end path run."""
+def gui_thread_code(rel, text):
+    """Whether an offset of a file under ui/VelmoraGUI is code the GUI thread
+    runs: all of it but scenes, tests and what other threads and the end path
+    run; None for a file the GUI thread does not run."""
     if staged_only(rel):
-        return []
+        return None
     skipped = [function_body(text, f) for f in THREAD_PROCEDURES.get(rel, []) + END_PATH.get(rel, [])]
     skipped = [span for span in skipped if span]
-    return wait_breaches(rel, text, lambda at: not any(a <= at < b for a, b in skipped))
+    return lambda at: not any(a <= at < b for a, b in skipped)
+
+
+def gui_thread_waits(rel, text, held):
+    checked = gui_thread_code(rel, text)
+    if not checked:
+        return []
+    return (wait_breaches(rel, text, checked) + drive_read_breaches(rel, text, checked) +
+            gui_lock_breaches(rel, text, checked, held))
 
 
 def gui_lib_breaches(root):
@@ -167,6 +227,140 @@ def gui_lib_breaches(root):
                 continue
             breaches.extend(wait_breaches(rel, text, lambda at, body=body: body[0] <= at < body[1]))
     return breaches
+
+
+def line_of(text, at):
+    return text.count("\n", 0, at) + 1
+
+
+def call_arguments(text, start):
+    """The text between the parenthesis at or after `start` and its match."""
+    i = text.find("(", start)
+    if i < 0:
+        return ""
+    depth, j = 1, i + 1
+    while j < len(text) and depth:
+        depth += {"(": 1, ")": -1}.get(text[j], 0)
+        j += 1
+    return text[i + 1:j - 1]
+
+
+def drive_read_breaches(rel, text, checked):
+    """Reads of the drive in `text` at offsets for which `checked` holds."""
+    found = []
+    for m in DRIVE_FOLDER_READS.finditer(text):
+        if checked(m.start()):
+            found.append((line_of(text, m.start()), f"reads a course folder that may lie on the drive ({m.group(1)})"))
+    for m in FILE_READS.finditer(text):
+        arguments = call_arguments(text, m.end() - 1)
+        if checked(m.start()) and (DRIVE_PATH_LITERAL.search(arguments) or DRIVE_PATH_NAMES.search(arguments)):
+            found.append((line_of(text, m.start()), f"reads below the drive ({m.group(1).split()[0]})"))
+    return [f"{rel}:{line}: {what} in code the GUI thread runs" for line, what in sorted(found)]
+
+
+def key_thread_read_breaches(root):
+    breaches = []
+    for rel, functions in KEY_THREAD_NO_READS.items():
+        path = root / rel
+        text = strip_comments(path.read_text(encoding="utf-8", errors="replace")) if path.exists() else ""
+        for function in functions:
+            body = function_body(text, function)
+            if not body:
+                breaches.append(f"{rel}: {function} not found: the GUI thread's drive reads there go unchecked")
+                continue
+            for pattern in (DRIVE_FOLDER_READS, FILE_READS):
+                for m in pattern.finditer(text, body[0], body[1]):
+                    breaches.append(f"{rel}:{line_of(text, m.start())}: {function} reads a file "
+                                    f"({m.group(1).split()[0]}); the GUI thread runs it on a drive's change")
+    return breaches
+
+
+def lock_name(m):
+    """The lock a LOCK_TAKEN match takes: CWorkoutLock, or the last name of its object."""
+    target = m.group("cs") or m.group("std") or m.group("enter")
+    return re.split(r"\.|->", target)[-1] if target else "CWorkoutLock"
+
+
+def definitions(text):
+    """(class, name, start, end) of each function defined as Class::name(...) {...} in `text`."""
+    found = []
+    for m in re.finditer(r"\b((?:\w+::)*)(\w+)::(~?\w+)\s*\([^;{}]*\)[^;{}]*\{", text):
+        found.append((m.group(2), m.group(3), m.end(), body_end(text, m.end())))
+    return found
+
+
+def program_locks(root):
+    """{lock: where} for the locks held in the program sources over a blocking call."""
+    folder = root / PROGRAM_SOURCES
+    sources = sorted(p for p in folder.glob("*.cpp")) if folder.exists() else []
+    texts = {p.relative_to(root).as_posix(): strip_comments(p.read_text(encoding="utf-8", errors="replace"))
+             for p in sources}
+    functions = {}  # (class, name) -> [(rel, start, end)]
+    bases = {}
+    for rel, text in texts.items():
+        for cls, name, start, end in definitions(text):
+            functions.setdefault((cls, name), []).append((rel, start, end))
+    header_folder = folder
+    for header in sorted(header_folder.glob("*.h")) if header_folder.exists() else []:
+        for m in re.finditer(r"class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+)", header.read_text(errors="replace")):
+            bases[m.group(1)] = m.group(2)
+
+    def resolve(cls, name):
+        while cls:
+            if (cls, name) in functions:
+                return (cls, name)
+            cls = bases.get(cls)
+        return None
+
+    def calls(cls, text, start, end):
+        for m in re.finditer(r"(?<![\w.>:])(\w+)\s*\(", text[start:end]):
+            target = resolve(cls, m.group(1))
+            if target:
+                yield target
+
+    blocking = set()
+    changed = True
+    while changed:
+        changed = False
+        for (cls, name), places in functions.items():
+            if (cls, name) in blocking:
+                continue
+            for rel, start, end in places:
+                text = texts[rel]
+                if BLOCKING_CALLS.search(text, start, end) or any(t in blocking for t in calls(cls, text, start, end)):
+                    blocking.add((cls, name))
+                    changed = True
+                    break
+
+    held = {}
+    for rel, text in texts.items():
+        for cls, name, start, end in definitions(text):
+            for m in LOCK_TAKEN.finditer(text, start, end):
+                lock = lock_name(m)
+                if m.group("enter"):
+                    leave = re.compile(r"LeaveCriticalSection\s*\(\s*&?\s*%s\s*\)" % re.escape(m.group("enter")))
+                    after = leave.search(text, m.end(), end)
+                    scope_end = after.start() if after else end
+                else:
+                    scope_end = body_end(text, m.end())
+                    scope_end = min(scope_end, end)
+                blocks = BLOCKING_CALLS.search(text, m.end(), scope_end)
+                via = next((t for t in calls(cls, text, m.end(), scope_end) if t in blocking), None)
+                if blocks or via:
+                    at = blocks.start() if blocks else m.end()
+                    how = blocks.group(0).strip("(. ") if blocks else f"{via[0]}::{via[1]}"
+                    held.setdefault(lock, f"{rel}:{line_of(text, at)} ({cls}::{name}, over {how})")
+    return held
+
+
+def gui_lock_breaches(rel, text, checked, held):
+    found = []
+    for m in LOCK_TAKEN.finditer(text):
+        lock = lock_name(m)
+        if lock in held and checked(m.start()):
+            found.append(f"{rel}:{line_of(text, m.start())}: waits on {lock} in code the GUI thread runs; "
+                         f"a program thread holds it over a blocking call ({held[lock]})")
+    return found
 
 
 def staged_only(rel):
@@ -226,6 +420,7 @@ def wifi_client_breaches(rel, text):
 
 def check(root):
     breaches = []
+    held = program_locks(root)
     ui = root / "ui" / "VelmoraGUI"
     sources = sorted(p for p in ui.rglob("*") if p.suffix in (".cpp", ".h"))
     patterns = {name: assignment(name) for name in WRITERS}
@@ -250,8 +445,9 @@ def check(root):
                         continue
                     line = text.count("\n", 0, m.start()) + 1
                     breaches.append(f"{rel}:{line}: changes the page outside SwitchScreen")
-        breaches.extend(gui_thread_waits(rel, text))
+        breaches.extend(gui_thread_waits(rel, text, held))
     breaches.extend(gui_lib_breaches(root))
+    breaches.extend(key_thread_read_breaches(root))
     return breaches
 
 

@@ -105,14 +105,17 @@ bool OnDeviceFlash(const std::wstring& path) {
            (SameNameNoCase(parts[0], L"Nand Flash") || SameNameNoCase(parts[0], L"NAND"));
 }
 
-// Every byte of one open file into another; false on any failure.
-bool CopyBytes(int from, int to) {
+// Every byte of one open file into another, at most `limit` of them; false
+// on any failure and for a file that holds more.
+bool CopyBytes(int from, int to, uint64_t limit) {
     char buffer[65536];
-    for (;;) {
+    for (uint64_t copied = 0;;) {
         const ssize_t n = read(from, buffer, sizeof buffer);
         if (n == 0) return true;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
+        copied += (uint64_t)n;
+        if (copied > limit) return false;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = write(to, buffer + done, (size_t)(n - done));
             if (w < 0 && errno == EINTR) continue;
@@ -122,16 +125,26 @@ bool CopyBytes(int from, int to) {
     }
 }
 
-// The device file `from` (opened as a regular file through the layer, or
-// not at all) into the host file `to`, made new.
-bool CopyIntoPrivate(const std::wstring& from, const std::string& to) {
+enum class PrivateCopy { Made, NotAFile, TooLarge, Failed };
+
+// The drive's file `from` (opened as a regular file through the layer, or
+// not at all) into the host file `to`, made new; one larger than
+// kMaxDriveDatabaseBytes is refused with a debug line.
+PrivateCopy CopyIntoPrivate(const std::wstring& from, const std::string& to) {
     const int in = PlatformFile_OpenForReading(from);
-    if (in < 0) return false;
+    if (in < 0) return PrivateCopy::NotAFile;
+    struct stat st;
+    if (fstat(in, &st) != 0 || (uint64_t)st.st_size > kMaxDriveDatabaseBytes) {
+        NKDbgPrintfW(L"[RENOVA] %s is larger than %llu MiB; it is not copied.\r\n", from.c_str(),
+                     (unsigned long long)(kMaxDriveDatabaseBytes >> 20));
+        close(in);
+        return PrivateCopy::TooLarge;
+    }
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool ok = out >= 0 && CopyBytes(in, out);
+    bool ok = out >= 0 && CopyBytes(in, out, kMaxDriveDatabaseBytes);
     if (out >= 0) ok = close(out) == 0 && ok;
     close(in);
-    return ok;
+    return ok ? PrivateCopy::Made : PrivateCopy::Failed;
 }
 
 // The host file `from` over the device file `to`, through the layer (a full
@@ -173,8 +186,10 @@ bool CopyDriveDatabase(const std::wstring& from, const std::wstring& to) {
         return false;
     }
     const std::string copy = folder + "/copy.db";
-    bool ok = CopyIntoPrivate(from, copy);
-    if (ok) CopyIntoPrivate(from + L"-journal", copy + "-journal");
+    // A journal that is no regular file is left where it is; one too large
+    // leaves the database alone too.
+    bool ok = CopyIntoPrivate(from, copy) == PrivateCopy::Made;
+    ok = ok && CopyIntoPrivate(from + L"-journal", copy + "-journal") != PrivateCopy::TooLarge;
     sqlite3* db = nullptr;
     ok = ok && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master; COMMIT;", nullptr, nullptr, nullptr) ==

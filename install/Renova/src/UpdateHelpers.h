@@ -41,6 +41,13 @@ bool ProgramRuns(const wchar_t* path);
 // The entries a copy leaves out, by their path below the source ("data\x.db").
 using CopySkip = std::function<bool(const std::wstring& relative)>;
 
+// A database from a drive, and its journal, larger than this is not copied:
+// the console's own databases stay far below it, and a drive's file may be
+// any size (a sparse journal of gigabytes would be copied whole into the
+// private folder first). Refused with a debug line; a journal refused takes
+// its database with it (the database alone may be half written).
+constexpr uint64_t kMaxDriveDatabaseBytes = 64ull << 20;
+
 // Copies one file over another (a read-only target too). An SQLite database
 // of the device's flash under a read lock, so a copy made while the console
 // writes is whole; one of any other volume (a drive) through a private copy

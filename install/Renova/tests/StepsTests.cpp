@@ -1,6 +1,7 @@
 // Drives and update passes: which steps a script chooses, what each step
 // does, and how failures and refused paths end.
 #include "MonitorFixture.h"
+#include "UpdateHelpers.h"
 #include "UpdateSteps.h"
 
 #include "CoreTestHooks.h"
@@ -663,6 +664,24 @@ TEST_F(MachineInUse, AFirmwareOrImageOnlyDriveEndsTheConsoleAndStopsTheBeltFirst
     EXPECT_EQ(SimStatus("firmware_belt_rpm"), 0);  // the board was loaded at rest
 }
 
+// No console runs (it died and left the belt turning, on a board without a
+// watchdog): nothing ends a console, and still the belt stands before the
+// board is loaded.
+TEST_F(MachineInUse, AFirmwareOnlyDriveWithNoConsoleRunningStopsTheBeltFirst) {
+    fs::copy_file(RENOVA_BSL_LIBRARY, DeviceRoot().HostPath("Nand Flash/msp430_bsl.dll"));
+    WriteFile("hdd/fw/MCB.txt", updpkg::MakeFirmwareText(3));
+    WriteScript("<io><updatefilename>fw\\MCB.txt</updatefilename></io>");
+    StartWaiting();
+    ConsoleDown();
+    ASSERT_EQ(PlatformDevice_Control("watchdog off"), "ok");
+    ASSERT_EQ(PlatformDevice_Control("board belt 2000"), "ok");
+    ASSERT_TRUE(RunUntil([&] { return SimStatus("belt_rpm") >= 1999; }, 60000, 100));
+    DriveArrives();
+    ASSERT_TRUE(PassEnds());
+    EXPECT_EQ(SimStatus("firmware_belt_rpm"), 0);
+    EXPECT_EQ(SimStatus("belt_rpm"), 0);
+}
+
 // A console that does not end when asked (its program hangs) has not brought
 // its machine to rest: the update manager does, and only then ends it.
 TEST_F(MachineInUse, AConsoleThatDoesNotEndWhenAskedIsEndedOnlyOnceTheBeltStands) {
@@ -747,6 +766,44 @@ TEST_F(FileIO, ADriveDatabaseIsReadThroughAPrivateCopyNeverByItsName) {
     EXPECT_EQ(Rows("Storage Card/db/courses.db"), "drive;");
     EXPECT_FALSE(FileExists("Storage Card/db/courses.db-journal"));
     EXPECT_TRUE(fs::is_empty(temporary));  // the private copy is gone
+}
+
+// A drive's database or journal may be of any size (a sparse journal of
+// gigabytes costs the drive nothing): one larger than the limit is not
+// copied, and a journal too large keeps its database from being copied too.
+TEST_F(FileIO, ADriveDatabaseOrJournalLargerThanTheLimitIsNotCopied) {
+    const std::string temporary = DeviceRoot().HostPath("tmp");
+    fs::create_directories(temporary);
+    const char* oldTemporary = getenv("TMPDIR");
+    const std::string savedTemporary = oldTemporary ? oldTemporary : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    plat::SetDiskSpaceOverride(L"Storage Card", 1ull << 30, 2ull << 30);
+    StartWaiting();
+    for (const char* large : {"courses.db", "courses.db-journal"}) {
+        SCOPED_TRACE(large);
+        fs::remove_all(DeviceRoot().HostPath("hdd/db"));
+        fs::create_directories(DeviceRoot().HostPath("hdd/db"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DeviceRoot().HostPath("hdd/db/courses.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(v);", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::ofstream(DeviceRoot().HostPath(std::string("hdd/db/") + large), std::ios::app).close();
+        fs::resize_file(DeviceRoot().HostPath(std::string("hdd/db/") + large), kMaxDriveDatabaseBytes + 1);
+        WriteScript(R"(<FileIO><CopyDir src="\hdd\db" dest="\hdd\db"/></FileIO>)");
+        monitor->_passRan = false;
+        DriveArrives();
+        ASSERT_TRUE(PassEnds());
+        EXPECT_FALSE(FileExists("Storage Card/db/courses.db"));
+        EXPECT_FALSE(FileExists("Storage Card/db/courses.db-journal"));
+        EXPECT_TRUE(
+            Printed(L"[RENOVA] \\hdd\\db\\" + plat::FromUtf8(large) + L" is larger than 64 MiB; it is not copied."));
+        EXPECT_TRUE(fs::is_empty(temporary));
+        fs::remove_all(DeviceRoot().HostPath("Storage Card/db"));
+        DriveGoes();
+    }
+    StopMonitor();
+    if (oldTemporary) setenv("TMPDIR", savedTemporary.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 // The backups' copies of the users' databases are what a restore takes for

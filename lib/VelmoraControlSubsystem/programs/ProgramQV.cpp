@@ -5,12 +5,15 @@
 #include "VIDEO.h"
 #include "com/Bstr.h"
 #include "core/Com.h"
+#include "core/Sync.h"
 #include "core/Time.h"
 #include "device/Corvix.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
 #include <cmath>
+#include <iterator>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -18,6 +21,8 @@ namespace {
 const wchar_t* const kContentFolders[] = {L"\\Storage Card\\Qv", L"\\Nand\\Qv", L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 const wchar_t* const kDriveFolders[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 constexpr int kFirstCourseLevel = 1;
+// How long the program's end waits for the content reader's thread.
+constexpr DWORD kContentReaderEndMs = 3000;
 
 // Engine language codes by the console's language setting 0 to 8.
 constexpr int kLanguageCodes[] = {1, 8, 14, 2, 6, 3, 5, 9, 7};
@@ -52,8 +57,82 @@ void ProgramQV::InitQV(RECT videoRect) {
                                                                                     : QV_SUBSCRIBE_LEVEL);
 }
 
-void ProgramQV::ReloadContent() {
-    for (const wchar_t* folder : kDriveFolders) QV_LoadQVContent(folder);
+// ---- the content reader ----
+
+struct ProgramQV::ContentReader::State {
+    std::mutex mutex;
+    HWND window = nullptr;
+    bool wanted = false;
+    bool stopping = false;
+    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~State() { CloseHandle(wake); }
+};
+
+DWORD ProgramQV::ContentReader::Loop(LPVOID parameter) {
+    const std::unique_ptr<std::shared_ptr<State>> held(static_cast<std::shared_ptr<State>*>(parameter));
+    State& state = **held;
+    for (;;) {
+        WaitForSingleObject(state.wake, INFINITE);
+        HWND window;
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            if (state.stopping) return 0;
+            if (!state.wanted) continue;
+            state.wanted = false;
+            window = state.window;
+        }
+        for (WPARAM folder = 0; folder < std::size(kDriveFolders); ++folder) {
+            QVContent* content = QV_ReadQVContent(kDriveFolders[folder]);
+            if (!window || !PostMessageW(window, WM_QV_CONTENT_READ, folder, (LPARAM)content))
+                QV_FreeQVContent(content);
+        }
+    }
+}
+
+ProgramQV::ContentReader::~ContentReader() {
+    if (!_thread) return;
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->stopping = true;
+    }
+    SetEvent(_state->wake);
+    if (WaitForSingleObject(_thread, kContentReaderEndMs) != WAIT_OBJECT_0)
+        CKVTNATrace::ShowSoftwareMessage(L"ProgramQV", L"The course reader is held by a drive; it is left behind\r\n");
+    CloseHandle(_thread);
+}
+
+void ProgramQV::ContentReader::SetWindow(HWND window) {
+    if (!_state) _state = std::make_shared<State>();
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    _state->window = window;
+}
+
+void ProgramQV::ContentReader::Read() {
+    if (!_state) _state = std::make_shared<State>();
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->wanted = true;
+    }
+    if (!_thread) {
+        auto* held = new std::shared_ptr<State>(_state);
+        _thread = CreateThread(nullptr, 0, &ContentReader::Loop, held, 0, nullptr);
+        if (!_thread) {
+            delete held;
+            CKVTNATrace::ShowSoftwareMessage(L"ProgramQV", L"No course reader; the drive's courses are not read\r\n");
+            return;
+        }
+    }
+    SetEvent(_state->wake);
+}
+
+void ProgramQV::ReloadContent() { _contentReader.Read(); }
+
+void ProgramQV::SetContentWindow(HWND window) { _contentReader.SetWindow(window); }
+
+void ProgramQV::TakeContent(WPARAM folder, LPARAM content) {
+    QVContent* read = reinterpret_cast<QVContent*>(content);
+    if (folder >= std::size(kDriveFolders)) return QV_FreeQVContent(read);
+    QV_TakeQVContent(kDriveFolders[folder], read);
 }
 
 void ProgramQV::SetBackgroundMusic(bool on) {

@@ -13,11 +13,20 @@
 // rectangle), ReloadContent after a drive change, SetBackgroundMusic and
 // SetSoundEffects on the GUI thread; those only call the engine. The strings
 // that come with events 8 and 9 are freed here.
+//
+// A drive's files may take any time to read (a stick that stalls): the GUI
+// thread, which acts on the stop key, never reads them. ReloadContent asks
+// the program's content reader, a thread of its own, to read the drive
+// folders; the reader hands each folder's courses to the content window
+// (WM_QV_CONTENT_READ), whose handler gives them to TakeContent on the GUI
+// thread, which only changes the engine's list.
 #pragma once
 
 #include "core/Units.h"
 #include "programs/IProgram.h"
 #include "programs/Interpolator.h"
+
+#include <memory>
 
 class ProgramQV : public IProgram {
 public:
@@ -26,8 +35,15 @@ public:
 
     // Opens the engine and reads the four content folders.
     void InitQV(RECT videoRect);
-    // Reads the two hard-disk folders again.
+    // Has the two hard-disk folders read again on the content reader's
+    // thread; returns at once. Asks made while a read is still to start
+    // come to one read.
     void ReloadContent();
+    // The window the content reader posts WM_QV_CONTENT_READ to.
+    void SetContentWindow(HWND window);
+    // For WM_QV_CONTENT_READ, on the GUI thread: the folder's courses read
+    // (null: none) in place of those listed; reads no file.
+    void TakeContent(WPARAM folder, LPARAM content);
     void SetBackgroundMusic(bool on);
     void SetSoundEffects(bool on);
 
@@ -49,11 +65,28 @@ private:
     int OnSetSpeed(WPARAM value);
     void OnSetVideoRect(WPARAM whole, LPARAM rect);
 
+    // The content reader's thread, started by the first ReloadContent and
+    // ended with the program; one still held in a drive's read at the end
+    // is left behind for a bounded wait (the process's end is its own).
+    class ContentReader {
+    public:
+        ~ContentReader();
+        void SetWindow(HWND window);
+        void Read();
+
+    private:
+        struct State;
+        static DWORD Loop(LPVOID state);
+        std::shared_ptr<State> _state;
+        HANDLE _thread = nullptr;
+    };
+
     bool _backgroundMusic = true;
     CInterpolator _levelScale30;
     CInterpolator _levelScale20;
     RECT _videoRect{};
     RECT _homeVideoRect{};
+    ContentReader _contentReader;
 };
 
 // The engine's language code for a language setting (English for unknown ones).

@@ -1,17 +1,21 @@
 // Host errors, the share table, stored attributes and the safe copy.
 #include "FilesInternal.h"
+#include "core/Codec.h"
+#include "core/Debug.h"
+#include "core/DeviceRoot.h"
 #include "core/internal/DevicePath.h"
 #include "core/internal/HostError.h"
 #include "core/internal/HostWrite.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <atomic>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -144,7 +148,22 @@ bool StatFd(int fd, FdInfo& info) {
     return true;
 }
 
+void WaitWhileTheDriveStalls(const std::string& host) {
+    static const char* const stalled = getenv("VELMORA_STALLED_DRIVE");
+    if (!stalled || !*stalled) return;
+    std::string folder = PlatformGetDeviceRoot();
+    for (const char* c = stalled; *c; ++c) folder += *c == '\\' ? '/' : *c;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    if (host.size() <= folder.size() || host.compare(0, folder.size(), folder) != 0 || host[folder.size()] != '/')
+        return;
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0) return;
+    NKDbgPrintfW(L"%s: waits on the stalled drive\n", FromUtf8(host).c_str());
+    while (lstat(folder.c_str(), &st) == 0) usleep(20000);
+}
+
 int OpenByName(const std::string& host, int flags, mode_t mode, bool withoutLinks) {
+    WaitWhileTheDriveStalls(host);
     flags |= kOpenByNameFlags;
     const int fd = withoutLinks ? OpenWithoutLinks(host, flags) : open(host.c_str(), flags, mode);
     if (fd < 0 && errno == ENXIO) errno = EACCES;

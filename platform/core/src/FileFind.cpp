@@ -167,6 +167,7 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFi
         SetLastError(ERROR_SUCCESS);
         return HandleInsert(std::move(find));
     }
+    WaitWhileTheDriveStalls(folder + "/");
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));

@@ -42,6 +42,13 @@ bool StatFd(int fd, FdInfo& info);
 // and writes (open(2)): CreateFileW's handles keep it, sparing every open a
 // system call; a descriptor handed on (OpenRegular) has it cleared.
 constexpr int kOpenByNameFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// A drive whose reads never answer, for the tests of the whole device: the
+// environment variable VELMORA_STALLED_DRIVE names a device folder ("\hdd");
+// an open or a folder listing of a host path below it then waits for as
+// long as the folder is there, as a read of a failing stick waits until the
+// stick is pulled (afterwards the call goes on and finds nothing). Without
+// the variable it returns at once.
+void WaitWhileTheDriveStalls(const std::string& host);
 // open() of `host` with kOpenByNameFlags added (`withoutLinks`: through
 // OpenWithoutLinks, no O_CREAT). -1 with errno; ENXIO (a pipe opened for
 // writing without a reader, a socket, a device without its driver) becomes

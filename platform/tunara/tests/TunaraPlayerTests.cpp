@@ -11,10 +11,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -109,6 +114,53 @@ TEST_F(TunaraLoop, APipeIsNoFileToPlay) {
                                         {pipe}));
     EXPECT_EQ(played, "TUNARA0: play [\\hdd\\Qv\\a\\bell.wav]");
     EXPECT_EQ(answer, "TUNARA0: no file [\\hdd\\Qv\\a\\bell.wav]");
+}
+
+// A drive's sound whose name turns into a pipe as soon as the player has
+// opened it (the playbin's own opens come milliseconds later): the player
+// plays what that open holds and never opens the name again, so it is not
+// held in the pipe's open and the file it looked at is the one it reads.
+TEST_F(TunaraLoop, ADriveSoundIsPlayedFromItsOneOpen) {
+    _root.WriteHostFile("hdd/Qv/a/bell.wav", std::string(4096, 'x'));
+    const std::string name = _root.HostPath("hdd/Qv/a/bell.wav");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, name.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE), 0);
+    Send(Datagram(0, plat::ToUtf16LE(L"\\hdd\\Qv\\a\\bell.wav")));
+    // The file's events up to its first read; the name swapped at its first open.
+    std::vector<uint32_t> events;
+    // False when none come within five seconds.
+    auto nextEvents = [&] {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 5000) != 1) return false;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            events.push_back(e->mask & (IN_OPEN | IN_ACCESS | IN_CLOSE));
+            at += (ssize_t)(sizeof(inotify_event) + e->len);
+        }
+        return n > 0;
+    };
+    auto wasRead = [&] { return std::find(events.begin(), events.end(), (uint32_t)IN_ACCESS) != events.end(); };
+    std::string played, answer;
+    ASSERT_TRUE(testsupport::EndsWithin(std::chrono::seconds(10),
+                                        [&] {
+                                            while (events.empty() && nextEvents()) {
+                                            }
+                                            std::filesystem::rename(name, name + ".gone");
+                                            testsupport::MakeHostPipe(_root, "hdd/Qv/a/bell.wav");
+                                            while (!wasRead() && nextEvents()) {
+                                            }
+                                            played = NextLine();
+                                            answer = NextLine();
+                                        },
+                                        {name}))
+        << "held in the open of the pipe put in the file's place";
+    close(watch);
+    EXPECT_TRUE(wasRead()) << "the file first opened was never read";
+    EXPECT_EQ(played, "TUNARA0: play [\\hdd\\Qv\\a\\bell.wav]");
+    EXPECT_EQ(answer, "TUNARA0: cannot play the file") << "the file first opened is the one played";
 }
 
 }  // namespace

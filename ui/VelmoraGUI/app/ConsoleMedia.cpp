@@ -13,6 +13,8 @@
 #include "settings/SystemSettings.h"
 
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,11 +33,21 @@ bool UsbDriveMounted() {
     return true;
 }
 
+// The engine's course list: each course's folder and name, in order.
+std::vector<std::wstring> ListedCourses() {
+    std::vector<std::wstring> listed;
+    for (int i = 0, count = QV_GetWorkoutCount(); i < count; ++i)
+        listed.push_back(std::wstring(QV_GetWorkoutRootLocation(i).GetBuffer()) + L"\\" +
+                         QV_GetWorkoutName(i).GetBuffer());
+    return listed;
+}
+
 }  // namespace
 
 CConsoleMedia::CConsoleMedia(CConsoleWnd& window) : _window(window) {}
 
 void CConsoleMedia::StartUsb(HWND window) {
+    _window.Workout().Programs().Course().SetContentWindow(window);
     _usb.Init(kUsbDriveFolder, true);
     _usb.Start(window);
     g_usbController = &_usb;
@@ -124,11 +136,19 @@ LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
             }
     }
     course.ReloadContent();
-    if (_window.Page(kCoursePage)) _window.CourseScreen()->BuildCourseList();
     if (arrived != 0) {
         if (UsbDriveMounted()) _usb.Connect();
     } else {
         _usb.Disconnect();
     }
+    return 0;
+}
+
+LRESULT CConsoleMedia::OnCourseContentRead(WPARAM folder, LPARAM content) {
+    const std::vector<std::wstring> before = ListedCourses();
+    _window.Workout().Programs().Course().TakeContent(folder, content);
+    // A list read again as it was (Back reads the drive too) leaves the
+    // course page as the user left it.
+    if (_window.Page(kCoursePage) && ListedCourses() != before) _window.CourseScreen()->BuildCourseList();
     return 0;
 }

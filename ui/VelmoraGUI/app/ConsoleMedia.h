@@ -21,7 +21,8 @@ class CConsoleMedia {
 public:
     explicit CConsoleMedia(CConsoleWnd& window);
 
-    // The USB drive's player and monitor, started with the window's handle.
+    // The USB drive's player and monitor, started with the window's handle,
+    // which also receives the drive's courses read.
     void StartUsb(HWND window);
     // A media command of the workout page to the active controller; an
     // unfinished list selection is abandoned first.
@@ -31,7 +32,13 @@ public:
     LRESULT OnSelectSource(WPARAM, LPARAM source);
     LRESULT OnConnection(WPARAM wParam, LPARAM lParam);
     LRESULT OnEarphone(WPARAM pluggedIn, LPARAM);
+    // A drive came or went: the course program's reader reads the drive's
+    // course folders again (never this thread: a drive may stall).
     LRESULT OnUsbDriveChanged(WPARAM arrived, LPARAM);
+    // WM_QV_CONTENT_READ: a drive folder's courses, read by the course
+    // program's reader, go into the course list, and the course page's list
+    // is built again.
+    LRESULT OnCourseContentRead(WPARAM folder, LPARAM content);
     // The AV volume setting as the hardware volume, through the treadmill interface.
     void SetHardwareVolume();
     // The workout page's media source is the USB drive: the USB controller

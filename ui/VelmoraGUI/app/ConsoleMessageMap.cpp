@@ -5,6 +5,7 @@
 #include "ConsoleWnd.h"
 
 #include "ProcessEntry.h"
+#include "ScenaraMessages.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 
 namespace {
@@ -71,6 +72,7 @@ ON_MESSAGE(WM_MEDIA_PLAY_FLAGS, &CConsoleWnd::ForwardToWorkoutScreen)
 ON_MESSAGE(WM_MEDIA_POSITION, &CConsoleWnd::ForwardToWorkoutScreen)
 ON_MESSAGE(WM_MEDIA_SELECTION_DONE, &CConsoleWnd::ForwardToWorkoutScreen)
 ON_PART_MESSAGE(WM_USB_DRIVE_CHANGED, _media, OnUsbDriveChanged)
+ON_PART_MESSAGE(WM_QV_CONTENT_READ, _media, OnCourseContentRead)
 ON_PART_MESSAGE(WM_WORKOUT_REPEAT, _workout, OnRepeat)
 ON_MESSAGE(WM_PROGRAM_SET_LEVEL, &CConsoleWnd::ForwardToProgram)
 ON_PART_MESSAGE(WM_WORKOUT_CHANGE_PROGRAM, _workout, OnChangeProgram)

@@ -133,6 +133,33 @@ protected:
         s._programLevel = level;  // the course set-up page's choice; the start level stays as built
         program.Start(machine.get(), &s, nullptr, false);
     }
+    // The drive folders read again as the console has them read: on the
+    // program's content reader, whose two folders' courses reach the window
+    // given and are taken from there.
+    void ReloadContent() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = L"CourseContent";
+        RegisterClassW(&wc);
+        HWND window =
+            CreateWindowExW(0, L"CourseContent", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        program.SetContentWindow(window);
+        program.ReloadContent();
+        int taken = 0;
+        MSG msg;
+        for (const auto start = Clock::now(); taken < 2 && Clock::now() - start < std::chrono::seconds(30);) {
+            if (!PeekMessageW(&msg, window, WM_QV_CONTENT_READ, WM_QV_CONTENT_READ, PM_REMOVE)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            program.TakeContent(msg.wParam, msg.lParam);
+            ++taken;
+        }
+        program.SetContentWindow(nullptr);
+        DestroyWindow(window);
+        EXPECT_EQ(taken, 2) << "the two drive folders' courses handed over";
+    }
     // Samples until `done` or `seconds` of real time: the video playing
     // (told apart by the frames played before it), the rate, the machine.
     template <class Done>
@@ -245,7 +272,7 @@ TEST_F(CourseWorkoutTest, DriveRemovedDuringTheWorkout) {
     std::filesystem::remove_all(root.HostPath("hdd/qv"));
     QV_SetState(0);
     program.StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
-    program.ReloadContent();
+    ReloadContent();
     EXPECT_EQ(QV_GetWorkoutCount(), 0);
     Watch(1, [] { return false; });
     EXPECT_EQ(QV_GetState(), 0);
