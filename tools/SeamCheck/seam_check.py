@@ -129,9 +129,11 @@ KEY_THREAD_NO_READS = {
 # blocking call.
 PROGRAM_SOURCES = "lib/VelmoraControlSubsystem/programs"
 # Calls that may block for as long as something else likes: sounds, sleeps
-# and waits, sends to another thread's window, files, databases.
+# and waits, sends to another thread's window, files, databases. A program's
+# own Beep only marks the beep due (IProgram plays it after the message, with
+# no lock held): the sound itself is PlayKeyBeep.
 BLOCKING_CALLS = re.compile(
-    r"\b(Beep|PlaySoundW|PlaySound|sndPlaySoundW|Sleep|WaitForSingleObject|WaitForMultipleObjects|"
+    r"\b(PlayKeyBeep|PlaySoundW|PlaySound|sndPlaySoundW|Sleep|WaitForSingleObject|WaitForMultipleObjects|"
     r"WaitUntilEnded|StopAndWait|SendMessageW|SendMessage|CreateFileW|ReadFile|WriteFile|FindFirstFileW|"
     r"CopyFileW|fopen|PlatformFile_OpenForReading|sqlite3_\w+)\s*\(|\.(?:wait|join)\s*\(")
 # A lock taken: the workout's lock object, or the object named in the taking.
