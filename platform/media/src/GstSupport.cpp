@@ -52,7 +52,8 @@ const char* const kWarmedFactories[] = {
     "audioconvert",    "audioresample",  "volume",         "appsink",      "playsink",
 };
 
-// The allocator's threshold for a buffer of its own mapping: its default.
+// The allocator's thresholds for a buffer of its own mapping and for giving a
+// heap's free top back: their defaults.
 constexpr int kLargeBufferBytes = 128 * 1024;
 
 // Frames handed to the overlay come back into use once nobody holds them
@@ -101,11 +102,13 @@ bool EnsureGstreamer() {
         // The decoders' and converters' buffers are large (a frame or more).
         // With the allocator's sliding threshold, once the first of them is
         // freed the later ones are carved from the heaps of the streaming
-        // threads, which keep what they freed: a program that plays file
-        // after file swings by tens of MiB from one file to the next and
-        // climbs for the first dozens. A fixed threshold keeps each large
-        // buffer a mapping of its own, given back when it is freed.
+        // threads, which keep what they freed (up to twice the threshold
+        // reached, each): a program that plays file after file swings by
+        // tens of MiB from one file to the next and climbs for the first
+        // hundred. Fixed thresholds keep each large buffer a mapping of its
+        // own, given back when it is freed, and a heap's free top returned.
         mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
+        mallopt(M_TRIM_THRESHOLD, kLargeBufferBytes);
         started = gst_init_check(nullptr, nullptr, nullptr);
     });
     return started;
