@@ -38,22 +38,55 @@ constexpr double kMaxPanelCoefficient = 16383.0;
 // An over-long line stands in the queue as this (no line holds a newline).
 const char kTooLong[] = "\n";
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr) {
-    memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-    memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+// The address of the socket file at `path`, whatever the path's length: a
+// socket address holds about a hundred characters, and a device root below a
+// long folder passes that. Such a path is reached through its folder, held
+// open for as long as the address is used, as "/proc/self/fd/N/<name>": the
+// socket stays a file of the device root, with the file's permissions.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::string& path) {
+        _address.sun_family = AF_UNIX;
+        if (path.empty()) return;
+        if (path.size() < sizeof _address.sun_path) {
+            Set(path);
+            return;
+        }
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 == path.size()) return;
+        _folder = open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (_folder >= 0) Set("/proc/self/fd/" + std::to_string(_folder) + path.substr(slash));
+    }
+    ~SocketAddress() {
+        if (_folder >= 0) close(_folder);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool Valid() const { return _valid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&_address); }
+    socklen_t Size() const { return sizeof _address; }
+
+private:
+    void Set(const std::string& name) {
+        if (name.size() >= sizeof _address.sun_path) return;
+        memcpy(_address.sun_path, name.c_str(), name.size() + 1);
+        _valid = true;
+    }
+
+    sockaddr_un _address{};
+    int _folder = -1;
+    bool _valid = false;
+};
 
 }  // namespace
 
 int plat::dev::ConnectSimSocket(const std::string& path) {
-    sockaddr_un addr;
-    if (!MakeAddress(path, addr)) return -1;
+    const SocketAddress address(path);
+    if (!address.Valid()) return -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (connect(fd, (sockaddr*)&addr, sizeof addr) != 0) {
+    if (connect(fd, address.Get(), address.Size()) != 0) {
         close(fd);
         return -1;
     }
@@ -158,9 +191,9 @@ CSimServer::~CSimServer() {
 
 bool CSimServer::Listen(const std::string& socketPath) {
     Impl& s = *_impl;
-    sockaddr_un addr;
-    if (!MakeAddress(socketPath, addr)) {
-        _error = "socket path too long: " + socketPath;
+    const SocketAddress address(socketPath);
+    if (!address.Valid()) {
+        _error = "no socket can be made at " + socketPath;
         return false;
     }
     int other = plat::dev::ConnectSimSocket(socketPath);
@@ -172,7 +205,7 @@ bool CSimServer::Listen(const std::string& socketPath) {
     unlink(socketPath.c_str());  // a socket left by a simulator that ended
     s.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     mode_t old = umask(0177);
-    bool bound = s.listenFd >= 0 && bind(s.listenFd, (sockaddr*)&addr, sizeof addr) == 0;
+    bool bound = s.listenFd >= 0 && bind(s.listenFd, address.Get(), address.Size()) == 0;
     umask(old);
     if (!bound || listen(s.listenFd, 16) != 0 || pipe2(s.wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         _error = std::string("cannot listen on ") + socketPath + ": " + strerror(errno);

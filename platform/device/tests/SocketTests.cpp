@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -146,28 +148,60 @@ TEST_F(SocketTest, TheConsoleWaitsOutASimulatorRestart) {
     other.Stop();
 }
 
+// The simulator process serves its device root until SIGTERM, also one below
+// a folder whose path is longer than a socket address holds (a checkout deep
+// in the file system).
 TEST(SimulatorProcess, ServesTheDeviceRootUntilTerminated) {
-    testsupport::TempDeviceRoot root;
-    EXPECT_EQ(RunTool({VELMORA_SIM_TOOL, "--device-root", root.Path(), "status"}).status, 2);  // nobody serves yet
-    int fd = -1;
-    pid_t pid = Spawn({VELMORA_SIMD_TOOL, "--device-root", root.Path(), "--machine", "bike", "--model", "4"}, &fd);
-    ASSERT_GT(pid, 0);
-    char line[256] = {};
-    ASSERT_GT(read(fd, line, sizeof line - 1), 0);  // its first line says it listens
-    EXPECT_NE(std::string(line).find("bike model 4"), std::string::npos);
-    ToolResult r = RunTool({VELMORA_SIM_TOOL, "--device-root", root.Path(), "status"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.output.find(" type=2 model=4 "), std::string::npos);
-    EXPECT_NE(r.output.find(" watchdog_ms=3000 "), std::string::npos);  // the device's board watches its console
-    // A second simulator on the same root refuses to start.
-    ToolResult second = RunTool({VELMORA_SIMD_TOOL, "--device-root", root.Path()});
-    EXPECT_EQ(second.status, 1);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(fd);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_FALSE(root.HostFileExists(".system/sim.sock"));
+    testsupport::TempDeviceRoot temp;
+    const std::string deep = temp.Path() + "/" + std::string(70, 'a') + "/" + std::string(70, 'b');
+    ASSERT_GT(deep.size(), sizeof(sockaddr_un::sun_path));
+    for (const std::string& root : {temp.Path(), deep}) {
+        SCOPED_TRACE(root);
+        std::filesystem::create_directories(root);
+        EXPECT_EQ(RunTool({VELMORA_SIM_TOOL, "--device-root", root, "status"}).status, 2);  // nobody serves yet
+        int fd = -1;
+        pid_t pid = Spawn({VELMORA_SIMD_TOOL, "--device-root", root, "--machine", "bike", "--model", "4"}, &fd);
+        ASSERT_GT(pid, 0);
+        char line[512] = {};
+        ASSERT_GT(read(fd, line, sizeof line - 1), 0);  // its first line says it listens
+        EXPECT_NE(std::string(line).find("bike model 4"), std::string::npos);
+        ToolResult r = RunTool({VELMORA_SIM_TOOL, "--device-root", root, "status"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.output.find(" type=2 model=4 "), std::string::npos);
+        EXPECT_NE(r.output.find(" watchdog_ms=3000 "), std::string::npos);  // the device's board watches its console
+        // A second simulator on the same root refuses to start.
+        ToolResult second = RunTool({VELMORA_SIMD_TOOL, "--device-root", root});
+        EXPECT_EQ(second.status, 1);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(std::filesystem::exists(root + "/.system/sim.sock"));
+    }
+}
+
+// The console's stand-ins reach a simulator served below a long path.
+TEST(SimulatorSocket, WorksBelowALongPath) {
+    testsupport::TempDeviceRoot temp;
+    const std::string deep = temp.Path() + "/" + std::string(100, 'c');
+    std::filesystem::create_directories(deep);
+    PlatformSetDeviceRoot(deep);
+    PlatformDevice_Reset();
+    CMachineSimulator simulator;
+    CSimServer server{simulator};
+    ASSERT_GT(PlatformDevice_SocketPath().size(), sizeof(sockaddr_un::sun_path));
+    ASSERT_TRUE(server.Start(PlatformDevice_SocketPath())) << server.Error();
+    EXPECT_EQ(PlatformDevice_Control("safety out"), "ok");
+    EXPECT_EQ(PlatformDevice_InProcessSimulator(), nullptr);  // the stand-ins went to the socket
+    CSimClient client;
+    ASSERT_TRUE(client.Connect(PlatformDevice_SocketPath()));
+    std::string reply;
+    ASSERT_TRUE(client.Send("status", reply));
+    EXPECT_NE(reply.find("safety_key_in=0"), std::string::npos) << reply;
+    PlatformDevice_Reset();
+    server.Stop();
+    PlatformSetDeviceRoot(temp.Path());
 }
 
 }  // namespace

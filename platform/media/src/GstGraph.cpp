@@ -152,8 +152,12 @@ void GstGraph::BeginStopping() {
                       [&] { return _rateHandingThreads.empty(); });
 }
 
+// Every message is handled here and dropped: a dropped message is the
+// handler's to release. Each holds its source element, so one kept would keep
+// that element's pipeline, its bus and the bus's socket pair, for good.
 GstBusSyncReply GstGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
     static_cast<GstGraph*>(self)->HandleMessage(message);
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

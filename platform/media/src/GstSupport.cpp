@@ -7,6 +7,7 @@
 
 #include <gst/video/video.h>
 
+#include <malloc.h>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,10 @@ const char* const kWarmedFactories[] = {
     "audioconvert",    "audioresample",  "volume",         "appsink",      "playsink",
 };
 
+// The allocator's thresholds for a buffer of its own mapping and for giving a
+// heap's free top back: their defaults.
+constexpr int kLargeBufferBytes = 128 * 1024;
+
 // Frames handed to the overlay come back into use once nobody holds them
 // any more: a new frame of 1280 x 720 would otherwise be 3.7 MB allocated and
 // cleared for every picture, on the streaming thread that must keep time.
@@ -93,7 +98,19 @@ bool Installed(const char* factory) {
 bool EnsureGstreamer() {
     static std::once_flag once;
     static bool started = false;
-    std::call_once(once, [] { started = gst_init_check(nullptr, nullptr, nullptr); });
+    std::call_once(once, [] {
+        // The decoders' and converters' buffers are large (a frame or more).
+        // With the allocator's sliding threshold, once the first of them is
+        // freed the later ones are carved from the heaps of the streaming
+        // threads, which keep what they freed (up to twice the threshold
+        // reached, each): a program that plays file after file swings by
+        // tens of MiB from one file to the next and climbs for the first
+        // hundred. Fixed thresholds keep each large buffer a mapping of its
+        // own, given back when it is freed, and a heap's free top returned.
+        mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
+        mallopt(M_TRIM_THRESHOLD, kLargeBufferBytes);
+        started = gst_init_check(nullptr, nullptr, nullptr);
+    });
     return started;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -350,6 +351,43 @@ TEST_F(GstGraphTest, SoundKeepsTimeAndSeeks) {
     EXPECT_EQ(NextEvent(*graph, 10.0), EC_COMPLETE);
     EXPECT_GT(SecondsSince(start), 0.8);  // a second of sound takes a second
     EXPECT_NEAR(Position(*graph), 2.0, 0.1);
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// Graph after graph, video and sound, leaves no descriptor behind: each
+// graph's pipeline goes with it (its bus holds a socket pair), whether it was
+// only rendered, stopped while playing or played to its end.
+TEST_F(GstGraphTest, GraphsLeaveNoDescriptorBehind) {
+    struct File {
+        std::string name, clip;
+        GraphKind kind;
+    };
+    const File files[] = {{"clip.mp4", testmedia::Mp4(), GraphKind::Video},
+                          {"song.mp3", testmedia::Mp3(), GraphKind::Audio}};
+    // 0 only rendered, 1 stopped while playing, 2 played to its end.
+    auto playThrough = [&](int ending) {
+        for (const auto& [name, clip, kind] : files) {
+            SCOPED_TRACE(name);
+            auto graph = Render(name, clip, kind);
+            ASSERT_NE(graph, nullptr);
+            if (ending == 0) continue;
+            if (ending == 2) EXPECT_EQ(graph->PutCurrentPosition(1.5), S_OK);
+            ASSERT_EQ(graph->Run(), S_OK);
+            if (ending == 2) EXPECT_EQ(NextEvent(*graph, 10.0), EC_COMPLETE);
+            else EXPECT_EQ(graph->Stop(), S_OK);
+        }
+    };
+    // What GStreamer makes once for the process (its clock's poll) is made
+    // by the first graphs.
+    playThrough(2);
+    const int before = OpenDescriptors();
+    for (int ending : {0, 1, 2, 1}) playThrough(ending);
+    EXPECT_LE(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "playback/DemoPlayer.h"
 #include "settings/SystemSettings.h"
 
+#include <cstdlib>
 #include <cwctype>
 #include <deque>
 
@@ -16,6 +17,20 @@ bool IsVideoName(const std::wstring& name) {
     std::wstring tail = name.substr(name.size() - 3);
     for (wchar_t& c : tail) c = (wchar_t)std::towlower(c);
     return tail == L"mp4" || tail == L"mov";
+}
+
+// The quiet time before the demos: the quarter hour, or less where
+// VELMORA_ATTRACT_WAIT_MS says so (a soak run of the demo loop, which has no
+// quarter hour to wait each time the device starts).
+UINT AttractWaitMs() {
+    static const UINT wait = [] {
+        const char* text = std::getenv("VELMORA_ATTRACT_WAIT_MS");
+        if (!text || !*text) return kAttractMs;
+        char* end = nullptr;
+        const unsigned long ms = std::strtoul(text, &end, 10);
+        return *end == '\0' && ms > 0 && ms <= kAttractMs ? (UINT)ms : kAttractMs;
+    }();
+    return wait;
 }
 
 }  // namespace
@@ -59,7 +74,7 @@ bool CHomeAttract::Allowed() const { return !_systemSettings.GetEUP() && !_syste
 
 void CHomeAttract::RestartTimer() {
     _page->KillTimer(TIMER_ATTRACT);
-    if (Allowed()) _page->SetTimer(TIMER_ATTRACT, kAttractMs, nullptr);
+    if (Allowed()) _page->SetTimer(TIMER_ATTRACT, AttractWaitMs(), nullptr);
 }
 
 void CHomeAttract::Start() {

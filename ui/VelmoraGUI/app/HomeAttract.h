@@ -24,7 +24,7 @@
 // The home page's timers of the attract mode.
 constexpr UINT_PTR TIMER_ATTRACT = 238;
 constexpr UINT_PTR TIMER_DEMO_NEXT = 239;
-constexpr UINT kAttractMs = 900000;  // 15 minutes without a touch
+constexpr UINT kAttractMs = 900000;  // 15 minutes without a touch (VELMORA_ATTRACT_WAIT_MS: less)
 constexpr UINT kDemoPollMs = 1000;
 
 // Adds every mp4 and mov file under `root` to `list`, breadth first, each
