@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,15 @@ constexpr e2e::Point kPauseButton = {1195, 64};
 // The console takes keys once its home page shows.
 ::testing::AssertionResult HomePageShown(e2e::Session& s) {
     return s.WaitFor("the home page", [&] { return s.Snapshot("home").width == s.Width(); });
+}
+
+// The device booted on a board whose watchdog is off, so that the console
+// alone must stop the belt, and the console's home page shown.
+::testing::AssertionResult BootWithoutWatchdog(e2e::Session& s) {
+    if (auto booted = s.Boot(); !booted) return booted;
+    if (const std::string reply = s.Sim("watchdog off"); reply != "ok")
+        return ::testing::AssertionFailure() << "watchdog off: " << reply;
+    return HomePageShown(s);
 }
 
 // The console's process, by the records the layer keeps; -1 without one.
@@ -142,6 +152,27 @@ public:
 private:
     int _fd;
     std::set<std::string> _closed;
+};
+
+// A host folder of the test's own in the temporary folder, removed with all
+// it holds when the test ends; its path is empty when it could not be made.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix) {
+        std::string path = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+        if (mkdtemp(path.data())) _path = path;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
 };
 
 TEST(ConsoleSession, AQuickStartRunsTheBeltAndTheStopKeyOrTheSafetyKeySavesTheWorkout) {
@@ -250,20 +281,15 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     e2e::Session s("pipe-drive-treadmill", options);
     // A host folder of its own, not among the artifacts: nothing that copies
     // them may open the pipe.
-    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-pipe-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(drive.data()), nullptr);
-    struct Remove {
-        std::string folder;
-        ~Remove() { std::filesystem::remove_all(folder); }
-    } remove{drive};
+    const TempFolder temp("velmora-pipe-drive");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string& drive = temp.Path();
     std::filesystem::create_directories(drive + "/Qv");
     ASSERT_EQ(mkfifo((drive + "/Qv/INFO").c_str(), 0644), 0);
     std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Pipe Lake</name><videos><video>a\\a.evt</video></videos>"
                                            "</playlist>";
 
-    ASSERT_TRUE(s.Boot());
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
-    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(QuickStart(s));
     ASSERT_GT(SettledMph(s), 0);
     FilesClosed package(drive + "/Qv");
@@ -293,20 +319,15 @@ TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
     e2e::SessionOptions options = e2e::SetUpConsole();
     options.environment.push_back("VELMORA_STALLED_DRIVE=\\hdd");
     e2e::Session s("stalled-drive-treadmill", options);
-    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-stalled-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(drive.data()), nullptr);
-    struct Remove {
-        std::string folder;
-        ~Remove() { std::filesystem::remove_all(folder); }
-    } remove{drive};
+    const TempFolder temp("velmora-stalled-drive");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string& drive = temp.Path();
     std::filesystem::create_directories(drive + "/Qv");
     std::ofstream(drive + "/Qv/INFO") << "<info><name>Stalled</name></info>";
     std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Stalled Lake</name><videos><video>a\\a.evt</video>"
                                            "</videos></playlist>";
 
-    ASSERT_TRUE(s.Boot());
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
-    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(QuickStart(s));
     ASSERT_GT(SettledMph(s), 0);
     const int saved = WorkoutsWithIntervals(s);
@@ -345,17 +366,12 @@ TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
     e2e::Session s("course-video-pipe-treadmill", options);
     // A host folder of its own, not among the artifacts: nothing that copies
     // them may open the pipes. The device's course moves onto it.
-    std::string drive = std::filesystem::temp_directory_path().string() + "/velmora-course-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(drive.data()), nullptr);
-    struct Remove {
-        std::string folder;
-        ~Remove() { std::filesystem::remove_all(folder); }
-    } remove{drive};
+    const TempFolder temp("velmora-course-drive");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string& drive = temp.Path();
     std::filesystem::rename(s.device().Host("NAND/Qv"), drive + "/Qv");
 
-    ASSERT_TRUE(s.Boot());
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
-    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(e2e::StartCourse(s, drive));
     ASSERT_TRUE(s.WaitFor("the course plays",
                           [&] { return s.device().Log().find("TUNARA0: folder [\\HDD\\Qv]") != std::string::npos; }));
@@ -444,9 +460,7 @@ TEST(ConsoleSession, AStuckConsoleLeavesNoBeltRunningAndEndsItsWorkoutOnItsResul
 TEST(ConsoleSession, ASigtermDuringAWorkoutEndsTheConsoleWithTheBeltAtRest) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("sigterm-workout-treadmill", options);
-    ASSERT_TRUE(s.Boot());
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
-    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(QuickStart(s));
     // Some seconds of the program's steps: the workout records an interval.
     const double started = s.Status("seq");
@@ -473,6 +487,93 @@ TEST(ConsoleSession, ASigtermDuringAWorkoutEndsTheConsoleWithTheBeltAtRest) {
     EXPECT_EQ(s.Status("belt_rpm"), 0);
 }
 
+// On the large screen: the classic programs' Intervals, the workout page's
+// cool-down button.
+constexpr e2e::Point kIntervals = {123, 302}, kCoolDownButton = {182, 64};
+
+// The belt's highest speed seen while `watch` holds; -1 when the simulator
+// did not answer.
+double HighestBeltRpm(e2e::Session& s, std::chrono::milliseconds watch) {
+    double highest = -1;
+    for (const auto end = std::chrono::steady_clock::now() + watch; std::chrono::steady_clock::now() < end;) {
+        highest = std::max(highest, s.Status("belt_rpm"));
+        std::this_thread::sleep_for(50ms);
+    }
+    return highest;
+}
+
+// The program thread hangs in the beep of the cool-down's start, as on a
+// sound driver that hangs (VELMORA_STALLED_PROGRAM_BEEP), and the speed key
+// is pressed while it hangs: the key's speed waits in the program's queue.
+// The stop key brings the belt to rest within the stop's bound, and once the
+// bound has passed the console gives the thread up and saves the workout.
+// When the beep goes on, the thread left behind never moves the belt again:
+// not while the result shows, and not when the console is asked to end
+// (WM_CLOSE) and its process is gone. The board's watchdog is off: the
+// console alone must keep the belt at rest.
+TEST(ConsoleSession, AProgramThreadStalledPastTheStopNeverMovesTheBeltAgain) {
+    const TempFolder temp("velmora-stalled-beep");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string stall = temp.Path() + "/stall";
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_STALLED_PROGRAM_BEEP=" + stall);
+    e2e::Session s("stalled-program-beep-treadmill", options);
+    ASSERT_TRUE(BootWithoutWatchdog(s));
+    // Intervals, a classic program whose workout page has the cool-down button.
+    ASSERT_TRUE(e2e::OpenClassicPrograms(s, ""));
+    ASSERT_TRUE(
+        e2e::ActAndWaitForAnotherPage(s, "Intervals chosen", [&] { return s.Tap(kIntervals.x, kIntervals.y); }));
+    const e2e::Point go = e2e::At(s, e2e::kMenuGo);
+    ASSERT_TRUE(s.Tap(go.x, go.y));
+    ASSERT_TRUE(e2e::WaitForWorkoutRunning(s));
+    ASSERT_GT(SettledMph(s), 0);
+    const int saved = WorkoutsWithIntervals(s);
+
+    s.Snapshot("running");
+    std::ofstream(stall) << "stall\n";
+    ASSERT_TRUE(s.Tap(kCoolDownButton.x, kCoolDownButton.y));
+    ASSERT_TRUE(s.WaitFor(
+        "the program thread held in its beep",
+        [&] { return s.device().Log().find("the program's beep waits on the stalled sound") != std::string::npos; },
+        30s));
+    ASSERT_GT(s.Status("belt_rpm"), 0) << "the belt runs in the cool-down";
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Sim("key tap speed-up").rfind("ok", 0), 0u);
+    ASSERT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 3s));
+    // The stop waits for the thread no longer than its bound, then saves the
+    // workout itself and shows the result while the thread still hangs.
+    EXPECT_TRUE(s.WaitFor(
+        "the program thread left behind",
+        [&] { return s.device().Log().find("it is left behind") != std::string::npos; }, 30s));
+    EXPECT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 30s));
+    EXPECT_TRUE(s.WaitForLook("result", "console-stuck-result", kResultLeft));
+
+    std::filesystem::remove(stall);
+    ASSERT_TRUE(s.WaitFor(
+        "the program's beep let go",
+        [&] { return s.device().Log().find("the program's beep goes on") != std::string::npos; }, 30s));
+    EXPECT_EQ(HighestBeltRpm(s, 2s), 0) << "the belt after the thread left behind went on, on the result";
+    EXPECT_TRUE(s.WaitForLook("result-after-the-beep", "console-stuck-result", kResultLeft));
+
+    const pid_t console = ConsoleProcess(s);
+    ASSERT_GT(console, 0);
+    ASSERT_TRUE(PostMessageW(FindWindowW(nullptr, kConsoleWindow), WM_CLOSE, 0, 0));
+    double highest = 0;
+    EXPECT_TRUE(s.WaitFor(
+        "the console's process ended",
+        [&] {
+            const bool ended = e2e::ProcessFile(console, "cmdline").empty();
+            highest = std::max(highest, s.Status("belt_rpm"));
+            return ended;
+        },
+        30s));
+    EXPECT_EQ(highest, 0) << "the belt while the console ended";
+    EXPECT_EQ(HighestBeltRpm(s, 2s), 0) << "the belt after the console's process ended";
+    EXPECT_EQ(WorkoutsWithIntervals(s), saved + 1);
+}
+
 // Another program of the device asks the console to end (WM_CLOSE, as the
 // update manager does before it installs) while the belt still runs fast,
 // and during the console's wait for the belt Go on the history's chart asks
@@ -482,9 +583,7 @@ TEST(ConsoleSession, ASigtermDuringAWorkoutEndsTheConsoleWithTheBeltAtRest) {
 TEST(ConsoleSession, ARepeatTappedWhileTheConsoleIsAskedToEndLeavesTheBeltAtRest) {
     const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("end-request-repeat-treadmill", options);
-    ASSERT_TRUE(s.Boot());
-    ASSERT_EQ(s.Sim("watchdog off"), "ok");
-    ASSERT_TRUE(HomePageShown(s));
+    ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(QuickStart(s));
     // Some seconds of the program's steps: the workout records an interval.
     const double started = s.Status("seq");

@@ -12,7 +12,11 @@
 #include "settings/SystemSettings.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 // The shared records, built while the library loads; their constructors
 // touch neither the clock nor the lock.
@@ -53,6 +57,26 @@ void TakePhaseTimesAsDone(CWorkout& w) {
         break;
     default: break;
     }
+}
+
+// A beep whose sound hangs, for the tests of the whole device: the
+// environment variable VELMORA_STALLED_PROGRAM_BEEP names a host file, and
+// while that file is there a program thread's beep waits before its sound
+// starts, as a sound driver that hangs holds the thread that plays on it.
+// The wait ends when the file goes, or after a minute, so that a test that
+// never lets it go still ends; debug lines say when it waits and when it goes
+// on. Without the variable it returns at once. The key beeps of the GUI
+// thread never wait here.
+void WaitWhileTheProgramBeepStalls() {
+    static const char* const stalled = std::getenv("VELMORA_STALLED_PROGRAM_BEEP");
+    if (!stalled || !*stalled) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(stalled, ec)) return;
+    vcs::DebugOut(L"IProgram: the program's beep waits on the stalled sound");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::filesystem::exists(stalled, ec) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    vcs::DebugOut(L"IProgram: the program's beep goes on");
 }
 
 }  // namespace
@@ -221,7 +245,9 @@ void IProgram::PlayDueBeep() {
     if (!_beepDue) return;
     _beepDue = false;
     // A thread left behind makes no sound either.
-    if (_stopTaken != kStopByOwner) PlayKeyBeep();
+    if (_stopTaken == kStopByOwner) return;
+    WaitWhileTheProgramBeepStalls();
+    PlayKeyBeep();
 }
 
 bool IProgram::GetProfile(std::vector<ProfileData>*, std::vector<ProfileMarker>*) { return false; }
