@@ -600,6 +600,9 @@ void CSettingsMachine::ApplyCalibration() {
 // ---- incline moves and the quick standby ----
 
 void CSettingsMachine::MoveIncline(int id) {
+    // A console asked to end moves nothing again: it is bringing the machine
+    // to rest. The stop still stops.
+    if (id != SETTINGS_INCLINE_STOP && g_consoleEndRequested) return;
     if (id == SETTINGS_INCLINE_STOP) {
         MOTLINK_SetInclineAction(MOTLINK_INCLINE_STOP);
     } else if (Treadmill() || S().IsVERTAN()) {

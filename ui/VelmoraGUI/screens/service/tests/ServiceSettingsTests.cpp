@@ -344,5 +344,23 @@ TEST_F(ServiceSettings, TheInclineMovesDriveToTheStoredCounts) {
     }
 }
 
+// Once the console is asked to end it brings the machine to rest: the
+// incline moves command nothing after that, and the stop still stops.
+TEST_F(ServiceSettings, AfterAnEndRequestTheInclineMovesStartNothing) {
+    Machine(0, 2);
+    const std::string before = SimStatus("incline_adc");
+    struct EndRequested {
+        EndRequested() { g_consoleEndRequested = true; }
+        ~EndRequested() { g_consoleEndRequested = false; }
+    } endRequested;
+    for (int id : {SETTINGS_INCLINE_MAX, SETTINGS_INCLINE_MIN}) {
+        Press(id);
+        Advance(5000, 1000);
+        EXPECT_EQ(SimStatus("incline_adc"), before) << id;
+    }
+    Press(SETTINGS_INCLINE_STOP);
+    EXPECT_TRUE(page->Machine().InclineButton(2).IsSelected());
+}
+
 }  // namespace
 }  // namespace settingstest
