@@ -1,7 +1,6 @@
 // CEntryPad.
 #include "EntryPad.h"
 
-#include "foundation/DateMath.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
@@ -11,6 +10,7 @@
 #include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
 
+#include "core/Calendar.h"
 #include "gui/CPaintDC.h"
 
 namespace {
@@ -245,7 +245,7 @@ void CEntryPad::Done() {
 
 bool CEntryPad::AcceptDate() {
     const int month = DigitsAt(_text, 0, 2), day = DigitsAt(_text, 3, 2), year = DigitsAt(_text, 6, 4);
-    if (month < 1 || month > 12 || day < 1 || year < 0 || day > DaysInMonth(month, year)) return false;
+    if (month < 1 || month > 12 || day < 1 || year < 0 || day > PlatformTime_DaysInMonth(month, year)) return false;
     return _mode != ENTRY_DATE_SETS_CLOCK || SetLocalDateFromText(_text);
 }
 
