@@ -275,7 +275,7 @@ bool CFirstBootSetupScreen::IsK75() const {
 }
 
 void CFirstBootSetupScreen::ShowMachineButtons() {
-    const bool cjk = (int)_systemSettings.GetLanguage() >= 6;
+    const bool cjk = HasAsianFace(_systemSettings.GetLanguage());
     for (CToggleButton& button : _stepButtons) {
         button.SetCaptionStyles(TextStyle(cjk ? kWideButtonStyle : kButtonStyle),
                                 TextStyle(cjk ? kWideButtonSelectedStyle : kButtonSelectedStyle));

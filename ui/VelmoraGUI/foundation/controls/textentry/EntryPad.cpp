@@ -19,7 +19,6 @@ constexpr int kPadBackground = 685;
 constexpr int kKeyCaptionStyle = 51;
 constexpr int kAmPmStyle = 50;
 constexpr int kAmPmStyleItalian = 60;  // the Italian designators are longer
-constexpr int kItalian = 3;
 constexpr int kAmString = 270;
 constexpr int kPmString = 271;
 constexpr int kAmPmKey = 3;
@@ -152,7 +151,7 @@ void CEntryPad::Open(int mode) {
     } else {
         _amPmLabel.SetText(std::wstring());
         if (TwelveHourEntry()) {
-            _amPmLabel.SetTextStyle(TextStyle(g_languageId == kItalian ? kAmPmStyleItalian : kAmPmStyle));
+            _amPmLabel.SetTextStyle(TextStyle(g_languageId == LANGUAGE_ITALIAN ? kAmPmStyleItalian : kAmPmStyle));
             const std::wstring am = LoadUIString(kAmString);
             _morning = !am.empty() && _text.compare(kDesignatorAt, std::wstring::npos, am) == 0;
             _amPmLabel.SetText(_morning ? am : LoadUIString(kPmString));
