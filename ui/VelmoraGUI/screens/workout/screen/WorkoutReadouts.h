@@ -162,7 +162,6 @@ public:
     void CancelMinutePresses();
 
     int LargeChoice(int tile) const { return _largeChoice[(size_t)tile]; }
-    int SimpleChoice(int tile) const { return _simpleChoice[(size_t)tile]; }
     CReadoutTile* LargeTile(int i) const { return _largeTiles[(size_t)i]; }
     CReadoutTile* AlternativeTile(int i) const { return _alternativeTiles[(size_t)i]; }
     CReadoutTile* SimpleViewTile(int i) const { return _simpleViewTiles[(size_t)i]; }
