@@ -60,6 +60,7 @@ WRITERS = {
     "g_wifiConnected": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiState": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiBars": "foundation/controls/wifi/WifiStatus.cpp",
+    "g_wifiNetwork": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiJoinFrame": "foundation/controls/wifi/WifiStatus.cpp",
     "g_wifiChosenNetwork": "foundation/controls/wifi/WifiNetworks.cpp",
     "g_safetyKeyOut": "foundation/controls/windows/BaseWnd.cpp",

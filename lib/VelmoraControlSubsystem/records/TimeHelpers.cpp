@@ -1,5 +1,6 @@
 #include "records/TimeHelpers.h"
 
+#include "core/Calendar.h"
 #include "core/Time.h"
 
 #include <cstdio>
@@ -12,8 +13,6 @@ uint64_t ToCount(const SYSTEMTIME& t) {
     if (!SystemTimeToFileTime(&t, &ft)) return 0;
     return ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
 }
-
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 // Reads the fields of a date or date-time text one at a time: a number after
 // optional white space, or one separator character of any kind. The callers
@@ -76,16 +75,8 @@ void OffsetSystemTime(SYSTEMTIME* t, int32_t milliseconds) {
 
 bool ValidDate(const SYSTEMTIME* t) {
     if (!t) return false;
-    if (t->wMonth < 1 || t->wMonth > 12 || t->wDay < 1 || t->wDay > 31) return false;
-    if (t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 || t->wMilliseconds > 999) return false;
-    switch (t->wMonth) {
-    case 4: case 6: case 9: case 11:
-        return t->wDay <= 30;
-    case 2:
-        return t->wDay <= (IsLeapYear(t->wYear) ? 29 : 28);
-    default:
-        return true;
-    }
+    if (t->wDay < 1 || t->wDay > PlatformTime_DaysInMonth(t->wMonth, t->wYear)) return false;
+    return t->wHour <= 23 && t->wMinute <= 59 && t->wSecond <= 59 && t->wMilliseconds <= 999;
 }
 
 bool ValidTime(const SYSTEMTIME* t) { return t && t->wYear >= 2013 && t->wYear <= 2200 && ValidDate(t); }

@@ -1,5 +1,8 @@
-// Tick count, sleeping, system and local time, FILETIME conversions.
+// Tick count, sleeping, system and local time, FILETIME conversions, the
+// Gregorian calendar rule.
 #include "core/Time.h"
+
+#include "core/Calendar.h"
 
 #include "core/DeviceRoot.h"
 #include "core/internal/Kernel.h"
@@ -19,13 +22,6 @@ namespace {
 
 constexpr int64_t kFileTimeUnixEpoch100ns = 116444736000000000LL;  // 1970-01-01 in FILETIME units
 constexpr uint64_t kMaxFileTime = 0x8000000000000000ULL;
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
 
 // Days from 1970-01-01 to y-m-d (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -53,7 +49,7 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 bool ValidSystemTime(const SYSTEMTIME& st) {
     if (st.wYear < 1601 || st.wYear > 30827) return false;
     if (st.wMonth < 1 || st.wMonth > 12) return false;
-    if (st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth)) return false;
+    if (st.wDay < 1 || st.wDay > PlatformTime_DaysInMonth(st.wMonth, st.wYear)) return false;
     return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;
 }
 
@@ -152,6 +148,14 @@ int64_t BiasMs() {
 }
 
 }  // namespace
+
+extern "C" bool PlatformTime_IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+extern "C" int PlatformTime_DaysInMonth(int month, int year) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && PlatformTime_IsLeapYear(year) ? 29 : kDays[month - 1];
+}
 
 extern "C" DWORD GetTickCount() { return (DWORD)ClockNowMs(); }
 

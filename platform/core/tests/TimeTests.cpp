@@ -1,5 +1,6 @@
 #include "LayerThread.h"
 #include "TestSupport.h"
+#include "core/Calendar.h"
 #include "core/Handles.h"
 #include "core/Time.h"
 
@@ -58,6 +59,19 @@ TEST(FileTimeConversion, RejectsFieldsOutOfRange) {
     FILETIME tooLate{0, 0x80000000u};
     SYSTEMTIME out{};
     EXPECT_FALSE(FileTimeToSystemTime(&tooLate, &out));
+}
+
+TEST(Calendar, GregorianMonthLengths) {
+    struct Case {
+        int month, year, days;
+    } cases[] = {
+        {2, 1900, 28}, {2, 2000, 29}, {2, 2024, 29},  {2, 2100, 28}, {2, 2001, 28}, {1, 2023, 31},
+        {4, 2024, 30}, {9, 2018, 30}, {12, 2100, 31}, {0, 2018, 0},  {13, 2018, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlatformTime_DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
+        EXPECT_EQ(PlatformTime_IsLeapYear(c.year), c.year % 4 == 0 && c.year != 1900 && c.year != 2100) << c.year;
+    }
 }
 
 TEST(ManualClock, TickCountWrapsAt32Bits) {

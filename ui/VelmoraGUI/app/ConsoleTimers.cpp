@@ -16,8 +16,6 @@
 
 namespace {
 
-// What the board is asked for at standby: suspend until a key wakes it.
-constexpr ULONG kStandbySuspend = 50;
 // The device restarts once a night, in the first seconds after 03:00.
 constexpr WORD kRestartHour = 3;
 constexpr WORD kRestartSeconds = 15;
@@ -99,7 +97,7 @@ void CConsoleTimers::EnterStandby() {
             g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
     }
     SetCloudNoResponseCount(0);
-    MOTLINK_SetSuspend(kStandbySuspend);
+    MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
     UpdateStandby();
 }
 

@@ -92,7 +92,8 @@ private:
     // While the screen is locked: the page as it showed when it was locked,
     // darkened, over every window of the page but the lock button (which
     // stays on top and usable). A touch where a locked button lies does
-    // nothing, as on the button; elsewhere it reaches the page.
+    // nothing, as on the button; elsewhere it reaches the page, which the
+    // cover calls directly (a piece of the page, not a child that reports).
     class CLockCover : public CBaseWnd {
     public:
         explicit CLockCover(CHomeScreen& page);

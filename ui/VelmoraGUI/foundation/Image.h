@@ -113,8 +113,6 @@ public:
     CPngResourceImage(HMODULE module, int id);
     void Load() override;
 
-    int GetResourceId() const { return _resourceId; }
-
 protected:
     bool PeekSize(SIZE* size) override;
 

@@ -90,7 +90,6 @@ public:
     static int KeyCombinationId(int code);
 
     int Mode() const { return _mode; }
-    int ColourStep() const { return _colourStep; }
     bool TracePassed() const { return _tracePassed != 0; }
     const std::vector<POINT>& TracePoints() const { return _points; }
     const CTextElement& Status() const { return _status; }

@@ -9,7 +9,6 @@
 #include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
-#include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiNetworks.h"
 #include "foundation/controls/wifi/WifiPanel.h"
 #include "foundation/controls/wifi/WifiStatus.h"
@@ -276,7 +275,7 @@ bool CFirstBootSetupScreen::IsK75() const {
 }
 
 void CFirstBootSetupScreen::ShowMachineButtons() {
-    const bool cjk = (int)_systemSettings.GetLanguage() >= 6;
+    const bool cjk = HasAsianFace(_systemSettings.GetLanguage());
     for (CToggleButton& button : _stepButtons) {
         button.SetCaptionStyles(TextStyle(cjk ? kWideButtonStyle : kButtonStyle),
                                 TextStyle(cjk ? kWideButtonSelectedStyle : kButtonSelectedStyle));
@@ -365,9 +364,7 @@ std::wstring CFirstBootSetupScreen::ModelName() const {
     return g_modelNames[type * kModelsPerMachineType + model];
 }
 
-std::wstring CFirstBootSetupScreen::NetworkValue() const {
-    return g_wifiConnected && g_wifiInterface ? g_wifiInterface->GetCurrentSSID() : L"";
-}
+std::wstring CFirstBootSetupScreen::NetworkValue() const { return g_wifiConnected ? g_wifiNetwork : L""; }
 
 void CFirstBootSetupScreen::ShowSummaryStep() {
     ShowClockRows(FIRST_BOOT_SUMMARY, kSummaryTitle);

@@ -142,8 +142,6 @@ private:
     // A tap beside the open picker closes it; the one `opened` now stays.
     void ClosePickerBeside(const CBaseWnd* opened, bool listOpened);
     void TapNetworkRow(POINT point);
-    void TapClockLine(POINT point);
-    void TapSummaryLine(POINT point);
     bool IsK75() const;
     std::wstring ModelName() const;
     std::wstring NetworkValue() const;

@@ -102,7 +102,7 @@ constexpr int kAdcLengthBound = 4, kRpmLengthBound = 3;
 // must stay below it.
 constexpr int kHighestAdc = 0x7FFF;
 constexpr unsigned short kInclineFlag = 0x8000;
-// The quick standby's choice and what it sends the board.
+// The quick standby's choice and its caption.
 constexpr int kQuickStandbyChoice = 6;
 constexpr const wchar_t* kQuickStandbyCaption = L"Dorez Oru";
 // What a row's touch opened.

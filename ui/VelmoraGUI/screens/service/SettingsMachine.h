@@ -48,7 +48,6 @@ public:
     void MoveIncline(int id);
     // The quick-standby key: the choice that sends the board to standby.
     void OfferQuickStandby();
-    void WithdrawQuickStandby() { _quickStandbyOffered = false; }
 
 private:
     int RowAt(int row) const;

@@ -87,9 +87,7 @@ public:
     int Section() const { return _section; }
     // The console's service keys open the page in settings access.
     bool OpenedFromServiceKeys() const { return _access == ACCESS_SETTINGS; }
-    int PendingQuestion() const { return _pendingQuestion; }
     CImageButton& ResetCountersButton() { return _resetCountersButton; }
-    CImageButton& FactoryResetButton() { return _factoryResetButton; }
     CQuestionPopup& Question() { return _question; }
     CEngineeringTestScreen& TestScreen() { return _testScreen; }
     CSettingsAbout& About() { return _about; }

@@ -48,8 +48,6 @@ public:
     // the network joined (and the panel's list refreshed for a hidden one).
     void JoinFromPanel(WPARAM kind, const std::wstring* typed);
 
-    const std::wstring& PendingName() const { return _pendingName; }
-
 private:
     void OpenKeyboard(const std::wstring& prompt, bool masked);
     void AskKeyForPanelRow();

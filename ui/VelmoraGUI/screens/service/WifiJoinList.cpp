@@ -128,7 +128,7 @@ int CWifiJoinList::RowAt(POINT p) const {
 
 void CWifiJoinList::Draw(HDC dc, int frame) {
     const int state = g_wifiState;
-    const std::wstring current = g_wifiInterface && g_wifiConnected ? g_wifiInterface->GetCurrentSSID() : L"";
+    const std::wstring current = g_wifiConnected ? g_wifiNetwork : L"";
     for (int r = 0; r < kWifiJoinRows; ++r) DrawRow(dc, r, frame, state, current);
 }
 

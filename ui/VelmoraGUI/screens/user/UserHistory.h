@@ -68,7 +68,6 @@ public:
     CWorkoutSummaryPanel& Summary() { return _summary; }
     CWorkoutStatsChart& Chart() { return _chart; }
     const std::vector<CWorkout>& Workouts() const { return _workouts; }
-    int ShownWorkout() const { return _shownWorkout; }
     const CWorkout& Result() const { return _result; }
     const CTextElement& PositionText() const { return _position; }
 

@@ -5,7 +5,6 @@
 #include "UserPageTexts.h"
 #include "UserRecords.h"
 #include "device/Corvix.h"
-#include "foundation/DateMath.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
@@ -15,6 +14,8 @@
 #include "foundation/controls/textentry/EntryPad.h"
 #include "foundation/controls/textentry/Keyboard.h"
 #include "foundation/layout/LayoutMetrics.h"
+
+#include "core/Calendar.h"
 
 #include <algorithm>
 
@@ -65,7 +66,7 @@ SYSTEMTIME CorrectedBirthday(const std::wstring& text) {
     day = next();
     year = next();
     month = std::clamp(month, 1, 12);
-    day = std::clamp(day, 1, DaysInMonth(month, year));
+    day = std::clamp(day, 1, PlatformTime_DaysInMonth(month, year));
     year = std::max(year, kFirstYear);
     SYSTEMTIME date{};
     date.wYear = (WORD)std::min(year, 9999);

@@ -3,7 +3,6 @@
 
 #include "UserMessages.h"
 #include "UserStyles.h"
-#include "foundation/DateMath.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
@@ -12,6 +11,7 @@
 #include "records/User.h"
 #include "records/UserWorkouts.h"
 
+#include "core/Calendar.h"
 #include "core/Time.h"
 #include "gui/CPaintDC.h"
 
@@ -175,7 +175,7 @@ void CWorkoutCalendar::LayoutGrid() {
         }
     }
     ResetSplitCells();
-    const int daysInMonth = DaysInMonth(_month.wMonth, _month.wYear);
+    const int daysInMonth = PlatformTime_DaysInMonth(_month.wMonth, _month.wYear);
     int column = _month.wDayOfWeek + 1, row = 0;
     for (int d = 1; d <= daysInMonth && row < kCalendarRows; ++d) {
         const size_t k = (size_t)Index(column, row);
@@ -231,14 +231,14 @@ void CWorkoutCalendar::PreviousMonth() {
     } else {
         --_month.wMonth;
     }
-    const int days = DaysInMonth(_month.wMonth, _month.wYear);
+    const int days = PlatformTime_DaysInMonth(_month.wMonth, _month.wYear);
     _month.wDayOfWeek = (WORD)((7 - (days - oldWeekday) % 7) % 7);
     Rebuild();
     Redraw();
 }
 
 void CWorkoutCalendar::NextMonth() {
-    _month.wDayOfWeek = (WORD)((_month.wDayOfWeek + DaysInMonth(_month.wMonth, _month.wYear)) % 7);
+    _month.wDayOfWeek = (WORD)((_month.wDayOfWeek + PlatformTime_DaysInMonth(_month.wMonth, _month.wYear)) % 7);
     if (_month.wMonth == 12) {
         _month.wMonth = 1;
         ++_month.wYear;

@@ -58,7 +58,6 @@ public:
     const CTextElement& Cell(int column, int row) const { return _grid[(size_t)(column * kCalendarRows + row)]; }
     const CTextElement& Title() const { return _title; }
     bool SplitLine(int i) const { return _splitLines[(size_t)i]; }
-    int SelectedRow() const { return _selectedRow; }
     int SelectedColumn() const { return _selectedColumn; }
     bool IsRepeating(bool next) const { return _repeat[next ? 1 : 0].stage != 0; }
 

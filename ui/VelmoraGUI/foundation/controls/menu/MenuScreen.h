@@ -120,7 +120,6 @@ public:
     void AttachSharedControls();
 
     WorkoutSettings& GetWorkoutSettings() { return _workoutSettings; }
-    int GetValueRow() const { return _valueRow; }
     int GetValueCount() const { return _valueCount; }
 
     DECLARE_MESSAGE_MAP()

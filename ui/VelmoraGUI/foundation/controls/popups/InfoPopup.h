@@ -34,9 +34,7 @@ public:
     void DrawContent(HDC dc) override;
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
 
-    int64_t Figure(int i) const { return _figures[(size_t)i]; }
     const CTextElement& Value(int i) const { return _values[(size_t)i]; }
-    CImageButton& CloseButton() { return _close; }
 
     DECLARE_MESSAGE_MAP()
 

@@ -73,7 +73,6 @@ public:
     const CTextElement& GetTitle() const { return _titleText; }
     const CTextElement& GetBody() const { return _bodyText; }
     bool IsActionShown() const { return _actionShown != 0; }
-    bool IsAnimated() const { return _animated != 0; }
     bool IsBackOnClose() const { return _backOnClose != 0; }
 
     DECLARE_MESSAGE_MAP()

@@ -37,12 +37,12 @@ class StatusKeeper : public scenes::Windows {
 public:
     StatusKeeper()
         : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _state(g_wifiState), _bars(g_wifiBars),
-          _frame(g_wifiJoinFrame), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface),
+          _frame(g_wifiJoinFrame), _network(g_wifiNetwork), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface),
           _machineType(_systemSettings.GetMachineType()), _model(_systemSettings.GetModel()) {
         if (_machineType != MACHINE_TREADMILL || _model != 0) _systemSettings.SetMachineType(MACHINE_TREADMILL);
     }
     ~StatusKeeper() override {
-        StageWifiStatus(_connected, _connecting, _state, _bars, _frame);
+        StageWifiStatus(_connected, _connecting, _state, _bars, _frame, _network);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
         if (_systemSettings.GetMachineType() != _machineType || _systemSettings.GetModel() != _model) {
@@ -54,7 +54,7 @@ public:
 private:
     bool _connected, _connecting;
     int _state, _bars, _frame;
-    std::wstring _chosen;
+    std::wstring _network, _chosen;
     KVTWifiInterface* _wifi;
     tagMACHINE_TYPE _machineType;
     int _model;
@@ -124,7 +124,7 @@ std::unique_ptr<SceneWindows> BuildWifiPanel(CWnd* parent, const std::function<v
     // Joining one network while another is still in use, as the region
     // page's connection tab shows it.
     SetWifiChosenNetwork(L"Studio");
-    StageWifiStatus(true, true, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0, 2);
+    StageWifiStatus(true, true, KVTWifiInterface::WIFI_WAIT_FOR_IP, 0, 2, L"Office & Lab");
     panel.Invalidate();
     pump();
     return keeper;

@@ -334,9 +334,9 @@ protected:
     static bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 };
 
-TEST_F(KeypadDisplayPart, EachLayoutsPlacesAreItsMetricsAndClearTheMarkers) {
-    Drawn(*display, Shown(5, 9));
-    ASSERT_FALSE(Empty(display->CurrentMarkerRect()));
+TEST_F(KeypadDisplayPart, EachLayoutsPlacesAndMarkerSpansAreItsMetrics) {
+    KeypadShown shown = Shown(5, 9);
+    shown.showPrevious = true;
     const NumericKeypadMetrics& m = g_layoutMetrics->numericKeypad;
     for (int i = 0; i < kKeypadLayoutCount; ++i) {
         SCOPED_TRACE(i);
@@ -348,9 +348,19 @@ TEST_F(KeypadDisplayPart, EachLayoutsPlacesAreItsMetricsAndClearTheMarkers) {
         EXPECT_TRUE(SameRect(p.up, m.topButtonRects[i]));
         EXPECT_TRUE(SameRect(p.down, m.bottomLeftButtonRects[i]));
         EXPECT_TRUE(SameRect(p.keyFaceButton, m.bottomMiddleButtonRects[i]));
-        EXPECT_TRUE(Empty(display->CurrentMarkerRect()));
-        EXPECT_TRUE(Empty(display->PreviousMarkerRect()));
+        // The markers stand across their spans (only their left and right
+        // count); a layout without a span draws no such marker.
+        const KeypadMarkers markers = display->Markers(shown);
+        const RECT &a = m.imageSpansA[i], &b = m.imageSpansB[i];
+        EXPECT_EQ(markers.current.left, a.right > a.left ? a.left : 0);
+        EXPECT_EQ(markers.current.right, a.right > a.left ? a.right : 0);
+        EXPECT_EQ(markers.previous.left, b.right > b.left ? b.left : 0);
+        EXPECT_EQ(markers.previous.right, b.right > b.left ? b.right : 0);
     }
+    shown.face = 1;
+    const KeypadMarkers keyFace = display->Markers(shown);
+    EXPECT_TRUE(Empty(keyFace.current));
+    EXPECT_TRUE(Empty(keyFace.second));
 }
 
 TEST_F(KeypadDisplayPart, TheSecondMarkerIsThePreviousValuesOnlyWithoutATarget) {
@@ -375,8 +385,10 @@ TEST_F(KeypadDisplayPart, TheSecondMarkerIsThePreviousValuesOnlyWithoutATarget) 
         shown.target = 12;
         shown.targetAt = 12.0 / 15;
         Drawn(*display, shown);
-        EXPECT_FALSE(Empty(display->CurrentMarkerRect()));
-        EXPECT_EQ(!Empty(display->PreviousMarkerRect()), c.previousMarker);
+        const KeypadMarkers markers = display->Markers(shown);
+        EXPECT_FALSE(Empty(markers.current));
+        EXPECT_EQ(!Empty(markers.previous), c.previousMarker);
+        EXPECT_EQ(!Empty(markers.second), c.secondValue);
         EXPECT_EQ(!Empty(display->SecondValueRect()), c.secondValue);
     }
 }

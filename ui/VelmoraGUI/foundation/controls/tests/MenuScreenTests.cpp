@@ -403,6 +403,21 @@ TEST_F(StatusTest, AChangeIsToldToThePageThatShowsAndAnUnchangedStatusIsNot) {
     EXPECT_EQ(Heard(hidden), 0);
 }
 
+// The network in use comes with the link state at each look, and only while
+// connected: the pages mark it from the status.
+TEST_F(StatusTest, TheNetworkInUseComesWithTheLinkStateAtEachLook) {
+    client.Pretend(L"Gym", W::WIFI_ONLINE);
+    LookAtLink();
+    EXPECT_EQ(g_wifiNetwork, L"Gym");
+    client.Pretend(L"Studio", W::WIFI_WAIT_FOR_IP);
+    LookAtLink();
+    EXPECT_EQ(g_wifiNetwork, L"");
+    client.Pretend(L"Studio", W::WIFI_CONNECTED);
+    EXPECT_EQ(g_wifiNetwork, L"") << "until the next look";
+    LookAtLink();
+    EXPECT_EQ(g_wifiNetwork, L"Studio");
+}
+
 TEST_F(MenuTest, TheClientOnlineAtFullSignalShowsFullBarsAndAWeakerSignalRepaints) {
     StartWifi();
     Radio("add Home rssi=-60");

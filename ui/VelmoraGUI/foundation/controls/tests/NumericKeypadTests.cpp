@@ -343,7 +343,7 @@ TEST_F(KeypadTest, ABigDragBlinksAndGoesBackAfterFiveSecondsUnlessTheMarkerIsTou
         Advance(300);
         EXPECT_FALSE(keypad->GetPresses().blinkOn);
         if (confirmed) {
-            const POINT marker = On(*keypad, Centre(keypad->Display().CurrentMarkerRect()));
+            const POINT marker = On(*keypad, Centre(keypad->Markers().current));
             Tap(marker.x, marker.y);
             EXPECT_FALSE(keypad->GetPresses().confirming);
             EXPECT_EQ(Changes(*keypad), 1);
@@ -376,7 +376,7 @@ TEST_F(KeypadTest, TouchingThePreviousMarkerRecalls) {
     Setup(1, 0, 20, 4);
     keypad->SetValue(12, true);  // previous 4
     Pump();
-    const RECT marker = keypad->Display().PreviousMarkerRect();
+    const RECT marker = keypad->Markers().previous;
     ASSERT_GT(marker.right, marker.left);
     ClearLog();
     // The marker's part right of the bar, where no drag starts.
@@ -388,13 +388,30 @@ TEST_F(KeypadTest, TouchingThePreviousMarkerRecalls) {
     EXPECT_EQ(keypad->GetPreviousValue(), 12);
     EXPECT_EQ(Changes(*keypad), 1);
     // With a target shown the second marker is the target's: it recalls nothing.
-    const RECT moved = keypad->Display().PreviousMarkerRect();
+    const RECT moved = keypad->Markers().previous;
     keypad->SetTargetValue(15);
     Pump();
-    EXPECT_EQ(keypad->Display().PreviousMarkerRect().right, 0);
+    EXPECT_EQ(keypad->Markers().previous.right, 0);
     p = On(*keypad, POINT{x, (moved.top + moved.bottom) / 2});
     Tap(p.x, p.y);
     EXPECT_EQ(keypad->GetValue(), 4);
+    EXPECT_EQ(Changes(*keypad), 1);
+}
+
+// A touch that comes before the paint of a change finds the previous
+// value's marker where the change put it, not where the last paint drew it.
+TEST_F(KeypadTest, ATouchBeforeThePaintFindsTheMarkerWhereItNowStands) {
+    Setup(1, 0, 20, 4);
+    keypad->SetValue(12, true);  // previous 4
+    Pump();
+    const RECT painted = keypad->Markers().previous;
+    ClearLog();
+    keypad->SetPreviousValue(8);  // not painted yet
+    const RECT marker = keypad->Markers().previous;
+    ASSERT_LE(marker.bottom, painted.top);
+    const POINT p = On(*keypad, POINT{keypad->GetBarRect().right + 15, (marker.top + marker.bottom) / 2});
+    Tap(p.x, p.y);
+    EXPECT_EQ(keypad->GetValue(), 8);
     EXPECT_EQ(Changes(*keypad), 1);
 }
 
@@ -416,7 +433,7 @@ TEST_F(KeypadTest, ThePreviousValuesTextStaysClearOfTheCurrentMarker) {
         speed->SetValue(previous, true);
         speed->SetValue(current, true);
         Pump();
-        const RECT text = speed->Display().SecondValueRect(), arrow = speed->Display().CurrentMarkerRect();
+        const RECT text = speed->Display().SecondValueRect(), arrow = speed->Markers().current;
         ASSERT_GT(text.right, text.left);
         ASSERT_GT(arrow.right, arrow.left);
         // The arrow's line runs along its middle across its width.

@@ -25,7 +25,6 @@ public:
     void SetTextStyle(CTextStyle* style);
 
     const std::wstring& GetValue() const { return _value; }
-    const std::wstring& GetPrefix() const { return _prefix; }
     bool IsCursorOn() const { return _cursorOn; }
     // What the paint draws now.
     std::wstring ShownText() const;

@@ -1,7 +1,6 @@
 // CEntryPad.
 #include "EntryPad.h"
 
-#include "foundation/DateMath.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
@@ -11,6 +10,7 @@
 #include "foundation/layout/StaticTables.h"
 #include "settings/SystemSettings.h"
 
+#include "core/Calendar.h"
 #include "gui/CPaintDC.h"
 
 namespace {
@@ -19,7 +19,6 @@ constexpr int kPadBackground = 685;
 constexpr int kKeyCaptionStyle = 51;
 constexpr int kAmPmStyle = 50;
 constexpr int kAmPmStyleItalian = 60;  // the Italian designators are longer
-constexpr int kItalian = 3;
 constexpr int kAmString = 270;
 constexpr int kPmString = 271;
 constexpr int kAmPmKey = 3;
@@ -152,7 +151,7 @@ void CEntryPad::Open(int mode) {
     } else {
         _amPmLabel.SetText(std::wstring());
         if (TwelveHourEntry()) {
-            _amPmLabel.SetTextStyle(TextStyle(g_languageId == kItalian ? kAmPmStyleItalian : kAmPmStyle));
+            _amPmLabel.SetTextStyle(TextStyle(g_languageId == LANGUAGE_ITALIAN ? kAmPmStyleItalian : kAmPmStyle));
             const std::wstring am = LoadUIString(kAmString);
             _morning = !am.empty() && _text.compare(kDesignatorAt, std::wstring::npos, am) == 0;
             _amPmLabel.SetText(_morning ? am : LoadUIString(kPmString));
@@ -245,7 +244,7 @@ void CEntryPad::Done() {
 
 bool CEntryPad::AcceptDate() {
     const int month = DigitsAt(_text, 0, 2), day = DigitsAt(_text, 3, 2), year = DigitsAt(_text, 6, 4);
-    if (month < 1 || month > 12 || day < 1 || year < 0 || day > DaysInMonth(month, year)) return false;
+    if (month < 1 || month > 12 || day < 1 || year < 0 || day > PlatformTime_DaysInMonth(month, year)) return false;
     return _mode != ENTRY_DATE_SETS_CLOCK || SetLocalDateFromText(_text);
 }
 

@@ -57,7 +57,6 @@ public:
     CKeyCell& Cell(int i) { return _cells[(size_t)i]; }
     CImageButton& Key(int i) { return _keys[(size_t)i]; }
     CImageButton& BackKey() { return _backKey; }
-    const CTextElement& AmPmLabel() const { return _amPmLabel; }
 
     int _lengthBound;    // B: a digit is appended while the text holds at most B
     int _minimumLength;  // Done takes a number from this length on

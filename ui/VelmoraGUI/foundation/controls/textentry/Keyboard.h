@@ -66,7 +66,6 @@ public:
     afx_msg void OnTimer(UINT_PTR id);
 
     const std::wstring& GetText() const { return _text; }
-    const std::wstring& GetResult() const { return _result; }
     int GetCursor() const { return _cursor; }
     int GetLayout() const { return _layout; }
     bool IsCaps() const { return _caps; }

@@ -159,8 +159,6 @@ void CKeypadDisplay::SetLayout(int index) {
     _places.up = m.topButtonRects[index];
     _places.keyFaceButton = m.bottomMiddleButtonRects[index];
     _places.down = m.bottomLeftButtonRects[index];
-    _currentMarkerRect = RECT{};
-    _previousMarkerRect = RECT{};
     if (_valueText)
         _valueText->SetPosition(m.firstTextAnchors[index].x, m.firstTextAnchors[index].y, kAnchorCentreMiddle,
                                 kTextCentreMiddle);
@@ -264,7 +262,7 @@ void CKeypadDisplay::Draw(HDC back, const KeypadShown& shown, CKeypadTitle& titl
         DrawMarkLine(back, shown);
         _keypad.PaintBackground(0, 0, _keypad.GetWidth(), _keypad.GetHeight(), back);
         DrawButtons(back, shown);
-        DrawMarkers(back, shown, level);
+        DrawMarkers(back, shown);
         DrawTexts(back, shown, title);
         return;
     }
@@ -277,7 +275,7 @@ void CKeypadDisplay::DrawLayered(HDC dc, const KeypadShown& shown, int level, co
     DrawMarkLine(dc, shown);
     DrawOverLayer(dc, _places.fill);
     DrawOverLayer(dc, line);
-    DrawMarkers(dc, shown, level);
+    DrawMarkers(dc, shown);
     DrawTexts(dc, shown, title);
 }
 
@@ -390,16 +388,39 @@ void CKeypadDisplay::DrawButtons(HDC dc, const KeypadShown& shown) {
         if (b.image) DrawControlImage(dc, b.image, b.at.x, b.at.y, shown.enabled);
 }
 
-RECT CKeypadDisplay::DrawSecondMarker(HDC dc, const KeypadShown& shown, double value, int level, const RECT& current) {
-    const RECT& span = _metrics->numericKeypad.imageSpansB[_layoutIndex];
-    CImage* image = _layoutIndex == 0 ? _previousMarkerImage : _previousMarkerImageAlt;
-    const int h = image->GetHeight();
-    const RECT place{span.left, level - h / 2, span.right, level - h / 2 + h};
-    _secondValueRect = RECT{};
-    if (span.right <= span.left) return RECT{};
-    image->DrawStretched(dc, place.left, place.top, place.right, place.bottom, 0, 0, image->GetWidth(), h, true);
+CImage* CKeypadDisplay::CurrentMarkerImage() const { return _layoutIndex == 0 ? _markerImage : _markerImageAlt; }
+
+CImage* CKeypadDisplay::SecondMarkerImage() const {
+    return _layoutIndex == 0 ? _previousMarkerImage : _previousMarkerImageAlt;
+}
+
+KeypadMarkers CKeypadDisplay::Markers(const KeypadShown& shown) const {
+    KeypadMarkers markers;
+    if (shown.face != 0) return markers;
+    const NumericKeypadMetrics& m = _metrics->numericKeypad;
+    // A marker centred on its value's level, across its span.
+    auto place = [&](const RECT& span, CImage* image, double fraction) {
+        const int h = image->GetHeight(), level = LevelOf(shown, fraction);
+        return span.right <= span.left ? RECT{} : RECT{span.left, level - h / 2, span.right, level - h / 2 + h};
+    };
+    markers.current = place(m.imageSpansA[_layoutIndex], CurrentMarkerImage(), shown.fraction);
+    double fraction = 0.0;
+    if (SecondMarker(shown, &markers.secondValue, &fraction)) {
+        markers.second = place(m.imageSpansB[_layoutIndex], SecondMarkerImage(), fraction);
+        // The target's marker is not the previous value's.
+        if (!shown.showTarget) markers.previous = markers.second;
+    }
+    return markers;
+}
+
+void CKeypadDisplay::DrawSecondMarker(HDC dc, const KeypadShown& shown, const KeypadMarkers& markers) {
+    CImage* image = SecondMarkerImage();
+    const RECT& place = markers.second;
+    const RECT& current = markers.current;
+    image->DrawStretched(dc, place.left, place.top, place.right, place.bottom, 0, 0, image->GetWidth(),
+                         place.bottom - place.top, true);
     // The value sits on the marker, kept inside the panel.
-    _secondValueText->SetText(FormatKeypadValue(value, shown.step, shown.halfMinute));
+    _secondValueText->SetText(FormatKeypadValue(markers.secondValue, shown.step, shown.halfMinute));
     const SIZE size = _secondValueText->GetSize(dc);
     const POINT anchor = _metrics->numericKeypad.thirdTextAnchors[_layoutIndex];
     const int left = anchor.x - size.cx / 2;
@@ -421,27 +442,16 @@ RECT CKeypadDisplay::DrawSecondMarker(HDC dc, const KeypadShown& shown, double v
     _secondValueRect = RECT{left + dx, at, left + dx + size.cx, at + size.cy};
     RECT drawn;
     _secondValueText->Draw(&drawn, dc, dx, at - top + place.top);
-    return place;
 }
 
-void CKeypadDisplay::DrawMarkers(HDC dc, const KeypadShown& shown, int level) {
-    _previousMarkerRect = RECT{};
-    const RECT& span = _metrics->numericKeypad.imageSpansA[_layoutIndex];
-    CImage* image = _layoutIndex == 0 ? _markerImage : _markerImageAlt;
-    const int h = image->GetHeight();
-    _currentMarkerRect =
-        span.right <= span.left ? RECT{} : RECT{span.left, level - h / 2, span.right, level - h / 2 + h};
-    double second = 0, secondFraction = 0;
-    if (SecondMarker(shown, &second, &secondFraction)) {
-        const RECT place = DrawSecondMarker(dc, shown, second, LevelOf(shown, secondFraction), _currentMarkerRect);
-        // The target's marker is not the previous value's.
-        if (!shown.showTarget) _previousMarkerRect = place;
-    } else {
-        _secondValueRect = RECT{};
-    }
-    if (span.right <= span.left) return;
-    const RECT& r = _currentMarkerRect;
-    image->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, image->GetWidth(), h, true);
+void CKeypadDisplay::DrawMarkers(HDC dc, const KeypadShown& shown) {
+    const KeypadMarkers markers = Markers(shown);
+    if (IsEmpty(markers.second)) _secondValueRect = RECT{};
+    else DrawSecondMarker(dc, shown, markers);
+    const RECT& r = markers.current;
+    if (IsEmpty(r)) return;
+    CImage* image = CurrentMarkerImage();
+    image->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, image->GetWidth(), r.bottom - r.top, true);
     if (shown.presses.confirming && !shown.presses.blinkOn)
         _confirmImage->DrawStretched(dc, r.left, r.top, r.right, r.bottom, 0, 0, _confirmImage->GetWidth(),
                                      _confirmImage->GetHeight(), true);

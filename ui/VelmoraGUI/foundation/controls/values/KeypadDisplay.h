@@ -9,8 +9,9 @@
 // target or the previous value with that value's text, kept clear of the
 // current marker. On either face, the unit (the gauge face only), the title
 // and the large value text. The places of a layout: the bar's fill, the info
-// area, the up, down and key-face buttons; where the markers and the second
-// value stand is known from the last paint.
+// area, the up, down and key-face buttons. Where the markers stand follows
+// from what the keypad shows (Markers), so that a touch finds them where the
+// next paint draws them; the paint and the keypad's touches both ask it.
 //
 // The gauge face's paint in layers: whatever changes with the value (the
 // bar, the mark line, the markers and the texts) lies between layers that
@@ -83,6 +84,18 @@ struct KeypadShown {
     std::wstring text;
 };
 
+// Where the gauge face's markers stand; empty where none is drawn.
+struct KeypadMarkers {
+    // The current value's marker.
+    RECT current{};
+    // The second marker (the target's, or the previous value's) and its value.
+    RECT second{};
+    double secondValue = 0.0;
+    // The second marker when it is the previous value's; empty while a
+    // target is shown.
+    RECT previous{};
+};
+
 // How every value of a keypad is written: 2 decimals for step 0.25, 1 for
 // other steps below 1, none otherwise; with halfMinute the whole part and
 // ":00" or ":30" (nothing for other fractions).
@@ -110,17 +123,16 @@ public:
 
     // The layers made again when what they are made from changed.
     void Prepare(const KeypadShown& shown);
-    // The whole keypad at the origin of dc. Records where the markers and
-    // the second value stand.
+    // The whole keypad at the origin of dc. Records where the second value's
+    // text stood.
     void Draw(HDC dc, const KeypadShown& shown, CKeypadTitle& title);
+    // Where the markers of `shown` stand in the current layout; none on the
+    // key face.
+    KeypadMarkers Markers(const KeypadShown& shown) const;
 
     CImage* GaugeBackground() const { return _gaugeBackground; }
     int LayoutIndex() const { return _layoutIndex; }
     const KeypadPlaces& Places() const { return _places; }
-    // Where the markers stood at the last paint; empty without one.
-    const RECT& CurrentMarkerRect() const { return _currentMarkerRect; }
-    // The previous value's marker; empty while a target is shown.
-    const RECT& PreviousMarkerRect() const { return _previousMarkerRect; }
     // Where the second marker's value text stood at the last paint.
     const RECT& SecondValueRect() const { return _secondValueRect; }
 
@@ -147,6 +159,9 @@ private:
     std::vector<uintptr_t> LayerSignature(const KeypadShown& shown, const RECT& lineRect) const;
     // The value of the second marker and its fraction, when one is drawn.
     static bool SecondMarker(const KeypadShown& shown, double* value, double* fraction);
+    // The current value's and the second marker's pictures in this layout.
+    CImage* CurrentMarkerImage() const;
+    CImage* SecondMarkerImage() const;
 
     void DrawParentBackground(HDC dc);
     void DrawBar(HDC dc, int level);
@@ -159,10 +174,10 @@ private:
     // The background and frame layer again over `rect` of dc, key colour
     // see-through.
     void DrawOverLayer(HDC dc, RECT rect);
-    void DrawMarkers(HDC dc, const KeypadShown& shown, int level);
-    // The second marker and its value text at `level`, the text clear of
-    // the current value's marker `current`; the marker's rectangle.
-    RECT DrawSecondMarker(HDC dc, const KeypadShown& shown, double value, int level, const RECT& current);
+    void DrawMarkers(HDC dc, const KeypadShown& shown);
+    // The second marker and its value text, the text clear of the current
+    // value's marker.
+    void DrawSecondMarker(HDC dc, const KeypadShown& shown, const KeypadMarkers& markers);
     void DrawTexts(HDC dc, const KeypadShown& shown, CKeypadTitle& title);
 
     CBaseWnd& _keypad;
@@ -187,8 +202,6 @@ private:
     CImage* _frameDownHeldImage = nullptr;
     int _layoutIndex = 0;
     KeypadPlaces _places;
-    RECT _currentMarkerRect{};
-    RECT _previousMarkerRect{};
     RECT _secondValueRect{};
     std::unique_ptr<CTextElement> _valueText;
     std::unique_ptr<CTextElement> _secondValueText;

@@ -47,8 +47,6 @@ public:
     void SetPinned(bool pinned) { _pinned = pinned ? 1 : 0; }
     void SetBrightnessMode(bool brightness) { _brightnessMode = brightness ? 1 : 0; }
     bool IsActive() const { return _active != 0; }
-    bool IsPinned() const { return _pinned != 0; }
-    bool IsBrightnessMode() const { return _brightnessMode != 0; }
     bool IsDragging() const { return _dragging != 0; }
     int GetLevel() const { return _level; }
 

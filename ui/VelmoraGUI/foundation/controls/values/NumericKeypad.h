@@ -145,6 +145,8 @@ public:
     const KeypadPresses& GetPresses() const { return _presses; }
     const CKeypadEntry& Entry() const { return _entry; }
     const CKeypadDisplay& Display() const { return _display; }
+    // Where the gauge face's markers stand now, as the next paint draws them.
+    KeypadMarkers Markers() const { return _display.Markers(Shown()); }
     // `value` as this keypad writes its own.
     std::wstring FormatValue(double value) const;
     // What the large value text shows.

@@ -127,12 +127,13 @@ void CNumericKeypad::OnLButtonDown(UINT, CPoint point) {
     if (_flag) return;
     _entry.Pause();
     KillTimer(TIMER_KEYPAD_SERIES);
+    const KeypadMarkers markers = Markers();
     if (_presses.confirming && _face == 0) {
-        if (PtInRect(&_display.CurrentMarkerRect(), point)) EndConfirmation(true);
+        if (PtInRect(&markers.current, point)) EndConfirmation(true);
         return;
     }
     if (_face == 0 && !_presses.confirming) {
-        if (!_showTarget && PtInRect(&_display.PreviousMarkerRect(), point)) {
+        if (!_showTarget && PtInRect(&markers.previous, point)) {
             RecallPrevious(_maxJump > 0.0);
             return;
         }

@@ -87,11 +87,8 @@ public:
     double GetPageStep() const { return _pageStep; }
     const RECT& GetBarRect() const { return _barRect; }
     bool IsEnabled() const { return _enabled != 0; }
-    bool IsDragPending() const { return _dragPending != 0; }
     UINT GetHelpTitleId() const { return _helpTitleId; }
     UINT GetHelpTextId() const { return _helpTextId; }
-    CImage* GetImage1() const { return _image1; }
-    CImage* GetImage2() const { return _image2; }
     DWORD GetChangeTick() const { return (DWORD)_changeTick; }
 
 protected:

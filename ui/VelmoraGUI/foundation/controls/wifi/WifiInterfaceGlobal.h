@@ -1,6 +1,6 @@
-// The main window's Wi-Fi and cloud client, which the status bars and the
-// Wi-Fi panel read: null until the main window has set the client up (it
-// then stays for the life of the program). GUI thread.
+// The main window's Wi-Fi and cloud client, which the Wi-Fi status, the
+// network list and the cloud requests use: null until the main window has
+// set the client up (it then stays for the life of the program). GUI thread.
 #pragma once
 
 class KVTWifiInterface;

@@ -1,7 +1,6 @@
 // CWifiPanel.
 #include "WifiPanel.h"
 
-#include "WifiInterfaceGlobal.h"
 #include "WifiNetworks.h"
 #include "WifiStatus.h"
 #include "foundation/Image.h"
@@ -322,8 +321,7 @@ void CWifiPanel::PaintRow(HDC dc, int row) {
                            : (bars ? GetImage(g_imageModule, kBarsImages[network.Signal]) : _joiningFrames[0]);
     const POINT at = m.rowIcons[(size_t)row];
     if (icon) icon->Draw(dc, at.x, at.y, true);
-    if (g_wifiConnected && g_wifiInterface && !network.SSID.empty() &&
-        network.SSID == g_wifiInterface->GetCurrentSSID() && _connectedImage) {
+    if (g_wifiConnected && !network.SSID.empty() && network.SSID == g_wifiNetwork && _connectedImage) {
         const POINT mark = m.rowMarks[(size_t)row];
         _connectedImage->Draw(dc, mark.x, mark.y, true);
     }

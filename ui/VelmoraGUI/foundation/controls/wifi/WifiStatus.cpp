@@ -24,6 +24,7 @@ bool g_wifiConnected = false;
 bool g_wifiConnecting = false;
 int g_wifiState = 0;
 int g_wifiBars = 0;
+std::wstring g_wifiNetwork;
 int g_wifiJoinFrame = 0;
 
 void RefreshWifiStatus(CPageWnd* shown, bool tick) {
@@ -34,15 +35,17 @@ void RefreshWifiStatus(CPageWnd* shown, bool tick) {
     const bool joining = IsJoiningState(g_wifiState);
     g_wifiConnecting = joining && shown && shown->ShowsWifiJoin();
     if (g_wifiConnected) g_wifiBars = g_wifiInterface->GetSignalStrength();
+    g_wifiNetwork = g_wifiConnected ? g_wifiInterface->GetCurrentSSID() : std::wstring();
     if (!joining || !wasJoining) g_wifiJoinFrame = 0;
     else if (tick) g_wifiJoinFrame = (g_wifiJoinFrame + 1) % kWifiJoinFrames;
     if (Shown() != before && shown && shown->m_hWnd) ::PostMessageW(shown->m_hWnd, WM_WIFI_STATUS_CHANGED, 0, 0);
 }
 
-void StageWifiStatus(bool connected, bool connecting, int state, int bars, int joinFrame) {
+void StageWifiStatus(bool connected, bool connecting, int state, int bars, int joinFrame, const std::wstring& network) {
     g_wifiConnected = connected;
     g_wifiConnecting = connecting;
     g_wifiState = state;
     g_wifiBars = bars;
     g_wifiJoinFrame = joinFrame;
+    g_wifiNetwork = network;
 }

@@ -1,6 +1,6 @@
-// The Wi-Fi status every page shows: the Wi-Fi client's link state and
-// signal bars as the main window last read them, and what the status icons
-// draw from them.
+// The Wi-Fi status every page shows: the Wi-Fi client's link state, signal
+// bars and network in use as the main window last read them, and what the
+// status icons draw from them.
 //
 // One place decides it. The client reports its link to the main window
 // (WM_WIFI_LIST_UPDATED after each of its rounds, WM_WIFI_ONLINE); the main
@@ -12,6 +12,8 @@
 // when any other file calls either. The start values hold until the first
 // look. GUI thread.
 #pragma once
+
+#include <string>
 
 class CPageWnd;
 
@@ -25,6 +27,9 @@ extern bool g_wifiConnecting;
 extern int g_wifiState;
 // The signal bars of the network in use at the last look while connected.
 extern int g_wifiBars;
+// The name of the network in use at the last look while connected; empty
+// otherwise. The pages mark the network in use by it.
+extern std::wstring g_wifiNetwork;
 // The joining animation's one frame, which every picture of a joining
 // draws from: 0 while the client does not join and at the look that finds
 // it joining, one step at each look a second later while it still joins
@@ -42,4 +47,5 @@ inline int WifiRowFrame() { return 1 + g_wifiJoinFrame % 4; }
 // When what a status icon shows changed, `shown` hears WM_WIFI_STATUS_CHANGED.
 void RefreshWifiStatus(CPageWnd* shown, bool tick);
 // The status as given, for a scene or a test that shows one; no page hears.
-void StageWifiStatus(bool connected, bool connecting, int state, int bars, int joinFrame = 0);
+void StageWifiStatus(bool connected, bool connecting, int state, int bars, int joinFrame = 0,
+                     const std::wstring& network = L"");

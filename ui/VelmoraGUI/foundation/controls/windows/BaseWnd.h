@@ -33,7 +33,9 @@
 // own and copied in, as the screen must still show what the underlay reads.
 //
 // Children report to their parents by posted messages (ConsoleMessages.h),
-// never by calls. GUI thread only.
+// not by calls; the one exception is a window that is a piece of its page's
+// own class (the home page's lock cover, HomeLock.cpp), which hands the page
+// the touches it lets through by calling its handlers. GUI thread only.
 #pragma once
 
 #include "gui/Afx.h"

@@ -127,7 +127,6 @@ public:
     bool IsPressed() const { return _pressed != 0; }
     bool IsLocked() const { return _locked != 0; }
     double GetAlpha() const { return _alpha; }
-    int GetPlacement() const { return _placement; }
     CTextElement* GetCaption() const { return _caption; }
     CImage* GetNormalImage() const { return _normalImage; }
     CImage* GetPressedImage() const { return _pressedImage; }

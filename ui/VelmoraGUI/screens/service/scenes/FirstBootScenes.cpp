@@ -26,7 +26,7 @@ class SetupKeeper : public scenes::Windows {
 public:
     SetupKeeper()
         : _connected(g_wifiConnected), _connecting(g_wifiConnecting), _state(g_wifiState), _bars(g_wifiBars),
-          _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface), _frame(g_wifiJoinFrame),
+          _network(g_wifiNetwork), _chosen(g_wifiChosenNetwork), _wifi(g_wifiInterface), _frame(g_wifiJoinFrame),
           _type(_systemSettings.GetMachineType()), _model(_systemSettings.GetModel()),
           _zone(_systemSettings.GetTimeZoneNumber()), _format(_systemSettings.GetTimeFormatW()),
           _club(_systemSettings.GetIsInClub()) {
@@ -36,7 +36,7 @@ public:
         SetLocalTime(&shown);
     }
     ~SetupKeeper() override {
-        StageWifiStatus(_connected, _connecting, _state, _bars, _frame);
+        StageWifiStatus(_connected, _connecting, _state, _bars, _frame, _network);
         SetWifiChosenNetwork(_chosen);
         g_wifiInterface = _wifi;
         if (_systemSettings.GetMachineType() != _type) _systemSettings.SetMachineType(_type);
@@ -54,7 +54,7 @@ public:
 private:
     bool _connected, _connecting;
     int _state, _bars;
-    std::wstring _chosen;
+    std::wstring _network, _chosen;
     KVTWifiInterface* _wifi;
     int _frame;
     tagMACHINE_TYPE _type;
@@ -161,7 +161,7 @@ std::unique_ptr<SceneWindows> BuildFirstBootSummary(CWnd* parent, const std::fun
     _systemSettings.SetTimeFormat(1);
     CFirstBootSetupScreen* page = FirstBootAt(*keeper, parent, FIRST_BOOT_CLOCK);
     // Connected as a page sees it before its first look at the client's state.
-    StageWifiStatus(true, false, KVTWifiInterface::WIFI_CONNECTED, 0);
+    StageWifiStatus(true, false, KVTWifiInterface::WIFI_CONNECTED, 0, 0, L"Gym");
     page->SendMessage(WM_BUTTON_CLICK, 0, FIRST_BOOT_NEXT);
     page->KillTimer(TIMER_REFRESH);
     pump();
@@ -212,7 +212,7 @@ std::unique_ptr<SceneWindows> BuildRegionLanguages(CWnd* parent, const std::func
 std::unique_ptr<SceneWindows> BuildRegionConnection(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<SetupKeeper>();
     FillRadio(*keeper, L"Gym", KVTWifiInterface::WIFI_ONLINE);
-    StageWifiStatus(true, false, KVTWifiInterface::WIFI_CONNECTED, 0);
+    StageWifiStatus(true, false, KVTWifiInterface::WIFI_CONNECTED, 0, 0, L"Gym");
     RegionAt(*keeper, parent, REGION_CONNECTION_TAB);
     pump();
     return keeper;

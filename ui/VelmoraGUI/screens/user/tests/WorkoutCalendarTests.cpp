@@ -3,7 +3,6 @@
 // user's stored workouts.
 #include "DatabaseBuilder.h"
 #include "UserWidgetsTestSupport.h"
-#include "foundation/DateMath.h"
 #include "records/User.h"
 #include "screens/user/UserMessages.h"
 #include "screens/user/WorkoutCalendar.h"
@@ -159,16 +158,6 @@ TEST_F(CalendarTest, MarksTheUsersWorkoutDays) {
     users[1]._id = 2;
     _calendar.Rebuild();
     EXPECT_FALSE(_calendar.CellMarked(2, 1));
-}
-
-TEST(DateMath, GregorianMonthLengths) {
-    EXPECT_EQ(DaysInMonth(2, 2000), 29);
-    EXPECT_EQ(DaysInMonth(2, 2100), 28);
-    EXPECT_EQ(DaysInMonth(2, 2024), 29);
-    EXPECT_EQ(DaysInMonth(2, 2001), 28);
-    EXPECT_EQ(DaysInMonth(9, 2018), 30);
-    EXPECT_EQ(DaysInMonth(0, 2018), 0);
-    EXPECT_EQ(DaysInMonth(13, 2018), 0);
 }
 
 }  // namespace

@@ -72,7 +72,6 @@ public:
     std::wstring GetFirstEntryName() const;
     int GetScroll() const { return _scroll; }
     int GetPressedRow() const { return _pressedRow; }
-    int GetExpectedCount() const { return _expectedCount; }
     const std::vector<std::wstring>& GetEntries() const { return _entries; }
     const std::vector<std::wstring>& GetLengths() const { return _lengths; }
     const std::deque<int>& GetScrollStack() const { return _scrollStack; }

@@ -41,8 +41,6 @@ public:
     int SlotCount() const { return (int)_slotRows.size(); }
     // The surface's pixel bytes.
     size_t Bytes() const;
-    // Rows drawn into slots since Create (for tests and the benchmark).
-    long RowsDrawn() const { return _rowsDrawn; }
 
 private:
     // The slot of `row`, drawn if it does not hold it.

@@ -44,8 +44,6 @@ public:
     void SetVideoFlag(bool on);
     // Written by the workout page: a course workout runs.
     void SetCourseRunning(bool running) { _courseRunning = running; }
-    bool IsCourseRunning() const { return _courseRunning; }
-    bool IsAtTopLevel() const { return _atTopLevel; }
 
 protected:
     MediaPlaces PlacesOfScreen() const override;

@@ -45,7 +45,6 @@ public:
     POINT GetTargetMarker() const { return _targetMarker; }
     POINT GetTraceMarker() const { return _traceMarker; }
     int GetTarget() const { return _target; }
-    const CTextElement& GetReferenceLabel() const { return _referenceLabel; }
 
 private:
     void PlaceTargetLine();

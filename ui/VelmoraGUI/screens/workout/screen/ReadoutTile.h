@@ -59,14 +59,9 @@ public:
     std::wstring GetValueText() const { return _valueText.GetText(); }
     int GetCaptionId() const { return _captionId; }
     std::wstring GetCaptionText() const { return _captionText.GetText(); }
-    CTextStyle* GetValueStyle() const { return _valueText.GetTextStyle(); }
-    CTextStyle* GetCaptionStyle() const { return _captionText.GetTextStyle(); }
     int GetPosition() const { return _position; }
-    int GetSet() const { return _set; }
     int GetKind() const { return _kind; }
     bool IsEnabled() const { return _enabled; }
-    int GetRawInteger() const { return _lastInteger; }
-    double GetRawDouble() const { return _lastDouble; }
     // The paints the tile asked for (Redraw); the refresh's cost in tests.
     int GetRedrawCount() const { return _redrawCount; }
 
@@ -112,9 +107,7 @@ public:
     void SetUnitTime(int seconds);
 
     bool StepButtonsShown() const { return _stepButtonsShown; }
-    bool ButtonsDimmed() const { return _buttonsDimmed; }
     std::wstring GetUnitText() const { return _unit.GetText(); }
-    int GetUnitSeconds() const { return _unitSeconds; }
     CImageButton& Button(StepButton which) { return which == kMinuteMore ? _moreButton : _lessButton; }
 
     void DrawContent(HDC dc) override;

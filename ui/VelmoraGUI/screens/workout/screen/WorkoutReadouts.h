@@ -162,7 +162,6 @@ public:
     void CancelMinutePresses();
 
     int LargeChoice(int tile) const { return _largeChoice[(size_t)tile]; }
-    int SimpleChoice(int tile) const { return _simpleChoice[(size_t)tile]; }
     CReadoutTile* LargeTile(int i) const { return _largeTiles[(size_t)i]; }
     CReadoutTile* AlternativeTile(int i) const { return _alternativeTiles[(size_t)i]; }
     CReadoutTile* SimpleViewTile(int i) const { return _simpleViewTiles[(size_t)i]; }
@@ -175,8 +174,14 @@ private:
     void ShowHeartRate(const WorkoutSnapshot& s);
     void ShowSimpleViewReadouts(const WorkoutSnapshot& s);
     void ShowPace(CReadoutTile* tile, const WorkoutSnapshot& s) const;
+
+    // ---- the tiles' captions, minute keys and overlay (WorkoutReadoutTiles.cpp) ----
     void ShowMinuteKeys(bool shown);
     void ResetCaptions();
+    // The overlay copy's caption of large tile `large` is too long for the
+    // 10-inch strip in the language (`pressed`: after a tap on it).
+    bool OverlayCaptionCompact(int large, bool pressed) const;
+    std::vector<CReadoutTile*> AllTiles() const;
 
     // ---- the pickers and the popup rule (WorkoutReadoutChoice.cpp) ----
     void SyncChosen();
@@ -189,10 +194,6 @@ private:
     int LargeAlternativeCount(int large) const;
     void TakeClockStyle(bool clock);
     void ShortenSimpleCaptions();
-    // The overlay copy's caption of large tile `large` is too long for the
-    // 10-inch strip in the language (`pressed`: after a tap on it).
-    bool OverlayCaptionCompact(int large, bool pressed) const;
-    std::vector<CReadoutTile*> AllTiles() const;
 
     const WorkoutSettings& _settings;
     std::array<CReadoutTile*, kLargeTileCount> _largeTiles{};

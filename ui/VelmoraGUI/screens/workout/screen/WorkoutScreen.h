@@ -146,8 +146,7 @@ public:
     afx_msg LRESULT OnKeypadMessage(WPARAM wParam, LPARAM lParam);
     // The notices' messages, to the notices part.
     afx_msg LRESULT OnNoticeMessage(WPARAM wParam, LPARAM lParam);
-    // ---- buttons, keys and answers (WorkoutControls.cpp, WorkoutKeys.cpp,
-    // WorkoutConfirmations.cpp) ----
+    // ---- buttons, keys and answers (WorkoutControls.cpp) ----
     afx_msg LRESULT OnButton(WPARAM button, LPARAM index);
     afx_msg LRESULT OnResumeRequest(WPARAM, LPARAM);
     afx_msg LRESULT OnValuePainted(WPARAM control, LPARAM);
@@ -189,10 +188,8 @@ private:
     // The program tabs, the lock and every later child.
     void CreatePanels();
 
-    // ---- start and countdown (WorkoutCountdown.cpp) ----
+    // ---- the end of the countdown and the refresh (WorkoutScreen.cpp) ----
     void FinishCountdown();
-
-    // ---- refresh (WorkoutReadouts.cpp) ----
     void FollowState(const WorkoutSnapshot& s);
 
     // ---- views (WorkoutViews.cpp) ----
@@ -200,7 +197,7 @@ private:
     void ApplyGroup(ViewGroup group, ViewAct act);
     void SetVideoModeTiles(int mode);
 
-    // ---- buttons and keys ----
+    // ---- buttons and keys (WorkoutControls.cpp) ----
     void SetVideoMode(int mode);
     void Pause();
     void Resume();

@@ -51,9 +51,7 @@ public:
     int GetMaximum() const { return _maximum; }
     CToggleButton& StageButton(int i) { return _stageButtons[(size_t)i]; }
     CToggleButton& WarmUpButton() { return _warmUp; }
-    CToggleButton& CoolDownButton() { return _coolDown; }
     CImageButton& AddButton() { return _add; }
-    CImageButton& RemoveButton() { return _remove; }
     const CTextElement& Caption() const { return _caption; }
 
     DECLARE_MESSAGE_MAP()

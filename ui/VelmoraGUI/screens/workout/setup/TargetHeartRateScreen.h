@@ -40,7 +40,6 @@ public:
     int GetShownTarget() const { return _shownTarget; }
     // The zone strip the panel shows for the fields as they stand.
     int GetZoneImage() const;
-    CImageButton& InfoButton() { return _infoButton; }
 
     DECLARE_MESSAGE_MAP()
 

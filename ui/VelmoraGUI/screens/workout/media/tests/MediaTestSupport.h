@@ -161,11 +161,6 @@ protected:
         const POINT p = RowPoint(row);
         Tap(p.x, p.y);
     }
-    // Drags the list by `dy` pixels (up when negative), starting at a row.
-    void DragList(int fromRow, int dy) {
-        const POINT p = RowPoint(fromRow);
-        Drag(p.x, p.y, p.x, p.y + dy, 4);
-    }
     bool BackShown() { return window->GetButton(CMediaWindow::kBack).IsShown(); }
     bool CloseShown() { return window->GetButton(CMediaWindow::kClose).IsShown(); }
 
