@@ -38,6 +38,10 @@ struct TracedRow {
     int end = 0;
     int width = 0;
     bool wrapped = false;
+    // Its glyphs' ink from its top to its bottom, in pixel rows below the
+    // top of the text's cells (both 0 for a row without ink).
+    int inkTop = 0;
+    int inkBottom = 0;
 };
 
 struct TracedText {

@@ -158,7 +158,7 @@ std::vector<std::string> Fields(const std::string& line) {
     }
 }
 
-constexpr char kHeader[] = "velmora-layout-scene 2";
+constexpr char kHeader[] = "velmora-layout-scene 3";
 
 bool ReadWindow(const std::vector<std::string>& f, LayoutScene& scene) {
     // window \t numbers \t kind \t class \t caption \t children
@@ -200,7 +200,7 @@ bool ReadText(const std::vector<std::string>& f, LayoutScene& scene) {
     std::istringstream rows(f[3]);
     TracedRow row;
     int wrapped = 0;
-    while (rows >> row.start >> row.end >> row.width >> wrapped) {
+    while (rows >> row.start >> row.end >> row.width >> wrapped >> row.inkTop >> row.inkBottom) {
         row.wrapped = wrapped != 0;
         t.rows.push_back(row);
     }
@@ -251,7 +251,8 @@ std::string WriteLayoutScene(const LayoutScene& scene) {
         for (const RECT& r : t.shown.Rects()) out << r << ' ';
         out << '\t';
         for (const TracedRow& row : t.rows)
-            out << row.start << ' ' << row.end << ' ' << row.width << ' ' << (row.wrapped ? 1 : 0) << ' ';
+            out << row.start << ' ' << row.end << ' ' << row.width << ' ' << (row.wrapped ? 1 : 0) << ' ' << row.inkTop
+                << ' ' << row.inkBottom << ' ';
         out << '\t' << Wide(t.text) << '\n';
     }
     return out.str();
