@@ -62,6 +62,7 @@ struct TracedText {
     std::vector<TracedRow> rows;
     int fontHeight = 0;  // the font's cell height (tmHeight)
     int spaceWidth = 0;  // the advance of a space in the font
+    int charset = 0;     // the font's character set (tmCharSet): a Chinese or Japanese face's is not ANSI's
 };
 
 // Where the text's ink can show: its extent, cut to its box unless drawn

@@ -193,7 +193,8 @@ bool ReadText(const std::vector<std::string>& f, LayoutScene& scene) {
     if (f.size() != 5) return false;
     TracedText t;
     std::istringstream numbers(f[1]);
-    numbers >> t.window >> t.id >> t.format >> t.lines >> t.fontHeight >> t.spaceWidth >> t.box >> t.extent >> t.cells;
+    numbers >> t.window >> t.id >> t.format >> t.lines >> t.fontHeight >> t.spaceWidth >> t.charset >> t.box >>
+        t.extent >> t.cells;
     std::istringstream shown(f[2]);
     RECT r;
     while (shown >> r) t.shown.Union(r);
@@ -247,7 +248,7 @@ std::string WriteLayoutScene(const LayoutScene& scene) {
     }
     for (const TracedText& t : scene.texts) {
         out << "text\t" << Number(t.window) << ' ' << t.id << ' ' << t.format << ' ' << t.lines << ' ' << t.fontHeight
-            << ' ' << t.spaceWidth << ' ' << t.box << ' ' << t.extent << ' ' << t.cells << '\t';
+            << ' ' << t.spaceWidth << ' ' << t.charset << ' ' << t.box << ' ' << t.extent << ' ' << t.cells << '\t';
         for (const RECT& r : t.shown.Rects()) out << r << ' ';
         out << '\t';
         for (const TracedRow& row : t.rows)

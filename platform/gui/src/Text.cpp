@@ -286,6 +286,7 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
         }
         t.fontHeight = tm.tmHeight;
         t.spaceWidth = font.Advance(L' ');
+        t.charset = tm.tmCharSet;
         TraceTextLocked(dc, std::move(t));
     }
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;

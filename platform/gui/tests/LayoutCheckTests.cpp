@@ -418,18 +418,6 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
                   RECT{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 10 + 2 * CellHeight(dc)}, DT_WORDBREAK);
          },
          nullptr},
-        {"two lines whose descenders reach the box's bottom",  // a long zone name in a one-line field
-         [&](HDC dc) {
-             text(dc, L"Amsterdam Berlin gypsy",
-                  RECT{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 10 + 2 * CellHeight(dc)}, DT_WORDBREAK);
-         },
-         "pixel rows clear of its box"},
-        {"two lines clear of a taller box",
-         [&](HDC dc) {
-             text(dc, L"Amsterdam Berlin gypsy",
-                  RECT{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 16 + 2 * CellHeight(dc)}, DT_WORDBREAK);
-         },
-         nullptr},
         {"two lines of ideographs a cell apart",  // a Japanese popup's body
          [&](HDC dc) {
              const Font japanese(dc, L"DFGHSGothic-W3", SHIFTJIS_CHARSET);
@@ -523,9 +511,46 @@ TEST_F(LayoutCheck, FindsACaptionAcrossTheRingOfItsButton) {
     }
 }
 
-// A control laid over the end of a field cuts the field's frame: the frame
-// runs up to the control's side and stops there. Beside the field, with
-// the frame whole, it is found nothing.
+// A name of two lines in a one-line field: in a box of two cells its
+// descenders reach the box's bottom, the field's border; in a taller box
+// it keeps a row clear of it. Judged in a control (a button's caption),
+// not in a page's layout box.
+TEST_F(LayoutCheck, FindsTheLinesOfAFieldOnItsBorder) {
+    for (const int extra : {0, 6}) {
+        SCOPED_TRACE(extra ? "in a taller box" : "in a box of two cells");
+        guitest::TestWindow field;
+        field.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            const RECT all{0, 0, 300, 100};
+            FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            RECT box{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 10 + 2 * CellHeight(dc) + extra};
+            DrawTextW(dc, L"Amsterdam Berlin gypsy", -1, &box, DT_WORDBREAK);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        const HWND hwnd = field.Create(_page, RECT{10, 10, 310, 110}, WS_VISIBLE | WS_CHILD);
+        Pump();
+        plat::LayoutScene scene = plat::CaptureLayoutScene();
+        for (plat::SceneWindow& w : scene.windows)
+            if (w.hwnd == hwnd) w.kind = "CToggleButton";
+        std::string findings;
+        for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
+            findings += f + "\n";
+        if (!extra) EXPECT_NE(findings.find("pixel rows clear of its box"), std::string::npos) << findings;
+        else EXPECT_EQ(findings, "");
+        DestroyWindow(hwnd);
+        Pump();
+    }
+}
+
+// A control laid over the end of a field cuts the field's frame: its top
+// and bottom run up to the control's side and stop there. Beside the field,
+// with the frame whole, it is found nothing.
 TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
     for (const bool across : {true, false}) {
         SCOPED_TRACE(across ? "over the field's end" : "beside the field");
@@ -554,7 +579,7 @@ TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
         };
         const HWND pageWnd = page.Create(_page, RECT{0, 0, 400, 300}, WS_VISIBLE | WS_CHILD);
         guitest::TestWindow button(RGB(90, 90, 200));
-        const RECT place = across ? RECT{210, 90, 260, 140} : RECT{260, 90, 310, 140};
+        const RECT place = across ? RECT{210, 90, 260, 150} : RECT{260, 90, 310, 150};
         const HWND buttonWnd = button.Create(pageWnd, place, WS_VISIBLE | WS_CHILD);
         Pump();
         plat::LayoutScene scene = plat::CaptureLayoutScene();
@@ -563,7 +588,7 @@ TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
         std::string findings;
         for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
             findings += f + "\n";
-        if (across) EXPECT_NE(findings.find("stands across a line of the picture"), std::string::npos) << findings;
+        if (across) EXPECT_NE(findings.find("stands across the end of a frame"), std::string::npos) << findings;
         else EXPECT_EQ(findings, "");
         DestroyWindow(pageWnd);
         Pump();

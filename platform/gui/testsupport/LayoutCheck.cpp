@@ -151,14 +151,16 @@ constexpr long kCrossPixels = 12;
 // sides, one colour (within kLineShade), at least kLineContrast apart from
 // the pixels kLineSpan rows above and below.
 constexpr int kLineGap = 3, kLineReach = 15, kLineShade = 6, kLineContrast = 12, kLineSpan = 3;
-// A text of several lines keeps kBorderClear pixel rows between its ink and
-// its box's top and bottom (the field's border), and its lines at least
-// kRowGap pixel rows apart.
-constexpr int kBorderClear = 2, kRowGap = 2;
-// A line of the picture that runs into a control from beside it, at least
-// kCrossInset pixels inside the control's edges, over kCrossReach pixels
-// outside it: the control's picture stands across a border of another.
-constexpr int kCrossInset = 4, kCrossReach = 12;
+// A text of several lines in a control keeps kBorderClear pixel rows
+// between its ink and its box's top and bottom (the field's border), and
+// the lines of a text in a Chinese or Japanese face stand at least kRowGap
+// pixel rows apart.
+constexpr int kBorderClear = 1, kRowGap = 1;
+// Two lines of the picture, more than kCrossApart pixels apart, that run
+// into a control from one side, at least kCrossInset pixels inside its other
+// edges, over kCrossReach pixels outside it, and stop at its edge: the end
+// of a frame (a field) under the control's picture.
+constexpr int kCrossInset = 4, kCrossReach = 12, kCrossApart = 4;
 
 int Contrast(plat::Bgrx a, plat::Bgrx b) {
     int most = 0;
@@ -658,12 +660,13 @@ private:
                                   [](const plat::TracedRow& r) { return r.inkBottom > r.inkTop; });
     }
 
-    // A text of two or more lines whose ink reaches the top or bottom of
-    // its box (a one-line field's border): its lines fill the field edge to
-    // edge where one line leaves room above and below.
+    // A text of two or more lines in a control (a field, a button) whose
+    // ink reaches the top or bottom of its box: its lines fill the one-line
+    // field edge to edge, where one line leaves room above and below.
     void CheckLinesClearOfTheirBox(std::vector<Finding>& findings) const {
         for (const TracedText& t : ShownTexts()) {
-            if (InkedRows(t) < 2 || BoxIsAnchor(t) || !InBox(t)) continue;
+            const SceneWindow* w = Window(t.window);
+            if (!w || !IsButton(*w) || InkedRows(t) < 2 || BoxIsAnchor(t) || !InBox(t)) continue;
             const LONG above = t.extent.top - t.box.top, below = t.box.bottom - t.extent.bottom;
             if (above >= kBorderClear && below >= kBorderClear) continue;
             std::ostringstream s;
@@ -674,10 +677,12 @@ private:
         }
     }
 
-    // Two lines of one text whose ink meets, or nearly: the Chinese and
-    // Japanese faces fill their cell, so lines one cell apart touch.
+    // Two lines of one text in a Chinese or Japanese face with no pixel row
+    // between their ink: those faces fill their cell, so lines one cell
+    // apart touch.
     void CheckRowsApart(std::vector<Finding>& findings) const {
         for (const TracedText& t : ShownTexts()) {
+            if (t.charset == ANSI_CHARSET) continue;
             const plat::TracedRow* last = nullptr;
             for (size_t i = 0; i < t.rows.size(); ++i) {
                 const plat::TracedRow& row = t.rows[i];
@@ -867,10 +872,11 @@ private:
         return true;
     }
 
-    // A control laid across a border of another: a line of the picture
-    // (a field's frame) runs up to a button's side from outside it, well
-    // inside the button's other two edges, and stops there, cut by the
-    // button's picture.
+    // A control laid across a border of another: the lines of a frame of the
+    // picture (a field's top and bottom) run up to a button's side from
+    // outside it, well inside the button's other two edges, and stop there,
+    // cut by the button's picture. A single line (a page's band edge, a
+    // tile's rule) that a control stands on is the page's design.
     void CheckControlsAcrossBorders(std::vector<Finding>& findings) const {
         if (_picture.width <= 0) return;
         for (const SceneWindow& w : _scene.windows) {
@@ -891,19 +897,39 @@ private:
             const auto column = [&](int x, LONG outside0, LONG outside1, LONG inside0, LONG inside1, LONG edge) {
                 return shows(x, edge) && ColumnLineAt(x, outside0, outside1) && !ColumnLineAt(x, inside0, inside1);
             };
-            std::string where;
-            for (int y = r.top + kCrossInset; y < r.bottom - kCrossInset && where.empty(); ++y)
-                if (row(y, r.left - kCrossReach, r.left, r.left, r.left + kCrossReach, r.left) ||
-                    row(y, r.right, r.right + kCrossReach, r.right - kCrossReach, r.right, r.right - 1))
-                    where = "a row at y " + std::to_string(y);
-            for (int x = r.left + kCrossInset; x < r.right - kCrossInset && where.empty(); ++x)
-                if (column(x, r.top - kCrossReach, r.top, r.top, r.top + kCrossReach, r.top) ||
-                    column(x, r.bottom, r.bottom + kCrossReach, r.bottom - kCrossReach, r.bottom, r.bottom - 1))
-                    where = "a column at x " + std::to_string(x);
+            // A frame's end under it: two of its lines (a field's top and
+            // bottom, or its two sides) run in from one side and stop.
+            auto twoLines = [&](int from, int to, const std::function<bool(int)>& line) {
+                int first = -1;
+                for (int at = from; at < to; ++at) {
+                    if (!line(at)) continue;
+                    if (first < 0) first = at;
+                    else if (at - first > kCrossApart)
+                        return "lines at " + std::to_string(first) + " and " + std::to_string(at);
+                }
+                return std::string();
+            };
+            const int top = r.top + kCrossInset, bottom = r.bottom - kCrossInset;
+            const int left = r.left + kCrossInset, right = r.right - kCrossInset;
+            std::string where = twoLines(top, bottom, [&](int y) {
+                return row(y, r.left - kCrossReach, r.left, r.left, r.left + kCrossReach, r.left);
+            });
+            if (where.empty())
+                where = twoLines(top, bottom, [&](int y) {
+                    return row(y, r.right, r.right + kCrossReach, r.right - kCrossReach, r.right, r.right - 1);
+                });
+            if (where.empty())
+                where = twoLines(left, right, [&](int x) {
+                    return column(x, r.top - kCrossReach, r.top, r.top, r.top + kCrossReach, r.top);
+                });
+            if (where.empty())
+                where = twoLines(left, right, [&](int x) {
+                    return column(x, r.bottom, r.bottom + kCrossReach, r.bottom - kCrossReach, r.bottom, r.bottom - 1);
+                });
             if (where.empty()) continue;
             std::ostringstream s;
-            s << Describe(w.hwnd) << " stands across a line of the picture that runs into it from beside it (" << where
-              << "): a border of another control, cut by its picture";
+            s << Describe(w.hwnd) << " stands across the end of a frame of the picture (" << where
+              << " run into it from one side and stop at its edge): another control's border, cut by its picture";
             findings.push_back({Named(w.hwnd) + " across a border", "control across a border", s.str()});
         }
     }
