@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -511,13 +512,13 @@ TEST_F(LayoutCheck, FindsACaptionAcrossTheRingOfItsButton) {
     }
 }
 
-// A name of two lines in a one-line field: in a box of two cells its
-// descenders reach the box's bottom, the field's border; in a taller box
-// it keeps a row clear of it. Judged in a control (a button's caption),
-// not in a page's layout box.
+// A zone's name of two lines in a one-line field, in a box of two cells:
+// in a Japanese face its Latin letters reach past their cells, onto the
+// box's edge, the field's border; in the Latin face they stay inside. Judged
+// in a control (a button's caption), not in a page's layout box.
 TEST_F(LayoutCheck, FindsTheLinesOfAFieldOnItsBorder) {
-    for (const int extra : {0, 6}) {
-        SCOPED_TRACE(extra ? "in a taller box" : "in a box of two cells");
+    for (const bool japanese : {true, false}) {
+        SCOPED_TRACE(japanese ? "in the Japanese face" : "in the Latin face");
         guitest::TestWindow field;
         field.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
             if (message != WM_PAINT) return false;
@@ -527,8 +528,10 @@ TEST_F(LayoutCheck, FindsTheLinesOfAFieldOnItsBorder) {
             FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(255, 255, 255));
-            RECT box{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 10 + 2 * CellHeight(dc) + extra};
-            DrawTextW(dc, L"Amsterdam Berlin gypsy", -1, &box, DT_WORDBREAK);
+            std::optional<Font> face;
+            if (japanese) face.emplace(dc, L"DFGHSGothic-W3", SHIFTJIS_CHARSET);
+            RECT box{10, 10, 10 + Width(dc, L"(UTC+01:00)Amsterdam, Berlin,"), 10 + 2 * CellHeight(dc)};
+            DrawTextW(dc, L"(UTC+01:00)Amsterdam, Berlin, Bern, Rome", -1, &box, DT_WORDBREAK | DT_NOCLIP);
             EndPaint(hwnd, &ps);
             *result = 0;
             return true;
@@ -541,7 +544,7 @@ TEST_F(LayoutCheck, FindsTheLinesOfAFieldOnItsBorder) {
         std::string findings;
         for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
             findings += f + "\n";
-        if (!extra) EXPECT_NE(findings.find("pixel rows clear of its box"), std::string::npos) << findings;
+        if (japanese) EXPECT_NE(findings.find("pixel rows clear of its box"), std::string::npos) << findings;
         else EXPECT_EQ(findings, "");
         DestroyWindow(hwnd);
         Pump();

@@ -151,11 +151,11 @@ constexpr long kCrossPixels = 12;
 // sides, one colour (within kLineShade), at least kLineContrast apart from
 // the pixels kLineSpan rows above and below.
 constexpr int kLineGap = 3, kLineReach = 15, kLineShade = 6, kLineContrast = 12, kLineSpan = 3;
-// A text of several lines in a control keeps kBorderClear pixel rows
-// between its ink and its box's top and bottom (the field's border), and
-// the lines of a text in a Chinese or Japanese face stand at least kRowGap
-// pixel rows apart.
-constexpr int kBorderClear = 1, kRowGap = 1;
+// A text of several lines in a control keeps its ink inside its box's top
+// and bottom (the field's border) though its lines' cells may be all it
+// is judged by, and the lines of a text in a Chinese or Japanese face stand
+// at least kRowGap pixel rows apart.
+constexpr int kBorderClear = 0, kRowGap = 1;
 // Two lines of the picture, more than kCrossApart pixels apart, that run
 // into a control from one side, at least kCrossInset pixels inside its other
 // edges, over kCrossReach pixels outside it, and stop at its edge: the end
@@ -661,8 +661,9 @@ private:
     }
 
     // A text of two or more lines in a control (a field, a button) whose
-    // ink reaches the top or bottom of its box: its lines fill the one-line
-    // field edge to edge, where one line leaves room above and below.
+    // ink passes the top or bottom of its box (its cells inside it: the
+    // Latin letters of a Chinese or Japanese face): its lines fill the
+    // one-line field to its border, where one line leaves room.
     void CheckLinesClearOfTheirBox(std::vector<Finding>& findings) const {
         for (const TracedText& t : ShownTexts()) {
             const SceneWindow* w = Window(t.window);
