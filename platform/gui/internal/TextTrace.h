@@ -38,6 +38,10 @@ struct TracedRow {
     int end = 0;
     int width = 0;
     bool wrapped = false;
+    // Its glyphs' ink from its top to its bottom, in pixel rows below the
+    // top of the text's cells (both 0 for a row without ink).
+    int inkTop = 0;
+    int inkBottom = 0;
 };
 
 struct TracedText {
@@ -58,6 +62,7 @@ struct TracedText {
     std::vector<TracedRow> rows;
     int fontHeight = 0;  // the font's cell height (tmHeight)
     int spaceWidth = 0;  // the advance of a space in the font
+    int charset = 0;     // the font's character set (tmCharSet): a Chinese or Japanese face's is not ANSI's
 };
 
 // Where the text's ink can show: its extent, cut to its box unless drawn

@@ -158,7 +158,7 @@ std::vector<std::string> Fields(const std::string& line) {
     }
 }
 
-constexpr char kHeader[] = "velmora-layout-scene 2";
+constexpr char kHeader[] = "velmora-layout-scene 3";
 
 bool ReadWindow(const std::vector<std::string>& f, LayoutScene& scene) {
     // window \t numbers \t kind \t class \t caption \t children
@@ -193,14 +193,15 @@ bool ReadText(const std::vector<std::string>& f, LayoutScene& scene) {
     if (f.size() != 5) return false;
     TracedText t;
     std::istringstream numbers(f[1]);
-    numbers >> t.window >> t.id >> t.format >> t.lines >> t.fontHeight >> t.spaceWidth >> t.box >> t.extent >> t.cells;
+    numbers >> t.window >> t.id >> t.format >> t.lines >> t.fontHeight >> t.spaceWidth >> t.charset >> t.box >>
+        t.extent >> t.cells;
     std::istringstream shown(f[2]);
     RECT r;
     while (shown >> r) t.shown.Union(r);
     std::istringstream rows(f[3]);
     TracedRow row;
     int wrapped = 0;
-    while (rows >> row.start >> row.end >> row.width >> wrapped) {
+    while (rows >> row.start >> row.end >> row.width >> wrapped >> row.inkTop >> row.inkBottom) {
         row.wrapped = wrapped != 0;
         t.rows.push_back(row);
     }
@@ -247,11 +248,12 @@ std::string WriteLayoutScene(const LayoutScene& scene) {
     }
     for (const TracedText& t : scene.texts) {
         out << "text\t" << Number(t.window) << ' ' << t.id << ' ' << t.format << ' ' << t.lines << ' ' << t.fontHeight
-            << ' ' << t.spaceWidth << ' ' << t.box << ' ' << t.extent << ' ' << t.cells << '\t';
+            << ' ' << t.spaceWidth << ' ' << t.charset << ' ' << t.box << ' ' << t.extent << ' ' << t.cells << '\t';
         for (const RECT& r : t.shown.Rects()) out << r << ' ';
         out << '\t';
         for (const TracedRow& row : t.rows)
-            out << row.start << ' ' << row.end << ' ' << row.width << ' ' << (row.wrapped ? 1 : 0) << ' ';
+            out << row.start << ' ' << row.end << ' ' << row.width << ' ' << (row.wrapped ? 1 : 0) << ' ' << row.inkTop
+                << ' ' << row.inkBottom << ' ';
         out << '\t' << Wide(t.text) << '\n';
     }
     return out.str();

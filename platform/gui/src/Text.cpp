@@ -249,12 +249,18 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
     RECT clip = (format & DT_NOCLIP) ? kNoClip : dc.ToDevice(*rect);
     const bool traced = TextTraceOn();
     RECT glyphs{0, 0, 0, 0}, pens{0, 0, 0, 0};
+    std::vector<RECT> lineInk;
     int y = top;
     for (const TextLine& l : lines) {
         int x = rect->left;
         if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - l.width) / 2;
         else if (format & DT_RIGHT) x = rect->right - l.width;
-        DrawLineLocked(dc, font, prepared, l, dc.DeviceX(x), dc.DeviceY(y), clip, traced ? &glyphs : nullptr);
+        RECT ink{0, 0, 0, 0};
+        DrawLineLocked(dc, font, prepared, l, dc.DeviceX(x), dc.DeviceY(y), clip, traced ? &ink : nullptr);
+        if (traced) {
+            glyphs = RectUnion(glyphs, ink);
+            lineInk.push_back(ink);
+        }
         if (traced && l.width > 0) pens = RectUnion(pens, RECT{dc.DeviceX(x), 0, dc.DeviceX(x + l.width), 1});
         y += tm.tmHeight;
     }
@@ -271,10 +277,16 @@ int DrawTextLocked(GdiDc& dc, FontInstance& font, const wchar_t* text, int count
             bool wrapped = i + 1 < lines.size();
             for (int c = lines[i].end; wrapped && c < lines[i + 1].start; ++c)
                 wrapped = prepared.chars[(size_t)c] == L' ';
-            t.rows.push_back(TracedRow{lines[i].start, lines[i].end, lines[i].width, wrapped});
+            TracedRow row{lines[i].start, lines[i].end, lines[i].width, wrapped};
+            if (!RectEmpty(lineInk[i])) {
+                row.inkTop = lineInk[i].top - t.cells.top;
+                row.inkBottom = lineInk[i].bottom - t.cells.top;
+            }
+            t.rows.push_back(row);
         }
         t.fontHeight = tm.tmHeight;
         t.spaceWidth = font.Advance(L' ');
+        t.charset = tm.tmCharSet;
         TraceTextLocked(dc, std::move(t));
     }
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + height;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -254,6 +255,29 @@ int CellHeight(HDC dc) {
     return tm.tmHeight;
 }
 
+// A face of the console's selected into a DC while it lives, 20 pixels high.
+class Font {
+public:
+    Font(HDC dc, const wchar_t* face, BYTE charset) : _dc(dc) {
+        LOGFONTW lf{};
+        lf.lfHeight = 20;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = charset;
+        wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        _font = CreateFontIndirectW(&lf);
+        _old = SelectObject(dc, _font);
+    }
+    ~Font() {
+        SelectObject(_dc, _old);
+        DeleteObject(_font);
+    }
+
+private:
+    HDC _dc;
+    HFONT _font;
+    HGDIOBJ _old;
+};
+
 int Width(HDC dc, const wchar_t* text) {
     SIZE size{};
     GetTextExtentPoint32W(dc, text, (int)wcslen(text), &size);
@@ -395,6 +419,13 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
                   RECT{10, 10, 10 + Width(dc, L"Amsterdam Berlin"), 10 + 2 * CellHeight(dc)}, DT_WORDBREAK);
          },
          nullptr},
+        {"two lines of ideographs a cell apart",  // a Japanese popup's body
+         [&](HDC dc) {
+             const Font japanese(dc, L"DFGHSGothic-W3", SHIFTJIS_CHARSET);
+             text(dc, L"\u56FD\u8A9E\u4E03\u56FD\u8A9E \u56FD\u8A9E\u4E03\u56FD\u8A9E",
+                  RECT{10, 10, 14 + Width(dc, L"\u56FD\u8A9E\u4E03\u56FD\u8A9E"), 90}, DT_WORDBREAK);
+         },
+         "pixel rows apart"},
     };
     auto run = [&](const Case& c, bool video) {
         SCOPED_TRACE(c.what);
@@ -477,6 +508,92 @@ TEST_F(LayoutCheck, FindsACaptionAcrossTheRingOfItsButton) {
             EXPECT_NE(findings.find("crosses a line of its button's picture"), std::string::npos) << findings;
         else EXPECT_EQ(findings, "");
         DestroyWindow(hwnd);
+        Pump();
+    }
+}
+
+// A zone's name of two lines in a one-line field, in a box of two cells:
+// in a Japanese face its Latin letters reach past their cells, onto the
+// box's edge, the field's border; in the Latin face they stay inside. Judged
+// in a control (a button's caption), not in a page's layout box.
+TEST_F(LayoutCheck, FindsTheLinesOfAFieldOnItsBorder) {
+    for (const bool japanese : {true, false}) {
+        SCOPED_TRACE(japanese ? "in the Japanese face" : "in the Latin face");
+        guitest::TestWindow field;
+        field.onMessage = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            const RECT all{0, 0, 300, 100};
+            FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            std::optional<Font> face;
+            if (japanese) face.emplace(dc, L"DFGHSGothic-W3", SHIFTJIS_CHARSET);
+            RECT box{10, 10, 10 + Width(dc, L"(UTC+01:00)Amsterdam, Berlin,"), 10 + 2 * CellHeight(dc)};
+            DrawTextW(dc, L"(UTC+01:00)Amsterdam, Berlin, Bern, Rome", -1, &box, DT_WORDBREAK | DT_NOCLIP);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        const HWND hwnd = field.Create(_page, RECT{10, 10, 310, 110}, WS_VISIBLE | WS_CHILD);
+        Pump();
+        plat::LayoutScene scene = plat::CaptureLayoutScene();
+        for (plat::SceneWindow& w : scene.windows)
+            if (w.hwnd == hwnd) w.kind = "CToggleButton";
+        std::string findings;
+        for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
+            findings += f + "\n";
+        if (japanese) EXPECT_NE(findings.find("pixel rows clear of its box"), std::string::npos) << findings;
+        else EXPECT_EQ(findings, "");
+        DestroyWindow(hwnd);
+        Pump();
+    }
+}
+
+// A control laid over the end of a field cuts the field's frame: its top
+// and bottom run up to the control's side and stop there. Beside the field,
+// with the frame whole, it is found nothing.
+TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
+    for (const bool across : {true, false}) {
+        SCOPED_TRACE(across ? "over the field's end" : "beside the field");
+        guitest::TestWindow page;
+        page.onMessage = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            HBRUSH ground = CreateSolidBrush(RGB(20, 30, 40)), frame = CreateSolidBrush(RGB(60, 160, 150));
+            const RECT all{0, 0, 400, 300}, field{40, 100, 240, 140};
+            FillRect(dc, &all, ground);
+            for (const RECT& side : {RECT{field.left, field.top, field.right, field.top + 1},
+                                     RECT{field.left, field.bottom - 1, field.right, field.bottom},
+                                     RECT{field.left, field.top, field.left + 1, field.bottom},
+                                     RECT{field.right - 1, field.top, field.right, field.bottom}})
+                FillRect(dc, &side, frame);
+            RECT value{50, 100, 200, 140};
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            DrawTextW(dc, L"Dana", -1, &value, DT_SINGLELINE | DT_VCENTER);
+            DeleteObject(ground);
+            DeleteObject(frame);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        };
+        const HWND pageWnd = page.Create(_page, RECT{0, 0, 400, 300}, WS_VISIBLE | WS_CHILD);
+        guitest::TestWindow button(RGB(90, 90, 200));
+        const RECT place = across ? RECT{210, 90, 260, 150} : RECT{260, 90, 310, 150};
+        const HWND buttonWnd = button.Create(pageWnd, place, WS_VISIBLE | WS_CHILD);
+        Pump();
+        plat::LayoutScene scene = plat::CaptureLayoutScene();
+        for (plat::SceneWindow& w : scene.windows)
+            if (w.hwnd == buttonWnd) w.kind = "CImageButton";
+        std::string findings;
+        for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
+            findings += f + "\n";
+        if (across) EXPECT_NE(findings.find("stands across the end of a frame"), std::string::npos) << findings;
+        else EXPECT_EQ(findings, "");
+        DestroyWindow(pageWnd);
         Pump();
     }
 }

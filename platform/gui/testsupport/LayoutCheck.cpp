@@ -151,6 +151,16 @@ constexpr long kCrossPixels = 12;
 // sides, one colour (within kLineShade), at least kLineContrast apart from
 // the pixels kLineSpan rows above and below.
 constexpr int kLineGap = 3, kLineReach = 15, kLineShade = 6, kLineContrast = 12, kLineSpan = 3;
+// A text of several lines in a control keeps its ink inside its box's top
+// and bottom (the field's border) though its lines' cells may be all it
+// is judged by, and the lines of a text in a Chinese or Japanese face stand
+// at least kRowGap pixel rows apart.
+constexpr int kBorderClear = 0, kRowGap = 1;
+// Two lines of the picture, more than kCrossApart pixels apart, that run
+// into a control from one side, at least kCrossInset pixels inside its other
+// edges, over kCrossReach pixels outside it, and stop at its edge: the end
+// of a frame (a field) under the control's picture.
+constexpr int kCrossInset = 4, kCrossReach = 12, kCrossApart = 4;
 
 int Contrast(plat::Bgrx a, plat::Bgrx b) {
     int most = 0;
@@ -375,10 +385,13 @@ public:
         CheckRowFonts(findings);
         CheckCaptionsApart(findings);
         CheckLinesInBox(findings);
+        CheckLinesClearOfTheirBox(findings);
+        CheckRowsApart(findings);
         CheckCaptionsOnTheirPicture(findings);
         CheckTextsOnLines(findings);
         CheckTextsUnderChildren(findings);
         CheckSiblings(_scene.top, findings);
+        CheckControlsAcrossBorders(findings);
         CheckShowThrough(findings);
         CheckEmptyBoxes(findings);
         CheckRectanglesOverVideo(findings);
@@ -641,6 +654,54 @@ private:
         }
     }
 
+    // The rows of a text that have ink.
+    static int InkedRows(const TracedText& t) {
+        return (int)std::count_if(t.rows.begin(), t.rows.end(),
+                                  [](const plat::TracedRow& r) { return r.inkBottom > r.inkTop; });
+    }
+
+    // A text of two or more lines in a control (a field, a button) whose
+    // ink passes the top or bottom of its box (its cells inside it: the
+    // Latin letters of a Chinese or Japanese face): its lines fill the
+    // one-line field to its border, where one line leaves room.
+    void CheckLinesClearOfTheirBox(std::vector<Finding>& findings) const {
+        for (const TracedText& t : ShownTexts()) {
+            const SceneWindow* w = Window(t.window);
+            if (!w || !IsButton(*w) || InkedRows(t) < 2 || BoxIsAnchor(t) || !InBox(t)) continue;
+            const LONG above = t.extent.top - t.box.top, below = t.box.bottom - t.extent.bottom;
+            if (above >= kBorderClear && below >= kBorderClear) continue;
+            std::ostringstream s;
+            s << TextAt(t) << " has " << InkedRows(t) << " lines, " << above << " and " << below
+              << " pixel rows clear of its box " << Rect(t.box) << "'s top and bottom, in " << Describe(t.window);
+            findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " lines touch its box",
+                                "text's lines touch its box", s.str()});
+        }
+    }
+
+    // Two lines of one text in a Chinese or Japanese face with no pixel row
+    // between their ink: those faces fill their cell, so lines one cell
+    // apart touch.
+    void CheckRowsApart(std::vector<Finding>& findings) const {
+        for (const TracedText& t : ShownTexts()) {
+            if (t.charset == ANSI_CHARSET) continue;
+            const plat::TracedRow* last = nullptr;
+            for (size_t i = 0; i < t.rows.size(); ++i) {
+                const plat::TracedRow& row = t.rows[i];
+                if (row.inkBottom <= row.inkTop) continue;
+                if (last && row.inkTop - last->inkBottom < kRowGap) {
+                    std::ostringstream s;
+                    s << TextAt(t) << ": its line " << i << " and the one above it stand "
+                      << row.inkTop - last->inkBottom << " pixel rows apart, lines of " << t.fontHeight
+                      << " pixels, in " << Describe(t.window);
+                    findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " lines touch",
+                                        "text's lines touch", s.str()});
+                    break;
+                }
+                last = &row;
+            }
+        }
+    }
+
     // A caption across a line of its own button's picture: a ring, an edge,
     // the ground round the button's shape. In the button's rectangle of the
     // screen the caption stands on one area of one colour (its face: the
@@ -795,6 +856,84 @@ private:
     }
 
     static bool IsButton(const SceneWindow& w) { return w.kind.find("Button") != std::string::npos; }
+
+    // A column of the picture from y0 to y1 that is a line: one colour,
+    // unlike the pixels kLineSpan columns to each side.
+    bool ColumnLineAt(int x, int y0, int y1) const {
+        const int width = _picture.width, height = _picture.height;
+        if (x - kLineSpan < 0 || x + kLineSpan >= width || y0 < 0 || y1 > height || y0 >= y1) return false;
+        const plat::Bgrx first = _picture.pixels[(size_t)y0 * width + x];
+        for (int y = y0; y < y1; ++y) {
+            const plat::Bgrx here = _picture.pixels[(size_t)y * width + x];
+            if (Contrast(here, first) > kLineShade ||
+                Contrast(here, _picture.pixels[(size_t)y * width + x - kLineSpan]) < kLineContrast ||
+                Contrast(here, _picture.pixels[(size_t)y * width + x + kLineSpan]) < kLineContrast)
+                return false;
+        }
+        return true;
+    }
+
+    // A control laid across a border of another: the lines of a frame of the
+    // picture (a field's top and bottom) run up to a button's side from
+    // outside it, well inside the button's other two edges, and stop there,
+    // cut by the button's picture. A single line (a page's band edge, a
+    // tile's rule) that a control stands on is the page's design.
+    void CheckControlsAcrossBorders(std::vector<Finding>& findings) const {
+        if (_picture.width <= 0) return;
+        for (const SceneWindow& w : _scene.windows) {
+            if (!w.visible || !IsButton(w)) continue;
+            const RECT& r = w.rect;
+            const RECT screen{0, 0, _picture.width, _picture.height};
+            RECT common;
+            if (!Intersect(r, screen, &common) || !SameRect(common, r)) continue;
+            // The line stops at the control's edge, where the control shows
+            // (not a window over both, whose own line passes on).
+            const auto shows = [&](LONG x, LONG y) {
+                const HWND at = WindowAt(POINT{x, y});
+                return at == w.hwnd || IsAncestor(w.hwnd, at);
+            };
+            const auto row = [&](int y, LONG outside0, LONG outside1, LONG inside0, LONG inside1, LONG edge) {
+                return shows(edge, y) && LineAt(y, outside0, outside1) && !LineAt(y, inside0, inside1);
+            };
+            const auto column = [&](int x, LONG outside0, LONG outside1, LONG inside0, LONG inside1, LONG edge) {
+                return shows(x, edge) && ColumnLineAt(x, outside0, outside1) && !ColumnLineAt(x, inside0, inside1);
+            };
+            // A frame's end under it: two of its lines (a field's top and
+            // bottom, or its two sides) run in from one side and stop.
+            auto twoLines = [&](int from, int to, const std::function<bool(int)>& line) {
+                int first = -1;
+                for (int at = from; at < to; ++at) {
+                    if (!line(at)) continue;
+                    if (first < 0) first = at;
+                    else if (at - first > kCrossApart)
+                        return "lines at " + std::to_string(first) + " and " + std::to_string(at);
+                }
+                return std::string();
+            };
+            const int top = r.top + kCrossInset, bottom = r.bottom - kCrossInset;
+            const int left = r.left + kCrossInset, right = r.right - kCrossInset;
+            std::string where = twoLines(top, bottom, [&](int y) {
+                return row(y, r.left - kCrossReach, r.left, r.left, r.left + kCrossReach, r.left);
+            });
+            if (where.empty())
+                where = twoLines(top, bottom, [&](int y) {
+                    return row(y, r.right, r.right + kCrossReach, r.right - kCrossReach, r.right, r.right - 1);
+                });
+            if (where.empty())
+                where = twoLines(left, right, [&](int x) {
+                    return column(x, r.top - kCrossReach, r.top, r.top, r.top + kCrossReach, r.top);
+                });
+            if (where.empty())
+                where = twoLines(left, right, [&](int x) {
+                    return column(x, r.bottom, r.bottom + kCrossReach, r.bottom - kCrossReach, r.bottom, r.bottom - 1);
+                });
+            if (where.empty()) continue;
+            std::ostringstream s;
+            s << Describe(w.hwnd) << " stands across the end of a frame of the picture (" << where
+              << " run into it from one side and stop at its edge): another control's border, cut by its picture";
+            findings.push_back({Named(w.hwnd) + " across a border", "control across a border", s.str()});
+        }
+    }
 
     // The visible buttons in the subtree of `w` (itself included) whose
     // rectangles meet `area`.

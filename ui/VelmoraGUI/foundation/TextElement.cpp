@@ -352,6 +352,13 @@ int CTextElement::MeasureWrapped(int width) {
     return CalcHeight(screen.Dc(), text, width, format);
 }
 
+void CTextElement::SetStackedTextStyle(CTextStyle* style, CTextStyle* stacked) {
+    int pitch = 0;
+    const bool fitted = style && CellFittedStyle(*style, stacked, &pitch);
+    SetTextStyle(fitted ? stacked : style);
+    SetRowPitch(pitch);
+}
+
 int CTextElement::GetLineHeight() {
     std::wstring saved = _text;
     _text.resize(2, L'\0');

@@ -68,6 +68,11 @@ public:
     // The rows (in point mode the lines) stand `pixels` apart, each centred
     // on its place, instead of one font line apart; 0 puts back the font's line.
     void SetRowPitch(int pixels) { _rowPitch = pixels; }
+    // `style`; where its face fills its cell (Chinese, Japanese) the rows
+    // are drawn in `stacked`, made from it (CellFittedStyle), and stand a
+    // cell of the Latin face apart, so that lines of a wrapped text keep
+    // the room between them that they have in the other languages.
+    void SetStackedTextStyle(CTextStyle* style, CTextStyle* stacked);
 
     // A string id's text from the language library; literal texts stay.
     virtual void ReloadText();

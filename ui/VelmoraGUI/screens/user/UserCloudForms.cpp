@@ -217,8 +217,13 @@ void CUserCloudForms::ToggleTerms() {
         _page.Redraw();
         return;
     }
+    // The toggle keeps the pressed look a touch gave it until it is told:
+    // with a row still empty nothing happens, and the box stays empty.
     for (int row = 0; row < kFormRows; ++row)
-        if (_profile.FormText(row).empty()) return;
+        if (_profile.FormText(row).empty()) {
+            _termsToggle.SetSelected(false);
+            return;
+        }
     _termsToggle.SetSelected(true);
     _terms.Show();
     _terms.BringWindowToTop();

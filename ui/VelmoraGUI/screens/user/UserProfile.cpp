@@ -278,8 +278,13 @@ void CUserProfile::ShowCloud() {
          std::initializer_list<CImageButton*>{&_maleToggle, &_femaleToggle, &_metricToggle, &_standardToggle})
         b->Show();
     _page.Button(USER_TERMS)->Hide();
-    // A linked user may ask the cloud for a new passcode.
-    _page.Button(USER_RESET_PASSCODE)->Show();
+    // A linked user may ask the cloud for a new passcode: the button stands
+    // before the PIN row's label, clear of the fields' frames.
+    CImageButton* reset = _page.Button(USER_RESET_PASSCODE);
+    const POINT pin = _formAnchors[ROW_PIN];
+    reset->MoveTo(pin.x - _formLabels[ROW_PIN].GetTextWidth() - kFieldFrameGap - reset->GetWidth(),
+                  pin.y - reset->GetHeight() / 2);
+    reset->Show();
     _shareToggle.SetSelected(user._shareWorkoutData == 1);
     _shareToggle.Show();
     _consentLabels[0].SetStringId(kShareLabel);

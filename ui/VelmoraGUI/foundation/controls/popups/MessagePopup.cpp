@@ -77,6 +77,8 @@ void CMessagePopup::CaptureUnderlyingScreen() {
 void CMessagePopup::ComposeBox() {
     HDC box = _boxSurface.GetHdc();
     _boxImage->Draw(box, 0, 0, false);
+    // The body's lines as far apart in Chinese and Japanese as in the other languages.
+    _bodyText.SetStackedTextStyle(TextStyle(4), &_stackedBody);
     RECT drawn;
     _bodyText.Draw(&drawn, box, 0, 0);
     _titleText.Draw(&drawn, box, 0, 0);

@@ -28,6 +28,7 @@
 
 #include "foundation/MemoryDC.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
@@ -93,6 +94,7 @@ private:
     void ShowAtOnce();
 
     CTextElement _bodyText;
+    CTextStyle _stackedBody;  // the body in Chinese and Japanese (CTextElement::SetStackedTextStyle)
     CTextElement _titleText;
     CImage* _boxImage;
     CImage* _actionImage;

@@ -130,7 +130,7 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, QuestionMode mode) {
     SetBackgroundImage(_backgroundImage);
     _backgroundImage->Load();
     SetStringIdOrEmpty(_bodyText, (int)bodyId);
-    DressBody(mode);
+    DressBody();
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
     const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
     _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
@@ -151,18 +151,10 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, QuestionMode mode) {
 }
 
 // Chinese and Japanese faces fill their whole cell with ideographs, so rows
-// one cell apart nearly touch. The heart-rate notice's rows stand as far
-// apart there as in the other languages, whose face leaves room inside its
-// cell: a row of the style's cell in that face, and ideographs of its em.
-void CQuestionPopup::DressBody(QuestionMode mode) {
-    CTextStyle* style = TextStyle(kBodyStyle);
-    _bodyText.SetTextStyle(style);
-    _bodyText.SetRowPitch(0);
-    int pitch = 0;
-    if (mode != QuestionMode::kHeartRateNotice || !CellFittedStyle(*style, &_noticeStyle, &pitch)) return;
-    _bodyText.SetTextStyle(&_noticeStyle);
-    _bodyText.SetRowPitch(pitch);
-}
+// one cell apart touch. The body's rows stand as far apart there as in the
+// other languages, whose face leaves room inside its cell: a row of the
+// style's cell in that face, and ideographs of its em.
+void CQuestionPopup::DressBody() { _bodyText.SetStackedTextStyle(TextStyle(kBodyStyle), &_stackedBody); }
 
 void CQuestionPopup::DressButtons(QuestionMode mode) {
     mode == QuestionMode::kResume ? _resumeButton.Show() : _resumeButton.Hide();

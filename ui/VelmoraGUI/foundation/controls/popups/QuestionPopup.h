@@ -83,8 +83,8 @@ public:
 
 private:
     void DressButtons(QuestionMode mode);
-    // The body's style and row pitch for `mode`.
-    void DressBody(QuestionMode mode);
+    // The body's style and row pitch in this language.
+    void DressBody();
     // Whether the belt allows the resume button's answer; beeps when not.
     static bool BeltStands();
     void Answer(UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,7 +93,7 @@ private:
     CImage* _backgroundImage;
     CTextElement _titleText;
     CTextElement _bodyText;
-    CTextStyle _noticeStyle;  // the heart-rate notice's body in Chinese and Japanese
+    CTextStyle _stackedBody;  // the body in Chinese and Japanese (CTextElement::SetStackedTextStyle)
     CImageButton _finishButton;
     CImageButton _resumeButton;
     CImageButton _yesButton;

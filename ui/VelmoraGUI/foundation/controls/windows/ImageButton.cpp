@@ -232,10 +232,18 @@ CTextStyle* CImageButton::InsideCaptionStyle() {
         return own;
     const int room = InsideCaptionWidth();
     const int circle = _captionCircle;
+    const RECT button = GetButtonRect();
+    const int height = button.bottom - button.top - 2 * kCaptionInset;
+    // A caption at the left (a list's row) takes the size its owner fits.
+    const bool wraps = _placement == kCaptionInside;
     CTextElement probe(_caption->GetText(), own);
     return LargestFittingStyle(own, [&](CTextStyle* style) {
         probe.SetTextStyle(style);
-        if (circle <= 0) return probe.GetWidestUnbrokenWidth() <= room;
+        if (circle <= 0) {
+            if (probe.GetWidestUnbrokenWidth() > room) return false;
+            const int wrapped = wraps ? probe.MeasureWrapped(room) : 0;
+            return wrapped <= probe.GetLineHeight() || wrapped + 2 * kWrappedCaptionClear <= height;
+        }
         // The line's box, centred, inside the circle: its corners too.
         const double halfWidth = probe.GetTextWidth() / 2.0, halfHeight = probe.GetLineHeight() / 2.0;
         return halfWidth * halfWidth + halfHeight * halfHeight <= (double)circle * circle;

@@ -43,6 +43,11 @@ class CTextStyle;
 constexpr int kCaptionNone = 0;
 constexpr int kCaptionAbove = 1, kCaptionLeft = 2, kCaptionRight = 3, kCaptionBelow = 4;
 constexpr int kCaptionInside = 5, kCaptionInsideLeft = 6;
+// An inside caption broken onto two or more lines keeps this many pixel rows
+// free of its lines' cells at its box's top and at its bottom: lines filling
+// the box touch the button's border (the Chinese and Japanese faces' Latin
+// letters reach a pixel past their cell).
+constexpr int kWrappedCaptionClear = 2;
 
 // The size of a button without a usable normal image.
 constexpr int kNoImageButtonWidth = 50;

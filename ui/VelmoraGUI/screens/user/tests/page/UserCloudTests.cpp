@@ -44,6 +44,22 @@ protected:
         ASSERT_TRUE(Visible(&page->Pad()));
     }
     std::wstring Text(int id) { return LoadUIString(id); }
+    // A touch and release on the toggle's own window, as a finger gives it.
+    void Tap(CToggleButton* toggle) {
+        toggle->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        toggle->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        Pump();
+    }
+    // The creation form's seven rows filled as a person enters them.
+    void FillCreateForm() {
+        TouchFormRow(ROW_XID);
+        ASSERT_TRUE(Visible(&page->Pad()));
+        Enter(L"12345678901234");
+        ASSERT_EQ(WaitFor(WIFI_REQ_CHECK_XID), 0);
+        ASSERT_EQ(page->Profile().SelectedField(), ROW_PIN);
+        ASSERT_TRUE(Visible(&page->Pad()));
+        for (const wchar_t* text : {L"4321", L"dana@example.com", L"Dana", L"Smith", L"07/09/1988", L"75"}) Enter(text);
+    }
 };
 
 TEST_F(CloudPageTest, AnAccountCreatedFromTheConsoleRegistersLogsInWelcomesAndLeaves) {
@@ -56,17 +72,10 @@ TEST_F(CloudPageTest, AnAccountCreatedFromTheConsoleRegistersLogsInWelcomesAndLe
     }
     Open(USER_SELECT);
     Press(USER_CREATE);
-    TouchFormRow(ROW_XID);
-    ASSERT_TRUE(Visible(&page->Pad()));
-    Enter(L"12345678901234");
+    ASSERT_NO_FATAL_FAILURE(FillCreateForm());
     EXPECT_EQ(Record(2)._xid, L"12345678901234");
-    ASSERT_EQ(WaitFor(WIFI_REQ_CHECK_XID), 0);
-    EXPECT_EQ(page->Profile().SelectedField(), ROW_PIN);
-    ASSERT_TRUE(Visible(&page->Pad()));
-    Enter(L"4321");
     EXPECT_EQ(page->Profile().FormValue(ROW_PIN).GetText(), L"****");
     EXPECT_EQ(page->Profile().FormText(ROW_PIN), L"4321");
-    for (const wchar_t* text : {L"dana@example.com", L"Dana", L"Smith", L"07/09/1988", L"75"}) Enter(text);
     EXPECT_EQ(page->Profile().FormText(ROW_WEIGHT), L"75");
     Press(USER_FEMALE);
     Press(USER_SHARE);
@@ -99,6 +108,29 @@ TEST_F(CloudPageTest, AnAccountCreatedFromTheConsoleRegistersLogsInWelcomesAndLe
     Advance(1000, 500);
     EXPECT_EQ(Sent(WM_CONSOLE_BACK), 1);
     EXPECT_FALSE(g_pageShared._messagePopup->IsWindowVisible());
+}
+
+// The terms box is ticked only while the terms show: a tap with a row
+// still empty leaves it as it was, however often; with the form filled one
+// tap opens the terms and ticks it.
+TEST_F(CloudPageTest, TheTermsBoxTicksOnlyWhenTheFilledFormOpensTheTerms) {
+    Online();
+    SetUserSlots(2);
+    _systemSettings.SetCurrentUser(2);
+    Open(USER_SELECT);
+    Press(USER_CREATE);
+    auto* terms = static_cast<CToggleButton*>(page->Button(USER_TERMS));
+    for (int tap = 1; tap <= 4; ++tap) {
+        Tap(terms);
+        EXPECT_FALSE(terms->IsPressed()) << "tap " << tap;
+        EXPECT_FALSE(terms->IsSelected()) << "tap " << tap;
+        EXPECT_FALSE(Visible(&page->Forms().Terms())) << "tap " << tap;
+    }
+    ASSERT_NO_FATAL_FAILURE(FillCreateForm());
+    Tap(terms);
+    EXPECT_TRUE(terms->IsPressed());
+    EXPECT_TRUE(terms->IsSelected());
+    EXPECT_TRUE(Visible(&page->Forms().Terms()));
 }
 
 TEST_F(CloudPageTest, AWrongPinAndAStatusOutsideTheTableShowTheirTexts) {
