@@ -14,6 +14,23 @@ set(VELMORA_TEST_TEMP_PROPERTIES
   ENVIRONMENT_MODIFICATION "TMPDIR=set:${VELMORA_TEST_TMPDIR}" FIXTURES_REQUIRED VelmoraTempFolder)
 file(MAKE_DIRECTORY "${VELMORA_TEST_TMPDIR}")
 
+# Each test program runs under velmora-test-env (platform/testsupport): a
+# home and a runtime folder of the test's own in the temporary folder, so
+# that no test reads or writes the home, the configuration or the sound
+# server of whoever runs the tests, and one that leaves anything there fails.
+# GStreamer's list of its plugins is kept in the build folder for them all.
+set(VELMORA_TEST_LAUNCHER "${CMAKE_BINARY_DIR}/bin/velmora-test-env")
+set(VELMORA_TEST_GST_REGISTRY "${CMAKE_BINARY_DIR}/test-cache/gstreamer-registry.bin")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-cache")
+
+# velmora_run_tests_in_own_home(<test program>)
+# The program's tests (those gtest_discover_tests lists and each add_test
+# that runs the program) start under velmora-test-env.
+function(velmora_run_tests_in_own_home name)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VELMORA_TEST_LAUNCHER}")
+  add_dependencies(${name} velmora-test-env)
+endfunction()
+
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
@@ -22,6 +39,7 @@ function(velmora_add_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport PlatformTestClockReset GTest::gtest GTest::gtest_main
     Threads::Threads)
+  velmora_run_tests_in_own_home(${name})
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
       ${VELMORA_TEST_TEMP_PROPERTIES}
