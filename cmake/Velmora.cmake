@@ -56,7 +56,11 @@ endfunction()
 # Randomizing tests' orders with a seed of N"); `<program> --gtest_shuffle
 # --gtest_random_seed=N` runs that order again. The seed is
 # VELMORA_SHUFFLE_SEED: a fixed order by default, so that a run fails the
-# same way again; 0 draws a new order each run (to hunt for more leaks).
+# same way again; 0 draws a new order each run (to hunt for more leaks). The
+# environment variable VELMORA_SHUFFLE_SEED, when set, overrides it for one
+# ctest run (`VELMORA_SHUFFLE_SEED=777 ctest -R '^Shuffled\.'`, what
+# `scripts/test --orders N` does with N more seeds): the entries are written
+# where ctest reads them at each run, not fixed at configuration.
 set(VELMORA_SHUFFLE_SEED 23 CACHE STRING "seed of the Shuffled.* runs (0: a new order each run)")
 # A whole program under a sanitizer runs several times slower than its cases
 # do one at a time beside others: its bound grows with the sanitizer's cost.
@@ -70,9 +74,20 @@ endif()
 function(velmora_add_shuffled_run name)
   # A whole program takes longer than any one case: started early, even in a
   # fresh build folder where ctest has no measured times yet.
-  add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELMORA_SHUFFLE_SEED})
-  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT ${VELMORA_SHUFFLE_TIMEOUT} COST 1000
-    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_shuffled.cmake")
+  file(GENERATE OUTPUT ${script} CONTENT
+"if(DEFINED ENV{VELMORA_SHUFFLE_SEED})
+  set(seed \"\$ENV{VELMORA_SHUFFLE_SEED}\")
+else()
+  set(seed ${VELMORA_SHUFFLE_SEED})
+endif()
+add_test([==[Shuffled.${name}]==] [==[${VELMORA_TEST_LAUNCHER}]==] [==[$<TARGET_FILE:${name}>]==] --gtest_shuffle
+  --gtest_random_seed=\${seed})
+set_tests_properties([==[Shuffled.${name}]==] PROPERTIES LABELS shuffle TIMEOUT ${VELMORA_SHUFFLE_TIMEOUT} COST 1000
+  ENVIRONMENT [==[${VELMORA_TEST_ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[TMPDIR=set:${VELMORA_TEST_TMPDIR}]==]
+  FIXTURES_REQUIRED VelmoraTempFolder)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # velmora_add_ordered_run(<test program> <name> <filter>)
