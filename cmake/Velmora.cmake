@@ -14,6 +14,23 @@ set(VELMORA_TEST_TEMP_PROPERTIES
   ENVIRONMENT_MODIFICATION "TMPDIR=set:${VELMORA_TEST_TMPDIR}" FIXTURES_REQUIRED VelmoraTempFolder)
 file(MAKE_DIRECTORY "${VELMORA_TEST_TMPDIR}")
 
+# Each test program runs under velmora-test-env (platform/testsupport): a
+# home and a runtime folder of the test's own in the temporary folder, so
+# that no test reads or writes the home, the configuration or the sound
+# server of whoever runs the tests, and one that leaves anything there fails.
+# GStreamer's list of its plugins is kept in the build folder for them all.
+set(VELMORA_TEST_LAUNCHER "${CMAKE_BINARY_DIR}/bin/velmora-test-env")
+set(VELMORA_TEST_GST_REGISTRY "${CMAKE_BINARY_DIR}/test-cache/gstreamer-registry.bin")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-cache")
+
+# velmora_run_tests_in_own_home(<test program>)
+# The program's tests (those gtest_discover_tests lists and each add_test
+# that runs the program) start under velmora-test-env.
+function(velmora_run_tests_in_own_home name)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VELMORA_TEST_LAUNCHER}")
+  add_dependencies(${name} velmora-test-env)
+endfunction()
+
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
@@ -22,6 +39,7 @@ function(velmora_add_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PlatformTestSupport PlatformTestClockReset GTest::gtest GTest::gtest_main
     Threads::Threads)
+  velmora_run_tests_in_own_home(${name})
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
       ${VELMORA_TEST_TEMP_PROPERTIES}
@@ -38,7 +56,11 @@ endfunction()
 # Randomizing tests' orders with a seed of N"); `<program> --gtest_shuffle
 # --gtest_random_seed=N` runs that order again. The seed is
 # VELMORA_SHUFFLE_SEED: a fixed order by default, so that a run fails the
-# same way again; 0 draws a new order each run (to hunt for more leaks).
+# same way again; 0 draws a new order each run (to hunt for more leaks). The
+# environment variable VELMORA_SHUFFLE_SEED, when set, overrides it for one
+# ctest run (`VELMORA_SHUFFLE_SEED=777 ctest -R '^Shuffled\.'`, what
+# `scripts/test --orders N` does with N more seeds): the entries are written
+# where ctest reads them at each run, not fixed at configuration.
 set(VELMORA_SHUFFLE_SEED 23 CACHE STRING "seed of the Shuffled.* runs (0: a new order each run)")
 # A whole program under a sanitizer runs several times slower than its cases
 # do one at a time beside others: its bound grows with the sanitizer's cost.
@@ -52,9 +74,20 @@ endif()
 function(velmora_add_shuffled_run name)
   # A whole program takes longer than any one case: started early, even in a
   # fresh build folder where ctest has no measured times yet.
-  add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELMORA_SHUFFLE_SEED})
-  set_tests_properties(Shuffled.${name} PROPERTIES LABELS shuffle TIMEOUT ${VELMORA_SHUFFLE_TIMEOUT} COST 1000
-    ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}" ${VELMORA_TEST_TEMP_PROPERTIES})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_shuffled.cmake")
+  file(GENERATE OUTPUT ${script} CONTENT
+"if(DEFINED ENV{VELMORA_SHUFFLE_SEED})
+  set(seed \"\$ENV{VELMORA_SHUFFLE_SEED}\")
+else()
+  set(seed ${VELMORA_SHUFFLE_SEED})
+endif()
+add_test([==[Shuffled.${name}]==] [==[${VELMORA_TEST_LAUNCHER}]==] [==[$<TARGET_FILE:${name}>]==] --gtest_shuffle
+  --gtest_random_seed=\${seed})
+set_tests_properties([==[Shuffled.${name}]==] PROPERTIES LABELS shuffle TIMEOUT ${VELMORA_SHUFFLE_TIMEOUT} COST 1000
+  ENVIRONMENT [==[${VELMORA_TEST_ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[TMPDIR=set:${VELMORA_TEST_TMPDIR}]==]
+  FIXTURES_REQUIRED VelmoraTempFolder)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # velmora_add_ordered_run(<test program> <name> <filter>)

@@ -3,6 +3,7 @@
 
 #include "core/Codec.h"
 #include "core/Files.h"
+#include "media/internal/SoundOutput.h"
 
 #include <gst/gst.h>
 
@@ -42,7 +43,9 @@ public:
         if (!_bin) return;
         GstElement* video = gst_element_factory_make("fakesink", nullptr);
         if (video) g_object_set(_bin, "video-sink", video, nullptr);
-        GstElement* audio = gst_element_factory_make("autoaudiosink", nullptr);
+        // The media graphs' output: on a machine without a sound device the
+        // sound libraries are never started, and the music keeps time silently.
+        GstElement* audio = plat::media::MakeAudioSink();
         if (audio) g_object_set(_bin, "audio-sink", audio, nullptr);
         _bus = gst_element_get_bus(_bin);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,8 +19,8 @@ namespace {
 class StandardErrorToFile {
 public:
     StandardErrorToFile() {
-        char path[] = "/tmp/debugoutXXXXXX";
-        int fd = mkstemp(path);
+        std::string path = std::filesystem::temp_directory_path().string() + "/debugoutXXXXXX";
+        int fd = mkstemp(path.data());
         _path = path;
         std::fflush(stderr);
         _saved = dup(STDERR_FILENO);

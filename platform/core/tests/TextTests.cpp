@@ -158,8 +158,8 @@ protected:
 
 private:
     bool BuildGermanLocale() {
-        char folder[] = "/tmp/textlocaleXXXXXX";
-        if (!mkdtemp(folder)) return false;
+        std::string folder = std::filesystem::temp_directory_path().string() + "/textlocaleXXXXXX";
+        if (!mkdtemp(folder.data())) return false;
         _folder = folder;
         std::string command = "localedef -i de_DE -f UTF-8 " + _folder + "/de_DE.UTF-8 >/dev/null 2>&1";
         int rc = std::system(command.c_str());

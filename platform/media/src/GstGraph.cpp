@@ -9,6 +9,7 @@
 #include "core/Sync.h"
 #include "gui/internal/VideoOverlay.h"
 #include "media/internal/MediaBackend.h"
+#include "media/internal/SoundOutput.h"
 
 #include <gst/pbutils/missing-plugins.h>
 #include <gst/video/video.h>

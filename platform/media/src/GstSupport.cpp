@@ -4,6 +4,7 @@
 #include "gui/internal/VideoOverlay.h"
 #include "media/MediaGraph.h"
 #include "media/internal/OnceThread.h"
+#include "media/internal/SoundOutput.h"
 
 #include <gst/video/video.h>
 
@@ -14,35 +15,6 @@
 
 namespace plat::media {
 namespace {
-
-// autoaudiosink picks the first sink that opens and, with no sound card,
-// falls back to a fakesink of its own: look at what it picked. Without a
-// sound device or a sound server to reach, there is nothing to probe (and
-// the sound libraries' complaints about it stay unprinted).
-bool HaveSoundCard() {
-    static const bool have = [] {
-        if (!g_file_test("/dev/snd", G_FILE_TEST_IS_DIR) && !g_getenv("PULSE_SERVER")) return false;
-        GstElement* probe = gst_element_factory_make("autoaudiosink", nullptr);
-        if (!probe) return false;
-        gst_object_ref_sink(probe);
-        bool real = false;
-        if (gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-            GstIterator* it = gst_bin_iterate_elements(GST_BIN(probe));
-            GValue item = G_VALUE_INIT;
-            while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-                GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
-                if (factory && strcmp(GST_OBJECT_NAME(factory), "fakesink") != 0) real = true;
-                g_value_reset(&item);
-            }
-            g_value_unset(&item);
-            gst_iterator_free(it);
-        }
-        gst_element_set_state(probe, GST_STATE_NULL);
-        gst_object_unref(probe);
-        return real;
-    }();
-    return have;
-}
 
 const char* const kWarmedFactories[] = {
     "playbin",         "uridecodebin",   "decodebin",      "typefind",     "filesrc",          "queue2",
@@ -120,7 +92,7 @@ void WarmUpGstreamer() {
     static OnceThread warmUp;
     warmUp.Start([] {
         if (!EnsureGstreamer()) return;
-        HaveSoundCard();
+        HaveSoundDevice();
         // What playbin builds for MP4, MPEG, AVI and MKV files with H.264,
         // MPEG-4 or MPEG-2 video and AAC or MP3 sound, and its converters.
         // Not the caption overlay: its text libraries are large, and only a
@@ -132,13 +104,6 @@ void WarmUpGstreamer() {
             gst_object_unref(element);
         }
     });
-}
-
-GstElement* MakeAudioSink() {
-    if (HaveSoundCard()) return gst_element_factory_make("autoaudiosink", nullptr);
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    if (sink) g_object_set(sink, "sync", TRUE, nullptr);
-    return sink;
 }
 
 bool CaptionsAvailable() {

@@ -1,5 +1,5 @@
-// GStreamer set-up shared by the graphs: initialisation, the sound sink, what
-// is installed, and errors as HRESULTs.
+// GStreamer set-up shared by the graphs: initialisation, what is installed,
+// and errors as HRESULTs (the sound sink: media/internal/SoundOutput.h).
 #pragma once
 
 #include "core/Types.h"
@@ -10,13 +10,10 @@ namespace plat::media {
 
 // gst_init once per process; false when GStreamer cannot start.
 bool EnsureGstreamer();
-// EnsureGstreamer, the sound card probe and one element of every factory a
+// EnsureGstreamer, the sound device probe and one element of every factory a
 // playbin of the usual files makes (loading their plugins), on a detached
 // thread, once a process.
 void WarmUpGstreamer();
-// The default sound sink when the machine has a sound card, else a fakesink
-// that keeps time (a fakesink without sync runs ahead of the clock).
-GstElement* MakeAudioSink();
 // Whether the caption parser and text overlay are installed.
 bool CaptionsAvailable();
 HRESULT HresultFromGstError(const GError* error);

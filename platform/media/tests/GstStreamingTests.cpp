@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 
 using namespace plat::media;
@@ -92,10 +93,14 @@ TEST_F(GstStreaming, AFrameIsReusedOnlyOnceNobodyHoldsIt) {
     for (const auto& [frame, sum] : held) EXPECT_EQ(Checksum(*frame), sum) << "a frame still held was written again";
 }
 
-// The scheduling class and priority of the threads GStreamer named for its
-// streaming tasks ("vqueue:src", "qtdemux0:sink" ...).
-std::map<pid_t, std::pair<int, int>> StreamingThreads() {
-    std::map<pid_t, std::pair<int, int>> threads;
+// The scheduling class, priority and name of the threads GStreamer named for
+// their streaming tasks ("vqueue:src", "qtdemux0:sink" ...).
+struct StreamingThread {
+    int policy = 0, priority = 0;
+    std::string name;
+};
+std::map<pid_t, StreamingThread> StreamingThreads() {
+    std::map<pid_t, StreamingThread> threads;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream commFile(task.path() / "comm");
         std::string comm;
@@ -105,8 +110,22 @@ std::map<pid_t, std::pair<int, int>> StreamingThreads() {
         sched_param param{};
         const int policy = sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK;
         sched_getparam(tid, &param);
-        threads[tid] = {policy, param.sched_priority};
+        threads[tid] = {policy, param.sched_priority, comm};
     }
+    return threads;
+}
+
+// The streaming threads of the graph started after `before` was taken: those
+// named after a task none had then. GStreamer keeps the threads of graphs
+// gone for the next ones, idle under the name of their last task and at the
+// priority it ran at; a task of this graph named as one before it (a playbin's
+// "vqueue:src") cannot be told from them and is left out. Every graph's
+// demuxer is a new element with a new number, so there is always one.
+std::map<pid_t, StreamingThread> NewStreamingThreads(const std::map<pid_t, StreamingThread>& before) {
+    std::set<std::string> names;
+    for (const auto& [tid, thread] : before) names.insert(thread.name);
+    std::map<pid_t, StreamingThread> threads = StreamingThreads();
+    std::erase_if(threads, [&](const auto& entry) { return names.count(entry.second.name) != 0; });
     return threads;
 }
 
@@ -128,23 +147,27 @@ TEST_F(GstStreaming, StreamingThreadsRunAtThePriorityWrittenForDirectShowsThread
     const DWORD video = 248;
     RegSetValueExW(key, L"Video", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&video), sizeof video);
     RegCloseKey(key);
+    auto before = StreamingThreads();
     auto graph = Play(testmedia::Mp4());
     ASSERT_NE(graph, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto threads = StreamingThreads();
+    auto threads = NewStreamingThreads(before);
     ASSERT_FALSE(threads.empty());
-    for (const auto& [tid, scheduling] : threads) {
-        EXPECT_EQ(scheduling.first, SCHED_RR) << tid;
-        EXPECT_EQ(scheduling.second, 2) << tid;
+    for (const auto& [tid, thread] : threads) {
+        EXPECT_EQ(thread.policy, SCHED_RR) << thread.name;
+        EXPECT_EQ(thread.priority, 2) << thread.name;
     }
     graph.reset();
 
     // Without the key they are ordinary threads.
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\DirectShow\\ThreadPriority");
+    before = StreamingThreads();
     graph = Play(testmedia::Mp4());
     ASSERT_NE(graph, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (const auto& [tid, scheduling] : StreamingThreads()) EXPECT_EQ(scheduling.first, SCHED_OTHER) << tid;
+    threads = NewStreamingThreads(before);
+    ASSERT_FALSE(threads.empty());
+    for (const auto& [tid, thread] : threads) EXPECT_EQ(thread.policy, SCHED_OTHER) << thread.name;
 }
 
 TEST_F(GstStreaming, WarmingUpLoadsTheDecodersBeforeAnyFile) {

@@ -15,8 +15,8 @@ namespace {
 class SourceFolder {
 public:
     SourceFolder() {
-        char pattern[] = "/tmp/velmora-packs-XXXXXX";
-        _path = mkdtemp(pattern);
+        std::string pattern = fs::temp_directory_path().string() + "/velmora-packs-XXXXXX";
+        _path = mkdtemp(pattern.data());
     }
     ~SourceFolder() { fs::remove_all(_path); }
     void Write(const std::string& name, const std::string& bytes) const {

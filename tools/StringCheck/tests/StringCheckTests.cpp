@@ -112,8 +112,8 @@ TEST(Measure, OneLineWrappedWordsAndCharacters) {
 class SmallTree : public ::testing::Test {
 protected:
     SmallTree() {
-        char pattern[] = "/tmp/velmora-stringcheck-XXXXXX";
-        _root = mkdtemp(pattern);
+        std::string pattern = fs::temp_directory_path().string() + "/velmora-stringcheck-XXXXXX";
+        _root = mkdtemp(pattern.data());
         fs::create_directories(_root / "VelmoraStrings_en");
         Write("VelmoraStrings_en/strings.txt", "1\tGo\n2\tA caption far too long for its button\n3\tBack\n");
         Write("VelmoraStrings_en/terms_521.txt", "Terms of use\n");

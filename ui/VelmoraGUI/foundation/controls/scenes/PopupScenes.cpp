@@ -165,7 +165,7 @@ struct QuestionScene {
 // workout page for the heart-rate notice) under the question popup.
 std::unique_ptr<SceneWindows> BuildQuestion(CWnd* parent, const std::function<void()>& pump, const QuestionScene& scene) {
     auto windows = std::make_unique<QuestionWindows>();
-    if (scene.club) _systemSettings.SetIsInClub(true);
+    if (scene.club != _systemSettings.GetIsInClub()) _systemSettings.SetIsInClub(scene.club);
     if (scene.machineType != _systemSettings.GetMachineType()) _systemSettings.SetMachineType(scene.machineType);
     const bool notice = scene.mode == QuestionMode::kHeartRateNotice;
     auto* page = windows->Keep(std::make_unique<scenes::CaptionedPage<CPageWnd>>(parent));

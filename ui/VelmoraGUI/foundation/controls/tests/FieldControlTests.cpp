@@ -25,8 +25,9 @@ double Speed(int hundredths) { return (double)((float)hundredths * 0.01f); }
 class FieldControlTest : public controlstest::WindowTest {
 protected:
     FieldControlTest() {
-        _was = {S().GetMachineType(), S().GetModel(),          S().UnitsInUse(),   S().GetWeight(),    S().GetAge(),
-                S().GetTime(),        S().GetMaxWorkoutTime(), S().GetPauseTime(), S().GetBrightness()};
+        _was = {S().GetMachineType(), S().GetModel(),   S().UnitsInUse(),        S().GetWeight(),
+                S().GetAge(),         S().GetTime(),    S().GetMaxWorkoutTime(), S().GetPauseTime(),
+                S().GetBrightness(),  S().GetIsInClub()};
         UseConsolePacks(0);
         _page = std::make_unique<CBaseWnd>();
         _page->Create(Main(), 0, 0, ScreenWidth(), ScreenHeight());
@@ -48,6 +49,7 @@ protected:
         S().SetMaxWorkoutTime(_was.maxWorkoutTime);
         S().SetPauseTime(_was.pauseTime);
         S().SetBrightness(_was.brightness);
+        S().SetIsInClub(_was.club);
     }
     static CSystemSettings& S() { return _systemSettings; }
     struct Settings {
@@ -55,6 +57,7 @@ protected:
         int model;
         Units units;
         int weight, age, time, maxWorkoutTime, pauseTime, brightness;
+        bool club;
     } _was{};
 
     // The machine and the units, then the stored values the rows start from
