@@ -553,10 +553,15 @@ TEST_F(LayoutCheck, FindsTheLinesOfAFieldOnItsBorder) {
 
 // A control laid over the end of a field cuts the field's frame: its top
 // and bottom run up to the control's side and stop there. Beside the field,
-// with the frame whole, it is found nothing.
+// with the frame whole, it is found nothing; nor where the lines are the
+// video's picture.
 TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
-    for (const bool across : {true, false}) {
-        SCOPED_TRACE(across ? "over the field's end" : "beside the field");
+    enum Where { Across, Beside, AcrossInTheVideo };
+    for (const Where where : {Across, Beside, AcrossInTheVideo}) {
+        const bool across = where != Beside;
+        SCOPED_TRACE(where == Across ? "over the field's end"
+                     : where == Beside ? "beside the field"
+                                       : "over bars of the video's picture");
         guitest::TestWindow page;
         page.onMessage = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
             if (message != WM_PAINT) return false;
@@ -588,10 +593,12 @@ TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
         plat::LayoutScene scene = plat::CaptureLayoutScene();
         for (plat::SceneWindow& w : scene.windows)
             if (w.hwnd == buttonWnd) w.kind = "CImageButton";
+        // The same lines as a clip's picture (its frames are no layout).
+        if (where == AcrossInTheVideo) scene.video = RECT{0, 0, 400, 300};
         std::string findings;
         for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
             findings += f + "\n";
-        if (across) EXPECT_NE(findings.find("stands across the end of a frame"), std::string::npos) << findings;
+        if (where == Across) EXPECT_NE(findings.find("stands across the end of a frame"), std::string::npos) << findings;
         else EXPECT_EQ(findings, "");
         DestroyWindow(pageWnd);
         Pump();

@@ -892,11 +892,19 @@ private:
                 const HWND at = WindowAt(POINT{x, y});
                 return at == w.hwnd || IsAncestor(w.hwnd, at);
             };
+            // The video's frames are no layout: a bar of the clip's picture
+            // running under a button is no other control's border.
+            const auto inVideo = [&](const RECT& span) {
+                RECT met;
+                return Intersect(_scene.video, span, &met);
+            };
             const auto row = [&](int y, LONG outside0, LONG outside1, LONG inside0, LONG inside1, LONG edge) {
-                return shows(edge, y) && LineAt(y, outside0, outside1) && !LineAt(y, inside0, inside1);
+                return shows(edge, y) && !inVideo(RECT{outside0, y, outside1, y + 1}) &&
+                       LineAt(y, outside0, outside1) && !LineAt(y, inside0, inside1);
             };
             const auto column = [&](int x, LONG outside0, LONG outside1, LONG inside0, LONG inside1, LONG edge) {
-                return shows(x, edge) && ColumnLineAt(x, outside0, outside1) && !ColumnLineAt(x, inside0, inside1);
+                return shows(x, edge) && !inVideo(RECT{x, outside0, x + 1, outside1}) &&
+                       ColumnLineAt(x, outside0, outside1) && !ColumnLineAt(x, inside0, inside1);
             };
             // A frame's end under it: two of its lines (a field's top and
             // bottom, or its two sides) run in from one side and stop.
