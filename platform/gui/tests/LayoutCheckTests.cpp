@@ -559,7 +559,7 @@ TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
     enum Where { Across, Beside, AcrossInTheVideo };
     for (const Where where : {Across, Beside, AcrossInTheVideo}) {
         const bool across = where != Beside;
-        SCOPED_TRACE(where == Across ? "over the field's end"
+        SCOPED_TRACE(where == Across   ? "over the field's end"
                      : where == Beside ? "beside the field"
                                        : "over bars of the video's picture");
         guitest::TestWindow page;
@@ -598,7 +598,8 @@ TEST_F(LayoutCheck, FindsAControlAcrossTheBorderOfAnother) {
         std::string findings;
         for (const std::string& f : testsupport::LayoutFindings(scene, plat::CaptureFramebuffer()))
             findings += f + "\n";
-        if (where == Across) EXPECT_NE(findings.find("stands across the end of a frame"), std::string::npos) << findings;
+        if (where == Across)
+            EXPECT_NE(findings.find("stands across the end of a frame"), std::string::npos) << findings;
         else EXPECT_EQ(findings, "");
         DestroyWindow(pageWnd);
         Pump();
