@@ -29,10 +29,13 @@ constexpr size_t kMaxEventPath = 127;
 // left behind: the course it plays is kept until it ends.
 constexpr DWORD kJoinBoundMs = 3000;
 
-// The whole file, or false (missing, unreadable, or larger than `limit`).
-bool ReadWholeFile(const std::wstring& path, DWORD limit, std::vector<char>& data, bool& empty) {
+// The whole file, or false (missing, unreadable, or larger than `limit`);
+// `opened`, when given, says whether there was a file to open.
+bool ReadWholeFile(const std::wstring& path, DWORD limit, std::vector<char>& data, bool& empty,
+                   bool* opened = nullptr) {
     empty = false;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened) *opened = file != INVALID_HANDLE_VALUE;
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD high = 0;
     const DWORD size = GetFileSize(file, &high);
@@ -195,13 +198,14 @@ bool CQVManager::ReadCourses(const std::wstring& folder, std::vector<std::unique
     std::vector<char> data;
     bool empty = false;
     const std::wstring infoPath = folder + L"\\INFO";
-    HANDLE probe = CreateFileW(infoPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(probe);
+    // The package is opened once: a folder without one holds no courses.
+    bool opened = false;
+    const bool whole = ReadWholeFile(infoPath, kMaxDocumentBytes, data, empty, &opened);
+    if (!opened) return false;
     CQVInfo* package = new CQVInfo;
     package->AddRef();  // held for the scan
     package->Reset();
-    if (ReadWholeFile(infoPath, kMaxDocumentBytes, data, empty) || empty) {
+    if (whole || empty) {
         data.push_back(0);
         package->Deserialize(data.data(), (unsigned long)data.size());
     }

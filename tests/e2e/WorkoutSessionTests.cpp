@@ -309,6 +309,24 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     EXPECT_TRUE(s.device().ConsoleUp());
 }
 
+// A console whose file layer holds every read of the drive (\\hdd) for as
+// long as the drive is in.
+e2e::SessionOptions StalledDriveConsole() {
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_STALLED_DRIVE=\\hdd");
+    return options;
+}
+
+// A drive folder holding one course's package and play list.
+::testing::AssertionResult WriteOneCourse(const std::string& drive) {
+    if (drive.empty()) return ::testing::AssertionFailure() << "no folder for the drive";
+    std::filesystem::create_directories(drive + "/Qv");
+    std::ofstream(drive + "/Qv/INFO") << "<info><name>Stalled</name></info>";
+    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Stalled Lake</name><videos><video>a\\a.evt</video>"
+                                           "</videos></playlist>";
+    return ::testing::AssertionSuccess();
+}
+
 // A course drive whose reads never answer (a failing stick), put in while
 // the belt runs: the console hears of it 5 s later and has the drive's
 // courses read; whatever waits on the drive, the stop key stops the belt at
@@ -316,16 +334,10 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
 // board's watchdog is off: the stop key alone must do it. The drive is
 // pulled at the end, which lets the waiting read go.
 TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
-    e2e::SessionOptions options = e2e::SetUpConsole();
-    options.environment.push_back("VELMORA_STALLED_DRIVE=\\hdd");
-    e2e::Session s("stalled-drive-treadmill", options);
+    e2e::Session s("stalled-drive-treadmill", StalledDriveConsole());
     const TempFolder temp("velmora-stalled-drive");
-    ASSERT_FALSE(temp.Path().empty());
     const std::string& drive = temp.Path();
-    std::filesystem::create_directories(drive + "/Qv");
-    std::ofstream(drive + "/Qv/INFO") << "<info><name>Stalled</name></info>";
-    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Stalled Lake</name><videos><video>a\\a.evt</video>"
-                                           "</videos></playlist>";
+    ASSERT_TRUE(WriteOneCourse(drive));
 
     ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(QuickStart(s));
@@ -344,6 +356,33 @@ TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
         "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 10s));
     EXPECT_TRUE(e2e::ActAndWaitForAnotherPage(s, "the result left by the back key",
                                               [&] { return s.Sim("key tap back").rfind("ok", 0) == 0; }));
+    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
+}
+
+// A course drive whose reads never answer, already in when the console
+// starts: the drive's courses are read off the screen's thread, so the home
+// page shows and a quick start runs and stops while the read waits. The
+// board's watchdog is off. The drive is pulled at the end, which lets the
+// waiting read go.
+TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
+    e2e::Session s("stalled-drive-at-start", StalledDriveConsole());
+    const TempFolder temp("velmora-stalled-boot-drive");
+    const std::string& drive = temp.Path();
+    ASSERT_TRUE(WriteOneCourse(drive));
+    // In before the console starts, as the simulator's "usb insert" puts it.
+    ASSERT_EQ(symlink(drive.c_str(), s.device().Host("hdd").c_str()), 0);
+
+    ASSERT_TRUE(BootWithoutWatchdog(s));
+    ASSERT_TRUE(s.WaitFor(
+        "the console's read of the drive's courses waits",
+        [&] { return s.device().Log().find("/Qv/INFO: waits on the stalled drive") != std::string::npos; }, 30s));
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 3s));
     EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.device().ConsoleUp());
     EXPECT_EQ(s.Reboots(), 0);

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "QVPlayRate.h"
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,6 +97,25 @@ TEST_F(EngineTest, FolderWithoutInfoLosesItsCourses) {
     EXPECT_EQ(QV_LoadQVContent(L"\\Nand\\Qv"), 1);
     EXPECT_EQ(QV_GetWorkoutCount(), 0);
     EXPECT_EQ(QV_LoadQVContent(L"\\No\\Such"), 1);
+}
+
+// The package is read from its one open: a second look by name could find
+// another file in its place (a drive's file turned pipe).
+TEST_F(EngineTest, ThePackageIsOpenedOnce) {
+    WriteCourse({"a\\a.evt"});
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // The closes too: two opens in a row would be told as one.
+    ASSERT_GE(inotify_add_watch(watch, root.HostPath("nand/qv/INFO").c_str(), IN_OPEN | IN_CLOSE), 0);
+    ASSERT_EQ(QV_LoadQVContent(L"\\Nand\\Qv"), 0);
+    EXPECT_EQ(QV_GetWorkoutCount(), 1);
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n; at += sizeof(inotify_event) + ((inotify_event*)at)->len)
+            opens += (((inotify_event*)at)->mask & IN_OPEN) != 0;
+    close(watch);
+    EXPECT_EQ(opens, 1);
 }
 
 TEST_F(EngineTest, StillOutsideTheFolderIsRefused) {

@@ -11,7 +11,9 @@
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -46,13 +48,19 @@ ProgramQV::ProgramQV() {
     _videoRect = RECT{0, 0, CSystemSettings::GetScreenWidth(), CSystemSettings::GetScreenHeight()};
 }
 
-void ProgramQV::InitQV(RECT videoRect) {
+void ProgramQV::InitQV(RECT videoRect, DriveFolders drive) {
     const int result = QV_Initialize();
     if (result != 0)
         CKVTNATrace::LogSoftwareError(L"ProgramQV::InitQV()", L"Failed to initialize Scenara library! Error = 0x%08X",
                                       result);
     _videoRect = _homeVideoRect = videoRect;
-    for (const wchar_t* folder : kContentFolders) QV_LoadQVContent(folder);
+    for (const wchar_t* folder : kContentFolders) {
+        const bool onTheDrive = std::any_of(std::begin(kDriveFolders), std::end(kDriveFolders),
+                                            [&](const wchar_t* d) { return std::wcscmp(d, folder) == 0; });
+        if (!onTheDrive || drive == DriveFolders::ReadHere) QV_LoadQVContent(folder);
+    }
+    // The drive's courses follow the installed ones, as read here.
+    if (drive == DriveFolders::OnTheReader) ReloadContent();
     QV_SetEventSubscription(_systemSettings.GetMachineType() == MACHINE_TREADMILL ? QV_SUBSCRIBE_INCLINE
                                                                                     : QV_SUBSCRIBE_LEVEL);
 }

@@ -10,7 +10,8 @@
 // logged on the debug output and the course runs at the engine's level 1.
 //
 // The console's main window owns one and calls InitQV once (video
-// rectangle), ReloadContent after a drive change, SetBackgroundMusic and
+// rectangle; the drive's folders read on the content reader), ReloadContent
+// after a drive change, SetBackgroundMusic and
 // SetSoundEffects on the GUI thread; those only call the engine. The strings
 // that come with events 8 and 9 are freed here.
 //
@@ -33,8 +34,13 @@ public:
     ProgramQV();
     ~ProgramQV() { StopAndWait(WorkoutSave::No, MachineStop::No); }
 
+    // Where InitQV reads the drive's two folders: here, on the caller's
+    // thread (a tool with no screen), or on the content reader, which hands
+    // them to the content window as ReloadContent does (the console: its
+    // GUI thread never reads the drive).
+    enum class DriveFolders { ReadHere, OnTheReader };
     // Opens the engine and reads the four content folders.
-    void InitQV(RECT videoRect);
+    void InitQV(RECT videoRect, DriveFolders drive = DriveFolders::ReadHere);
     // Has the two hard-disk folders read again on the content reader's
     // thread; returns at once. Asks made while a read is still to start
     // come to one read.

@@ -43,7 +43,9 @@ const PageEntry kPageFactory[kPageCount] = {
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
     for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
-    _workout.Programs().Course().InitQV(g_layoutMetrics->workout.courseVideoRect);
+    // The drive's courses come later, read off this thread
+    // (WM_QV_CONTENT_READ): a drive that does not answer holds no page.
+    _workout.Programs().Course().InitQV(g_layoutMetrics->workout.courseVideoRect, ProgramQV::DriveFolders::OnTheReader);
     // The course page was made before the engine read the installed courses.
     CourseScreen()->BuildCourseList();
     _splash->Hide();
