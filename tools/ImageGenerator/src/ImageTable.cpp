@@ -253,7 +253,8 @@ V Build() {
     Pair(v, 264, 261, {76, 64}, {62, 56}, kOnPanel, kRounded, Icon::Check, Tone::Success, kChosen, "yes / OK / accept");
     Pair(v, 262, 263, {76, 64}, {62, 56}, kOnPanel, kRounded, Icon::Close, Tone::Neutral, kChosen, "no / cancel",
          pal::kDanger);
-    Pair(v, 143, 144, {92, 72}, {76, 60}, kOnTopBar, kRounded, Icon::Play, Tone::Success, kChosen, "resume");
+    Pair(v, 143, 144, {92, 72}, {76, 60}, kOnTopBar, kRoundedSignAbove, Icon::Play, Tone::Success, kChosen,
+         "resume: the question popup's caption inside, the paused pause button's sign alone");
     One(v, 718, {200, 56}, {180, 50}, Kind::Shaped, kOnPanel, PaintDecoration, L(), kChosen,
         "calorie info popup decoration");
     One(v, 664, {32, 32}, {26, 26}, Kind::Overlay, Hex(0x151E2E), PaintIconOnly, L(Icon::Check, Tone::Success), kChosen,

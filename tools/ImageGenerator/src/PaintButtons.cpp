@@ -22,7 +22,8 @@ double Radius(ButtonShape shape, const Box& b, Screen s) {
     case kKey:
     case kKeyCorner: return Pick(s, 9, 7);
     case kSegment: return Pick(s, 9, 7);
-    case kRounded: break;
+    case kRounded:
+    case kRoundedSignAbove: break;
     }
     return std::min(Pick(s, 14, 11), b.Min() * 0.24);
 }
@@ -67,6 +68,12 @@ void PaintButton(Canvas& c, const ImageSpec& desc, Screen s) {
     if (shape == kKeyCorner) {
         const double size = b.h * 0.34;
         DrawIcon(cr, look.icon, b.x + size * 0.75, b.y + size * 0.75 + down, size, Shade(IconColor(look), 0.8));
+        return;
+    }
+    if (shape == kRoundedSignAbove) {
+        // The sign above the band a one-line caption takes in the middle.
+        const double size = b.h * 0.46, top = b.y + b.h * 0.06;
+        DrawIcon(cr, look.icon, b.Cx(), top + size * 0.3 + down, size, IconColor(look));
         return;
     }
     double size = std::min(b.w, b.h) * (shape == kCircle ? 0.5 : 0.56);

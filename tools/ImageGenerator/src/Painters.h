@@ -15,8 +15,10 @@ inline double Pick(Screen s, double large, double tenInch) { return IsLarge(s) ?
 enum Backdrop { kSplash, kHome, kMenu, kWorkout, kCountdown, kWorkoutAlt, kUserPage, kListPage };
 void PaintBackground(Canvas&, const ImageSpec&, Screen);
 
-// Buttons. Look::variant is a ButtonShape for PaintButton.
-enum ButtonShape { kRounded, kPill, kCircle, kKey, kKeyCorner, kSegment };
+// Buttons. Look::variant is a ButtonShape for PaintButton. kRoundedSignAbove
+// is the rounded plate with its sign in the top band: a caption centred over
+// the picture (where one is given) reads on the bare face under the sign.
+enum ButtonShape { kRounded, kPill, kCircle, kKey, kKeyCorner, kSegment, kRoundedSignAbove };
 void PaintButton(Canvas&, const ImageSpec&, Screen);
 void PaintProgramTile(Canvas&, const ImageSpec&, Screen);  // home tiles (variant 0) and category tabs (1)
 void PaintQuickStart(Canvas&, const ImageSpec&, Screen);

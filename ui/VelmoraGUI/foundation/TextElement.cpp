@@ -447,11 +447,14 @@ RECT* CTextElement::DrawInRect(RECT* out, HDC dc, int dx, int dy) {
         out->bottom = out->top + textHeight;
     }
     if (_singleLine && HasBit(_textAlignment, kAlignMiddle)) {
-        // Placed as centred in its cell, clipped by the box below it: the
-        // cell of the Chinese and Japanese faces is only their em, and the
-        // Latin descenders and the ideographs' edges pass it.
-        RECT drawn{out->left, out->top, out->right, std::max(out->bottom, _boundingRect.bottom + dy)};
-        DrawTextW(dc, text.c_str(), (int)text.size(), &drawn, format & ~DT_VCENTER);
+        // Placed as centred in its cell, clipped by the box above and below
+        // it: the cell of the Chinese and Japanese faces is only their em,
+        // and the Latin descenders and the ideographs' edges pass it. The
+        // cell stays centred in a rectangle grown alike up and down.
+        const LONG above = out->top - (_boundingRect.top + dy), below = _boundingRect.bottom + dy - out->bottom;
+        const LONG room = std::max({above, below, LONG{0}});
+        RECT drawn{out->left, out->top - room, out->right, out->bottom + room};
+        DrawTextW(dc, text.c_str(), (int)text.size(), &drawn, format);
     } else {
         DrawTextW(dc, text.c_str(), (int)text.size(), out, format);
     }

@@ -103,6 +103,12 @@ void CSettingsLogs::ShowServiceLog() {
     if (CSystemSettings::IsLargeScreen() && language >= LANGUAGE_FRENCH && language <= LANGUAGE_SPANISH)
         _rows.Choice(kLongPartChoice)
             .SetCaptionStyles(TextStyle(kSettingsNarrowChoiceStyle), TextStyle(kSettingsNarrowChoiceStyle));
+    int pitch = 0;
+    if (!CSystemSettings::IsLargeScreen() &&
+        CellFittedStyle(*TextStyle(kSettingsChoiceStyle), &_fittedChoice, &pitch) &&
+        CellFittedStyle(*TextStyle(kSettingsChoiceSelectedStyle), &_fittedChoiceSelected, &pitch))
+        for (int i = 0; i < (int)kPartCaptions.size(); ++i)
+            _rows.Choice(i).SetCaptionStyles(&_fittedChoice, &_fittedChoiceSelected);
     _showServiceLog = true;
     _rows.Show(0);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "records/ServiceLog.h"
 
 #include <array>
@@ -61,4 +62,7 @@ private:
     std::array<CTextElement, 4> _errorHeaders;
     std::vector<std::array<std::wstring, 2>> _drawnServiceRows;
     std::vector<std::array<std::wstring, 4>> _drawnErrorRows;
+    // The part choices' captions in Chinese and Japanese on the 10-inch
+    // screen (CellFittedStyle): a name on two lines keeps its lines apart.
+    CTextStyle _fittedChoice, _fittedChoiceSelected;
 };
