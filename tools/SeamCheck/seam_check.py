@@ -8,7 +8,9 @@
   a status with StageWifiStatus, and nothing else calls either.
 - The main window's current page and mode change only inside SwitchScreen.
 - Paints only read: no paint body (PAINT_HOOKS, the functions the paint path
-  calls on a window) assigns a member (_name, m_name, this->name) or a
+  calls on a window), nor a function of the same file that a paint body
+  calls (followed to any depth: its own class's functions and the file's
+  free functions), assigns a member (_name, m_name, this->name) or a
   global (g_name). What a paint draws from is brought up to date where it
   changes, or in the window's PreparePaint before the paint; a paint that
   moved state on would draw otherwise at the probe of a kept picture than
@@ -88,6 +90,15 @@ _TARGET = r"(?:this->\s*\w+|_\w+|m_\w+|g_\w+)(?:\s*(?:\[[^\]]*\]|\.\w+|->\w+))*"
 STATE_ASSIGNMENT = re.compile(
     r"(?<![\w.>:])(?:(?:\+\+|--)\s*%s|%s\s*(?:[-+*/|&^%%]?=(?!=)|<<=|>>=|\+\+|--))" % (_TARGET, _TARGET))
 PAINT_DEFINITION = re.compile(r"\b((?:\w+::)+)(%s)\s*\([^;{]*?\)\s*(?:const\s*)?(?:override\s*)?\{" % "|".join(PAINT_HOOKS))
+# A function defined in a file, its definition starting a line: the class it
+# is qualified with (if any) and its name. A constructor with an initialiser
+# list is not one (a paint does not call it).
+FUNCTION_DEFINITION = re.compile(
+    r"^(?![ \t]|(?:if|for|while|switch|return|else|do)\b)[^\n;{}()=]*?\b((?:\w+::)*)(~?\w+)\s*\([^;{}]*\)\s*"
+    r"(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?\{", re.M)
+# A call of a function of the window itself or a free one: name(...) or
+# Class::name(...), not obj.name(...) nor obj->name(...).
+FUNCTION_CALL = re.compile(r"(?<![\w.>:])((?:\w+::)*)(\w+)\s*\(")
 
 # The Wi-Fi client's link state, asked only by the status's file.
 WIFI_CLIENT_STATE = re.compile(r"\bGetWifiState\s*\(")
@@ -397,18 +408,62 @@ def body_end(text, start):
     return i
 
 
+def file_functions(text):
+    """{(class, name): (start, end)} of the functions defined in `text`: the
+    members defined as Class::name(...) {...} (class "") and the free
+    functions whose definitions start a line."""
+    found = {}
+    for m in FUNCTION_DEFINITION.finditer(text):
+        cls = m.group(1).rstrip(":").split("::")[-1]
+        found.setdefault((cls, m.group(2)), (m.end(), body_end(text, m.end())))
+    return found
+
+
+def paint_helpers(text, functions, cls, start, end):
+    """The functions of `functions` that the body (start, end) of a function
+    of `cls` calls: Class::name(...), or name(...) of its class or free."""
+    for m in FUNCTION_CALL.finditer(text, start, end):
+        name = m.group(2)
+        if name in PAINT_HOOKS:
+            continue  # checked as a paint of its own
+        qualifier = m.group(1).rstrip(":").split("::")[-1]
+        for key in ((qualifier, name),) if qualifier else ((cls, name), ("", name)):
+            if key in functions:
+                yield key
+                break
+
+
+def state_writes(text, start, end):
+    """(line, what) of each member or global assigned in (start, end)."""
+    for a in STATE_ASSIGNMENT.finditer(text, start, end):
+        yield text.count("\n", 0, a.start()) + 1, re.sub(r"\s+", "", a.group(0)).strip("=+-*/|&^%<>")
+
+
 def paint_breaches(rel, text):
-    """Members and globals assigned in the paint bodies of `text`."""
+    """Members and globals assigned in the paint bodies of `text` and in the
+    functions of `text` they call."""
     if staged_only(rel):
         return []
     breaches = []
+    functions = file_functions(text)
+    followed = set()
     for m in PAINT_DEFINITION.finditer(text):
+        paint = m.group(1) + m.group(2)
         end = body_end(text, m.end())
-        for a in STATE_ASSIGNMENT.finditer(text, m.end(), end):
-            line = text.count("\n", 0, a.start()) + 1
-            what = re.sub(r"\s+", "", a.group(0)).strip("=+-*/|&^%<>")
-            breaches.append(f"{rel}:{line}: {m.group(1)}{m.group(2)} writes {what}; a paint only reads")
-    return breaches
+        for line, what in state_writes(text, m.end(), end):
+            breaches.append(f"{rel}:{line}: {paint} writes {what}; a paint only reads")
+        pending = list(paint_helpers(text, functions, m.group(1).rstrip(":").split("::")[-1], m.end(), end))
+        while pending:
+            helper = pending.pop(0)
+            if helper in followed:
+                continue
+            followed.add(helper)
+            start, stop = functions[helper]
+            name = "::".join(part for part in helper if part)
+            for line, what in state_writes(text, start, stop):
+                breaches.append(f"{rel}:{line}: {name} (reached from {paint}) writes {what}; a paint only reads")
+            pending.extend(paint_helpers(text, functions, helper[0], start, stop))
+    return sorted(breaches, key=lambda b: int(b.split(":")[1]))
 
 
 def wifi_client_breaches(rel, text):

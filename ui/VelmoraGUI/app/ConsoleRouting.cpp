@@ -75,7 +75,6 @@ LRESULT CConsoleWnd::OnShowRegionSetup(WPARAM, LPARAM) {
 LRESULT CConsoleWnd::OnLanguageChange(WPARAM language, LPARAM) {
     const LanguageFace face = FaceForLanguage((int)language);
     SetupTextStyles(face.face, face.charset);
-    _systemSettings.SetLanguage((tagLANGUAGE)language);
     SetUILanguage((int)language);
     ReloadAllTexts();
     if (_pages[kHomePage]) _pages[kHomePage]->RedrawButtons();

@@ -114,14 +114,22 @@ void CHomeScreen::CornerTap(CPoint point) {
 
 CHomeScreen::CLockCover::CLockCover(CHomeScreen& page) : _page(page) { SetPaintUnder(PaintUnder::kNothing); }
 
+// The picture is taken before the paint, which only copies it.
+void CHomeScreen::CLockCover::PreparePaint() {
+    if (_darkening <= 0) return;
+    HDC screen = ::GetDC(m_hWnd);
+    TakePicture(screen);
+    ::ReleaseDC(m_hWnd, screen);
+    _darkening = 0;
+}
+
 void CHomeScreen::CLockCover::DrawContent(HDC dc) {
-    if (_darkening > 0) TakePicture(dc);
-    else BitBlt(dc, 0, 0, GetWidth(), GetHeight(), _page._capture.GetHdc(), 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, GetWidth(), GetHeight(), _page._capture.GetHdc(), 0, 0, SRCCOPY);
 }
 
 // What the screen shows under the cover (the page as it showed when it was
-// locked) is read into the picture a band of rows at a time; each band is
-// darkened there and copied back while it is still in the cache.
+// locked) is read into the picture a band of rows at a time and darkened
+// there while it is still in the cache.
 void CHomeScreen::CLockCover::TakePicture(HDC dc) {
     CMemoryDC& picture = _page._capture;
     const BITMAPINFOHEADER& header = picture.GetBitmapInfo().bmiHeader;
@@ -136,9 +144,7 @@ void CHomeScreen::CLockCover::TakePicture(HDC dc) {
         BITMAPINFOHEADER band = header;
         band.biHeight = bottom - top;
         ScalePixels(static_cast<BYTE*>(picture.GetBits()) + (size_t)(rows - bottom) * stride, &band, _darkening);
-        BitBlt(dc, 0, top, w, bottom - top, picture.GetHdc(), 0, top, SRCCOPY);
     }
-    _darkening = 0;
 }
 
 bool CHomeScreen::CLockCover::OverLockedButton(CPoint point) const {

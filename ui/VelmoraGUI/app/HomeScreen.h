@@ -101,6 +101,7 @@ private:
         // darkened by `factor`, as its picture (the page's capture surface);
         // the paints after it copy that picture.
         void DarkenAtNextPaint(double factor) { _darkening = factor; }
+        void PreparePaint() override;
         void DrawContent(HDC dc) override;
         void OnLButtonDown(UINT flags, CPoint point) override;
         void OnLButtonUp(UINT flags, CPoint point) override;

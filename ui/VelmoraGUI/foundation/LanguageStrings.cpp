@@ -7,12 +7,12 @@
 #include "core/Text.h"
 #include "gui/GdiText.h"
 #include "gui/Touch.h"
+#include "settings/SystemSettings.h"
 
 #include <algorithm>
 #include <vector>
 
 HMODULE g_languageModule = nullptr;
-int g_languageId = 0;
 
 namespace {
 
@@ -38,7 +38,7 @@ const wchar_t* LanguageLibraryPath(int language) { return kLibraries[IsLanguage(
 constexpr int kTouchCalibrationPrompt = 622;
 
 void SetUILanguage(int language) {
-    g_languageId = language;
+    if ((int)_systemSettings.GetLanguage() != language) _systemSettings.SetLanguage((tagLANGUAGE)language);
     if (g_languageModule) {
         FreeLibrary(g_languageModule);
         g_languageModule = nullptr;

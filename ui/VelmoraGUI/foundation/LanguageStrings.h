@@ -2,10 +2,13 @@
 //
 // One resource-only module per language, "\Nand Flash\VelmoraStrings_xx.dll",
 // holds the UI strings (a string table by id, the same ids in every
-// language) and long texts ("TERMS" resources of UTF-8 bytes). SetUILanguage
-// swaps the loaded library and tells the text layer the language, so that
-// Chinese and Japanese glyphs take that language's regional forms; the main
-// window then reloads every text (ReloadAllTexts). With no library loaded
+// language) and long texts ("TERMS" resources of UTF-8 bytes). The console's
+// language is held once, in the settings (_systemSettings.GetLanguage(), which
+// every reader asks), and changed only through SetUILanguage: it stores the
+// language, swaps the loaded library and tells the text layer the language,
+// so that Chinese and Japanese glyphs take that language's regional forms;
+// the main window then reloads every text (ReloadAllTexts). The pages ask the
+// main window for a change (WM_CONSOLE_SET_LANGUAGE) and store nothing. With no library loaded
 // the texts come from the program's own resources, which hold none: every
 // text is empty. GUI thread; nothing guards g_languageModule, so no other
 // thread may load strings while the language changes.
@@ -17,13 +20,13 @@
 
 // The loaded language library, null when none could be loaded.
 extern HMODULE g_languageModule;
-// The language number last given to SetUILanguage.
-extern int g_languageId;
 
 // The library file of a language: 0 English ... 8 traditional Chinese, any
 // other number English.
 const wchar_t* LanguageLibraryPath(int language);
-// Records the language, frees the loaded library and loads the language's.
+// The one setter of the console's language: stores it in the settings (when
+// it changed; an unknown number as given), frees the loaded library and
+// loads the language's.
 void SetUILanguage(int language);
 
 // String `id`, exactly as long as the table stores it; empty when missing.

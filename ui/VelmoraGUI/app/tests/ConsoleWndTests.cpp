@@ -115,7 +115,6 @@ TEST_F(ConsoleTest, TheStoredLanguageChoosesTheFacesAndTheLanguageLibrary) {
         EXPECT_STREQ(TextStyle(1)->GetFont().lfFaceName, c.face) << c.language;
         EXPECT_EQ(TextStyle(1)->GetFont().lfCharSet, c.charset) << c.language;
         const int used = c.language >= 0 && c.language <= 8 ? c.language : 0;
-        EXPECT_EQ(g_languageId, used);
         EXPECT_EQ((int)_systemSettings.GetLanguage(), used) << "an unknown language is stored as English";
         EndConsole();
     }

@@ -285,7 +285,6 @@ TEST_F(RoutingTest, TheLanguageIsInPlaceWhenTheSentChangeReturns) {
     CConsoleWnd& console = Start();
     Send(WM_CONSOLE_SET_LANGUAGE, 2);
     EXPECT_EQ(_systemSettings.GetLanguage(), 2);
-    EXPECT_EQ(g_languageId, 2);
     EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
 }
 

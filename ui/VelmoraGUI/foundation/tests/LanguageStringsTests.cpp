@@ -26,7 +26,7 @@ protected:
     ~LanguageTest() override {
         if (g_languageModule) FreeLibrary(g_languageModule);
         g_languageModule = nullptr;
-        g_languageId = 0;
+        _systemSettings.SetLanguage((tagLANGUAGE)0);
         PlatformText_SetLanguage(0);
         _systemSettings.SetTimeFormat(0);
         PlatformDebug_EndCapture();
@@ -50,15 +50,22 @@ protected:
     }
 };
 
-TEST_F(LanguageTest, SetUILanguageSwapsTheLibraryAndTellsTheTextLayer) {
+// The one setter: the stored language every reader asks, the library and
+// the text layer change together.
+TEST_F(LanguageTest, SetUILanguageStoresTheLanguageSwapsTheLibraryAndTellsTheTextLayer) {
     SetUILanguage(7);
-    EXPECT_EQ(g_languageId, 7);
+    EXPECT_EQ(_systemSettings.GetLanguage(), LANGUAGE_JAPANESE);
     EXPECT_EQ(LoadedFile(), L"\\Nand Flash\\VelmoraStrings_jp.dll");
     EXPECT_EQ(PlatformText_Language(), 7);
     EXPECT_EQ(LoadUIString(1), L"Guest jp");
 
-    SetUILanguage(9);  // unknown: English
-    EXPECT_EQ(g_languageId, 9);
+    SetUILanguage(1);
+    EXPECT_EQ(_systemSettings.GetLanguage(), LANGUAGE_GERMAN);
+    EXPECT_FALSE(_systemSettings.ClockFormat12Hours());
+    EXPECT_EQ(g_languageModule, nullptr);  // no German pack in this device
+
+    SetUILanguage(9);  // unknown: stored as given, English texts
+    EXPECT_EQ((int)_systemSettings.GetLanguage(), 9);
     EXPECT_EQ(LoadedFile(), L"\\Nand Flash\\VelmoraStrings_en.dll");
     EXPECT_EQ(PlatformText_Language(), 0);
     EXPECT_EQ(LoadUIString(1), L"Guest en");

@@ -424,12 +424,15 @@ LRESULT CEngineeringTestScreen::OnButton(WPARAM, LPARAM index) {
 
 // ---- paint ----
 
+// The table of places is made for the screen before the paint reads it.
+void CEngineeringTestScreen::PreparePaint() { InitLayout(); }
+
 void CEngineeringTestScreen::DrawContent(HDC dc) {
     const int w = GetWidth(), h = GetHeight();
     if (_backgroundImage) _backgroundImage->DrawStretched(dc, 0, 0, w, h, 0, 0, w, h, false);
     else FillRectColor(dc, RECT{0, 0, w, h}, _backgroundColor);
     if (_mode == ENGINEERING_TOUCH) {
-        const EngineeringLayout& l = Layout();
+        const EngineeringLayout& l = g_engineeringLayout;
         HPEN guide = CreatePen(PS_SOLID, 1, kGuideColour);
         HGDIOBJ old = SelectObject(dc, guide);
         MoveToEx(dc, l.lineAStart.x, l.lineAStart.y, nullptr);

@@ -73,6 +73,7 @@ public:
     virtual LRESULT OnButton(WPARAM button, LPARAM index);
     virtual LRESULT OnValueChanged(WPARAM control, LPARAM);
 
+    void PreparePaint() override;
     void DrawContent(HDC dc) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

@@ -78,9 +78,8 @@ void CFirstBootSetupScreen::SelectClockFormat(int format) {
 void CFirstBootSetupScreen::ChooseLanguage(int language) {
     for (int i = 0; i < 10; ++i) _stepButtons[(size_t)i].SetSelected(i == language);
     _languageValue.SetText(LanguageName(language));
-    // Japanese is stored by the main window's language change alone.
-    if (language != LANGUAGE_JAPANESE) _systemSettings.SetLanguage((tagLANGUAGE)language);
-    // The chosen language's country, whichever language was stored before.
+    // The chosen language's country, whichever language was stored before;
+    // the main window stores the language.
     StoreDefaultCountry(language);
     if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, WM_CONSOLE_SET_LANGUAGE, (WPARAM)language, 0);
     for (int i = 0; i < 10; ++i) _stepButtons[(size_t)i].Redraw();

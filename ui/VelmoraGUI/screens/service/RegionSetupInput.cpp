@@ -74,7 +74,6 @@ void CRegionSetupScreen::ChooseOption(bool optionA) {
 }
 
 void CRegionSetupScreen::ChooseLanguage(int language) {
-    _systemSettings.SetLanguage((tagLANGUAGE)language);
     _languageValue.SetText(LanguageName(language));
     StoreDefaultCountry(language);
     if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, WM_CONSOLE_SET_LANGUAGE, (WPARAM)language, 0);

@@ -86,8 +86,7 @@ void CSettingsRegion::Choose(int index) {
     const int item = rows.Item();
     if (item == ROW_LANGUAGE) {
         rows.SetValueId(ROW_LANGUAGE, LanguageNameId(index));
-        _systemSettings.SetLanguage((tagLANGUAGE)index);
-        // Before the labels below are written again.
+        // Stored by the main window, before the labels below are written again.
         _page.ChangeLanguage(index);
         for (int row = 0; row < kRegionRowCount; ++row) rows.SetLabel(row, kRegionLabels[row]);
         rows.SetValue(ROW_TIME, GetCurrentTimeText());

@@ -84,32 +84,21 @@ void CUserCloudForms::SetFormLabels(int rows, int titleId) {
 
 void CUserCloudForms::ShowSelection() {
     _state = FORM_SELECTION;
-    for (CImageButton* b :
-         std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo, &_loginInfo})
-        b->Show();
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_toSelection, &_termsToggle, &_resetPasscode})
-        b->Hide();
-    for (int index : {USER_MALE, USER_FEMALE, USER_METRIC, USER_STANDARD, USER_SHARE, USER_DELETE})
-        _page.Button(index)->Hide();
+    _page.ShowView(USER_VIEW_SELECTION);
     _terms.Hide();
 }
 
-void CUserCloudForms::ShowFormButtons() {
-    for (CImageButton* b :
-         std::initializer_list<CImageButton*>{&_create, &_login, &_toProfile, &_createInfo, &_loginInfo})
-        b->Hide();
-    _page.Button(USER_DELETE)->Hide();
-    _toSelection.Show();
+void CUserCloudForms::ShowFormButtons(int view) {
+    _page.ShowView(view);
     if (MENU_BACK < (int)g_menuButtons.size()) g_menuButtons[MENU_BACK]->Show();
 }
 
 void CUserCloudForms::ShowCreateForm() {
     _state = FORM_CREATE;
-    ShowFormButtons();
+    ShowFormButtons(USER_VIEW_CREATE_FORM);
     _terms.Hide();
     SetFormLabels(kFormRows, kCreateFormTitle);
     _profile.StartCreation();
-    _termsToggle.Show();
     _termsToggle.SetSelected(false);
     _page.Pad().Hide();
     _page.Keyboard().Hide();
@@ -117,13 +106,13 @@ void CUserCloudForms::ShowCreateForm() {
     _page.Redraw();
 }
 
-void CUserCloudForms::ShowLoginForm() {
-    _state = FORM_LOGIN;
-    ShowFormButtons();
+void CUserCloudForms::ShowLoginForm() { OpenLoginForm(FORM_LOGIN, USER_VIEW_LOGIN_FORM); }
+
+void CUserCloudForms::OpenLoginForm(int state, int view) {
+    _state = state;
+    ShowFormButtons(view);
     _page.Pad().Hide();
     _page.Keyboard().Hide();
-    _termsToggle.Hide();
-    _resetPasscode.Hide();
     _page.TakePopup();
     std::wstring xid;
     ReadUser(g_selectedUserSlot, [&](const CUser& user) { xid = user._xid; });
@@ -133,11 +122,7 @@ void CUserCloudForms::ShowLoginForm() {
 }
 
 void CUserCloudForms::ShowPinForm() {
-    ShowLoginForm();
-    _state = FORM_PIN;
-    _toSelection.Hide();
-    _toProfile.Hide();
-    _page.Button(USER_DELETE)->Show();
+    OpenLoginForm(FORM_PIN, USER_VIEW_PIN_FORM);
     _profile.SelectField(ROW_PIN);
     _profile.OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
 }
@@ -301,11 +286,10 @@ void CUserCloudForms::OnLoginSuccess() {
     if (already) return;
     _systemSettings.SetUnits(user._displayUnits == 0 ? Units::Imperial : Units::Metric);
     // The record's language is the console's language number, as the client
-    // stored it; a value beyond the console's languages is not taken.
-    if (user._language >= 0 && user._language <= kLastLanguage) {
-        _systemSettings.SetLanguage((tagLANGUAGE)user._language);
+    // stored it; a value beyond the console's languages is not taken. The
+    // main window stores it.
+    if (user._language >= 0 && user._language <= kLastLanguage)
         _page.Ask(WM_CONSOLE_SET_LANGUAGE, (WPARAM)user._language);
-    }
     ClearLoggedIn();
     CommitUser(slot, [](CUser& record) {
         record._cloudLinked = true;

@@ -10,9 +10,9 @@
 // client (g_wifiInterface), and only while the client is online; their
 // outcomes come back through the page (CloudResult). It changes the selected
 // and current users' records (UserRecords.h), the current user and units
-// and language settings after a log-in, and asks the page (IUserPage) for
-// the popup, the leave timer and messages to the main window. GUI thread
-// only.
+// settings after a log-in, and asks the page (IUserPage) for the popup, the
+// leave timer and messages to the main window (the account's language).
+// GUI thread only.
 #pragma once
 
 #include "UserPageHost.h"
@@ -61,8 +61,11 @@ public:
     void DrawTitle(HDC dc);
 
 private:
-    // A form's buttons: the selection's hidden, back to it and back shown.
-    void ShowFormButtons();
+    // A form's view (its buttons) and the shared back button shown.
+    void ShowFormButtons(int view);
+    // The log-in form (FORM_LOGIN), or the PIN form (FORM_PIN) of a profile
+    // set up before, with the view's buttons.
+    void OpenLoginForm(int state, int view);
     void SetFormLabels(int rows, int titleId);
     void EnterLoginField(const std::wstring& text);
     // False (and kNoResponseText shown under `titleId`) while the client is not online.

@@ -105,12 +105,9 @@ void CUserHistory::Show() {
     _page.Keyboard().Hide();
     _chart.Hide();
     _summary.Hide();
-    for (int index : {USER_HISTORY_TAB, USER_MALE, USER_FEMALE, USER_METRIC, USER_STANDARD, USER_SHARE, USER_TERMS,
-                      USER_DELETE, USER_RESET_PASSCODE})
-        _page.Button(index)->Hide();
+    _page.ShowView(_page.EntryMode() != USER_HISTORY ? USER_VIEW_HISTORY : USER_VIEW_HISTORY_ALONE);
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
         if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
-    if (_page.EntryMode() != USER_HISTORY) _page.Button(USER_PROFILE_TAB)->Show();
     _calendar._user = UserAt(g_currentUserSlot);
     _calendar.Show(true, true);
     _page.Redraw();
@@ -173,8 +170,7 @@ void CUserHistory::OpenChart() {
     _page.SetSubView(SUBVIEW_CHART);
     _calendar.Hide();
     _page.SetViewBackground(kHistoryBackground);
-    _page.Button(USER_HISTORY_TAB)->Hide();
-    _page.Button(USER_PROFILE_TAB)->Hide();
+    _page.ShowView(USER_VIEW_CHART);
     ShowChartOf(_workouts[(size_t)_shownWorkout]);
     _chart.Show();
     _page.Redraw();
@@ -196,11 +192,8 @@ void CUserHistory::BackToList(bool keepSelection) {
     }
     for (int i : {(int)MENU_GO, (int)MENU_FIRST_CHOICE, MENU_FIRST_CHOICE + 1})
         if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
-    _page.Button(USER_DELETE)->Hide();
-    CImageButton* profileTab = _page.Button(USER_PROFILE_TAB);
-    profileTab->Hide();
     // Key 32 shows the profile tab in every entry mode and keeps the background.
-    if (keepSelection || _page.EntryMode() != USER_HISTORY) profileTab->Show();
+    _page.ShowView(keepSelection || _page.EntryMode() != USER_HISTORY ? USER_VIEW_HISTORY : USER_VIEW_HISTORY_ALONE);
     if (!keepSelection) _page.SetViewBackground(kHistoryBackground);
     _page.Redraw();
 }

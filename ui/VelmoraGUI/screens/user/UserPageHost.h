@@ -4,10 +4,11 @@
 //
 // A part (the profile with its fields, the cloud forms, the history) owns its
 // state and its own buttons and widgets; everything else goes through
-// IUserPage: the entry mode and the view shown, another part's button by its
-// index, the pad and keyboard, the page's picture, the shared message popup,
-// a message to the main window, the leave timer, a redraw. A part never
-// reaches for the page's window. GUI thread only.
+// IUserPage: the entry mode and the view shown, the buttons of a view (the
+// table of UserViews.h), another part's button by its index, the pad and
+// keyboard, the page's picture, the shared message popup, a message to the
+// main window, the leave timer, a redraw. A part never reaches for the
+// page's window. GUI thread only.
 #pragma once
 
 #include "core/Types.h"
@@ -57,6 +58,26 @@ enum UserButton : int {
     USER_RESET_PASSCODE = 88,
 };
 
+// The page's views, by the buttons they show (UserViews.h): the cloud forms
+// (selection, creation, log-in, PIN), the local and the cloud profile, the
+// history with the profile tab or alone (the history entry), the chart, the
+// result without and with the calories' info.
+enum UserView : int {
+    USER_VIEW_NONE,
+    USER_VIEW_SELECTION,
+    USER_VIEW_CREATE_FORM,
+    USER_VIEW_LOGIN_FORM,
+    USER_VIEW_PIN_FORM,
+    USER_VIEW_LOCAL_PROFILE,
+    USER_VIEW_CLOUD_PROFILE,
+    USER_VIEW_HISTORY,
+    USER_VIEW_HISTORY_ALONE,
+    USER_VIEW_CHART,
+    USER_VIEW_RESULT,
+    USER_VIEW_RESULT_CLOUD,
+    kUserViewCount
+};
+
 constexpr int kFormRows = 7;
 constexpr int kLocalRows = 4;
 
@@ -69,6 +90,9 @@ public:
     // The page's button of `index` (UserButton), whichever part holds it;
     // null otherwise.
     virtual CImageButton* Button(int index) = 0;
+    // The buttons of `view` (UserView) shown and the others hidden, whichever
+    // part holds them.
+    virtual void ShowView(int view) = 0;
     // The pad and the keyboard the fields are entered with; both report
     // WM_ENTRY_DONE to the page.
     virtual CEntryPad& Pad() = 0;

@@ -238,11 +238,7 @@ void CUserProfile::ShowLocal() {
     _maleToggle.SetSelected(!user._sex);
     _femaleToggle.SetSelected(user._sex);
     _female = user._sex;
-    _maleToggle.Show();
-    _femaleToggle.Show();
-    _page.Button(USER_DELETE)->Show();
-    for (int index : {USER_SHARE, USER_TERMS, USER_METRIC, USER_STANDARD, USER_RESET_PASSCODE})
-        _page.Button(index)->Hide();
+    _page.ShowView(USER_VIEW_LOCAL_PROFILE);
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
         if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
     _dirty = false;
@@ -251,11 +247,8 @@ void CUserProfile::ShowLocal() {
 
 void CUserProfile::ShowCloud() {
     _cloudProfile = true;
-    for (int index : {USER_CREATE, USER_LOGIN, USER_TO_SELECTION, USER_TO_PROFILE, USER_CREATE_INFO, USER_LOGIN_INFO})
-        _page.Button(index)->Hide();
     for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
         if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
-    _page.Button(USER_DELETE)->Show();
     SetFormLabels(kFormRows);
     const CUser user = CopyOfUser(g_currentUserSlot);
     SetFormValue(ROW_XID, user._xid);
@@ -274,19 +267,15 @@ void CUserProfile::ShowCloud() {
     _femaleToggle.SetSelected(user._sex);
     _standardToggle.SetSelected(standard);
     _metricToggle.SetSelected(!standard);
-    for (CImageButton* b :
-         std::initializer_list<CImageButton*>{&_maleToggle, &_femaleToggle, &_metricToggle, &_standardToggle})
-        b->Show();
-    _page.Button(USER_TERMS)->Hide();
     // A linked user may ask the cloud for a new passcode: the button stands
     // before the PIN row's label, clear of the fields' frames.
-    CImageButton* reset = _page.Button(USER_RESET_PASSCODE);
-    const POINT pin = _formAnchors[ROW_PIN];
-    reset->MoveTo(pin.x - _formLabels[ROW_PIN].GetTextWidth() - kFieldFrameGap - reset->GetWidth(),
-                  pin.y - reset->GetHeight() / 2);
-    reset->Show();
+    if (CImageButton* reset = _page.Button(USER_RESET_PASSCODE)) {
+        const POINT pin = _formAnchors[ROW_PIN];
+        reset->MoveTo(pin.x - _formLabels[ROW_PIN].GetTextWidth() - kFieldFrameGap - reset->GetWidth(),
+                      pin.y - reset->GetHeight() / 2);
+    }
     _shareToggle.SetSelected(user._shareWorkoutData == 1);
-    _shareToggle.Show();
+    _page.ShowView(USER_VIEW_CLOUD_PROFILE);
     _consentLabels[0].SetStringId(kShareLabel);
     _dirty = false;
     _standardUnits = standard;
@@ -306,9 +295,6 @@ void CUserProfile::StartCreation() {
     _standardToggle.SetSelected(!metric);
     _standardUnits = !metric;
     _female = user._sex;
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_maleToggle, &_femaleToggle, &_metricToggle,
-                                                                &_standardToggle, &_shareToggle})
-        b->Show();
     _shareToggle.SetSelected(false);
     _consentLabels[0].SetStringId(kShareLabel);
     _consentLabels[1].SetStringId(kTermsLabel);
@@ -316,9 +302,6 @@ void CUserProfile::StartCreation() {
 
 void CUserProfile::StartLogin(const std::wstring& xid) {
     _cloudProfile = false;
-    for (CImageButton* b : std::initializer_list<CImageButton*>{&_maleToggle, &_femaleToggle, &_metricToggle,
-                                                                &_standardToggle, &_shareToggle})
-        b->Hide();
     SetFormLabels(2);
     for (int i = 0; i < kFormRows; ++i) SetFormValue(i, std::wstring());
     if (HasCloudAccount(xid)) SetFormValue(ROW_XID, xid);

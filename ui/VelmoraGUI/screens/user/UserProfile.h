@@ -7,8 +7,8 @@
 // and the gender, units and share toggles (78 to 81, 86). It reads and
 // changes the current user's record through UserRecords.h and saves it
 // (Save); it opens the page's pad and keyboard for a row (IUserPage), shows
-// and hides other parts' buttons by their index, reads the units setting and
-// the model's weight limits, and writes the units setting when a cloud
+// the profiles' views through the page (UserViews.h), reads the units
+// setting and the model's weight limits, and writes the units setting when a cloud
 // profile is loaded or saved. It asks the cloud nothing. GUI thread only.
 #pragma once
 

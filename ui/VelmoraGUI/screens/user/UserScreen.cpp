@@ -7,6 +7,7 @@
 #include "UserMessages.h"
 #include "UserPageTexts.h"
 #include "UserRecords.h"
+#include "UserViews.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
@@ -59,6 +60,15 @@ constexpr ButtonSpec kButtons[] = {
     {USER_TERMS, 690, 691, 0, 0},
     {USER_RESET_PASSCODE, 483, 639, 0, 0},
 };
+static_assert(std::size(kButtons) == kUserButtonCount);
+
+// The views' table has a column for each button, in the order they are made.
+constexpr bool ButtonsInTableOrder() {
+    for (int i = 0; i < kUserButtonCount; ++i)
+        if (kButtons[i].index != kUserButtons[i]) return false;
+    return true;
+}
+static_assert(ButtonsInTableOrder());
 
 CImageButton* SharedButton(int index) {
     return index >= 0 && index < (int)g_menuButtons.size() ? g_menuButtons[(size_t)index] : nullptr;
@@ -153,6 +163,7 @@ void CUserScreen::CreateButtons() {
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonSpec& entry = kButtons[i];
         CImageButton* button = Button(entry.index);
+        if (!button) continue;
         button->Create(this, g_imageModule, entry.normal, entry.pressed, places[i].x, places[i].y, entry.index);
         if (entry.caption) button->CreateCaption(entry.caption, TextStyle(kCaptionStyle), entry.placement, 0, 0);
         AddButton(button);
@@ -190,6 +201,8 @@ CImageButton* CUserScreen::Button(int index) {
 }
 
 // ---- what the parts ask of the page ----
+
+void CUserScreen::ShowView(int view) { ApplyUserView(*this, view); }
 
 void CUserScreen::SetViewBackground(int imageId) {
     CImage* image = GetImage(g_imageModule, imageId);
@@ -254,8 +267,6 @@ void CUserScreen::Show() {
     case USER_PROFILE: {
         SetViewBackground(kPageBackground);
         _title.SetStringId(kTitleUserPage);
-        _deleteToggle.Show();
-        _historyTab.Show();
         _subView = SUBVIEW_PROFILE;
         if (CurrentUserLoggedIn() && CloudOnline()) ShowCloudProfile();
         else _profile.ShowLocal();
@@ -275,7 +286,7 @@ void CUserScreen::HideEverything() {
     for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_info, &_forms.Terms(), &_question})
         window->Hide();
     _history.HideWidgets();
-    for (const ButtonSpec& entry : kButtons) Button(entry.index)->Hide();
+    ShowView(USER_VIEW_NONE);
 }
 
 void CUserScreen::Hide() {
@@ -297,13 +308,10 @@ void CUserScreen::ShowUserList() {
 void CUserScreen::ShowProfileTab() {
     _subView = SUBVIEW_PROFILE;
     SetViewBackground(kPageBackground);
-    for (CBaseWnd* window :
-         std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_history.Chart(), Button(USER_NEXT_WORKOUT),
-                                          Button(USER_PREVIOUS_WORKOUT), &_history.Calendar(), &_history.Summary()})
+    for (CBaseWnd* window : std::initializer_list<CBaseWnd*>{&_pad, &_keyboard, &_history.Chart(), &_history.Calendar(),
+                                                             &_history.Summary()})
         window->Hide();
-    _historyTab.Show();
-    _profileTab.Hide();
-    _deleteToggle.Show();
+    // The profile's view hides the workout steps and the profile tab.
     if (_profile.CloudShown()) ShowCloudProfile();
     else _profile.ShowLocal();
 }
@@ -327,7 +335,9 @@ void CUserScreen::ShowResultView() {
     SetViewBackground(kHistoryBackground);
     if (CurrentUserLoggedIn() && CloudOnline()) {
         _forms.RequestTodayCalories();
-        _infoButton.Show();
+        ShowView(USER_VIEW_RESULT_CLOUD);
+    } else {
+        ShowView(USER_VIEW_RESULT);
     }
     _history.ShowResult();
     _subView = SUBVIEW_CHART;
@@ -379,8 +389,7 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
     case USER_INFO: _info.Show(); break;
     case USER_TO_SELECTION: ShowUserList(); break;
     case USER_TO_PROFILE:
-        for (int i : {USER_CREATE, USER_LOGIN, USER_TO_SELECTION, USER_TO_PROFILE, USER_SHARE, USER_TERMS})
-            Button(i)->Hide();
+        // Show hides the selection's buttons with every other.
         _entryMode = USER_PROFILE;
         Show();
         break;
@@ -393,7 +402,7 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
     case USER_CREATE_INFO:
     case USER_LOGIN_INFO: {
         CImageButton* info = Button(index);
-        if (g_pageShared._messagePopup && IsWindowVisible()) {
+        if (info && g_pageShared._messagePopup && IsWindowVisible()) {
             const bool create = index == USER_CREATE_INFO;
             g_pageShared._messagePopup->Show(create ? kCreateInfoTitle : kLoginInfoTitle,
                                              create ? kCreateInfoText : kLoginInfoText, info->GetRect().left,
@@ -403,6 +412,7 @@ LRESULT CUserScreen::OnButton(WPARAM, LPARAM lParam) {
     }
     case USER_SHARE: {
         CToggleButton* share = static_cast<CToggleButton*>(Button(USER_SHARE));
+        if (!share) break;
         share->SetSelected(!share->IsSelected());
         _profile.SetDirty(true);
         break;
@@ -438,7 +448,7 @@ void CUserScreen::OnMouseMove(UINT flags, CPoint point) {
     // A finger that left one of the page's buttons for the page ends its press.
     for (const ButtonSpec& entry : kButtons) {
         CImageButton* button = Button(entry.index);
-        if (!button->m_hWnd || !button->IsWindowVisible()) continue;
+        if (!button || !button->m_hWnd || !button->IsWindowVisible()) continue;
         const RECT& place = button->GetRect();
         button->OnMouseMove(flags, CPoint(point.x - place.left, point.y - place.top));
     }
@@ -505,7 +515,8 @@ void CUserScreen::PaintPage(HDC dc) {
         } else {
             _title.Draw(&used, dc, 0, 0);
         }
-        for (int index : {USER_CREATE, USER_LOGIN}) Button(index)->DrawOutsideCaption(dc, 0, 0);
+        for (int index : {USER_CREATE, USER_LOGIN})
+            if (CImageButton* button = Button(index)) button->DrawOutsideCaption(dc, 0, 0);
         return;
     }
     _history.DrawPosition(dc);

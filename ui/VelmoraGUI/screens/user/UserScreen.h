@@ -88,6 +88,7 @@ private:
 
     // ---- what the parts ask of the page ----
     void SetSubView(int view) override { _subView = view; }
+    void ShowView(int view) override;
     void SetViewBackground(int imageId) override;
     void TakePopup() override;
     void ShowPopup(UINT titleId, UINT textId, bool leave) override;

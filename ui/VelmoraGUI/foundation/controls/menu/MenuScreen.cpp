@@ -4,7 +4,6 @@
 
 #include "KVTWifiInterface.h"
 #include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/popups/ZoomPopup.h"
@@ -205,7 +204,7 @@ void CMenuScreen::Show() {
         if (CImageButton* info = MenuButton(i)) info->Hide();
     if (CImageButton* go = MenuButton(MENU_GO)) {
         go->CreateCaption(kGoCaption, TextStyle(kGoStyle), kCaptionInside, 0, 0);
-        if (!CSystemSettings::IsLargeScreen() && g_languageId == LANGUAGE_JAPANESE)
+        if (!CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == LANGUAGE_JAPANESE)
             go->SetCaptionStyle(TextStyle(kGoStyleTenInchJapanese));
         go->SetImages(g_imageModule, kGoImage, kGoPressedImage);
         go->Show();

@@ -93,7 +93,6 @@ protected:
             g_imageModule = LoadLibraryW(CSystemSettings::GetScreenWidth() == 1368 ? L"\\Nand Flash\\VelmoraImages.dll"
                                                                                    : L"\\Nand Flash\\VelmoraImages10Inch.dll");
         ASSERT_NE(g_imageModule, nullptr);
-        _systemSettings.SetLanguage((tagLANGUAGE)language);
         SetUILanguage(language);
         LanguageFace face = FaceForLanguage(language);
         SetupTextStyles(face.face, face.charset);

@@ -151,7 +151,8 @@ void CEntryPad::Open(int mode) {
     } else {
         _amPmLabel.SetText(std::wstring());
         if (TwelveHourEntry()) {
-            _amPmLabel.SetTextStyle(TextStyle(g_languageId == LANGUAGE_ITALIAN ? kAmPmStyleItalian : kAmPmStyle));
+            _amPmLabel.SetTextStyle(
+                TextStyle(_systemSettings.GetLanguage() == LANGUAGE_ITALIAN ? kAmPmStyleItalian : kAmPmStyle));
             const std::wstring am = LoadUIString(kAmString);
             _morning = !am.empty() && _text.compare(kDesignatorAt, std::wstring::npos, am) == 0;
             _amPmLabel.SetText(_morning ? am : LoadUIString(kPmString));

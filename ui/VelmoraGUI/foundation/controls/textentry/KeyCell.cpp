@@ -2,10 +2,10 @@
 #include "KeyCell.h"
 
 #include "foundation/Image.h"
-#include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
 
@@ -98,7 +98,7 @@ void CKeyCell::DrawContent(HDC back) {
     default: drawLine = false; break;
     }
     if (drawLine) {
-        const int y = h - (HasAsianFace(g_languageId) ? kUnderlineRiseCjk : kUnderlineRise);
+        const int y = h - (HasAsianFace(_systemSettings.GetLanguage()) ? kUnderlineRiseCjk : kUnderlineRise);
         FillRectColor(back,
                       RECT{kUnderlineInset, y - kUnderlineThickness / 2, w - kUnderlineInset,
                            y - kUnderlineThickness / 2 + kUnderlineThickness},

@@ -1,7 +1,6 @@
 // CKeypadTitle: the title's text, style and box (see the header).
 #include "KeypadTitle.h"
 
-#include "foundation/LanguageStrings.h"
 #include "foundation/TextElement.h"
 #include "foundation/TextStyle.h"
 #include "foundation/layout/GaugeFaces.h"
@@ -32,8 +31,8 @@ CTextElement* CKeypadTitle::Made() {
 
 void CKeypadTitle::SetStringId(UINT stringId, int layout) {
     Made()->SetStringId((int)stringId);
-    const bool narrow =
-        !CSystemSettings::IsLargeScreen() && stringId == kLongTitleId && g_languageId == kLongTitleLanguage;
+    const bool narrow = !CSystemSettings::IsLargeScreen() && stringId == kLongTitleId &&
+                        (int)_systemSettings.GetLanguage() == kLongTitleLanguage;
     Place(TextStyle(narrow ? kTitleStyleNarrow : kTitleStyle), layout);
 }
 

@@ -109,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P(FirstBootEnds, FirstBootFinishTest,
                                                       0}),
                          [](const ::testing::TestParamInfo<FinishCase>& info) { return info.param.name; });
 
-TEST_F(FirstBootTest, ALanguageStoresItsOwnCountryAndJapaneseIsStoredByTheMainWindow) {
+TEST_F(FirstBootTest, ALanguageStoresItsOwnCountryAndTheMainWindowStoresTheLanguage) {
     for (int language = 0; language < 9; ++language) _systemSettings.SetCountry((tagLANGUAGE)language, (tagCOUNTRY)50);
     _systemSettings.SetLanguage((tagLANGUAGE)1);
     CFirstBootSetupScreen& page = ShowPage();
     Press(FIRST_BOOT_FIRST_STEP + (int)LANGUAGE_JAPANESE);
-    EXPECT_EQ(languageAtSend, 1) << "Japanese is left to the main window";
+    EXPECT_EQ(languageAtSend, 1) << "the language is left to the main window";
     std::vector<guitest::Seen> sent = ParentSaw(WM_CONSOLE_SET_LANGUAGE);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wParam, (WPARAM)LANGUAGE_JAPANESE);
@@ -124,10 +124,11 @@ TEST_F(FirstBootTest, ALanguageStoresItsOwnCountryAndJapaneseIsStoredByTheMainWi
     EXPECT_EQ((int)_systemSettings.GetLanguage(), LANGUAGE_JAPANESE);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(page.StepButton(i).IsSelected(), i == LANGUAGE_JAPANESE) << i;
 
-    // Another language: the page stores it itself, before the main window.
+    // Another language: the main window stores it too.
     ClearParent();
     Press(FIRST_BOOT_FIRST_STEP + 2);
-    EXPECT_EQ(languageAtSend, 2);
+    EXPECT_EQ(languageAtSend, LANGUAGE_JAPANESE);
+    EXPECT_EQ((int)_systemSettings.GetLanguage(), 2);
     EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)2), 9);
     EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)LANGUAGE_JAPANESE), 10);
     EXPECT_EQ(ToParent(WM_CONSOLE_SET_LANGUAGE), 1);

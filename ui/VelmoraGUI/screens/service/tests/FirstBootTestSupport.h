@@ -33,7 +33,6 @@ protected:
             if (message != WM_CONSOLE_SET_LANGUAGE) return false;
             languageAtSend = (int)_systemSettings.GetLanguage();
             // What the main window does before the sent message returns.
-            _systemSettings.SetLanguage((tagLANGUAGE)wParam);
             SetUILanguage((int)wParam);
             const LanguageFace face = FaceForLanguage((int)wParam);
             SetupTextStyles(face.face, face.charset);

@@ -128,7 +128,7 @@ TEST_F(RegionSetupTest, ALoggedInCloudUserOnlineKeepsTheUnitsOfTheAccount) {
     EXPECT_TRUE(Visible(REGION_OPTION_A));
 }
 
-TEST_F(RegionSetupTest, ALanguageStoresItselfAndItsCountryAndTheLabelsFollowTheLanguageSent) {
+TEST_F(RegionSetupTest, ALanguageStoresItsCountryAndTheLabelsFollowTheLanguageSent) {
     for (int language = 0; language < 9; ++language) _systemSettings.SetCountry((tagLANGUAGE)language, (tagCOUNTRY)50);
     CRegionSetupScreen& page = ShowPage();
     Press(REGION_FIRST_TAB + 1);
@@ -137,14 +137,14 @@ TEST_F(RegionSetupTest, ALanguageStoresItselfAndItsCountryAndTheLabelsFollowTheL
     Pump();
     EXPECT_TRUE(page.LanguageButton(0).IsSelected());
     Press(REGION_FIRST_LANGUAGE + 1);
-    EXPECT_EQ(languageAtSend, 1) << "stored before the main window was told";
+    EXPECT_EQ(languageAtSend, 0) << "the main window stores it";
     EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)1), 3);
     EXPECT_EQ((int)_systemSettings.GetCountry((tagLANGUAGE)0), 50);
     const std::vector<guitest::Seen> sent = ParentSaw(WM_CONSOLE_SET_LANGUAGE);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wParam, 1u);
-    // The parent loaded the German library while the message was sent.
-    EXPECT_EQ(g_languageId, 1);
+    // The parent took German while the message was sent.
+    EXPECT_EQ((int)_systemSettings.GetLanguage(), 1);
     EXPECT_EQ(page.LabelText(2), LoadUIString(435) + L":");
     EXPECT_EQ(page.LabelText(0), LoadUIString(122) + L":");
     EXPECT_EQ(page.ValueText(REGION_LINE_LANGUAGE), LoadUIString(438));

@@ -402,7 +402,6 @@ TEST_F(SettingsRegion, ALanguageChoiceIsSentBeforeTheLabelsAreWritten) {
     EXPECT_EQ((int)_systemSettings.GetLanguage(), 1);
     // The labels come out in German, the language the main window took.
     EXPECT_EQ(page->Rows().Label(3).GetText(), LoadUIString(58) + L":");
-    EXPECT_EQ(g_languageId, 1);
     EXPECT_EQ(page->Rows().Value(2).GetStringId(), 438);
     TouchListRow(3);
     Press(SETTINGS_FIRST_CHOICE + 0);

@@ -43,10 +43,9 @@ void CMediaList::Create(int width, int height, int rowsRight) {
     _canvas.Create(width, (kCanvasPanes * height + kMediaRowPitch - 1) / kMediaRowPitch);
 }
 
-void CMediaList::Begin(int count) {
+void CMediaList::Begin() {
     Clear();
     _showLengths = false;
-    _expectedCount = count;
     _scroll = 0;
 }
 
@@ -71,7 +70,6 @@ bool CMediaList::Add(const MediaListEntry& entry, const std::wstring& name, int 
     GrowTo(_rows, size);
     _entries[(size_t)index] = name;
     _rows[(size_t)index] = RowState{true, _showLengths};
-    _expectedCount = count;
     _canvas.Forget(index);
 
     if (_drag == kDragging) return false;

@@ -33,8 +33,8 @@ public:
     // A canvas `width` wide and a few `height`s high; the rows end `rowsRight`
     // pixels from the pane's left (the pane's width at its own place).
     void Create(int width, int height, int rowsRight);
-    // A new list of `count` entries: empty, at the top, without lengths.
-    void Begin(int count);
+    // A new list: empty, at the top, without lengths.
+    void Begin();
     // Every entry and drawn row dropped; the scroll and saved offsets stay.
     void Clear();
     // Entry `entry._index` of `count` (inside it) with its row's text: true
@@ -91,7 +91,6 @@ private:
     std::vector<std::wstring> _entries;  // gaps are empty
     std::vector<std::wstring> _lengths;
     std::vector<RowState> _rows;
-    int _expectedCount = 0;
     bool _showLengths = false;
     CRowCanvas _canvas;
     CImage* _arrowImage;

@@ -165,10 +165,10 @@ LRESULT CMediaPane::OnTimerMessage(WPARAM id, LPARAM) {
     return Default();
 }
 
-LRESULT CMediaPane::OnListBegin(WPARAM count, LPARAM) {
+LRESULT CMediaPane::OnListBegin(WPARAM, LPARAM) {
     if (_connection != MEDIA_CONNECTED) return 0;  // the connection report wins
     if (_returnArmed || _view == kNowPlayingView) RestartReturnTimer();
-    _list.Begin((int)count);
+    _list.Begin();
     Invalidate();
     return 0;
 }

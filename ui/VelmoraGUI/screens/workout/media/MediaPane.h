@@ -127,7 +127,7 @@ protected:
     void RestartReturnTimer();
 
     LRESULT OnTimerMessage(WPARAM id, LPARAM);
-    LRESULT OnListBegin(WPARAM count, LPARAM);
+    LRESULT OnListBegin(WPARAM, LPARAM);
     LRESULT OnListItem(WPARAM entry, LPARAM count);
     LRESULT OnConnection(WPARAM state, LPARAM);
     LRESULT OnTrackInfo(WPARAM text, LPARAM lock);

@@ -9,7 +9,6 @@ void CRowCanvas::Create(int width, int minRows) {
     FillRectColor(_blank.GetHdc(), RECT{0, 0, width, kMediaRowPitch}, kMediaGround);
     _width = width;
     _slotRows.assign((size_t)slots, -1);
-    _rowsDrawn = 0;
 }
 
 void CRowCanvas::ForgetAll() { std::fill(_slotRows.begin(), _slotRows.end(), -1); }
@@ -28,7 +27,6 @@ int CRowCanvas::Ensure(int row, const DrawRow& drawRow) {
         BitBlt(dc, 0, y, _width, kMediaRowPitch, _blank.GetHdc(), 0, 0, SRCCOPY);
         drawRow(dc, row, y);
         _slotRows[(size_t)slot] = row;
-        ++_rowsDrawn;
     }
     return slot;
 }

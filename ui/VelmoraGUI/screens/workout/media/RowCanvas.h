@@ -50,5 +50,4 @@ private:
     CMemoryDC _blank;  // one white band: a slot is cleared by copying it
     int _width = 0;
     std::vector<int> _slotRows;  // the row each slot holds, -1 none
-    long _rowsDrawn = 0;
 };

@@ -57,8 +57,8 @@ std::wstring ReadoutClock(int hours, int minutes, int seconds, bool twelveHour) 
 // ---- CReadoutTile ------------------------------------------------------------
 
 CReadoutTile::CReadoutTile(CTextStyle* valueStyle, CTextStyle* captionStyle)
-    : _valueText(L"", valueStyle), _captionText(L"", captionStyle), _lastInteger(-1), _lastDouble(-1.0), _position(0),
-      _set(0), _kind(0), _captionId(-1), _enabled(true), _valueOffset{0, 0}, _redrawCount(0) {
+    : _valueText(L"", valueStyle), _captionText(L"", captionStyle), _position(0), _set(0), _kind(0), _captionId(-1),
+      _enabled(true), _valueOffset{0, 0}, _redrawCount(0) {
     SetPaintUnder(PaintUnder::kParent);
 }
 
@@ -129,23 +129,15 @@ void CReadoutTile::SetValueText(const std::wstring& text, bool force) {
     Redraw();
 }
 
-void CReadoutTile::SetInteger(int value, bool force) {
-    _lastInteger = value;
-    SetValueText(ReadoutInteger(value), force);
-}
+void CReadoutTile::SetInteger(int value, bool force) { SetValueText(ReadoutInteger(value), force); }
 
 void CReadoutTile::SetDecimal(double value, int decimals, bool force) {
-    _lastDouble = value;
     SetValueText(ReadoutDecimal(value, decimals), force);
 }
 
-void CReadoutTile::SetMinutesSeconds(int seconds) {
-    _lastInteger = seconds;
-    SetValueText(ReadoutMinutesSeconds(seconds));
-}
+void CReadoutTile::SetMinutesSeconds(int seconds) { SetValueText(ReadoutMinutesSeconds(seconds)); }
 
 void CReadoutTile::SetClock(int hours, int minutes, int seconds) {
-    _lastInteger = hours * 3600 + minutes * 60 + seconds;
     SetValueText(ReadoutClock(hours, minutes, seconds, _systemSettings.ClockFormat12Hours()));
 }
 
@@ -196,8 +188,7 @@ ON_MESSAGE(WM_BUTTON_CLICK, &CStepReadoutTile::OnButton)
 END_MESSAGE_MAP()
 
 CStepReadoutTile::CStepReadoutTile(CTextStyle* valueStyle, CTextStyle* captionStyle, CTextStyle* unitStyle)
-    : CReadoutTile(valueStyle, captionStyle), _unit(L"", unitStyle), _buttonsDimmed(false), _stepButtonsShown(false),
-      _unitSeconds(0) {
+    : CReadoutTile(valueStyle, captionStyle), _unit(L"", unitStyle), _stepButtonsShown(false) {
     SetPaintUnder(PaintUnder::kParent);
 }
 
@@ -251,7 +242,6 @@ void CStepReadoutTile::ShowStepButtons(bool show) {
 }
 
 void CStepReadoutTile::SetUnitTime(int seconds) {
-    _unitSeconds = seconds;
     const std::wstring text = ReadoutMinutesSeconds(seconds);
     if (text == _unit.GetText()) return;
     _unit.SetText(text);
@@ -260,7 +250,6 @@ void CStepReadoutTile::SetUnitTime(int seconds) {
 }
 
 void CStepReadoutTile::Disable() {
-    _buttonsDimmed = true;
     for (CImageButton* b : {&_moreButton, &_lessButton}) {
         b->SetAlpha(kDimmed);
         if (b->m_hWnd) b->Invalidate(FALSE);
@@ -270,7 +259,6 @@ void CStepReadoutTile::Disable() {
 
 void CStepReadoutTile::Enable() {
     CReadoutTile::Enable();
-    _buttonsDimmed = false;
     for (CImageButton* b : {&_moreButton, &_lessButton}) {
         b->SetAlpha(kFull);
         if (b->m_hWnd) b->Invalidate(FALSE);

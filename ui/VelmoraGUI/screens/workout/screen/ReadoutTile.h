@@ -78,9 +78,6 @@ protected:
 
     CTextElement _valueText;
     CTextElement _captionText;
-    std::wstring _unitText;
-    int _lastInteger;
-    double _lastDouble;
     int _position;
     int _set;
     int _kind;
@@ -126,9 +123,7 @@ private:
     CImageButton _lessButton;
     CImageButton _moreButton;
     CTextElement _unit;
-    bool _buttonsDimmed;
     bool _stepButtonsShown;
-    int _unitSeconds;
 };
 
 // The value texts of the tiles, shared with the track view's time: the

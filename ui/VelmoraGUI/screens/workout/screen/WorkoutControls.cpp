@@ -82,7 +82,7 @@ LRESULT CWorkoutScreen::OnButton(WPARAM, LPARAM index) {
     case 25:
         if (_systemSettings.ScreenIsLocked()) UnlockControls();
         else LockControls();
-        Invalidate(FALSE);
+        InvalidatePage();
         break;
     case 26: ShowMediaSource(kListSource); break;
     case 27: ShowMediaSource(kUsbSource); break;
@@ -220,5 +220,5 @@ void CWorkoutScreen::UnlockControls() {
     _slider.SetActive(true);
     _programChange.ValueBox().Enable();
     _media.LockWindows(false);
-    Invalidate(FALSE);
+    InvalidatePage();
 }

@@ -1,5 +1,5 @@
-// CWorkoutScreen: the page's paint (the overlay band, the Wi-Fi mark), the
-// notices handed to the notices part, and the touch move.
+// CWorkoutScreen: the page's paint (the overlay band, the Wi-Fi mark) and its
+// invalidation, the notices handed to the notices part, and the touch move.
 #include "WorkoutScreen.h"
 
 #include "WorkoutPageHelpers.h"
@@ -74,10 +74,17 @@ void CWorkoutScreen::DrawContent(HDC back) {
         if (_overlay) FillRectColor(back, OverlayBand(), kOverlayBand);
         for (CImageButton* button : _buttons)
             if (button->IsWindowVisible()) button->DrawOutsideCaption(back, 0, 0);
-        _sliderButton.Invalidate(FALSE);
-        _lockButton.Invalidate(FALSE);
     }
     DrawWifiIndicator(back);
+}
+
+void CWorkoutScreen::InvalidatePage() {
+    Invalidate(FALSE);
+    // The slider and lock buttons compose the page's part under them (the
+    // overlay band once the countdown is over): they are drawn again with it.
+    if (_countdown.Running()) return;
+    _sliderButton.Invalidate(FALSE);
+    _lockButton.Invalidate(FALSE);
 }
 
 // ---- notices --------------------------------------------------------------------

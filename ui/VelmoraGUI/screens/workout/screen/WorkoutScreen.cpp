@@ -246,7 +246,7 @@ void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
     ApplyView(kTableHideAll);
     _keypads.ClearKeys();
     Show();
-    Invalidate(FALSE);
+    InvalidatePage();
 }
 
 void CWorkoutScreen::OnTimer(UINT_PTR id) {
@@ -280,7 +280,7 @@ void CWorkoutScreen::FinishCountdown() {
         g_pageShared._memoryOverlay->Hide();
     }
     SetBackgroundImage(GetImage(g_imageModule, kWorkoutBackground));
-    Invalidate(FALSE);
+    InvalidatePage();
     PostToParent(this, WM_WORKOUT_START_PROGRAM, 0, 0);
 }
 
@@ -332,7 +332,7 @@ void CWorkoutScreen::FollowState(const WorkoutSnapshot& s) {
 }
 
 LRESULT CWorkoutScreen::OnTilePressed(WPARAM tile, LPARAM) {
-    if (_readouts.Press(reinterpret_cast<CReadoutTile*>(tile))) Invalidate(FALSE);
+    if (_readouts.Press(reinterpret_cast<CReadoutTile*>(tile))) InvalidatePage();
     return 0;
 }
 

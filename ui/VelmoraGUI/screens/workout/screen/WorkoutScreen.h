@@ -192,6 +192,10 @@ private:
     void FinishCountdown();
     void FollowState(const WorkoutSnapshot& s);
 
+    // ---- paint (WorkoutPaint.cpp) ----
+    // The page to be painted again, with the buttons that compose its part.
+    void InvalidatePage();
+
     // ---- views (WorkoutViews.cpp) ----
     void ApplyView(ViewTableId id);
     void ApplyGroup(ViewGroup group, ViewAct act);

@@ -152,14 +152,14 @@ void CWorkoutScreen::ShowWorkoutView() {
     _programChange.FitTabCaptions();
     _programChange.LightRunningTab();
     _programChange.OpenForRunningProgram();
-    Invalidate(FALSE);
+    InvalidatePage();
 }
 
 void CWorkoutScreen::ShowSimpleView() {
     _notices.ClearBanner();
     ApplyView(kTableSimple);
     _readouts.DressSimpleView();
-    Invalidate(FALSE);
+    InvalidatePage();
 }
 
 void CWorkoutScreen::ShowMediaView() {
@@ -170,14 +170,14 @@ void CWorkoutScreen::ShowMediaView() {
     _media.DimForCourse();
     if (_mediaSource == kNoSource) ApplyView(kTableChooser);
     else ShowMediaSource(_mediaSource);
-    Invalidate(FALSE);
+    InvalidatePage();
 }
 
 void CWorkoutScreen::ShowMediaSource(int source) {
     _media.Choose(source);
     if (source == kListSource) _notices.ClearBanner();
     ApplyView(source == kListSource ? kTableList : source == kUsbSource ? kTableUsb : kTableIpod);
-    Invalidate(FALSE);
+    InvalidatePage();
 }
 
 void CWorkoutScreen::ShowProgramView() {
@@ -192,7 +192,7 @@ void CWorkoutScreen::ShowProgramView() {
     const CentrePanel centre = ProgramPanel(_settings._programNumber);
     if (centre != CentrePanel::Course && centre != CentrePanel::Track) _keypads.Target().Show();
     if (centre == CentrePanel::FitnessTest) _keypads.Level().Show();
-    Invalidate(FALSE);
+    InvalidatePage();
 }
 
 void CWorkoutScreen::RelayoutPanels() {
@@ -222,7 +222,7 @@ LRESULT CWorkoutScreen::OnVideoMode(WPARAM mode, LPARAM rect) {
         // is no rectangle, and the course program would read it as one.
         PostToParent(this, WM_PROGRAM_SET_VIDEO_RECT, mode, rect);
     }
-    Invalidate(FALSE);
+    InvalidatePage();
     return 0;
 }
 

@@ -218,7 +218,7 @@ void CCustomProgramScreen::Show() {
         g_menuShared._infoBodyIds[i] = treadmill ? p.treadmillInfo : p.otherInfo;
     }
     if (CToggleButton* weightLoss = Toggle(kWeightLossButton); weightLoss && !CSystemSettings::IsLargeScreen()) {
-        const bool german = g_languageId == LANGUAGE_GERMAN;
+        const bool german = _systemSettings.GetLanguage() == LANGUAGE_GERMAN;
         weightLoss->SetCaptionStyles(TextStyle(german ? kTenInchWeightLossGerman : kTenInchWeightLoss),
                                      TextStyle(german ? kTenInchWeightLossGermanSelected : kTenInchWeightLossSelected));
     }

@@ -109,7 +109,8 @@ void CLevelScreen::Show() {
     if (CToggleButton* beginner = Toggle(MENU_FIRST_PROGRAM)) beginner->SetSelected(true);
     _subLevel = 1;
     _pointerDown = false;
-    const bool tenInchJapanese = !CSystemSettings::IsLargeScreen() && g_languageId == LANGUAGE_JAPANESE;
+    const bool tenInchJapanese =
+        !CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == LANGUAGE_JAPANESE;
     for (CTextElement& row : _rows) row.SetTextStyle(TextStyle(tenInchJapanese ? kTenInchJapaneseStyle : kRowStyle));
     _header.SetTextStyle(TextStyle(tenInchJapanese ? kTenInchJapaneseStyle : kHeaderStyle));
     UpdateLevelTexts();

@@ -179,18 +179,24 @@ LRESULT CScenaraCourseScreen::OnCourseStep(WPARAM, LPARAM direction) {
     return 0;
 }
 
-void CScenaraCourseScreen::PaintPage(HDC dc) {
+// The course shown brought up to date before the paint: its picture's file
+// looked at once a showing, its name and list item in place.
+void CScenaraCourseScreen::PreparePaint() {
     if (_detail || _currentIndex >= (int)_courses.size()) return;
     CourseEntry& entry = _courses[(size_t)_currentIndex];
     if (!entry.fileLooked) {
         entry.picture->UnloadIfChanged();
         entry.fileLooked = true;
     }
-    entry.picture->DrawScaled(dc, g_layoutMetrics->menu.courseList.frame);
     if (g_courseName != entry.name || !_listItem.IsWindowVisible()) {
         SetCourseName(entry.name);
         _listItem.Show();
     }
+}
+
+void CScenaraCourseScreen::PaintPage(HDC dc) {
+    if (_detail || _currentIndex >= (int)_courses.size()) return;
+    _courses[(size_t)_currentIndex].picture->DrawScaled(dc, g_layoutMetrics->menu.courseList.frame);
 }
 
 void CScenaraCourseScreen::EnterDetail() {

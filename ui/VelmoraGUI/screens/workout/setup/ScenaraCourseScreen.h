@@ -69,6 +69,7 @@ public:
     void Hide() override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void PrepareWorkoutSettings() override;
+    void PreparePaint() override;
     void PaintPage(HDC dc) override;
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM lParam) override;

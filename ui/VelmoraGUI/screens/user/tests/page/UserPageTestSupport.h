@@ -56,6 +56,8 @@ protected:
         parent.onMessage = [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
             if (message == WM_WIFI_REQUEST_RESULT) results.push_back({(int)wParam, (int)lParam});
             else if (message >= WM_USER) received.push_back(message);
+            // The main window's language change: the language stored and its texts.
+            if (message == WM_CONSOLE_SET_LANGUAGE) SetUILanguage((int)wParam);
             // The main window's relay of the cloud results the page asked for.
             if (message == WM_WIFI_REQUEST_RESULT && page &&
                 (wParam == WIFI_REQ_LOGIN || wParam == WIFI_REQ_REGISTER || wParam == WIFI_REQ_CHECK_XID ||

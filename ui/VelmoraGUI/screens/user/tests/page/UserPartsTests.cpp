@@ -10,10 +10,12 @@
 #include "screens/user/UserPageTexts.h"
 #include "screens/user/UserProfile.h"
 #include "screens/user/UserRecords.h"
+#include "screens/user/UserViews.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 namespace userpagetest {
@@ -46,6 +48,7 @@ public:
     int SubView() const override { return subView; }
     void SetSubView(int view) override { subView = view; }
     CImageButton* Button(int index) override {
+        if (missing.count(index)) return nullptr;
         for (auto& owner : owners)
             if (CImageButton* button = owner(index)) return button;
         std::unique_ptr<CToggleButton>& spare = spares[index];
@@ -55,6 +58,7 @@ public:
         }
         return spare.get();
     }
+    void ShowView(int view) override { ApplyUserView(*this, view); }
     CEntryPad& Pad() override { return entryPad; }
     CKeyboard& Keyboard() override { return keyboard; }
     void SetViewBackground(int imageId) override { backgrounds.push_back(imageId); }
@@ -79,6 +83,8 @@ public:
     CKeyboard keyboard;
     std::vector<std::function<CImageButton*(int)>> owners;
     std::map<int, std::unique_ptr<CToggleButton>> spares;
+    // Indexes the stand-in hands out no button for.
+    std::set<int> missing;
     int entryMode = USER_SELECT;
     int subView = SUBVIEW_PROFILE;
     std::vector<int> backgrounds;
@@ -233,6 +239,72 @@ TEST_F(UserParts, TheHistoryOpensTheChartAndRepeatsTheWorkoutShownOnlyFromIt) {
     EXPECT_TRUE(Visible(&history.Summary()));
     EXPECT_TRUE(stand->Shows(USER_PROFILE_TAB));  // the key's way back keeps the tab
     EXPECT_FALSE(Visible(go));
+}
+
+// Each view shows its buttons and hides the others, whatever showed before;
+// the history's workout steps stay as the count of workouts left them.
+TEST_F(UserParts, EachViewShowsItsButtonsAndHidesTheOthers) {
+    struct Case {
+        int view;
+        std::set<int> shown;
+        bool keepsSteps;
+    };
+    const Case cases[] = {
+        {USER_VIEW_NONE, {}, false},
+        {USER_VIEW_SELECTION, {USER_CREATE, USER_LOGIN, USER_TO_PROFILE, USER_CREATE_INFO, USER_LOGIN_INFO}, false},
+        {USER_VIEW_CREATE_FORM,
+         {USER_TO_SELECTION, USER_MALE, USER_FEMALE, USER_METRIC, USER_STANDARD, USER_SHARE, USER_TERMS},
+         false},
+        {USER_VIEW_LOGIN_FORM, {USER_TO_SELECTION}, false},
+        {USER_VIEW_PIN_FORM, {USER_DELETE}, false},
+        {USER_VIEW_LOCAL_PROFILE, {USER_HISTORY_TAB, USER_DELETE, USER_MALE, USER_FEMALE}, false},
+        {USER_VIEW_CLOUD_PROFILE,
+         {USER_HISTORY_TAB, USER_DELETE, USER_MALE, USER_FEMALE, USER_METRIC, USER_STANDARD, USER_SHARE,
+          USER_RESET_PASSCODE},
+         false},
+        {USER_VIEW_HISTORY, {USER_PROFILE_TAB}, true},
+        {USER_VIEW_HISTORY_ALONE, {}, true},
+        {USER_VIEW_CHART, {}, true},
+        {USER_VIEW_RESULT, {}, false},
+        {USER_VIEW_RESULT_CLOUD, {USER_INFO}, false},
+    };
+    static_assert(std::size(cases) == kUserViewCount);
+    for (const Case& c : cases) {
+        for (bool before : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "view " << c.view << (before ? ", all shown before" : ", none"));
+            for (int index : kUserButtons) {
+                if (before) stand->Button(index)->Show();
+                else stand->Button(index)->Hide();
+            }
+            stand->ShowView(c.view);
+            for (int index : kUserButtons) {
+                const bool step = index == USER_NEXT_WORKOUT || index == USER_PREVIOUS_WORKOUT;
+                const bool expected = step && c.keepsSteps ? before : c.shown.count(index) > 0;
+                EXPECT_EQ(stand->Shows(index), expected) << "button " << index;
+            }
+        }
+    }
+}
+
+// A button the page does not hand out is passed over, the others still
+// follow the view; an unknown view or button changes nothing.
+TEST_F(UserParts, AViewPassesOverAButtonThePageDoesNotHold) {
+    stand->missing = {USER_DELETE, USER_PROFILE_TAB};
+    for (int index : kUserButtons)
+        if (CImageButton* button = stand->Button(index)) button->Show();
+    stand->ShowView(USER_VIEW_PIN_FORM);
+    EXPECT_EQ(stand->Button(USER_DELETE), nullptr);
+    EXPECT_FALSE(stand->Shows(USER_TO_SELECTION));
+    stand->ShowView(USER_VIEW_LOCAL_PROFILE);
+    EXPECT_TRUE(stand->Shows(USER_HISTORY_TAB));
+    for (int view : {-1, (int)kUserViewCount}) {
+        stand->ShowView(view);
+        EXPECT_TRUE(stand->Shows(USER_HISTORY_TAB)) << view;
+        EXPECT_FALSE(stand->Shows(USER_CREATE)) << view;
+    }
+    EXPECT_EQ(UserViewAct(USER_VIEW_SELECTION, 999), UserButtonAct::Keep);
+    EXPECT_EQ(UserViewAct(kUserViewCount, USER_CREATE), UserButtonAct::Keep);
+    EXPECT_EQ(UserViewAct(USER_VIEW_SELECTION, USER_CREATE), UserButtonAct::Show);
 }
 
 }  // namespace

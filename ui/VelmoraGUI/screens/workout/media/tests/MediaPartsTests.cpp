@@ -26,7 +26,7 @@ protected:
 
     // `count` entries of `kind` in order; what each Add answered.
     std::vector<bool> Fill(int count, int kind = kCategory) {
-        list->Begin(count);
+        list->Begin();
         std::vector<bool> repaints;
         for (int i = 0; i < count; ++i) {
             const MediaListEntry entry{L"Row " + std::to_wstring(i), i, kind, 185};
@@ -88,7 +88,7 @@ TEST_F(MediaParts, AReleaseSelectsTheHeldRowAndADragEndsWithTheClamp) {
 TEST_F(MediaParts, AnArrivingRowAsksForAPaintOnlyWhenItShows) {
     EXPECT_EQ(Trues(Fill(20)), std::vector<int>{7});
     EXPECT_EQ(Trues(Fill(3)), std::vector<int>{2});
-    list->Begin(20);
+    list->Begin();
     list->Press(250);  // below the rows there are: a drag
     EXPECT_FALSE(list->Add(MediaListEntry{L"Row", 0, kCategory, -1}, L"Row", 1, kHeight));
     list->Release(kHeight);
@@ -128,7 +128,7 @@ TEST_F(MediaParts, ThePaintShowsArrivedRowsGapsAndTheHeldRow) {
     };
     auto nameOf = [](int row) { return RECT{20, row * 40 + 5, 120, row * 40 + 25}; };
     auto lengthOf = [](int row) { return RECT{kWidth - 100, row * 40 + 5, kWidth - 20, row * 40 + 25}; };
-    list->Begin(4);
+    list->Begin();
     for (int i : {0, 1, 3}) {
         const MediaListEntry entry{L"Track", i, i == 1 ? kCategory : MEDIA_ENTRY_TRACK, 65};
         list->Add(entry, entry._name, 4, kHeight);
