@@ -217,7 +217,7 @@ LRESULT CConsoleWorkout::OnChangeProgram(WPARAM number, LPARAM value) {
         break;
     }
     if (rule != ProgramChange::Restart) _currentProgram = nextProgram;
-    _window.WorkoutScreen()->_settings = _settings;
+    _window.WorkoutScreen()->ProgramChanged(_settings);
     StartProgram(true);
     return 0;
 }
