@@ -101,3 +101,40 @@ void CConsoleWnd::LeaveWorkoutPage() { _workout.LeaveWorkoutPage(); }
 void CConsoleWnd::ShowResultOrGoBack() { _workout.ShowResultOrGoBack(); }
 void CConsoleWnd::StopWorkout() { _workout.Stop(); }
 void CConsoleWnd::CourseContentGone() { _workout.ContinueCourseAsManual(); }
+
+// ---- what the workout road asks ----
+
+void CConsoleWnd::SwitchTo(ConsolePage page, int mode, bool byCaller) {
+    SwitchScreen(_pages[page], mode, byCaller ? PageShow::ByCaller : PageShow::Now);
+}
+
+void CConsoleWnd::StopUserLeaveTimer() {
+    if (_pages[kUserPage]) _pages[kUserPage]->KillTimer(TIMER_USER_LEAVE);
+}
+
+// The result shows: no standby, and home again after the idle time.
+void CConsoleWnd::RestartResultTimers() {
+    KillTimer(TIMER_STANDBY);
+    KillTimer(TIMER_IDLE_RETURN);
+    SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
+}
+
+void CConsoleWnd::BeginWorkoutPage(const WorkoutSettings& settings) { WorkoutScreen()->BeginWorkout(&settings); }
+void CConsoleWnd::ShowWorkoutData(CWorkout* record) { WorkoutScreen()->UpdateWorkoutData(record); }
+void CConsoleWnd::FollowProgramChange(const WorkoutSettings& settings) { WorkoutScreen()->ProgramChanged(settings); }
+void CConsoleWnd::RelayoutWorkoutPanels() { WorkoutScreen()->RelayoutPanels(); }
+void CConsoleWnd::SetWorkoutMediaList(bool shown) { _pages[kWorkoutPage]->SetMediaListFlag(shown); }
+void CConsoleWnd::ShowWorkoutResult(CWorkout& workout) { UserScreen()->ShowWorkoutResult(workout); }
+
+void CConsoleWnd::TellMedia(UINT message, WPARAM wParam, LPARAM lParam) {
+    _media.ActiveController().PostMessage(message, wParam, lParam);
+}
+
+void CConsoleWnd::PauseUsbPlayer(bool pause) {
+    if (pause) _media.Usb().Pause();
+    else _media.Usb().Play();
+}
+
+void CConsoleWnd::TellUsbPlayer(UINT message, WPARAM wParam, LPARAM lParam) {
+    _media.Usb().PostMessage(message, wParam, lParam);
+}

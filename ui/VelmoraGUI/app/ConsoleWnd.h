@@ -20,16 +20,16 @@
 // Everything runs on the GUI thread. Workers reach the window only through
 // posted messages; its message map is one table (ConsoleMessageMap.cpp) that
 // hands each message to the window's own handler (pages and forwarding,
-// ConsoleRouting.cpp) or to the part it is for. The safety, keys, timers,
-// Wi-Fi, media and Vandero parts do not know the window: each names in its
-// own header the interface it needs (ISafetyHost, IKeysHost, ITimersHost,
-// IWifiHost, IMediaHost, IVanderoHost), which the window implements
-// (ConsoleHosts.cpp), and includes only what lies below it (ConsoleIds.h
-// for the pages, modes and timers, the libraries, the pages' headers). A
-// part tells another through its host, never by a call of its own: the
-// workout road owns the workout, and the safety key, the stop key, the end
-// and the drive's going are told to it. The workout road still reaches the
-// pages and the other parts through the window's public operations. Pages
+// ConsoleRouting.cpp) or to the part it is for. No part knows the window:
+// each names in its own header the interface it needs (IWorkoutHost,
+// ISafetyHost, IKeysHost, ITimersHost, IWifiHost, IMediaHost, IVanderoHost),
+// which the window implements (ConsoleHosts.cpp), and includes only what
+// lies below it (ConsoleIds.h for the pages, modes and timers, the
+// libraries, the pages' headers); the machines and the program objects need
+// nothing of it. A part never calls another: the workout road owns the
+// workout, and the safety key, the stop key, the end and the drive's going
+// are told to it through the window; what the road asks of the safety key,
+// the media, the Wi-Fi client and the machines it asks of its host. Pages
 // are reached through messages and CPageWnd, and through the few operations
 // of their classes as named in ConsolePages.h; no file of app/ writes a
 // page's public field (tools/SeamCheck).
@@ -72,7 +72,8 @@ class CConsoleWnd : public CWnd,
                     private IKeysHost,
                     private ITimersHost,
                     private IWifiHost,
-                    private IMediaHost {
+                    private IMediaHost,
+                    private IWorkoutHost {
 public:
     // The start-up: members, board probe, the settings that follow from the
     // board and the screen, the start-up resources, the window, the splash,
@@ -192,6 +193,28 @@ private:
     void SetMachineVolume(int volume) override;
     int EarphoneStatus() override;
     void SetAudioLineIn(bool enabled) override;
+    // ---- what the workout road asks ----
+    void SwitchTo(ConsolePage page, int mode, bool byCaller) override;
+    HWND ReportWindow() const override { return m_hWnd; }
+    void StopUserLeaveTimer() override;
+    void RestartResultTimers() override;
+    void BeginWorkoutPage(const WorkoutSettings& settings) override;
+    void ShowWorkoutData(CWorkout* record) override;
+    void FollowProgramChange(const WorkoutSettings& settings) override;
+    void RelayoutWorkoutPanels() override;
+    void SetWorkoutMediaList(bool shown) override;
+    void ShowWorkoutResult(CWorkout& workout) override;
+    bool EndRequested() const override { return _keys.EndRequested(); }
+    bool StartsHeldOff() const override { return _safety.HeldOff(); }
+    void ShowSafetyNotice(bool show) override { _safety.ShowNotice(show); }
+    KVTWifiInterface& Cloud() override { return _wifi.Client(); }
+    void TakeVanderoRecord(WorkoutSettings& settings) override { _vandero.TakeWorkoutRecord(settings); }
+    void ApplyCourseAudio(bool anyEarphone) override { _media.ApplyCourseAudio(anyEarphone); }
+    void TellMedia(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PauseUsbPlayer(bool pause) override;
+    void TellUsbPlayer(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ApplyMachineLimits() override { _machines.ApplyLimits(); }
+    IMachineInterface* MachineFor(int machineType) override { return _machines.ForType(machineType); }
     // ---- told to the workout road ----
     void EndWorkoutProgram() override;
     void BlockWorkoutStart() override;

@@ -2,16 +2,20 @@
 // records what the part asks of the window and tells the workout road: no
 // console is started, so what a part does is only what it asks its host for.
 #include "ConsoleTestSupport.h"
+#include "StandInWifi.h"
 #include "app/ConsoleKeys.h"
 #include "app/ConsoleMedia.h"
 #include "app/ConsoleSafety.h"
 #include "app/ConsoleTimers.h"
 #include "app/ConsoleVandero.h"
 #include "app/ConsoleWifi.h"
+#include "app/ConsoleWorkout.h"
 #include "app/ProcessEntry.h"
+#include "audio/SoundTest.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "programs/ProgramQV.h"
+#include "programs/ProgramTable.h"
 #include "screens/service/RegionSetupScreen.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +420,158 @@ TEST_F(PartAlone, TheSelectedSourceTakesCommandsAndTheEarphoneSwitchesTheLineInI
     host.calls.clear();
     media.OnEarphone(1, 0);
     EXPECT_TRUE(host.calls.empty());
+}
+
+// ---- the workout road ----
+
+// What the road asks of the window, recorded; the page that shows follows
+// the road's page switches.
+class StandInRoadHost : public IWorkoutHost {
+public:
+    std::vector<std::string> calls;
+    int shown = kHomePage;
+    bool endRequested = false;
+    bool heldOff = false;
+    bool keyOut = false;
+    WorkoutSettings begun, followed;
+    wifitest::StandInWifi cloud;
+
+    bool Called(const std::string& call) const {
+        for (const std::string& c : calls)
+            if (c == call) return true;
+        return false;
+    }
+
+    bool Showing(ConsolePage page) const override { return shown == page; }
+    void SwitchTo(ConsolePage page, int mode, bool byCaller) override {
+        shown = page;
+        calls.push_back("switch " + std::to_string(page) + " " + std::to_string(mode) + (byCaller ? " by road" : ""));
+    }
+    HWND ReportWindow() const override { return nullptr; }
+    void StopUserLeaveTimer() override {}
+    void UpdateStandby() override {}
+    void RestartResultTimers() override { calls.push_back("result timers"); }
+    void SetAudioLineIn(bool enabled) override { calls.push_back(enabled ? "line in on" : "line in off"); }
+    void BeginWorkoutPage(const WorkoutSettings& settings) override {
+        begun = settings;
+        calls.push_back("begin " + std::to_string(settings._programNumber));
+    }
+    void ShowWorkoutData(CWorkout*) override {}
+    void FollowProgramChange(const WorkoutSettings& settings) override {
+        followed = settings;
+        calls.push_back("page follows " + std::to_string(settings._programNumber));
+    }
+    void RelayoutWorkoutPanels() override { calls.push_back("relayout"); }
+    void SetWorkoutMediaList(bool) override {}
+    void ShowWorkoutResult(CWorkout&) override { calls.push_back("result"); }
+    bool EndRequested() const override { return endRequested; }
+    bool SafetyKeyOut() const override { return keyOut; }
+    bool StartsHeldOff() const override { return heldOff; }
+    void ShowSafetyNotice(bool show) override { calls.push_back(show ? "notice on" : "notice off"); }
+    KVTWifiInterface& Cloud() override { return cloud; }
+    void TakeVanderoRecord(WorkoutSettings&) override { calls.push_back("vandero record"); }
+    void ApplyCourseAudio(bool) override { calls.push_back("course audio"); }
+    void TellMedia(UINT message, WPARAM, LPARAM) override { calls.push_back("media " + std::to_string(message)); }
+    bool WorkoutPageSelectsUsb() const override { return false; }
+    void PauseUsbPlayer(bool) override { calls.push_back("usb pause"); }
+    void TellUsbPlayer(UINT, WPARAM, LPARAM) override { calls.push_back("usb told"); }
+    void ApplyMachineLimits() override { calls.push_back("limits"); }
+    // No machine: the road never starts a program thread here.
+    IMachineInterface* MachineFor(int) override { return nullptr; }
+};
+
+class RoadAlone : public PartAlone {
+protected:
+    RoadAlone() {
+        _systemSettings.SetMachineType(MACHINE_BIKE);
+        IProgram::_activeWorkout.Reset();
+    }
+    // A begun workout of `number` on the workout page.
+    void Begin(CConsoleWorkout& road, int number) {
+        WorkoutSettings settings;
+        settings._programNumber = number;
+        settings._time = 1200;
+        road.OnBegin((WPARAM)&settings, 0);
+    }
+    StandInRoadHost road;
+};
+
+// A start is refused while the console ends, on a treadmill held off after
+// the safety key, and for a row that names no object of the console (a
+// beep, no page); else the workout page comes up, shown by the road, and
+// counts down for the road's settings.
+TEST_F(RoadAlone, TheStartIsRefusedWhileEndingHeldOffOrWithoutAProgramObject) {
+    consoletest::ScopedRowWithoutObject missing;
+    struct Case {
+        const char* what;
+        tagMACHINE_TYPE machine;
+        int number;
+        bool ending, heldOff;
+        size_t beeps;
+    } cases[] = {{"ending", MACHINE_BIKE, PROGRAM_MANUAL, true, false, 0},
+                 {"held off", MACHINE_TREADMILL, PROGRAM_MANUAL, false, true, 1},
+                 {"no object", MACHINE_BIKE, missing.number, false, false, 1}};
+    for (const Case& c : cases) {
+        StandInRoadHost host;
+        host.endRequested = c.ending;
+        host.heldOff = c.heldOff;
+        _systemSettings.SetMachineType(c.machine);
+        CConsoleWorkout workout(host);
+        PlatformSound_BeginRecording();
+        Begin(workout, c.number);
+        EXPECT_EQ(PlatformSound_Recorded().size(), c.beeps) << c.what;
+        PlatformSound_EndRecording();
+        EXPECT_TRUE(host.calls.empty()) << c.what;
+    }
+    _systemSettings.SetMachineType(MACHINE_BIKE);
+    CConsoleWorkout workout(road);
+    Begin(workout, PROGRAM_INTERVALS);
+    EXPECT_EQ(road.calls.front(),
+              "switch " + std::to_string(kWorkoutPage) + " " + std::to_string(kModeWorkout) + " by road");
+    EXPECT_EQ(road.calls.back(), "begin " + std::to_string(PROGRAM_INTERVALS));
+    EXPECT_EQ(road.begun._time, 1200);
+}
+
+// A change of program runs the program-change rule on the road's settings,
+// and the workout page follows those settings, the ones the program runs
+// with; a program without an object changes nothing.
+TEST_F(RoadAlone, AChangeOfProgramRunsTheRuleOnTheRoadsSettingsWhichThePageFollows) {
+    CConsoleWorkout workout(road);
+    Begin(workout, PROGRAM_MANUAL);
+    const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
+    workout.OnChangeProgram(PROGRAM_20K, 7);
+    EXPECT_EQ(workout.Settings()._programNumber, PROGRAM_20K);
+    EXPECT_EQ(workout.Settings()._programLevel, 7);
+    EXPECT_DOUBLE_EQ(workout.Settings()._goal, miles ? 12.42742 : 20.0);
+    EXPECT_EQ(road.calls.back(), "page follows " + std::to_string(PROGRAM_20K));
+    EXPECT_EQ(road.followed._goal, workout.Settings()._goal);
+    EXPECT_EQ(road.followed._programLevel, 7);
+    EXPECT_EQ(workout.Current(), workout.Programs().Object(ProgramObject::Race20K));
+
+    consoletest::ScopedRowWithoutObject missing;
+    road.calls.clear();
+    workout.OnChangeProgram((WPARAM)missing.number, 0);
+    EXPECT_TRUE(road.calls.empty());
+    EXPECT_EQ(workout.Settings()._programNumber, PROGRAM_20K);
+}
+
+// Only an end while the workout page shows counts; a workout without an
+// interval is not shown but goes back, to the page it was set up on.
+TEST_F(RoadAlone, OnlyAnEndOnTheWorkoutPageCountsAndAnEmptyWorkoutGoesBackToItsPage) {
+    CConsoleWorkout workout(road);
+    Begin(workout, PROGRAM_MANUAL);
+    road.shown = kHomePage;
+    road.calls.clear();
+    workout.OnFinish(2, 0);
+    EXPECT_TRUE(road.calls.empty());
+    road.shown = kWorkoutPage;
+    workout.OnFinish(2, 0);
+    const std::vector<std::string> expected = {
+        "media " + std::to_string(WM_MEDIA_END_WORKOUT),
+        "switch " + std::to_string(kUserPage) + " " + std::to_string(kModeResult) + " by road",
+        "switch " + std::to_string(kLevelPage) + " " + std::to_string(kModeMenu)};
+    EXPECT_EQ(road.calls, expected);
+    EXPECT_FALSE(road.Called("result"));
 }
 
 }  // namespace
