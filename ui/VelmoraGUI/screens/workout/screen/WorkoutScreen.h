@@ -159,9 +159,15 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+private:
+    // The workout's settings: the main window's, as BeginWorkout and
+    // ProgramChanged give them, and the program the page changed in place
+    // until the main window follows.
+    WorkoutSettings _settings;
+
 public:
     // ---- what the main window and the tests read ----
-    WorkoutSettings _settings;
+    const WorkoutSettings& Settings() const { return _settings; }
     int _mediaSource = kNoSource;
 
     // The media source the page has selected (kNoSource until one is).
