@@ -7,6 +7,10 @@
   the Wi-Fi client's reports calls RefreshWifiStatus; scenes and tests stage
   a status with StageWifiStatus, and nothing else calls either.
 - The main window's current page and mode change only inside SwitchScreen.
+- The main window and its parts (app/) change a page only through its
+  operations: no source of app/ writes a public field of a page class (a
+  class derived from CPageWnd, directly or through another page class) by
+  object->_field or object._field (=, a compound assignment, ++, --).
 - Paints only read: no paint body (PAINT_HOOKS, the functions the paint path
   calls on a window), nor a function of the same file that a paint body
   calls (followed to any depth: its own class's functions and the file's
@@ -106,6 +110,18 @@ WIFI_CLIENT_STATE = re.compile(r"\bGetWifiState\s*\(")
 # The main window's page state and the one function that assigns it.
 PAGE_STATE = ("_currentPage", "_mode")
 PAGE_SWITCH = "CConsoleWnd::SwitchScreen"
+
+
+# The base of every page class; the fields app/ may not write are the public
+# data members of the classes derived from it.
+PAGE_BASE = "CPageWnd"
+CLASS_HEAD = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{")
+ACCESS_LABEL = re.compile(r"\b(public|protected|private)\s*:(?!:)")
+# A member written through an object: object->name or object.name, with any
+# index after it; =, a compound assignment, ++ or -- (before or after).
+MEMBER_WRITE = re.compile(
+    r"(?<!this)(?:->|\.)\s*(\w+)(?:\s*\[[^\]]*\])*\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)"
+    r"|(?:\+\+|--)\s*(?:[\w:]+(?:\(\))?\s*(?:->|\.)\s*)+(\w+)")
 
 
 # Waits without a bound: a Win32 wait for INFINITE, a thread join, a
@@ -382,6 +398,63 @@ def staged_only(rel):
     return "/tests/" in rel or "/scenes/" in rel
 
 
+def public_fields(body):
+    """The public data members (not static) of a class body."""
+    flat, depth = [], 0
+    for ch in body:  # what nested braces hold (function bodies, initialisers) ends a statement
+        if ch == "{":
+            depth += 1
+        elif ch == "}" and depth:
+            depth -= 1
+            if not depth:
+                flat.append(";")
+        elif not depth:
+            flat.append(ch)
+    fields, access = [], "private"
+    for statement in "".join(flat).split(";"):
+        labels = list(ACCESS_LABEL.finditer(statement))
+        if labels:
+            access = labels[-1].group(1)
+            statement = statement[labels[-1].end():]
+        statement = statement.strip()
+        if access != "public" or not statement or "(" in statement or "operator" in statement:
+            continue
+        if re.match(r"(static|using|friend|typedef|enum|class|struct|template)\b", statement):
+            continue
+        m = re.search(r"(\w+)\s*(?:\[[^\]]*\])?\s*(?:=.*)?$", statement, re.S)
+        if m and " " in statement.split("=")[0].strip():
+            fields.append(m.group(1))
+    return fields
+
+
+def page_fields(ui, texts):
+    """{field: page class} of the public fields of the page classes in `texts`."""
+    bases, bodies = {}, {}
+    for rel, text in texts.items():
+        if staged_only(rel) or not rel.endswith(".h"):
+            continue
+        for m in CLASS_HEAD.finditer(text):
+            bases[m.group(1)] = re.findall(r"\b(?:public|protected|private)?\s*(\w+)\s*(?:,|$)", m.group(2).strip())
+            bodies[m.group(1)] = text[m.end():body_end(text, m.end()) - 1]
+
+    def is_page(cls, seen=()):
+        return cls not in seen and any(b == PAGE_BASE or is_page(b, seen + (cls,)) for b in bases.get(cls, []))
+
+    return {field: cls for cls in bodies if is_page(cls) for field in public_fields(bodies[cls])}
+
+
+def page_field_breaches(rel, text, fields):
+    if not rel.startswith("app/") or staged_only(rel):
+        return []
+    breaches = []
+    for m in MEMBER_WRITE.finditer(text):
+        name = m.group(1) or m.group(2)
+        if name in fields:
+            breaches.append(f"{rel}:{line_of(text, m.start())}: writes {name}, a public field of the page "
+                            f"{fields[name]}; change a page through its operations")
+    return breaches
+
+
 def wifi_status_breaches(rel, text):
     if rel in WIFI_STATUS_FILES:
         return []
@@ -483,9 +556,13 @@ def check(root):
     sources = sorted(p for p in ui.rglob("*") if p.suffix in (".cpp", ".h"))
     patterns = {name: assignment(name) for name in WRITERS}
     page_patterns = [re.compile(r"(?<![\w.>])%s\s*=(?!=)" % n) for n in PAGE_STATE]
+    texts = {path.relative_to(ui).as_posix(): strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+             for path in sources}
+    fields = page_fields(ui, texts)
     for path in sources:
         rel = path.relative_to(ui).as_posix()
-        text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+        text = texts[rel]
+        breaches.extend(page_field_breaches(rel, text, fields))
         for name, pattern in patterns.items():
             if rel == WRITERS[name]:
                 continue

@@ -3,8 +3,6 @@
 // another program asks for.
 #include "ConsoleKeys.h"
 
-#include "ConsolePages.h"
-#include "ConsoleWnd.h"
 #include "ProcessEntry.h"
 #include "core/Files.h"
 #include "core/Registry.h"
@@ -103,16 +101,15 @@ void SaveTouchCalibration() {
 
 }  // namespace
 
-CConsoleKeys::CConsoleKeys(CConsoleWnd& window) : _window(window) { g_consoleEndRequested = false; }
+CConsoleKeys::CConsoleKeys(IKeysHost& host) : _host(host) { g_consoleEndRequested = false; }
 
 LRESULT CConsoleKeys::OnHardwareKey(WPARAM virtualKey, LPARAM) {
     if (virtualKey < kKeyCodeBase + kFirstKey || virtualKey > kKeyCodeBase + kLastKey) return 0;
-    _window.Timers().UpdateStandby();
-    _window.KillTimer(TIMER_IDLE_RETURN);
-    CPageWnd* const current = _window.CurrentPage();
+    _host.UpdateStandby();
+    _host.StopIdleReturn();
     // The first key only ends the demo (the home page does that).
     if (DemoPlayer::IsVideoPlaying()) {
-        if (current) PostMessageW(current->m_hWnd, WM_CONSOLE_KEY, 0, 0);
+        _host.TellShownPage(WM_CONSOLE_KEY, 0, 0);
         return 0;
     }
     int key = (int)(virtualKey - kKeyCodeBase);
@@ -121,32 +118,31 @@ LRESULT CConsoleKeys::OnHardwareKey(WPARAM virtualKey, LPARAM) {
         if (key == kConsoleKeyGo) key = kConsoleKeyBack;
         else if (key == kConsoleKeyBack) key = kConsoleKeyGo;
     }
-    _window.RestartIdleTimer();
-    if (!_window.Safety().KeyOut() && current) PostMessageW(current->m_hWnd, WM_CONSOLE_KEY, (WPARAM)key, 0);
+    _host.RestartIdleTimer();
+    if (!_host.SafetyKeyOut()) _host.TellShownPage(WM_CONSOLE_KEY, (WPARAM)key, 0);
     ActOnKey(key);
     return 0;
 }
 
-bool CConsoleKeys::KeyAllowed() const { return !_window.Safety().KeyOut() && !_systemSettings.GetOutOfOrder(); }
+bool CConsoleKeys::KeyAllowed() const { return !_host.SafetyKeyOut() && !_systemSettings.GetOutOfOrder(); }
 
 void CConsoleKeys::ActOnKey(int key) {
     const tagMACHINE_TYPE type = _systemSettings.GetMachineType();
-    CPageWnd* const current = _window.CurrentPage();
     for (const KeyAction& action : kKeyActions)
         if (action.key == key && MachineIs(action.machine, type)) {
-            if ((!action.onlyAllowed || KeyAllowed()) && current) PostMessageW(current->m_hWnd, action.message, 0, 0);
+            if (!action.onlyAllowed || KeyAllowed()) _host.TellShownPage(action.message, 0, 0);
             return;
         }
     if (key == kConsoleKeyStop) {
         // Away from a workout the stop key still stops whatever runs: a belt
         // left running by a console that went away, say.
-        if (KeyAllowed() && _window.Mode() == kModeWorkout) _window.Workout().Stop();
-        else _window.Machines().BringToRest();
+        if (KeyAllowed() && _host.ConsoleMode() == kModeWorkout) _host.StopWorkout();
+        else _host.BringMachineToRest();
     } else if (key == kConsoleKeyCalibrate) {
         CalibrateTouch();
     } else if (std::find(std::begin(kConsoleServiceKeys), std::end(kConsoleServiceKeys), key) !=
                std::end(kConsoleServiceKeys)) {
-        if (current && current == _window.Page(kHomePage)) _window.EnterServicePage(kSettingsPage, true);
+        if (_host.Showing(kHomePage)) _host.OpenServiceSettings();
     }
 }
 
@@ -156,7 +152,7 @@ LRESULT CConsoleKeys::OnEndRequest(WPARAM, LPARAM) {
     g_consoleEndRequested = true;
     _endRequestedAt = GetTickCount();
     BringToRestBeforeEnd();
-    _window.SetTimer(TIMER_END_AT_REST, kEndAtRestPollMs, nullptr);
+    _host.StartEndAtRestTimer();
     EndWhenAtRest();
     return 0;
 }
@@ -167,15 +163,15 @@ void CConsoleKeys::EndWhenAtRest() {
     const bool atRest =
         _systemSettings.GetMachineType() != MACHINE_TREADMILL || (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0);
     if (!atRest && GetTickCount() - _endRequestedAt < kEndAtRestLimitMs) return;
-    _window.KillTimer(TIMER_END_AT_REST);
+    _host.StopEndAtRestTimer();
     // At the wait's end, whatever still drives the machine is stopped too.
     BringToRestBeforeEnd();
     PostQuitMessage(kExitEndedOnRequest);
 }
 
 void CConsoleKeys::BringToRestBeforeEnd() {
-    if (_window.Mode() == kModeWorkout) _window.Workout().Stop();
-    _window.Machines().BringToRest();
+    if (_host.ConsoleMode() == kModeWorkout) _host.StopWorkout();
+    _host.BringMachineToRest();
 }
 
 void CConsoleKeys::CalibrateTouch() {
@@ -183,8 +179,8 @@ void CConsoleKeys::CalibrateTouch() {
 }
 
 LRESULT CConsoleKeys::OnUserActivity(WPARAM, LPARAM) {
-    _window.Timers().UpdateStandby();
-    _window.RestartIdleTimer();
+    _host.UpdateStandby();
+    _host.RestartIdleTimer();
     return 0;
 }
 

@@ -8,17 +8,44 @@
 // kEndAtRestLimitMs).
 //
 // A member of the main window, which sends it the key messages and the end's
-// timer. It reaches the page that shows, the workout road and the machines
-// through the window. GUI thread only.
+// timer. What it needs of the page that shows, the safety key, the machines
+// and the window's timers it asks of its host (IKeysHost); the stop key and
+// the end are told to the workout road through it. GUI thread only.
 #pragma once
 
-#include "core/Types.h"
+#include "ConsoleIds.h"
 
-class CConsoleWnd;
+// What the keys part asks of the main window, and what it tells the road.
+class IKeysHost {
+public:
+    // Whether `page` is the page that shows.
+    virtual bool Showing(ConsolePage page) const = 0;
+    virtual int ConsoleMode() const = 0;
+    // Posted to the page that shows, when there is one.
+    virtual void TellShownPage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual bool SafetyKeyOut() const = 0;
+    // Timer 210 again (on the home page with EUP on), timer 209 killed or
+    // armed again (in modes 2 and 4 away from the settings page).
+    virtual void UpdateStandby() = 0;
+    virtual void StopIdleReturn() = 0;
+    virtual void RestartIdleTimer() = 0;
+    // Timer 250, armed and killed.
+    virtual void StartEndAtRestTimer() = 0;
+    virtual void StopEndAtRestTimer() = 0;
+    // The settings page as the service keys open it.
+    virtual void OpenServiceSettings() = 0;
+    // The machine of the machine type at rest.
+    virtual void BringMachineToRest() = 0;
+    // Told to the workout road: the workout stopped and saved, its result or the way back.
+    virtual void StopWorkout() = 0;
+
+protected:
+    ~IKeysHost() = default;
+};
 
 class CConsoleKeys {
 public:
-    explicit CConsoleKeys(CConsoleWnd& window);
+    explicit CConsoleKeys(IKeysHost& host);
 
     // WM_CONSOLE_KEY: a key-down's virtual-key code (the console's code + 96).
     LRESULT OnHardwareKey(WPARAM virtualKey, LPARAM);
@@ -46,7 +73,7 @@ private:
     // by the stop key, and the machine commanded to rest.
     void BringToRestBeforeEnd();
 
-    CConsoleWnd& _window;
+    IKeysHost& _host;
     bool _endRequested = false;
     DWORD _endRequestedAt = 0;  // on the one clock
 };

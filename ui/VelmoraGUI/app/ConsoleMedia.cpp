@@ -3,13 +3,15 @@
 // drive.
 #include "ConsoleMedia.h"
 
-#include "ConsolePages.h"
-#include "ConsoleWnd.h"
 #include "Scenara.h"
 #include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
+#include "foundation/controls/windows/PageWnd.h"
 #include "playback/DemoPlayer.h"
+#include "programs/ProgramQV.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <cwchar>
@@ -44,10 +46,10 @@ std::vector<std::wstring> ListedCourses() {
 
 }  // namespace
 
-CConsoleMedia::CConsoleMedia(CConsoleWnd& window) : _window(window) {}
+CConsoleMedia::CConsoleMedia(IMediaHost& host) : _host(host) {}
 
 void CConsoleMedia::StartUsb(HWND window) {
-    _window.Workout().Programs().Course().SetContentWindow(window);
+    _host.CourseProgram().SetContentWindow(window);
     _usb.Init(kUsbDriveFolder, true);
     _usb.Start(window);
     g_usbController = &_usb;
@@ -55,12 +57,10 @@ void CConsoleMedia::StartUsb(HWND window) {
 
 // Whatever the machine type, through the treadmill interface.
 void CConsoleMedia::SetHardwareVolume() {
-    _window.Machines().Treadmill()->SetVolume(DemoPlayer::EarphoneVolumeFor(_systemSettings.GetAVVolume()));
+    _host.SetMachineVolume(DemoPlayer::EarphoneVolumeFor(_systemSettings.GetAVVolume()));
 }
 
-bool CConsoleMedia::UsbSelected() const {
-    return _window.Page(kWorkoutPage) && _window.WorkoutScreen()->_mediaSource == kUsbSource;
-}
+bool CConsoleMedia::UsbSelected() const { return _host.WorkoutPageSelectsUsb(); }
 
 CMessageThread& CConsoleMedia::ActiveController() {
     if (UsbSelected()) return _usb;
@@ -91,8 +91,8 @@ LRESULT CConsoleMedia::OnSelectSource(WPARAM, LPARAM source) {
 
 void CConsoleMedia::ApplyCourseAudio(bool anyEarphone) {
     const bool club = _systemSettings.GetIsInClub();
-    const int earphone = _window.Gpio().EarphoneGetStatus();
-    ProgramQV& course = _window.Workout().Programs().Course();
+    const int earphone = _host.EarphoneStatus();
+    ProgramQV& course = _host.CourseProgram();
     course.SetBackgroundMusic(_systemSettings.GetEnableQVBackgroundMusic() && !_iPod.DeviceIsConnected() &&
                               (!club || earphone != 0));
     course.SetSoundEffects(!club || (anyEarphone ? earphone != 0 : earphone == kEarphoneIn));
@@ -101,37 +101,34 @@ void CConsoleMedia::ApplyCourseAudio(bool anyEarphone) {
 LRESULT CConsoleMedia::OnConnection(WPARAM wParam, LPARAM lParam) {
     SetHardwareVolume();
     ApplyCourseAudio(false);
-    for (ConsolePage page : {kWorkoutPage, kHomePage})
-        if (CPageWnd* p = _window.Page(page)) PostMessageW(p->m_hWnd, WM_MEDIA_CONNECTION, wParam, lParam);
+    for (ConsolePage page : {kWorkoutPage, kHomePage}) _host.TellPage(page, WM_MEDIA_CONNECTION, wParam, lParam);
     return 0;
 }
 
 LRESULT CConsoleMedia::OnEarphone(WPARAM pluggedIn, LPARAM) {
     const bool club = _systemSettings.GetIsInClub();
-    ProgramQV& course = _window.Workout().Programs().Course();
+    ProgramQV& course = _host.CourseProgram();
     if (pluggedIn == 0) {
         ActiveController().PostMessage(WM_MEDIA_PAUSE_AUDIO, 0, 0);
         if (!club) return 0;
         course.SetBackgroundMusic(false);
         course.SetSoundEffects(false);
-        _window.Gpio().AudioLineInDisable();
+        _host.SetAudioLineIn(false);
     } else if (club) {
         course.SetBackgroundMusic(_systemSettings.GetEnableQVBackgroundMusic() && !_iPod.DeviceIsConnected());
         course.SetSoundEffects(true);
-        _window.Gpio().AudioLineInEnable();
+        _host.SetAudioLineIn(true);
     }
     return 0;
 }
 
 LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
-    CConsoleWorkout& workout = _window.Workout();
-    ProgramQV& course = workout.Programs().Course();
-    if (arrived == 0 && _window.CurrentPage() && _window.CurrentPage() == _window.Page(kWorkoutPage) &&
-        workout.Current() == &course) {
+    ProgramQV& course = _host.CourseProgram();
+    if (arrived == 0 && _host.CourseWorkoutShows()) {
         const CQVString root = QV_GetWorkoutRootLocation(QV_GetSelectedWorkout());
         for (const wchar_t* driveRoot : kDriveCourseRoots)
             if (std::wcscmp(root, driveRoot) == 0) {
-                workout.ContinueCourseAsManual();
+                _host.CourseContentGone();
                 break;
             }
     }
@@ -146,9 +143,27 @@ LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
 
 LRESULT CConsoleMedia::OnCourseContentRead(WPARAM folder, LPARAM content) {
     const std::vector<std::wstring> before = ListedCourses();
-    _window.Workout().Programs().Course().TakeContent(folder, content);
+    _host.CourseProgram().TakeContent(folder, content);
     // A list read again as it was (Back reads the drive too) leaves the
     // course page as the user left it.
-    if (_window.Page(kCoursePage) && ListedCourses() != before) _window.CourseScreen()->BuildCourseList();
+    if (ListedCourses() != before) _host.RebuildCourseList();
     return 0;
+}
+
+void CConsoleMedia::FollowConnections() {
+    if (UsbSelected()) {
+        if (g_pageShared._usbMediaWindow)
+            _usb.SetDeviceConnectionStatus(
+                (MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._usbMediaWindow->Pane().GetConnection());
+        return;
+    }
+    if (g_pageShared._mediaSourceWindow)
+        _iPod.SetDeviceConnectionStatus(
+            (MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._mediaSourceWindow->GetConnection());
+    if (_iPod.iPodIsOpen() && !_iPod.DeviceIsConnected()) _iPod.iPodClose();
+}
+
+void CConsoleMedia::BreakConnections() {
+    _iPod.BreakConnection();
+    _usb.BreakConnection();
 }

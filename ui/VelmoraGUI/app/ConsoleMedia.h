@@ -5,21 +5,49 @@
 // effects, the earphone and the USB drive coming and going.
 //
 // A member of the main window, which sends it the media messages and starts
-// and joins its workers (the joins belong to the window's end). It reaches
-// the workout page, the course page and the course program through the
-// window. GUI thread only; the controllers run on their own threads and hear
-// this part only by posted messages and their thread-safe calls.
+// and joins its workers (the joins belong to the window's end). What it
+// needs of the workout and course pages, the course program, the machine's
+// volume and the audio lines it asks of its host (IMediaHost); a course whose
+// content went with the drive is told to the workout road through it. GUI
+// thread only; the controllers run on their own threads and hear this part
+// only by posted messages and their thread-safe calls.
 #pragma once
 
+#include "ConsoleIds.h"
 #include "playback/IPodPlayerController.h"
 #include "playback/USBMonitor.h"
 #include "playback/USBPlayerController.h"
 
-class CConsoleWnd;
+class ProgramQV;
+
+// What the media part asks of the main window, and what it tells the road.
+class IMediaHost {
+public:
+    // The workout page (once made) has the USB drive as its media source.
+    virtual bool WorkoutPageSelectsUsb() const = 0;
+    // The course program, whose music, effects and content this part sets.
+    virtual ProgramQV& CourseProgram() = 0;
+    // The workout page shows and the course program runs.
+    virtual bool CourseWorkoutShows() = 0;
+    // Posted to a page of the window, once it is made.
+    virtual void TellPage(ConsolePage page, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The course page, once made, builds its list again.
+    virtual void RebuildCourseList() = 0;
+    // The hardware volume, through the treadmill interface.
+    virtual void SetMachineVolume(int volume) = 0;
+    // The earphone's status; the audio line in switched.
+    virtual int EarphoneStatus() = 0;
+    virtual void SetAudioLineIn(bool enabled) = 0;
+    // Told to the workout road: the course's content went with the drive.
+    virtual void CourseContentGone() = 0;
+
+protected:
+    ~IMediaHost() = default;
+};
 
 class CConsoleMedia {
 public:
-    explicit CConsoleMedia(CConsoleWnd& window);
+    explicit CConsoleMedia(IMediaHost& host);
 
     // The USB drive's player and monitor, started with the window's handle,
     // which also receives the drive's courses read.
@@ -48,13 +76,18 @@ public:
     // The course program's music and sound effects; `anyEarphone`: in club
     // mode any earphone status but 0 switches the effects on, else only 1.
     void ApplyCourseAudio(bool anyEarphone);
+    // Timer 236: the connection states the media windows last showed, for
+    // the source the workout page has selected.
+    void FollowConnections();
+    // Standby: the links to the player and the drive dropped.
+    void BreakConnections();
 
     IPodPlayerController& IPod() { return _iPod; }
     USBPlayerController& Usb() { return _usb; }
     USBMonitor& UsbMonitor() { return _usbMonitor; }
 
 private:
-    CConsoleWnd& _window;
+    IMediaHost& _host;
     IPodPlayerController _iPod;
     USBMonitor _usbMonitor;
     USBPlayerController _usb;

@@ -4,7 +4,7 @@
 //
 // Owned by the workout road (ConsoleWorkout.h) for the life of the main
 // window; the objects' threads are stopped and joined by the window's end
-// (CConsoleWnd::StopWorkers) before they go. The objects stand in an array in
+// (its StopWorkers) before they go. The objects stand in an array in
 // the enumeration's order, built by ObjectTable, whose static assertions
 // refuse a list that leaves an object out, names one twice or swaps two: no
 // entry can be missing and quietly stand for another program. The lookups

@@ -3,10 +3,8 @@
 // the motor board stopped on its own.
 #include "ConsoleSafety.h"
 
-#include "ConsolePages.h"
-#include "ConsoleWnd.h"
 #include "device/MOTLINK.h"
-#include "foundation/controls/windows/PageWnd.h"
+#include "foundation/controls/windows/BaseWnd.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -23,19 +21,16 @@ constexpr unsigned kSafetyKeyInBit = 0x08;
 // Set while the motor board's watchdog has given the console up: the board
 // stopped the belt because this thread's keep-alive did not come.
 constexpr unsigned kConsoleLostBit = 0x10;
-// No treadmill workout may begin for this long after the key is back.
-constexpr UINT kSafetyHoldOffMs = 10000;
 // The repeat the board keeps for the keys while no workout runs.
 constexpr unsigned char kAllKeys = 0;
 constexpr int kIdleKeyRepeat = 50;
 
 }  // namespace
 
-CConsoleSafety::CConsoleSafety(CConsoleWnd& window) : _window(window) {}
+CConsoleSafety::CConsoleSafety(ISafetyHost& host) : _host(host) {}
 
 void CConsoleSafety::ShowNotice(bool show) {
-    for (ConsolePage page : kNoticePages)
-        if (CPageWnd* p = _window.Page(page)) p->ShowOverlayIds(show);
+    for (ConsolePage page : kNoticePages) _host.ShowNoticeOn(page, show);
 }
 
 LRESULT CConsoleSafety::OnStatus(WPARAM status, LPARAM) {
@@ -51,39 +46,38 @@ LRESULT CConsoleSafety::OnStatus(WPARAM status, LPARAM) {
 }
 
 void CConsoleSafety::EndHoldOff() {
-    _window.KillTimer(TIMER_SAFETY_HOLDOFF);
+    _host.StopHoldOffTimer();
     _holdOff = false;
 }
 
 void CConsoleSafety::KeyRemoved() {
-    CPageWnd* const current = _window.CurrentPage();
-    if (current && current == _window.Page(kWorkoutPage)) _window.Workout().EndRunningProgram(false);
-    if (current != _window.Page(kSettingsPage)) {
+    if (_host.Showing(kWorkoutPage)) _host.EndWorkoutProgram();
+    if (!_host.Showing(kSettingsPage)) {
         MOTLINK_SetSpeed(0);
         ShowNotice(true);
     }
-    _window.Machines().Link().SetSafetyStatus(true);
-    _window.Workout().BlockStart();
+    _host.SetLinkSafetyStatus(true);
+    _host.BlockWorkoutStart();
     _keyOut = true;
     SetSafetyKeyOut(true);
 }
 
 void CConsoleSafety::KeyBack() {
-    _window.SetTimer(TIMER_SAFETY_HOLDOFF, kSafetyHoldOffMs, nullptr);
+    _host.StartHoldOffTimer();
     _holdOff = true;
-    _window.Machines().Treadmill()->SetMPH(0.0);
+    _host.ZeroTreadmillSpeed();
     ShowNotice(false);
     _keyOut = false;
     SetSafetyKeyOut(false);
-    _window.Machines().Link().SetSafetyStatus(false);
-    if (_window.CurrentPage() && _window.CurrentPage() == _window.Page(kWorkoutPage)) LeaveEndedWorkout();
+    _host.SetLinkSafetyStatus(false);
+    if (_host.Showing(kWorkoutPage)) LeaveEndedWorkout();
 }
 
 void CConsoleSafety::LeaveEndedWorkout() {
-    _window.Media().ActiveController().PostMessage(WM_MEDIA_PAUSE, 0, 0);
-    _window.Workout().LeaveWorkoutPage();
+    _host.PauseMedia();
+    _host.LeaveWorkoutPage();
     MOTLINK_SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
-    _window.Workout().ShowResultOrGoBack();
+    _host.ShowResultOrGoBack();
 }
 
 // This thread was stuck for longer than the board's watchdog allows, and the
@@ -93,10 +87,9 @@ void CConsoleSafety::LeaveEndedWorkout() {
 // was never pulled, so its notice does not show. With the key out the key's
 // own handling has already ended the workout.
 void CConsoleSafety::BoardGaveConsoleUp() {
-    CPageWnd* const current = _window.CurrentPage();
-    if (_keyOut || !current || current != _window.Page(kWorkoutPage)) return;
-    _window.Workout().BlockStart();
-    _window.Workout().EndRunningProgram(false);
+    if (_keyOut || !_host.Showing(kWorkoutPage)) return;
+    _host.BlockWorkoutStart();
+    _host.EndWorkoutProgram();
     MOTLINK_SetSpeed(0);
     LeaveEndedWorkout();
 }

@@ -6,18 +6,47 @@
 // thread), which ends the workout as the key does, without the notice.
 //
 // A member of the main window, which hands it the status word (WM_HW_STATUS
-// and the hardware poll) and the hold-off's timer. It ends the workout
-// through the workout road and reaches the pages, the media controller and
-// the machines through the window. GUI thread only.
+// and the hardware poll) and the hold-off's timer. The workout road owns the
+// workout: this part tells it (ISafetyHost) that the key or the board ended
+// it, and asks its host for the pages, the media controller, the machines
+// and the timer. The road asks this part whether the key is out or holds
+// starts off. GUI thread only.
 #pragma once
 
-#include "core/Types.h"
+#include "ConsoleIds.h"
 
-class CConsoleWnd;
+// What the safety part asks of the main window, and what it tells the road.
+class ISafetyHost {
+public:
+    // Whether `page` is the page that shows.
+    virtual bool Showing(ConsolePage page) const = 0;
+    // The notice on `page`, once the page is made.
+    virtual void ShowNoticeOn(ConsolePage page, bool show) = 0;
+    // The motor board's link hears whether the key is out.
+    virtual void SetLinkSafetyStatus(bool keyOut) = 0;
+    // The treadmill interface's speed target back to 0.
+    virtual void ZeroTreadmillSpeed() = 0;
+    // Timer 234, armed and killed.
+    virtual void StartHoldOffTimer() = 0;
+    virtual void StopHoldOffTimer() = 0;
+    // The active media controller pauses.
+    virtual void PauseMedia() = 0;
+    // ---- told to the workout road ----
+    // The program stopped and saved; the active controller hears the end.
+    virtual void EndWorkoutProgram() = 0;
+    // No program starts until the next workout begins.
+    virtual void BlockWorkoutStart() = 0;
+    // The workout page gives way to the user page, then the result or the way back.
+    virtual void LeaveWorkoutPage() = 0;
+    virtual void ShowResultOrGoBack() = 0;
+
+protected:
+    ~ISafetyHost() = default;
+};
 
 class CConsoleSafety {
 public:
-    explicit CConsoleSafety(CConsoleWnd& window);
+    explicit CConsoleSafety(ISafetyHost& host);
 
     // The status word: the key is read on treadmills only, the board giving
     // the console up on every machine whose board reports it.
@@ -39,7 +68,7 @@ private:
     // The workout page, whose program has ended, gives way to the result.
     void LeaveEndedWorkout();
 
-    CConsoleWnd& _window;
+    ISafetyHost& _host;
     bool _keyOut = false;
     bool _holdOff = false;
 };

@@ -3,10 +3,10 @@
 // workout record.
 #include "ConsoleVandero.h"
 
-#include "ConsolePages.h"
-#include "ConsoleWnd.h"
 #include "device/MOTLINK.h"
+#include "programs/IProgram.h"
 #include "programs/ProgramTable.h"
+#include "screens/service/RegionSetupScreen.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -14,7 +14,6 @@ namespace {
 // The code that switches the link on, which marks it active first; the link
 // is polled until it is linked or not found.
 constexpr int kVanderoSwitchOn = 170;
-constexpr UINT kVanderoPollMs = 1000;
 
 // The box's status record: 16-bit little-endian words at these offsets.
 constexpr int kVanderoRecordSize = 36;
@@ -31,7 +30,7 @@ bool Within(int value, int low, int high) { return value >= low && value <= high
 
 }  // namespace
 
-CConsoleVandero::CConsoleVandero(CConsoleWnd& window) : _window(window) {}
+CConsoleVandero::CConsoleVandero(IVanderoHost& host) : _host(host) {}
 
 void CConsoleVandero::SendStatus(int code) {
     if (code == kVanderoSwitchOn) _systemSettings.SetVanderoActive(1);
@@ -40,16 +39,15 @@ void CConsoleVandero::SendStatus(int code) {
     if (_systemSettings.GetVanderoActive() != 0) MOTLINK_SetVanderoStatus(record, sizeof record);
 }
 
-void CConsoleVandero::UseLink(bool on) { _window.Machines().UseVandero(on); }
+void CConsoleVandero::UseLink(bool on) { _host.UseVanderoLink(on); }
 
 LRESULT CConsoleVandero::OnLinkOn(WPARAM, LPARAM) {
     _workout = false;
     UseLink(false);
     SendStatus(kVanderoSwitchOn);
-    _window.Machines().Link().SetVanderoState(true);
-    if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(VANDERO_SEARCHING);
-    _window.KillTimer(TIMER_VANDERO_POLL);
-    _window.SetTimer(TIMER_VANDERO_POLL, kVanderoPollMs, nullptr);
+    _host.SetVanderoSearch(true);
+    _host.ShowVanderoState(VANDERO_SEARCHING);
+    _host.StartVanderoPoll();
     return 0;
 }
 
@@ -60,15 +58,15 @@ LRESULT CConsoleVandero::OnLinkLost(WPARAM, LPARAM) {
 }
 
 void CConsoleVandero::Poll() {
-    const int state = _window.Machines().Link().GetVanderoStatus() & 0xFFFF;
-    if (_window.Page(kRegionSetupPage)) _window.RegionSetupScreen()->SetVanderoState(state);
+    const int state = _host.VanderoLinkState() & 0xFFFF;
+    _host.ShowVanderoState(state);
     if (state == VANDERO_LINKED || state == VANDERO_LINKED_BOX) {
         _workout = true;
         UseLink(true);
-        _window.KillTimer(TIMER_VANDERO_POLL);
+        _host.StopVanderoPoll();
     } else if (state == VANDERO_NOT_FOUND) {
-        _window.Machines().Link().SetVanderoState(false);
-        _window.KillTimer(TIMER_VANDERO_POLL);
+        _host.SetVanderoSearch(false);
+        _host.StopVanderoPoll();
     }
 }
 

@@ -5,19 +5,37 @@
 // together. Whether the current workout runs on the link is this part's.
 //
 // A member of the main window, which sends it the link's messages and the
-// poll's timer; it reaches the machines and the region page through the
-// window. GUI thread only.
+// poll's timer; what it needs of the link thread, the machine interfaces,
+// the region page and the timer it asks of its host (IVanderoHost). GUI
+// thread only.
 #pragma once
 
 #include "settings/WorkoutSettings.h"
 
 #include "core/Types.h"
 
-class CConsoleWnd;
+// What the Vandero part asks of the main window.
+class IVanderoHost {
+public:
+    // The link thread and the four machine interfaces take the link on or off.
+    virtual void UseVanderoLink(bool on) = 0;
+    // The link thread's own search for the link (on while it is switched
+    // on, off when it was not found), and the state it found.
+    virtual void SetVanderoSearch(bool on) = 0;
+    virtual int VanderoLinkState() = 0;
+    // The region page, once it is made, shows the state.
+    virtual void ShowVanderoState(int state) = 0;
+    // Timer 220 armed afresh, and killed.
+    virtual void StartVanderoPoll() = 0;
+    virtual void StopVanderoPoll() = 0;
+
+protected:
+    ~IVanderoHost() = default;
+};
 
 class CConsoleVandero {
 public:
-    explicit CConsoleVandero(CConsoleWnd& window);
+    explicit CConsoleVandero(IVanderoHost& host);
 
     // WM_VANDERO_ENABLE: the link switched on, polled until it is linked or failed.
     LRESULT OnLinkOn(WPARAM, LPARAM);
@@ -36,6 +54,6 @@ public:
     bool InWorkout() const { return _workout; }
 
 private:
-    CConsoleWnd& _window;
+    IVanderoHost& _host;
     bool _workout = false;
 };

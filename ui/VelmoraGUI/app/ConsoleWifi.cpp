@@ -3,8 +3,6 @@
 // they decide.
 #include "ConsoleWifi.h"
 
-#include "ConsolePages.h"
-#include "ConsoleWnd.h"
 #include "ProcessEntry.h"
 #include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
@@ -49,7 +47,7 @@ std::wstring DefaultFirstName(int slot) {
 
 }  // namespace
 
-CConsoleWifi::CConsoleWifi(CConsoleWnd& window) : _window(window) {}
+CConsoleWifi::CConsoleWifi(IWifiHost& host) : _host(host) {}
 
 void CConsoleWifi::Start(HWND window) {
     _client.SetParent(window);
@@ -77,23 +75,21 @@ LRESULT CConsoleWifi::OnOnline(WPARAM, LPARAM) {
 }
 
 // The one place that decides the Wi-Fi status every page shows.
-void CConsoleWifi::Follow(bool tick) { RefreshWifiStatus(_window.CurrentPage(), tick); }
+void CConsoleWifi::Follow(bool tick) { RefreshWifiStatus(_host.CurrentPage(), tick); }
 
 LRESULT CConsoleWifi::OnRequestResult(WPARAM request, LPARAM status) {
     const int id = (int)request;
-    CPageWnd* const current = _window.CurrentPage();
     if ((int)status == kStatusNoResponse) {
         CountNoResponse(id);
         return 0;
     }
     if (id == WIFI_REQ_SYNC_CLOCK && status == kStatusSuccess) {
-        if (current) PostMessageW(current->m_hWnd, WM_CLOCK_SYNCED, 1, status);
+        _host.TellShownPage(WM_CLOCK_SYNCED, 1, status);
     } else if (OneOf(id, kUserRequests)) {
-        _window.UserScreen()->_workoutPageCurrent = current == _window.Page(kWorkoutPage);
-        PostMessageW(_window.Page(kUserPage)->m_hWnd, WM_CLOUD_USER_RESULT, request, status);
+        _host.TellUserPageOverWorkout(_host.Showing(kWorkoutPage));
+        _host.TellPage(kUserPage, WM_CLOUD_USER_RESULT, request, status);
     } else if (id == WIFI_REQ_MACHINE_ID && status == kStatusSuccess) {
-        if (current == _window.Page(kSettingsPage))
-            PostMessageW(_window.Page(kSettingsPage)->m_hWnd, WM_MACHINE_ID_RESULT, request, status);
+        if (_host.Showing(kSettingsPage)) _host.TellPage(kSettingsPage, WM_MACHINE_ID_RESULT, request, status);
     } else if (id == WIFI_REQ_UNLINK_USER && status == kStatusSuccess) {
         ResetUnlinkedUser();
     }
@@ -101,17 +97,14 @@ LRESULT CConsoleWifi::OnRequestResult(WPARAM request, LPARAM status) {
 }
 
 // Before a server is known every no-response counts, and the page that shows
-// hears of the third; during a workout the workout page counts its own.
+// hears of the third; during a workout the workout page's own count decides.
 void CConsoleWifi::CountNoResponse(int request) {
-    CPageWnd* const current = _window.CurrentPage();
     if (_client.GetWifiEngineeringInfo(kUrlInfo).size() <= kNoServerUrlLength) {
-        if (AddCloudNoResponse() == kNoResponseNotice && current)
-            PostMessageW(current->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
-    } else if (current && current == _window.Page(kWorkoutPage)) {
-        if (++_window.WorkoutScreen()->_cloudNoResponseCount == kNoResponseNotice)
-            PostMessageW(current->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
-    } else if (OneOf(request, kNoticedRequests) && current) {
-        PostMessageW(current->m_hWnd, WM_CLOUD_NO_RESPONSE, 0, 0);
+        if (AddCloudNoResponse() == kNoResponseNotice) _host.TellShownPage(WM_CLOUD_NO_RESPONSE, 0, 0);
+    } else if (_host.Showing(kWorkoutPage)) {
+        if (++_workoutNoResponses == kNoResponseNotice) _host.TellShownPage(WM_CLOUD_NO_RESPONSE, 0, 0);
+    } else if (OneOf(request, kNoticedRequests)) {
+        _host.TellShownPage(WM_CLOUD_NO_RESPONSE, 0, 0);
     }
 }
 

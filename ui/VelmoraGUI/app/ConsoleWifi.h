@@ -6,19 +6,37 @@
 // (WifiStatus.h): at the client's reports and once a second (the hardware
 // timer) for the signal bars, which the client does not report.
 //
-// A member of the main window, which sends it the client's messages; it
-// reaches the page that shows, the user, workout and settings pages through
-// the window. The joining animation's one frame is the status's, stepped
-// only where the status is decided. GUI thread only.
+// A member of the main window, which sends it the client's messages; the
+// page that shows and the pages it tells it asks of its host (IWifiHost).
+// The joining animation's one frame is the status's, stepped only where the
+// status is decided. GUI thread only.
 #pragma once
 
+#include "ConsoleIds.h"
 #include "KVTWifiInterface.h"
 
-class CConsoleWnd;
+class CPageWnd;
+
+// What the Wi-Fi part asks of the main window.
+class IWifiHost {
+public:
+    // The page that shows (null before the first is made), and whether it is `page`.
+    virtual CPageWnd* CurrentPage() const = 0;
+    virtual bool Showing(ConsolePage page) const = 0;
+    // Posted to the page that shows, or to `page`, once there is one.
+    virtual void TellShownPage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void TellPage(ConsolePage page, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The user page learns, before a cloud result reaches it, whether the
+    // workout page showed when the result came.
+    virtual void TellUserPageOverWorkout(bool workoutShows) = 0;
+
+protected:
+    ~IWifiHost() = default;
+};
 
 class CConsoleWifi {
 public:
-    explicit CConsoleWifi(CConsoleWnd& window);
+    explicit CConsoleWifi(IWifiHost& host);
 
     // The client's window, users and certificates; its thread started; the
     // pages' global pointer to it.
@@ -39,6 +57,9 @@ private:
     void CountNoResponse(int request);
     void ResetUnlinkedUser();
 
-    CConsoleWnd& _window;
+    IWifiHost& _host;
     KVTWifiInterface _client;
+    // Cloud requests without a response while a server is known and the
+    // workout page shows; the page hears of the third.
+    int _workoutNoResponses = 0;
 };

@@ -20,12 +20,22 @@
 // Everything runs on the GUI thread. Workers reach the window only through
 // posted messages; its message map is one table (ConsoleMessageMap.cpp) that
 // hands each message to the window's own handler (pages and forwarding,
-// ConsoleRouting.cpp) or to the part it is for. The parts reach the pages and
-// each other through the window's public operations. Pages are reached
-// through messages and CPageWnd, and through the few operations of their
-// classes as named in ConsolePages.h.
+// ConsoleRouting.cpp) or to the part it is for. No part knows the window:
+// each names in its own header the interface it needs (IWorkoutHost,
+// ISafetyHost, IKeysHost, ITimersHost, IWifiHost, IMediaHost, IVanderoHost),
+// which the window implements (ConsoleHosts.cpp), and includes only what
+// lies below it (ConsoleIds.h for the pages, modes and timers, the
+// libraries, the pages' headers); the machines and the program objects need
+// nothing of it. A part never calls another: the workout road owns the
+// workout, and the safety key, the stop key, the end and the drive's going
+// are told to it through the window; what the road asks of the safety key,
+// the media, the Wi-Fi client and the machines it asks of its host. Pages
+// are reached through messages and CPageWnd, and through the few operations
+// of their classes as named in ConsolePages.h; no file of app/ writes a
+// page's public field (tools/SeamCheck).
 #pragma once
 
+#include "ConsoleIds.h"
 #include "ConsoleKeys.h"
 #include "ConsoleMachines.h"
 #include "ConsoleMedia.h"
@@ -53,57 +63,17 @@ class CRegionSetupScreen;
 class CFirstBootSetupScreen;
 class CUserDataScreen;
 
-// The main window's timers.
-constexpr UINT_PTR TIMER_IDLE_RETURN = 209;     // back home after 120 s without activity
-constexpr UINT_PTR TIMER_STANDBY = 210;         // standby after 900 s on the home page
-constexpr UINT_PTR TIMER_VANDERO_POLL = 220;    // the Vandero link, once a second while it is switched on
-constexpr UINT_PTR TIMER_SAFETY_HOLDOFF = 234;  // 10 s after the safety key came back
-constexpr UINT_PTR TIMER_HW_STATUS = 236;       // hardware status, media connections and the Wi-Fi status, every second
-constexpr UINT_PTR TIMER_NIGHTLY = 247;         // Wi-Fi standby's end and the nightly restart, every 5 s
-constexpr UINT_PTR TIMER_END_AT_REST = 250;     // asked to end: whether the machine is at rest, every 100 ms
-constexpr UINT kIdleReturnMs = 120000;
-constexpr UINT kStandbyMs = 900000;
-constexpr UINT kHardwareStatusMs = 1000;
-constexpr UINT kNightlyMs = 5000;
-constexpr UINT kEndAtRestPollMs = 100;
-// How long a console asked to end waits for its belt to stand: a belt at top
-// speed runs down within this.
-constexpr DWORD kEndAtRestLimitMs = 10000;
-
-// The USB drive's folder on the device.
-constexpr const wchar_t* kUsbDriveFolder = L"\\hdd";
-
-// The main window's modes, set with each page switch.
-enum ConsoleMode {
-    kModeNone = 0,     // before the first switch
-    kModeHome = 1,
-    kModeMenu = 2,     // menu, set-up, user, settings and region pages
-    kModeWorkout = 3,
-    kModeResult = 4,   // the user page showing a workout's result
-};
-
-// The thirteen pages, in the order of the window's page pointers.
-enum ConsolePage {
-    kHomePage,
-    kCustomProgramsPage,
-    kLevelPage,
-    kTreadmillUserDataPage,
-    kProgramSetupPage,
-    kTargetHeartRatePage,
-    kCoursePage,
-    kUserPage,
-    kWorkoutPage,
-    kSettingsPage,
-    kRegionSetupPage,
-    kFirstBootPage,
-    kUserDataPage,
-    kPageCount
-};
-
 // The window title by which other processes find the console.
 constexpr const wchar_t* kConsoleWindowTitle = L"KVT_GUI_CONSOLE";
 
-class CConsoleWnd : public CWnd {
+class CConsoleWnd : public CWnd,
+                    private IVanderoHost,
+                    private ISafetyHost,
+                    private IKeysHost,
+                    private ITimersHost,
+                    private IWifiHost,
+                    private IMediaHost,
+                    private IWorkoutHost {
 public:
     // The start-up: members, board probe, the settings that follow from the
     // board and the screen, the start-up resources, the window, the splash,
@@ -126,7 +96,7 @@ public:
     // the current page in `mode`.
     void SwitchScreen(CPageWnd* page, int mode, PageShow show = PageShow::Now);
     // Timer 209 again: armed in modes 2 and 4 away from the settings page.
-    void RestartIdleTimer();
+    void RestartIdleTimer() override;
     // A page that never shows the safety notice and never returns home by
     // itself (settings, region set-up) takes the place of the current page;
     // the settings page opens as the service keys or the home page ask.
@@ -134,7 +104,7 @@ public:
 
     // ---- pages ----
     CPageWnd* Page(ConsolePage page) const { return _pages[page]; }
-    CPageWnd* CurrentPage() const { return _currentPage; }
+    CPageWnd* CurrentPage() const override { return _currentPage; }
     int Mode() const { return _mode; }
     CHomeScreen* HomeScreen() const;
     CCustomProgramScreen* CustomProgramScreen() const;
@@ -178,6 +148,80 @@ private:
     void SetUpLanguage();
     void StartHardware();
     void StopWorkers();
+
+    // ---- what the parts ask of the window (ConsoleHosts.cpp) ----
+    bool Showing(ConsolePage page) const override;
+    int ConsoleMode() const override { return _mode; }
+    bool SafetyKeyOut() const override;
+    void TellShownPage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void TellPage(ConsolePage page, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void StopIdleReturn() override;
+    void StartStandbyTimer() override;
+    void StopStandbyTimer() override;
+    void UpdateStandby() override;
+    void StartEndAtRestTimer() override;
+    void StopEndAtRestTimer() override;
+    void StartHoldOffTimer() override;
+    void StopHoldOffTimer() override;
+    void StartVanderoPoll() override;
+    void StopVanderoPoll() override;
+    void GoHome() override;
+    void OpenServiceSettings() override;
+    void BringMachineToRest() override;
+    void UseVanderoLink(bool on) override;
+    void SetVanderoSearch(bool on) override;
+    int VanderoLinkState() override;
+    void ShowVanderoState(int state) override;
+    void SetLinkSafetyStatus(bool keyOut) override;
+    void ZeroTreadmillSpeed() override;
+    void ShowNoticeOn(ConsolePage page, bool show) override;
+    void PauseMedia() override;
+    void FollowWifi() override;
+    void EnterWifiStandby() override;
+    void LeaveWifiStandby() override;
+    void FollowMediaConnections() override;
+    void BreakMediaConnections() override;
+    void HardwareStatus(unsigned short status) override;
+    void PollVandero() override;
+    void EndSafetyHoldOff() override;
+    void EndWhenAtRest() override;
+    void TellUserPageOverWorkout(bool workoutShows) override;
+    bool WorkoutPageSelectsUsb() const override;
+    ProgramQV& CourseProgram() override;
+    bool CourseWorkoutShows() override;
+    void RebuildCourseList() override;
+    void SetMachineVolume(int volume) override;
+    int EarphoneStatus() override;
+    void SetAudioLineIn(bool enabled) override;
+    // ---- what the workout road asks ----
+    void SwitchTo(ConsolePage page, int mode, bool byCaller) override;
+    HWND ReportWindow() const override { return m_hWnd; }
+    void StopUserLeaveTimer() override;
+    void RestartResultTimers() override;
+    void BeginWorkoutPage(const WorkoutSettings& settings) override;
+    void ShowWorkoutData(CWorkout* record) override;
+    void FollowProgramChange(const WorkoutSettings& settings) override;
+    void RelayoutWorkoutPanels() override;
+    void SetWorkoutMediaList(bool shown) override;
+    void ShowWorkoutResult(CWorkout& workout) override;
+    bool EndRequested() const override { return _keys.EndRequested(); }
+    bool StartsHeldOff() const override { return _safety.HeldOff(); }
+    void ShowSafetyNotice(bool show) override { _safety.ShowNotice(show); }
+    KVTWifiInterface& Cloud() override { return _wifi.Client(); }
+    void TakeVanderoRecord(WorkoutSettings& settings) override { _vandero.TakeWorkoutRecord(settings); }
+    void ApplyCourseAudio(bool anyEarphone) override { _media.ApplyCourseAudio(anyEarphone); }
+    void TellMedia(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PauseUsbPlayer(bool pause) override;
+    void TellUsbPlayer(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ApplyMachineLimits() override { _machines.ApplyLimits(); }
+    IMachineInterface* MachineFor(int machineType) override { return _machines.ForType(machineType); }
+    // ---- told to the workout road ----
+    void EndWorkoutProgram() override;
+    void BlockWorkoutStart() override;
+    void LeaveWorkoutPage() override;
+    void ShowResultOrGoBack() override;
+    void StopWorkout() override;
+    void CourseContentGone() override;
 
     // ---- pages and forwarding (ConsoleRouting.cpp) ----
     afx_msg LRESULT OnShowSettings(WPARAM, LPARAM);

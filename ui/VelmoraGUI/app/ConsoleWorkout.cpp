@@ -4,8 +4,7 @@
 // of a stored workout.
 #include "ConsoleWorkout.h"
 
-#include "ConsolePages.h"
-#include "ConsoleWnd.h"
+#include "KVTWifiInterface.h"
 #include "Scenara.h"
 #include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
@@ -58,7 +57,7 @@ int FindCurrentUser(size_t from, CUser& copy) {
 
 }  // namespace
 
-CConsoleWorkout::CConsoleWorkout(CConsoleWnd& window) : _window(window), _currentProgram(&_programs.Manual()) {}
+CConsoleWorkout::CConsoleWorkout(IWorkoutHost& host) : _host(host), _currentProgram(&_programs.Manual()) {}
 
 IProgram* CConsoleWorkout::ProgramFor(int number) const {
     return _programs.ForNumber(number, _systemSettings.GetMachineType());
@@ -68,7 +67,7 @@ IProgram* CConsoleWorkout::ProgramFor(int number) const {
 
 LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
     // A console asked to end starts nothing.
-    if (!settings || _window.Keys().EndRequested()) return 0;
+    if (!settings || _host.EndRequested()) return 0;
     const WorkoutSettings& begun = *reinterpret_cast<const WorkoutSettings*>(settings);
     // A program whose object the console lacks does not run as another one.
     const bool known = ProgramFor(begun._programNumber) != nullptr;
@@ -77,12 +76,12 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
         PlayKeyBeep();
         return 0;
     }
-    if (CWnd* user = _window.Page(kUserPage)) user->KillTimer(TIMER_USER_LEAVE);
+    _host.StopUserLeaveTimer();
     _startBlocked = false;
     _settings = begun;
     EnterWorkoutPage();
-    _window.Wifi().Client().SetMachineState(kCloudIdle);
-    if (_systemSettings.GetVanderoActive() != 0) _window.Vandero().TakeWorkoutRecord(_settings);
+    _host.Cloud().SetMachineState(kCloudIdle);
+    if (_systemSettings.GetVanderoActive() != 0) _host.TakeVanderoRecord(_settings);
 
     // The box's record changes the number only to the distance goal's, whose
     // object the console's table names (ProgramTable.cpp checks every row).
@@ -90,10 +89,10 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
     _currentProgram = ProgramFor(number);
     if (ProgramChangeRule(number) == ProgramChange::LevelIsUser)
         _settings._programLevel = _systemSettings.GetCurrentUser();
-    if (number == PROGRAM_COURSE) _window.Media().ApplyCourseAudio(true);
+    if (number == PROGRAM_COURSE) _host.ApplyCourseAudio(true);
     AnnounceWorkoutVideo();
     IProgram::_activeWorkout.Reset();
-    _window.WorkoutScreen()->BeginWorkout(&_settings);
+    _host.BeginWorkoutPage(_settings);
     return 0;
 }
 
@@ -101,31 +100,29 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
 // after the safety key came back.
 bool CConsoleWorkout::TreadmillRefusesStart() const {
     if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) return false;
-    if (_window.Safety().HeldOff()) return true;
+    if (_host.StartsHeldOff()) return true;
     unsigned short speed = 0;
     return MOTLINK_GetSpeed(&speed) != 0 || speed != 0;
 }
 
 // BeginWorkout shows the page.
-void CConsoleWorkout::EnterWorkoutPage() {
-    _window.SwitchScreen(_window.Page(kWorkoutPage), kModeWorkout, CConsoleWnd::PageShow::ByCaller);
-}
+void CConsoleWorkout::EnterWorkoutPage() { _host.SwitchTo(kWorkoutPage, kModeWorkout, true); }
 
 // During a course workout the media windows show no video.
 void CConsoleWorkout::AnnounceWorkoutVideo() {
     const bool course = _currentProgram == &_programs.Course();
-    _window.Media().ActiveController().PostMessage(WM_MEDIA_WORKOUT_VIDEO, course ? 0 : 1, 0);
-    _window.Page(kWorkoutPage)->SetMediaListFlag(!course);
+    _host.TellMedia(WM_MEDIA_WORKOUT_VIDEO, course ? 0 : 1, 0);
+    _host.SetWorkoutMediaList(!course);
 }
 
 LRESULT CConsoleWorkout::OnStartProgram(WPARAM, LPARAM) {
     StartProgram(false);
-    _window.Media().ActiveController().PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)&_settings, 0);
+    _host.TellMedia(WM_MEDIA_START_WORKOUT, (WPARAM)&_settings, 0);
     return 0;
 }
 
 void CConsoleWorkout::StartProgram(bool resume) {
-    if (_startBlocked || _window.Keys().EndRequested()) return;
+    if (_startBlocked || _host.EndRequested()) return;
     const int machine = _systemSettings.GetMachineType();
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     MOTLINK_ClearKeyRepeat();
@@ -133,10 +130,10 @@ void CConsoleWorkout::StartProgram(bool resume) {
         const int rate = machine != MACHINE_TREADMILL ? k.other : miles ? k.treadmillMiles : k.treadmillKm;
         MOTLINK_SetKeyRepeat(k.key, false, rate);
     }
-    if (!resume) _window.Machines().ApplyLimits();
-    IMachineInterface* const interface = _window.Machines().ForType(machine);
+    if (!resume) _host.ApplyMachineLimits();
+    IMachineInterface* const interface = _host.MachineFor(machine);
     if (!interface) return;
-    _currentProgram->Start(interface, &_settings, _window.m_hWnd, resume);
+    _currentProgram->Start(interface, &_settings, _host.ReportWindow(), resume);
 }
 
 // ---- while the workout runs ----
@@ -152,9 +149,9 @@ LRESULT CConsoleWorkout::OnProgramData(WPARAM workout, LPARAM) {
         phase = record->_phaseTime;
     }
     if (state != PROGRAM_STATE_PAUSED && phase > 0 && phase % kMediaIntervalSeconds == 0)
-        _window.Media().ActiveController().PostMessage(WM_MEDIA_RECORD_INTERVAL, workout, kMediaTick);
-    if (_window.CurrentPage() == _window.Page(kWorkoutPage)) _window.WorkoutScreen()->UpdateWorkoutData(record);
-    KVTWifiInterface& cloud = _window.Wifi().Client();
+        _host.TellMedia(WM_MEDIA_RECORD_INTERVAL, workout, kMediaTick);
+    if (_host.Showing(kWorkoutPage)) _host.ShowWorkoutData(record);
+    KVTWifiInterface& cloud = _host.Cloud();
     if (!cloud.IsHardwarePresent()) return 0;
     cloud.SetMachineState(state == PROGRAM_STATE_PAUSED    ? kCloudPaused
                           : state == PROGRAM_STATE_WORKOUT ? kCloudInWorkout
@@ -173,17 +170,15 @@ LRESULT CConsoleWorkout::OnActiveWorkoutData(WPARAM, LPARAM) {
 LRESULT CConsoleWorkout::OnPause(WPARAM, LPARAM) {
     if (PauseEndsProgram(_settings._programNumber)) return OnFinish(0, 0);
     _currentProgram->Pause();
-    CConsoleMedia& media = _window.Media();
-    media.ActiveController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)WorkoutForMedia(), kMediaPause);
-    if (media.UsbSelected()) media.Usb().Pause();
+    _host.TellMedia(WM_MEDIA_RECORD_INTERVAL, (WPARAM)WorkoutForMedia(), kMediaPause);
+    if (_host.WorkoutPageSelectsUsb()) _host.PauseUsbPlayer(true);
     return 0;
 }
 
 LRESULT CConsoleWorkout::OnResume(WPARAM, LPARAM) {
     _currentProgram->Restart();
-    CConsoleMedia& media = _window.Media();
-    media.ActiveController().PostMessage(WM_MEDIA_RECORD_INTERVAL, (WPARAM)WorkoutForMedia(), kMediaResume);
-    if (media.UsbSelected()) media.Usb().Play();
+    _host.TellMedia(WM_MEDIA_RECORD_INTERVAL, (WPARAM)WorkoutForMedia(), kMediaResume);
+    if (_host.WorkoutPageSelectsUsb()) _host.PauseUsbPlayer(false);
     return 0;
 }
 
@@ -217,7 +212,7 @@ LRESULT CConsoleWorkout::OnChangeProgram(WPARAM number, LPARAM value) {
         break;
     }
     if (rule != ProgramChange::Restart) _currentProgram = nextProgram;
-    _window.WorkoutScreen()->_settings = _settings;
+    _host.FollowProgramChange(_settings);
     StartProgram(true);
     return 0;
 }
@@ -235,7 +230,7 @@ void CConsoleWorkout::ContinueCourseAsManual() {
     _currentProgram = &_programs.Manual();
     StartProgram(true);
     _settings._programNumber = PROGRAM_MANUAL;
-    _window.WorkoutScreen()->RelayoutPanels();
+    _host.RelayoutWorkoutPanels();
 }
 
 // ---- the end ----
@@ -244,12 +239,12 @@ LRESULT CConsoleWorkout::OnFinish(WPARAM returnPage, LPARAM) {
     // The program's own end can race the stop key, the safety key or a
     // second stop: only the first end counts. The safety key ends the
     // workout but leaves its page up, under the notice, until the key is back.
-    if (_window.CurrentPage() != _window.Page(kWorkoutPage) || _startBlocked) return 0;
+    if (!_host.Showing(kWorkoutPage) || _startBlocked) return 0;
     EndRunningProgram();
     MOTLINK_ClearKeyRepeat();
     LeaveWorkoutPage();
     _returnPage = (int)returnPage;
-    KVTWifiInterface& cloud = _window.Wifi().Client();
+    KVTWifiInterface& cloud = _host.Cloud();
     if (ShowResultOrGoBack()) {
         CUser user;
         if (FindCurrentUser(1, user) > 0) cloud.SendWorkout(&user, &IProgram::_activeWorkout);
@@ -272,17 +267,14 @@ void CConsoleWorkout::Stop() {
 
 void CConsoleWorkout::EndRunningProgram(bool disconnectUsb) {
     _currentProgram->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
-    CConsoleMedia& media = _window.Media();
-    if (disconnectUsb && media.UsbSelected())
-        media.Usb().PostMessage(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
-    else media.ActiveController().PostMessage(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
+    if (disconnectUsb && _host.WorkoutPageSelectsUsb())
+        _host.TellUsbPlayer(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
+    else _host.TellMedia(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
 }
 
 // Only while the workout page is the current page; the result (or the way
 // back) shows next.
-void CConsoleWorkout::LeaveWorkoutPage() {
-    _window.SwitchScreen(_window.Page(kUserPage), kModeResult, CConsoleWnd::PageShow::ByCaller);
-}
+void CConsoleWorkout::LeaveWorkoutPage() { _host.SwitchTo(kUserPage, kModeResult, true); }
 
 CWorkout* CConsoleWorkout::WorkoutForMedia() const { return _lastWorkout ? _lastWorkout : &IProgram::_activeWorkout; }
 
@@ -298,34 +290,30 @@ bool CConsoleWorkout::ShowResultOrGoBack() {
         OnBack(0, 0);
         return false;
     }
-    _window.UserScreen()->ShowWorkoutResult(w);
-    _window.KillTimer(TIMER_STANDBY);
-    _window.KillTimer(TIMER_IDLE_RETURN);
-    _window.SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
+    _host.ShowWorkoutResult(w);
+    _host.RestartResultTimers();
     return true;
 }
 
 LRESULT CConsoleWorkout::OnBack(WPARAM, LPARAM) {
-    if (CWnd* user = _window.Page(kUserPage)) user->KillTimer(TIMER_USER_LEAVE);
+    _host.StopUserLeaveTimer();
     _programs.Course().ReloadContent();
-    CPageWnd* const current = _window.CurrentPage();
-    if (current && current == _window.Page(kWorkoutPage)) EndRunningProgram();
-    if (current && (current == _window.Page(kSettingsPage) || current == _window.Page(kFirstBootPage))) {
+    if (_host.Showing(kWorkoutPage)) EndRunningProgram();
+    if (_host.Showing(kSettingsPage) || _host.Showing(kFirstBootPage)) {
         if (!_systemSettings.GetFirstBootFlagChanged()) _systemSettings.SetFirstBootFlag(false);
-        if (_systemSettings.GetIsInClub()) _window.Gpio().AudioLineInDisable();
-        else _window.Gpio().AudioLineInEnable();
+        _host.SetAudioLineIn(!_systemSettings.GetIsInClub());
     }
     const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
     const ConsolePage returnPages[] = {
         kHomePage,         kCustomProgramsPage,  kLevelPage, treadmill ? kTreadmillUserDataPage : kUserDataPage,
         kProgramSetupPage, kTargetHeartRatePage, kCoursePage};
     if (_returnPage >= 1 && _returnPage < (int)std::size(returnPages))
-        _window.SwitchScreen(_window.Page(returnPages[_returnPage]), kModeMenu);
-    else _window.SwitchScreen(_window.Page(kHomePage), kModeHome);
+        _host.SwitchTo(returnPages[_returnPage], kModeMenu, false);
+    else _host.SwitchTo(kHomePage, kModeHome, false);
     _returnPage = 0;
-    if (_window.Safety().KeyOut() && treadmill) {
+    if (_host.SafetyKeyOut() && treadmill) {
         MOTLINK_SetSpeed(0);
-        _window.Safety().ShowNotice(true);
+        _host.ShowSafetyNotice(true);
     }
     return 0;
 }
@@ -342,7 +330,7 @@ LRESULT CConsoleWorkout::OnRepeat(WPARAM workout, LPARAM user) {
     const CWorkout* stored = reinterpret_cast<const CWorkout*>(workout);
     const CUser* owner = reinterpret_cast<const CUser*>(user);
     // A console asked to end starts nothing.
-    if (!stored || !owner || _window.Keys().EndRequested()) return 0;
+    if (!stored || !owner || _host.EndRequested()) return 0;
     // A course no longer installed: nothing at all happens.
     if (stored->_programType == PROGRAM_TYPE_COURSE && QV_GetWorkoutIndex(stored->_title.c_str()) == -1) return 0;
     CUser profile;
@@ -362,10 +350,10 @@ LRESULT CConsoleWorkout::OnRepeat(WPARAM workout, LPARAM user) {
     AnnounceWorkoutVideo();
     IProgram::_activeWorkout.Reset();
     EnterWorkoutPage();
-    _window.Wifi().Client().SetMachineState(kCloudIdle);
-    _window.Timers().UpdateStandby();
-    _window.WorkoutScreen()->BeginWorkout(&_settings);
-    _window.WorkoutScreen()->UpdateWorkoutData(&IProgram::_activeWorkout);
+    _host.Cloud().SetMachineState(kCloudIdle);
+    _host.UpdateStandby();
+    _host.BeginWorkoutPage(_settings);
+    _host.ShowWorkoutData(&IProgram::_activeWorkout);
     return 0;
 }
 
@@ -418,7 +406,7 @@ bool CConsoleWorkout::RepeatStoredWorkout(CWorkout& stored, const CUser& user) {
     case ProgramRepeat::Course:
         QV_SelectWorkout(QV_GetWorkoutIndex(stored._title.c_str()));
         program = &_programs.Course();
-        _window.Media().ApplyCourseAudio(false);
+        _host.ApplyCourseAudio(false);
         s._programNumber = PROGRAM_COURSE;
         s._programLevel = stored._programLevel;
         s._time = timeWithoutCooldown();

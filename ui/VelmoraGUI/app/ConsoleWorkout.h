@@ -17,20 +17,74 @@
 //
 // A member of the main window, which sends it the road's messages and
 // forwards the pages' program messages to the running program through it.
-// It reaches the pages, the media controllers, the Wi-Fi client, the Vandero
-// link, the safety key and the machines through the window. GUI thread only.
+// What it needs of the pages, the media controllers, the Wi-Fi client, the
+// Vandero link, the safety key and the machines it asks of its host
+// (IWorkoutHost); the other parts tell it of a workout's end through the
+// window, never by a call of their own. GUI thread only.
 #pragma once
 
+#include "ConsoleIds.h"
 #include "ConsolePrograms.h"
 #include "records/Workout.h"
 #include "settings/WorkoutSettings.h"
 
-class CConsoleWnd;
 class CUser;
+class KVTWifiInterface;
+
+// What the workout road asks of the main window.
+class IWorkoutHost {
+public:
+    // ---- the window and its pages ----
+    // Whether `page` is the page that shows.
+    virtual bool Showing(ConsolePage page) const = 0;
+    // SwitchScreen to `page` in `mode`; `byCaller`: the road shows it itself.
+    virtual void SwitchTo(ConsolePage page, int mode, bool byCaller) = 0;
+    // The window the programs report to.
+    virtual HWND ReportWindow() const = 0;
+    // The user page's own timer that leaves it, killed.
+    virtual void StopUserLeaveTimer() = 0;
+    // Timer 210 again; timers 210 and 209 killed, 209 armed.
+    virtual void UpdateStandby() = 0;
+    virtual void RestartResultTimers() = 0;
+    virtual void SetAudioLineIn(bool enabled) = 0;
+    // The workout page counts down for `settings`, shows a record, follows a
+    // program changed in place, lays its panels out again, shows the media
+    // list or not; the user page shows a result.
+    virtual void BeginWorkoutPage(const WorkoutSettings& settings) = 0;
+    virtual void ShowWorkoutData(CWorkout* record) = 0;
+    virtual void FollowProgramChange(const WorkoutSettings& settings) = 0;
+    virtual void RelayoutWorkoutPanels() = 0;
+    virtual void SetWorkoutMediaList(bool shown) = 0;
+    virtual void ShowWorkoutResult(CWorkout& workout) = 0;
+    // ---- the other parts ----
+    // The console was asked to end (nothing starts).
+    virtual bool EndRequested() const = 0;
+    virtual bool SafetyKeyOut() const = 0;
+    // Treadmill starts held off after the safety key came back.
+    virtual bool StartsHeldOff() const = 0;
+    virtual void ShowSafetyNotice(bool show) = 0;
+    virtual KVTWifiInterface& Cloud() = 0;
+    // The Vandero box's record in place of the settings when it holds together.
+    virtual void TakeVanderoRecord(WorkoutSettings& settings) = 0;
+    // The course program's music and effects (CConsoleMedia::ApplyCourseAudio).
+    virtual void ApplyCourseAudio(bool anyEarphone) = 0;
+    // Posted to the active media controller; the workout page's source is
+    // the USB drive; the USB player paused, played, or posted to.
+    virtual void TellMedia(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual bool WorkoutPageSelectsUsb() const = 0;
+    virtual void PauseUsbPlayer(bool pause) = 0;
+    virtual void TellUsbPlayer(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The model's limits to the interface of the machine type; that interface.
+    virtual void ApplyMachineLimits() = 0;
+    virtual IMachineInterface* MachineFor(int machineType) = 0;
+
+protected:
+    ~IWorkoutHost() = default;
+};
 
 class CConsoleWorkout {
 public:
-    explicit CConsoleWorkout(CConsoleWnd& window);
+    explicit CConsoleWorkout(IWorkoutHost& host);
 
     // ---- the road's messages ----
     // WM_WORKOUT_BEGIN (wParam the page's WorkoutSettings).
@@ -106,7 +160,7 @@ private:
     // table names no object of the console for it.
     bool RepeatStoredWorkout(CWorkout& stored, const CUser& user);
 
-    CConsoleWnd& _window;
+    IWorkoutHost& _host;
     CConsolePrograms _programs;
     WorkoutSettings _settings;
     IProgram* _currentProgram;

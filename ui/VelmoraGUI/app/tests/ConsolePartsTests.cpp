@@ -59,12 +59,7 @@ TEST_F(ConsoleParts, EveryProgramObjectIsThereOnceAndNoIdOutsideTheEnumerationHa
 // manual program: the start is refused with a beep and a change to it does
 // nothing. Numbers outside the table still start the manual program.
 TEST_F(ConsoleParts, AProgramWithoutAnObjectIsRefusedNotRunAsTheManualProgram) {
-    std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
-    ProgramRow missing = ProgramRowOf(PROGRAM_MANUAL);
-    missing.number = (int)rows.size();
-    for (ProgramObject& object : missing.objects) object = ProgramObject::Count;
-    rows.push_back(missing);
-    ScopedProgramTable table(rows);
+    consoletest::ScopedRowWithoutObject missing;
 
     CConsoleWnd& console = Start();
     CConsolePrograms& programs = console.Workout().Programs();

@@ -18,6 +18,7 @@
 #include "foundation/controls/windows/MemoryOverlay.h"
 #include "foundation/controls/windows/PageOverlay.h"
 #include "foundation/controls/windows/PageWnd.h"
+#include "programs/ProgramTable.h"
 #include "records/DatabaseCheck.h"
 #include "settings/SystemSettings.h"
 #include "testsupport/SettingsFixture.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace consoletest {
 
@@ -65,6 +67,25 @@ inline void ReloadSettings() {
     _systemSettings = CSystemSettings();
     _systemSettings.Init();
 }
+
+// The program table with one more row, a copy of the manual program's that
+// names no object of the console, for as long as the object lives.
+class ScopedRowWithoutObject {
+public:
+    const int number = (int)ProgramRows().size();
+
+private:
+    static std::vector<ProgramRow> Rows() {
+        std::vector<ProgramRow> rows(ProgramRows().begin(), ProgramRows().end());
+        ProgramRow missing = ProgramRowOf(PROGRAM_MANUAL);
+        missing.number = (int)rows.size();
+        for (ProgramObject& object : missing.objects) object = ProgramObject::Count;
+        rows.push_back(missing);
+        return rows;
+    }
+    const std::vector<ProgramRow> _rows = Rows();
+    ScopedProgramTable _table{_rows};
+};
 
 class ConsoleTest : public guitest::GuiTestFixture {
 protected:

@@ -178,7 +178,7 @@ TEST_F(ConsoleTest, TheWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
     std::vector<guitest::Dispatched> starts = LogOf(WM_WORKOUT_START_PROGRAM);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].hwnd, console.m_hWnd);
-    EXPECT_EQ(console.WorkoutScreen()->_settings._programNumber, 9);
+    EXPECT_EQ(console.WorkoutScreen()->Settings()._programNumber, 9);
     Advance(3000);
     EXPECT_EQ(LogOf(WM_WORKOUT_START_PROGRAM).size(), 1u);
 }

@@ -146,7 +146,7 @@ TEST_F(WorkoutRoad, TheProgramNumberChoosesTheProgramObjectByMachine) {
     _systemSettings.SetCurrentUser(3);
     Begin(console, 5);
     EXPECT_EQ(Access::Settings(console)._programLevel, 3);
-    EXPECT_EQ(console.WorkoutScreen()->_settings._programLevel, 3);
+    EXPECT_EQ(console.WorkoutScreen()->Settings()._programLevel, 3);
 }
 
 TEST_F(WorkoutRoad, ATreadmillRefusesTheStartWithABeepWhileHeldOffOrItsSpeedCannotBeRead) {
@@ -524,7 +524,7 @@ TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRuns
         EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::Race10K>(console));
         EXPECT_DOUBLE_EQ(Access::Settings(console)._goal, c.goal) << c.units;
         EXPECT_EQ(Access::Settings(console)._programLevel, 4);
-        EXPECT_EQ(console.WorkoutScreen()->_settings._programNumber, 12);
+        EXPECT_EQ(console.WorkoutScreen()->Settings()._programNumber, 12);
         EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u) << "the new program continues the workout";
         EndConsole();
     }

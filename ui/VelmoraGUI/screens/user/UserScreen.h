@@ -77,7 +77,9 @@ public:
     CUserCloudForms& Forms() { return _forms; }
     CUserHistory& History() { return _history; }
 
-    // Set by the main window before it relays a cloud result.
+    // The main window, before it relays a cloud result: whether the workout
+    // page showed when the result came.
+    void SetWorkoutPageCurrent(bool current) { _workoutPageCurrent = current; }
     bool _workoutPageCurrent = false;
 
     DECLARE_MESSAGE_MAP()

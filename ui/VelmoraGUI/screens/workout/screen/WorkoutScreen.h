@@ -115,6 +115,9 @@ public:
     virtual void BeginWorkout(const WorkoutSettings* settings);
     // Copies the record under its lock and refreshes every readout.
     void UpdateWorkoutData(CWorkout* workout);
+    // The main window changed the running program in place: the settings it
+    // now runs with.
+    void ProgramChanged(const WorkoutSettings& settings) { _settings = settings; }
     // The login notice in the shared message popup (true); false only
     // re-arms the tiles' popup rule.
     void ShowNotice(bool show);
@@ -156,14 +159,19 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+private:
+    // The workout's settings: the main window's, as BeginWorkout and
+    // ProgramChanged give them, and the program the page changed in place
+    // until the main window follows.
+    WorkoutSettings _settings;
+
 public:
     // ---- what the main window and the tests read ----
-    WorkoutSettings _settings;
+    const WorkoutSettings& Settings() const { return _settings; }
     int _mediaSource = kNoSource;
-    // Cloud replies without response while a server is known; the main
-    // window counts them here and posts the notice at the third.
-    int _cloudNoResponseCount = 0;
 
+    // The media source the page has selected (kNoSource until one is).
+    int MediaSource() const { return _mediaSource; }
     int CurrentView() const { return _currentView; }
     bool IsPaused() const { return _paused; }
     bool IsCoolDown() const { return _coolDown; }

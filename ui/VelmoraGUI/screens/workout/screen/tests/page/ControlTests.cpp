@@ -103,7 +103,7 @@ TEST_F(ControlTest, ProgramReports) {
     Begin(0);
     Post(WM_PROGRAM_INCLINE_CHANGED, 35);
     EXPECT_DOUBLE_EQ(page->Keypads().Incline().GetValue(), 3.5);
-    EXPECT_DOUBLE_EQ(page->_settings._startIncline, 3.5);
+    EXPECT_DOUBLE_EQ(page->Settings()._startIncline, 3.5);
 }
 
 // Steps at a range end, on a locked control or while paused post nothing.
@@ -237,7 +237,7 @@ TEST_F(ControlTest, EnteredValues) {
     Pump();
     ClearLog();
     Post(WM_WORKOUT_VALUE_ACCEPT, 1250);
-    EXPECT_DOUBLE_EQ(page->_settings._goal, 12.5);
+    EXPECT_DOUBLE_EQ(page->Settings()._goal, 12.5);
     const std::vector<guitest::Dispatched> changes = MainPosts(WM_WORKOUT_CHANGE_PROGRAM);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].wParam, 10u);
