@@ -5,6 +5,7 @@
 // controls, placed from each screen's own layout.
 #include "Painters.h"
 #include "Palette.h"
+#include "foundation/layout/PageBands.h"
 
 #include <cmath>
 
@@ -207,7 +208,7 @@ void Menu(cairo_t* cr, double w, double h, Screen s) {
 
 void Workout(cairo_t* cr, double w, double h, Screen s, bool countdown, bool plain) {
     Ground(cr, w, h, Hex(0x111A2A), Hex(0x080C14));
-    Band(cr, w, 0, Pick(s, 118, 92), true);
+    Band(cr, w, 0, Pick(s, kWorkoutTopBandBottom.large, kWorkoutTopBandBottom.tenInch), true);
     Band(cr, w, Pick(s, 650, 498), h, false);
     SoftLight(cr, w / 2, h * 0.45, w * 0.45, pal::kAccent, plain ? 0.05 : 0.08, w, h);
     if (countdown) {

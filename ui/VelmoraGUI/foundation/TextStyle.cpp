@@ -60,12 +60,18 @@ bool HasAsianFace(int language) { return FaceForLanguage(language).charset != AN
 
 namespace {
 
-// The Latin face's cell and internal leading for `font`'s height.
-bool LatinCell(LOGFONTW font, TEXTMETRICW* metrics) {
+// `font` with the Latin face: its height, weight and the rest unchanged.
+LOGFONTW InLatinFace(LOGFONTW font) {
     const LanguageFace latin = FaceForLanguage(0);
     wcsncpy(font.lfFaceName, latin.face, LF_FACESIZE - 1);
     font.lfFaceName[LF_FACESIZE - 1] = 0;
     font.lfCharSet = latin.charset;
+    return font;
+}
+
+// The Latin face's cell and internal leading for `font`'s height.
+bool LatinCell(LOGFONTW font, TEXTMETRICW* metrics) {
+    font = InLatinFace(font);
     HDC dc = ::GetDC(nullptr);
     HFONT made = CreateFontIndirectW(&font);
     HGDIOBJ previous = SelectObject(dc, made);
@@ -78,6 +84,9 @@ bool LatinCell(LOGFONTW font, TEXTMETRICW* metrics) {
 
 // The tallest and deepest glyphs a line of these faces draws: accented
 // capitals, descenders, brackets, ideographs and their brackets.
+// One past Latin Extended-B: the letters the Latin face draws.
+constexpr wchar_t kLatinEnd = 0x0250;
+
 constexpr wchar_t kTallAndDeep[] = L"\u00C1\u00C9gjpqy()[]|\u56FD\u8A9E\u8BF7\u4E03\u300C\u300D";
 
 // Whether `font`'s line, centred in a row `pitch` high as rows stand apart
@@ -109,6 +118,13 @@ bool LeavesTheEdgeRowsFree(const LOGFONTW& font, int pitch) {
 }
 
 }  // namespace
+
+bool LatinFaceStyle(const CTextStyle& style, const std::wstring& text, CTextStyle* latin) {
+    if (style.GetFont().lfCharSet == ANSI_CHARSET) return false;
+    if (!std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < kLatinEnd; })) return false;
+    latin->SetFont(InLatinFace(style.GetFont()), style.GetColour());
+    return true;
+}
 
 bool CellFittedStyle(const CTextStyle& style, CTextStyle* fitted, int* pitch) {
     LOGFONTW font = style.GetFont();

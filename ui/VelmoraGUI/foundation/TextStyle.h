@@ -75,6 +75,14 @@ LanguageFace FaceForLanguage(int language);
 // Japanese): the pages give its texts their own styles and places.
 bool HasAsianFace(int language);
 
+// A text all of Latin letters (a product name such as "iPod") drawn in a
+// style of the Chinese or Japanese face: `latin` becomes the style's font and
+// colour with the Latin face, so that the text looks as it does in the other
+// languages (those faces draw Latin letters larger and lower in a taller
+// cell). False, and nothing set, for a style of the Latin face or a text with
+// any other character (below U+0250: Basic Latin to Latin Extended-B).
+bool LatinFaceStyle(const CTextStyle& style, const std::wstring& text, CTextStyle* latin);
+
 // The Chinese and Japanese faces fill their whole cell (their em) with
 // ideographs, and the Latin letters they draw reach past it: lines of them
 // one cell apart touch. Where lines stack, they are drawn in `fitted`: the

@@ -11,6 +11,8 @@
 
 #include "gui/CPaintDC.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kPageBackground = 579;
@@ -262,10 +264,25 @@ LRESULT CMediaWindow::OnSetVideoRect(WPARAM rect, LPARAM fullScreen) {
 
 // ---- painting ----
 
+// The title's middle lies on its anchor, a few pixels above the band's lower
+// rule. The Chinese and Japanese faces draw the Latin letters of "iPod" and
+// "USB" larger and lower in a taller cell, the name's foot on the rule; in
+// those languages a title of Latin letters takes the Latin face, as in the
+// others (LatinFaceStyle). Made again only when the style's font changes (a
+// new language).
+void CMediaWindow::DressTitle() {
+    CTextStyle* style = TextStyle(kTitleStyle);
+    const LOGFONTW& font = style->GetFont();
+    if (std::memcmp(&font, &_titleStyleFrom, sizeof font) == 0) return;
+    _titleStyleFrom = font;
+    _title.SetTextStyle(LatinFaceStyle(*style, _title.GetText(), &_latinTitleStyle) ? &_latinTitleStyle : style);
+}
+
 void CMediaWindow::DrawContent(HDC back) {
     const RECT& at = GetRect();
     PaintBackground(at.left, at.top, at.right, at.bottom, back);
     _panelImage->Draw(back, 0, 0, true);
+    DressTitle();
     RECT used;
     _title.Draw(&used, back, 0, 0);
     PaintState(back);

@@ -19,6 +19,7 @@
 
 #include "MediaPlaces.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
@@ -113,6 +114,8 @@ protected:
     void EndSeek();
     // CancelPress on back, next, previous and play but `pressed`, then the pane's.
     void CancelOthers(CImageButton* pressed);
+    // The title's style for the language's face (see DrawContent).
+    void DressTitle();
 
     CImageButton _back;
     CImageButton _next;
@@ -121,6 +124,8 @@ protected:
     CImageButton _close;
     CImage* _panelImage;
     CTextElement _title;
+    CTextStyle _latinTitleStyle;  // the title in Chinese and Japanese (LatinFaceStyle)
+    LOGFONTW _titleStyleFrom{};   // the title style's font that the title's style was chosen for
     RECT _savedRect{};
     int _hold = 0;  // 1 next held, 2 previous held, 3 fast forward, 4 rewind
     bool _enabled = true;

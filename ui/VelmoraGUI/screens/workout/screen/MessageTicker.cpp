@@ -8,8 +8,12 @@
 #include "foundation/Image.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
+#include "foundation/layout/PageBands.h"
+#include "settings/SystemSettings.h"
 
 #include "gui/CPaintDC.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,15 @@ constexpr UINT kCentredLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr UINT kLeftLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 constexpr UINT kShowInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW;
 constexpr UINT kHideInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW;
+
+// Pixel rows left clear between the band's rule and the line's cell.
+constexpr int kClearOfBand = 2;
+
+// `font` no taller than `room` pixels (a height given as the cell's).
+LOGFONTW NoTallerThan(LOGFONTW font, int room) {
+    if (font.lfHeight > room) font.lfHeight = room;
+    return font;
+}
 
 int TextWidth(HDC dc, const std::wstring& text) {
     SIZE size{};
@@ -64,6 +77,10 @@ CMessageTicker::~CMessageTicker() {
 
 BOOL CMessageTicker::Create(CWnd* parent, int left, int top, int right, int bottom, CImage* background) {
     _rect = RECT{left, top, right, bottom};
+    // The strip reaches up across the rule that ends the page's top band:
+    // its line stands under it, clear of it.
+    const int band = CSystemSettings::IsLargeScreen() ? kWorkoutTopBandBottom.large : kWorkoutTopBandBottom.tenInch;
+    _lineTop = std::clamp(band + kClearOfBand - top, 0, Height());
     const BOOL created = CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD, _rect, parent, 0);
     CBaseWnd::ParkPointer();
     _surface.CreateForScreen(Width(), Height());
@@ -137,7 +154,7 @@ void CMessageTicker::ShowBlinkingText(const std::wstring& text) {
 void CMessageTicker::QueueScroll(const std::wstring& text) {
     Entry entry{text, std::make_unique<CTextStyle>()};
     const CTextStyle* ticker = TextStyle(workoutstyles::kTicker);
-    entry.style->SetFont(ticker->GetFont(), ticker->GetColour());
+    entry.style->SetFont(NoTallerThan(ticker->GetFont(), LineHeight()), ticker->GetColour());
     PrepareBackgroundPart();
     {
         CriticalSectionLock lock(&_lock);
@@ -172,10 +189,12 @@ void CMessageTicker::OnPaint() {
     HDC dc = _surface.GetHdc();
     BitBlt(dc, 0, 0, Width(), Height(), _backgroundPart.GetHdc(), 0, 0, SRCCOPY);
     if (mode == kStatic) {
-        RECT line{0, 0, Width(), Height()};
-        _style->Select(dc);
+        RECT line{0, _lineTop, Width(), Height()};
+        CTextStyle style;
+        style.SetFont(NoTallerThan(_style->GetFont(), LineHeight()), _style->GetColour());
+        style.Select(dc);
         DrawTextW(dc, _text.c_str(), (int)_text.size(), &line, kCentredLine);
-        _style->Restore(dc);
+        style.Restore(dc);
     }
     BitBlt(paint.m_hDC, 0, 0, Width(), Height(), dc, 0, 0, SRCCOPY);
 }
@@ -228,7 +247,7 @@ void CMessageTicker::ScrollNext() {
     for (int x = width; x > -textWidth; x -= kScrollPixels) {
         if (StopRequested()) break;
         BitBlt(dc, 0, 0, width, height, _backgroundPart.GetHdc(), 0, 0, SRCCOPY);
-        RECT line{x, 0, width, height};
+        RECT line{x, _lineTop, width, height};
         DrawTextW(dc, entry.text.c_str(), (int)entry.text.size(), &line, kLeftLine);
         BitBlt(window, 0, 0, width, height, dc, 0, 0, SRCCOPY);
         WaitForSingleObject(_stopEvent, kScrollStepMs);

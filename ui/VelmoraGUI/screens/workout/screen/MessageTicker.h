@@ -3,6 +3,10 @@
 // hold the heart-rate grips), for as long as the page wants, and it owns a
 // thread that can scroll queued texts across the strip from right to left,
 // 3 pixels every 40 ms. The strip is hidden whenever it has nothing to show.
+// Its top reaches across the rule that ends the page's top band
+// (layout/PageBands.h): the line is centred in the part under the band, two
+// rows clear of the rule, in the ticker style's font or, where that is taller
+// than the part, the same font as tall as the part.
 //
 // Threads: the GUI thread creates, shows, stops, resets and paints the
 // ticker and runs its blink timer; the ticker thread (started by the
@@ -84,6 +88,8 @@ private:
     void PrepareBackgroundPart();
     int Width() const { return _rect.right - _rect.left; }
     int Height() const { return _rect.bottom - _rect.top; }
+    // The line's room: the strip under the page's top band.
+    int LineHeight() const { return Height() - _lineTop; }
 
     mutable CriticalSection _lock;
     std::deque<Entry> _queue;  // guarded
@@ -101,5 +107,6 @@ private:
     // again); read by both threads.
     CMemoryDC _backgroundPart;
     RECT _rect;
+    int _lineTop = 0;  // the line's top in the strip: clear of the band's rule
     CImage* _background;
 };
