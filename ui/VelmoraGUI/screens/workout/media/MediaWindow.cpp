@@ -278,11 +278,12 @@ void CMediaWindow::DressTitle() {
     _title.SetTextStyle(LatinFaceStyle(*style, _title.GetText(), &_latinTitleStyle) ? &_latinTitleStyle : style);
 }
 
+void CMediaWindow::PreparePaint() { DressTitle(); }
+
 void CMediaWindow::DrawContent(HDC back) {
     const RECT& at = GetRect();
     PaintBackground(at.left, at.top, at.right, at.bottom, back);
     _panelImage->Draw(back, 0, 0, true);
-    DressTitle();
     RECT used;
     _title.Draw(&used, back, 0, 0);
     PaintState(back);

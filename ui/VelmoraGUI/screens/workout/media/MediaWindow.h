@@ -57,6 +57,7 @@ public:
     const RECT& GetSavedRect() const { return _savedRect; }
     const MediaPlaces& GetPlaces() const { return _places; }
 
+    void PreparePaint() override;
     void DrawContent(HDC dc) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -114,7 +115,7 @@ protected:
     void EndSeek();
     // CancelPress on back, next, previous and play but `pressed`, then the pane's.
     void CancelOthers(CImageButton* pressed);
-    // The title's style for the language's face (see DrawContent).
+    // The title's style for the language's face (see PreparePaint).
     void DressTitle();
 
     CImageButton _back;
