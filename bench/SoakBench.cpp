@@ -59,6 +59,15 @@ const int kAttractPlays = [] {
 const int kPlayerPlays = benchsmoke::Size(60, 8);
 constexpr double kRssBoundMiB = 10;
 constexpr int kDescriptorBound = 10;
+// Under a sanitizer the resident size is no measure of what a program keeps:
+// the address sanitizer holds freed blocks in its quarantine (256 MiB by
+// default) and both keep shadow memory. There only the descriptors are
+// bounded; the sizes are still reported.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kRssBounded = false;
+#else
+constexpr bool kRssBounded = true;
+#endif
 // Longer than any play: a demo loop that stopped is not waited on for good.
 constexpr auto kPlayLimit = 30s;
 constexpr auto kBetweenPlays = 300ms;
@@ -117,7 +126,8 @@ void ReportGrowth(benchmark::State& state, const Reading& warm, const Reading& e
         state.SkipWithError("the player's process could not be read");
         return;
     }
-    if (end.rssMiB - warm.rssMiB > kRssBoundMiB || end.descriptors - warm.descriptors > kDescriptorBound) {
+    if ((kRssBounded && end.rssMiB - warm.rssMiB > kRssBoundMiB) ||
+        end.descriptors - warm.descriptors > kDescriptorBound) {
         std::ostringstream text;
         text << "grew over " << plays - kWarmPlays << " plays: " << end.rssMiB - warm.rssMiB << " MiB, "
              << end.descriptors - warm.descriptors << " descriptors (bounds " << kRssBoundMiB << " MiB, "
