@@ -4,7 +4,6 @@
 
 #include "KVTWifiInterface.h"
 #include "UserPageTexts.h"
-#include "UserProfile.h"
 #include "UserRecords.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/TextEscape.h"
@@ -52,8 +51,8 @@ bool InTable(int status) { return TextOfStatus(status, 0) != 0; }
 
 }  // namespace
 
-CUserCloudForms::CUserCloudForms(IUserPage& page, CUserProfile& profile)
-    : _page(page), _profile(profile), _state(FORM_SELECTION) {}
+CUserCloudForms::CUserCloudForms(IUserPage& page, IUserFormRows& rows)
+    : _page(page), _rows(rows), _state(FORM_SELECTION) {}
 
 void CUserCloudForms::Place() {
     _title.SetTextStyle(TextStyle(kTitleStyle));
@@ -70,17 +69,11 @@ CImageButton* CUserCloudForms::Button(int index) {
     case USER_CREATE_INFO: return &_createInfo;
     case USER_LOGIN_INFO: return &_loginInfo;
     case USER_TERMS: return &_termsToggle;
-    case USER_RESET_PASSCODE: return &_resetPasscode;
     default: return nullptr;
     }
 }
 
 // ---- the forms ----
-
-void CUserCloudForms::SetFormLabels(int rows, int titleId) {
-    _profile.SetFormLabels(rows);
-    _title.SetStringId(titleId);
-}
 
 void CUserCloudForms::ShowSelection() {
     _state = FORM_SELECTION;
@@ -97,8 +90,8 @@ void CUserCloudForms::ShowCreateForm() {
     _state = FORM_CREATE;
     ShowFormButtons(USER_VIEW_CREATE_FORM);
     _terms.Hide();
-    SetFormLabels(kFormRows, kCreateFormTitle);
-    _profile.StartCreation();
+    _title.SetStringId(kCreateFormTitle);
+    _rows.StartCreation();
     _termsToggle.SetSelected(false);
     _page.Pad().Hide();
     _page.Keyboard().Hide();
@@ -116,30 +109,27 @@ void CUserCloudForms::OpenLoginForm(int state, int view) {
     _page.TakePopup();
     std::wstring xid;
     ReadUser(g_selectedUserSlot, [&](const CUser& user) { xid = user._xid; });
-    SetFormLabels(2, kLoginFormTitle);
-    _profile.StartLogin(xid);
+    _title.SetStringId(kLoginFormTitle);
+    _rows.StartLogin(xid);
     _page.Redraw();
 }
 
 void CUserCloudForms::ShowPinForm() {
     OpenLoginForm(FORM_PIN, USER_VIEW_PIN_FORM);
-    _profile.SelectField(ROW_PIN);
-    _profile.OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
+    _rows.OpenAccountRow(ROW_PIN, std::wstring());
 }
 
 void CUserCloudForms::TouchRow(int row) {
     if (row < 0) return;
     if (_state == FORM_LOGIN || _state == FORM_PIN) {
         if (row > ROW_PIN) return;
-        const std::wstring& xid = _profile.FormText(ROW_XID);
+        const std::wstring& xid = _rows.FormText(ROW_XID);
         // A linked slot's PIN form keeps its account number.
         if (row == ROW_XID && _state == FORM_PIN && HasCloudAccount(xid)) return;
-        _profile.SelectField(row);
-        if (row == ROW_XID) _profile.OpenNumberPad(xid, kPromptXid, 3, 14, false);
-        else _profile.OpenNumberPad(_profile.FormText(ROW_PIN), kPromptPin, 3, 4, true);
+        _rows.OpenAccountRow(row, _rows.FormText(row));
         return;
     }
-    _profile.TouchFormRow(row, _state == FORM_CREATE);
+    if (_state == FORM_CREATE) _rows.TouchCreateRow(row);
 }
 
 void CUserCloudForms::Enter(const std::wstring& text) {
@@ -148,28 +138,26 @@ void CUserCloudForms::Enter(const std::wstring& text) {
         return;
     }
     if (_state != FORM_CREATE) return;
-    if (_profile.SelectedField() != ROW_XID) {
-        _profile.EnterCreateField(text);
+    if (_rows.SelectedField() != ROW_XID) {
+        _rows.EnterCreateRow(text);
         return;
     }
-    _profile.SetFormValue(ROW_XID, text);
+    _rows.SetFormValue(ROW_XID, text);
     ChangeUser(g_currentUserSlot, [&](CUser& user) { user._xid = text; });
     if (CloudReachable(kCreateTitle)) g_wifiInterface->CheckXid(UserAt(g_currentUserSlot));
     _page.Redraw();
 }
 
 void CUserCloudForms::EnterLoginField(const std::wstring& text) {
-    const int field = _profile.SelectedField();
-    _profile.SetFormValue(field, text);
+    const int field = _rows.SelectedField();
+    _rows.SetFormValue(field, text);
     _page.Redraw();
     if (field == ROW_XID) {
-        _resetPasscode.Hide();
-        _profile.SelectField(ROW_PIN);
-        _profile.OpenNumberPad(std::wstring(), kPromptPin, 3, 4, true);
+        _rows.OpenAccountRow(ROW_PIN, std::wstring());
         return;
     }
     if (field != ROW_PIN) return;
-    const std::wstring xid = _profile.FormText(ROW_XID), pin = _profile.FormText(ROW_PIN);
+    const std::wstring xid = _rows.FormText(ROW_XID), pin = _rows.FormText(ROW_PIN);
     if (!ChangeUser(g_selectedUserSlot, [&](CUser& user) {
             user._xid = xid;
             user._pin = pin;
@@ -205,7 +193,7 @@ void CUserCloudForms::ToggleTerms() {
     // The toggle keeps the pressed look a touch gave it until it is told:
     // with a row still empty nothing happens, and the box stays empty.
     for (int row = 0; row < kFormRows; ++row)
-        if (_profile.FormText(row).empty()) {
+        if (_rows.FormText(row).empty()) {
             _termsToggle.SetSelected(false);
             return;
         }
@@ -218,19 +206,13 @@ void CUserCloudForms::TermsDeclined() { _termsToggle.SetSelected(false); }
 
 void CUserCloudForms::TermsAccepted() {
     const int slot = _systemSettings.GetCurrentUser();
-    const bool accepted = _termsToggle.IsSelected(), share = _profile.Sharing();
-    const int displayUnits = _profile.StandardUnits() ? 0 : 1;
+    const bool accepted = _termsToggle.IsSelected();
     if (!ChangeUser(slot, [&](CUser& user) {
-            user._xid = _profile.FormText(ROW_XID);
-            user._pin = _profile.FormText(ROW_PIN);
-            user._email = _profile.FormText(ROW_EMAIL);
+            _rows.TakeAccount(user);
             user._acceptedTerms = accepted ? 1 : 0;
-            user._shareWorkoutData = share ? 1 : 0;
-            user._displayUnits = displayUnits;
         }))
         return;
-    _profile.TakeFormTexts();
-    _profile.Save();
+    _rows.SaveCreation();
     if (!CloudReachable(kCreateTitle)) return;
     g_wifiInterface->RegisterUser(UserAt(slot));
     _page.ShowPopup(kCreateTitle, kRegisterWait, false);
@@ -258,9 +240,9 @@ void CUserCloudForms::OnCheckXidResult(int status) {
     const bool creating = _page.EntryMode() == USER_SELECT && _state == FORM_CREATE;
     if (status == 0) {
         if (!creating) return;
-        _profile.SelectField(ROW_PIN);
+        _rows.SelectField(ROW_PIN);
         _page.Keyboard().Hide();
-        if (_page.Shown()) _profile.OpenNumberPad(_profile.FormText(ROW_PIN), kPromptPin, 3, 4, true);
+        if (_page.Shown()) _rows.OpenAccountRow(ROW_PIN, _rows.FormText(ROW_PIN));
         return;
     }
     _page.ShowPopup(kCreateTitle, TextOfStatus(status, kCheckFallback), false);

@@ -3,10 +3,11 @@
 //
 // Owns the form shown (UserFormState) and its title, the selection's buttons
 // (create, log in, their info buttons, back to the selection, on to the
-// profile: 76, 77, 82 to 85), the terms toggle (87), the reset-passcode
-// button (88) and the terms viewer (it reports WM_TERMS_ACCEPTED or
-// WM_TERMS_DECLINED to the page, which hands them here). The rows it fills
-// are the profile part's (CUserProfile). Its requests only post to the Wi-Fi
+// profile: 76, 77, 82 to 85), the terms toggle (87) and the terms viewer (it
+// reports WM_TERMS_ACCEPTED or WM_TERMS_DECLINED to the page, which hands
+// them here). The rows it fills it reaches through IUserFormRows
+// (UserFormRows.h), which the profile part implements; it knows nothing else
+// of the profile, and the profile nothing of it. Its requests only post to the Wi-Fi
 // client (g_wifiInterface), and only while the client is online; their
 // outcomes come back through the page (CloudResult). It changes the selected
 // and current users' records (UserRecords.h), the current user and units
@@ -15,6 +16,7 @@
 // GUI thread only.
 #pragma once
 
+#include "UserFormRows.h"
 #include "UserPageHost.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/popups/TextViewer.h"
@@ -22,11 +24,9 @@
 
 #include <string>
 
-class CUserProfile;
-
 class CUserCloudForms {
 public:
-    CUserCloudForms(IUserPage& page, CUserProfile& profile);
+    CUserCloudForms(IUserPage& page, IUserFormRows& rows);
 
     // The title's place by the screen's layout; the texts the page reloads.
     void Place();
@@ -53,7 +53,7 @@ public:
     void TermsAccepted();
     // The outcome of a cloud request (WifiRequest) the page relayed.
     void CloudResult(int request, int status);
-    // A new passcode for the current user's account.
+    // A new passcode for the current user's account (the profile's button 88).
     void ResetPasscode();
     // Today's calories of the current user from the cloud.
     void RequestTodayCalories();
@@ -66,7 +66,6 @@ private:
     // The log-in form (FORM_LOGIN), or the PIN form (FORM_PIN) of a profile
     // set up before, with the view's buttons.
     void OpenLoginForm(int state, int view);
-    void SetFormLabels(int rows, int titleId);
     void EnterLoginField(const std::wstring& text);
     // False (and kNoResponseText shown under `titleId`) while the client is not online.
     bool CloudReachable(UINT titleId);
@@ -76,7 +75,7 @@ private:
     void OnCheckXidResult(int status);
 
     IUserPage& _page;
-    CUserProfile& _profile;
+    IUserFormRows& _rows;
     int _state;
     CTextElement _title;
     CImageButton _toSelection;
@@ -86,6 +85,5 @@ private:
     CImageButton _createInfo;
     CImageButton _loginInfo;
     CToggleButton _termsToggle;
-    CImageButton _resetPasscode;
     CTextViewerPopup _terms;
 };

@@ -3,7 +3,8 @@
 // the page may ask of the page that owns it.
 //
 // A part (the profile with its fields, the cloud forms, the history) owns its
-// state and its own buttons and widgets; everything else goes through
+// state and its own buttons and widgets; the cloud forms reach the profile's
+// rows through IUserFormRows (UserFormRows.h); everything else goes through
 // IUserPage: the entry mode and the view shown, the buttons of a view (the
 // table of UserViews.h), another part's button by its index, the pad and
 // keyboard, the page's picture, the shared message popup, a message to the

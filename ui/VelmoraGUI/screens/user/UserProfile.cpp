@@ -143,6 +143,7 @@ CImageButton* CUserProfile::Button(int index) {
     case USER_METRIC: return &_metricToggle;
     case USER_STANDARD: return &_standardToggle;
     case USER_SHARE: return &_shareToggle;
+    case USER_RESET_PASSCODE: return &_resetPasscode;
     default: return nullptr;
     }
 }
@@ -269,11 +270,9 @@ void CUserProfile::ShowCloud() {
     _metricToggle.SetSelected(!standard);
     // A linked user may ask the cloud for a new passcode: the button stands
     // before the PIN row's label, clear of the fields' frames.
-    if (CImageButton* reset = _page.Button(USER_RESET_PASSCODE)) {
-        const POINT pin = _formAnchors[ROW_PIN];
-        reset->MoveTo(pin.x - _formLabels[ROW_PIN].GetTextWidth() - kFieldFrameGap - reset->GetWidth(),
-                      pin.y - reset->GetHeight() / 2);
-    }
+    const POINT pin = _formAnchors[ROW_PIN];
+    _resetPasscode.MoveTo(pin.x - _formLabels[ROW_PIN].GetTextWidth() - kFieldFrameGap - _resetPasscode.GetWidth(),
+                          pin.y - _resetPasscode.GetHeight() / 2);
     _shareToggle.SetSelected(user._shareWorkoutData == 1);
     _page.ShowView(USER_VIEW_CLOUD_PROFILE);
     _consentLabels[0].SetStringId(kShareLabel);
@@ -284,6 +283,7 @@ void CUserProfile::ShowCloud() {
 }
 
 void CUserProfile::StartCreation() {
+    SetFormLabels(kFormRows);
     _cloudProfile = false;
     const CUser user = CopyOfUser(g_currentUserSlot);
     LoadBuffers(user, true);
@@ -320,11 +320,20 @@ void CUserProfile::ResetTo(const CUser& user) {
     _cloudProfile = false;
 }
 
-void CUserProfile::TakeFormTexts() {
+void CUserProfile::TakeAccount(CUser& user) const {
+    user._xid = _formTexts[ROW_XID];
+    user._pin = _formTexts[ROW_PIN];
+    user._email = _formTexts[ROW_EMAIL];
+    user._shareWorkoutData = _shareToggle.IsSelected() ? 1 : 0;
+    user._displayUnits = _standardToggle.IsSelected() ? 0 : 1;
+}
+
+void CUserProfile::SaveCreation() {
     _firstName = _formTexts[ROW_FIRST_NAME];
     _lastName = _formTexts[ROW_LAST_NAME];
     _birthday = _formTexts[ROW_BIRTHDAY];
     _weight = _formTexts[ROW_WEIGHT];
+    Save();
 }
 
 // ---- entering ----
@@ -363,6 +372,12 @@ void CUserProfile::OpenNumberPad(const std::wstring& text, int prompt, int minim
     pad.Open(ENTRY_NUMBER);
     pad.BringWindowToTop();
     _page.Redraw();
+}
+
+void CUserProfile::OpenAccountRow(int row, const std::wstring& text) {
+    _selectedField = row;
+    if (row == ROW_XID) OpenNumberPad(text, kPromptXid, 3, 14, false);
+    else OpenNumberPad(text, kPromptPin, 3, 4, true);
 }
 
 void CUserProfile::TouchLocalRow(POINT point) {
@@ -433,7 +448,7 @@ void CUserProfile::EnterCloudField(const std::wstring& text) {
     _page.Redraw();
 }
 
-void CUserProfile::EnterCreateField(const std::wstring& text) {
+void CUserProfile::EnterCreateRow(const std::wstring& text) {
     switch (_selectedField) {
     case ROW_PIN:
         SetFormValue(ROW_PIN, text);

@@ -4,7 +4,10 @@
 // values as drawn, texts as entered), the four rows of the local profile,
 // the two consent lines, the edit buffers of the profile (names, birthday,
 // weight in both units) with whether they changed, the row being entered,
-// and the gender, units and share toggles (78 to 81, 86). It reads and
+// the gender, units and share toggles (78 to 81, 86) and the reset-passcode
+// button (88) before the PIN row of the cloud profile, whose press the page
+// hands to the cloud forms. The cloud forms fill its form rows through
+// IUserFormRows (UserFormRows.h). It reads and
 // changes the current user's record through UserRecords.h and saves it
 // (Save); it opens the page's pad and keyboard for a row (IUserPage), shows
 // the profiles' views through the page (UserViews.h), reads the units
@@ -12,6 +15,7 @@
 // profile is loaded or saved. It asks the cloud nothing. GUI thread only.
 #pragma once
 
+#include "UserFormRows.h"
 #include "UserPageHost.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/windows/ImageButton.h"
@@ -24,7 +28,7 @@
 
 class CImage;
 
-class CUserProfile {
+class CUserProfile : public IUserFormRows {
 public:
     explicit CUserProfile(IUserPage& page);
 
@@ -32,7 +36,7 @@ public:
     // the page reloads with the language.
     void Place();
     std::vector<CTextElement*> Texts();
-    // Its toggle of `index`; null for other indexes.
+    // Its toggle or button of `index`; null for other indexes.
     CImageButton* Button(int index);
 
     // ---- the rows ----
@@ -41,11 +45,9 @@ public:
     RECT LocalRowRect(int row) const;
     // The form row holding the point, or -1.
     int FormRowAt(POINT point) const;
-    // The first `rows` form rows labelled, the others without a label.
-    void SetFormLabels(int rows);
     // A form row's text as entered (the PIN drawn masked, a long text fitted).
-    void SetFormValue(int row, const std::wstring& text);
-    const std::wstring& FormText(int row) const { return _formTexts[(size_t)row]; }
+    void SetFormValue(int row, const std::wstring& text) override;
+    const std::wstring& FormText(int row) const override { return _formTexts[(size_t)row]; }
     const CTextElement& FormValue(int row) const { return _formValues[(size_t)row]; }
     const CTextElement& LocalValue(int row) const { return _localValues[(size_t)row]; }
     // The local rows' labels, the weight's in the units setting.
@@ -56,41 +58,33 @@ public:
     // profile (its units into the units setting).
     void ShowLocal();
     void ShowCloud();
-    // The creation form afresh: empty rows, the toggles from the current
-    // user's record, no consent given.
-    void StartCreation();
-    // The log-in forms afresh: empty rows but the slot's account number.
-    void StartLogin(const std::wstring& xid);
     // The fields of a deleted user's record, nothing changed.
     void ResetTo(const CUser& user);
-    // The creation form's profile rows taken as the profile's.
-    void TakeFormTexts();
     // Writes the profile into the current user's record and saves it: not
     // the guest's, nor from the history entry.
     void Save();
     bool IsDirty() const { return _dirty; }
     void SetDirty(bool dirty) { _dirty = dirty; }
     bool CloudShown() const { return _cloudProfile; }
-    bool Sharing() const { return _shareToggle.IsSelected(); }
-    bool StandardUnits() const { return _standardToggle.IsSelected(); }
+
+    // ---- the cloud forms' rows (IUserFormRows) ----
+    void StartCreation() override;
+    void StartLogin(const std::wstring& xid) override;
+    void OpenAccountRow(int row, const std::wstring& text) override;
+    void TouchCreateRow(int row) override { TouchFormRow(row, true); }
+    void EnterCreateRow(const std::wstring& text) override;
+    void TakeAccount(CUser& user) const override;
+    void SaveCreation() override;
 
     // ---- entering ----
-    int SelectedField() const { return _selectedField; }
-    void SelectField(int row) { _selectedField = row; }
-    void OpenKeyboard(const std::wstring& text, int prompt);
-    void OpenNumberPad(const std::wstring& text, int prompt, int minimum, int maximum, bool masked);
-    void OpenBirthdayPad();
-    // The keyboard holds the first or the last name.
-    void PrepareNameKeyboard(bool first);
+    int SelectedField() const override { return _selectedField; }
+    void SelectField(int row) override { _selectedField = row; }
     void TouchLocalRow(POINT point);
     // A touch on a form row of the cloud profile, or of the creation form
     // (`create`).
     void TouchFormRow(int row, bool create);
     void EnterLocalField(const std::wstring& text);
     void EnterCloudField(const std::wstring& text);
-    // The creation form's rows after the account number: each entry opens
-    // the next row's entry.
-    void EnterCreateField(const std::wstring& text);
     void OnGender(int index);
     void OnUnits(int index);
 
@@ -104,6 +98,13 @@ public:
     void DrawConsents(HDC dc);
 
 private:
+    // The first `rows` form rows labelled, the others without a label.
+    void SetFormLabels(int rows);
+    void OpenKeyboard(const std::wstring& text, int prompt);
+    void OpenNumberPad(const std::wstring& text, int prompt, int minimum, int maximum, bool masked);
+    void OpenBirthdayPad();
+    // The keyboard holds the first or the last name.
+    void PrepareNameKeyboard(bool first);
     // The buffers from the record; the names kept to restore an emptied one.
     void LoadBuffers(const CUser& user, bool keepNames);
     // A name, birthday or weight entry (`item` 0 to 3 in that order) into its
@@ -147,6 +148,7 @@ private:
     CToggleButton _metricToggle;
     CToggleButton _standardToggle;
     CToggleButton _shareToggle;
+    CImageButton _resetPasscode;
     int _selectedField;
     bool _dirty;
     bool _standardUnits;

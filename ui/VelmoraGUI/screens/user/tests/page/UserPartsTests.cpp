@@ -5,6 +5,7 @@
 #include "UserPageTestSupport.h"
 
 #include "screens/user/UserCloudForms.h"
+#include "screens/user/UserFormRows.h"
 #include "screens/user/UserHistory.h"
 #include "screens/user/UserPageHost.h"
 #include "screens/user/UserPageTexts.h"
@@ -12,6 +13,7 @@
 #include "screens/user/UserRecords.h"
 #include "screens/user/UserViews.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,6 +100,37 @@ public:
     int redraws = 0;
 };
 
+// The rows the cloud forms fill, recorded: the texts are the test's.
+class StandInRows : public IUserFormRows {
+public:
+    void StartCreation() override { calls.push_back(L"StartCreation"); }
+    void StartLogin(const std::wstring& xid) override { calls.push_back(L"StartLogin " + xid); }
+    const std::wstring& FormText(int row) const override { return texts[(size_t)row]; }
+    void SetFormValue(int row, const std::wstring& text) override {
+        texts[(size_t)row] = text;
+        calls.push_back(L"SetFormValue " + std::to_wstring(row) + L" " + text);
+    }
+    int SelectedField() const override { return selected; }
+    void SelectField(int row) override { selected = row; }
+    void OpenAccountRow(int row, const std::wstring& text) override {
+        selected = row;
+        calls.push_back(L"OpenAccountRow " + std::to_wstring(row) + L" " + text);
+    }
+    void TouchCreateRow(int row) override { calls.push_back(L"TouchCreateRow " + std::to_wstring(row)); }
+    void EnterCreateRow(const std::wstring& text) override { calls.push_back(L"EnterCreateRow " + text); }
+    void TakeAccount(CUser& user) const override {
+        user._xid = texts[ROW_XID];
+        user._pin = texts[ROW_PIN];
+        user._email = texts[ROW_EMAIL];
+        user._displayUnits = 1;
+    }
+    void SaveCreation() override { calls.push_back(L"SaveCreation"); }
+
+    std::array<std::wstring, kFormRows> texts;
+    int selected = ROW_XID;
+    std::vector<std::wstring> calls;
+};
+
 class UserParts : public UserPageTest {
 protected:
     UserParts() : stand(std::make_unique<StandInPage>(CWnd::FromHandle(parent.Hwnd()))) {}
@@ -121,8 +154,8 @@ TEST_F(UserParts, TheProfileKeepsACloudWeightInsideTheModelsLimitsAndSavesItInPo
     profile.ShowCloud();
     EXPECT_TRUE(profile.CloudShown());
     EXPECT_TRUE(stand->Shows(USER_METRIC));
-    // Another part's buttons, asked of the page by their index.
     EXPECT_TRUE(stand->Shows(USER_RESET_PASSCODE));
+    // Another part's button, asked of the page by its index.
     EXPECT_FALSE(stand->Shows(USER_TERMS));
 
     profile.TouchFormRow(ROW_EMAIL, false);
@@ -182,6 +215,54 @@ TEST_F(UserParts, TheCloudFormsTakeTheLogInAndShowTheirOutcomesThroughThePagesPo
     forms.CloudResult(WIFI_REQ_USER_CALORIES, 0);  // no failure, no popup
     EXPECT_EQ(stand->popups.back(), (Popup{0, 562, false}));
     EXPECT_EQ(stand->popups.size(), 2u);
+}
+
+// The cloud forms fill their rows only through IUserFormRows, here without
+// a profile: a touch goes to the creation form's row only while that form
+// shows; the terms accepted put the rows' account and the consent into the
+// current user's record and save the creation (offline nothing is asked of
+// the cloud); the log-in form opens the account's rows' pads and moves on
+// from the account number to the PIN.
+TEST_F(UserParts, TheCloudFormsFillTheirRowsThroughTheRowsInterfaceAlone) {
+    RefreshWifiStatus(nullptr, false);
+    StandInRows rows;
+    CUserCloudForms forms(*stand, rows);
+    stand->Adopt([&](int index) { return forms.Button(index); });
+    forms.Terms().Create(&stand->window);
+    forms.Place();
+
+    forms.TouchRow(ROW_EMAIL);  // the selection has no rows
+    EXPECT_TRUE(rows.calls.empty());
+    forms.ShowCreateForm();
+    forms.TouchRow(ROW_EMAIL);
+    rows.selected = ROW_EMAIL;
+    forms.Enter(L"dana@example.com");
+    EXPECT_EQ(rows.calls,
+              (std::vector<std::wstring>{L"StartCreation", L"TouchCreateRow 2", L"EnterCreateRow dana@example.com"}));
+
+    rows.texts = {L"12345678901234", L"4321", L"dana@example.com", L"Dana", L"Smith", L"07/09/1988", L"75"};
+    forms.ToggleTerms();
+    ASSERT_TRUE(Visible(&forms.Terms()));
+    rows.calls.clear();
+    forms.TermsAccepted();
+    const CUser record = Record(_systemSettings.GetCurrentUser());
+    EXPECT_EQ(record._xid, L"12345678901234");
+    EXPECT_EQ(record._pin, L"4321");
+    EXPECT_EQ(record._email, L"dana@example.com");
+    EXPECT_EQ(record._displayUnits, 1);
+    EXPECT_EQ(record._acceptedTerms, 1);
+    EXPECT_EQ(rows.calls, std::vector<std::wstring>{L"SaveCreation"});
+    using Popup = std::tuple<UINT, UINT, bool>;
+    ASSERT_FALSE(stand->popups.empty());
+    EXPECT_EQ(stand->popups.back(), (Popup{userpage::kCreateTitle, userpage::kNoResponseText, false}));
+
+    rows.calls.clear();
+    forms.ShowLoginForm();
+    forms.TouchRow(ROW_XID);
+    forms.Enter(L"98765432109876");
+    EXPECT_EQ(rows.calls, (std::vector<std::wstring>{L"StartLogin " + Record(g_selectedUserSlot)._xid,
+                                                     L"OpenAccountRow 0 12345678901234",
+                                                     L"SetFormValue 0 98765432109876", L"OpenAccountRow 1 "}));
 }
 
 // The history opens the chart of the workout shown from its summary and
