@@ -378,7 +378,7 @@ TEST_F(RoutingTest, RequestResultsGoWhereTheirRequestBelongs) {
             }
         }
         if (c.message == WM_CLOUD_USER_RESULT) {
-            EXPECT_EQ(console.UserScreen()->_workoutPageCurrent, c.current == kWorkoutPage);
+            EXPECT_EQ(console.UserScreen()->WorkoutPageCurrent(), c.current == kWorkoutPage);
         }
     }
 }

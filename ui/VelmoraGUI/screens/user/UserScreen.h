@@ -13,8 +13,9 @@
 //
 // The page never waits on the cloud: its requests only post to the client,
 // and their outcomes come back from the main window as WM_CLOUD_USER_RESULT
-// (request id, status); before relaying one the main window sets
-// _workoutPageCurrent. Posted to the parent (the main window):
+// (request id, status); before relaying one the main window tells the page
+// whether its workout page showed (SetWorkoutPageCurrent). Posted to the
+// parent (the main window):
 // WM_CONSOLE_ACTIVITY, WM_CONSOLE_BACK, WM_WORKOUT_REPEAT (stored workout,
 // user record); sent: WM_CONSOLE_SET_LANGUAGE and WM_WORKOUT_SHOW_NOTICE.
 // GUI thread only.
@@ -80,7 +81,7 @@ public:
     // The main window, before it relays a cloud result: whether the workout
     // page showed when the result came.
     void SetWorkoutPageCurrent(bool current) { _workoutPageCurrent = current; }
-    bool _workoutPageCurrent = false;
+    bool WorkoutPageCurrent() const override { return _workoutPageCurrent; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -99,7 +100,6 @@ private:
     void Ask(UINT message, WPARAM wParam) override;
     bool Shown() const override;
     void StartLeaveTimer() override;
-    bool WorkoutPageCurrent() const override { return _workoutPageCurrent; }
     void UserChanged(int slot) override;
     void Redraw() override { Invalidate(); }
 
@@ -131,4 +131,5 @@ private:
     int _subView;
     // After Go posted a repeat, presses wait for the next show.
     bool _repeatPosted;
+    bool _workoutPageCurrent = false;
 };

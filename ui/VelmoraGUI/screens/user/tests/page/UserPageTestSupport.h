@@ -62,7 +62,7 @@ protected:
             if (message == WM_WIFI_REQUEST_RESULT && page &&
                 (wParam == WIFI_REQ_LOGIN || wParam == WIFI_REQ_REGISTER || wParam == WIFI_REQ_CHECK_XID ||
                  wParam == WIFI_REQ_RESET_PASSCODE || wParam == WIFI_REQ_USER_CALORIES)) {
-                page->_workoutPageCurrent = workoutPageCurrent;
+                page->SetWorkoutPageCurrent(workoutPageCurrent);
                 page->PostMessage(WM_CLOUD_USER_RESULT, wParam, lParam);
             }
             return false;
