@@ -1,10 +1,15 @@
 // The main window's parts on their own, each over a stand-in host that
-// records what the part asks of the window and tells the workout road: no
-// console is started, so what a part does is only what it asks its host for.
+// records what the part asks of the window and tells the workout road; the
+// machines and the program objects, which need nothing of the window, over
+// the simulator and the program table alone. No console is started, so what
+// a part does is only what it asks its host for.
 #include "ConsoleTestSupport.h"
+#include "RoutingTestSupport.h"
 #include "StandInWifi.h"
 #include "app/ConsoleKeys.h"
+#include "app/ConsoleMachines.h"
 #include "app/ConsoleMedia.h"
+#include "app/ConsolePrograms.h"
 #include "app/ConsoleSafety.h"
 #include "app/ConsoleTimers.h"
 #include "app/ConsoleVandero.h"
@@ -20,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -130,6 +137,136 @@ protected:
     PartAlone() { _systemSettings.SetFirstBootFlag(false); }
     StandInHost host;
 };
+
+// ---- the machines ----
+
+// The four interfaces, one for each machine type and none for another value;
+// each type's limits make its interface the current one, and the rest
+// commanded then leaves that machine still, as the simulated board shows it:
+// the belt stopped, the brake back at level 1, the climber's incline flat.
+TEST_F(PartAlone, EachTypesLimitsMakeItsInterfaceCurrentAndTheRestLeavesItStill) {
+    using routingtest::SimulatorState;
+    struct Case {
+        tagMACHINE_TYPE type;
+        const char* simulated;
+        const char* moved;  // the state that the drive moves and the rest restores
+    } cases[] = {{MACHINE_TREADMILL, "machine treadmill 0", "belt_rpm"},
+                 {MACHINE_ELLIPTICAL, "machine elliptical 0", "ecb_counter"},
+                 {MACHINE_BIKE, "machine bike 0", "ecb_counter"},
+                 {MACHINE_VERTAN, "machine vertan 0", "incline_adc"}};
+    CConsoleMachines machines;
+    machines.Create();
+    std::set<IMachineInterface*> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.simulated);
+        ASSERT_EQ(PlatformDevice_Control(c.simulated).rfind("ok", 0), 0u);
+        _systemSettings.SetMachineType(c.type);
+        _systemSettings.SetModel(0);
+        g_machineInterface = nullptr;
+        machines.ApplyLimits();
+        IMachineInterface* machine = machines.ForType(c.type);
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(g_machineInterface, machine);
+        seen.insert(machine);
+
+        if (c.type != MACHINE_TREADMILL) machine->SetLevel(1);
+        Advance(1000, 100);
+        const std::string still = SimulatorState(c.moved);
+        if (c.type == MACHINE_TREADMILL) machine->SetMPH(4.0);
+        else if (c.type == MACHINE_VERTAN) machine->SetVertanIncline(50.0);
+        else machine->SetLevel(12);
+        Advance(6000, 100);
+        ASSERT_NE(SimulatorState(c.moved), still);
+        machines.BringToRest();
+        Advance(10000, 100);
+        EXPECT_EQ(SimulatorState(c.moved), still);
+        if (c.type == MACHINE_TREADMILL) EXPECT_EQ(still, "0");
+    }
+    g_machineInterface = nullptr;
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(machines.ForType(MACHINE_TREADMILL), machines.Treadmill());
+    for (int other : {-1, 4}) EXPECT_EQ(machines.ForType(other), nullptr) << other;
+}
+
+// ---- the program objects ----
+
+// What a program object is: its class, and a profile program's name.
+std::string Kind(const IProgram* program) {
+    if (!program) return "none";
+    const std::type_info& type = typeid(*program);
+    if (type == typeid(ProgramProfile)) {
+        const std::wstring& name = static_cast<const ProgramProfile*>(program)->ProgramName();
+        return "profile " + std::string(name.begin(), name.end());
+    }
+    const std::pair<const std::type_info&, const char*> kinds[] = {
+        {typeid(ProgramManual), "manual"},
+        {typeid(ProgramGerkin), "fitness test"},
+        {typeid(ProgramCalorieGoal), "calorie goal"},
+        {typeid(ProgramDistanceGoal), "distance goal"},
+        {typeid(ProgramTargetHR), "target heart rate"},
+        {typeid(ProgramQV), "course"},
+        {typeid(ProgramConstantWatts), "constant watts"},
+        {typeid(SavedTargetHR), "saved target heart rate"},
+        {typeid(SavedProgramWatts), "saved watts"},
+        {typeid(SavedProgramProfile), "saved profile"},
+    };
+    for (const auto& [kind, name] : kinds)
+        if (type == kind) return name;
+    return "unknown";
+}
+
+// Each program number starts, on each machine type, the object of the
+// program it names (the treadmill's own intervals and fat burn, the
+// climber's own burst); a number outside the table or a machine type outside
+// the four starts the manual program; every object is there once.
+TEST_F(PartAlone, EachProgramNumberStartsItsOwnObjectOnEachMachine) {
+    struct Case {
+        int number;
+        std::vector<std::string> kinds;  // on the treadmill, elliptical, bike, climber; one: on all
+    } cases[] = {
+        {PROGRAM_MANUAL, {"manual"}},
+        {PROGRAM_INTERVALS,
+         {"profile Intervals Treadmill", "profile Intervals", "profile Intervals", "profile Intervals"}},
+        {PROGRAM_FAT_BURN, {"profile Fat Burn Treadmill", "profile Fat Burn", "profile Fat Burn", "profile Fat Burn"}},
+        {PROGRAM_CUSTOM1, {"profile Custom 1"}},
+        {PROGRAM_CUSTOM2, {"profile Custom 2"}},
+        {PROGRAM_CUSTOM3, {"profile Custom 3"}},
+        {PROGRAM_REPEATED_PROFILE, {"manual"}},
+        {PROGRAM_BURST8, {"profile Burst 8", "profile Burst 8", "profile Burst 8", "profile Burst8 Vertan"}},
+        {PROGRAM_FITNESS_TEST, {"fitness test"}},
+        {PROGRAM_CALORIE_GOAL, {"calorie goal"}},
+        {PROGRAM_DISTANCE_GOAL, {"distance goal"}},
+        {PROGRAM_5K, {"profile 5K"}},
+        {PROGRAM_10K, {"profile 10K"}},
+        {PROGRAM_20K, {"profile 20K"}},
+        {PROGRAM_30K, {"profile 30K"}},
+        {PROGRAM_TARGET_HR, {"target heart rate"}},
+        {PROGRAM_TARGET_HR_PERCENT, {"target heart rate"}},
+        {PROGRAM_TARGET_HR_SPEED, {"target heart rate"}},
+        {PROGRAM_TARGET_HR_SPEED_PERCENT, {"target heart rate"}},
+        {PROGRAM_COURSE, {"course"}},
+        {PROGRAM_CONSTANT_WATTS, {"constant watts"}},
+        {PROGRAM_REPEATED_TARGET_HR, {"saved target heart rate"}},
+        {PROGRAM_REPEATED_WATTS, {"saved watts"}},
+        {PROGRAM_REPEATED_CUSTOM, {"saved profile"}},
+    };
+    static_assert(std::size(cases) == PROGRAM_NUMBER_COUNT);
+    CConsolePrograms programs;
+    for (const Case& c : cases)
+        for (int machine : {MACHINE_TREADMILL, MACHINE_ELLIPTICAL, MACHINE_BIKE, MACHINE_VERTAN})
+            EXPECT_EQ(Kind(programs.ForNumber(c.number, machine)), c.kinds[c.kinds.size() == 1 ? 0 : machine])
+                << c.number << " on " << machine;
+    for (int number : {-1, (int)PROGRAM_NUMBER_COUNT, 1000})
+        EXPECT_EQ(programs.ForNumber(number, MACHINE_BIKE), &programs.Manual()) << number;
+    for (int machine : {-1, 4}) EXPECT_EQ(programs.ForNumber(PROGRAM_5K, machine), &programs.Manual()) << machine;
+    EXPECT_EQ(programs.ForNumber(PROGRAM_COURSE, MACHINE_BIKE), &programs.Course());
+    EXPECT_EQ(programs.ForNumber(PROGRAM_REPEATED_CUSTOM, MACHINE_BIKE), &programs.SavedProfile());
+    EXPECT_EQ(programs.ForNumber(PROGRAM_REPEATED_TARGET_HR, MACHINE_BIKE), &programs.SavedTargetHeartRate());
+    EXPECT_EQ(programs.ForNumber(PROGRAM_REPEATED_WATTS, MACHINE_BIKE), &programs.SavedWatts());
+    const std::set<IProgram*> distinct(programs.All().begin(), programs.All().end());
+    EXPECT_EQ(distinct.size(), kProgramObjectCount);
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+}
 
 // ---- the safety key ----
 
