@@ -3,6 +3,7 @@
 #include "MachineSetup.h"
 
 #include "device/MOTLINK.h"
+#include "foundation/LanguageStrings.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
@@ -92,10 +93,9 @@ int SettleCurrentUser() {
 }
 
 int SettleLanguage() {
-    CSystemSettings& s = _systemSettings;
-    const int language = s.GetLanguage();
+    const int language = _systemSettings.GetLanguage();
     if (language >= 0 && language <= 8) return language;
     vcs::DebugOut(L"Start-up: the stored language " + std::to_wstring(language) + L" is unknown; English is used");
-    s.SetLanguage((tagLANGUAGE)0);
+    StoreUILanguage(0);
     return 0;
 }

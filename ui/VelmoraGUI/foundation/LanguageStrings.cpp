@@ -37,8 +37,12 @@ const wchar_t* LanguageLibraryPath(int language) { return kLibraries[IsLanguage(
 
 constexpr int kTouchCalibrationPrompt = 622;
 
-void SetUILanguage(int language) {
+void StoreUILanguage(int language) {
     if ((int)_systemSettings.GetLanguage() != language) _systemSettings.SetLanguage((tagLANGUAGE)language);
+}
+
+void SetUILanguage(int language) {
+    StoreUILanguage(language);
     if (g_languageModule) {
         FreeLibrary(g_languageModule);
         g_languageModule = nullptr;

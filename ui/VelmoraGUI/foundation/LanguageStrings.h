@@ -4,8 +4,9 @@
 // holds the UI strings (a string table by id, the same ids in every
 // language) and long texts ("TERMS" resources of UTF-8 bytes). The console's
 // language is held once, in the settings (_systemSettings.GetLanguage(), which
-// every reader asks), and changed only through SetUILanguage: it stores the
-// language, swaps the loaded library and tells the text layer the language,
+// every reader asks), and changed only through SetUILanguage (or, for the
+// start-up's English in place of an unknown language, its storing half
+// StoreUILanguage): it stores the language, swaps the loaded library and tells the text layer the language,
 // so that Chinese and Japanese glyphs take that language's regional forms;
 // the main window then reloads every text (ReloadAllTexts). The pages ask the
 // main window for a change (WM_CONSOLE_SET_LANGUAGE) and store nothing. With no library loaded
@@ -24,10 +25,13 @@ extern HMODULE g_languageModule;
 // The library file of a language: 0 English ... 8 traditional Chinese, any
 // other number English.
 const wchar_t* LanguageLibraryPath(int language);
-// The one setter of the console's language: stores it in the settings (when
-// it changed; an unknown number as given), frees the loaded library and
-// loads the language's.
+// The one setter of the console's language: stores it in the settings
+// (StoreUILanguage), frees the loaded library and loads the language's.
 void SetUILanguage(int language);
+// Its storing half: the language into the settings when it changed (an
+// unknown number as given). The start-up stores English in place of an
+// unknown stored language with it before any library is loaded.
+void StoreUILanguage(int language);
 
 // String `id`, exactly as long as the table stores it; empty when missing.
 std::wstring LoadUIString(int id);
