@@ -1,5 +1,6 @@
 // The settings store: a getter served from the cache, and a setter's
 // write-through beside a bare SQLite UPDATE of one row on the same file.
+// No goal and no ratio: the setter and the UPDATE are read side by side.
 #include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"

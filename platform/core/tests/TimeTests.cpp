@@ -74,6 +74,22 @@ TEST(Calendar, GregorianMonthLengths) {
     }
 }
 
+// The time conversions count days in 400-year eras of their own; every year
+// they count as long as the calendar rule says, and its February as long.
+TEST(Calendar, TheTimeConversionsCountEachYearByTheRule) {
+    auto days = [](int year, int month, int day) {
+        const SYSTEMTIME st = Date(year, month, day);
+        FILETIME ft{};
+        EXPECT_TRUE(SystemTimeToFileTime(&st, &ft)) << year;
+        return (int64_t)((((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime) / 864000000000ULL);
+    };
+    for (int year = 1601; year < 2801; ++year) {
+        const int leap = PlatformTime_IsLeapYear(year) ? 1 : 0;
+        ASSERT_EQ(days(year + 1, 1, 1) - days(year, 1, 1), 365 + leap) << year;
+        ASSERT_EQ(days(year, 3, 1) - days(year, 2, 1), PlatformTime_DaysInMonth(2, year)) << year;
+    }
+}
+
 TEST(ManualClock, TickCountWrapsAt32Bits) {
     testsupport::UseManualClock(0xFFFFFF00u);
     EXPECT_EQ(GetTickCount(), 0xFFFFFF00u);
