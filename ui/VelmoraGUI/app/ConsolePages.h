@@ -1,4 +1,5 @@
-// The page classes whose operations the main window's handlers call.
+// The page classes: the main window makes them (ConsoleScreens.cpp) and calls
+// their operations (ConsoleRouting.cpp, ConsoleHosts.cpp).
 #pragma once
 
 #include "HomeScreen.h"

@@ -30,9 +30,10 @@
 // workout, and the safety key, the stop key, the end and the drive's going
 // are told to it through the window; what the road asks of the safety key,
 // the media, the Wi-Fi client and the machines it asks of its host. Pages
-// are reached through messages and CPageWnd, and through the few operations
-// of their classes as named in ConsolePages.h; no file of app/ writes a
-// page's public field (tools/SeamCheck).
+// are reached through messages and CPageWnd, and through a few operations
+// of their classes, called only where ConsolePages.h brings in the pages'
+// headers (ConsoleScreens.cpp, ConsoleRouting.cpp, ConsoleHosts.cpp); no
+// file of app/ writes a page's public field (tools/SeamCheck).
 #pragma once
 
 #include "ConsoleIds.h"

@@ -32,10 +32,10 @@
 // lies under the window its parent's part is composed in a surface of its
 // own and copied in, as the screen must still show what the underlay reads.
 //
-// Children report to their parents by posted messages (ConsoleMessages.h),
-// not by calls; the one exception is a window that is a piece of its page's
-// own class (the home page's lock cover, HomeLock.cpp), which hands the page
-// the touches it lets through by calling its handlers. GUI thread only.
+// Children report to their parents by messages (ConsoleMessages.h), posted but
+// for the two a page sends the main window (WM_CONSOLE_SET_LANGUAGE and
+// WM_WORKOUT_SHOW_NOTICE), never by calls; the one exception, the home page's
+// lock cover (app/HomeLock.cpp), calls the page's touch handlers. GUI thread only.
 #pragma once
 
 #include "gui/Afx.h"
