@@ -1,18 +1,18 @@
 // The language string library and the texts loaded from it.
 //
 // One resource-only module per language, "\Nand Flash\VelmoraStrings_xx.dll",
-// holds the UI strings (a string table by id, the same ids in every
-// language) and long texts ("TERMS" resources of UTF-8 bytes). The console's
-// language is held once, in the settings (_systemSettings.GetLanguage(), which
-// every reader asks), and changed only through SetUILanguage (or, for the
-// start-up's English in place of an unknown language, its storing half
-// StoreUILanguage): it stores the language, swaps the loaded library and tells the text layer the language,
-// so that Chinese and Japanese glyphs take that language's regional forms;
-// the main window then reloads every text (ReloadAllTexts). The pages ask the
-// main window for a change (WM_CONSOLE_SET_LANGUAGE) and store nothing. With no library loaded
-// the texts come from the program's own resources, which hold none: every
-// text is empty. GUI thread; nothing guards g_languageModule, so no other
-// thread may load strings while the language changes.
+// holds the UI strings (a string table by id, the same ids in every language)
+// and long texts ("TERMS" resources of UTF-8 bytes). The console's language is
+// held once, in the settings (_systemSettings.GetLanguage()), and the console
+// changes it through SetUILanguage, which stores it (StoreUILanguage, also the
+// start-up's English for an unknown one), swaps the library and tells the text
+// layer (Chinese and Japanese glyphs in their regional forms); the main window
+// then reloads every text (ReloadAllTexts). The pages ask the main window for a
+// change (WM_CONSOLE_SET_LANGUAGE) and store nothing; the Wi-Fi client stores an
+// account's language at its log-in, on its own thread. With no library loaded
+// the texts come from the program's own resources, which hold none. GUI thread;
+// nothing guards g_languageModule, so no other thread may load strings while
+// the language changes.
 #pragma once
 
 #include "gui/CString.h"
