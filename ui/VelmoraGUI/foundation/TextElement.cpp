@@ -99,6 +99,24 @@ void AppendWordRows(HDC dc, const std::wstring& line, int width, std::vector<std
     }
 }
 
+// A line's last row keeps at least this many characters: a shorter one is a
+// lone tail ("さい。") under a full row.
+constexpr size_t kShortestTail = 4;
+
+// Where the row [p, end) of the line ending at `to` ends instead, so that the
+// row after it, when that is the line's last, is no lone tail: at the last
+// break that leaves the last row kShortestTail characters, while that row
+// still holds no more than `take`. `end` where the last row is long enough
+// or no such break exists.
+size_t KeepingTheTail(const std::wstring& text, size_t p, size_t end, size_t to, size_t take) {
+    size_t rest = end;
+    while (rest < to && text[rest] == L' ') ++rest;
+    if (rest == to || to - rest >= kShortestTail || to < p + kShortestTail + 1) return end;
+    for (size_t at = to - kShortestTail; at > p && to - at <= take; --at)
+        if (MayBreakBefore(text, at) && TrimSpaces(text, p, at) > p) return at;
+    return end;
+}
+
 // The rows BreakByCharacters makes of one line, [from, to) of `text`, each
 // ended by a line feed but the last.
 void AppendCharacterRows(HDC dc, const std::wstring& text, size_t from, size_t to, int width, std::wstring* out) {
@@ -122,6 +140,7 @@ void AppendCharacterRows(HDC dc, const std::wstring& text, size_t from, size_t t
                 break;
             }
         }
+        end = KeepingTheTail(text, p, end, to, take);
         out->append(text, p, TrimSpaces(text, p, end) - p);
         *out += L'\n';
         p = end;

@@ -254,6 +254,26 @@ TEST_P(TermsPagesTest, RowsStandApartInEveryLanguage) {
     }
 }
 
+// No row of the terms under a row with text is a lone tail of fewer than four
+// characters, in any language: the Japanese terms ended in "さい。" alone
+// under "…くだ", the text broken where a narrower page once ended its rows.
+TEST_P(TermsPagesTest, NoRowIsALoneTail) {
+    constexpr size_t kShortestTail = 4;
+    for (int language = 0; language <= 8; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        const std::unique_ptr<CTextViewerPopup> popup = ShownIn(language);
+        std::wstring terms;
+        ASSERT_TRUE(LoadTermsText(521, &terms));
+        CTextElement whole = popup->Viewer().Area();
+        whole.SetText(terms);
+        const std::vector<std::wstring> rows = whole.GetRows();
+        auto written = [](const std::wstring& row) { return (size_t)std::count_if(row.begin(), row.end(), [](wchar_t c) { return c != L' '; }); };
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (written(rows[i - 1]) > 0 && written(rows[i]) > 0)
+                EXPECT_GE(written(rows[i]), kShortestTail) << "row " << i << ": " << plat::ToUtf8(rows[i]);
+    }
+}
+
 // The box's picture draws no line across the viewer's rows: a title rule of
 // the box ran through a row of the text (the Japanese last page's section
 // heading), its page's first row standing above it. Looked for right of the
