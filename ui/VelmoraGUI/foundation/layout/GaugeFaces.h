@@ -49,6 +49,8 @@ constexpr int kGaugeButtonWell = 3;
 // face's at its right, so that both keep the same room from the column's edge.
 constexpr int kTargetTextFromEdgeLarge = 31, kTargetTextFromEdgeTen = 25;
 
+// A face a row of the table.
+// clang-format off
 constexpr GaugeFace GaugeFaceOf(GaugeKind kind, bool large)
 {
     switch (kind) {
@@ -80,3 +82,4 @@ constexpr GaugeFace GaugeFaceOf(GaugeKind kind, bool large)
     }
     return {};
 }
+// clang-format on

@@ -248,12 +248,18 @@ TEST_F(TextElementTest, CharacterBreaksKeepLatinRunsAndPunctuationInPlace) {
             }
         }
         EXPECT_EQ(at, text.size());
-        // A line broken onto rows ends in four characters or more, never in a
-        // lone tail ("\u3055\u3044\u3002") under a full row.
+        // A line broken onto rows ends in a row a fifth of the width wide and
+        // of four characters or more, never in a lone tail
+        // ("\u3055\u3044\u3002") under a full row.
         for (const std::wstring& line : {line1, line2}) {
             const std::wstring alone = BreakByCharacters(dc, line, width);
             const size_t last = alone.rfind(L'\n');
-            if (last != std::wstring::npos) EXPECT_GE(alone.size() - last - 1, 4u) << "the last row of " << alone.size();
+            if (last == std::wstring::npos) continue;
+            const std::wstring tail = alone.substr(last + 1);
+            SIZE wide{};
+            GetTextExtentPoint32W(dc, tail.c_str(), (int)tail.size(), &wide);
+            EXPECT_GE(tail.size(), 4u);
+            EXPECT_GE(wide.cx * 5, width) << "the last row of " << alone.size();
         }
     }
     style.Restore(dc);

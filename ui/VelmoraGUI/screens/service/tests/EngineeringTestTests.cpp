@@ -16,7 +16,8 @@ bool Visible(CWnd& window) { return window.m_hWnd && window.IsWindowVisible(); }
 
 class EngineeringTest : public SettingsPageTest {
 protected:
-    explicit EngineeringTest(int width = kDefaultWidth, int height = kDefaultHeight) : SettingsPageTest(width, height) {}
+    explicit EngineeringTest(int width = kDefaultWidth, int height = kDefaultHeight)
+        : SettingsPageTest(width, height) {}
     CEngineeringTestScreen& Test() { return page->TestScreen(); }
     void Machine(int type, int model) {
         static const char* const kTypes[] = {"treadmill", "elliptical", "bike", "vertan"};
