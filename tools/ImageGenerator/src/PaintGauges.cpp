@@ -71,7 +71,7 @@ void Ticks(cairo_t* cr, const PixelRect& hole, bool left, Screen s) {
 
 GaugeKind KindOf(int variant) { return GaugeKind(variant / 4); }
 
-Box ButtonWell(const PixelRect& r) { return ToBox(r).Inset(-3); }
+Box ButtonWell(const PixelRect& r) { return ToBox(r).Inset(-kGaugeButtonWell); }
 
 // The face as one picture, with or without the wells of its three buttons.
 void FaceLayers(cairo_t* cr, GaugeKind kind, const GaugeGeometry& g, Screen s, bool buttonWells) {
@@ -83,7 +83,7 @@ void FaceLayers(cairo_t* cr, GaugeKind kind, const GaugeGeometry& g, Screen s, b
     if (g.buttons && buttonWells) {
         for (const PixelRect& r : {g.up, g.down, g.keyFace}) Well(cr, ButtonWell(r), 12);
     }
-    Well(cr, ToBox(g.info).Inset(-3), 12);
+    Well(cr, ButtonWell(g.info), 12);
 }
 
 // The speed face serves a layout without buttons too (a read-only display):

@@ -99,6 +99,32 @@ void AppendWordRows(HDC dc, const std::wstring& line, int width, std::vector<std
     }
 }
 
+// A line's last row is at least a fifth of the row's width wide, and holds
+// four characters: a shorter one is a lone tail ("さい。", "ださい。")
+// under a full row.
+constexpr size_t kShortestTail = 4;
+constexpr int kTailShareOfARow = 5;
+
+// Where the row [p, end) of the line ending at `to`, rows of at most `take`
+// characters and `width` pixels, ends instead, so that the row after it,
+// when that is the line's last, is no lone tail: at the last break that
+// leaves the last row long enough while it still holds no more than `take`.
+// `end` where the last row is long enough or no such break exists.
+size_t KeepingTheTail(HDC dc, const std::wstring& text, size_t p, size_t end, size_t to, size_t take, int width) {
+    const auto longEnough = [&](size_t from) {
+        while (from < to && text[from] == L' ') ++from;
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str() + from, (int)(to - from), &size);
+        return to - from >= kShortestTail && (int)size.cx * kTailShareOfARow >= width;
+    };
+    size_t rest = end;
+    while (rest < to && text[rest] == L' ') ++rest;
+    if (rest == to || to - rest > take || longEnough(rest)) return end;
+    for (size_t at = end - 1; at > p && to - at <= take; --at)
+        if (MayBreakBefore(text, at) && TrimSpaces(text, p, at) > p && longEnough(at)) return at;
+    return end;
+}
+
 // The rows BreakByCharacters makes of one line, [from, to) of `text`, each
 // ended by a line feed but the last.
 void AppendCharacterRows(HDC dc, const std::wstring& text, size_t from, size_t to, int width, std::wstring* out) {
@@ -122,6 +148,7 @@ void AppendCharacterRows(HDC dc, const std::wstring& text, size_t from, size_t t
                 break;
             }
         }
+        end = KeepingTheTail(dc, text, p, end, to, take, width);
         out->append(text, p, TrimSpaces(text, p, end) - p);
         *out += L'\n';
         p = end;

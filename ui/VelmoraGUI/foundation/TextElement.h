@@ -143,5 +143,7 @@ void SetStringIdOrEmpty(CTextElement& text, int id);
 // to neither row), never inside a run of Latin letters and digits, never
 // with a closing bracket or punctuation mark starting the next row or an
 // opening bracket ending it. A run without such a place is cut where the row
-// is full. The style must be selected into dc.
+// is full. A line's last row under a full one is at least a fifth of the
+// width wide and holds four characters (the row above ends earlier where a
+// break allows), never a lone tail. The style must be selected into dc.
 std::wstring BreakByCharacters(HDC dc, const std::wstring& text, int width);

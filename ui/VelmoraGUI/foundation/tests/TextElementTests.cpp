@@ -201,8 +201,9 @@ TEST_F(TextElementTest, RectModeWrapsBetweenWordsOrBetweenCharactersByLanguage) 
 }
 
 // Japanese breaking between characters: a line feed is a hard break, a Latin
-// word or number stays on one row where the row has room for it, and no row
-// starts with a closing mark or ends with an opening one, at any width.
+// word or number stays on one row where the row has room for it, no row
+// starts with a closing mark or ends with an opening one, and no line ends in
+// a lone tail of a few characters, at any width.
 TEST_F(TextElementTest, CharacterBreaksKeepLatinRunsAndPunctuationInPlace) {
     Surface surface(10, 10, 0);
     style.Select(surface.Dc());
@@ -247,6 +248,19 @@ TEST_F(TextElementTest, CharacterBreaksKeepLatinRunsAndPunctuationInPlace) {
             }
         }
         EXPECT_EQ(at, text.size());
+        // A line broken onto rows ends in a row a fifth of the width wide and
+        // of four characters or more, never in a lone tail
+        // ("\u3055\u3044\u3002") under a full row.
+        for (const std::wstring& line : {line1, line2}) {
+            const std::wstring alone = BreakByCharacters(dc, line, width);
+            const size_t last = alone.rfind(L'\n');
+            if (last == std::wstring::npos) continue;
+            const std::wstring tail = alone.substr(last + 1);
+            SIZE wide{};
+            GetTextExtentPoint32W(dc, tail.c_str(), (int)tail.size(), &wide);
+            EXPECT_GE(tail.size(), 4u);
+            EXPECT_GE(wide.cx * 5, width) << "the last row of " << alone.size();
+        }
     }
     style.Restore(dc);
 }

@@ -62,6 +62,10 @@ BOOL CWorkoutSummaryPanel::Create(CWnd* parent, int left, int top, int right, in
 
 void CWorkoutSummaryPanel::SetWorkout(CWorkout* workout) {
     _workout = workout;
+    // The wrapped texts' lines as far apart in Chinese and Japanese as in the other languages.
+    CTextStyle* day = TextStyle(userstyles::kDay);
+    _noWorkout.SetStackedTextStyle(day, &_stackedDay);
+    _values[kScoreValue].SetStackedTextStyle(day, &_stackedDay);
     _noWorkout.SetStringId(kNoWorkoutString);
     _title.SetStringId(kTitleString);
     if (_workout) FillTexts();

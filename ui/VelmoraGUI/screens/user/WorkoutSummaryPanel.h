@@ -8,6 +8,7 @@
 
 #include "foundation/ProgramGlobals.h"
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
 #include <array>
@@ -46,6 +47,7 @@ private:
     CTextElement _dateLine;
     CTextElement _secondLine;
     std::array<CTextElement, kSummaryValueCount> _values;
+    CTextStyle _stackedDay;  // the wrapped texts in Chinese and Japanese (CTextElement::SetStackedTextStyle)
     CImage* _panel;
     CImage* _pageBackground;
 };

@@ -445,6 +445,32 @@ TEST_F(KeypadTest, ThePreviousValuesTextStaysClearOfTheCurrentMarker) {
     }
 }
 
+// The old value's text on the incline (or level) column keeps as much room
+// from the column's right edge as the speed column's from its left edge
+// (the incline's "3.0" stood flush against the column's edge).
+TEST_F(KeypadTest, TheOldValueKeepsTheSpeedColumnsRoomFromTheColumnsEdge) {
+    auto speed = std::make_unique<CNumericKeypad>(g_layoutMetrics, g_imageModule, 606, 221, 217, 222, true);
+    speed->CreateControls(&page, g_imageModule, kSecondX, kY);
+    speed->SetLayoutIndex(2);
+    speed->Show();
+    for (CNumericKeypad* k : {keypad.get(), speed.get()}) {
+        k->SetRange(0, 15);
+        k->SetStep(0.5);
+    }
+    for (const double old : {3.0, 10.5}) {
+        SCOPED_TRACE(old);
+        for (CNumericKeypad* k : {keypad.get(), speed.get()}) {
+            k->SetValue(old, true);
+            k->SetValue(old + 3, true);
+        }
+        Pump();
+        const RECT incline = keypad->Display().SecondValueRect(), speedText = speed->Display().SecondValueRect();
+        ASSERT_GT(incline.right, incline.left);
+        ASSERT_GT(speedText.right, speedText.left);
+        EXPECT_EQ(keypad->GetWidth() - incline.right, speedText.left);
+    }
+}
+
 TEST_F(KeypadTest, TheInfoAreaReportsAReleaseInsideIt) {
     ClearLog();
     const RECT& info = keypad->Display().Places().info;

@@ -254,6 +254,44 @@ TEST_P(TermsPagesTest, RowsStandApartInEveryLanguage) {
     }
 }
 
+// No line of the terms ends in a lone tail, in any language: a line broken
+// onto rows ends in a row a fifth of the text's width wide, of four
+// characters or more, and a line under a line with text holds four
+// characters or more. The Japanese terms ended in "さい。" alone under "…くだ", the text
+// broken by hand where a narrower page once ended its rows.
+TEST_P(TermsPagesTest, NoLineEndsInALoneTail) {
+    constexpr size_t kShortestTail = 4;
+    constexpr int kShareOfARow = 5;
+    auto written = [](const std::wstring& row) {
+        return (size_t)std::count_if(row.begin(), row.end(), [](wchar_t c) { return c != L' '; });
+    };
+    for (int language = 0; language <= 8; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        const std::unique_ptr<CTextViewerPopup> popup = ShownIn(language);
+        std::wstring terms;
+        ASSERT_TRUE(LoadTermsText(521, &terms));
+        CTextElement line = popup->Viewer().Area();
+        size_t above = 0;  // the characters of the line above
+        for (size_t start = 0, end = 0; end != std::wstring::npos; start = end + 1) {
+            end = terms.find(L'\n', start);
+            line.SetText(terms.substr(start, end == std::wstring::npos ? end : end - start));
+            const std::vector<std::wstring> rows = line.GetRows();
+            if (rows.empty()) continue;
+            const std::string shown = plat::ToUtf8(rows.back());
+            if (above > 0 && rows.size() == 1 && written(rows[0]) > 0)
+                EXPECT_GE(written(rows[0]), kShortestTail) << shown;
+            if (rows.size() > 1) {
+                EXPECT_GE(written(rows.back()), kShortestTail) << shown;
+                CTextElement tail(rows.back(), line.GetTextStyle());
+                EXPECT_GE(tail.GetTextWidth() * kShareOfARow,
+                          line.GetBoundingRect().right - line.GetBoundingRect().left)
+                    << shown;
+            }
+            above = written(line.GetText());
+        }
+    }
+}
+
 // The box's picture draws no line across the viewer's rows: a title rule of
 // the box ran through a row of the text (the Japanese last page's section
 // heading), its page's first row standing above it. Looked for right of the

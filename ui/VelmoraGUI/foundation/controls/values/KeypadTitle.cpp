@@ -73,6 +73,21 @@ void CKeypadTitle::Fit(int layout) {
         r = _wide ? RECT{26, 6, 164, 43} : RECT{11, 7, 88, 40};
     }
     _text->SetBoundingRect(r.left, r.top, r.right, r.bottom, kAnchorLeftTop, kTextCentreMiddle);
+    if (_offset && _wide) FitWide(large);
+}
+
+// The wide offset title that breaks onto two lines in its box (a long name
+// in Chinese or Japanese) takes the whole title band of the face, and where
+// it breaks there too, the narrower style, whose two lines the band holds.
+void CKeypadTitle::FitWide(bool large) {
+    const auto breaks = [&] {
+        const RECT& r = _text->GetBoundingRect();
+        return _text->MeasureWrapped(r.right - r.left) > _text->GetLineHeight();
+    };
+    if (!breaks()) return;
+    const GaugeRect band = GaugeFaceOf(GaugeKind::Speed, large).title;
+    _text->SetBoundingRect(band.left, band.top, band.right, band.bottom, kAnchorLeftTop, kTextCentreMiddle);
+    if (breaks()) _text->SetTextStyle(TextStyle(kTitleStyleNarrow));
 }
 
 void CKeypadTitle::Draw(HDC dc) {

@@ -47,6 +47,8 @@ private:
     // The style, the box for `layout`, the offset flag cleared.
     void Place(CTextStyle* style, int layout);
     void Fit(int layout);
+    // The wide offset title on one line, or on two in the narrower style.
+    void FitWide(bool large);
 
     std::unique_ptr<CTextElement> _text;
     bool _offset = false;

@@ -383,6 +383,20 @@ TEST_P(LayoutAgainstPacks, KeypadLayoutsAreTheGaugeFaces) {
     EXPECT_INSIDE(Placed(face, k.clearButton, ButtonSize({672, 673})), face, "clear");
 }
 
+// The speed face's bottom row (the treadmill's speed column, the brake column
+// of the bike's hardware test): the wells of the info area, the key-face
+// button and the down button stand apart, inside the face's panel (the
+// key-face button's well ran into the down button's).
+TEST_P(LayoutAgainstPacks, TheSpeedFacesButtonWellsStandApart) {
+    const GaugeFace face = GaugeFaceOf(GaugeKind::Speed, large);
+    auto well = [](const GaugeRect& r) { return std::pair{r.left - kGaugeButtonWell, r.right + kGaugeButtonWell}; };
+    const auto info = well(face.info), key = well(face.keyFace), down = well(face.down);
+    EXPECT_LT(info.second, key.first);
+    EXPECT_LT(key.second, down.first);
+    EXPECT_GE(info.first, 2);
+    EXPECT_LE(down.second, face.width - 2);
+}
+
 TEST_P(LayoutAgainstPacks, PicturesAreTheSizeOfTheirPlaces) {
     // The overlay's title is centred on its box.
     EXPECT_EQ(m->overlay.overlayTextOffset.x, images->Size(137).cx / 2);

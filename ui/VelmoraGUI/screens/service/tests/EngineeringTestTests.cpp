@@ -16,6 +16,8 @@ bool Visible(CWnd& window) { return window.m_hWnd && window.IsWindowVisible(); }
 
 class EngineeringTest : public SettingsPageTest {
 protected:
+    explicit EngineeringTest(int width = kDefaultWidth, int height = kDefaultHeight)
+        : SettingsPageTest(width, height) {}
     CEngineeringTestScreen& Test() { return page->TestScreen(); }
     void Machine(int type, int model) {
         static const char* const kTypes[] = {"treadmill", "elliptical", "bike", "vertan"};
@@ -206,6 +208,38 @@ TEST_F(EngineeringTest, TheBikesRpmColumnIsAReadingNotAFadedKeypad) {
          at.top + bar.top + 2);
     EXPECT_EQ(rpm->GetValue(), before);
     Continue();
+}
+
+// The bike's hardware test on the 10-inch screen, its brake column cut by
+// the screen's right edge: the column's title (either brake's) stands on one
+// line, or on two with two pixel rows free above and below them, inside
+// the column's title band and on the screen, in every language (the
+// Japanese one stood on two lines in a box one line and a half high).
+class TenInchEngineeringTest : public EngineeringTest {
+protected:
+    TenInchEngineeringTest() : EngineeringTest(1024, 600) {}
+};
+
+TEST_F(TenInchEngineeringTest, TheBrakeColumnsTitleFitsItsBand) {
+    constexpr int kClear = 2;
+    for (int language = 0; language <= 8; ++language) {
+        UseConsolePacks(language);
+        for (const int model : {0, 4}) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", model " + std::to_string(model));
+            Machine(2, model);
+            Choose(3);
+            CNumericKeypad* brake = Test().Keypad(1);
+            CTextElement* title = brake->GetTitle();
+            ASSERT_NE(title, nullptr);
+            const RECT box = title->GetBoundingRect();
+            const int lines = (int)title->GetRows().size(), line = title->GetLineHeight();
+            EXPECT_LE(lines, 2);
+            if (lines > 1) EXPECT_LE(lines * line + 2 * kClear, box.bottom - box.top);
+            EXPECT_LE(brake->GetRect().left + box.right, ScreenWidth());
+            EXPECT_GE(box.left, 0);
+            Continue();
+        }
+    }
 }
 
 }  // namespace

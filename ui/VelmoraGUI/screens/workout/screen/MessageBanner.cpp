@@ -56,12 +56,13 @@ void CMessageBanner::SetBannerText(const std::wstring& text) {
 }
 
 // The 10-inch banner holds two lines of the banner style, fewer than some
-// languages' longer messages take.
+// languages' longer messages take. In Chinese and Japanese the lines stand
+// as far apart as in the other languages (CTextElement::SetStackedTextStyle).
 void CMessageBanner::ChooseStyle() {
-    _text.SetTextStyle(TextStyle(workoutstyles::kBanner));
+    _text.SetStackedTextStyle(TextStyle(workoutstyles::kBanner), &_stackedStyle);
     if (_text.GetText().empty()) return;
     if (_text.MeasureWrapped(GetWidth() - 2 * kInset) > GetHeight() - 2 * kInset)
-        _text.SetTextStyle(TextStyle(workoutstyles::kLongBanner));
+        _text.SetStackedTextStyle(TextStyle(workoutstyles::kLongBanner), &_stackedStyle);
 }
 
 void CMessageBanner::SetWindowRect(const RECT* rect, BOOL repaint) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/BaseWnd.h"
 
 #include <deque>
@@ -27,7 +28,6 @@ constexpr UINT_PTR TIMER_BANNER = 237;
 constexpr size_t kBannerQueueLimit = 32;
 
 class CImage;
-class CTextStyle;
 
 class CMessageBanner : public CTimerWnd {
 public:
@@ -76,6 +76,7 @@ private:
 
     std::deque<Entry> _queue;
     CTextElement _text;
+    CTextStyle _stackedStyle;  // the text in Chinese and Japanese (CTextElement::SetStackedTextStyle)
     CImage* _pageBackground;
     bool _busy;
     int _mode;
