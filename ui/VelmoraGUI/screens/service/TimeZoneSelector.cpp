@@ -30,8 +30,8 @@ constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
 
-// The smallest size a row's name is made in: below it no name is left.
-constexpr LONG kSmallestRowHeight = 6;
+// The smallest size a zone's name is made in.
+constexpr LONG kSmallestZoneNameHeight = 6;
 
 // Whether every zone's name, wrapped in the row's caption box in `style`,
 // stays inside that box.
@@ -45,18 +45,35 @@ bool AllNamesFit(CToggleButton& row, CTextStyle* style) {
     return true;
 }
 
-// Whether `text` in `style` stays on one line of `width` pixels, as the
-// caption breaks it (between characters in Chinese and Japanese).
+// Whether `text` in `style` stays on one line of `width` pixels, as a
+// text element breaks it (between characters in Chinese and Japanese).
 bool OnOneLine(const std::wstring& text, CTextStyle* style, int width) {
     CTextElement probe(text, style);
     return probe.MeasureWrapped(width) <= probe.MeasureWrapped(std::numeric_limits<short>::max());
 }
 
-// `style`'s face, weight and colour at `height` pixels, into `made`.
-void MakeAtHeight(const CTextStyle& style, LONG height, CTextStyle* made) {
-    LOGFONTW font = style.GetFont();
+// `style` when it is `height` pixels tall, else `made` set to its face,
+// weight and colour at `height` pixels: a smaller style of its family.
+CTextStyle* StyleAtHeight(CTextStyle* style, LONG height, CTextStyle* made) {
+    if (style->GetFont().lfHeight == height) return style;
+    LOGFONTW font = style->GetFont();
     font.lfHeight = height;
-    made->SetFont(font, style.GetColour());
+    made->SetFont(font, style->GetColour());
+    return made;
+}
+
+// The tallest size, no taller than the shorter of `normal` and `chosen`, at
+// which `text` stays on one line of `width` pixels in both at that size
+// (the smallest made when none does).
+LONG OneLineHeight(const std::wstring& text, CTextStyle* normal, CTextStyle* chosen, int width) {
+    LONG height = std::min(normal->GetFont().lfHeight, chosen->GetFont().lfHeight);
+    CTextStyle made;
+    auto fits = [&] {
+        return OnOneLine(text, StyleAtHeight(normal, height, &made), width) &&
+               OnOneLine(text, StyleAtHeight(chosen, height, &made), width);
+    };
+    while (height > kSmallestZoneNameHeight && !fits()) --height;
+    return height;
 }
 
 // The first zone of the page that holds `zone`: pages start every six zones,
@@ -210,28 +227,13 @@ void CTimeZoneSelector::ShowPage() {
 
 // Two lines fill a row's one-line field to its border: a name wider than
 // its row in the list's size takes one line in the largest smaller size of
-// the same face, weight and colour, its chosen (bold) style the same size,
-// so that choosing it never changes its size.
+// the same face, weight and colour, its chosen (bold) style the same size, so that choosing it never changes
+// its size.
 void CTimeZoneSelector::FitRow(int r) {
     CToggleButton& row = _rows[(size_t)r];
-    const std::wstring text = row.GetCaption()->GetText();
-    const int width = row.InsideCaptionWidth();
-    auto fits = [&](CTextStyle* normal, CTextStyle* chosen) {
-        return OnOneLine(text, normal, width) && OnOneLine(text, chosen, width);
-    };
-    if (fits(_rowStyle, _chosenStyle)) {
-        row.SetCaptionStyles(_rowStyle, _chosenStyle);
-        return;
-    }
-    CTextStyle& normal = _smallerRowStyles[(size_t)r];
-    CTextStyle& chosen = _smallerChosenStyles[(size_t)r];
-    LONG height = std::min(_rowStyle->GetFont().lfHeight, _chosenStyle->GetFont().lfHeight);
-    do {
-        --height;
-        MakeAtHeight(*_rowStyle, height, &normal);
-        MakeAtHeight(*_chosenStyle, height, &chosen);
-    } while (height > kSmallestRowHeight && !fits(&normal, &chosen));
-    row.SetCaptionStyles(&normal, &chosen);
+    const LONG height = OneLineHeight(row.GetCaption()->GetText(), _rowStyle, _chosenStyle, row.InsideCaptionWidth());
+    row.SetCaptionStyles(StyleAtHeight(_rowStyle, height, &_smallerRowStyles[(size_t)r]),
+                         StyleAtHeight(_chosenStyle, height, &_smallerChosenStyles[(size_t)r]));
 }
 
 void CTimeZoneSelector::NextPage() {

@@ -98,3 +98,4 @@ std::wstring GetTimeZoneText();
 std::wstring FormatTimeZoneEntry(const TimeZoneEntry& entry);
 // `prefix` followed by `text`.
 std::wstring ConcatText(const wchar_t* prefix, const std::wstring& text);
+
