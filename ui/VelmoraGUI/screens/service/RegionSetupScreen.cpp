@@ -124,10 +124,10 @@ void CRegionSetupScreen::CreateChildren() {
     _entryPad.Create(this, padAt.x, padAt.y, padAt.x + pad.cx, padAt.y + pad.cy);
 
     for (CTextElement* text : _labels) text->SetTextStyle(TextStyle(kLabelStyle));
-    for (CTextElement* value : {&_timeZoneValue, &_dateValue, &_timeValue, &_languageValue})
+    for (CTextElement* value : {&_timeZoneValue, &_dateValue, &_timeValue, &_languageValue}) {
         value->SetTextStyle(TextStyle(kValueStyle));
-    for (CTextElement* value : {&_timeZoneValue, &_dateValue, &_timeValue, &_languageValue})
         value->SetSingleLine(true);
+    }
 }
 
 CImageButton& CRegionSetupScreen::Button(int index) {

@@ -98,4 +98,3 @@ std::wstring GetTimeZoneText();
 std::wstring FormatTimeZoneEntry(const TimeZoneEntry& entry);
 // `prefix` followed by `text`.
 std::wstring ConcatText(const wchar_t* prefix, const std::wstring& text);
-
