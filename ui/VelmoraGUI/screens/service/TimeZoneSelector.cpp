@@ -227,8 +227,8 @@ void CTimeZoneSelector::ShowPage() {
 
 // Two lines fill a row's one-line field to its border: a name wider than
 // its row in the list's size takes one line in the largest smaller size of
-// the same face, weight and colour, its chosen (bold) style the same size, so that choosing it never changes
-// its size.
+// the same face, weight and colour, its chosen (bold) style the same size,
+// so that choosing it never changes its size.
 void CTimeZoneSelector::FitRow(int r) {
     CToggleButton& row = _rows[(size_t)r];
     const LONG height = OneLineHeight(row.GetCaption()->GetText(), _rowStyle, _chosenStyle, row.InsideCaptionWidth());
