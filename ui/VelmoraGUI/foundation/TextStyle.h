@@ -58,9 +58,11 @@ extern CTextStyle g_textStyles[kTextStyleCount];
 CTextStyle* TextStyle(int number);
 
 // A style's family on this screen: the styles of its face, weight and
-// colour. Of those no taller than `style`, the tallest for which `fits`
-// holds (`style` itself when it does), else the family's smallest: the
-// smaller style a caption takes where its own does not fit its place.
+// colour (`style` among them, also when it is not one of the 90 but made
+// from one at another size). Of those no taller than `style`, the tallest
+// for which `fits` holds (`style` itself when it does), else the family's
+// smallest: the smaller style a caption takes where its own does not fit
+// its place.
 CTextStyle* LargestFittingStyle(CTextStyle* style, const std::function<bool(CTextStyle*)>& fits);
 
 // The face of a language (tagLANGUAGE): "MingLiU" (Big5) for both Chinese,

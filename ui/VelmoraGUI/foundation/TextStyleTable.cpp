@@ -172,6 +172,8 @@ CTextStyle* LargestFittingStyle(CTextStyle* style, const std::function<bool(CTex
             std::wcscmp(f.lfFaceName, own.lfFaceName) == 0)
             family.push_back(&other);
     }
+    // A style made from one of the table's at another size is of its own family.
+    if (std::find(family.begin(), family.end(), style) == family.end()) family.push_back(style);
     // Tallest first; of equal heights the style itself.
     std::stable_sort(family.begin(), family.end(), [&](CTextStyle* a, CTextStyle* b) {
         if (a->GetFont().lfHeight != b->GetFont().lfHeight) return a->GetFont().lfHeight > b->GetFont().lfHeight;

@@ -7,6 +7,7 @@
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/TextUtilities.h"
 #include "foundation/controls/popups/MessagePopup.h"
@@ -41,6 +42,9 @@ constexpr int kButtonStyle = 12, kButtonSelectedStyle = 56;
 constexpr int kLabelGap = 15;
 // Columns of the marker's left edge kept on the 10-inch screen's short lines.
 constexpr int kMarkerEdge = 8;
+// On the 10-inch screen a value ends this far left of the marker beside it,
+// as far as it starts inside its field on the large screen.
+constexpr int kValueBeforeMarker = 12;
 
 // The language buttons: three rows of three under the lines.
 POINT LanguageButtonAt(int i) {
@@ -120,9 +124,10 @@ void CRegionSetupScreen::CreateChildren() {
     _entryPad.Create(this, padAt.x, padAt.y, padAt.x + pad.cx, padAt.y + pad.cy);
 
     for (CTextElement* text : _labels) text->SetTextStyle(TextStyle(kLabelStyle));
-    for (CTextElement* value : {&_timeZoneValue, &_dateValue, &_timeValue, &_languageValue})
+    for (CTextElement* value : {&_timeZoneValue, &_dateValue, &_timeValue, &_languageValue}) {
         value->SetTextStyle(TextStyle(kValueStyle));
-    for (CTextElement* value : {&_dateValue, &_timeValue, &_languageValue}) value->SetSingleLine(true);
+        value->SetSingleLine(true);
+    }
 }
 
 CImageButton& CRegionSetupScreen::Button(int index) {
@@ -283,14 +288,15 @@ void CRegionSetupScreen::ShowClubPage() {
 }
 
 void CRegionSetupScreen::RefreshClockTexts() {
-    _timeZoneValue.SetText(GetTimeZoneText());
+    _timeZoneName = GetTimeZoneText();
+    _timeZoneValue.SetText(_timeZoneName);
     _dateValue.SetText(GetCurrentDateText());
     _timeValue.SetText(GetCurrentTimeText());
 }
 
 std::wstring CRegionSetupScreen::ValueText(int line) const {
     switch (line) {
-    case REGION_LINE_TIME_ZONE: return _timeZoneValue.GetText();
+    case REGION_LINE_TIME_ZONE: return _timeZoneName;
     case REGION_LINE_TIME: return _timeValue.GetText();
     case REGION_LINE_DATE: return _dateValue.GetText();
     default: return _languageValue.GetText();
@@ -350,7 +356,21 @@ void CRegionSetupScreen::DrawLine(HDC dc, int line, CTextElement& label, CTextEl
     RECT drawn;
     label.Draw(&drawn, dc, 0, 0);
     if (!value) return;
-    value->SetBoundingRect(m.valueLeft, r.top, r.right - _valueInset, r.bottom, kAnchorLeftTop, kTextLeftMiddle);
+    const LONG right = std::min(r.right - _valueInset, large ? r.right : r.left - kValueBeforeMarker);
+    value->SetBoundingRect(m.valueLeft, r.top, right, r.bottom, kAnchorLeftTop, kTextLeftMiddle);
+    // A zone's name wider than its line takes the smaller style of its
+    // family in which it fits, and past the smallest keeps its start and an
+    // ellipsis on the line's one row (its list shows it whole): two lines
+    // filled the line to its frame and met each other in the Chinese face.
+    if (value == &_timeZoneValue) {
+        const int width = (int)(right - m.valueLeft);
+        CTextElement measure(_timeZoneName, nullptr);
+        value->SetTextStyle(LargestFittingStyle(TextStyle(kValueStyle), [&](CTextStyle* style) {
+            measure.SetTextStyle(style);
+            return measure.GetTextWidth() <= width;
+        }));
+        value->SetText(FitOutsideText(_timeZoneName, *value, width));
+    }
     value->Draw(&drawn, dc, 0, 0);
 }
 

@@ -107,6 +107,8 @@ public:
     const RECT& LineRect(int line) const { return _lineRects[(size_t)line]; }
     std::wstring LabelText(int i) const { return _labels[(size_t)i]->GetText(); }
     std::wstring ValueText(int line) const;
+    // The time-zone value as drawn last: the name, or its start cut to its line.
+    const CTextElement& TimeZoneValue() const { return _timeZoneValue; }
     const CWifiJoin& Join() const { return _join; }
 
     DECLARE_MESSAGE_MAP()
@@ -135,6 +137,7 @@ private:
     CTextElement _thirdLabel;
     CTextElement _fourthLabel;
     CTextElement _timeZoneValue;
+    std::wstring _timeZoneName;  // the value's whole text
     CTextElement _dateValue;
     CTextElement _timeValue;
     CTextElement _languageValue;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,9 @@ constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
 
+// The smallest size a zone's name is made in.
+constexpr LONG kSmallestZoneNameHeight = 6;
+
 // Whether every zone's name, wrapped in the row's caption box in `style`,
 // stays inside that box.
 bool AllNamesFit(CToggleButton& row, CTextStyle* style) {
@@ -39,6 +43,37 @@ bool AllNamesFit(CToggleButton& row, CTextStyle* style) {
         if (probe.MeasureWrapped(box.right - box.left) > box.bottom - box.top) return false;
     }
     return true;
+}
+
+// Whether `text` in `style` stays on one line of `width` pixels, as a
+// text element breaks it (between characters in Chinese and Japanese).
+bool OnOneLine(const std::wstring& text, CTextStyle* style, int width) {
+    CTextElement probe(text, style);
+    return probe.MeasureWrapped(width) <= probe.MeasureWrapped(std::numeric_limits<short>::max());
+}
+
+// `style` when it is `height` pixels tall, else `made` set to its face,
+// weight and colour at `height` pixels: a smaller style of its family.
+CTextStyle* StyleAtHeight(CTextStyle* style, LONG height, CTextStyle* made) {
+    if (style->GetFont().lfHeight == height) return style;
+    LOGFONTW font = style->GetFont();
+    font.lfHeight = height;
+    made->SetFont(font, style->GetColour());
+    return made;
+}
+
+// The tallest size, no taller than the shorter of `normal` and `chosen`, at
+// which `text` stays on one line of `width` pixels in both at that size
+// (the smallest made when none does).
+LONG OneLineHeight(const std::wstring& text, CTextStyle* normal, CTextStyle* chosen, int width) {
+    LONG height = std::min(normal->GetFont().lfHeight, chosen->GetFont().lfHeight);
+    CTextStyle made;
+    auto fits = [&] {
+        return OnOneLine(text, StyleAtHeight(normal, height, &made), width) &&
+               OnOneLine(text, StyleAtHeight(chosen, height, &made), width);
+    };
+    while (height > kSmallestZoneNameHeight && !fits()) --height;
+    return height;
 }
 
 // The first zone of the page that holds `zone`: pages start every six zones,
@@ -143,9 +178,9 @@ CImageButton& CTimeZoneSelector::Button(int index) {
     }
 }
 
-// One size for the whole list, in this language: the largest in which every
-// name fits its row both in the row style's family and in the chosen row's
-// bold one.
+// The list's size, in this language: the largest in which every name fits
+// its row's box on at most two lines both in the row style's family and in
+// the chosen row's bold one (FitRow then keeps each name on one line).
 void CTimeZoneSelector::FitStyles() {
     const int language = (int)_systemSettings.GetLanguage();
     if (language == _fittedLanguage) return;
@@ -183,11 +218,22 @@ void CTimeZoneSelector::ShowPage() {
             continue;
         }
         row.SetCaption(FormatTimeZoneEntry(g_timeZones[(size_t)zone]));
-        row.SetCaptionStyles(_rowStyle, _chosenStyle);
+        FitRow(r);
         row.SetSelected(zone == _currentZone);
         row.Show();
     }
     Invalidate();
+}
+
+// Two lines fill a row's one-line field to its border: a name wider than
+// its row in the list's size takes one line in the largest smaller size of
+// the same face, weight and colour, its chosen (bold) style the same size,
+// so that choosing it never changes its size.
+void CTimeZoneSelector::FitRow(int r) {
+    CToggleButton& row = _rows[(size_t)r];
+    const LONG height = OneLineHeight(row.GetCaption()->GetText(), _rowStyle, _chosenStyle, row.InsideCaptionWidth());
+    row.SetCaptionStyles(StyleAtHeight(_rowStyle, height, &_smallerRowStyles[(size_t)r]),
+                         StyleAtHeight(_chosenStyle, height, &_smallerChosenStyles[(size_t)r]));
 }
 
 void CTimeZoneSelector::NextPage() {

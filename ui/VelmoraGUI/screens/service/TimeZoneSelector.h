@@ -9,15 +9,19 @@
 // WM_ENTRY_DONE (0, 0) to the page and hides. Choosing the zone already
 // selected, or the close button, only hides it.
 //
-// Every row of the list takes one style, chosen at each show for the
-// language: the largest of the row style's family in which every zone's
-// name, wrapped, stays inside its row.
+// The list takes one size, chosen at each show for the language: the
+// largest of the row style's family (and of the chosen row's bold one) in
+// which every zone's name, wrapped, stays inside its row. A name wider than
+// its row in that size takes one line in a smaller size of the same face,
+// its chosen style alike: a row is never broken onto two lines of its
+// one-line field.
 //
 // Button indices: 1 up, 2 down, 3 close, 4 to 9 the six zone rows.
 // GUI thread only.
 #pragma once
 
 #include "foundation/TextElement.h"
+#include "foundation/TextStyle.h"
 #include "foundation/controls/windows/ImageButton.h"
 #include "foundation/layout/StaticTables.h"
 
@@ -59,7 +63,8 @@ public:
     int GetFirstZone() const { return _firstZone; }
     CToggleButton& Row(int row) { return _rows[(size_t)row]; }
     CImageButton& Button(int index);
-    // The styles of the rows and of the chosen row since the last show.
+    // The list's styles of the rows and of the chosen row since the last
+    // show; a row whose name is wider than its row in them takes smaller ones.
     CTextStyle* RowStyle() const { return _rowStyle; }
     CTextStyle* ChosenStyle() const { return _chosenStyle; }
 
@@ -67,6 +72,8 @@ public:
 
 private:
     void FitStyles();
+    // Row `r`'s caption styles for its name (see the header comment).
+    void FitRow(int r);
 
     CTextElement _caption;
     std::array<CToggleButton, kTimeZoneRows> _rows;
@@ -77,6 +84,9 @@ private:
     int _firstZone;
     CTextStyle* _rowStyle;
     CTextStyle* _chosenStyle;
+    // The smaller sizes of the rows whose names are wider than the list's size.
+    std::array<CTextStyle, kTimeZoneRows> _smallerRowStyles;
+    std::array<CTextStyle, kTimeZoneRows> _smallerChosenStyles;
     int _fittedLanguage = -1;  // the language the styles were chosen for
 };
 

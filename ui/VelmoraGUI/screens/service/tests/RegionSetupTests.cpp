@@ -92,6 +92,46 @@ TEST_F(RegionSetupTest, TheOptionsAreEnergySavingOnTheDisplayTabAndUnitsOnTheReg
     EXPECT_EQ(ToParent(WM_CONSOLE_BACK), 1);
 }
 
+// A zone's name on the region tab stays on its line's one row, in English
+// and Chinese: a short one in the value style, a longer one in the smaller
+// style of its family, the longest cut with an ellipsis (two lines filled
+// the line to its frame and met each other in the Chinese face).
+TEST_F(RegionSetupTest, AZoneNameWiderThanItsLineTakesASmallerStyleThenIsCut) {
+    struct ZoneCase {
+        int zone;
+        bool smaller, cut;
+    };
+    const LONG valueHeight = TextStyle(56)->GetFont().lfHeight;
+    for (int language : {0, 6}) {
+        _systemSettings.SetLanguage((tagLANGUAGE)language);
+        const LanguageFace face = FaceForLanguage(language);
+        SetupTextStyles(face.face, face.charset);
+        for (const ZoneCase& c : {ZoneCase{48, false, false}, ZoneCase{9, true, false}, ZoneCase{29, true, true}}) {
+            SCOPED_TRACE(::testing::Message() << "language " << language << ", zone " << c.zone);
+            _systemSettings.SetTimeZoneNumber(c.zone);
+            CRegionSetupScreen& page = ShowPage();
+            Press(REGION_FIRST_TAB + 1);
+            page.UpdateWindow();
+            const std::wstring whole = GetTimeZoneText();
+            EXPECT_EQ(page.ValueText(REGION_LINE_TIME_ZONE), whole);
+            CTextElement shown = page.TimeZoneValue();
+            const std::wstring text = shown.GetText();
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text.back() == L'\u2026', c.cut);
+            const size_t kept = c.cut ? text.size() - 1 : whole.size();
+            EXPECT_EQ(whole.compare(0, kept, text, 0, kept), 0);
+            const RECT box = shown.GetBoundingRect();
+            EXPECT_LE(shown.GetTextWidth(), box.right - box.left);
+            EXPECT_EQ(shown.GetRows().size(), 1u);
+            EXPECT_EQ(shown.GetTextStyle()->GetFont().lfHeight < valueHeight, c.smaller);
+            page.Hide();
+        }
+    }
+    _systemSettings.SetLanguage(LANGUAGE_ENGLISH);
+    const LanguageFace english = FaceForLanguage(0);
+    SetupTextStyles(english.face, english.charset);
+}
+
 TEST_F(RegionSetupTest, AClubConsoleShowsTheBrightnessTheUnitsAndTheLanguageOnly) {
     _systemSettings.SetIsInClub(true);
     _systemSettings.SetEUP(false);

@@ -1,6 +1,7 @@
 // The time-zone selector on a test parent: the page it opens on, paging,
 // and what a choice stores, moves and posts.
 #include "FirstBootTestSupport.h"
+#include "LayoutCheck.h"
 #include "screens/service/TimeZoneSelector.h"
 
 #include "core/Time.h"
@@ -137,10 +138,11 @@ TEST_F(TimeZoneSelectorTest, AStoredNumberOutOfRangeKeepsTheZoneChosenBefore) {
     EXPECT_EQ(ShownZones(), Zones(30, 35));
 }
 
-// In English, German, Chinese and Japanese every zone's row, chosen (bold)
-// or not, on both screens: its offset and its words stay whole, no closing bracket or
-// punctuation starts a row, and it needs no more than the row's two lines,
-// so the closing bracket is shown, and no more than the row's height.
+// The list as a person reads it, in every language on both screens: each
+// zone's name on one line of its row's one-line field, chosen (bold) or
+// not in one size, the list's size unless the name is wider than its row
+// there; and the layout check finds nothing of the rows on any page (two
+// lines of a long name filled the field to its border).
 class TimeZoneRowsTest : public SetupPageTest, public ::testing::WithParamInterface<POINT> {
 protected:
     TimeZoneRowsTest() : SetupPageTest(GetParam().x, GetParam().y) { UseFactorySettings(); }
@@ -150,53 +152,19 @@ protected:
         const LanguageFace face = FaceForLanguage(language);
         SetupTextStyles(face.face, face.charset);
     }
+    // The rows of `row`'s caption in the style the row draws it in.
+    static std::vector<std::wstring> DrawnRows(CToggleButton& row, CTextStyle** drawn) {
+        CTextElement* caption = row.GetCaption();
+        CTextStyle* own = caption->GetTextStyle();
+        *drawn = row.InsideCaptionStyle();
+        caption->SetTextStyle(*drawn);
+        std::vector<std::wstring> rows = caption->GetRows();
+        caption->SetTextStyle(own);
+        return rows;
+    }
 };
 
-TEST_P(TimeZoneRowsTest, RowsBreakBetweenWordsAndKeepTheirClosingBrackets) {
-    CTimeZoneSelector selector;
-    selector.Create(Parent());
-    auto latin = [](wchar_t c) { return c > L' ' && c < 0x80; };
-    for (int language : {0, 1, 6, 7, 8}) {
-        UseLanguage(language);
-        for (int zone = 0; zone < kTimeZoneCount; ++zone) {
-            _systemSettings.SetTimeZoneNumber(zone);
-            selector.Show();  // the zone's row chosen
-            const int row = zone - selector.GetFirstZone();
-            ASSERT_TRUE(selector.Row(row).IsSelected());
-            CTextElement* caption = selector.Row(row).GetCaption();
-            const std::wstring text = caption->GetText();
-            for (bool chosen : {true, false}) {
-                SCOPED_TRACE(::testing::Message() << "language " << language << ", zone " << zone << ", "
-                                                  << (chosen ? "chosen" : "not chosen"));
-                selector.Row(row).SetSelected(chosen);
-                const std::vector<std::wstring> rows = caption->GetRows();
-                EXPECT_LE(rows.size(), 2u);
-                EXPECT_LE(caption->MeasureWrapped(selector.Row(row).InsideCaptionWidth()),
-                          selector.Row(row).GetHeight());
-                // Each row where it stands in the text; a break at spaces drops them.
-                size_t at = 0;
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    while (i > 0 && at < text.size() && text[at] == L' ') ++at;
-                    ASSERT_EQ(text.compare(at, rows[i].size(), rows[i]), 0) << ::testing::PrintToString(rows);
-                    if (i > 0 && !rows[i].empty() && text[at - 1] != L' ') {
-                        EXPECT_FALSE(latin(text[at - 1]) && latin(rows[i].front())) << ::testing::PrintToString(rows);
-                        EXPECT_NE(rows[i].front(), L')') << ::testing::PrintToString(rows);
-                    }
-                    at += rows[i].size();
-                }
-                EXPECT_EQ(at, text.size()) << ::testing::PrintToString(rows);
-            }
-            selector.Hide();
-        }
-    }
-}
-
-// The list as a person reads it, in every language on both screens: every
-// row in one size (the chosen one bold), and each name's lines
-// inside its row's caption box, clear of the field's borders (long names
-// were squeezed onto two lines of a one-line field, in a smaller face than
-// their neighbours').
-TEST_P(TimeZoneRowsTest, EveryRowTakesOneSizeAndHoldsItsLines) {
+TEST_P(TimeZoneRowsTest, EveryNameOnOneLineOfItsRowChosenOrNotInOneSize) {
     CTimeZoneSelector selector;
     selector.Create(Parent());
     for (int language = 0; language < 9; ++language) {
@@ -204,16 +172,29 @@ TEST_P(TimeZoneRowsTest, EveryRowTakesOneSizeAndHoldsItsLines) {
         for (int zone = 0; zone < kTimeZoneCount; zone += kTimeZoneRows) {
             _systemSettings.SetTimeZoneNumber(zone);
             selector.Show();
+            Pump();
+            for (const std::string& finding : testsupport::LayoutFindings())
+                if (finding.find("CToggleButton") != std::string::npos)
+                    ADD_FAILURE() << "language " << language << ": " << finding;
             for (int row = 0; row < kTimeZoneRows && selector.GetFirstZone() + row < kTimeZoneCount; ++row) {
                 SCOPED_TRACE(::testing::Message()
                              << "language " << language << ", zone " << selector.GetFirstZone() + row);
-                CTextElement* caption = selector.Row(row).GetCaption();
-                CTextStyle* style = selector.Row(row).InsideCaptionStyle();
-                EXPECT_EQ(style, selector.Row(row).IsSelected() ? selector.ChosenStyle() : selector.RowStyle());
-                EXPECT_EQ(style->GetFont().lfHeight, selector.RowStyle()->GetFont().lfHeight);
-                const RECT& box = caption->GetBoundingRect();
-                CTextElement drawn(caption->GetText(), style);
-                EXPECT_LE(drawn.MeasureWrapped(box.right - box.left), box.bottom - box.top);
+                CToggleButton& toggle = selector.Row(row);
+                const std::wstring text = toggle.GetCaption()->GetText();
+                LONG heights[2] = {};
+                for (bool chosen : {false, true}) {
+                    toggle.SetSelected(chosen);
+                    CTextStyle* drawn = nullptr;
+                    EXPECT_EQ(DrawnRows(toggle, &drawn), std::vector<std::wstring>{text}) << "chosen " << chosen;
+                    heights[chosen] = drawn->GetFont().lfHeight;
+                    // The list's size where the name fits in it.
+                    CTextElement inList(text, chosen ? selector.ChosenStyle() : selector.RowStyle());
+                    if (inList.GetTextWidth() < toggle.InsideCaptionWidth() * 9 / 10)
+                        EXPECT_EQ(drawn, chosen ? selector.ChosenStyle() : selector.RowStyle());
+                }
+                EXPECT_EQ(heights[0], heights[1]);
+                EXPECT_LE(heights[0], selector.RowStyle()->GetFont().lfHeight);
+                toggle.SetSelected(selector.GetFirstZone() + row == selector.GetCurrentZone());
             }
             selector.Hide();
         }
