@@ -17,14 +17,14 @@
 #include "FitnessTestGraph.h"
 #include "HeartRateGraph.h"
 #include "TrackProgressView.h"
+#include "WorkoutSettingsOwner.h"
 #include "WorkoutSnapshot.h"
-#include "settings/WorkoutSettings.h"
 
 class CBaseWnd;
 
 class CWorkoutProgramPanel {
 public:
-    explicit CWorkoutProgramPanel(const WorkoutSettings& settings);
+    explicit CWorkoutProgramPanel(const CWorkoutSettingsView& settings);
 
     // ---- made by the page, each in its place among the page's children ----
     void CreateCourseVideo(CBaseWnd* page);
@@ -57,7 +57,7 @@ private:
     void ShowFitnessSample(const WorkoutSnapshot& s);
     int LastTrackPoint() const;
 
-    const WorkoutSettings& _settings;
+    const CWorkoutSettingsView& _settings;
     CCourseVideoWnd _courseVideo;
     CTrackProgressView _trackView;
     CFitnessTestGraph _fitnessGraph;
