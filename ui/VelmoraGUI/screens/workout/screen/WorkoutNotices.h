@@ -11,7 +11,7 @@
 // Owns the ticker, the banner, the notice box and the zoom popup (children
 // of the page, made through the Create calls at their places in its child
 // order) and the heart-rate notice's timer on the page's window. Reads the
-// page's workout settings; opens the page's question popup and moves it for
+// workout's settings; opens the page's question popup and moves it for
 // the heart-rate notice; re-arms the readouts' popup rule before every
 // notice in the shared popup. Posts nothing. GUI thread only.
 #pragma once

@@ -6,7 +6,7 @@
 //
 // Owns the five windows, children of the page, which makes them through the
 // Create calls at their places in its child order (a later child lies over
-// an earlier one). Reads the page's workout settings (the running program,
+// an earlier one). Reads the workout's settings (the running program,
 // its time, goal and heart-rate target); touches nothing else of the page
 // and posts nothing: the course video posts its own modes to the page.
 // GUI thread only.

@@ -8,7 +8,7 @@
 // message popup shows, the tiles under it take no touches.
 //
 // Owns the tiles (made with new, children of the page, deleted with the
-// part) and the choices. Reads the page's workout settings (the running
+// part) and the choices. Reads the workout's settings (the running
 // program, its time), the machine, units and language, and whether the
 // shared message popup shows; touches no other window and posts nothing:
 // a tile posts WM_WORKOUT_TILE_PRESSED to the page, which hands it to Press.
