@@ -28,7 +28,8 @@ public:
         page = std::make_unique<CWorkoutScreen>(&main);
         WorkoutSettings settings;
         settings._programNumber = 1;
-        page->BeginWorkout(&settings);
+        owner = CWorkoutSettingsHolder(settings);
+        page->BeginWorkout(owner);
         for (int step = 0; step < kCountdownSteps; ++step) page->OnTimer(TIMER_COUNTDOWN);
         Drain();
         record._state = 1;
@@ -52,6 +53,7 @@ public:
     }
 
     CWnd main;
+    CWorkoutSettingsHolder owner;
     std::unique_ptr<CWorkoutScreen> page;
     CWorkout record;
     int second = 0;

@@ -10,7 +10,8 @@
 - The main window and its parts (app/) change a page only through its
   operations: no source of app/ writes a public field of a page class (a
   class derived from CPageWnd, directly or through another page class) by
-  object->_field or object._field (=, a compound assignment, ++, --).
+  object->_field or object._field (=, a compound assignment, ++, --), nor
+  a member of one (object->_field._member = ...).
 - Paints only read: no paint body (PAINT_HOOKS, the functions the paint path
   calls on a window), nor a function of the same file that a paint body
   calls (followed to any depth: its own class's functions and the file's
@@ -122,6 +123,9 @@ ACCESS_LABEL = re.compile(r"\b(public|protected|private)\s*:(?!:)")
 MEMBER_WRITE = re.compile(
     r"(?<!this)(?:->|\.)\s*(\w+)(?:\s*\[[^\]]*\])*\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)"
     r"|(?:\+\+|--)\s*(?:[\w:]+(?:\(\))?\s*(?:->|\.)\s*)+(\w+)")
+# The member an object's member lies in, just before it: object->name or
+# object.name, with any index after it (not this->name, the class's own).
+MEMBER_BEFORE = re.compile(r"(?<!this)(?:->|\.)\s*(\w+)(?:\s*\[[^\]]*\])*\s*\Z")
 
 
 # Waits without a bound: a Win32 wait for INFINITE, a thread join, a
@@ -443,13 +447,27 @@ def page_fields(ui, texts):
     return {field: cls for cls in bodies if is_page(cls) for field in public_fields(bodies[cls])}
 
 
+def written_members(text, m):
+    """The members a MEMBER_WRITE match writes: the last one and those it lies in
+    (page->_lap._seconds = 3 writes _seconds and _lap), outermost first."""
+    if m.group(2):
+        return re.findall(r"(?:->|\.)\s*(\w+)", m.group(0))
+    names, end = [m.group(1)], m.start()
+    while True:
+        before = MEMBER_BEFORE.search(text, max(0, end - 200), end)
+        if not before:
+            return names
+        names.insert(0, before.group(1))
+        end = before.start()
+
+
 def page_field_breaches(rel, text, fields):
     if not rel.startswith("app/") or staged_only(rel):
         return []
     breaches = []
     for m in MEMBER_WRITE.finditer(text):
-        name = m.group(1) or m.group(2)
-        if name in fields:
+        name = next((n for n in written_members(text, m) if n in fields), None)
+        if name:
             breaches.append(f"{rel}:{line_of(text, m.start())}: writes {name}, a public field of the page "
                             f"{fields[name]}; change a page through its operations")
     return breaches

@@ -102,6 +102,13 @@ void CConsoleWnd::ShowResultOrGoBack() { _workout.ShowResultOrGoBack(); }
 void CConsoleWnd::StopWorkout() { _workout.Stop(); }
 void CConsoleWnd::CourseContentGone() { _workout.ContinueCourseAsManual(); }
 
+// ---- what the workout page asks of the owner of its settings ----
+
+// The road changes the program at once, so that the page, which goes on
+// with the change when this returns, reads the settings the new program
+// runs with.
+void CConsoleWnd::ChangeProgram(int number, int value) { _workout.OnChangeProgram((WPARAM)number, (LPARAM)value); }
+
 // ---- what the workout road asks ----
 
 void CConsoleWnd::SwitchTo(ConsolePage page, int mode, bool byCaller) {
@@ -119,9 +126,8 @@ void CConsoleWnd::RestartResultTimers() {
     SetTimer(TIMER_IDLE_RETURN, kIdleReturnMs, nullptr);
 }
 
-void CConsoleWnd::BeginWorkoutPage(const WorkoutSettings& settings) { WorkoutScreen()->BeginWorkout(&settings); }
+void CConsoleWnd::BeginWorkoutPage() { WorkoutScreen()->BeginWorkout(*this); }
 void CConsoleWnd::ShowWorkoutData(CWorkout* record) { WorkoutScreen()->UpdateWorkoutData(record); }
-void CConsoleWnd::FollowProgramChange(const WorkoutSettings& settings) { WorkoutScreen()->ProgramChanged(settings); }
 void CConsoleWnd::RelayoutWorkoutPanels() { WorkoutScreen()->RelayoutPanels(); }
 void CConsoleWnd::SetWorkoutMediaList(bool shown) { _pages[kWorkoutPage]->SetMediaListFlag(shown); }
 void CConsoleWnd::ShowWorkoutResult(CWorkout& workout) { UserScreen()->ShowWorkoutResult(workout); }

@@ -33,7 +33,9 @@
 // are reached through messages and CPageWnd, and through a few operations
 // of their classes, called only where ConsolePages.h brings in the pages'
 // headers (ConsoleScreens.cpp, ConsoleRouting.cpp, ConsoleHosts.cpp); no
-// file of app/ writes a page's public field (tools/SeamCheck).
+// file of app/ writes a page's public field (tools/SeamCheck). The workout
+// page reads the road's settings and asks for its changes of them through
+// the window (IWorkoutSettingsOwner), which hands them to the road.
 #pragma once
 
 #include "ConsoleIds.h"
@@ -47,6 +49,7 @@
 #include "ConsoleWorkout.h"
 #include "device/Corvix.h"
 #include "gui/CWnd.h"
+#include "screens/workout/screen/WorkoutSettingsOwner.h"
 
 class CPageWnd;
 class CSplashWnd;
@@ -74,7 +77,8 @@ class CConsoleWnd : public CWnd,
                     private ITimersHost,
                     private IWifiHost,
                     private IMediaHost,
-                    private IWorkoutHost {
+                    private IWorkoutHost,
+                    private IWorkoutSettingsOwner {
 public:
     // The start-up: members, board probe, the settings that follow from the
     // board and the screen, the start-up resources, the window, the splash,
@@ -199,9 +203,8 @@ private:
     HWND ReportWindow() const override { return m_hWnd; }
     void StopUserLeaveTimer() override;
     void RestartResultTimers() override;
-    void BeginWorkoutPage(const WorkoutSettings& settings) override;
+    void BeginWorkoutPage() override;
     void ShowWorkoutData(CWorkout* record) override;
-    void FollowProgramChange(const WorkoutSettings& settings) override;
     void RelayoutWorkoutPanels() override;
     void SetWorkoutMediaList(bool shown) override;
     void ShowWorkoutResult(CWorkout& workout) override;
@@ -223,6 +226,10 @@ private:
     void ShowResultOrGoBack() override;
     void StopWorkout() override;
     void CourseContentGone() override;
+    // ---- what the workout page asks of the owner of its settings, the road ----
+    const WorkoutSettings& Settings() const override { return _workout.Settings(); }
+    void ChangeProgram(int number, int value) override;
+    void SetGoal(double goal) override { _workout.SetGoal(goal); }
 
     // ---- pages and forwarding (ConsoleRouting.cpp) ----
     afx_msg LRESULT OnShowSettings(WPARAM, LPARAM);

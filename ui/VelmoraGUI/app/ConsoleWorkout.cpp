@@ -92,7 +92,7 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
     if (number == PROGRAM_COURSE) _host.ApplyCourseAudio(true);
     AnnounceWorkoutVideo();
     IProgram::_activeWorkout.Reset();
-    _host.BeginWorkoutPage(_settings);
+    _host.BeginWorkoutPage();
     return 0;
 }
 
@@ -212,7 +212,6 @@ LRESULT CConsoleWorkout::OnChangeProgram(WPARAM number, LPARAM value) {
         break;
     }
     if (rule != ProgramChange::Restart) _currentProgram = nextProgram;
-    _host.FollowProgramChange(_settings);
     StartProgram(true);
     return 0;
 }
@@ -352,7 +351,7 @@ LRESULT CConsoleWorkout::OnRepeat(WPARAM workout, LPARAM user) {
     EnterWorkoutPage();
     _host.Cloud().SetMachineState(kCloudIdle);
     _host.UpdateStandby();
-    _host.BeginWorkoutPage(_settings);
+    _host.BeginWorkoutPage();
     _host.ShowWorkoutData(&IProgram::_activeWorkout);
     return 0;
 }

@@ -47,12 +47,11 @@ public:
     virtual void UpdateStandby() = 0;
     virtual void RestartResultTimers() = 0;
     virtual void SetAudioLineIn(bool enabled) = 0;
-    // The workout page counts down for `settings`, shows a record, follows a
-    // program changed in place, lays its panels out again, shows the media
-    // list or not; the user page shows a result.
-    virtual void BeginWorkoutPage(const WorkoutSettings& settings) = 0;
+    // The workout page counts down for the road's settings (which it reads
+    // from then on, through the window), shows a record, lays its panels out
+    // again, shows the media list or not; the user page shows a result.
+    virtual void BeginWorkoutPage() = 0;
     virtual void ShowWorkoutData(CWorkout* record) = 0;
-    virtual void FollowProgramChange(const WorkoutSettings& settings) = 0;
     virtual void RelayoutWorkoutPanels() = 0;
     virtual void SetWorkoutMediaList(bool shown) = 0;
     virtual void ShowWorkoutResult(CWorkout& workout) = 0;
@@ -98,7 +97,9 @@ public:
     // WM_WORKOUT_PAUSE: a program whose row says so ends instead.
     LRESULT OnPause(WPARAM, LPARAM);
     LRESULT OnResume(WPARAM, LPARAM);
-    // WM_WORKOUT_CHANGE_PROGRAM (the new number, the value the row reads).
+    // WM_WORKOUT_CHANGE_PROGRAM (the new number, the value the row reads),
+    // and the workout page's change in place, which it asks through the
+    // window: the program-change rule on the road's settings.
     LRESULT OnChangeProgram(WPARAM number, LPARAM value);
     // WM_WORKOUT_FINISH (the page to return to from the result): the
     // program's end, the stop or a pause that ends it; only the first counts.
@@ -141,9 +142,15 @@ public:
     // The record the media controllers hear of: the last one the program
     // reported, the active record before its first report.
     CWorkout* WorkoutForMedia() const;
+    // A goal entered on the workout page for the running program (which
+    // takes it as its level message): the settings' goal, which a program
+    // changed in place later starts with.
+    void SetGoal(double goal) { _settings._goal = goal; }
 
     CConsolePrograms& Programs() { return _programs; }
     IProgram* Current() const { return _currentProgram; }
+    // The workout's settings: the road alone writes them; the workout page
+    // reads them (IWorkoutSettingsOwner, through the window).
     const WorkoutSettings& Settings() const { return _settings; }
 
 private:

@@ -188,10 +188,10 @@ TEST_F(ConsoleParts, TheVanderoRecordReplacesOnlyTheSettingsItCarries) {
 TEST_F(ConsoleParts, TheActiveControllerIsTheUsbPlayerOnlyWhileTheWorkoutPageSelectsIt) {
     CConsoleWnd& console = Start();
     CConsoleMedia& media = console.Media();
-    console.WorkoutScreen()->_mediaSource = kUsbSource;
+    console.WorkoutScreen()->Media().Choose(kUsbSource);
     EXPECT_TRUE(media.UsbSelected());
     EXPECT_EQ(&media.ActiveController(), static_cast<CMessageThread*>(&media.Usb()));
-    console.WorkoutScreen()->_mediaSource = kUsbSource + 1;
+    console.WorkoutScreen()->Media().Choose(kUsbSource + 1);
     EXPECT_FALSE(media.UsbSelected());
     EXPECT_EQ(&media.ActiveController(), static_cast<CMessageThread*>(&media.IPod()));
 }

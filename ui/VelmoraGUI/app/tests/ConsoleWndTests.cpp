@@ -29,6 +29,9 @@ struct ConsoleWndTestAccess {
     static IProgram* Manual(CConsoleWnd& w) { return &w._workout._programs.Manual(); }
     static IMachineInterface* Treadmill(CConsoleWnd& w) { return w._machines.Treadmill(); }
     static IMachineInterface* Elliptical(CConsoleWnd& w) { return w._machines.ForType(MACHINE_ELLIPTICAL); }
+    // The road's settings, and the window as the workout page's owner of them.
+    static WorkoutSettings& RoadSettings(CConsoleWnd& w) { return w._workout._settings; }
+    static IWorkoutSettingsOwner& PageOwner(CConsoleWnd& w) { return w; }
 };
 
 namespace {
@@ -166,9 +169,8 @@ TEST_F(ConsoleTest, TheMissingCertificatesAreDebugLines) {
 
 TEST_F(ConsoleTest, TheWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
     CConsoleWnd& console = StartConsole();
-    WorkoutSettings settings;
-    settings._programNumber = 9;
-    console.WorkoutScreen()->BeginWorkout(&settings);
+    Access::RoadSettings(console)._programNumber = 9;
+    console.WorkoutScreen()->BeginWorkout(Access::PageOwner(console));
     console.SwitchScreen(console.Page(kWorkoutPage), kModeWorkout);
     ClearLog();
     Advance(2990);
@@ -185,8 +187,7 @@ TEST_F(ConsoleTest, TheWorkoutPageCountsThreeSecondsThenAsksForTheProgram) {
 
 TEST_F(ConsoleTest, AWorkoutPageLeftDuringItsCountdownStartsNothing) {
     CConsoleWnd& console = StartConsole();
-    WorkoutSettings settings;
-    console.WorkoutScreen()->BeginWorkout(&settings);
+    console.WorkoutScreen()->BeginWorkout(Access::PageOwner(console));
     console.SwitchScreen(console.Page(kWorkoutPage), kModeWorkout);
     Advance(1000);
     console.SwitchScreen(console.Page(kHomePage), kModeHome);

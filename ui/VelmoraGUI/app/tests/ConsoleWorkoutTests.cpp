@@ -18,6 +18,7 @@
 #include "screens/user/WorkoutStatsChart.h"
 #include "screens/user/WorkoutSummaryPanel.h"
 #include "screens/user/WorkoutTexts.h"
+#include "screens/workout/screen/WorkoutMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +519,7 @@ TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRuns
         _systemSettings.SetUnits(UnitsFromStored(c.units));
         CConsoleWnd& console = Start();
         RunWorkout(console, 0, 6);
+        ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage)) << "the workout runs";
         ClearLog();
         console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 12, 4);
         Advance(3000, 50);
@@ -527,6 +529,7 @@ TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRuns
         EXPECT_EQ(console.WorkoutScreen()->Settings()._programNumber, 12);
         EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u) << "the new program continues the workout";
         EndConsole();
+        Advance(10000, 100);  // the belt runs down before the next start
     }
 }
 
@@ -546,6 +549,32 @@ TEST_F(WorkoutRoad, AChangeToAnOtherNumberRestartsTheSameObjectAndTheSameNumberD
     EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u);
     CWorkoutLock lock;
     EXPECT_GT((int)IProgram::_activeWorkout._totals._seconds, before) << "the record goes on";
+}
+
+// The workout's settings are the road's alone: the workout page reads them
+// and asks the road for what it changes itself, a program changed in place
+// (the rule runs once, on the road's settings) and a goal entered for the
+// running program, which a later program then continues with.
+TEST_F(WorkoutRoad, ThePageReadsTheRoadsSettingsAndAsksTheRoadForItsChanges) {
+    CConsoleWnd& console = Start();
+    RunWorkout(console, PROGRAM_MANUAL, 2);
+    CWorkoutScreen& page = *console.WorkoutScreen();
+    EXPECT_EQ(&page.Settings(), &Access::Settings(console)) << "one copy of the settings";
+    // The distance goal from the goals' list, 12.5 miles in its value box.
+    page.PostMessage(WM_QUESTION_CHOICE, 7, 2);
+    Pump();
+    page.PostMessage(WM_WORKOUT_VALUE_ACCEPT, 1250, 0);
+    Advance(1000, 50);
+    EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::DistanceGoal>(console));
+    EXPECT_EQ(Access::Settings(console)._programNumber, PROGRAM_DISTANCE_GOAL);
+    EXPECT_DOUBLE_EQ(Access::Settings(console)._goal, 12.5);
+    EXPECT_EQ(page.Settings()._programNumber, PROGRAM_DISTANCE_GOAL);
+    // 20 miles for the running program: the road's goal, which the page reads.
+    page.ProgramChange().OpenForRunningProgram();
+    page.PostMessage(WM_WORKOUT_VALUE_ACCEPT, 2000, 0);
+    Pump();
+    EXPECT_DOUBLE_EQ(Access::Settings(console)._goal, 20.0);
+    EXPECT_DOUBLE_EQ(page.Settings()._goal, 20.0);
 }
 
 // Every row of the program table on every machine: its number starts a

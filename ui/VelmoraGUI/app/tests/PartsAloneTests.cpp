@@ -570,7 +570,6 @@ public:
     bool endRequested = false;
     bool heldOff = false;
     bool keyOut = false;
-    WorkoutSettings begun, followed;
     wifitest::StandInWifi cloud;
 
     bool Called(const std::string& call) const {
@@ -589,15 +588,8 @@ public:
     void UpdateStandby() override {}
     void RestartResultTimers() override { calls.push_back("result timers"); }
     void SetAudioLineIn(bool enabled) override { calls.push_back(enabled ? "line in on" : "line in off"); }
-    void BeginWorkoutPage(const WorkoutSettings& settings) override {
-        begun = settings;
-        calls.push_back("begin " + std::to_string(settings._programNumber));
-    }
+    void BeginWorkoutPage() override { calls.push_back("begin"); }
     void ShowWorkoutData(CWorkout*) override {}
-    void FollowProgramChange(const WorkoutSettings& settings) override {
-        followed = settings;
-        calls.push_back("page follows " + std::to_string(settings._programNumber));
-    }
     void RelayoutWorkoutPanels() override { calls.push_back("relayout"); }
     void SetWorkoutMediaList(bool) override {}
     void ShowWorkoutResult(CWorkout&) override { calls.push_back("result"); }
@@ -636,7 +628,7 @@ protected:
 // A start is refused while the console ends, on a treadmill held off after
 // the safety key, and for a row that names no object of the console (a
 // beep, no page); else the workout page comes up, shown by the road, and
-// counts down for the road's settings.
+// counts down (for the road's settings, which it reads).
 TEST_F(RoadAlone, TheStartIsRefusedWhileEndingHeldOffOrWithoutAProgramObject) {
     consoletest::ScopedRowWithoutObject missing;
     struct Case {
@@ -665,14 +657,15 @@ TEST_F(RoadAlone, TheStartIsRefusedWhileEndingHeldOffOrWithoutAProgramObject) {
     Begin(workout, PROGRAM_INTERVALS);
     EXPECT_EQ(road.calls.front(),
               "switch " + std::to_string(kWorkoutPage) + " " + std::to_string(kModeWorkout) + " by road");
-    EXPECT_EQ(road.calls.back(), "begin " + std::to_string(PROGRAM_INTERVALS));
-    EXPECT_EQ(road.begun._time, 1200);
+    EXPECT_EQ(road.calls.back(), "begin");
+    EXPECT_EQ(workout.Settings()._programNumber, PROGRAM_INTERVALS);
+    EXPECT_EQ(workout.Settings()._time, 1200);
 }
 
 // A change of program runs the program-change rule on the road's settings,
-// and the workout page follows those settings, the ones the program runs
-// with; a program without an object changes nothing.
-TEST_F(RoadAlone, AChangeOfProgramRunsTheRuleOnTheRoadsSettingsWhichThePageFollows) {
+// the ones the program runs with (and the workout page reads), at once; a
+// program without an object changes nothing.
+TEST_F(RoadAlone, AChangeOfProgramRunsTheRuleOnTheRoadsSettings) {
     CConsoleWorkout workout(road);
     Begin(workout, PROGRAM_MANUAL);
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
@@ -680,9 +673,6 @@ TEST_F(RoadAlone, AChangeOfProgramRunsTheRuleOnTheRoadsSettingsWhichThePageFollo
     EXPECT_EQ(workout.Settings()._programNumber, PROGRAM_20K);
     EXPECT_EQ(workout.Settings()._programLevel, 7);
     EXPECT_DOUBLE_EQ(workout.Settings()._goal, miles ? 12.42742 : 20.0);
-    EXPECT_EQ(road.calls.back(), "page follows " + std::to_string(PROGRAM_20K));
-    EXPECT_EQ(road.followed._goal, workout.Settings()._goal);
-    EXPECT_EQ(road.followed._programLevel, 7);
     EXPECT_EQ(workout.Current(), workout.Programs().Object(ProgramObject::Race20K));
 
     consoletest::ScopedRowWithoutObject missing;

@@ -219,7 +219,7 @@ TEST_F(RoutingTest, MediaCommandsStopTheSelectionOfTheWorkoutPagesSourceAndGoToI
                              WM_MEDIA_GET_NEXT_TRACKS,
                              WM_MEDIA_SET_VIDEO_RECT};
     for (int source : {2, 1, 0}) {
-        console.WorkoutScreen()->_mediaSource = source;
+        console.WorkoutScreen()->Media().Choose(source);
         for (UINT command : commands) {
             iPod.StartSelection();
             usb.StartSelection();
@@ -233,7 +233,7 @@ TEST_F(RoutingTest, MediaCommandsStopTheSelectionOfTheWorkoutPagesSourceAndGoToI
     // query; the USB one does not.
     Advance(6000, 500);
     for (int source : {1, 2}) {
-        console.WorkoutScreen()->_mediaSource = source;
+        console.WorkoutScreen()->Media().Choose(source);
         Pump();
         ClearLog();
         Send(WM_MEDIA_QUERY_CONNECTION);

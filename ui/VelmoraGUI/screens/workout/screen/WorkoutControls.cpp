@@ -159,7 +159,7 @@ LRESULT CWorkoutScreen::OnSidePanelClosed(WPARAM, LPARAM) {
 // The program change's answers; the page does what the change leaves to it.
 LRESULT CWorkoutScreen::OnProgramChangeMessage(WPARAM wParam, LPARAM lParam) {
     const UINT message = GetCurrentMessage()->message;
-    const bool course = RunsCourse(_settings._programNumber);
+    const bool course = RunsCourse(_settings->_programNumber);
     if ((message == WM_QUESTION_YES || message == WM_WORKOUT_VALUE_ACCEPT) && !_programChange.KeepsNotice())
         _notices.HideSprintNotice();
     switch (_programChange.OnMessage(message, wParam, lParam)) {

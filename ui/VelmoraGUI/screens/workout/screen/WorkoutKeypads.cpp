@@ -50,7 +50,7 @@ double MaxSpeedJump() { return _systemSettings.UnitsInUse() == Units::Imperial ?
 
 }  // namespace
 
-CWorkoutKeypads::CWorkoutKeypads(WorkoutSettings& settings)
+CWorkoutKeypads::CWorkoutKeypads(const CWorkoutSettingsView& settings)
     : _settings(settings), _incline(g_layoutMetrics, g_imageModule, kInclineImages.background, kInclineImages.frame,
                                     kInclineImages.upHeld, kInclineImages.downHeld, false),
       _speed(g_layoutMetrics, g_imageModule, kSpeedImages.background, kSpeedImages.frame,
@@ -107,6 +107,7 @@ void CWorkoutKeypads::CreateSmall(CBaseWnd* page) {
 // The speed as the machine has it: adjustable on a treadmill, a read-only
 // cadence elsewhere; the climber's second axis; the small panels at 0.
 void CWorkoutKeypads::Begin() {
+    _reportedIncline = _settings->_startIncline;
     if (IsClimber()) {
         _secondAxis.SetTitleLayoutFlags(true, true);
         SetFieldRange(&_secondAxis, kFieldFineIncline, false);
@@ -136,7 +137,7 @@ void CWorkoutKeypads::Begin() {
 }
 
 void CWorkoutKeypads::SetUpProgram() {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     const bool treadmill = IsTreadmill();
     auto targetPanel = [this, treadmill](bool mark) {
         _target.SetImages(g_imageModule, kTargetPanelImage, 0, 0, 0);
@@ -150,17 +151,17 @@ void CWorkoutKeypads::SetUpProgram() {
     if (HasHeartRateTarget(p) && !HeartRateTargetInPercent(p)) {
         targetPanel(true);
         SetFieldRange(&_incline, kFieldTargetHeartRate, false);
-        _incline.SetValue(_settings._targetHR, true);
+        _incline.SetValue(_settings->_targetHR, true);
     } else if (HasHeartRateTarget(p)) {
         targetPanel(true);
         SetFieldRange(&_incline, kFieldHeartRatePercent, false);
         _incline.SetFlag(RepeatsStoredWorkout(p));
-        _incline.SetValue(_settings._targetHRPercent, true);
+        _incline.SetValue(_settings->_targetHRPercent, true);
     } else if (HasWattsTarget(p)) {
         targetPanel(false);
         SetFieldRange(&_incline, kFieldWatts, false);
         _incline.SetFlag(RepeatsStoredWorkout(p));
-        _incline.SetValue(_settings._targetWatts, true);
+        _incline.SetValue(_settings->_targetWatts, true);
     } else if (ProgramPanel(p) == CentrePanel::FitnessTest) {
         _target.SetImages(g_imageModule, kFitnessPanelImage, 0, 0, 0);
         _target.SetLayoutIndex(kFitnessLayout);
@@ -169,7 +170,7 @@ void CWorkoutKeypads::SetUpProgram() {
         _level.SetHelpIds(0, 0);
         SetFieldRange(&_incline, kFieldIncline, false);
         _incline.SetFlag(true);
-        _incline.SetValue(_settings._targetHRPercent, true);
+        _incline.SetValue(_settings->_targetHRPercent, true);
         _target.SetTitleId(kStageCaption, false);
         _target.SetRange(0.0, 100.0);
         _target.SetValue(0.0, true);
@@ -198,7 +199,7 @@ void CWorkoutKeypads::Follow(const WorkoutSnapshot& s) {
         _speed.SetValue(FiniteOrZero(s.totals._rpm), false);
         if (IsClimber()) _level.SetValue(FiniteOrZero(s.totals._rpm), false);
     }
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     if (ProgramPanel(p) == CentrePanel::FitnessTest) {
         _level.SetValue(s.totals._heartRate, false);
         _level.SetTargetValue(s.targetHeartRate);
@@ -220,7 +221,7 @@ void CWorkoutKeypads::Follow(const WorkoutSnapshot& s) {
 }
 
 void CWorkoutKeypads::ShowStage(const WorkoutSnapshot& s) {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     const bool stage = HasStages(p) && s.segmentLength != 0;
     switch (s.state) {
     case PROGRAM_STATE_PAUSED: return;
@@ -278,7 +279,7 @@ void CWorkoutKeypads::Release() {
         _secondAxis.SetFlag(false);
     }
     if (_inclineWasAdjustable) _incline.SetFlag(false);
-    if (!HasHeartRateTarget(_settings._programNumber) && !HasWattsTarget(_settings._programNumber))
+    if (!HasHeartRateTarget(_settings->_programNumber) && !HasWattsTarget(_settings->_programNumber))
         PostToParent(_page, WM_PROGRAM_SET_INCLINE, Tenths(_incline.GetValue()), 0);
 }
 
@@ -309,7 +310,7 @@ void CWorkoutKeypads::OnSpeedKey(bool up, bool paused, int lastState) {
         return;
     }
     if (_speed.GetFlag() || paused) {
-        if (KeysStartCoolDown(_settings._programNumber) && lastState == PROGRAM_STATE_WORKOUT)
+        if (KeysStartCoolDown(_settings->_programNumber) && lastState == PROGRAM_STATE_WORKOUT)
             PostToParent(_page, WM_PROGRAM_START_COOLDOWN, 0, 0);
         return;
     }
@@ -337,12 +338,12 @@ bool CWorkoutKeypads::BurstAllowsStep() {
 // (held by the target panel), so a step goes from there.
 void CWorkoutKeypads::OnInclineKey(bool up, bool paused) {
     if (paused) return;
-    if (KeysStartCoolDown(_settings._programNumber)) {
+    if (KeysStartCoolDown(_settings->_programNumber)) {
         PostToParent(_page, WM_PROGRAM_START_COOLDOWN, 0, 0);
         return;
     }
     CNumericKeypad* keypad = &_incline;
-    if (HasHeartRateTarget(_settings._programNumber) && !RepeatsStoredWorkout(_settings._programNumber)) {
+    if (HasHeartRateTarget(_settings->_programNumber) && !RepeatsStoredWorkout(_settings->_programNumber)) {
         keypad = &_level;
         keypad->SetValue(_target.GetValue(), false);
     } else if (_incline.GetFlag()) {
@@ -366,10 +367,10 @@ void CWorkoutKeypads::OnReport(UINT message, WPARAM wParam, LPARAM lParam) {
         _secondAxis.SetValue(value, false);
         break;
     case WM_PROGRAM_INCLINE_CHANGED:
-        if (HasHeartRateTarget(_settings._programNumber) || HasWattsTarget(_settings._programNumber))
+        if (HasHeartRateTarget(_settings->_programNumber) || HasWattsTarget(_settings->_programNumber))
             _target.SetValue(value, true);
         else _incline.SetValue(value, false);
-        _settings._startIncline = value;
+        _reportedIncline = value;
         break;
     case WM_PROGRAM_LEVEL_CHANGED: _incline.SetValue((double)((float)(int)wParam * 0.1f), false); break;
     case WM_PROGRAM_CONTROLS:
@@ -383,7 +384,7 @@ void CWorkoutKeypads::OnReport(UINT message, WPARAM wParam, LPARAM lParam) {
 // A value entered on a keypad goes to the program: the incline keypad's as
 // the program's target where it holds one.
 int CWorkoutKeypads::OnValue(CNumericKeypad* keypad) {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     if (keypad == &_incline) {
         const double v = _incline.GetValue();
         const bool steered = !RepeatsStoredWorkout(p);

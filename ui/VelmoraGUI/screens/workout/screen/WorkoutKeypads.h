@@ -11,24 +11,24 @@
 // messages (OnMessage).
 //
 // Owns the keypads (children of the page, made through the Create calls at
-// their places in its child order) and the key burst. Reads the page's
-// workout settings and writes the incline the program set into them;
+// their places in its child order), the key burst and the incline the
+// program last reported. Reads the workout's settings (never writes them);
 // posts WM_PROGRAM_SET_SPEED, WM_PROGRAM_SET_INCLINE, WM_PROGRAM_SET_LEVEL
 // and WM_PROGRAM_START_COOLDOWN to the page's parent, the main window. Only
 // the pause drives the hardware (the belt and the incline motor stop at
 // once). GUI thread only.
 #pragma once
 
+#include "WorkoutSettingsOwner.h"
 #include "WorkoutSnapshot.h"
 #include "foundation/controls/values/NumericKeypad.h"
-#include "settings/WorkoutSettings.h"
 
 class CBaseWnd;
 class CWnd;
 
 class CWorkoutKeypads {
 public:
-    explicit CWorkoutKeypads(WorkoutSettings& settings);
+    explicit CWorkoutKeypads(const CWorkoutSettingsView& settings);
 
     // ---- made by the page, each in its place among its children ----
     void CreateMain(CBaseWnd* page);   // incline, speed, second axis
@@ -77,6 +77,9 @@ public:
     CNumericKeypad& SecondAxis() { return _secondAxis; }
     CNumericKeypad& Target() { return _target; }
     CNumericKeypad& Level() { return _level; }
+    // The incline (or level) of the program's last WM_PROGRAM_INCLINE_CHANGED;
+    // the settings' start incline until the program reports one.
+    double ReportedIncline() const { return _reportedIncline; }
 
 private:
     void OnSpeedKey(bool up, bool paused, int lastState);
@@ -86,7 +89,7 @@ private:
     void OnReport(UINT message, WPARAM wParam, LPARAM lParam);
     int OnValue(CNumericKeypad* keypad);
 
-    WorkoutSettings& _settings;
+    const CWorkoutSettingsView& _settings;
     CWnd* _page = nullptr;
     CNumericKeypad _incline;
     CNumericKeypad _speed;
@@ -100,4 +103,5 @@ private:
     // Whether the speed and incline were adjustable before the pause.
     bool _speedWasAdjustable = false;
     bool _inclineWasAdjustable = false;
+    double _reportedIncline = 0.0;
 };

@@ -39,7 +39,7 @@ CMediaSourceWnd* ListWindow() { return g_pageShared._mediaSourceWindow; }
 
 bool CWorkoutMedia::s_chooserMoved = false;
 
-CWorkoutMedia::CWorkoutMedia(const WorkoutSettings& settings, int& source) : _settings(settings), _source(source) {}
+CWorkoutMedia::CWorkoutMedia(const CWorkoutSettingsView& settings) : _settings(settings) {}
 
 void CWorkoutMedia::CreateButtons(CPageWnd* page) {
     _page = page;
@@ -111,7 +111,7 @@ void CWorkoutMedia::ShowUsbPanel(bool open) {
         usb->Hide();
         return;
     }
-    usb->GetPane().SetCourseRunning(RunsCourse(_settings._programNumber));
+    usb->GetPane().SetCourseRunning(RunsCourse(_settings->_programNumber));
     if (usb->IsVideoPending()) {
         usb->GetPane().SetVideoFlag(true);
         usb->SetVideoPending(false);
@@ -128,7 +128,7 @@ void CWorkoutMedia::ShowList(bool open) {
 }
 
 void CWorkoutMedia::DimForCourse() {
-    if (!RunsCourse(_settings._programNumber)) return;
+    if (!RunsCourse(_settings->_programNumber)) return;
     for (int i : {kIpodButton, kUsbButton}) DimButton(_buttons[(size_t)i], true);
 }
 
@@ -155,7 +155,7 @@ CWorkoutMedia::Outcome CWorkoutMedia::OnMessage(UINT message, WPARAM wParam, LPA
         return connected && started ? Outcome::ShowList : Outcome::Nothing;
     }
     // A course plays its own video: the drive's reports go nowhere.
-    if (RunsCourse(_settings._programNumber)) return Outcome::Nothing;
+    if (RunsCourse(_settings->_programNumber)) return Outcome::Nothing;
     _usbConnection = state;
     return connected && started ? Outcome::ShowUsb : Outcome::Nothing;
 }
@@ -168,7 +168,7 @@ void CWorkoutMedia::PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MEDIA_CONNECTION:
         if (lParam != kUsbMarker) {
             if (ListWindow()) static_cast<CWnd*>(ListWindow())->PostMessage(message, wParam, lParam);
-        } else if (!RunsCourse(_settings._programNumber) && UsbWindow()) {
+        } else if (!RunsCourse(_settings->_programNumber) && UsbWindow()) {
             static_cast<CWnd*>(UsbWindow())->PostMessage(message, wParam, lParam);
         }
         return;

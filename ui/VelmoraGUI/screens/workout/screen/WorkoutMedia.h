@@ -10,17 +10,17 @@
 // use.
 //
 // Owns the buttons and the two panels (children of the page, made through
-// the Create calls at their places in its child order) and the connection
-// states. Writes the page's source in use (the main window reads it); reads
-// the page's workout settings (a course plays its own video); moves, shows,
+// the Create calls at their places in its child order), the source in use
+// (the main window reads it through the page) and the connection states;
+// reads the workout's settings (a course plays its own video); moves, shows,
 // hides and locks the shared iPod and USB windows; posts WM_MEDIA_SOURCE and
 // the media commands to the page's parent, the main window. GUI thread only.
 #pragma once
 
 #include "RemoteKeypad.h"
 #include "VideoPanel.h"
+#include "WorkoutSettingsOwner.h"
 #include "foundation/controls/windows/ImageButton.h"
-#include "settings/WorkoutSettings.h"
 
 #include <array>
 
@@ -36,7 +36,7 @@ public:
         ShowChooser,  // the source's window closed: the chooser again
     };
 
-    CWorkoutMedia(const WorkoutSettings& settings, int& source);
+    explicit CWorkoutMedia(const CWorkoutSettingsView& settings);
 
     // ---- made by the page, each in its place among its children ----
     void CreateButtons(CPageWnd* page);
@@ -77,6 +77,9 @@ public:
     // it), the connections to their window, the commands to the main window.
     void PassOn(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The source in use (kNoSource until one is chosen), which the main
+    // window reads through the page.
+    int Source() const { return _source; }
     int IpodConnection() const { return _ipodConnection; }
     int UsbConnection() const { return _usbConnection; }
     std::array<CImageButton, 6>& Buttons() { return _buttons; }
@@ -87,8 +90,8 @@ public:
     static void ForgetChooserShown() { s_chooserMoved = false; }
 
 private:
-    const WorkoutSettings& _settings;
-    int& _source;
+    const CWorkoutSettingsView& _settings;
+    int _source = 0;  // kNoSource
     CPageWnd* _page = nullptr;
     std::array<CImageButton, 6> _buttons;  // 26 to 31
     CVideoPanel _mediaPanel;

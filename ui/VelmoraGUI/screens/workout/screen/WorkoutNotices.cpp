@@ -46,8 +46,8 @@ int CourseMessageMs(size_t length) {
     return WholeNumber(time.GetValue((double)length, true) + 0.5);
 }
 
-CWorkoutNotices::CWorkoutNotices(const WorkoutSettings& settings, CQuestionPopup& question, CWorkoutReadouts& readouts,
-                                 const CNumericKeypad& heartRateTarget)
+CWorkoutNotices::CWorkoutNotices(const CWorkoutSettingsView& settings, CQuestionPopup& question,
+                                 CWorkoutReadouts& readouts, const CNumericKeypad& heartRateTarget)
     : _settings(settings), _question(question), _readouts(readouts), _heartRateTarget(heartRateTarget) {}
 
 void CWorkoutNotices::CreateTicker(CBaseWnd* page) {
@@ -73,7 +73,7 @@ void CWorkoutNotices::Begin() {
     _ticker.Stop();
     _banner.Clear();
     const WorkoutScreenMetrics& m = g_layoutMetrics->workout;
-    const bool sprints = ProgramSprints(_settings._programNumber) != nullptr;
+    const bool sprints = ProgramSprints(_settings->_programNumber) != nullptr;
     _banner.SetWindowRect(sprints ? &m.childRectG : &m.childRectD, TRUE);
     _banner.SetOverlayMode(sprints ? 2 : 0);
 }
@@ -163,7 +163,7 @@ void CWorkoutNotices::OnLabel(CNumericKeypad* control, const RECT* label) {
     if (!control || !label) return;
     POINT centre{(label->left + label->right) / 2, (label->top + label->bottom) / 2};
     control->ClientToScreen(&centre);
-    if (HasHeartRateTarget(_settings._programNumber) && control == &_heartRateTarget) {
+    if (HasHeartRateTarget(_settings->_programNumber) && control == &_heartRateTarget) {
         _zoomPopup.Open(centre.x, centre.y);
     } else if (control->GetHelpTitleId() != 0 && control->GetHelpTextId() != 0) {
         ShowNotice(false);
@@ -180,7 +180,7 @@ void CWorkoutNotices::OnTimer(UINT_PTR id) {
 }
 
 void CWorkoutNotices::FollowSprints(const WorkoutSnapshot& s) {
-    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
+    const SprintPlan* sprints = ProgramSprints(_settings->_programNumber);
     if (!sprints) return;
     if (s.state != PROGRAM_STATE_WARMUP && s.state != PROGRAM_STATE_WORKOUT) return;
     const int left = s.segmentRemaining;

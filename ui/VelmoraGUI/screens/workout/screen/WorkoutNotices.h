@@ -11,7 +11,7 @@
 // Owns the ticker, the banner, the notice box and the zoom popup (children
 // of the page, made through the Create calls at their places in its child
 // order) and the heart-rate notice's timer on the page's window. Reads the
-// page's workout settings; opens the page's question popup and moves it for
+// workout's settings; opens the page's question popup and moves it for
 // the heart-rate notice; re-arms the readouts' popup rule before every
 // notice in the shared popup. Posts nothing. GUI thread only.
 #pragma once
@@ -19,11 +19,11 @@
 #include "MessageBanner.h"
 #include "MessageTicker.h"
 #include "NoticeBox.h"
+#include "WorkoutSettingsOwner.h"
 #include "WorkoutSnapshot.h"
 #include "foundation/controls/popups/QuestionPopup.h"
 #include "foundation/controls/popups/ZoomPopup.h"
 #include "foundation/controls/values/NumericKeypad.h"
-#include "settings/WorkoutSettings.h"
 
 #include <cstddef>
 
@@ -40,7 +40,7 @@ class CWorkoutNotices {
 public:
     // `heartRateTarget`: the keypad whose label opens the zoom while a
     // heart-rate program runs.
-    CWorkoutNotices(const WorkoutSettings& settings, CQuestionPopup& question, CWorkoutReadouts& readouts,
+    CWorkoutNotices(const CWorkoutSettingsView& settings, CQuestionPopup& question, CWorkoutReadouts& readouts,
                     const CNumericKeypad& heartRateTarget);
 
     // ---- made by the page, each in its place among its children ----
@@ -90,7 +90,7 @@ public:
 private:
     void OnLabel(CNumericKeypad* control, const RECT* label);
 
-    const WorkoutSettings& _settings;
+    const CWorkoutSettingsView& _settings;
     CQuestionPopup& _question;
     CWorkoutReadouts& _readouts;
     const CNumericKeypad& _heartRateTarget;

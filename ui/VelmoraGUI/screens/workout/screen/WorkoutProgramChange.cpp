@@ -50,7 +50,7 @@ int ChosenProgram(QuestionMode mode, int button) {
 
 }  // namespace
 
-CWorkoutProgramChange::CWorkoutProgramChange(WorkoutSettings& settings, CQuestionPopup& question)
+CWorkoutProgramChange::CWorkoutProgramChange(const CWorkoutSettingsView& settings, CQuestionPopup& question)
     : _settings(settings), _question(question) {}
 
 void CWorkoutProgramChange::CreateTabs(CBaseWnd* page) {
@@ -106,7 +106,7 @@ void CWorkoutProgramChange::ShowTabs(bool show) {
 
 void CWorkoutProgramChange::LightRunningTab() {
     ClearTabs();
-    const ProgramTab tab = ProgramTabOf(_settings._programNumber);
+    const ProgramTab tab = ProgramTabOf(_settings->_programNumber);
     if (tab != ProgramTab::None) _tabs[(size_t)tab].SetSelected(true);
 }
 
@@ -122,7 +122,7 @@ bool CWorkoutProgramChange::KeepsNotice() const { return ProgramSprints(_request
 // level or from 1.
 void CWorkoutProgramChange::OpenLevelBox(const char* levelTable, bool current, int titleId) {
     const int maximum = _systemSettings.GetMaxProgramLevels(std::wstring(levelTable, levelTable + strlen(levelTable)));
-    _valueBox.Open(current ? _settings._programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, titleId);
+    _valueBox.Open(current ? _settings->_programLevel : 1, 1, maximum, 0, 1.0, kLevelLabel, titleId);
 }
 
 bool CWorkoutProgramChange::OpenAdjustment(int program, bool current) {
@@ -131,15 +131,15 @@ bool CWorkoutProgramChange::OpenAdjustment(int program, bool current) {
     case ProgramAdjustment::None: return false;
     case ProgramAdjustment::Level: OpenLevelBox(ProgramLevelTable(program, IsTreadmill()), current, kLevelTitle); break;
     case ProgramAdjustment::CourseLevel:
-        _valueBox.Open(_settings._programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
+        _valueBox.Open(_settings->_programLevel, 1, 20, 0, 1.0, kLevelLabel, kLevelTitle);
         break;
     case ProgramAdjustment::CalorieGoal:
-        if (current) _valueBox.Open(WholeNumber(_settings._goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
+        if (current) _valueBox.Open(WholeNumber(_settings->_goal), 100, 3000, 0, 10.0, kCaloriesLabel, kCalorieTitle);
         else _valueBox.Open(500, 100, 3000, 0, 10.0, kCaloriesLabel, kNewCalorieTitle);
         break;
     case ProgramAdjustment::DistanceGoal: {
         const int label = miles ? kMilesLabel : kKilometresLabel, maximum = miles ? 30 : 50;
-        if (current) _valueBox.Open(_settings._goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
+        if (current) _valueBox.Open(_settings->_goal, 1, maximum, 2, 0.25, label, kDistanceTitle);
         else _valueBox.Open(1.0, 1, maximum, 2, 0.25, label, kNewDistanceTitle);
         break;
     }
@@ -158,7 +158,7 @@ bool CWorkoutProgramChange::OpenAdjustment(int program, bool current) {
 }
 
 void CWorkoutProgramChange::OpenForRunningProgram() {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     const ProgramAdjustment adjustment = ProgramAdjustmentOf(p);
     if (adjustment == ProgramAdjustment::ConfirmManual || adjustment == ProgramAdjustment::ConfirmCustom) return;
     if (OpenAdjustment(p, true)) _requestedProgram = p;
@@ -168,7 +168,7 @@ void CWorkoutProgramChange::OpenForRunningProgram() {
 // question under the category's title, a level box, or a list to choose from.
 void CWorkoutProgramChange::OnTab(int index) {
     for (CToggleButton& tab : _tabs) tab.SetSelected(tab.GetIndex() == index);
-    const bool course = RunsCourse(_settings._programNumber);
+    const bool course = RunsCourse(_settings->_programNumber);
     const int machine = _systemSettings.GetMachineType();
     const ProgramTab tab = ProgramTab(index - kFirstTab);
     const int program = TabProgram(tab);
@@ -188,7 +188,7 @@ void CWorkoutProgramChange::OnTab(int index) {
             _question.Open(title, kEndForNewProgram, QuestionMode::kYesNo);
         } else {
             _question.Hide();
-            const bool running = _settings._programNumber == program;
+            const bool running = _settings->_programNumber == program;
             OpenLevelBox(ProgramLevelTable(program, machine == MACHINE_TREADMILL), running,
                          running ? kLevelTitle : kChangeLevelTitle);
         }
@@ -253,12 +253,12 @@ void CWorkoutProgramChange::OnChoice(int button, QuestionMode mode) {
         _valueBox.Open(1, 1, 20, 0, 1.0, kLevelLabel, kChangeLevelTitle);
         return;
     }
-    OpenAdjustment(program, program == _settings._programNumber);
+    OpenAdjustment(program, program == _settings->_programNumber);
     _requestedProgram = program;
 }
 
 CWorkoutProgramChange::Outcome CWorkoutProgramChange::Confirmed(WPARAM value) {
-    const int requested = _requestedProgram, current = _settings._programNumber;
+    const int requested = _requestedProgram, current = _settings->_programNumber;
     // A program set up on a page of its own ends the workout for that page.
     // Leaving a watts program, or a heart-rate program other than the one
     // the heart-rate page sets up, ends it for the heart-rate page.
@@ -274,23 +274,26 @@ CWorkoutProgramChange::Outcome CWorkoutProgramChange::Confirmed(WPARAM value) {
     return Outcome::Nothing;
 }
 
-// The program changes without ending the workout.
+// The program changes without ending the workout: the owner of the
+// settings changes it (the program-change rule on its settings) before this
+// returns, or keeps the running one.
 CWorkoutProgramChange::Outcome CWorkoutProgramChange::ChangeInPlace(int requested, LPARAM value) {
-    _settings._programNumber = requested;
-    PostToParent(_page, WM_WORKOUT_CHANGE_PROGRAM, (WPARAM)requested, value);
+    _settings.Owner().ChangeProgram(requested, (int)value);
     ClearTabs();
     return Outcome::ChangedInPlace;
 }
 
 // A level or goal entered in the value box: the running program takes the
-// level, another program starts with it.
+// level (a goal also into the settings, by their owner), another program
+// starts with it.
 CWorkoutProgramChange::Outcome CWorkoutProgramChange::ValueEntered(WPARAM hundredths) {
     const int requested = _requestedProgram;
-    LPARAM value = (LPARAM)(LONG)hundredths;
-    if (ProgramChangeRule(requested) == ProgramChange::GoalFromValue) _settings._goal = (LONG)hundredths * 0.01;
-    else value = WholeNumber((LONG)hundredths * 0.01);
+    const bool goal = ProgramChangeRule(requested) == ProgramChange::GoalFromValue;
+    const LPARAM value = goal ? (LPARAM)(LONG)hundredths : (LPARAM)WholeNumber((LONG)hundredths * 0.01);
+    const bool running = _settings->_programNumber == requested;
+    if (running && goal) _settings.Owner().SetGoal((LONG)hundredths * 0.01);
     _valueBox.Hide();
-    if (_settings._programNumber != requested) return ChangeInPlace(requested, value);
+    if (!running) return ChangeInPlace(requested, value);
     PostToParent(_page, WM_PROGRAM_SET_LEVEL, (WPARAM)value, 0);
     ClearTabs();
     return Outcome::ShowProgramView;

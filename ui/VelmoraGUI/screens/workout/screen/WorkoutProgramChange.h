@@ -7,17 +7,19 @@
 // workout for the set-up page of the new program.
 //
 // Owns the tabs, the help buttons, the value box and the program asked for.
-// Writes the page's workout settings (the program number, a new goal) when
-// the program changes in place; opens and hides the page's question popup;
-// posts WM_WORKOUT_FINISH, WM_WORKOUT_CHANGE_PROGRAM and WM_PROGRAM_SET_LEVEL
-// to the page's parent, the main window. The page does the rest of a change
-// as OnMessage's outcome says. GUI thread only.
+// Reads the workout's settings and never writes them: a change in place and
+// a goal entered for the running program it asks of the settings' owner
+// (IWorkoutSettingsOwner), which has run the program-change rule on them
+// when the call returns; opens and hides the page's question popup; posts
+// WM_WORKOUT_FINISH and WM_PROGRAM_SET_LEVEL to the page's parent, the main
+// window. The page does the rest of a change as OnMessage's outcome says.
+// GUI thread only.
 #pragma once
 
 #include "AnimatedReadout.h"
+#include "WorkoutSettingsOwner.h"
 #include "foundation/controls/popups/QuestionPopup.h"
 #include "foundation/controls/windows/ImageButton.h"
-#include "settings/WorkoutSettings.h"
 
 #include <array>
 
@@ -33,7 +35,7 @@ public:
         ChangedInPlace,   // the program changed without ending the workout
     };
 
-    CWorkoutProgramChange(WorkoutSettings& settings, CQuestionPopup& question);
+    CWorkoutProgramChange(const CWorkoutSettingsView& settings, CQuestionPopup& question);
 
     // ---- made by the page, each in its place among its children ----
     // The tabs (8 to 13) under their captions and the help (14 to 19), the
@@ -78,7 +80,7 @@ private:
     bool OpenAdjustment(int program, bool current);
     void OpenLevelBox(const char* levelTable, bool current, int titleId);
 
-    WorkoutSettings& _settings;
+    const CWorkoutSettingsView& _settings;
     CQuestionPopup& _question;
     CWnd* _page = nullptr;
     std::array<CToggleButton, 6> _tabs;

@@ -27,7 +27,7 @@ void CreateAt(CBaseWnd& window, CBaseWnd* page, const RECT& r) {
 
 }  // namespace
 
-CWorkoutProgramPanel::CWorkoutProgramPanel(const WorkoutSettings& settings) : _settings(settings) {}
+CWorkoutProgramPanel::CWorkoutProgramPanel(const CWorkoutSettingsView& settings) : _settings(settings) {}
 
 void CWorkoutProgramPanel::CreateCourseVideo(CBaseWnd* page) { CreateAt(_courseVideo, page, Metrics().largeVideoRect); }
 
@@ -57,20 +57,20 @@ void CWorkoutProgramPanel::Begin(const CBaseWnd* keypadAtRight) {
 // The graphs of the program's panel: the bar chart over the workout's time,
 // the fitness graph and the heart-rate graph around the target.
 void CWorkoutProgramPanel::SetUpGraphs() {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     if (HasWattsTarget(p) && !HasHeartRateTarget(p)) {
         _barChart.Clear();
-        _barChart.SetRanges(_settings._time, kWattsAxis, kRpmAxis);
+        _barChart.SetRanges(_settings->_time, kWattsAxis, kRpmAxis);
     }
     if (HasHeartRateTarget(p) || (ProgramPanel(p) == CentrePanel::FitnessTest && !HasWattsTarget(p))) {
-        _fitnessGraph.SetDuration(_settings._time);
+        _fitnessGraph.SetDuration(_settings->_time);
         _fitnessGraph.Clear();
         _fitnessGraph.SetCap(kGraphCap);
     }
     if (HasHeartRateTarget(p)) {
         _heartRateGraph.Clear();
-        _heartRateGraph.SetTimeSpan(_settings._time);
-        _heartRateGraph.SetTarget(_settings._targetHR);
+        _heartRateGraph.SetTimeSpan(_settings->_time);
+        _heartRateGraph.SetTarget(_settings->_targetHR);
         _heartRateGraph.SetMinimum(kGraphMinimum);
         _heartRateGraph.SetReference(kGraphReference);
         _heartRateGraph.SetMaximum(kGraphMaximum);
@@ -78,7 +78,7 @@ void CWorkoutProgramPanel::SetUpGraphs() {
 }
 
 void CWorkoutProgramPanel::Show() {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     auto show = [](bool shown, std::initializer_list<CBaseWnd*> windows) {
         for (CBaseWnd* w : windows) shown ? w->Show() : w->Hide();
     };
@@ -109,7 +109,7 @@ void CWorkoutProgramPanel::Show() {
 int CWorkoutProgramPanel::LastTrackPoint() const { return (int)Metrics().track.pointCount - 1; }
 
 void CWorkoutProgramPanel::Follow(const WorkoutSnapshot& s) {
-    if (ProgramPanel(_settings._programNumber) == CentrePanel::FitnessTest) ShowFitnessSample(s);
+    if (ProgramPanel(_settings->_programNumber) == CentrePanel::FitnessTest) ShowFitnessSample(s);
     if (s.segmentLength != 0)
         _trackView.SetProgress((float)s.segmentElapsed * 100.0f / (float)s.segmentLength,
                                s.segmentLength - s.segmentElapsed);
@@ -123,7 +123,7 @@ void CWorkoutProgramPanel::Follow(const WorkoutSnapshot& s) {
 }
 
 void CWorkoutProgramPanel::FollowWorkout(const WorkoutSnapshot& s) {
-    switch (ProgramPanel(_settings._programNumber)) {
+    switch (ProgramPanel(_settings->_programNumber)) {
     case CentrePanel::HeartRate:
         _heartRateGraph.SetTimeSpan(s.workoutLength);
         _heartRateGraph.AddSample(s.phaseElapsed, s.totals._heartRate, s.targetHeartRate);
@@ -150,13 +150,13 @@ void CWorkoutProgramPanel::ShowFitnessSample(const WorkoutSnapshot& s) {
 // The marker's place on the lap: the share of the goal or of the workout
 // phase done. A goal or phase of 0 leaves the marker at the start.
 void CWorkoutProgramPanel::ShowTrackPosition(const WorkoutSnapshot& s) {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     const int last = LastTrackPoint();
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
     if (InSprintCoolDown(s, p)) _trackView.SetPosition(last);
     else if (p == PROGRAM_DISTANCE_GOAL || ProgramChangeRule(p) == ProgramChange::DistanceGoal)
-        _trackView.SetPosition(share(miles ? s.totals._miles : s.totals._kilometers, _settings._goal));
-    else if (p == PROGRAM_CALORIE_GOAL) _trackView.SetPosition(share(s.totals._calories, _settings._goal));
+        _trackView.SetPosition(share(miles ? s.totals._miles : s.totals._kilometers, _settings->_goal));
+    else if (p == PROGRAM_CALORIE_GOAL) _trackView.SetPosition(share(s.totals._calories, _settings->_goal));
     else if (ProgramPanel(p) == CentrePanel::Track) _trackView.SetPosition(share(s.phaseElapsed, s.workoutLength));
 }

@@ -6,7 +6,7 @@
 //
 // Owns the five windows, children of the page, which makes them through the
 // Create calls at their places in its child order (a later child lies over
-// an earlier one). Reads the page's workout settings (the running program,
+// an earlier one). Reads the workout's settings (the running program,
 // its time, goal and heart-rate target); touches nothing else of the page
 // and posts nothing: the course video posts its own modes to the page.
 // GUI thread only.
@@ -17,14 +17,14 @@
 #include "FitnessTestGraph.h"
 #include "HeartRateGraph.h"
 #include "TrackProgressView.h"
+#include "WorkoutSettingsOwner.h"
 #include "WorkoutSnapshot.h"
-#include "settings/WorkoutSettings.h"
 
 class CBaseWnd;
 
 class CWorkoutProgramPanel {
 public:
-    explicit CWorkoutProgramPanel(const WorkoutSettings& settings);
+    explicit CWorkoutProgramPanel(const CWorkoutSettingsView& settings);
 
     // ---- made by the page, each in its place among the page's children ----
     void CreateCourseVideo(CBaseWnd* page);
@@ -57,7 +57,7 @@ private:
     void ShowFitnessSample(const WorkoutSnapshot& s);
     int LastTrackPoint() const;
 
-    const WorkoutSettings& _settings;
+    const CWorkoutSettingsView& _settings;
     CCourseVideoWnd _courseVideo;
     CTrackProgressView _trackView;
     CFitnessTestGraph _fitnessGraph;

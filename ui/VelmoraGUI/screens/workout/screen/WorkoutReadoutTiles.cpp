@@ -117,7 +117,7 @@ void ShowTiles(bool show, CReadoutTile* tile) {
 
 }  // namespace
 
-CWorkoutReadouts::CWorkoutReadouts(const WorkoutSettings& settings) : _settings(settings) {}
+CWorkoutReadouts::CWorkoutReadouts(const CWorkoutSettingsView& settings) : _settings(settings) {}
 
 CWorkoutReadouts::~CWorkoutReadouts() {
     for (CReadoutTile*& tile : _largeTiles) delete std::exchange(tile, nullptr);
@@ -182,20 +182,20 @@ void CWorkoutReadouts::Reset() {
     ResetCaptions();
     _alternativeTiles[kHeartRateTile]->SetInteger(0);
     _simpleViewTiles[kSimpleHeartRate]->SetInteger(0);
-    const bool steps = HasTimeSteps(_settings._programNumber);
+    const bool steps = HasTimeSteps(_settings->_programNumber);
     ShowMinuteKeys(steps);
     if (!steps) _largeTiles[kLargeTime]->SetValueStyle(Style(workoutstyles::kLargeTileValue));
     _tilesEnabled = true;
 }
 
 void CWorkoutReadouts::ResetCaptions() {
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     _largeTiles[kLargeHeartRate]->SetCaptionId(kHeartRateCaption);
     if (!CSystemSettings::IsLargeScreen() && _systemSettings.GetLanguage() == LANGUAGE_FRENCH)
         _largeTiles[kLargeHeartRate]->SetCaptionStyle(Style(workoutstyles::kNarrowCaption));
     _largeTiles[kLargeTime]->SetCaptionId(ProgramCountdownCaption(p) == CountdownCaption::WarmUp ? kTimeCaptionWarmUp
                                                                                                  : kTimeCaptionWorkout);
-    StepTile()->SetUnitTime(_settings._time);
+    StepTile()->SetUnitTime(_settings->_time);
     _largeTiles[kLargeCalories]->SetCaptionId(kCaloriesCaption);
     for (CReadoutTile* tile : _largeTiles) tile->SetValueText(_alternativeTiles[kElapsedTile]->GetValueText());
     _largeTiles[kLargeHeartRate]->SetValueText(L"0");
@@ -242,7 +242,7 @@ void CWorkoutReadouts::ShowMinuteKeys(bool shown) {
 }
 
 void CWorkoutReadouts::FollowProgramChange() {
-    const bool fixedTime = !HasTimeSteps(_settings._programNumber);
+    const bool fixedTime = !HasTimeSteps(_settings->_programNumber);
     if (fixedTime) StepTile()->SetValueStyle(TextStyle(workoutstyles::kSmallTileValue));
     StepTile()->ShowStepButtons(!fixedTime);
     static_cast<CStepReadoutTile*>(_simpleViewTiles[kSimpleTime])->ShowStepButtons(!fixedTime);

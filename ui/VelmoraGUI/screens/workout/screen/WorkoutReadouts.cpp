@@ -43,7 +43,7 @@ void CWorkoutReadouts::Show(const WorkoutSnapshot& s) {
     _alternativeTiles[kAveragePaceTile]->SetMinutesSeconds(AveragePace(s));
     _alternativeTiles[kCaloriesTile]->SetValueText(CaloriesFigure(s.totals._calories));
     _alternativeTiles[kCaloriesPerHourTile]->SetDecimal(s.totals._caloriesPerHour, 0);
-    if (HasWattsTarget(_settings._programNumber)) _alternativeTiles[kWattsTile]->SetInteger(s.totals._targetWatts);
+    if (HasWattsTarget(_settings->_programNumber)) _alternativeTiles[kWattsTile]->SetInteger(s.totals._targetWatts);
     else _alternativeTiles[kWattsTile]->SetDecimal(s.totals._watts, 0);
     _alternativeTiles[kMetsTile]->SetDecimal(s.totals._mets, 2);
     ShowTimes(s);
@@ -66,7 +66,7 @@ void CWorkoutReadouts::Show(const WorkoutSnapshot& s) {
 
 void CWorkoutReadouts::ShowPhase(const WorkoutSnapshot& s) {
     CStepReadoutTile* step = StepTile();
-    const int p = _settings._programNumber;
+    const int p = _settings->_programNumber;
     switch (s.state) {
     case PROGRAM_STATE_WARMUP:
         step->SetCaptionId(kWarmUpCaption);
@@ -105,7 +105,7 @@ void CWorkoutReadouts::ShowPace(CReadoutTile* tile, const WorkoutSnapshot& s) co
 }
 
 void CWorkoutReadouts::ShowTimes(const WorkoutSnapshot& s) {
-    const SprintPlan* sprints = ProgramSprints(_settings._programNumber);
+    const SprintPlan* sprints = ProgramSprints(_settings->_programNumber);
     int elapsed, remaining, total, simpleTotal, unit;
     const int programTotal = sprints ? sprints->totalSeconds : s.warmUpLength + s.coolDownLength + s.workoutLength;
     if (s.state == PROGRAM_STATE_PAUSED) {
@@ -113,7 +113,7 @@ void CWorkoutReadouts::ShowTimes(const WorkoutSnapshot& s) {
         remaining = s.pauseRemaining;
         total = simpleTotal = unit = _systemSettings.GetPauseTime();
     } else if (s.state == PROGRAM_STATE_WARMUP || s.state == PROGRAM_STATE_COOLDOWN ||
-               InSprintCoolDown(s, _settings._programNumber)) {
+               InSprintCoolDown(s, _settings->_programNumber)) {
         elapsed = s.segmentElapsed;
         remaining = s.segmentRemaining;
         total = programTotal;

@@ -8,7 +8,7 @@
 // message popup shows, the tiles under it take no touches.
 //
 // Owns the tiles (made with new, children of the page, deleted with the
-// part) and the choices. Reads the page's workout settings (the running
+// part) and the choices. Reads the workout's settings (the running
 // program, its time), the machine, units and language, and whether the
 // shared message popup shows; touches no other window and posts nothing:
 // a tile posts WM_WORKOUT_TILE_PRESSED to the page, which hands it to Press.
@@ -16,8 +16,8 @@
 #pragma once
 
 #include "ReadoutTile.h"
+#include "WorkoutSettingsOwner.h"
 #include "WorkoutSnapshot.h"
-#include "settings/WorkoutSettings.h"
 
 #include <array>
 #include <vector>
@@ -110,7 +110,7 @@ constexpr int OverlayOfLarge(int large) { return kOverlayHeartRate + large; }
 
 class CWorkoutReadouts {
 public:
-    explicit CWorkoutReadouts(const WorkoutSettings& settings);
+    explicit CWorkoutReadouts(const CWorkoutSettingsView& settings);
     ~CWorkoutReadouts();
     CWorkoutReadouts(const CWorkoutReadouts&) = delete;
     CWorkoutReadouts& operator=(const CWorkoutReadouts&) = delete;
@@ -195,7 +195,7 @@ private:
     void TakeClockStyle(bool clock);
     void ShortenSimpleCaptions();
 
-    const WorkoutSettings& _settings;
+    const CWorkoutSettingsView& _settings;
     std::array<CReadoutTile*, kLargeTileCount> _largeTiles{};
     std::array<CReadoutTile*, kAlternativeTileCount> _alternativeTiles{};
     std::array<CReadoutTile*, kSimpleViewTileCount> _simpleViewTiles{};

@@ -217,8 +217,8 @@ void CWorkoutScreen::Hide() {
 
 // ---- the start -----------------------------------------------------------------
 
-void CWorkoutScreen::BeginWorkout(const WorkoutSettings* settings) {
-    if (settings) _settings = *settings;
+void CWorkoutScreen::BeginWorkout(IWorkoutSettingsOwner& owner) {
+    _settings.Follow(owner);
     if (g_pageShared._messagePopup) g_pageShared._messagePopup->Hide();
     _media.Begin();
     _frameButtons[2].SetImages(g_imageModule, kPauseImages[0], kPauseImages[1]);
@@ -262,16 +262,16 @@ void CWorkoutScreen::OnTimer(UINT_PTR id) {
 // pause after the post: nothing waits for it, and the GUI thread never sleeps.
 void CWorkoutScreen::FinishCountdown() {
     _sliderButton.Show();
-    if (_settings._programNumber != PROGRAM_MANUAL) _frameButtons[0].Show();
+    if (_settings->_programNumber != PROGRAM_MANUAL) _frameButtons[0].Show();
     _frameButtons[1].Show();
     _frameButtons[3].Show();
     if (IsTreadmill()) _frameButtons[2].Show();
-    if (RunsCourse(_settings._programNumber)) {
+    if (RunsCourse(_settings->_programNumber)) {
         ShowProgramView();
         _programPanel.CourseVideo().SetMode(CCourseVideoWnd::kNormal);
         _programPanel.CourseVideo().Show();
     } else {
-        if (_media.SourceConnected()) ShowMediaSource(_mediaSource);
+        if (_media.SourceConnected()) ShowMediaSource(_media.Source());
         else ShowProgramView();
         _programPanel.CourseVideo().Hide();
     }

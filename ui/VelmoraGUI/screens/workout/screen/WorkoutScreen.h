@@ -15,6 +15,12 @@
 // passes them on. The refresh copies the workout record
 // under CWorkout::Lock (WorkoutSnapshot) and draws outside it.
 //
+// The workout's settings are not the page's: it and its parts read those of
+// the owner BeginWorkout names (IWorkoutSettingsOwner, in the console the
+// workout road), the one copy the program runs with, and ask the owner for
+// what the page changes itself (a program changed in place, a goal for the
+// running program). No field of the page is public.
+//
 // Its parts, each with its own header: the readouts (the 46 tiles), the
 // program panel (the program view's centre), the countdown, the program
 // change (tabs, value box, answers), the keypads (the steering keys and
@@ -40,6 +46,7 @@
 #include "WorkoutProgramChange.h"
 #include "WorkoutProgramPanel.h"
 #include "WorkoutReadouts.h"
+#include "WorkoutSettingsOwner.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/popups/QuestionPopup.h"
 #include "foundation/controls/values/LevelSlider.h"
@@ -47,7 +54,6 @@
 #include "foundation/controls/windows/ImageButton.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "records/Workout.h"
-#include "settings/WorkoutSettings.h"
 
 #include <array>
 #include <string>
@@ -111,17 +117,17 @@ public:
     ~CWorkoutScreen() override;
 
     // ---- the main window's calls ----
-    // Lays the page out for the workout and counts down 3, 2, 1.
-    virtual void BeginWorkout(const WorkoutSettings* settings);
+    // Lays the page out for the workout whose settings `owner` writes and
+    // counts down 3, 2, 1. The page reads those settings from then on and
+    // asks `owner` for the changes it makes (IWorkoutSettingsOwner).
+    virtual void BeginWorkout(IWorkoutSettingsOwner& owner);
     // Copies the record under its lock and refreshes every readout.
     void UpdateWorkoutData(CWorkout* workout);
-    // The main window changed the running program in place: the settings it
-    // now runs with.
-    void ProgramChanged(const WorkoutSettings& settings) { _settings = settings; }
     // The login notice in the shared message popup (true); false only
     // re-arms the tiles' popup rule.
     void ShowNotice(bool show);
-    // The course content changed: program 0's program view.
+    // The course content went: the program view of the program the owner
+    // now runs (the manual program).
     void RelayoutPanels();
     void Hide() override;
     virtual void OnTimer(UINT_PTR id);
@@ -160,18 +166,17 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The workout's settings: the main window's, as BeginWorkout and
-    // ProgramChanged give them, and the program the page changed in place
-    // until the main window follows.
-    WorkoutSettings _settings;
+    // The workout's settings, read only: those of the owner BeginWorkout
+    // names (the main window's, the workout road's), before the first
+    // workout the defaults the page holds itself.
+    CWorkoutSettingsHolder _noWorkout;
+    CWorkoutSettingsView _settings{_noWorkout};
 
 public:
     // ---- what the main window and the tests read ----
-    const WorkoutSettings& Settings() const { return _settings; }
-    int _mediaSource = kNoSource;
-
+    const WorkoutSettings& Settings() const { return *_settings; }
     // The media source the page has selected (kNoSource until one is).
-    int MediaSource() const { return _mediaSource; }
+    int MediaSource() const { return _media.Source(); }
     int CurrentView() const { return _currentView; }
     bool IsPaused() const { return _paused; }
     bool IsCoolDown() const { return _coolDown; }
@@ -223,7 +228,7 @@ private:
     std::array<CImageButton, 2> _videoButtons;  // 22, 23
     CImageButton _sliderButton;                 // 24
     CImageButton _lockButton;                   // 25
-    CWorkoutMedia _media{_settings, _mediaSource};  // the buttons 26 to 31, the panels
+    CWorkoutMedia _media{_settings};            // the buttons 26 to 31, the panels
     CWorkoutKeypads _keypads{_settings};
     CQuestionPopup _questionPopup;
     CWorkoutProgramChange _programChange{_settings, _questionPopup};

@@ -88,7 +88,7 @@ void CWorkoutScreen::ApplyGroup(ViewGroup group, ViewAct act) {
         break;
     case kGroupProgramButtons:
         // The heart-rate programs keep theirs as the workout's start left them.
-        if (show && HasHeartRateTarget(_settings._programNumber)) break;
+        if (show && HasHeartRateTarget(_settings->_programNumber)) break;
         _programChange.ShowTabs(show);
         break;
     case kGroupValueBox: ShowWindows(show, {&_programChange.ValueBox()}); break;
@@ -168,8 +168,8 @@ void CWorkoutScreen::ShowMediaView() {
     _programPanel.HeartRateGraph().Hide();
     _programPanel.BarChart().Hide();
     _media.DimForCourse();
-    if (_mediaSource == kNoSource) ApplyView(kTableChooser);
-    else ShowMediaSource(_mediaSource);
+    if (_media.Source() == kNoSource) ApplyView(kTableChooser);
+    else ShowMediaSource(_media.Source());
     InvalidatePage();
 }
 
@@ -189,16 +189,13 @@ void CWorkoutScreen::ShowProgramView() {
     // The program panel, and the controls beside it: the target (or the
     // fitness test's stage) and the fitness test's heart rate.
     _programPanel.Show();
-    const CentrePanel centre = ProgramPanel(_settings._programNumber);
+    const CentrePanel centre = ProgramPanel(_settings->_programNumber);
     if (centre != CentrePanel::Course && centre != CentrePanel::Track) _keypads.Target().Show();
     if (centre == CentrePanel::FitnessTest) _keypads.Level().Show();
     InvalidatePage();
 }
 
-void CWorkoutScreen::RelayoutPanels() {
-    _settings._programNumber = PROGRAM_MANUAL;
-    ShowProgramView();
-}
+void CWorkoutScreen::RelayoutPanels() { ShowProgramView(); }
 
 // ---- video modes -------------------------------------------------------------
 

@@ -23,6 +23,8 @@ public:
         page.reset();
         _systemSettings.SetMachineType(_machine);
     }
+    // The settings the page reads: no road runs them.
+    CWorkoutSettingsHolder owner;
     std::unique_ptr<CWorkoutScreen> page;
 
 private:
@@ -70,7 +72,8 @@ std::unique_ptr<PageScene> Start(CWnd* parent, const std::function<void()>& pump
     settings._programNumber = program;
     settings._time = 1200;
     settings._goal = 3.0;
-    page.BeginWorkout(&settings);
+    scene->owner = CWorkoutSettingsHolder(settings);
+    page.BeginWorkout(scene->owner);
     pump();
     if (!countdown) return scene;
     for (int step = 0; step < kCountdownSteps; ++step) page.OnTimer(TIMER_COUNTDOWN);

@@ -103,7 +103,7 @@ TEST_F(ControlTest, ProgramReports) {
     Begin(0);
     Post(WM_PROGRAM_INCLINE_CHANGED, 35);
     EXPECT_DOUBLE_EQ(page->Keypads().Incline().GetValue(), 3.5);
-    EXPECT_DOUBLE_EQ(page->Settings()._startIncline, 3.5);
+    EXPECT_DOUBLE_EQ(page->Keypads().ReportedIncline(), 3.5);
 }
 
 // Steps at a range end, on a locked control or while paused post nothing.
@@ -208,7 +208,7 @@ TEST_F(ControlTest, ConfirmedProgramChanges) {
         ClearLog();
         Post(WM_QUESTION_YES);
         EXPECT_EQ(Last(WM_WORKOUT_FINISH), c.finish);
-        EXPECT_EQ(Last(WM_WORKOUT_CHANGE_PROGRAM), c.change);
+        EXPECT_EQ(owner.changes.empty() ? -1 : owner.changes.back().first, c.change);
     }
 }
 
@@ -237,11 +237,17 @@ TEST_F(ControlTest, EnteredValues) {
     Pump();
     ClearLog();
     Post(WM_WORKOUT_VALUE_ACCEPT, 1250);
-    EXPECT_DOUBLE_EQ(page->Settings()._goal, 12.5);
-    const std::vector<guitest::Dispatched> changes = MainPosts(WM_WORKOUT_CHANGE_PROGRAM);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].wParam, 10u);
-    EXPECT_EQ(changes[0].lParam, 1250);
+    // The owner changes the program (its rule sets the goal); the page reads its settings.
+    EXPECT_EQ(owner.changes, (std::vector<std::pair<int, int>>{{10, 1250}}));
+    EXPECT_TRUE(owner.goals.empty());
+    EXPECT_EQ(page->Settings()._programNumber, 10);
+    // A goal for the running program goes to the program and into the owner's settings.
+    page->ProgramChange().OpenForRunningProgram();
+    Post(WM_WORKOUT_VALUE_ACCEPT, 2000);
+    EXPECT_EQ(Last(WM_PROGRAM_SET_LEVEL), 2000);
+    EXPECT_EQ(owner.goals, std::vector<double>{20.0});
+    EXPECT_DOUBLE_EQ(page->Settings()._goal, 20.0);
+    EXPECT_EQ(owner.changes.size(), 1u);
 }
 
 // The lock dims and locks every button but the lock itself; tiles take no

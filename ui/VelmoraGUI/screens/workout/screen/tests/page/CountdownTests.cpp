@@ -97,14 +97,14 @@ TEST_F(CountdownTest, TheEndShowsTheButtonsOfProgramAndMachine) {
 TEST_F(CountdownTest, AnIpodConnectingDuringTheCountdownIsKeptWithoutAViewChange) {
     MakePage();
     Begin(0, false);
-    page->_mediaSource = kListSource;
+    page->Media().Choose(kListSource);
     page->PostMessage(WM_MEDIA_CONNECTION, 2, 0);
     Pump();
     EXPECT_EQ(page->Media().IpodConnection(), 2);
     EXPECT_EQ(page->Countdown().Left(), 3);
     Advance(3000);
     EXPECT_EQ(page->CurrentView(), kMediaView);
-    EXPECT_EQ(page->_mediaSource, kListSource);
+    EXPECT_EQ(page->MediaSource(), kListSource);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         ClearLog();
     }
 
-    CWorkoutKeypads keypads{settings};
+    CWorkoutKeypads keypads{view};
 };
 
 // The pause makes every keypad read-only and the resume gives back only

@@ -23,7 +23,7 @@ protected:
     MediaPartTest() {
         SetPageMediaHooks(MediaScreenHooks());
         pageHost = std::make_unique<CPageWnd>(Main());
-        media = std::make_unique<CWorkoutMedia>(settings, source);
+        media = std::make_unique<CWorkoutMedia>(view);
         media->CreateButtons(pageHost.get());
         media->CreatePanels(pageHost.get());
         media->Begin();
@@ -39,7 +39,6 @@ protected:
     HWND ListHwnd() const { return g_pageShared._mediaSourceWindow->m_hWnd; }
     HWND UsbHwnd() const { return g_pageShared._usbMediaWindow->m_hWnd; }
 
-    int source = kNoSource;
     std::unique_ptr<CPageWnd> pageHost;
     std::unique_ptr<CWorkoutMedia> media;
 };
@@ -62,7 +61,7 @@ TEST_F(MediaPartTest, AConnectionOnceTheWorkoutRunsAsksForItsView) {
                           Case{kUsb, 3, true, 0, O::ShowUsb, 0, 3}, Case{kUsb, 2, false, 0, O::Nothing, 0, 2},
                           Case{kUsb, 2, true, kCourseProgram, O::Nothing, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.marker << " " << c.state << " " << c.started << " " << c.program);
-        media = std::make_unique<CWorkoutMedia>(settings, source);
+        media = std::make_unique<CWorkoutMedia>(view);
         settings._programNumber = c.program;
         EXPECT_EQ(media->OnMessage(WM_MEDIA_CONNECTION, (WPARAM)c.state, c.marker, c.started), c.outcome);
         EXPECT_EQ(media->IpodConnection(), c.ipod);
@@ -82,7 +81,7 @@ TEST_F(MediaPartTest, TheSourceInUseAndItsDevice) {
     media->OnMessage(WM_MEDIA_CONNECTION, 3, kIpod, false);
     EXPECT_FALSE(media->SourceConnected());
     EXPECT_EQ(media->OnMessage(WM_MEDIA_PANEL_CLOSED, 0, 0, true), CWorkoutMedia::Outcome::ShowChooser);
-    EXPECT_EQ(source, kNoSource);
+    EXPECT_EQ(media->Source(), kNoSource);
 }
 
 // The main window hears of the iPod (1) and the USB drive (0), not of the
@@ -94,7 +93,7 @@ TEST_F(MediaPartTest, ChoosingASourceTellsTheMainWindow) {
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(posts[0].lParam, 1);
     EXPECT_EQ(posts[1].lParam, 0);
-    EXPECT_EQ(source, kUsbSource);
+    EXPECT_EQ(media->Source(), kUsbSource);
 }
 
 // Commands go to the main window unchanged; reports go to the window of the

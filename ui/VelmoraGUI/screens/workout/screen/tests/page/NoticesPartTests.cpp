@@ -18,14 +18,14 @@ class NoticesPartTest : public PartTest {
 protected:
     NoticesPartTest() {
         pageHost = std::make_unique<CPageWnd>(Main());
-        keypads = std::make_unique<CWorkoutKeypads>(settings);
-        readouts = std::make_unique<CWorkoutReadouts>(settings);
+        keypads = std::make_unique<CWorkoutKeypads>(view);
+        readouts = std::make_unique<CWorkoutReadouts>(view);
         question = std::make_unique<CQuestionPopup>();
         keypads->CreateMain(pageHost.get());
         const RECT& q = g_layoutMetrics->workout.questionPopupRect;
         question->Create(pageHost.get(), q.left, q.top, q.right, q.bottom);
         question->Hide();
-        notices = std::make_unique<CWorkoutNotices>(settings, *question, *readouts, keypads->Incline());
+        notices = std::make_unique<CWorkoutNotices>(view, *question, *readouts, keypads->Incline());
         notices->CreateTicker(pageHost.get());
         notices->CreateOverlays(pageHost.get());
         keypads->Begin();

@@ -32,7 +32,7 @@ protected:
     }
 
     CQuestionPopup question;
-    CWorkoutProgramChange change{settings, question};
+    CWorkoutProgramChange change{view, question};
 };
 
 // A list's button asks for the program at its place on the machine; an
@@ -113,15 +113,14 @@ TEST_F(ProgramChangePartTest, AnAnswerChangesInPlaceEndsTheWorkoutOrSetsALevel) 
     ClearLog();
     EXPECT_EQ(Answer(WM_WORKOUT_VALUE_ACCEPT, 600), CWorkoutProgramChange::Outcome::ChangedInPlace);
     EXPECT_EQ(settings._programNumber, PROGRAM_INTERVALS);
-    ASSERT_EQ(MainPosts(WM_WORKOUT_CHANGE_PROGRAM).size(), 1u);
-    EXPECT_EQ(MainPosts(WM_WORKOUT_CHANGE_PROGRAM)[0].lParam, 6);
+    EXPECT_EQ(owner.changes, (std::vector<std::pair<int, int>>{{PROGRAM_INTERVALS, 6}}));
 
     ClearLog();
     change.OnTab(13);  // the course: its own set-up page
     EXPECT_EQ(Answer(WM_QUESTION_YES), CWorkoutProgramChange::Outcome::Nothing);
     EXPECT_EQ(settings._programNumber, PROGRAM_INTERVALS);
     ASSERT_EQ(MainPosts(WM_WORKOUT_FINISH).size(), 1u);
-    EXPECT_TRUE(MainPosts(WM_WORKOUT_CHANGE_PROGRAM).empty());
+    EXPECT_EQ(owner.changes.size(), 1u);
 
     ClearLog();
     change.OpenForRunningProgram();
@@ -129,6 +128,8 @@ TEST_F(ProgramChangePartTest, AnAnswerChangesInPlaceEndsTheWorkoutOrSetsALevel) 
     EXPECT_EQ(Answer(WM_WORKOUT_VALUE_ACCEPT, 900), CWorkoutProgramChange::Outcome::ShowProgramView);
     ASSERT_EQ(MainPosts(WM_PROGRAM_SET_LEVEL).size(), 1u);
     EXPECT_EQ(MainPosts(WM_PROGRAM_SET_LEVEL)[0].wParam, 9u);
+    EXPECT_EQ(owner.changes.size(), 1u);
+    EXPECT_TRUE(owner.goals.empty()) << "a level is no goal";
     EXPECT_FALSE(change.ValueBox().IsWindowVisible());
     EXPECT_EQ(Answer(WM_QUESTION_NO), CWorkoutProgramChange::Outcome::ShowProgramView);
 }

@@ -49,7 +49,7 @@ protected:
         return s;
     }
 
-    CWorkoutProgramPanel panel{settings};
+    CWorkoutProgramPanel panel{view};
 };
 
 // One window of the centre per program row's panel, the others hidden.

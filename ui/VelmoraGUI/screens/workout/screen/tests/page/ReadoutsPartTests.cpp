@@ -36,7 +36,7 @@ protected:
         return s;
     }
 
-    CWorkoutReadouts readouts{settings};
+    CWorkoutReadouts readouts{view};
 };
 
 // A press on the distance tile shows its two alternatives; a press on the

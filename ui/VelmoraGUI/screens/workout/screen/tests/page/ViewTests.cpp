@@ -148,10 +148,9 @@ TEST_F(ViewTest, TheWorkoutViewOpensTheAdjustmentOfTheProgram) {
 
 TEST_F(ViewTest, TheCalorieBoxStartsAtTheGoalTruncated) {
     MakePage();
-    WorkoutSettings settings;
-    settings._programNumber = 9;
-    settings._goal = 452.8;
-    page->BeginWorkout(&settings);
+    owner.settings._programNumber = 9;
+    owner.settings._goal = 452.8;
+    page->BeginWorkout(owner);
     Advance(3000);
     page->ShowWorkoutView();
     EXPECT_DOUBLE_EQ(page->ProgramChange().ValueBox().GetValue(), 452.0);

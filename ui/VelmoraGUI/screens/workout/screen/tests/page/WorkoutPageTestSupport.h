@@ -11,8 +11,30 @@
 #include "screens/workout/screen/WorkoutScreen.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace workoutpagetest {
+
+// The owner of the page's settings in the tests, in place of the workout
+// road: it keeps the changes the page asks for, in order, and writes the
+// program number and the goal as asked (no program, so no rule runs).
+class StandInOwner : public IWorkoutSettingsOwner {
+public:
+    WorkoutSettings settings;
+    std::vector<std::pair<int, int>> changes;  // the program, the value
+    std::vector<double> goals;
+
+    const WorkoutSettings& Settings() const override { return settings; }
+    void ChangeProgram(int number, int value) override {
+        changes.emplace_back(number, value);
+        settings._programNumber = number;
+    }
+    void SetGoal(double goal) override {
+        goals.push_back(goal);
+        settings._goal = goal;
+    }
+};
 
 class PageTest : public controlstest::WindowTest {
 protected:
@@ -45,10 +67,12 @@ protected:
     // BeginWorkout with `program` and the default settings, shown as the
     // main window shows it; with `countdown` the three seconds run out.
     void Begin(int program, bool countdown = true, int seconds = 1200) {
-        WorkoutSettings settings;
-        settings._programNumber = program;
-        settings._time = seconds;
-        page->BeginWorkout(&settings);
+        owner.settings = WorkoutSettings();
+        owner.settings._programNumber = program;
+        owner.settings._time = seconds;
+        owner.changes.clear();
+        owner.goals.clear();
+        page->BeginWorkout(owner);
         Pump();
         if (countdown) Advance(3000);
     }
@@ -66,6 +90,7 @@ protected:
         Pump();
     }
 
+    StandInOwner owner;
     std::unique_ptr<CWorkoutScreen> page;
 };
 
@@ -93,7 +118,10 @@ protected:
         return posts;
     }
 
-    WorkoutSettings settings;
+    // The part's settings, which the test writes as their owner would.
+    StandInOwner owner;
+    WorkoutSettings& settings = owner.settings;
+    CWorkoutSettingsView view{owner};
     CBaseWnd host;
 };
 
