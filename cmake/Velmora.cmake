@@ -34,6 +34,15 @@ endfunction()
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
+# One case's bound: a case that decodes every picture of both packs takes
+# several times longer under a sanitizer, more so beside a full machine.
+if(VELMORA_SANITIZE STREQUAL "thread")
+  set(VELMORA_CASE_TIMEOUT 600)
+elseif(VELMORA_SANITIZE STREQUAL "address")
+  set(VELMORA_CASE_TIMEOUT 360)
+else()
+  set(VELMORA_CASE_TIMEOUT 120)
+endif()
 function(velmora_add_tests name)
   cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -41,7 +50,7 @@ function(velmora_add_tests name)
     Threads::Threads)
   velmora_run_tests_in_own_home(${name})
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${VELMORA_CASE_TIMEOUT} ENVIRONMENT "${VELMORA_TEST_ENVIRONMENT}"
       ${VELMORA_TEST_TEMP_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
   set_property(TARGET ${name} PROPERTY VELMORA_TEST_LABEL "${T_LABEL}")
