@@ -344,19 +344,29 @@ TEST_P(LanguageLibrary, TermsTextPagesByLineFeeds) {
     EXPECT_EQ(text.back(), U'\n') << "the last line would never be shown";
     EXPECT_EQ(text.find_first_of(U"\r\t"), std::u32string::npos);
     const bool eastAsianFace = GetParam() == "cn" || GetParam() == "jp" || GetParam() == "tw";
-    int lines = 0;
+    // The western texts are broken by hand to the viewer's row; the Chinese
+    // and Japanese ones hold a paragraph a line, which the viewer breaks
+    // between characters (its own tests check those rows).
+    int rows = 0;
+    int line = 0;
     int units = 0;
+    const auto endLine = [&] {
+        ++line;
+        rows += std::max(1, (units + kTermsRowUnits - 1) / kTermsRowUnits);
+        units = 0;
+    };
     for (char32_t c : text) {
         if (c == U'\n') {
-            ++lines;
-            units = 0;
+            endLine();
             continue;
         }
         units += Units(c, eastAsianFace);
-        EXPECT_LE(units, kTermsRowUnits) << "line " << lines + 1 << " is wider than the viewer";
-        if (units > kTermsRowUnits) units = -100000;  // one report per line
+        if (!eastAsianFace) {
+            EXPECT_LE(units, kTermsRowUnits) << "line " << line + 1 << " is wider than the viewer";
+            if (units > kTermsRowUnits) units = -100000;  // one report per line
+        }
     }
-    EXPECT_GE(lines, 30) << "too short for the terms of use";
+    EXPECT_GE(rows, 30) << "too short for the terms of use";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageLibrary, ::testing::ValuesIn(kLanguages),
