@@ -30,6 +30,9 @@ constexpr ModeLook kModes[kQuestionModeCount] = {
 const ModeLook& Look(QuestionMode mode) { return kModes[(int)mode]; }
 
 constexpr int kTitleLeft = 70, kTitleTop = 10;
+constexpr int kTitleStyle = 5;
+// The least room between the title's line and the close image.
+constexpr int kTitleCloseGap = 6;
 constexpr int kBodyStyle = 4;
 constexpr int kBodyInset = 20;
 constexpr int kResumeCaptionId = 156;
@@ -74,7 +77,7 @@ CQuestionPopup::CQuestionPopup()
     SetBackgroundImage(_backgroundImage);
     AddReloadable(_backgroundImage);
     AddReloadable(_closeImage);
-    _titleText.SetTextStyle(TextStyle(5));
+    _titleText.SetTextStyle(TextStyle(kTitleStyle));
     _bodyText.SetTextStyle(TextStyle(kBodyStyle));
     const int boxWidth = _backgroundImage->GetWidth(), boxHeight = _backgroundImage->GetHeight();
     _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, Look(QuestionMode::kResume).titleBottom,
@@ -135,8 +138,7 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, QuestionMode mode) {
     const POINT body = g_layoutMetrics->overlay.questionTextOrigin;
     _bodyText.SetBoundingRect(body.x, body.y, boxWidth - kBodyInset, boxHeight - kBodyInset, kAnchorLeftTop,
                               kTextLeftTop);
-    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, look.titleBottom, kAnchorLeftTop,
-                               kTextCentreMiddle);
+    PlaceTitle(boxWidth, look.titleBottom);
     DressButtons(mode);
     for (CToggleButton& choice : _choiceButtons) choice.SetCaptionStyles(TextStyle(12), TextStyle(11));
     if (mode != QuestionMode::kHeartRateNotice) {
@@ -148,6 +150,23 @@ void CQuestionPopup::Open(UINT titleId, UINT bodyId, QuestionMode mode) {
     }
     Show();
     Invalidate();
+}
+
+// The title is centred across the box. Where the close image shows, a line
+// that would reach it takes the largest style of its family whose line,
+// still centred, ends clear of it.
+void CQuestionPopup::PlaceTitle(int boxWidth, int bottom) {
+    CTextStyle* style = TextStyle(kTitleStyle);
+    _titleText.SetTextStyle(style);
+    _titleText.SetBoundingRect(kTitleLeft, kTitleTop, boxWidth - kTitleLeft, bottom, kAnchorLeftTop, kTextCentreMiddle);
+    if (_mode == QuestionMode::kResume) return;
+    const RECT zone = CloseZone();
+    const int clear = (zone.left + zone.right - _closeImage->GetWidth()) / 2 - kTitleCloseGap;
+    CTextElement probe(_titleText.GetText(), style);
+    _titleText.SetTextStyle(LargestFittingStyle(style, [&](CTextStyle* s) {
+        probe.SetTextStyle(s);
+        return boxWidth / 2 + (probe.GetTextWidth() + 1) / 2 <= clear;
+    }));
 }
 
 // Chinese and Japanese faces fill their whole cell with ideographs, so rows

@@ -85,6 +85,7 @@ private:
     void DressButtons(QuestionMode mode);
     // The body's style and row pitch in this language.
     void DressBody();
+    void PlaceTitle(int boxWidth, int bottom);
     // Whether the belt allows the resume button's answer; beeps when not.
     static bool BeltStands();
     void Answer(UINT message, WPARAM wParam, LPARAM lParam);

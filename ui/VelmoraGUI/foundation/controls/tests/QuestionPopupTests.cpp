@@ -5,6 +5,9 @@
 #include "audio/SoundTest.h"
 #include "device/MOTLINK.h"
 #include "device/Simulator.h"
+#include "foundation/TextStyle.h"
+#include "foundation/Image.h"
+#include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/popups/QuestionPopup.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "programs/ProgramTable.h"
@@ -143,6 +146,26 @@ TEST_F(QuestionPopupTest, TheHeartRateNoticesRowsStandApartInEveryLanguage) {
         ASSERT_GE(bands.size(), 2u);
         for (size_t i = 1; i < bands.size(); ++i)
             EXPECT_GE(bands[i].first - bands[i - 1].second, 3) << "above row " << i;
+    }
+}
+
+// The safety key's notice has the longest title a notice shows: in no
+// language does its line, centred across the box, reach the close image.
+TEST_F(QuestionPopupTest, TheTitleStaysClearOfTheCloseImageInEveryLanguage) {
+    constexpr UINT kSafetyTitle = 282, kSafetyBody = 283;
+    const RECT zone = CQuestionPopup::CloseZone();
+    for (int language : {1, 2, 3, 4, 5, 6, 7, 8, 0}) {  // English last, as the other cases expect
+        SCOPED_TRACE(language);
+        UseConsolePacks(language);
+        const int imageLeft = (zone.left + zone.right - GetImage(g_imageModule, kPopupCloseImage)->GetWidth()) / 2;
+        _popup.Open(0, 0, QuestionMode::kNotice);  // the texts loaded again in this language
+        _popup.Open(kSafetyTitle, kSafetyBody, QuestionMode::kNotice);
+        CTextElement title = _popup.GetTitle();
+        const RECT box = title.GetBoundingRect();
+        const int width = title.GetTextWidth();
+        ASSERT_GT(width, 0);
+        EXPECT_LT((box.left + box.right) / 2 + (width + 1) / 2, imageLeft)
+            << "a line " << width << " wide centred on " << box.left << "-" << box.right;
     }
 }
 
