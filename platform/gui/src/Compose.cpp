@@ -148,10 +148,10 @@ void ScaleVideoFrame(const VideoFrame& frame, int dstWidth, int dstHeight, const
 
 const Bgrx* ScreenComposer::ScaledFrame(const VideoOverlayState& overlay, const RECT& visible) {
     const RECT& r = overlay.rect;
-    if (_frame == overlay.frame && std::memcmp(&_rect, &r, sizeof r) == 0 &&
+    if (_frame == overlay.Picture() && std::memcmp(&_rect, &r, sizeof r) == 0 &&
         std::memcmp(&_visible, &visible, sizeof visible) == 0 && !_scaled.empty())
         return _scaled.data();
-    _frame = overlay.frame;
+    _frame = overlay.Picture();
     _rect = r;
     _visible = visible;
     _scaled.assign((size_t)(visible.right - visible.left) * (size_t)(visible.bottom - visible.top), 0u);
@@ -184,7 +184,7 @@ void ScreenComposer::Compose(const FramebufferPixels& fb, const VideoOverlayStat
     if (RectEmpty(a)) return;
     RECT visible{};
     const Bgrx* scaled = nullptr;
-    if (overlay.visible && !RectEmpty(overlay.rect)) {
+    if (overlay.Shown() && !RectEmpty(overlay.rect)) {
         visible = RectIntersect(overlay.rect, screen);
         if (!RectEmpty(RectIntersect(visible, a))) scaled = ScaledFrame(overlay, visible);
     }

@@ -221,7 +221,7 @@ const SceneWindow* LayoutScene::Find(HWND hwnd) const {
 LayoutScene CaptureLayoutScene() {
     LayoutScene scene;
     scene.screen = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    if (const VideoOverlayState video = VideoOverlayGetState(); video.visible) scene.video = video.rect;
+    if (const VideoOverlayState video = VideoOverlayGetState(); video.Shown()) scene.video = video.rect;
     WindowFacts top;
     GetWindowFacts(nullptr, &top);
     scene.top = top.children;

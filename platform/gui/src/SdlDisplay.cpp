@@ -402,7 +402,7 @@ void SdlBackend::PresentPending() {
         area = _pending;
         _pending = RECT{};
         if (overlay.version != _overlaySeen) {
-            RECT shown = overlay.visible ? RectIntersect(overlay.rect, screen) : RECT{};
+            RECT shown = overlay.Shown() ? RectIntersect(overlay.rect, screen) : RECT{};
             area = RectUnion(area, RectUnion(_overlayShown, shown));
             _overlayShown = shown;
             _overlaySeen = overlay.version;

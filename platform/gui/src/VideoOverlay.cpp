@@ -2,6 +2,7 @@
 #include "gui/internal/VideoOverlay.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace plat {
@@ -10,6 +11,7 @@ namespace {
 struct Overlay {
     std::mutex mutex;
     VideoOverlayState state;
+    std::chrono::steady_clock::time_point holdEnd;
     std::atomic<void (*)()> listener{nullptr};
 };
 
@@ -49,6 +51,7 @@ void VideoOverlayPushFrame(std::shared_ptr<const VideoFrame> frame) {
     {
         std::lock_guard<std::mutex> lock(o.mutex);
         o.state.frame = std::move(frame);
+        o.state.held.reset();
         ++o.state.framesPushed;
         ++o.state.version;
     }
@@ -61,6 +64,20 @@ void VideoOverlayClear() {
         std::lock_guard<std::mutex> lock(o.mutex);
         o.state.visible = false;
         o.state.frame.reset();
+        o.state.held.reset();
+        ++o.state.version;
+    }
+    Changed(o);
+}
+
+void VideoOverlayHoldLastFrame(uint32_t holdMs) {
+    Overlay& o = TheOverlay();
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.state.held = o.state.visible ? o.state.Picture() : nullptr;
+        o.holdEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+        o.state.visible = false;
+        o.state.frame.reset();
         ++o.state.version;
     }
     Changed(o);
@@ -69,6 +86,10 @@ void VideoOverlayClear() {
 VideoOverlayState VideoOverlayGetState() {
     Overlay& o = TheOverlay();
     std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.state.held && std::chrono::steady_clock::now() >= o.holdEnd) {
+        o.state.held.reset();
+        ++o.state.version;
+    }
     return o.state;
 }
 

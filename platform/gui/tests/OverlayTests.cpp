@@ -102,6 +102,42 @@ TEST_F(Overlay, HiddenShowsTheKeyAndAFramelessOverlayShowsBlack) {
     EXPECT_EQ(s.At(50, 2), plat::kVideoColorKey);
 }
 
+// A file closed at its end leaves its last frame on the key colour (also
+// once the next file shows the overlay) until the next frame; a clear or the
+// bound ends the hold, and an overlay that showed nothing holds nothing.
+TEST_F(Overlay, ALastFrameHeldUntilTheNextFrameAClearOrTheBound) {
+    const auto red = [](int, int) { return RGB(255, 0, 0); };
+    const auto green = [](int, int) { return RGB(0, 255, 0); };
+    enum class End { NextFrame, Clear, Bound };
+    for (End end : {End::NextFrame, End::Clear, End::Bound}) {
+        SCOPED_TRACE((int)end);
+        plat::VideoOverlayShow(true);
+        plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, red));
+        plat::VideoOverlayHoldLastFrame(end == End::Bound ? 0 : 60000);
+        if (end == End::Bound) {
+            EXPECT_EQ(plat::ComposeScreen().At(8, 8), plat::kVideoColorKey);
+            continue;
+        }
+        EXPECT_FALSE(plat::VideoOverlayGetState().visible);
+        EXPECT_EQ(plat::ComposeScreen().At(8, 8), RGB(255, 0, 0));
+        EXPECT_EQ(plat::ComposeScreen().At(35, 28), RGB(200, 190, 180));
+        plat::VideoOverlayShow(true);
+        EXPECT_EQ(plat::ComposeScreen().At(8, 8), RGB(255, 0, 0));
+        if (end == End::Clear) {
+            plat::VideoOverlayClear();
+            EXPECT_EQ(plat::ComposeScreen().At(8, 8), plat::kVideoColorKey);
+        } else {
+            plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, green));
+            EXPECT_EQ(plat::ComposeScreen().At(8, 8), RGB(0, 255, 0));
+            EXPECT_EQ(plat::VideoOverlayGetState().held, nullptr);
+            plat::VideoOverlayClear();
+        }
+    }
+    plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::BGRx, red));
+    plat::VideoOverlayHoldLastFrame(60000);
+    EXPECT_EQ(plat::ComposeScreen().At(8, 8), plat::kVideoColorKey);
+}
+
 TEST_F(Overlay, RgbFramesAndMalformedFrames) {
     plat::VideoOverlayShow(true);
     plat::VideoOverlayPushFrame(MakeFrame(32, 24, VideoPixelFormat::RGB, Quadrant));

@@ -45,7 +45,10 @@
 //   events          end of stream queues EC_COMPLETE (S_OK); an error while
 //                   playing queues EC_ERRORABORT and then EC_COMPLETE with
 //                   the error, so that callers waiting for the end close the
-//                   file. Errors are printed on the debug output.
+//                   file. Errors are printed on the debug output. A stop
+//                   once EC_COMPLETE is queued holds the last frame for the
+//                   next file (VideoOverlayHoldLastFrame); any other stop
+//                   clears the overlay.
 //   not offered     the LCD controller, set-up and owner-window calls (no such
 //                   hardware), the equaliser (the one record the audio library
 //                   sends turns it off). The overlay key is the display's

@@ -14,6 +14,10 @@ namespace plat::media {
 namespace {
 
 constexpr LONG kSilent = -10000;
+// How long a file that played to its end keeps its last frame on screen for
+// the next one (VideoOverlayHoldLastFrame): the demo loop starts the next demo
+// within about a second of closing, a course or the USB player at once.
+constexpr uint32_t kLastFrameHoldMs = 3000;
 
 }  // namespace
 
@@ -119,10 +123,20 @@ HRESULT GstGraph::Pause() {
 
 HRESULT GstGraph::Stop() {
     if (!_playbin) return E_FAIL;
+    bool ended;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ended = _ended;
+    }
     BeginStopping();
     gst_element_set_state(_playbin, GST_STATE_NULL);
     CloseSources();
-    if (_touchedOverlay) VideoOverlayClear();
+    // A file that played to its end is closed for the next one: its last frame
+    // stays until that one's first. Any other stop hides the video at once.
+    if (_touchedOverlay) {
+        if (ended) VideoOverlayHoldLastFrame(kLastFrameHoldMs);
+        else VideoOverlayClear();
+    }
     _touchedOverlay = false;
     _rendered = false;
     return S_OK;

@@ -72,6 +72,35 @@ TEST_F(VideoMediaTest, ClipsPlayToTheirEnd) {
     EXPECT_TRUE(tracecapture::Entries().empty());
 }
 
+// A clip closed at its end keeps its last frame in the overlay until the next
+// clip's first frame, so the window never shows the bare key colour between
+// clips that follow one another; a close before the end hides it at once.
+TEST_F(VideoMediaTest, AClipClosedAtItsEndHoldsItsLastFrameForTheNext) {
+    Copy("clip.mp4", testmedia::Mp4());
+    Copy("clip.avi", testmedia::Avi());
+    ASSERT_EQ(VIDEO_PlayFile(L"clip.mp4", nullptr), 1);
+    VIDEO_SetVideoRect(0, 0, 320, 240, 0);
+    ASSERT_TRUE(PlaysToTheEnd(10.0));
+    const std::shared_ptr<const plat::VideoFrame> last = plat::VideoOverlayGetState().frame;
+    ASSERT_NE(last, nullptr);
+    VIDEO_Close();
+    plat::VideoOverlayState between = plat::VideoOverlayGetState();
+    EXPECT_TRUE(between.Shown());
+    EXPECT_EQ(between.Picture(), last);
+
+    const uint64_t framesBefore = between.framesPushed;
+    ASSERT_EQ(VIDEO_PlayFile(L"clip.avi", nullptr), 1);
+    const auto start = Clock::now();
+    while (plat::VideoOverlayGetState().framesPushed == framesBefore && Clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    plat::VideoOverlayState next = plat::VideoOverlayGetState();
+    EXPECT_TRUE(next.visible);
+    EXPECT_EQ(next.held, nullptr);
+    EXPECT_NE(next.Picture(), last);
+    VIDEO_Close();
+    EXPECT_FALSE(plat::VideoOverlayGetState().Shown());
+}
+
 // The course plays its videos silent: pausing and resuming keep them silent.
 TEST_F(VideoMediaTest, VolumeAndRateWhilePlaying) {
     Copy("clip.mp4", testmedia::Mp4());
