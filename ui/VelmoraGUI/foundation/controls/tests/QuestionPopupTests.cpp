@@ -5,7 +5,6 @@
 #include "audio/SoundTest.h"
 #include "device/MOTLINK.h"
 #include "device/Simulator.h"
-#include "foundation/TextStyle.h"
 #include "foundation/Image.h"
 #include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/popups/QuestionPopup.h"
