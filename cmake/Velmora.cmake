@@ -34,14 +34,19 @@ endfunction()
 # velmora_add_tests(<name> LIBS <libs...> LABEL <label> SOURCES <files...>)
 # One test program per library; each test case becomes one CTest entry so
 # that ctest runs them in parallel, each in a process of its own.
-# One case's bound: a case that decodes every picture of both packs takes
-# several times longer under a sanitizer, more so beside a full machine.
+# The bounds of one case and of a whole program (Shuffled.*) grow with the
+# sanitizer's cost: a case that decodes every picture of both packs, or a
+# whole program, runs several times slower under one, more so beside a full
+# machine.
 if(VELMORA_SANITIZE STREQUAL "thread")
   set(VELMORA_CASE_TIMEOUT 600)
+  set(VELMORA_SHUFFLE_TIMEOUT 6000)
 elseif(VELMORA_SANITIZE STREQUAL "address")
   set(VELMORA_CASE_TIMEOUT 360)
+  set(VELMORA_SHUFFLE_TIMEOUT 3600)
 else()
   set(VELMORA_CASE_TIMEOUT 120)
+  set(VELMORA_SHUFFLE_TIMEOUT 1200)
 endif()
 function(velmora_add_tests name)
   cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
@@ -71,15 +76,6 @@ endfunction()
 # `scripts/test --orders N` does with N more seeds): the entries are written
 # where ctest reads them at each run, not fixed at configuration.
 set(VELMORA_SHUFFLE_SEED 23 CACHE STRING "seed of the Shuffled.* runs (0: a new order each run)")
-# A whole program under a sanitizer runs several times slower than its cases
-# do one at a time beside others: its bound grows with the sanitizer's cost.
-if(VELMORA_SANITIZE STREQUAL "thread")
-  set(VELMORA_SHUFFLE_TIMEOUT 6000)
-elseif(VELMORA_SANITIZE STREQUAL "address")
-  set(VELMORA_SHUFFLE_TIMEOUT 3600)
-else()
-  set(VELMORA_SHUFFLE_TIMEOUT 1200)
-endif()
 function(velmora_add_shuffled_run name)
   # A whole program takes longer than any one case: started early, even in a
   # fresh build folder where ctest has no measured times yet.
