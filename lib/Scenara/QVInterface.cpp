@@ -179,4 +179,9 @@ int QV_IsLoadingVideos() { return 0; }
 
 int ScenaraTest_Level() { return QVManager()._level; }
 
+void ScenaraTest_ResetLevel() {
+    QVManager()._level = 1;
+    QVManager()._levelChanged = false;
+}
+
 HWND ScenaraTest_VideoWindow() { return QVManager()._videoWindow; }

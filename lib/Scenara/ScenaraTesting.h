@@ -11,5 +11,8 @@
 SCENARA_API void ScenaraTest_SetPlayerPorts(int base);
 // The difficulty level the engine plays the selected course at (QV_SetLevel).
 SCENARA_API int ScenaraTest_Level();
+// Gives the level back as the engine starts (1, no change waiting): the
+// level is the process's, so a test that chose another leaves it behind.
+SCENARA_API void ScenaraTest_ResetLevel();
 // The window QV_SetVideoHandle gave the engine to play its videos in.
 SCENARA_API HWND ScenaraTest_VideoWindow();

@@ -58,6 +58,8 @@ protected:
         // The engine's switches are the process's: on, as the engine starts, whatever a test before turned off.
         QV_EnableBackgroundMusic(1);
         QV_EnableSoundEffects(1);
+        // The level too is the process's: level 1, as the engine starts, whatever a test before chose.
+        ScenaraTest_ResetLevel();
     }
     ~EngineTest() override {
         // Closing waits for the playback thread, which sleeps on the manual clock.
