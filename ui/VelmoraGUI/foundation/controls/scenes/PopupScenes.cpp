@@ -97,6 +97,31 @@ BEGIN_MESSAGE_MAP(HomePage, scenes::CaptionedPage<CPageWnd>)
 ON_MESSAGE(WM_BUTTON_CLICK, &HomePage::OnButtonClick)
 END_MESSAGE_MAP()
 
+// The settings a scene stands on (in a club or not, the machine), set for
+// it whatever a test before left, and put back when its windows go.
+class MachineWindows : public Windows {
+public:
+    MachineWindows(bool club, tagMACHINE_TYPE machineType)
+        : _club(_systemSettings.GetIsInClub()),
+          _machineType(_systemSettings.GetMachineType()),
+          _model(_systemSettings.GetModel()) {
+        if (club != _club) _systemSettings.SetIsInClub(club);
+        if (machineType != _machineType) _systemSettings.SetMachineType(machineType);
+    }
+    ~MachineWindows() override {
+        if (_systemSettings.GetIsInClub() != _club) _systemSettings.SetIsInClub(_club);
+        if (_systemSettings.GetMachineType() != _machineType) {
+            _systemSettings.SetMachineType(_machineType);
+            _systemSettings.SetModel(_model);
+        }
+    }
+
+private:
+    bool _club;
+    tagMACHINE_TYPE _machineType;
+    int _model;
+};
+
 HomePage* BuildHomePage(Windows& windows, CWnd* parent) {
     auto* page = windows.Keep(std::make_unique<HomePage>(parent));
     page->Build(windows);
@@ -116,7 +141,7 @@ void Tap(CWnd& window, POINT at) {
 }
 
 std::unique_ptr<SceneWindows> BuildMessagePopup(CWnd* parent, const std::function<void()>& pump) {
-    auto windows = std::make_unique<Windows>();
+    auto windows = std::make_unique<MachineWindows>(false, MACHINE_TREADMILL);
     HomePage* page = BuildHomePage(*windows, parent);
     pump();
     Tap(*page->Info(0), Centre(*page->Info(0)));
@@ -125,34 +150,13 @@ std::unique_ptr<SceneWindows> BuildMessagePopup(CWnd* parent, const std::functio
 }
 
 std::unique_ptr<SceneWindows> BuildZoomPopup(CWnd* parent, const std::function<void()>& pump) {
-    auto windows = std::make_unique<Windows>();
+    auto windows = std::make_unique<MachineWindows>(false, MACHINE_TREADMILL);
     HomePage* page = BuildHomePage(*windows, parent);
     pump();
     Tap(*page->ZoomButton(), Centre(*page->ZoomButton()));
     pump();
     return windows;
 }
-
-// The settings a question scene changes, put back when its windows go.
-class QuestionWindows : public Windows {
-public:
-    QuestionWindows()
-        : _club(_systemSettings.GetIsInClub()),
-          _machineType(_systemSettings.GetMachineType()),
-          _model(_systemSettings.GetModel()) {}
-    ~QuestionWindows() override {
-        if (_systemSettings.GetIsInClub() != _club) _systemSettings.SetIsInClub(_club);
-        if (_systemSettings.GetMachineType() != _machineType) {
-            _systemSettings.SetMachineType(_machineType);
-            _systemSettings.SetModel(_model);
-        }
-    }
-
-private:
-    bool _club;
-    tagMACHINE_TYPE _machineType;
-    int _model;
-};
 
 struct QuestionScene {
     UINT titleId, bodyId;
@@ -164,9 +168,7 @@ struct QuestionScene {
 // A menu page with the program-category tabs along its foot (or the
 // workout page for the heart-rate notice) under the question popup.
 std::unique_ptr<SceneWindows> BuildQuestion(CWnd* parent, const std::function<void()>& pump, const QuestionScene& scene) {
-    auto windows = std::make_unique<QuestionWindows>();
-    if (scene.club != _systemSettings.GetIsInClub()) _systemSettings.SetIsInClub(scene.club);
-    if (scene.machineType != _systemSettings.GetMachineType()) _systemSettings.SetMachineType(scene.machineType);
+    auto windows = std::make_unique<MachineWindows>(scene.club, scene.machineType);
     const bool notice = scene.mode == QuestionMode::kHeartRateNotice;
     auto* page = windows->Keep(std::make_unique<scenes::CaptionedPage<CPageWnd>>(parent));
     page->SetBackgroundImage(GetImage(g_imageModule, notice ? kWorkoutBackground : kMenuBackground));
