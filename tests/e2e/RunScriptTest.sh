@@ -15,14 +15,16 @@ scratch="$(mktemp -d)"
 root="$scratch/device"
 failed=0
 
-# The programs of the device at $root: those started with its root in their
-# environment, and the simulator serving it.
+# The programs of the device at $root: those whose file is in it (the course
+# players among them), those started with its root in their environment, and
+# the simulator serving it.
 device_programs() {
     local entry pid
     for entry in /proc/[0-9]*; do
         pid="${entry#/proc/}"
         [ "$pid" != $$ ] || continue
-        if { tr '\0' '\n' <"$entry/environ"; } 2>/dev/null | grep -qxF "VELMORA_DEVICE_ROOT=$root" ||
+        if [[ "$(readlink "$entry/exe" 2>/dev/null)" == "$root/"* ]] ||
+            { tr '\0' '\n' <"$entry/environ"; } 2>/dev/null | grep -qxF "VELMORA_DEVICE_ROOT=$root" ||
             { tr '\0' '\n' <"$entry/cmdline"; } 2>/dev/null | grep -qxF "$root"; then
             # A process that has ended but is not yet waited for is no program.
             [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" = Z ] || echo "$pid"
