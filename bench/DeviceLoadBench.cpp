@@ -22,8 +22,11 @@
 // VELMORA_BENCH_DISPLAY=sdl runs the console in an SDL window on the X
 // display of DISPLAY (an Xvfb will do) instead of headless.
 //
-// A smoke run (BenchSmoke.h) idles for a second, stops the quick start with
-// the stop key after a few seconds and makes 20 switches.
+// A smoke run (BenchSmoke.h) idles for a second, watches the quick start's
+// steps for two seconds once its belt runs, stops it with the stop key and
+// makes 20 switches. VELMORA_BENCH_FAULT=stall stops the console's process
+// (SIGSTOP) as the workout's steps are watched: its fault test shows that a
+// stalled workout fails the run.
 //
 // Either fails when the console's process is not found (its figures would
 // be of nothing), BM_WorkoutMemory also when a reading of its memory fails,
@@ -37,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -340,25 +344,34 @@ void BM_WorkoutMemory(benchmark::State& state) {
         };
         const double home = rss();
         if (!benchratio::Did(state, device.Send("key tap start"), "the start key was not taken")) break;
-        // The workout runs while the program's exercise steps count on.
+        const bool smoke = benchsmoke::On();
+        // A smoke run watches the steps once the countdown is over.
+        if (smoke && !benchratio::Did(state, e2e::WaitUntil([&] { return device.Status("belt_rpm") > 0; }, 30s),
+                                      "the belt did not start"))
+            break;
+        const bool stall = benchratio::MadeFault("stall");
+        if (stall) kill(console, SIGSTOP);
+        // The workout runs while the program's exercise steps count on; a
+        // smoke run's short window waits for its first step.
         const auto begun = Clock::now();
-        const auto limit = begun + (benchsmoke::On() ? kSmokeWorkout : std::chrono::minutes(minutes) + 2min);
+        const auto limit = begun + (smoke ? kSmokeWorkout : std::chrono::minutes(minutes) + 2min);
         double peak = home, last = device.Status("seq");
         auto lastStep = begun;
-        while (Clock::now() < limit && Clock::now() - lastStep < 10s) {
+        while ((Clock::now() < limit || (smoke && lastStep == begun)) && Clock::now() - lastStep < 10s) {
             std::this_thread::sleep_for(1s);
             peak = std::max(peak, rss());
             const double seq = device.Status("seq");
             if (seq != last) lastStep = Clock::now(), last = seq;
         }
+        if (stall) kill(console, SIGCONT);
         // The minutes the steps counted on for: a workout that stalled
-        // before its end would give the figures of a shorter one.
+        // before its end would give the figures of a shorter one. A smoke
+        // run's steps counted on if any came.
         const double ran = std::chrono::duration<double>(lastStep - begun).count() / 60;
-        if (benchsmoke::On()) {
-            if (!benchratio::Did(state, StopWorkout(device), "the stop key did not end the workout")) break;
-        } else if (!benchratio::Did(state, ran >= minutes * 0.95, "the workout stalled before its end")) {
+        if (!benchratio::Did(state, smoke ? lastStep > begun : ran >= minutes * 0.95,
+                             "the workout stalled before its end"))
             break;
-        }
+        if (smoke && !benchratio::Did(state, StopWorkout(device), "the stop key did not end the workout")) break;
         const double after = rss();
         // Back home from the result page.
         device.Send("key tap back");

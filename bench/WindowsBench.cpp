@@ -4,6 +4,7 @@
 #include "LayerThread.h"
 #include "TestSupport.h"
 #include "core/Sync.h"
+#include "core/Time.h"
 #include "gui/Windows.h"
 #include "gui/internal/Input.h"
 #include "gui/internal/Screen.h"
@@ -55,9 +56,27 @@ HWND MakeTree(std::vector<HWND>& all) {
     return main;
 }
 
+// How long the bench thread waits for one answer: far more than a round
+// trip takes on a loaded machine; an answer lost fails the run, not hangs it.
+constexpr DWORD kAnswerWaitMs = 10000;
+
+bool WaitForAnswer(MSG* msg) {
+    const DWORD start = GetTickCount();
+    while (!PeekMessageW(msg, nullptr, kPong, kPong, PM_REMOVE)) {
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= kAnswerWaitMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kAnswerWaitMs - waited, QS_ALLINPUT);
+    }
+    return true;
+}
+
 void BM_PostRoundTripThroughGuiLoop(benchmark::State& state) {
     testsupport::TempDeviceRoot root;
     plat::ConfigureScreen(1368, 768);
+    // This thread's queue, made before the window's thread can answer: a
+    // post to a thread that has none yet fails and the answer is lost.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HWND target = nullptr;
     DWORD guiThread = 0;
@@ -78,10 +97,12 @@ void BM_PostRoundTripThroughGuiLoop(benchmark::State& state) {
         &guiThread);
     WaitForSingleObject(ready, INFINITE);
     DWORD self = GetCurrentThreadId();
-    MSG msg;
     for (auto _ : state) {
         PostMessageW(target, kPing, self, 0);
-        GetMessageW(&msg, nullptr, kPong, kPong);
+        if (!WaitForAnswer(&msg)) {
+            state.SkipWithError("the window's thread's answer did not come");
+            break;
+        }
     }
     PostThreadMessageW(guiThread, WM_QUIT, 0, 0);
     testsupport::JoinLayerThread(gui);
