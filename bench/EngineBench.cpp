@@ -161,7 +161,8 @@ void BM_ProgramTick(benchmark::State& state) {
         const unsigned spinners = benchsmoke::Size(std::max(1u, std::thread::hardware_concurrency()), 1u);
         const bool noLoad = !loaded || benchratio::FloorFault();
         OutsideLoad load(noLoad ? 0 : spinners, noLoad ? 0 : kMemoryHogs);
-        if (loaded && !benchratio::Did(state, load.Processes() == spinners + kMemoryHogs, "the outside load did not start"))
+        if (loaded &&
+            !benchratio::Did(state, load.Processes() == spinners + kMemoryHogs, "the outside load did not start"))
             break;
         CTimedManual program;
         WorkoutSettings settings;

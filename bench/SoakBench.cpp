@@ -166,7 +166,8 @@ void ReportSlope(benchmark::State& state, const std::vector<std::pair<int, Readi
     const Slope slope = FitSlope(lastHalf);
     state.counters["slope_kib_per_play"] = slope.kibPerPlay;
     state.counters["slope_stderr_kib"] = slope.standardError;
-    state.counters["week_mib_at_slope"] = slope.kibPerPlay / 1024 * (7 * 24 * 3600.0) / state.counters["seconds_per_play"];
+    state.counters["week_mib_at_slope"] =
+        slope.kibPerPlay / 1024 * (7 * 24 * 3600.0) / state.counters["seconds_per_play"];
     if (kRssBounded && slope.kibPerPlay > kSlopeBoundKiB && !state.error_occurred()) {
         std::ostringstream text;
         text << "grew by " << slope.kibPerPlay << " KiB a play (+- " << slope.standardError << ") over plays "
