@@ -42,6 +42,11 @@
 // one BitBlt of a tile (230 x 150) from an off-screen surface of the tile's
 // size to the screen, as a window copies a picture it keeps (counter
 // "floor_ratio": the median readout against the median floor).
+//
+// VELMORA_BENCH_FAULT=subject: no pages made (BM_ConsoleBoot), a console
+// program that is not there (BM_ProgramBoot, BM_ProgramMemory); =floor: an
+// image pack that is not there, a floor program that is not there. Each must
+// fail its benchmark.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
 #include "BenchSmoke.h"
@@ -140,7 +145,8 @@ double FloorSeconds() {
     for (int i = 0; i < benchsmoke::Size(5, 1); ++i) {
         auto start = Clock::now();
         CreateBackBuffer(kWidth, kHeight);
-        g_imageModule = LoadLibraryW(L"VelmoraImages.dll");
+        // The fault: an image pack that is not there, so that nothing is drawn.
+        g_imageModule = LoadLibraryW(benchratio::FloorFault() ? L"MissingImages.dll" : L"VelmoraImages.dll");
         CImage* background = g_imageModule ? GetImage(g_imageModule, kHomeBackground) : nullptr;
         if (background) {
             background->Draw(g_backBuffer->GetHdc(), 0, 0, false);
@@ -164,7 +170,7 @@ void BM_ConsoleBoot(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         auto console = std::make_unique<CConsoleWnd>();
-        console->CreateScreens();
+        if (!benchratio::SubjectFault()) console->CreateScreens();
         Drain();
         benchconsole::AddSince(boots, start);
         const bool home = console->CurrentPage() != nullptr;
@@ -478,9 +484,16 @@ double StatusMiB(pid_t pid, const std::string& key) {
 
 const std::string kFloorProgram = VELMORA_BENCH_FLOOR;
 
+// The console and the floor program; with VELMORA_BENCH_FAULT, one of them a
+// program that is not there.
+std::string ConsoleProgram(ProgramDevice& device) {
+    return device.Device().Host(benchratio::SubjectFault() ? "Nand Flash/Missing.exe" : "Nand Flash/RQ773.exe");
+}
+std::string FloorProgram() { return benchratio::FloorFault() ? kFloorProgram + ".missing" : kFloorProgram; }
+
 void BM_ProgramBoot(benchmark::State& state) {
     ProgramDevice device;
-    const std::string console = device.Device().Host("Nand Flash/RQ773.exe");
+    const std::string console = ConsoleProgram(device);
     // Each start until the answer to the snapshot request, less what the
     // snapshot costs in that program (measured there once it is idle).
     benchconsole::Samples boots, floors, snapshots, floorSnapshots;
@@ -501,7 +514,7 @@ void BM_ProgramBoot(benchmark::State& state) {
                                         : "the console's first picture was not its home page");
             break;
         }
-        const double floor = device.StartAndWaitPresented(kFloorProgram, &pid);
+        const double floor = device.StartAndWaitPresented(FloorProgram(), &pid);
         const double floorSnapshot = floor < 0 ? -1 : device.SnapshotSeconds();
         ProgramDevice::End(pid);
         if (floor < 0 || floorSnapshot < 0) {
@@ -524,7 +537,7 @@ BENCHMARK(BM_ProgramBoot)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke:
 
 void BM_ProgramMemory(benchmark::State& state) {
     ProgramDevice device;
-    const std::string console = device.Device().Host("Nand Flash/RQ773.exe");
+    const std::string console = ConsoleProgram(device);
     for (auto _ : state) {
         pid_t pid = -1, floorPid = -1;
         const bool started = device.StartAndWaitPresented(console, &pid) >= 0;
@@ -534,7 +547,7 @@ void BM_ProgramMemory(benchmark::State& state) {
             state.SkipWithError("the console did not present its home page");
             break;
         }
-        const bool floorStarted = device.StartAndWaitPresented(kFloorProgram, &floorPid) >= 0;
+        const bool floorStarted = device.StartAndWaitPresented(FloorProgram(), &floorPid) >= 0;
         const double floorRss = floorStarted ? StatusMiB(floorPid, "VmRSS") : -1;
         const double floorHwm = floorStarted ? StatusMiB(floorPid, "VmHWM") : -1;
         ProgramDevice::End(floorPid);

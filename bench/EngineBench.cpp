@@ -15,7 +15,10 @@
 // is applied (1) or only recorded because the process may not raise it (0).
 //
 // A smoke run (BenchSmoke.h) runs 20 ticks, loaded by one spinning and one
-// memory-writing process.
+// memory-writing process. A program that ticked not once fails the
+// benchmark, and so does a load that did not start; VELMORA_BENCH_FAULT=
+// subject starts no program, floor no load.
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
 #include "TestSupport.h"
@@ -156,12 +159,16 @@ void BM_ProgramTick(benchmark::State& state) {
     const bool loaded = state.range(0) != 0;
     for (auto _ : state) {
         const unsigned spinners = benchsmoke::Size(std::max(1u, std::thread::hardware_concurrency()), 1u);
-        OutsideLoad load(loaded ? spinners : 0, loaded ? kMemoryHogs : 0);
+        const bool noLoad = !loaded || benchratio::FloorFault();
+        OutsideLoad load(noLoad ? 0 : spinners, noLoad ? 0 : kMemoryHogs);
+        if (loaded &&
+            !benchratio::Did(state, load.Processes() == spinners + kMemoryHogs, "the outside load did not start"))
+            break;
         CTimedManual program;
         WorkoutSettings settings;
         settings._time = kTicks * 2;  // the workout outlasts the measurement
         settings._startSpeed = 3.0;
-        program.Start(&machine, &settings, window, false);
+        if (!benchratio::SubjectFault()) program.Start(&machine, &settings, window, false);
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds((int)(kTicks * kPeriodMs) + 500);
         MSG msg;
         while (Clock::now() < end) {

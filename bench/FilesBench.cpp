@@ -2,7 +2,10 @@
 // WriteFile of 40 bytes + CloseHandle (one error-code record), against the
 // same open/write/close straight to POSIX on the same host file; and the
 // same open with the path in another case than on disk, against the exact
-// case (goal: at most 1.5 times).
+// case (goal: at most 1.5 times). Every open, write and close must have
+// written its record, else the benchmark fails; VELMORA_BENCH_FAULT=subject
+// (the layer's road) or floor (POSIX, and the exact case) names a folder that
+// is not there, so that nothing is written.
 #include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "TestSupport.h"
@@ -33,6 +36,7 @@ struct Device {
 
 // One open, write and close; false when the record was not written.
 bool LayerOnce(const wchar_t* path) {
+    if (benchratio::SubjectFault()) path = L"\\Nand Flash\\missing\\errorcode.log";
     HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(h, kRecord, sizeof kRecord, &written, nullptr);
@@ -40,23 +44,27 @@ bool LayerOnce(const wchar_t* path) {
     return written == sizeof kRecord;
 }
 
-bool PosixOnce(const char* host) {
-    int fd = open(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+bool PosixOnce(const std::string& host) {
+    const std::string path = benchratio::FloorFault() ? host + ".missing/errorcode.log" : host;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     ssize_t n = write(fd, kRecord, sizeof kRecord);
     close(fd);
     return n == (ssize_t)sizeof kRecord;
 }
 
-// Fails the benchmark when an open, write and close did not write its record.
-void CheckWritten(benchmark::State& state, bool written) {
-    if (!written) state.SkipWithError("a record was not written");
+// Fails the benchmark when an open, write and close of `road` did not write
+// its record.
+void CheckWritten(benchmark::State& state, bool written, const char* road) {
+    benchratio::Did(state, written, std::string("a record was not written ") + road);
 }
+constexpr const char* kThroughLayer = "through the layer";
+constexpr const char* kThroughPosix = "through POSIX";
 
 void BM_PosixOpenWriteClose(benchmark::State& state) {
     Device d;
     bool written = true;
-    for (auto _ : state) written &= PosixOnce(d.host.c_str());
-    CheckWritten(state, written);
+    for (auto _ : state) written &= PosixOnce(d.host);
+    CheckWritten(state, written, kThroughPosix);
 }
 BENCHMARK(BM_PosixOpenWriteClose);
 
@@ -64,7 +72,7 @@ void BM_LayerOpenWriteClose(benchmark::State& state) {
     Device d;
     bool written = true;
     for (auto _ : state) written &= LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
-    CheckWritten(state, written);
+    CheckWritten(state, written, kThroughLayer);
 }
 BENCHMARK(BM_LayerOpenWriteClose);
 
@@ -74,7 +82,7 @@ void BM_LayerOpenWriteClose_OtherCase(benchmark::State& state) {
     Device d;
     bool written = true;
     for (auto _ : state) written &= LayerOnce(L"\\NAND FLASH\\DATA\\ErrorCode.log");
-    CheckWritten(state, written);
+    CheckWritten(state, written, kThroughLayer);
 }
 BENCHMARK(BM_LayerOpenWriteClose_OtherCase);
 
@@ -97,17 +105,18 @@ void BM_LayerOverPosixRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int kBatch = 200;
     double layerNs = 0, posixNs = 0;
-    bool written = true;
+    bool posixWritten = true, layerWritten = true;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < kBatch; ++i) written &= PosixOnce(d.host.c_str());
+        for (int i = 0; i < kBatch; ++i) posixWritten &= PosixOnce(d.host);
         auto t1 = Clock::now();
-        for (int i = 0; i < kBatch; ++i) written &= LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
+        for (int i = 0; i < kBatch; ++i) layerWritten &= LayerOnce(L"\\Nand Flash\\data\\errorcode.log");
         auto t2 = Clock::now();
         posixNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         layerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    CheckWritten(state, written);
+    CheckWritten(state, layerWritten, kThroughLayer);
+    CheckWritten(state, posixWritten, kThroughPosix);
     const double n = (double)state.iterations() * kBatch;
     state.counters["posix_ns"] = posixNs / n;
     state.counters["layer_ns"] = layerNs / n;
@@ -128,20 +137,24 @@ void BM_OtherCaseOverExactRatio(benchmark::State& state) {
         close(open(journal.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
         unlink(journal.c_str());
     };
-    bool written = true;
-    auto timed = [&written](const wchar_t* path) {
+    // The floor's fault: the exact case of a folder that is not there.
+    const wchar_t* const exactPath =
+        benchratio::FloorFault() ? L"\\Nand Flash\\missing\\errorcode.log" : L"\\Nand Flash\\data\\errorcode.log";
+    auto timed = [](const wchar_t* path, bool& written) {
         auto start = Clock::now();
         written &= LayerOnce(path);
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     };
     std::vector<double> exact, other;
+    bool exactWritten = true, otherWritten = true;
     for (auto _ : state) {
         churnFolder();
-        exact.push_back(timed(L"\\Nand Flash\\data\\errorcode.log"));
+        exact.push_back(timed(exactPath, exactWritten));
         churnFolder();
-        other.push_back(timed(L"\\NAND FLASH\\DATA\\ErrorCode.log"));
+        other.push_back(timed(L"\\NAND FLASH\\DATA\\ErrorCode.log", otherWritten));
     }
-    CheckWritten(state, written);
+    CheckWritten(state, otherWritten, "in another case");
+    CheckWritten(state, exactWritten, "in the exact case");
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];

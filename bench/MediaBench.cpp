@@ -17,7 +17,11 @@
 // later files are timed too. The MP4 clip takes instant rate changes; the
 // AVI clip, for comparison, needs a seek for each. A smoke run
 // (BenchSmoke.h) plays a 5-s clip for four steps of 250 ms and waits 0.2 s
-// for the countdown.
+// for the countdown. A run whose frames did not cover a quarter of its
+// steps' stream time at the slowest rate fails the benchmark (no frames is no
+// figure); VELMORA_BENCH_FAULT=subject closes the file with the rate changes
+// as soon as it plays, floor the steady one.
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "TestMedia.h"
 #include "VIDEO.h"
@@ -135,10 +139,12 @@ struct Run {
 
 // Plays the clip for kSteps steps after its first frame, changing the rate at
 // each step's end when `rates` is not empty.
-bool PlayOnce(const std::wstring& path, const std::vector<double>& rates, Run& run) {
+// `fault`: the file is closed as soon as it plays.
+bool PlayOnce(const std::wstring& path, const std::vector<double>& rates, Run& run, bool fault = false) {
     Clock::time_point start = Clock::now();
     FrameWatch watch(start);
     if (VIDEO_PlayFile(path.c_str(), nullptr) != 1) return false;
+    if (fault) VIDEO_Close();
     while (!watch.Any() && Clock::now() - start < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Clock::time_point first = Clock::now();
@@ -155,6 +161,14 @@ bool PlayOnce(const std::wstring& path, const std::vector<double>& rates, Run& r
     VIDEO_Close();
     run.deliveries = watch.Deliveries();
     return true;
+}
+
+// Whether the run's frames cover a quarter of its steps' stream time at the
+// slowest rate.
+bool Played(const Run& run) {
+    const std::vector<Delivery>& d = run.deliveries;
+    const double dueMs = kSteps * std::chrono::duration<double, std::milli>(kStep).count() * 0.66;
+    return d.size() >= 2 && (double)d.back().ptsMs - (double)d.front().ptsMs >= dueMs / 4;
 }
 
 struct GapFigures {
@@ -248,11 +262,15 @@ void RateChanges(benchmark::State& state, const char* extension) {
     VIDEO_Open();
     Run steady, changing;
     for (auto _ : state) {
-        if (!PlayOnce(path, {}, steady) || !PlayOnce(path, rates, changing)) {
+        if (!PlayOnce(path, {}, steady, benchratio::FloorFault()) ||
+            !PlayOnce(path, rates, changing, benchratio::SubjectFault())) {
             state.SkipWithError("the clip did not play");
             return;
         }
     }
+    if (!benchratio::Did(state, Played(changing), "the play with rate changes showed too few frames") ||
+        !benchratio::Did(state, Played(steady), "the steady play showed too few frames"))
+        return;
     const GapFigures s = Gaps(steady, "steady"), c = Gaps(changing, "changes");
     state.counters["steady_excess_ms"] = s.awayExcessMs;
     state.counters["near_change_excess_ms"] = c.nearExcessMs;

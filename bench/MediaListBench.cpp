@@ -6,7 +6,8 @@
 // (benchconsole::Floor; the counter "memcpy_ratio", the median against the
 // median; the target for the drag step is at most 4). The pane's canvas
 // bytes are reported beside them. A list that did not hold every entry or a
-// drag step that did not scroll fails the benchmark.
+// drag step that did not scroll fails the benchmark; VELMORA_BENCH_FAULT=
+// subject sends no list and moves no finger, floor copies no bytes.
 #include "BenchConsole.h"
 #include "BenchRatio.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
@@ -87,7 +88,7 @@ void BM_ListArrival(benchmark::State& state) {
     benchconsole::Samples arrivals;
     for (auto _ : state) {
         auto start = Clock::now();
-        console.SendList();
+        if (!benchratio::SubjectFault()) console.SendList();
         Drain();
         benchconsole::AddSince(arrivals, start);
         const bool listed = console.Pane().List().GetEntries().size() == (size_t)kEntries;
@@ -128,7 +129,7 @@ void BM_DragStep(benchmark::State& state) {
         state.ResumeTiming();
         auto start = Clock::now();
         y -= kMediaRowPitch;
-        ::PostMessageW(pane.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, y));
+        if (!benchratio::SubjectFault()) ::PostMessageW(pane.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, y));
         Drain();
         benchconsole::AddSince(steps, start);
         const bool scrolled = pane.List().GetScroll() != scroll;

@@ -1,7 +1,11 @@
 // Storing a one-hour workout (360 intervals of ten seconds): CWorkout's
 // SaveWorkout against the floor, one bare SQLite transaction that inserts the
 // same rows on a connection of its own (goal: at most 1.5 times the floor, in
-// wall and in CPU time, whatever the history).
+// wall and in CPU time, whatever the history). A save's return value does not
+// show that it wrote: after each one (untimed) the file is counted, and a
+// save of either that left it without its workout and 360 intervals more
+// fails the benchmark. VELMORA_BENCH_FAULT=subject or floor makes that save
+// return true without writing.
 #include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "DatabaseBuilder.h"
@@ -136,6 +140,23 @@ private:
     std::string _start;
 };
 
+// The rows of the workout and workout_interval tables of `file`; -1 when
+// they cannot be counted.
+int64_t CountRows(const std::string& file) {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT (SELECT COUNT(*) FROM workout) + (SELECT COUNT(*) FROM workout_interval);",
+                               -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW)
+            rows = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 struct Cost {
     double wallMs = 0;
     double cpuMs = 0;
@@ -174,9 +195,23 @@ void BM_SaveWorkoutBesideBareTransaction(benchmark::State& state) {
     BareSave bare(device.UserDb(), workout);
     std::vector<double> saveWall, saveCpu, bareWall, bareCpu;
     bool ok = true;
+    // A saved workout is its row and one row an interval.
+    constexpr int64_t kRowsASave = 1 + kIntervals;
+    int64_t rows = CountRows(device.UserDb());
+    // Whether the save just made left the file with a workout more.
+    auto wrote = [&] {
+        state.PauseTiming();
+        const int64_t now = CountRows(device.UserDb());
+        const bool more = rows >= 0 && now == rows + kRowsASave;
+        rows = now;
+        state.ResumeTiming();
+        return more;
+    };
     for (auto _ : state) {
-        Cost a = Measure([&] { return workout.SaveWorkout(1); }, ok);
-        Cost b = Measure([&] { return bare.Run(); }, ok);
+        Cost a = Measure([&] { return benchratio::SubjectFault() || workout.SaveWorkout(1); }, ok);
+        if (!benchratio::Did(state, wrote(), "a save of the workout left the history without its rows")) break;
+        Cost b = Measure([&] { return benchratio::FloorFault() || bare.Run(); }, ok);
+        if (!benchratio::Did(state, wrote(), "the bare transaction left the history without its rows")) break;
         saveWall.push_back(a.wallMs);
         saveCpu.push_back(a.cpuMs);
         bareWall.push_back(b.wallMs);

@@ -5,7 +5,10 @@
 // console's backgrounds look like), 1 the same size of noise (nothing for the
 // compressor to find), 2 noise with an alpha channel (a 32-bit ARGB DIB).
 // Each runs the console's whole path: LoadLibraryW'd pack, resource stream,
-// imaging factory, PNG decoder, DIB sink.
+// imaging factory, PNG decoder, DIB sink. A decode that gave no picture of
+// the full screen's size fails the benchmark; VELMORA_BENCH_FAULT=subject
+// asks for a picture the library does not hold.
+#include "BenchRatio.h"
 #include "PngSamples.h"
 #include "TestSupport.h"
 #include "core/Process.h"
@@ -15,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -68,11 +72,14 @@ Device& TheDevice() {
 
 void BM_DecodeFullScreenPng(benchmark::State& state) {
     HMODULE images = TheDevice().images;
-    int id = 101 + (int)state.range(0);
+    int id = benchratio::SubjectFault() ? 999 : 101 + (int)state.range(0);
     for (auto _ : state) {
         HBITMAP bitmap = LoadBitmapFromResource(images, id, L"PNG_IMAGES");
-        if (!bitmap) state.SkipWithError("decode failed");
+        BITMAP picture{};
+        const bool decoded = bitmap && GetObjectW(bitmap, sizeof picture, &picture) == sizeof picture &&
+                             picture.bmWidth == kWidth && std::abs(picture.bmHeight) == kHeight;
         DeleteObject(bitmap);
+        if (!benchratio::Did(state, decoded, "a decode gave no full-screen picture")) break;
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }

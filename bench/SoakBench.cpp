@@ -4,25 +4,32 @@
 // BM_AttractSoak: a set-up treadmill console booted through the launcher with
 // the simulator process, headless, left on its home page with the attract
 // wait shortened to 2 s (VELMORA_ATTRACT_WAIT_MS) and a demo folder of three
-// 1-s clips: the demo loop plays 210 files one after another. The console's
-// VmRSS and open descriptors are read after the first 10 plays and after the
-// last, each between two plays (the least of the readings in the 300 ms after
-// a play ended, before the next one has built its graph). Goal, and the
-// benchmark fails past it: the last reading within 10 MiB and 10 descriptors
-// of the first. A play takes about 2.2 s (the demo player and the home page
-// each look once a second), the whole about 8 minutes;
-// VELMORA_BENCH_SOAK_PLAYS gives another count. The readings are printed
-// every 10 plays, to show where growth starts.
+// 1-s clips with sound: the demo loop plays 1,000 files one after another.
+// The console's VmRSS and open descriptors are read every 10 plays, each
+// between two plays (the least of the readings in the 300 ms after a play
+// ended, before the next one has built its graph). Goal, and the benchmark
+// fails past it: over the last half of the plays the resident size grows by
+// at most 1 KiB a play (the least-squares slope of the readings against the
+// plays, reported with its standard error), the descriptors not at all (the
+// last reading against the one after the first 10 plays), and the last
+// reading is within 10 MiB of that one. A play takes about 2.2 s (the demo
+// player and the home page each look once a second), the whole about 37
+// minutes; VELMORA_BENCH_SOAK_PLAYS gives another count. The readings are
+// printed every 10 plays, to show where growth starts.
 //
 // BM_CourseVideoSoak and BM_SongSoak: in this process, the video player (as a
 // course's workout plays its videos) and the audio player (as the USB music
 // player plays a song list): 1-s files played to their ends one after another,
 // 60 of each; the same readings of this process after the first 10 and at the
-// end, and the same bounds.
+// end, and the same bounds but the slope.
 //
 // A smoke run (BenchSmoke.h) reads after 2 plays and after 8, with the same
-// bounds: what a play keeps (a graph's 4 descriptors, say) fails it too.
+// bounds but the slope (too few plays to fit one): what a play keeps (a
+// graph's 4 descriptors, say) fails it too. With VELMORA_BENCH_FAULT=subject
+// the demo folder is left empty, so that no demo plays: the benchmark must
+// fail then, not report a flat console that played nothing.
 #include "AUDIO.h"
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 #include "DeviceRunner.h"
 #include "TestMedia.h"
@@ -35,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,11 +62,15 @@ const int kWarmPlays = benchsmoke::Size(10, 2);
 const int kAttractPlays = [] {
     const char* text = std::getenv("VELMORA_BENCH_SOAK_PLAYS");
     const int plays = text ? std::atoi(text) : 0;
-    return plays > kWarmPlays ? plays : benchsmoke::Size(210, 8);
+    return plays > kWarmPlays ? plays : benchsmoke::Size(1000, 8);
 }();
 const int kPlayerPlays = benchsmoke::Size(60, 8);
 constexpr double kRssBoundMiB = 10;
-constexpr int kDescriptorBound = 10;
+// What a play may keep, in the last half of the plays: the least-squares
+// slope of the resident size against the plays.
+constexpr double kSlopeBoundKiB = 1;
+// A slope is fitted only to this many readings or more (not in a smoke run).
+constexpr size_t kSlopeReadings = 10;
 // Under a sanitizer the resident size is no measure of what a program keeps:
 // the address sanitizer holds freed blocks in its quarantine (256 MiB by
 // default) and both keep shadow memory. There only the descriptors are
@@ -112,8 +124,60 @@ Reading ReadBetweenPlays(pid_t pid, std::chrono::milliseconds window = kBetweenP
     return least;
 }
 
+// A straight line fitted by least squares to the readings (plays, KiB): its
+// slope in KiB a play and the slope's standard error.
+struct Slope {
+    double kibPerPlay = 0;
+    double standardError = 0;
+};
+
+Slope FitSlope(const std::vector<std::pair<int, double>>& points) {
+    const double n = (double)points.size();
+    double meanX = 0, meanY = 0;
+    for (const auto& [x, y] : points) {
+        meanX += x / n;
+        meanY += y / n;
+    }
+    double sxx = 0, sxy = 0;
+    for (const auto& [x, y] : points) {
+        sxx += (x - meanX) * (x - meanX);
+        sxy += (x - meanX) * (y - meanY);
+    }
+    Slope s;
+    if (n < 3 || sxx <= 0) return s;
+    s.kibPerPlay = sxy / sxx;
+    double residuals = 0;
+    for (const auto& [x, y] : points) {
+        const double r = y - meanY - s.kibPerPlay * (x - meanX);
+        residuals += r * r;
+    }
+    s.standardError = std::sqrt(residuals / (n - 2) / sxx);
+    return s;
+}
+
+// The slope of the resident size over the last half of the plays, from the
+// readings taken every kPrintEvery plays; an error when it is above
+// kSlopeBoundKiB a play. Too few readings (a smoke run) fit no slope.
+void ReportSlope(benchmark::State& state, const std::vector<std::pair<int, Reading>>& readings, int plays) {
+    std::vector<std::pair<int, double>> lastHalf;
+    for (const auto& [at, r] : readings)
+        if (at >= plays / 2) lastHalf.emplace_back(at, r.rssMiB * 1024);
+    if (lastHalf.size() < kSlopeReadings) return;
+    const Slope slope = FitSlope(lastHalf);
+    state.counters["slope_kib_per_play"] = slope.kibPerPlay;
+    state.counters["slope_stderr_kib"] = slope.standardError;
+    state.counters["week_mib_at_slope"] =
+        slope.kibPerPlay / 1024 * (7 * 24 * 3600.0) / state.counters["seconds_per_play"];
+    if (kRssBounded && slope.kibPerPlay > kSlopeBoundKiB && !state.error_occurred()) {
+        std::ostringstream text;
+        text << "grew by " << slope.kibPerPlay << " KiB a play (+- " << slope.standardError << ") over plays "
+             << lastHalf.front().first << "-" << lastHalf.back().first << " (bound " << kSlopeBoundKiB << " KiB)";
+        state.SkipWithError(text.str().c_str());
+    }
+}
+
 // The counters of the two readings, and an error when the later one grew past
-// the bounds or either could not be taken.
+// the bounds (a descriptor more is past them) or either could not be taken.
 void ReportGrowth(benchmark::State& state, const Reading& warm, const Reading& end, int plays) {
     state.counters["plays"] = plays;
     state.counters["warm_rss_mib"] = warm.rssMiB;
@@ -126,12 +190,10 @@ void ReportGrowth(benchmark::State& state, const Reading& warm, const Reading& e
         state.SkipWithError("the player's process could not be read");
         return;
     }
-    if ((kRssBounded && end.rssMiB - warm.rssMiB > kRssBoundMiB) ||
-        end.descriptors - warm.descriptors > kDescriptorBound) {
+    if ((kRssBounded && end.rssMiB - warm.rssMiB > kRssBoundMiB) || end.descriptors > warm.descriptors) {
         std::ostringstream text;
         text << "grew over " << plays - kWarmPlays << " plays: " << end.rssMiB - warm.rssMiB << " MiB, "
-             << end.descriptors - warm.descriptors << " descriptors (bounds " << kRssBoundMiB << " MiB, "
-             << kDescriptorBound << ")";
+             << end.descriptors - warm.descriptors << " descriptors (bounds " << kRssBoundMiB << " MiB, none)";
         state.SkipWithError(text.str().c_str());
     }
 }
@@ -144,6 +206,12 @@ std::string ShortClip(int seconds) {
 }
 
 // ---- the attract loop on a whole device ----
+
+// An empty file at `path`; false when it cannot be made.
+bool Touch(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    return file && std::fclose(file) == 0;
+}
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t count = 0;
@@ -165,21 +233,27 @@ public:
         if (clip.empty()) return false;
         std::error_code ec;
         fs::create_directories(_device.Host("NAND/Demo"), ec);
-        for (const char* name : {"first.mp4", "second.mp4", "third.mp4"})
-            if (!fs::copy_file(clip, _device.Host("NAND/Demo/") + name, ec)) return false;
+        for (const char* name : {"first.mp4", "second.mp4", "third.mp4"}) {
+            const std::string demo = _device.Host("NAND/Demo/") + name;
+            // The fault: demo files that are no video, so that none plays.
+            if (benchratio::SubjectFault() ? !Touch(demo) : !fs::copy_file(clip, demo, ec)) return false;
+        }
         _device.SetConfig("FirstBoot", 0);
         _device.StartSimulator();
         _device.StartRunning(
             {"VELMORA_SCREEN=1368x768", "VELMORA_RENOVA_WAIT_MS=1000", "VELMORA_ATTRACT_WAIT_MS=2000"});
         return true;
     }
-    // The demo player logs each file that played to its end.
+    // The demo player logs each file that played to its end, and each that
+    // could not be played.
     int Plays() const { return (int)Count(_device.Log(), "Stop Playing video "); }
+    bool AnyUnplayed() const { return Count(_device.Log(), "Cannot play video ") > 0; }
     // Waits until `plays` files have played; false when a play did not end
-    // within the limit.
+    // within the limit or a file could not be played.
     bool WaitForPlays(int plays) {
         for (int done = Plays(); done < plays;) {
-            if (!e2e::WaitUntil([&] { return Plays() > done; }, kPlayLimit)) return false;
+            if (!e2e::WaitUntil([&] { return Plays() > done || AnyUnplayed(); }, kPlayLimit) || AnyUnplayed())
+                return false;
             done = Plays();
         }
         return true;
@@ -206,6 +280,7 @@ void BM_AttractSoak(benchmark::State& state) {
         Print(kWarmPlays, warm);
         const auto start = Clock::now();
         Reading end = warm;
+        std::vector<std::pair<int, Reading>> readings{{kWarmPlays, warm}};
         for (int plays = kWarmPlays; plays < kAttractPlays;) {
             plays = std::min(plays + kPrintEvery, kAttractPlays);
             if (!device.WaitForPlays(plays)) {
@@ -215,6 +290,7 @@ void BM_AttractSoak(benchmark::State& state) {
             }
             end = ReadBetweenPlays(console);
             Print(plays, end);
+            readings.emplace_back(plays, end);
         }
         if (ConsolePid(device.Root()) != console) {
             state.SkipWithError("the console restarted");
@@ -223,6 +299,7 @@ void BM_AttractSoak(benchmark::State& state) {
         state.counters["seconds_per_play"] =
             std::chrono::duration<double>(Clock::now() - start).count() / (kAttractPlays - kWarmPlays);
         ReportGrowth(state, warm, end, device.Plays());
+        ReportSlope(state, readings, kAttractPlays);
     }
 }
 BENCHMARK(BM_AttractSoak)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -258,7 +335,8 @@ void BM_CourseVideoSoak(benchmark::State& state) {
     VIDEO_SetPath(L"\\Nand\\Qv");
     int next = 0;
     PlayerSoak(state, [&] {
-        const std::string name = std::string(videos[next++ % 4]) + ".mp4";
+        // The fault: a file that is not there, so that nothing plays.
+        const std::string name = benchratio::SubjectFault() ? "missing.mp4" : std::string(videos[next++ % 4]) + ".mp4";
         if (VIDEO_PlayFile(std::wstring(name.begin(), name.end()).c_str(), nullptr) != 1) return false;
         LONG code = 0, param1 = 0, param2 = 0;
         const bool ended = e2e::WaitUntil(

@@ -27,8 +27,7 @@ constexpr DWORD kPrerollTimeoutMs = 10000;
 constexpr DWORD kRateSettleTimeoutMs = 2000;
 
 // playbin's flags (GstPlayFlags).
-constexpr guint kPlayVideo = 0x01, kPlayAudio = 0x02, kPlayText = 0x04, kPlaySoftVolume = 0x10,
-                kPlayDeinterlace = 0x200;
+constexpr guint kPlayVideo = 0x01, kPlayAudio = 0x02, kPlayText = 0x04, kPlayDeinterlace = 0x200;
 
 // Demuxers that take rates or positions otherwise than by a flushing seek:
 // those that apply an instant rate change, and rmdemux, whose seeks fail on
@@ -72,7 +71,14 @@ GstGraph::GstGraph(GraphKind kind) : _kind(kind), _streamingPriority(StreamingTh
     if (!_playbin) return;
     gst_object_ref_sink(_playbin);
 
-    guint flags = kPlayAudio | kPlaySoftVolume;
+    // The sound's volume is a volume element of the graph's own, in the
+    // playbin's audio filter. Not playbin's software volume (the flag
+    // GST_PLAY_FLAG_SOFT_VOLUME): with it the heap in use grew by 5-7 KB
+    // with every graph that played sound, after the graph was gone (about 1
+    // KB, and less as the plays go on, without it or without sound), which
+    // the demo loop, playing file after file for days, turned into
+    // gigabytes of resident memory.
+    guint flags = kPlayAudio;
     if (kind == GraphKind::Video) {
         flags |= kPlayVideo | kPlayText | kPlayDeinterlace;
         GstElement* sink = gst_element_factory_make("appsink", nullptr);
@@ -88,6 +94,11 @@ GstGraph::GstGraph(GraphKind kind) : _kind(kind), _streamingPriority(StreamingTh
     GstElement* audioSink = MakeAudioSink();
     if (audioSink) WatchSink(audioSink);
     g_object_set(_playbin, "flags", flags, "audio-sink", audioSink, nullptr);
+    _volumeFilter = gst_element_factory_make("volume", nullptr);
+    if (_volumeFilter) {
+        gst_object_ref_sink(_volumeFilter);
+        g_object_set(_playbin, "audio-filter", _volumeFilter, nullptr);
+    }
     GstBus* bus = gst_element_get_bus(_playbin);
     gst_bus_set_sync_handler(bus, &GstGraph::OnBusMessage, this, nullptr);
     gst_object_unref(bus);
@@ -104,6 +115,7 @@ GstGraph::~GstGraph() {
     { std::lock_guard<std::mutex> lock(_mutex); }
     gst_object_unref(bus);
     gst_object_unref(_playbin);
+    if (_volumeFilter) gst_object_unref(_volumeFilter);
     CloseSources();
     if (_touchedOverlay) VideoOverlayClear();
 }

@@ -33,7 +33,9 @@
 //                   position: the graph then offers no rate interface.
 //   position        the pipeline's position, moving back only on a seek.
 //   volume          hundredths of a decibel to a linear factor; -10000 is
-//                   silence. GetVolume reports the level last put, exactly.
+//                   silence, applied by a volume element of the graph's own
+//                   (the playbin's audio filter). GetVolume reports the level
+//                   last put, exactly.
 //   sound           the default sink when the machine has a sound card, else
 //                   a fakesink that keeps time (sync=true).
 //   threads         every streaming thread runs at the priority the video
@@ -165,6 +167,9 @@ private:
     GraphKind _kind;
     int _streamingPriority;  // of every streaming thread (THREAD_PRIORITY_*)
     GstElement* _playbin = nullptr;
+    // The sound's volume, the playbin's audio filter (nullptr when GStreamer
+    // lacks it): playbin's own software volume keeps part of each graph.
+    GstElement* _volumeFilter = nullptr;
     bool _rendered = false;
     bool _touchedOverlay = false;
     int _videoStreams = 0;

@@ -211,7 +211,7 @@ HRESULT GstGraph::PutVolume(LONG volume) {
     if (volume > 0 || volume < kSilent) return E_INVALIDARG;
     _volume = volume;
     double factor = volume == kSilent ? 0.0 : std::pow(10.0, volume / 2000.0);
-    g_object_set(_playbin, "volume", factor, nullptr);
+    if (_volumeFilter) g_object_set(_volumeFilter, "volume", factor, nullptr);
     return S_OK;
 }
 
