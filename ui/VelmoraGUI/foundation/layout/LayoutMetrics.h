@@ -625,6 +625,21 @@ struct OverlayMetrics {
     std::array<POINT, 6> choiceButtons;
 };
 
+// ---- the smallest text --------------------------------------------------------
+
+// The smallest text a person reads on the console's screens, as the cell
+// height of a font: a text made smaller to fit (a long time-zone name) stops
+// here and is cut with an ellipsis instead: the table's smallest styles, at
+// which the Latin faces' capitals are 7 to 8 pixels tall and the Chinese
+// and Japanese faces' characters 12. The look tests' layout check judges
+// every text by the same floor.
+struct TextFloorMetrics {
+    LONG latinHeight = 12;
+    LONG cjkHeight = 12;
+    // The floor of a font of this character set.
+    LONG HeightFor(BYTE charset) const { return charset == 0 ? latinHeight : cjkHeight; }
+};
+
 // ---- the aggregate ----------------------------------------------------------
 
 struct CLayoutMetrics {
@@ -639,6 +654,7 @@ struct CLayoutMetrics {
     ZoomPopupMetrics zoomPopup;
     OverlayMetrics overlay;
     ServicePageMetrics service;
+    TextFloorMetrics textFloor;
     RECT screenRect;
 };
 

@@ -14,7 +14,9 @@
 // which every zone's name, wrapped, stays inside its row. A name wider than
 // its row in that size takes one line in a smaller size of the same face,
 // its chosen style alike: a row is never broken onto two lines of its
-// one-line field.
+// one-line field. No size is smaller than the screen's floor for the face
+// (the layout metrics' textFloor): a name too wide at the floor keeps its
+// start and an ellipsis.
 //
 // Button indices: 1 up, 2 down, 3 close, 4 to 9 the six zone rows.
 // GUI thread only.
