@@ -353,6 +353,9 @@ struct TimeZoneSelectorMetrics {
     POINT button;
     std::array<LONG, 3> values;
     LONG boxTop;
+    // The region page's box: below its time-zone line (and on the large
+    // screen its clock line), over the whole of the lines and buttons under them.
+    LONG regionBoxTop;
     LONG captionX;
     POINT firstRow;
     POINT upButton;  // the down and close buttons share its x

@@ -141,12 +141,11 @@ CTimeZoneSelector::CTimeZoneSelector()
 
 CTimeZoneSelector::~CTimeZoneSelector() = default;
 
-BOOL CTimeZoneSelector::Create(CWnd* parent) {
+BOOL CTimeZoneSelector::Create(CWnd* parent, LONG top) {
     const TimeZoneSelectorMetrics& m = g_layoutMetrics->menu.timeZoneSelector;
     CImage* box = GetBackgroundImage();
     const int w = box ? box->GetWidth() : 0, h = box ? box->GetHeight() : 0;
     const int left = CSystemSettings::GetScreenWidth() / 2 - w / 2;
-    const int top = m.boxTop;
     const BOOL created = CBaseWnd::Create(parent, left, top, left + w, top + h);
 
     _caption.SetTextStyle(TextStyle(kRowStyle));

@@ -47,8 +47,8 @@ public:
 
     using CTimerWnd::Create;
     // The hidden window of the background's size, centred horizontally, on
-    // `parent`; rows, paging and close buttons placed.
-    BOOL Create(CWnd* parent);
+    // `parent` at `top`; rows, paging and close buttons placed.
+    BOOL Create(CWnd* parent, LONG top);
     // Opens on the page of the stored zone (kept as it was when the stored
     // number is out of range) and shows itself.
     void Show() override;

@@ -15,7 +15,7 @@ class TimeZoneSelectorTest : public SetupPageTest {
 protected:
     TimeZoneSelectorTest() {
         UseFactorySettings();
-        _selector.Create(Parent());
+        _selector.Create(Parent(), g_layoutMetrics->menu.timeZoneSelector.boxTop);
     }
 
     void Open(int zone) {
@@ -170,7 +170,7 @@ TEST_P(TimeZoneRowsTest, EveryNameOnOneLineOfItsRowChosenOrNotInOneSize) {
     EXPECT_EQ(g_layoutMetrics->textFloor.latinHeight, testsupport::kTextFloorLatin);
     EXPECT_EQ(g_layoutMetrics->textFloor.cjkHeight, testsupport::kTextFloorCjk);
     CTimeZoneSelector selector;
-    selector.Create(Parent());
+    selector.Create(Parent(), g_layoutMetrics->menu.timeZoneSelector.boxTop);
     for (int language = 0; language < 9; ++language) {
         UseLanguage(language);
         for (int zone = 0; zone < kTimeZoneCount; zone += kTimeZoneRows) {
