@@ -255,12 +255,13 @@ int CellHeight(HDC dc) {
     return tm.tmHeight;
 }
 
-// A face of the console's selected into a DC while it lives, 20 pixels high.
+// A face of the console's selected into a DC while it lives, 20 pixels high
+// unless told.
 class Font {
 public:
-    Font(HDC dc, const wchar_t* face, BYTE charset) : _dc(dc) {
+    Font(HDC dc, const wchar_t* face, BYTE charset, LONG height = 20) : _dc(dc) {
         LOGFONTW lf{};
-        lf.lfHeight = 20;
+        lf.lfHeight = height;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = charset;
         wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
@@ -288,8 +289,8 @@ int Width(HDC dc, const wchar_t* text) {
 // box with nothing in it (a keypad's empty well too), texts that run into each other, a row broken off
 // before a long word, a text sitting on a rule, two captions of a row so
 // close that they read as one, a text of more lines than its box holds (its
-// ink squeezed in), a control on a rectangle of its own inside the video
-// picture. Each scene is a window that paints
+// ink squeezed in), a text smaller than a person reads, a control on a
+// rectangle of its own inside the video picture. Each scene is a window that paints
 // itself with `paint` on a grey page; the sound twin of each finds nothing.
 TEST_F(LayoutCheck, FindsWhatThePictureShows) {
     auto text = [](HDC dc, const wchar_t* t, RECT r, UINT format) { DrawTextW(dc, t, -1, &r, format); };
@@ -327,6 +328,13 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
                     SetPixel(dc, corner.x, corner.y, colour);
             }
         if (mark) text(dc, mark, r, line | DT_CENTER | DT_VCENTER);
+    };
+    // One line in a face of `height` pixels.
+    auto sized = [&](const wchar_t* face, BYTE charset, LONG height, const wchar_t* t) {
+        return [=, &text](HDC dc) {
+            const Font font(dc, face, charset, height);
+            text(dc, t, RECT{10, 10, 10, 10}, line);
+        };
     };
     const Case cases[] = {
         {"an empty dark box",
@@ -426,6 +434,16 @@ TEST_F(LayoutCheck, FindsWhatThePictureShows) {
                   RECT{10, 10, 14 + Width(dc, L"\u56FD\u8A9E\u4E03\u56FD\u8A9E"), 90}, DT_WORDBREAK);
          },
          "pixel rows apart"},
+        {"a Latin text a pixel below the floor",  // a long time-zone name made small to fit its row
+         sized(L"DejaVu Sans", ANSI_CHARSET, testsupport::kTextFloorLatin - 1, L"(UTC+04:30) Kaboul"),
+         "below the floor of 12"},
+        {"a Latin text at the floor", sized(L"DejaVu Sans", ANSI_CHARSET, testsupport::kTextFloorLatin, L"Kaboul"),
+         nullptr},
+        {"Japanese a pixel below the floor",
+         sized(L"DFGHSGothic-W3", SHIFTJIS_CHARSET, testsupport::kTextFloorCjk - 1, L"\u56FD\u8A9E\u4E03"),
+         "below the floor of 12"},
+        {"Japanese at the floor",
+         sized(L"DFGHSGothic-W3", SHIFTJIS_CHARSET, testsupport::kTextFloorCjk, L"\u56FD\u8A9E\u4E03"), nullptr},
     };
     auto run = [&](const Case& c, bool video) {
         SCOPED_TRACE(c.what);

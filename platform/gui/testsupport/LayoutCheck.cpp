@@ -383,6 +383,7 @@ public:
         CheckTextsRunTogether(findings);
         CheckEarlyWraps(findings);
         CheckRowFonts(findings);
+        CheckTextFloor(findings);
         CheckCaptionsApart(findings);
         CheckLinesInBox(findings);
         CheckLinesClearOfTheirBox(findings);
@@ -596,6 +597,19 @@ private:
                     {"text \"" + KeyText(t->text) + "\" in " + KindOf(t->window) + " smaller than its row",
                      "text smaller than its row", s.str()});
             }
+        }
+    }
+
+    // A text drawn in a font smaller than a person reads.
+    void CheckTextFloor(std::vector<Finding>& findings) const {
+        for (const TracedText& t : ShownTexts()) {
+            const int floor = t.charset == ANSI_CHARSET ? kTextFloorLatin : kTextFloorCjk;
+            if (t.fontHeight <= 0 || t.fontHeight >= floor) continue;
+            std::ostringstream s;
+            s << TextAt(t) << " is drawn in a font " << t.fontHeight << " pixels high, below the floor of " << floor
+              << ", in " << Describe(t.window);
+            findings.push_back({"text \"" + KeyText(t.text) + "\" in " + KindOf(t.window) + " below the floor",
+                                "text below the floor", s.str()});
         }
     }
 

@@ -18,6 +18,8 @@
 //   drew it stands over its ink and keeps that part off the screen: a child
 //   that composes the parent's picture under its own (a see-through child)
 //   shows the text and hides nothing. The finding says how much shows.
+// - A text is below the floor when its font is smaller than kTextFloorLatin
+//   or kTextFloorCjk.
 // - Two visible children of one parent (or two visible top-level windows)
 //   whose rectangles intersect overlap, unless the pair is in the short list
 //   of deliberate overlaps in LayoutCheck.cpp; a window in that list stands
@@ -40,6 +42,14 @@
 #include <vector>
 
 namespace testsupport {
+
+// The smallest text a person reads, as the cell height of its font: a font
+// of the ANSI character set (Latin faces: 7- to 8-pixel capitals at 12), of
+// any other (Chinese and Japanese faces: 12-pixel characters at 12). A shown
+// text drawn smaller is a finding ("text ... in <class> below the floor").
+// The console's layout metrics hold the same floor (TextFloorMetrics).
+constexpr int kTextFloorLatin = 12;
+constexpr int kTextFloorCjk = 12;
 
 // Each finding on a line of its own, naming the window (C++ class, window
 // class, caption, id, screen rectangle), the text and both rectangles.

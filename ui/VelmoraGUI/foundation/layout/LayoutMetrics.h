@@ -353,6 +353,9 @@ struct TimeZoneSelectorMetrics {
     POINT button;
     std::array<LONG, 3> values;
     LONG boxTop;
+    // The region page's box: below its time-zone line (and on the large
+    // screen its clock line), over the whole of the lines and buttons under them.
+    LONG regionBoxTop;
     LONG captionX;
     POINT firstRow;
     POINT upButton;  // the down and close buttons share its x
@@ -625,6 +628,21 @@ struct OverlayMetrics {
     std::array<POINT, 6> choiceButtons;
 };
 
+// ---- the smallest text --------------------------------------------------------
+
+// The smallest text a person reads on the console's screens, as the cell
+// height of a font: a text made smaller to fit (a long time-zone name) stops
+// here and is cut with an ellipsis instead: the table's smallest styles, at
+// which the Latin faces' capitals are 7 to 8 pixels tall and the Chinese
+// and Japanese faces' characters 12. The look tests' layout check judges
+// every text by the same floor.
+struct TextFloorMetrics {
+    LONG latinHeight = 12;
+    LONG cjkHeight = 12;
+    // The floor of a font of this character set.
+    LONG HeightFor(BYTE charset) const { return charset == 0 ? latinHeight : cjkHeight; }
+};
+
 // ---- the aggregate ----------------------------------------------------------
 
 struct CLayoutMetrics {
@@ -639,6 +657,7 @@ struct CLayoutMetrics {
     ZoomPopupMetrics zoomPopup;
     OverlayMetrics overlay;
     ServicePageMetrics service;
+    TextFloorMetrics textFloor;
     RECT screenRect;
 };
 

@@ -253,6 +253,7 @@ MenuScreenMetrics::MenuScreenMetrics()
     userPageLists.textX = 539;
     timeZoneSelector.button = Pick(large, {95, 45}, {110, 20});
     timeZoneSelector.boxTop = Pick(large, 198, 130);
+    timeZoneSelector.regionBoxTop = Pick(large, 260, 152);
     timeZoneSelector.captionX = Pick(large, 339, 317);
     // The rows start under the box's title band; the paging buttons stand in
     // a column right of them.

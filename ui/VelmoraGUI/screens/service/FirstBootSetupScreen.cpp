@@ -92,7 +92,7 @@ void CFirstBootSetupScreen::CreateChildren() {
     };
     make(_backButton, kBackImage, kBackPressedImage, p.buttons[0], FIRST_BOOT_BACK);
     make(_nextButton, kNextImage, kNextPressedImage, p.buttons[1], FIRST_BOOT_NEXT);
-    _timeZoneSelector.Create(this);
+    _timeZoneSelector.Create(this, g_layoutMetrics->menu.timeZoneSelector.boxTop);
     make(_12HourButton, kToggleImage, kTogglePressedImage, p.clockFormat[0], FIRST_BOOT_12_HOUR);
     make(_24HourButton, kToggleImage, kTogglePressedImage, p.clockFormat[1], FIRST_BOOT_24_HOUR);
     for (auto [button, caption] :

@@ -116,7 +116,7 @@ void CRegionSetupScreen::CreateChildren() {
         slider->Hide();
     }
     _brightnessSlider.SetBrightnessMode(true);
-    _timeZoneSelector.Create(this);
+    _timeZoneSelector.Create(this, g_layoutMetrics->menu.timeZoneSelector.regionBoxTop);
     const POINT keyboardAt = m.entryWidgetOrigins[0];
     _keyboard.Create(this, keyboardAt.x, keyboardAt.y, m.keyboardRight, CSystemSettings::GetScreenHeight());
     const POINT padAt = m.entryWidgetOrigins[1];

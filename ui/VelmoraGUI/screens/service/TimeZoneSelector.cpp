@@ -3,6 +3,7 @@
 
 #include "KVTWifiInterface.h"
 #include "foundation/Image.h"
+#include "foundation/TextEscape.h"
 #include "foundation/TextStyle.h"
 #include "foundation/controls/popups/PopupPictures.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
@@ -30,8 +31,8 @@ constexpr int kRowRightMargin = 30;
 // The chosen zone in bold white: the row picture is the same for both.
 constexpr int kRowStyle = 12, kRowSelectedStyle = 56;
 
-// The smallest size a zone's name is made in.
-constexpr LONG kSmallestZoneNameHeight = 6;
+// The smallest size a zone's name is made in: the screen's floor for the face.
+LONG SmallestNameHeight(CTextStyle* style) { return g_layoutMetrics->textFloor.HeightFor(style->GetFont().lfCharSet); }
 
 // Whether every zone's name, wrapped in the row's caption box in `style`,
 // stays inside that box.
@@ -64,15 +65,16 @@ CTextStyle* StyleAtHeight(CTextStyle* style, LONG height, CTextStyle* made) {
 
 // The tallest size, no taller than the shorter of `normal` and `chosen`, at
 // which `text` stays on one line of `width` pixels in both at that size
-// (the smallest made when none does).
+// (the floor when none does).
 LONG OneLineHeight(const std::wstring& text, CTextStyle* normal, CTextStyle* chosen, int width) {
     LONG height = std::min(normal->GetFont().lfHeight, chosen->GetFont().lfHeight);
+    const LONG floor = std::max(SmallestNameHeight(normal), SmallestNameHeight(chosen));
     CTextStyle made;
     auto fits = [&] {
         return OnOneLine(text, StyleAtHeight(normal, height, &made), width) &&
                OnOneLine(text, StyleAtHeight(chosen, height, &made), width);
     };
-    while (height > kSmallestZoneNameHeight && !fits()) --height;
+    while (height > floor && !fits()) --height;
     return height;
 }
 
@@ -139,12 +141,11 @@ CTimeZoneSelector::CTimeZoneSelector()
 
 CTimeZoneSelector::~CTimeZoneSelector() = default;
 
-BOOL CTimeZoneSelector::Create(CWnd* parent) {
+BOOL CTimeZoneSelector::Create(CWnd* parent, LONG top) {
     const TimeZoneSelectorMetrics& m = g_layoutMetrics->menu.timeZoneSelector;
     CImage* box = GetBackgroundImage();
     const int w = box ? box->GetWidth() : 0, h = box ? box->GetHeight() : 0;
     const int left = CSystemSettings::GetScreenWidth() / 2 - w / 2;
-    const int top = m.boxTop;
     const BOOL created = CBaseWnd::Create(parent, left, top, left + w, top + h);
 
     _caption.SetTextStyle(TextStyle(kRowStyle));
@@ -231,9 +232,20 @@ void CTimeZoneSelector::ShowPage() {
 // so that choosing it never changes its size.
 void CTimeZoneSelector::FitRow(int r) {
     CToggleButton& row = _rows[(size_t)r];
-    const LONG height = OneLineHeight(row.GetCaption()->GetText(), _rowStyle, _chosenStyle, row.InsideCaptionWidth());
-    row.SetCaptionStyles(StyleAtHeight(_rowStyle, height, &_smallerRowStyles[(size_t)r]),
-                         StyleAtHeight(_chosenStyle, height, &_smallerChosenStyles[(size_t)r]));
+    const std::wstring name = row.GetCaption()->GetText();
+    const int width = row.InsideCaptionWidth();
+    const LONG height = OneLineHeight(name, _rowStyle, _chosenStyle, width);
+    CTextStyle* normal = StyleAtHeight(_rowStyle, height, &_smallerRowStyles[(size_t)r]);
+    CTextStyle* chosen = StyleAtHeight(_chosenStyle, height, &_smallerChosenStyles[(size_t)r]);
+    row.SetCaptionStyles(normal, chosen);
+    // Too wide even at the floor: its start and an ellipsis, cut for the
+    // wider of its two styles so that choosing it keeps the same text.
+    if (OnOneLine(name, normal, width) && OnOneLine(name, chosen, width)) return;
+    CTextElement measure(L"", normal);
+    const std::wstring normalCut = FitOutsideText(name, measure, width);
+    measure.SetTextStyle(chosen);
+    const std::wstring chosenCut = FitOutsideText(name, measure, width);
+    row.SetCaption(chosenCut.size() < normalCut.size() ? chosenCut : normalCut);
 }
 
 void CTimeZoneSelector::NextPage() {

@@ -14,7 +14,9 @@
 // which every zone's name, wrapped, stays inside its row. A name wider than
 // its row in that size takes one line in a smaller size of the same face,
 // its chosen style alike: a row is never broken onto two lines of its
-// one-line field.
+// one-line field. No size is smaller than the screen's floor for the face
+// (the layout metrics' textFloor): a name too wide at the floor keeps its
+// start and an ellipsis.
 //
 // Button indices: 1 up, 2 down, 3 close, 4 to 9 the six zone rows.
 // GUI thread only.
@@ -45,8 +47,8 @@ public:
 
     using CTimerWnd::Create;
     // The hidden window of the background's size, centred horizontally, on
-    // `parent`; rows, paging and close buttons placed.
-    BOOL Create(CWnd* parent);
+    // `parent` at `top`; rows, paging and close buttons placed.
+    BOOL Create(CWnd* parent, LONG top);
     // Opens on the page of the stored zone (kept as it was when the stored
     // number is out of range) and shows itself.
     void Show() override;

@@ -239,7 +239,9 @@ void CUserCloudForms::CloudResult(int request, int status) {
 void CUserCloudForms::OnCheckXidResult(int status) {
     const bool creating = _page.EntryMode() == USER_SELECT && _state == FORM_CREATE;
     if (status == 0) {
-        if (!creating) return;
+        // A row touched while the check ran keeps its entry: the PIN opens
+        // only while the account number's row is still the one entered.
+        if (!creating || _rows.SelectedField() != ROW_XID) return;
         _rows.SelectField(ROW_PIN);
         _page.Keyboard().Hide();
         if (_page.Shown()) _rows.OpenAccountRow(ROW_PIN, _rows.FormText(ROW_PIN));

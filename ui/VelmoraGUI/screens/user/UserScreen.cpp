@@ -454,8 +454,22 @@ void CUserScreen::OnMouseMove(UINT flags, CPoint point) {
     }
 }
 
+// A touch that reaches a row while one entry closes and the next opens must
+// not take the row away from the text on its way: that text would land in
+// the touched row and each later one a row further on. The text goes first,
+// to the row its entry was opened for; the touch then acts on what shows.
+void CUserScreen::TakeEntryOnItsWay() {
+    MSG msg;
+    for (HWND entry : {_keyboard.m_hWnd, _pad.m_hWnd})
+        while (entry && ::PeekMessageW(&msg, entry, WM_BUTTON_CLICK, WM_BUTTON_CLICK, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+    _keyboard.PostWaitingResult();
+    while (::PeekMessageW(&msg, m_hWnd, WM_ENTRY_DONE, WM_ENTRY_DONE, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
 void CUserScreen::OnLButtonDown(UINT flags, CPoint point) {
     CMenuScreen::OnLButtonDown(flags, point);
+    TakeEntryOnItsWay();
     const bool keyboardOpen = Visible(_keyboard), padOpen = Visible(_pad);
     _keyboard.Hide();
     _pad.Hide();

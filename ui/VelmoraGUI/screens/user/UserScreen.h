@@ -113,6 +113,10 @@ private:
     void ShowCloudProfile();
     void ShowResultView();
     void SaveIfDirty();
+    // What the person did before a touch and the page has not seen yet (a
+    // key of the pad or keyboard released, an entry's text on its way),
+    // handled before the touch.
+    void TakeEntryOnItsWay();
 
     // The parts: the profile before the forms, which fill its rows.
     CUserProfile _profile;

@@ -185,7 +185,8 @@ void CEntryPad::RefreshCells() {
 
 LRESULT CEntryPad::OnKeyUp(WPARAM, LPARAM lParam) {
     const int key = (int)lParam;
-    if (key < 0 || key >= kEntryPadKeys) return 0;
+    // A click queued behind Done reaches a pad already hidden: it enters nothing twice.
+    if (key < 0 || key >= kEntryPadKeys || !IsWindowVisible()) return 0;
     if (key == kDoneKey) {
         Done();
         return 0;
@@ -258,7 +259,7 @@ bool CEntryPad::AcceptTime() {
 void CEntryPad::PostResult() { ::PostMessageW(::GetParent(m_hWnd), WM_ENTRY_DONE, 0, (LPARAM)&_text); }
 
 LRESULT CEntryPad::OnKeyDown(WPARAM button, LPARAM lParam) {
-    if ((int)lParam != kAmPmKey || _mode != ENTRY_NUMBER) return 0;
+    if ((int)lParam != kAmPmKey || _mode != ENTRY_NUMBER || !IsWindowVisible()) return 0;
     RemoveLastDigit();
     RefreshCells();
     if (auto* key = reinterpret_cast<CImageButton*>(button); key && key->m_hWnd) key->UpdateWindow();

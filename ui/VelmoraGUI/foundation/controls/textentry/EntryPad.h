@@ -12,7 +12,7 @@
 // parent; a date or time that does not exist, or that the clock refuses,
 // closes the pad without a result and leaves the clock alone. A date or
 // time text not of its mode's form is replaced at Open by the current date
-// or time. GUI thread.
+// or time. A hidden pad takes no key. GUI thread.
 #pragma once
 
 #include "BackKeyRepeat.h"

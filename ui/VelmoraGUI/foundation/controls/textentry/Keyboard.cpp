@@ -218,7 +218,7 @@ const wchar_t* CKeyboard::Caption(int index) const {
 
 LRESULT CKeyboard::OnKeyUp(WPARAM, LPARAM lParam) {
     const int index = (int)lParam;
-    if (index < 0 || index >= kKeyboardKeys) return 0;
+    if (index < 0 || index >= kKeyboardKeys || !IsWindowVisible()) return 0;
     switch (index) {
     case KEY_CLOSE: Close(); return 0;
     case KEY_BACKSPACE: KillTimer(TIMER_KEYBOARD_REPEAT); break;
@@ -265,7 +265,7 @@ void CKeyboard::RemoveLast() {
 }
 
 LRESULT CKeyboard::OnKeyDown(WPARAM button, LPARAM lParam) {
-    if ((int)lParam != KEY_BACKSPACE) return 0;
+    if ((int)lParam != KEY_BACKSPACE || !IsWindowVisible()) return 0;
     RemoveLast();
     RefreshCells();
     if (auto* key = reinterpret_cast<CImageButton*>(button); key && key->m_hWnd) key->UpdateWindow();
@@ -276,7 +276,7 @@ LRESULT CKeyboard::OnKeyDown(WPARAM button, LPARAM lParam) {
 void CKeyboard::OnTimer(UINT_PTR id) {
     if (id == TIMER_KEYBOARD_RESULT) {
         KillTimer(TIMER_KEYBOARD_RESULT);
-        PostResult();
+        PostWaitingResult();
         return;
     }
     if (id != TIMER_KEYBOARD_REPEAT) return;
@@ -289,8 +289,16 @@ void CKeyboard::OnTimer(UINT_PTR id) {
     _backRepeat.Repeated(*this);
 }
 
+void CKeyboard::PostWaitingResult() {
+    if (!_resultWaiting) return;
+    _resultWaiting = false;
+    KillTimer(TIMER_KEYBOARD_RESULT);
+    PostResult();
+}
+
 void CKeyboard::Done() {
     _result = DoubleAmpersands(_text);
+    _resultWaiting = true;
     KillTimer(TIMER_KEYBOARD_RESULT);
     SetTimer(TIMER_KEYBOARD_RESULT, kResultDelayMs, nullptr);
     std::wstring prompt = _prompt.GetText();

@@ -15,7 +15,10 @@
 // hidden network's key prompt (kNetworkKeyPrompt), or WM_WIFI_PANEL_MANUAL (1, 0)
 // under its name prompt (kNetworkNamePrompt). The text pointer is a copy taken at
 // Done, kept until the next Done, in which every "&" is doubled: owners
-// undouble where they store. GUI thread.
+// undouble where they store. An owner that must see the text before it acts
+// on a later touch has it posted at once (PostWaitingResult). A hidden
+// keyboard takes no key: a click queued behind Done or Close does nothing.
+// GUI thread.
 #pragma once
 
 #include "BackKeyRepeat.h"
@@ -59,6 +62,9 @@ public:
     void SetMode(int layout);
     void RelabelLetters();
     void RefreshCells();
+    // The text of a Done still waiting out its delay posted now (nothing
+    // when none waits).
+    void PostWaitingResult();
 
     void DrawContent(HDC dc) override;
     afx_msg LRESULT OnKeyUp(WPARAM button, LPARAM index);
@@ -106,6 +112,7 @@ private:
     int _cursor;
     CBackKeyRepeat _backRepeat{TIMER_KEYBOARD_REPEAT};
     int _resultKind;
+    bool _resultWaiting = false;
     bool _masked;
     int _firstShownCell;
 };

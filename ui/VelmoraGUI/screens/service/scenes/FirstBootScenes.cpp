@@ -209,6 +209,14 @@ std::unique_ptr<SceneWindows> BuildRegionLanguages(CWnd* parent, const std::func
     return keeper;
 }
 
+// The region tab with its time-zone popup open: the zone line tapped.
+std::unique_ptr<SceneWindows> BuildRegionTimeZones(CWnd* parent, const std::function<void()>& pump) {
+    auto keeper = std::make_unique<SetupKeeper>();
+    TapMiddle(RegionTab(*keeper, parent, pump), g_layoutMetrics->menu.regionPage.lines[REGION_LINE_TIME_ZONE]);
+    pump();
+    return keeper;
+}
+
 std::unique_ptr<SceneWindows> BuildRegionConnection(CWnd* parent, const std::function<void()>& pump) {
     auto keeper = std::make_unique<SetupKeeper>();
     FillRadio(*keeper, L"Gym", KVTWifiInterface::WIFI_ONLINE);
@@ -236,7 +244,7 @@ const std::vector<GalleryScene>& FirstBootScenes() {
         {"first-boot-clock", &BuildFirstBootClock},       {"first-boot-summary", &BuildFirstBootSummary},
         {"region-display", &BuildRegionDisplay},          {"region-region", &BuildRegionRegion},
         {"region-connection", &BuildRegionConnection},    {"region-club", &BuildRegionClub},
-        {"region-languages", &BuildRegionLanguages},
+        {"region-languages", &BuildRegionLanguages},      {"region-time-zones", &BuildRegionTimeZones},
     };
     static const std::vector<GalleryScene> scenes(std::begin(kScenes), std::end(kScenes));
     return scenes;

@@ -12,6 +12,7 @@
 //   region-display, region-region, region-connection, region-club
 //                         the region page's three tabs and its club page
 //   region-languages      the region tab with its language list open
+//   region-time-zones     the region tab with its time-zone popup open
 // The scenes keep the pages' Wi-Fi status as it was when their windows go.
 #pragma once
 

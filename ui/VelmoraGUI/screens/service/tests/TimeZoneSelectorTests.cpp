@@ -15,7 +15,7 @@ class TimeZoneSelectorTest : public SetupPageTest {
 protected:
     TimeZoneSelectorTest() {
         UseFactorySettings();
-        _selector.Create(Parent());
+        _selector.Create(Parent(), g_layoutMetrics->menu.timeZoneSelector.boxTop);
     }
 
     void Open(int zone) {
@@ -141,7 +141,8 @@ TEST_F(TimeZoneSelectorTest, AStoredNumberOutOfRangeKeepsTheZoneChosenBefore) {
 // The list as a person reads it, in every language on both screens: each
 // zone's name on one line of its row's one-line field, chosen (bold) or
 // not in one size, the list's size unless the name is wider than its row
-// there; and the layout check finds nothing of the rows on any page (two
+// there, never below the screen's floor (a name too wide at the floor cut
+// with an ellipsis); and the layout check finds nothing of the rows on any page (two
 // lines of a long name filled the field to its border).
 class TimeZoneRowsTest : public SetupPageTest, public ::testing::WithParamInterface<POINT> {
 protected:
@@ -165,8 +166,11 @@ protected:
 };
 
 TEST_P(TimeZoneRowsTest, EveryNameOnOneLineOfItsRowChosenOrNotInOneSize) {
+    // The floor the list keeps is the one the layout check judges by.
+    EXPECT_EQ(g_layoutMetrics->textFloor.latinHeight, testsupport::kTextFloorLatin);
+    EXPECT_EQ(g_layoutMetrics->textFloor.cjkHeight, testsupport::kTextFloorCjk);
     CTimeZoneSelector selector;
-    selector.Create(Parent());
+    selector.Create(Parent(), g_layoutMetrics->menu.timeZoneSelector.boxTop);
     for (int language = 0; language < 9; ++language) {
         UseLanguage(language);
         for (int zone = 0; zone < kTimeZoneCount; zone += kTimeZoneRows) {
@@ -194,6 +198,14 @@ TEST_P(TimeZoneRowsTest, EveryNameOnOneLineOfItsRowChosenOrNotInOneSize) {
                 }
                 EXPECT_EQ(heights[0], heights[1]);
                 EXPECT_LE(heights[0], selector.RowStyle()->GetFont().lfHeight);
+                // Never below the screen's floor: a name too wide there keeps its start and "…".
+                EXPECT_GE(heights[0], g_layoutMetrics->textFloor.HeightFor(selector.RowStyle()->GetFont().lfCharSet));
+                const std::wstring whole = FormatTimeZoneEntry(g_timeZones[(size_t)(selector.GetFirstZone() + row)]);
+                if (text != whole) {
+                    ASSERT_FALSE(text.empty());
+                    EXPECT_EQ(text.back(), L'\u2026');
+                    EXPECT_EQ(whole.compare(0, text.size() - 1, text, 0, text.size() - 1), 0) << "a start of the name";
+                }
                 toggle.SetSelected(selector.GetFirstZone() + row == selector.GetCurrentZone());
             }
             selector.Hide();

@@ -4,6 +4,7 @@
 #include "UserPageTestSupport.h"
 
 #include "foundation/LanguageStrings.h"
+#include "gui/internal/Input.h"
 
 namespace userpagetest {
 namespace {
@@ -200,6 +201,81 @@ TEST_F(CloudPageTest, WithTheServerStalledATapIsHandledAtOnce) {
     EXPECT_TRUE(PeekMessageW(&msg, parent.Hwnd(), WM_CONSOLE_BACK, WM_CONSOLE_BACK, PM_NOREMOVE));
     EXPECT_FALSE(PeekMessageW(&msg, parent.Hwnd(), WM_WIFI_REQUEST_RESULT, WM_WIFI_REQUEST_RESULT, PM_NOREMOVE));
     server.Stop();  // lets the stalled request end
+}
+
+// The creation form entered row by row as its chain opens each entry, with
+// a tap at each hand-over: queued behind the Done key (the touch is taken
+// before the key's click), in the keyboard's delay before its text comes,
+// or a Done tapped twice. Every text lands in the row it was typed for and
+// the tapped row's entry shows, empty; none runs a row ahead.
+TEST_F(CloudPageTest, TheCreationChainKeepsEachTextInItsRowWithTapsAtEveryHandOver) {
+    enum Moment { kNoTap, kTapBehindDone, kTapWhileTextComes, kDoneTwiceThenTap };
+    struct Step {
+        int row;
+        const wchar_t* text;
+        Moment moment;
+    };
+    const Step chain[] = {
+        {ROW_XID, L"12345678901234", kTapBehindDone},
+        {ROW_PIN, L"4321", kDoneTwiceThenTap},
+        {ROW_EMAIL, L"dana@example.com", kTapWhileTextComes},
+        {ROW_FIRST_NAME, L"Dana", kTapBehindDone},
+        {ROW_LAST_NAME, L"Smith", kTapWhileTextComes},
+        {ROW_BIRTHDAY, L"07/09/1988", kDoneTwiceThenTap},
+        {ROW_WEIGHT, L"75", kNoTap},
+    };
+    Online();
+    SetUserSlots(2);
+    _systemSettings.SetCurrentUser(2);
+    Open(USER_SELECT);
+    Press(USER_CREATE);
+    TouchFormRow(ROW_XID);
+    auto rowPoint = [&](int row) {
+        POINT at = Centre(page->Profile().FormRowRect(row));
+        page->ClientToScreen(&at);
+        return at;
+    };
+    auto inject = [](POINT at) {
+        plat::InjectTouch(plat::TouchPhase::Down, at.x, at.y);
+        plat::InjectTouch(plat::TouchPhase::Up, at.x, at.y);
+    };
+    for (const Step& step : chain) {
+        SCOPED_TRACE(testing::Message() << "row " << step.row);
+        const bool keyboard = step.row >= ROW_EMAIL && step.row <= ROW_LAST_NAME;
+        CWnd& entry = keyboard ? static_cast<CWnd&>(page->Keyboard()) : static_cast<CWnd&>(page->Pad());
+        ASSERT_TRUE(Visible(&entry));
+        ASSERT_EQ(page->Profile().SelectedField(), step.row);
+        if (keyboard) page->Keyboard().SetText(step.text);
+        else page->Pad().SetText(step.text);
+        const POINT done = keyboard ? Centre(page->Keyboard().Key(0, KEY_DONE)) : Centre(page->Pad().Key(7));
+        const int next = step.row + 1;
+        inject(done);
+        if (step.moment == kDoneTwiceThenTap) inject(done);
+        if (step.moment == kTapWhileTextComes) {
+            Pump();
+            ASSERT_FALSE(Visible(&entry));
+        }
+        if (step.moment != kNoTap) {
+            // A row the open entry covers is not what a person taps.
+            RECT over{};
+            const POINT at = rowPoint(next);
+            if (step.moment != kTapWhileTextComes) entry.GetWindowRect(&over);
+            ASSERT_FALSE(PtInRect(&over, at)) << "the tap lands on the entry";
+            inject(at);
+        }
+        Pump();
+        Advance(600, 100);  // the keyboard's delay
+        if (step.row == ROW_XID) ASSERT_EQ(WaitFor(WIFI_REQ_CHECK_XID), 0);
+        // The rows entered so far hold their texts, the later ones nothing yet.
+        for (const Step& row : chain)
+            EXPECT_EQ(page->Profile().FormText(row.row), row.row <= step.row ? row.text : L"") << "row " << row.row;
+        if (step.moment == kNoTap) continue;
+        EXPECT_EQ(page->Profile().SelectedField(), next);
+        const bool nextKeyboard = next >= ROW_EMAIL && next <= ROW_LAST_NAME;
+        EXPECT_TRUE(Visible(nextKeyboard ? static_cast<CWnd*>(&page->Keyboard()) : &page->Pad()));
+        if (nextKeyboard) EXPECT_EQ(page->Keyboard().GetText(), L"");
+    }
+    EXPECT_EQ(Record(2)._xid, L"12345678901234");
 }
 
 TEST_F(CloudPageTest, DeletingSlotTwoUnlinksItWhileSlotThreeStaysLoggedIn) {
