@@ -4,6 +4,7 @@
 #include "ConsolePages.h"
 #include "ConsoleWnd.h"
 #include "foundation/ProgramGlobals.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "screens/workout/media/MediaSourceWnd.h"
 #include "screens/workout/media/UsbMediaScreen.h"
@@ -139,6 +140,10 @@ void CConsoleWnd::ShowWorkoutData(CWorkout* record) { WorkoutScreen()->UpdateWor
 void CConsoleWnd::RelayoutWorkoutPanels() { WorkoutScreen()->RelayoutPanels(); }
 void CConsoleWnd::SetWorkoutMediaList(bool shown) { _pages[kWorkoutPage]->SetMediaListFlag(shown); }
 void CConsoleWnd::ShowWorkoutResult(CWorkout& workout) { UserScreen()->ShowWorkoutResult(workout); }
+
+void CConsoleWnd::ShowSharedNotice(UINT bodyId) {
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->ShowIds(0, bodyId, false, false);
+}
 
 void CConsoleWnd::TellMedia(UINT message, WPARAM wParam, LPARAM lParam) {
     _media.ActiveController().PostMessage(message, wParam, lParam);

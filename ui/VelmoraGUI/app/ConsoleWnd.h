@@ -192,6 +192,7 @@ private:
     void RelayoutWorkoutPanels() override;
     void SetWorkoutMediaList(bool shown) override;
     void ShowWorkoutResult(CWorkout& workout) override;
+    void ShowSharedNotice(UINT bodyId) override;
     bool EndRequested() const override { return _keys.EndRequested(); }
     bool StartsHeldOff() const override { return _safety.HeldOff(); }
     void ShowSafetyNotice(bool show) override { _safety.ShowNotice(show); }

@@ -8,7 +8,6 @@
 #include "KVTWifiInterface.h"
 #include "Scenara.h"
 #include "foundation/ProgramGlobals.h"
-#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "programs/ProgramTable.h"
@@ -310,7 +309,7 @@ LRESULT CConsoleWorkout::OnBack(WPARAM, LPARAM) {
 
 // The program could not store the workout: the user learns it over the result.
 LRESULT CConsoleWorkout::OnSaveFailed(WPARAM, LPARAM) {
-    if (g_pageShared._messagePopup) g_pageShared._messagePopup->ShowIds(0, kWorkoutNotSavedId, false, false);
+    _host.ShowSharedNotice(kWorkoutNotSavedId);
     return 0;
 }
 

@@ -55,6 +55,8 @@ public:
     virtual void RelayoutWorkoutPanels() = 0;
     virtual void SetWorkoutMediaList(bool shown) = 0;
     virtual void ShowWorkoutResult(CWorkout& workout) = 0;
+    // The pages' shared message popup, once made, shows string `bodyId`.
+    virtual void ShowSharedNotice(UINT bodyId) = 0;
     // ---- the other parts ----
     // The console was asked to end (nothing starts).
     virtual bool EndRequested() const = 0;

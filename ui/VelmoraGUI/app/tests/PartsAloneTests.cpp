@@ -599,6 +599,7 @@ public:
     KVTWifiInterface& Cloud() override { return cloud; }
     void TakeVanderoRecord(WorkoutSettings&) override { calls.push_back("vandero record"); }
     void ApplyCourseAudio(bool) override { calls.push_back("course audio"); }
+    void ShowSharedNotice(UINT bodyId) override { calls.push_back("notice " + std::to_string(bodyId)); }
     void TellMedia(UINT message, WPARAM, LPARAM) override { calls.push_back("media " + std::to_string(message)); }
     bool WorkoutPageSelectsUsb() const override { return false; }
     void PauseUsbPlayer(bool) override { calls.push_back("usb pause"); }
