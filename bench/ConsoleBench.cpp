@@ -1,7 +1,7 @@
 // The console's start, and its memory once started.
 //
 // BM_ConsoleBoot: the main window built (probe, settings, resources, window,
-// splash, texts, workers started), its thirteen pages made and the first
+// splash, texts, workers started), its pages made and the first
 // page on the screen, headless with the in-process simulator. Against the
 // floor of the same run: the back buffer made, the image pack loaded and
 // image 102 drawn once over the whole screen (counter "floor_ratio", median

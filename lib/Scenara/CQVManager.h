@@ -57,6 +57,7 @@ public:
     void SendPath(int instance, uint32_t command, const std::wstring& path);
     void SendNumber(int instance, uint32_t command, uint32_t value);
 
+    // ---- the playback thread (CQVManager.cpp) ----
     // Waits for a playback thread that has been asked to end (or asks it
     // first when `stop`), at most kJoinBoundMs; true when none runs any
     // more (or one runs on, not asked to end), false when it was left

@@ -202,19 +202,20 @@ protected:
 
     // ---- the link state machine (WifiLink.cpp) ----
     void CheckWifiState();
-    bool GetFirstWirelessCard();
-    void UpdateSSIDList();
     void AddPreferredNetworkImpl(bool replace);
     void AutoConnectSSIDImpl();
     void AutoConnectEverySSIDImpl(int index);
     bool MatchConnectSSID(int index);
+    void ResetLink();
+    // ---- what the state machine asks the adapter (WifiQueries.cpp) ----
+    bool GetFirstWirelessCard();
+    void UpdateSSIDList();
     bool IsConnectedSSID();
     bool IsOnline();
 
     // ---- the client object (KVTWifiInterface.cpp) ----
     void AddCert(const std::wstring& path);
     void ResetEndpoint();
-    void ResetLink();
     void SetState(WIFI_STATE state);
     void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
     // The thread messages of the cloud requests (WifiRequests.cpp).

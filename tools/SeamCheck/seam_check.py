@@ -21,6 +21,11 @@
   moved state on would draw otherwise at the probe of a kept picture than
   at the paint after it. The ways a pixel reaches the screen outside the
   paint path (the popups' zooms, the message ticker) are no paint bodies.
+- The main window's parts go through their interfaces: in app/ only the
+  machines' part (and the start-up's board probe) calls the board's link
+  (MOTLINK_...), and no part reads the pages' shared windows (g_pageShared)
+  or the message being handled (GetCurrentMessage: the window's map hands a
+  part what it needs).
 - Only the Wi-Fi status's file asks the Wi-Fi client for its link state
   (GetWifiState): every page reads the status it decided, so that two pages
   never show two states of the same moment.
@@ -567,6 +572,25 @@ def wifi_client_breaches(rel, text):
     ]
 
 
+BOARD_FILES = ("app/ConsoleMachines.cpp", "app/MachineSetup.cpp")
+PART_FILES = tuple(f"app/Console{p}.cpp" for p in
+                   ("Workout", "Programs", "Safety", "Keys", "Timers", "Wifi", "Media", "Vandero", "Machines"))
+BOARD_CALL = re.compile(r"\bMOTLINK_[A-Za-z]\w*\s*\(")
+PART_SIDE_DOOR = re.compile(r"\b(g_pageShared|GetCurrentMessage)\b")
+
+
+def part_breaches(rel, text):
+    if not rel.startswith("app/") or "/tests/" in rel:
+        return []
+    breaches = []
+    if rel not in BOARD_FILES:
+        breaches += [(m.start(), "calls the board's link; ask the machines' part (ConsoleMachines.h)")
+                     for m in BOARD_CALL.finditer(text)]
+    if rel in PART_FILES:
+        breaches += [(m.start(), f"a part reads {m.group(1)}; ask its host") for m in PART_SIDE_DOOR.finditer(text)]
+    return [f"{rel}:{text.count(chr(10), 0, at) + 1}: {what}" for at, what in sorted(breaches)]
+
+
 def check(root):
     breaches = []
     held = program_locks(root)
@@ -589,6 +613,7 @@ def check(root):
                 breaches.append(f"{rel}:{line}: writes {name}; only {WRITERS[name]} does (call its setter)")
         breaches.extend(wifi_status_breaches(rel, text))
         breaches.extend(wifi_client_breaches(rel, text))
+        breaches.extend(part_breaches(rel, text))
         breaches.extend(paint_breaches(rel, text))
         if rel.startswith("app/") and "/tests/" not in rel and path.suffix == ".cpp":
             body = function_body(text, PAGE_SWITCH)

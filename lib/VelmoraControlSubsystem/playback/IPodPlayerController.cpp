@@ -377,12 +377,12 @@ bool IPodPlayerController::TrackTextEmpty() {
 
 // ---- workout reports ----
 
-void IPodPlayerController::StartWorkout(WorkoutSettings* settings) {
+void IPodPlayerController::StartWorkout(int weightPounds) {
     _workoutReporting = false;
-    if (_connectionState != MEDIA_CONNECTED || !_supportsWorkouts || !settings) return;
+    if (_connectionState != MEDIA_CONNECTED || !_supportsWorkouts) return;
     const int slot = ModelSlot();
     std::wstring serial = _systemSettings.GetSerialNumber();
-    double kg = settings->_weight * kKgPerPound;
+    double kg = weightPounds * kKgPerPound;
     std::string equipmentId = plat::ToUtf8(_systemSettings.GetDockEquipmentId());
     _library.Sports_StartWorkout(equipmentId.c_str(), kBrand, g_modelNamesW[slot], serial.c_str(),
                                  EquipmentType((int)_systemSettings.GetMachineType()), kg);

@@ -47,7 +47,7 @@ public:
     void ConnectToDevice() override;
     void UpdatePlayStatus(bool fromCache, bool forceTrackInfo) override;
     void SetVideoHandle(HWND window) override;
-    void StartWorkout(WorkoutSettings* settings) override;
+    void StartWorkout(int weightPounds) override;
     void RecordInterval(CWorkout* workout, int code) override;
     void EndWorkout(CWorkout* workout) override;
 

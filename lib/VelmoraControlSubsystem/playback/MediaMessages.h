@@ -28,7 +28,7 @@
 #define WM_MEDIA_SET_VIDEO_HANDLE (WM_USER + 128)  // 1152: wParam HWND
 #define WM_MEDIA_SET_VIDEO_RECT (WM_USER + 132)    // 1156: wParam RECT*, kept alive by the sender
 #define WM_MEDIA_WORKOUT_VIDEO (WM_USER + 134)     // 1158: wParam 1 video allowed, 0 not
-#define WM_MEDIA_START_WORKOUT (WM_USER + 154)     // 1178: wParam WorkoutSettings*
+#define WM_MEDIA_START_WORKOUT (WM_USER + 154)     // 1178: wParam the user's weight in pounds
 #define WM_MEDIA_RECORD_INTERVAL (WM_USER + 155)   // 1179: wParam CWorkout*, lParam 1 tick, 2 pause, 3 resume
 #define WM_MEDIA_END_WORKOUT (WM_USER + 156)       // 1180: wParam CWorkout*
 #define WM_MEDIA_DISCONNECT (WM_USER + 180)        // 1204

@@ -37,7 +37,7 @@ public:
     virtual void ConnectToDevice() = 0;
     virtual void UpdatePlayStatus(bool fromCache, bool forceTrackInfo) = 0;
     virtual void SetVideoHandle(HWND window) = 0;
-    virtual void StartWorkout(WorkoutSettings*) {}
+    virtual void StartWorkout(int /*weightPounds*/) {}
     virtual void RecordInterval(CWorkout*, int) {}
     virtual void EndWorkout(CWorkout*) {}
 
@@ -96,7 +96,7 @@ int DispatchMediaMessage(Controller& c, const MSG& msg) {
     case WM_MEDIA_END_FAST_FORWARD: c.EndFastForward(); return 1;
     case WM_MEDIA_END_REWIND: c.EndRewind(); return 1;
     case WM_MEDIA_SET_VIDEO_HANDLE: c.SetVideoHandle((HWND)msg.wParam); return 1;
-    case WM_MEDIA_START_WORKOUT: c.StartWorkout((WorkoutSettings*)msg.wParam); return 1;
+    case WM_MEDIA_START_WORKOUT: c.StartWorkout((int)msg.wParam); return 1;
     case WM_MEDIA_RECORD_INTERVAL: c.RecordInterval((CWorkout*)msg.wParam, (int)msg.lParam); return 1;
     case WM_MEDIA_END_WORKOUT: c.EndWorkout((CWorkout*)msg.wParam); return 1;
     case WM_MEDIA_GET_NEXT_TRACKS: c.GetNextTracks((int)msg.wParam, (int)msg.lParam); return 1;

@@ -383,13 +383,6 @@ void USBPlayerController::ReloadText() {
     GetMediaList();
 }
 
-void USBPlayerController::ResendConnected() {
-    if (_connectionState != MEDIA_CONNECTED) return;
-    PostMessageW(_owner, WM_MEDIA_CONNECTION, MEDIA_CONNECTED, 100);
-    _currentList = _nodes.root;
-    SendCurrentList(0);
-}
-
 void USBPlayerController::WalkTree(TreeNodeUSB* node, int depth) {
     if (!node) return;
     std::wstring line(depth * 2, L' ');

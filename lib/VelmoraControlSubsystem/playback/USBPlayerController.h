@@ -50,10 +50,7 @@ public:
     void ConnectToDevice() override;
     void UpdatePlayStatus(bool fromCache, bool forceTrackInfo) override;
 
-    void ReloadNodeNames() { _nodes.ReloadNames(); }
-    void UpdateRootNodeNames(TreeNodeUSB*) { _nodes.ReloadNames(); }
     void ReloadText();
-    void ResendConnected();
     void WalkTree(TreeNodeUSB* node, int depth);
 
     // For tests and the pages: the library's fixed nodes.

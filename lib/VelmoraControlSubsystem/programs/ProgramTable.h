@@ -134,40 +134,51 @@ enum class ProgramList { None, Programs, Goals };
 enum class ListedOn { Every, Bike, NotBike };
 
 // Where a list offers the program, and under which caption.
+// Where a list offers the program, and under which caption. The default: in
+// no list.
 struct ProgramListing {
-    ProgramList list;
-    int choice;  // its button in the list, 0-5
-    ListedOn machines;
-    bool outsideClubOnly;   // not offered in club mode (the custom programs)
-    unsigned caption;       // the caption's string
-    const wchar_t* suffix;  // after it (" 1" for the first custom program); "" for the string alone
+    ProgramList list = ProgramList::None;
+    int choice = 0;  // its button in the list, 0-5
+    ListedOn machines = ListedOn::Every;
+    bool outsideClubOnly = false;  // not offered in club mode (the custom programs)
+    unsigned caption = 0;          // the caption's string
+    const wchar_t* suffix = L"";   // after it (" 1" for the first custom program); "" for the string alone
 };
 
+// A race's distance, its workout's goal, in the two units.
+struct RaceDistances {
+    double miles = 0, km = 0;
+};
+
+// One program. The rows are written with designated initialisers, field by
+// field; a field left out keeps the default below (no flag set, no level
+// table, no sprints, in no list, no race).
 struct ProgramRow {
-    int number;
-    ProgramObject objects[4];  // by tagMACHINE_TYPE: treadmill, elliptical, bike, climber
-    ProgramChange change;
-    ProgramRepeat repeat;
-    CentrePanel panel;
-    CountdownCaption caption;
-    ProgramTab tab;
-    bool stages;           // timed stages with a stage readout (the fitness test)
-    bool trackProgress;    // the lap track shows a progress bar (all but the open and the goal workouts)
-    bool timeSteps;        // the workout's time can be stepped while it runs
-    bool heartRateTarget;  // the incline control sets a heart-rate target
-    bool wattsTarget;      // the incline control sets a watts target
-    bool inclineTarget;    // the repeated workout's inclines are marked as targets
-    int storedType;        // tagPROGRAM_TYPE
-    ProgramAdjustment adjustment;
-    const char* levels[2];      // the level table's name (settings): on a treadmill, on other machines
-    unsigned historyName;       // the string the history names the stored type by; 0: the workout's title
-    const wchar_t* nameSuffix;  // after the name ("1" for the first custom program)
-    const SprintPlan* sprints;  // null: no sprints
-    ProgramSetup setup;
-    bool keysCoolDown;  // the speed and incline keys start the cool-down (the test runs the machine itself)
-    bool scored;        // the stored workout carries a score
-    bool pauseEnds;     // a pause ends the workout (the fitness test cannot be paused)
+    int number = -1;
+    ProgramObject objects[4] = {};  // by tagMACHINE_TYPE: treadmill, elliptical, bike, climber
+    ProgramChange change = ProgramChange::Restart;
+    ProgramRepeat repeat = ProgramRepeat::Profile;
+    CentrePanel panel = CentrePanel::Track;
+    CountdownCaption caption = CountdownCaption::Workout;
+    ProgramTab tab = ProgramTab::None;
+    bool stages = false;           // timed stages with a stage readout (the fitness test)
+    bool trackProgress = false;    // the lap track shows a progress bar (all but the open and the goal workouts)
+    bool timeSteps = false;        // the workout's time can be stepped while it runs
+    bool heartRateTarget = false;  // the incline control sets a heart-rate target
+    bool wattsTarget = false;      // the incline control sets a watts target
+    bool inclineTarget = false;    // the repeated workout's inclines are marked as targets
+    int storedType = -1;           // tagPROGRAM_TYPE
+    ProgramAdjustment adjustment = ProgramAdjustment::None;
+    const char* levels[2] = {nullptr, nullptr};  // the level table's name (settings): on a treadmill, on other machines
+    unsigned historyName = 0;             // the string the history names the stored type by; 0: the workout's title
+    const wchar_t* nameSuffix = L"";      // after the name ("1" for the first custom program)
+    const SprintPlan* sprints = nullptr;  // null: no sprints
+    ProgramSetup setup = ProgramSetup::None;
+    bool keysCoolDown = false;  // the speed and incline keys start the cool-down (the test runs the machine itself)
+    bool scored = false;        // the stored workout carries a score
+    bool pauseEnds = false;     // a pause ends the workout (the fitness test cannot be paused)
     ProgramListing listing;
+    RaceDistances race;  // a race's goal; zero for a program that is no race
 };
 
 // Every program, in number order.
@@ -208,6 +219,9 @@ int ProgramStoredType(int number);
 // The program's sprints; null for a program without.
 const SprintPlan* ProgramSprints(int number);
 ProgramSetup ProgramSetupOf(int number);
+// A race's distance, the goal of its workout, in miles or in kilometres; 0
+// for a program that is no race.
+double RaceDistance(int number, bool miles);
 bool KeysStartCoolDown(int number);
 bool PauseEndsProgram(int number);
 // The program a workout-page tab asks for; -1 for a tab that opens a list.

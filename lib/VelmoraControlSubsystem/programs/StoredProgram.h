@@ -64,7 +64,6 @@ public:
     // True when no level has an interval.
     bool Empty() const;
     int TotalTime() const { return _totalTime; }
-    double TotalDistance() const { return _totalDistance; }
     const std::wstring& Name() const { return _name; }
     int WorkoutId() const { return _workoutId; }
     const std::string& Database() const { return _database; }

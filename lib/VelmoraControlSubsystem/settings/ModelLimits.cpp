@@ -139,8 +139,6 @@ int CSystemSettings::GetModelMaxIncline() {
 
 int CSystemSettings::GetModelMinIncline() { return 0; }
 
-int CSystemSettings::GetModelMaxInclineADC() { return GetMachineType() == MACHINE_TREADMILL ? 1000 : 0; }
-
 int CSystemSettings::GetModelMaxResistance() {
     int type = GetMachineType();
     return (type == MACHINE_ELLIPTICAL || type == MACHINE_BIKE) ? 2000 : 0;

@@ -222,7 +222,6 @@ void CSystemSettings::SetMinUserIncline(int value) { WriteInt(kUserMinIncline, v
 int CSystemSettings::GetMaxUserIncline() { return ReadInt(kUserMaxIncline); }
 void CSystemSettings::SetMaxUserIncline(int value) { WriteInt(kUserMaxIncline, value); }
 int CSystemSettings::GetMaxIncline() { return ReadInt(kMaxIncline); }
-void CSystemSettings::SetMaxIncline(int value) { WriteInt(kMaxIncline, value); }
 int CSystemSettings::GetMinInclineADC() { return ReadInt(kMinInclineADC); }
 int CSystemSettings::GetMaxInclineADC() { return ReadInt(kMaxInclineADC); }
 

@@ -256,7 +256,6 @@ public:
     int GetMaxUserIncline();
     void SetMaxUserIncline(int value);
     int GetMaxIncline();
-    void SetMaxIncline(int value);
     int GetMinInclineADC();
     void SetMinInclineADC(int value);  // stores 0 unless the type is 0 or 3
     int GetMaxInclineADC();
@@ -338,7 +337,6 @@ public:
     int GetMinMaxSpeed();
     int GetModelMaxIncline();
     int GetModelMinIncline();
-    int GetModelMaxInclineADC();
     int GetModelMaxResistance();
     int GetModelMinResistance();
     bool IsInductionBrake();

@@ -110,6 +110,16 @@ private:
     HWND _window;
 };
 
+// The Vandero link's states (MOTLINKThread::GetVanderoStatus), which the
+// region page tells; the console reports searching while it switches the
+// link on.
+enum VanderoLinkState : int {
+    VANDERO_SEARCHING = 5,
+    VANDERO_LINKED = 7,
+    VANDERO_NOT_FOUND = 8,
+    VANDERO_LINKED_BOX = 100,  // linked to a box that holds a workout
+};
+
 class MOTLINKThread {
 public:
     MOTLINKThread();

@@ -3,7 +3,11 @@
 // need not know the window, the pages' classes or each other.
 #include "ConsolePages.h"
 #include "ConsoleWnd.h"
+#include "foundation/ProgramGlobals.h"
+#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/windows/PageWnd.h"
+#include "screens/workout/media/MediaSourceWnd.h"
+#include "screens/workout/media/UsbMediaScreen.h"
 
 bool CConsoleWnd::Showing(ConsolePage page) const { return _currentPage && _currentPage == _pages[page]; }
 
@@ -54,6 +58,11 @@ bool CConsoleWnd::WorkoutPageSelectsUsb() const {
     return _pages[kWorkoutPage] && WorkoutScreen()->MediaSource() == kUsbSource;
 }
 
+int CConsoleWnd::MediaWindowConnection(bool usb) const {
+    if (usb) return g_pageShared._usbMediaWindow ? (int)g_pageShared._usbMediaWindow->Pane().GetConnection() : -1;
+    return g_pageShared._mediaSourceWindow ? (int)g_pageShared._mediaSourceWindow->GetConnection() : -1;
+}
+
 void CConsoleWnd::RebuildCourseList() {
     if (_pages[kCoursePage]) CourseScreen()->BuildCourseList();
 }
@@ -78,7 +87,7 @@ void CConsoleWnd::SetAudioLineIn(bool enabled) {
 
 void CConsoleWnd::PauseMedia() { _media.ActiveController().PostMessage(WM_MEDIA_PAUSE, 0, 0); }
 void CConsoleWnd::FollowWifi() { _wifi.Follow(true); }
-void CConsoleWnd::EnterWifiStandby() { _wifi.Client().EnterEup(); }
+void CConsoleWnd::EnterWifiStandby() { _wifi.EnterStandby(); }
 void CConsoleWnd::LeaveWifiStandby() { _wifi.Client().LeaveEup(); }
 void CConsoleWnd::FollowMediaConnections() { _media.FollowConnections(); }
 void CConsoleWnd::BreakMediaConnections() { _media.BreakConnections(); }
@@ -107,7 +116,7 @@ void CConsoleWnd::CourseContentGone() { _workout.ContinueCourseAsManual(); }
 // The road changes the program at once, so that the page, which goes on
 // with the change when this returns, reads the settings the new program
 // runs with.
-void CConsoleWnd::ChangeProgram(int number, int value) { _workout.OnChangeProgram((WPARAM)number, (LPARAM)value); }
+void CConsoleWnd::ChangeProgram(int number, int value) { _workout.ChangeProgram(number, value); }
 
 // ---- what the workout road asks ----
 
@@ -131,6 +140,10 @@ void CConsoleWnd::ShowWorkoutData(CWorkout* record) { WorkoutScreen()->UpdateWor
 void CConsoleWnd::RelayoutWorkoutPanels() { WorkoutScreen()->RelayoutPanels(); }
 void CConsoleWnd::SetWorkoutMediaList(bool shown) { _pages[kWorkoutPage]->SetMediaListFlag(shown); }
 void CConsoleWnd::ShowWorkoutResult(CWorkout& workout) { UserScreen()->ShowWorkoutResult(workout); }
+
+void CConsoleWnd::ShowSharedNotice(UINT bodyId) {
+    if (g_pageShared._messagePopup) g_pageShared._messagePopup->ShowIds(0, bodyId, false, false);
+}
 
 void CConsoleWnd::TellMedia(UINT message, WPARAM wParam, LPARAM lParam) {
     _media.ActiveController().PostMessage(message, wParam, lParam);

@@ -3,11 +3,10 @@
 // another program asks for.
 #include "ConsoleKeys.h"
 
-#include "ProcessEntry.h"
+#include "ConsoleMachines.h"
 #include "core/Files.h"
 #include "core/Registry.h"
 #include "core/Time.h"
-#include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "gui/Touch.h"
@@ -103,6 +102,8 @@ void SaveTouchCalibration() {
 
 CConsoleKeys::CConsoleKeys(IKeysHost& host) : _host(host) { g_consoleEndRequested = false; }
 
+bool CConsoleKeys::EndRequested() const { return g_consoleEndRequested; }
+
 LRESULT CConsoleKeys::OnHardwareKey(WPARAM virtualKey, LPARAM) {
     if (virtualKey < kKeyCodeBase + kFirstKey || virtualKey > kKeyCodeBase + kLastKey) return 0;
     _host.UpdateStandby();
@@ -147,8 +148,7 @@ void CConsoleKeys::ActOnKey(int key) {
 }
 
 LRESULT CConsoleKeys::OnEndRequest(WPARAM, LPARAM) {
-    if (_endRequested) return 0;
-    _endRequested = true;
+    if (g_consoleEndRequested) return 0;
     g_consoleEndRequested = true;
     _endRequestedAt = GetTickCount();
     BringToRestBeforeEnd();
@@ -158,10 +158,8 @@ LRESULT CConsoleKeys::OnEndRequest(WPARAM, LPARAM) {
 }
 
 void CConsoleKeys::EndWhenAtRest() {
-    unsigned short speed = 0;
     // A speed that cannot be read counts as a belt that still turns.
-    const bool atRest =
-        _systemSettings.GetMachineType() != MACHINE_TREADMILL || (MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0);
+    const bool atRest = _systemSettings.GetMachineType() != MACHINE_TREADMILL || CConsoleMachines::BeltStands();
     if (!atRest && GetTickCount() - _endRequestedAt < kEndAtRestLimitMs) return;
     _host.StopEndAtRestTimer();
     // At the wait's end, whatever still drives the machine is stopped too.

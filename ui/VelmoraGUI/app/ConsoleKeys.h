@@ -61,7 +61,9 @@ public:
     LRESULT OnEndRequest(WPARAM, LPARAM);
     // Timer 250.
     void EndWhenAtRest();
-    bool EndRequested() const { return _endRequested; }
+    // Held once, where the pages that move the machine read it too
+    // (g_consoleEndRequested).
+    bool EndRequested() const;
     // The platform's touch calibration, saved when it was made: console key
     // 56, and the engineering test's WM_CONSOLE_CALIBRATE_TOUCH.
     void CalibrateTouch();
@@ -74,6 +76,5 @@ private:
     void BringToRestBeforeEnd();
 
     IKeysHost& _host;
-    bool _endRequested = false;
     DWORD _endRequestedAt = 0;  // on the one clock
 };

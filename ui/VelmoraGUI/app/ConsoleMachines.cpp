@@ -2,6 +2,7 @@
 // switch and the machine at rest.
 #include "ConsoleMachines.h"
 
+#include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
 #include "programs/IProgram.h"
 #include "settings/SystemSettings.h"
@@ -73,3 +74,29 @@ void CConsoleMachines::UseVandero(bool on) {
 void CConsoleMachines::BringToRest() {
     if (g_machineInterface) BringMachineToRest(g_machineInterface);
 }
+
+// ---- the board's link ----
+
+bool CConsoleMachines::BeltStands() {
+    unsigned short speed = 0;
+    return MOTLINK_GetSpeed(&speed) == MOTLINK_OK && speed == 0;
+}
+
+void CConsoleMachines::StopBelt() { MOTLINK_SetSpeed(0); }
+void CConsoleMachines::ClearKeyRepeats() { MOTLINK_ClearKeyRepeat(); }
+
+void CConsoleMachines::SetKeyRepeat(unsigned char key, bool exclusive, int rate) {
+    MOTLINK_SetKeyRepeat(key, exclusive, rate);
+}
+
+bool CConsoleMachines::ReadHardwareStatus(unsigned short& status) { return MOTLINK_GetHWStatus(&status) == MOTLINK_OK; }
+
+void CConsoleMachines::WriteVanderoStatus(unsigned char* record, unsigned char length) {
+    MOTLINK_SetVanderoStatus(record, length);
+}
+
+bool CConsoleMachines::ReadVanderoStatus(unsigned char* record, int length) {
+    return MOTLINK_GetVanderoStatus(record, length) == MOTLINK_OK;
+}
+
+void CConsoleMachines::SetBacklight(unsigned char level) { MOTLINK_SetBackLight(level); }

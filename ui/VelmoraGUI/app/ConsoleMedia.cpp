@@ -10,8 +10,6 @@
 #include "foundation/controls/windows/PageWnd.h"
 #include "playback/DemoPlayer.h"
 #include "programs/ProgramQV.h"
-#include "screens/workout/media/MediaSourceWnd.h"
-#include "screens/workout/media/UsbMediaScreen.h"
 #include "settings/SystemSettings.h"
 
 #include <cwchar>
@@ -67,16 +65,16 @@ CMessageThread& CConsoleMedia::ActiveController() {
     return _iPod;
 }
 
-LRESULT CConsoleMedia::Forward(WPARAM wParam, LPARAM lParam) {
+LRESULT CConsoleMedia::Forward(UINT message, WPARAM wParam, LPARAM lParam) {
     if (UsbSelected()) _usb.StopSelection();
     else _iPod.StopSelection();
-    ActiveController().PostMessage(CWnd::GetCurrentMessage()->message, wParam, lParam);
+    ActiveController().PostMessage(message, wParam, lParam);
     return 0;
 }
 
 LRESULT CConsoleMedia::OnQueryConnection(WPARAM wParam, LPARAM lParam) {
     SetHardwareVolume();
-    return Forward(wParam, lParam);
+    return Forward(WM_MEDIA_QUERY_CONNECTION, wParam, lParam);
 }
 
 LRESULT CConsoleMedia::OnSelectSource(WPARAM, LPARAM source) {
@@ -152,14 +150,12 @@ LRESULT CConsoleMedia::OnCourseContentRead(WPARAM folder, LPARAM content) {
 
 void CConsoleMedia::FollowConnections() {
     if (UsbSelected()) {
-        if (g_pageShared._usbMediaWindow)
-            _usb.SetDeviceConnectionStatus(
-                (MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._usbMediaWindow->Pane().GetConnection());
+        if (const int shown = _host.MediaWindowConnection(true); shown >= 0)
+            _usb.SetDeviceConnectionStatus((MEDIA_PLAYER_CONNECTION_STATE)shown);
         return;
     }
-    if (g_pageShared._mediaSourceWindow)
-        _iPod.SetDeviceConnectionStatus(
-            (MEDIA_PLAYER_CONNECTION_STATE)g_pageShared._mediaSourceWindow->GetConnection());
+    if (const int shown = _host.MediaWindowConnection(false); shown >= 0)
+        _iPod.SetDeviceConnectionStatus((MEDIA_PLAYER_CONNECTION_STATE)shown);
     if (_iPod.iPodIsOpen() && !_iPod.DeviceIsConnected()) _iPod.iPodClose();
 }
 

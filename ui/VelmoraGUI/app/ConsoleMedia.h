@@ -35,6 +35,9 @@ public:
     virtual void RebuildCourseList() = 0;
     // The hardware volume, through the treadmill interface.
     virtual void SetMachineVolume(int volume) = 0;
+    // The connection state the workout page's media window for the USB drive
+    // (`usb`) or for the iPod and AV input last showed; -1 while it is not made.
+    virtual int MediaWindowConnection(bool usb) const = 0;
     // The earphone's status; the audio line in switched.
     virtual int EarphoneStatus() = 0;
     virtual void SetAudioLineIn(bool enabled) = 0;
@@ -54,7 +57,7 @@ public:
     void StartUsb(HWND window);
     // A media command of the workout page to the active controller; an
     // unfinished list selection is abandoned first.
-    LRESULT Forward(WPARAM wParam, LPARAM lParam);
+    LRESULT Forward(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnQueryConnection(WPARAM wParam, LPARAM lParam);
     // WM_MEDIA_SOURCE: 0 the USB drive, 1 the iPod and AV input.
     LRESULT OnSelectSource(WPARAM, LPARAM source);

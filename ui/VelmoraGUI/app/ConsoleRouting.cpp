@@ -13,12 +13,6 @@
 
 namespace {
 
-// The menu pages a category button opens, by its step number; the user-data
-// step has a page of its own on treadmills.
-constexpr ConsolePage kSetupSteps[] = {kCustomProgramsPage, kLevelPage,           kUserDataPage,
-                                       kProgramSetupPage,   kTargetHeartRatePage, kCoursePage};
-constexpr WPARAM kUserDataStep = 2;
-
 // The user page's entry modes.
 constexpr int kEntryPlain = 0;
 constexpr int kEntryCloudLogin = 1;
@@ -82,10 +76,11 @@ LRESULT CConsoleWnd::OnLanguageChange(WPARAM language, LPARAM) {
 }
 
 LRESULT CConsoleWnd::OnShowSetupStep(WPARAM step, LPARAM) {
-    if (step >= std::size(kSetupSteps)) return 0;
-    ConsolePage page = kSetupSteps[step];
-    if (step == kUserDataStep && _systemSettings.GetMachineType() == MACHINE_TREADMILL) page = kTreadmillUserDataPage;
-    SwitchScreen(_pages[page], kModeMenu);
+    // A category button opens the page of its set-up step (ConsoleIds.h).
+    if (step >= (WPARAM)kPageCount) return 0;
+    const ConsolePage page = SetupStepPage((int)step, _systemSettings.GetMachineType() == MACHINE_TREADMILL);
+    if (page == kPageCount) return 0;
+    SwitchScreen(_pages[page], PageRow(page).mode);
     return 0;
 }
 

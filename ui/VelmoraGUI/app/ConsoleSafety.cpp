@@ -3,17 +3,11 @@
 // the motor board stopped on its own.
 #include "ConsoleSafety.h"
 
-#include "device/MOTLINK.h"
+#include "ConsoleMachines.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "settings/SystemSettings.h"
 
 namespace {
-
-// The pages that show the notice; the settings, region set-up and first-boot
-// pages never do.
-constexpr ConsolePage kNoticePages[] = {kHomePage,      kCustomProgramsPage,  kLevelPage,  kTreadmillUserDataPage,
-                                        kProgramSetupPage, kTargetHeartRatePage, kCoursePage, kUserPage,
-                                        kWorkoutPage,   kUserDataPage};
 
 // The status word tells of the key only when its high byte is this mark.
 constexpr unsigned kStatusValidMark = 0xAA;
@@ -27,10 +21,14 @@ constexpr int kIdleKeyRepeat = 50;
 
 }  // namespace
 
-CConsoleSafety::CConsoleSafety(ISafetyHost& host) : _host(host) {}
+// A console starts with the key in.
+CConsoleSafety::CConsoleSafety(ISafetyHost& host) : _host(host) { SetSafetyKeyOut(false); }
+
+bool CConsoleSafety::KeyOut() const { return g_safetyKeyOut; }
 
 void CConsoleSafety::ShowNotice(bool show) {
-    for (ConsolePage page : kNoticePages) _host.ShowNoticeOn(page, show);
+    for (const ConsolePageRow& row : kConsolePageRows)
+        if (row.safetyNotice) _host.ShowNoticeOn(row.page, show);
 }
 
 LRESULT CConsoleSafety::OnStatus(WPARAM status, LPARAM) {
@@ -38,8 +36,8 @@ LRESULT CConsoleSafety::OnStatus(WPARAM status, LPARAM) {
     if ((word >> 8) != kStatusValidMark) return 0;
     if (_systemSettings.GetMachineType() == MACHINE_TREADMILL) {
         const bool keyIn = (word & kSafetyKeyInBit) != 0;
-        if (!keyIn && !_keyOut) KeyRemoved();
-        else if (keyIn && _keyOut) KeyBack();
+        if (!keyIn && !KeyOut()) KeyRemoved();
+        else if (keyIn && KeyOut()) KeyBack();
     }
     if (word & kConsoleLostBit) BoardGaveConsoleUp();
     return 0;
@@ -53,12 +51,11 @@ void CConsoleSafety::EndHoldOff() {
 void CConsoleSafety::KeyRemoved() {
     if (_host.Showing(kWorkoutPage)) _host.EndWorkoutProgram();
     if (!_host.Showing(kSettingsPage)) {
-        MOTLINK_SetSpeed(0);
+        CConsoleMachines::StopBelt();
         ShowNotice(true);
     }
     _host.SetLinkSafetyStatus(true);
     _host.BlockWorkoutStart();
-    _keyOut = true;
     SetSafetyKeyOut(true);
 }
 
@@ -67,7 +64,6 @@ void CConsoleSafety::KeyBack() {
     _holdOff = true;
     _host.ZeroTreadmillSpeed();
     ShowNotice(false);
-    _keyOut = false;
     SetSafetyKeyOut(false);
     _host.SetLinkSafetyStatus(false);
     if (_host.Showing(kWorkoutPage)) LeaveEndedWorkout();
@@ -76,7 +72,7 @@ void CConsoleSafety::KeyBack() {
 void CConsoleSafety::LeaveEndedWorkout() {
     _host.PauseMedia();
     _host.LeaveWorkoutPage();
-    MOTLINK_SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
+    CConsoleMachines::SetKeyRepeat(kAllKeys, true, kIdleKeyRepeat);
     _host.ShowResultOrGoBack();
 }
 
@@ -87,9 +83,9 @@ void CConsoleSafety::LeaveEndedWorkout() {
 // was never pulled, so its notice does not show. With the key out the key's
 // own handling has already ended the workout.
 void CConsoleSafety::BoardGaveConsoleUp() {
-    if (_keyOut || !_host.Showing(kWorkoutPage)) return;
+    if (KeyOut() || !_host.Showing(kWorkoutPage)) return;
     _host.BlockWorkoutStart();
     _host.EndWorkoutProgram();
-    MOTLINK_SetSpeed(0);
+    CConsoleMachines::StopBelt();
     LeaveEndedWorkout();
 }

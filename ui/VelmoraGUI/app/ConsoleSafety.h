@@ -8,9 +8,11 @@
 // A member of the main window, which hands it the status word (WM_HW_STATUS
 // and the hardware poll) and the hold-off's timer. The workout road owns the
 // workout: this part tells it (ISafetyHost) that the key or the board ended
-// it, and asks its host for the pages, the media controller, the machines
-// and the timer. The road asks this part whether the key is out or holds
-// starts off. GUI thread only.
+// it, and asks its host for the pages, the media controller, the motor
+// board's link and the treadmill interface, and the timer; the belt's stop
+// and the keys' idle repeat it sends through the machines' part's board
+// operations (ConsoleMachines.h). The road asks this part whether the key is
+// out or holds starts off. GUI thread only.
 #pragma once
 
 #include "ConsoleIds.h"
@@ -51,11 +53,12 @@ public:
     // The status word: the key is read on treadmills only, the board giving
     // the console up on every machine whose board reports it.
     LRESULT OnStatus(WPARAM status, LPARAM);
-    // The safety-key notice on the ten pages that show it.
+    // The safety-key notice on the pages whose row shows it (ConsoleIds.h).
     void ShowNotice(bool show);
     // Timer 234: the hold-off is over.
     void EndHoldOff();
-    bool KeyOut() const { return _keyOut; }
+    // Held once, where the workout page's countdown reads it too (g_safetyKeyOut).
+    bool KeyOut() const;
     bool HeldOff() const { return _holdOff; }
 
 private:
@@ -69,6 +72,5 @@ private:
     void LeaveEndedWorkout();
 
     ISafetyHost& _host;
-    bool _keyOut = false;
     bool _holdOff = false;
 };

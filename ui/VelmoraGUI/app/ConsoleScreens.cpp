@@ -1,6 +1,5 @@
-// The page factory: the thirteen pages from one table, in the order they
-// are made (the home page first: the first page made builds the objects all
-// pages share), and the first page shown.
+// The page factory: the pages from their rows (ConsoleIds.h), in the order
+// they are made, their typed accessors, and the first page shown.
 #include "ConsolePages.h"
 #include "ConsoleWnd.h"
 #include "HomeScreen.h"
@@ -17,32 +16,16 @@ CPageWnd* Make(CWnd* parent) {
     return new Page(parent);
 }
 
-struct PageEntry {
-    ConsolePage page;
-    CPageWnd* (*make)(CWnd* parent);
-};
-
-const PageEntry kPageFactory[kPageCount] = {
-    {kHomePage, &Make<CHomeScreen>},
-    {kCustomProgramsPage, &Make<CCustomProgramScreen>},
-    {kLevelPage, &Make<CLevelScreen>},
-    {kTreadmillUserDataPage, &Make<CTreadmillUserDataScreen>},
-    {kUserDataPage, &Make<CUserDataScreen>},
-    {kProgramSetupPage, &Make<CProgramSetupScreen>},
-    {kTargetHeartRatePage, &Make<CTargetHeartRateScreen>},
-    {kCoursePage, &Make<CScenaraCourseScreen>},
-    {kUserPage, &Make<CUserScreen>},
-    {kWorkoutPage, &Make<CWorkoutScreen>},
-    {kSettingsPage, &Make<CSettingsScreen>},
-    {kRegionSetupPage, &Make<CRegionSetupScreen>},
-    {kFirstBootPage, &Make<CFirstBootSetupScreen>},
-};
+// The pages' makers, in the rows' order.
+#define CONSOLE_PAGE_MAKER(page, cls, ...) &Make<cls>,
+CPageWnd* (*const kPageMakers[kPageCount])(CWnd* parent) = {CONSOLE_PAGES(CONSOLE_PAGE_MAKER)};
+#undef CONSOLE_PAGE_MAKER
 
 }  // namespace
 
 void CConsoleWnd::CreateScreens() {
     SetPageMediaHooks(MediaScreenHooks());
-    for (const PageEntry& entry : kPageFactory) _pages[entry.page] = entry.make(this);
+    for (int page = 0; page < kPageCount; ++page) _pages[page] = kPageMakers[page](this);
     // The drive's courses come later, read off this thread
     // (WM_QV_CONTENT_READ): a drive that does not answer holds no page.
     _workout.Programs().Course().InitQV(g_layoutMetrics->workout.courseVideoRect, ProgramQV::DriveFolders::OnTheReader);
@@ -62,28 +45,7 @@ void CConsoleWnd::CreateScreens() {
     _media.SetHardwareVolume();
 }
 
-CHomeScreen* CConsoleWnd::HomeScreen() const { return static_cast<CHomeScreen*>(_pages[kHomePage]); }
-CCustomProgramScreen* CConsoleWnd::CustomProgramScreen() const {
-    return static_cast<CCustomProgramScreen*>(_pages[kCustomProgramsPage]);
-}
-CLevelScreen* CConsoleWnd::LevelScreen() const { return static_cast<CLevelScreen*>(_pages[kLevelPage]); }
-CTreadmillUserDataScreen* CConsoleWnd::TreadmillUserDataScreen() const {
-    return static_cast<CTreadmillUserDataScreen*>(_pages[kTreadmillUserDataPage]);
-}
-CProgramSetupScreen* CConsoleWnd::ProgramSetupScreen() const {
-    return static_cast<CProgramSetupScreen*>(_pages[kProgramSetupPage]);
-}
-CTargetHeartRateScreen* CConsoleWnd::TargetHeartRateScreen() const {
-    return static_cast<CTargetHeartRateScreen*>(_pages[kTargetHeartRatePage]);
-}
-CScenaraCourseScreen* CConsoleWnd::CourseScreen() const { return static_cast<CScenaraCourseScreen*>(_pages[kCoursePage]); }
-CUserScreen* CConsoleWnd::UserScreen() const { return static_cast<CUserScreen*>(_pages[kUserPage]); }
-CWorkoutScreen* CConsoleWnd::WorkoutScreen() const { return static_cast<CWorkoutScreen*>(_pages[kWorkoutPage]); }
-CSettingsScreen* CConsoleWnd::SettingsScreen() const { return static_cast<CSettingsScreen*>(_pages[kSettingsPage]); }
-CRegionSetupScreen* CConsoleWnd::RegionSetupScreen() const {
-    return static_cast<CRegionSetupScreen*>(_pages[kRegionSetupPage]);
-}
-CFirstBootSetupScreen* CConsoleWnd::FirstBootScreen() const {
-    return static_cast<CFirstBootSetupScreen*>(_pages[kFirstBootPage]);
-}
-CUserDataScreen* CConsoleWnd::UserDataScreen() const { return static_cast<CUserDataScreen*>(_pages[kUserDataPage]); }
+#define CONSOLE_PAGE_ACCESSOR_DEFINITION(page, cls, accessor, ...) \
+    cls* CConsoleWnd::accessor() const { return static_cast<cls*>(_pages[page]); }
+CONSOLE_PAGES(CONSOLE_PAGE_ACCESSOR_DEFINITION)
+#undef CONSOLE_PAGE_ACCESSOR_DEFINITION

@@ -2,9 +2,8 @@
 // the safety hold-off and the nightly restart.
 #include "ConsoleTimers.h"
 
-#include "ProcessEntry.h"
+#include "ConsoleMachines.h"
 #include "core/Time.h"
-#include "device/MOTLINK.h"
 #include "foundation/DeviceHelpers.h"
 #include "foundation/ProgramGlobals.h"
 #include "settings/SystemSettings.h"
@@ -50,7 +49,7 @@ void CConsoleTimers::OnTimer(UINT_PTR id) {
 // everywhere but on the settings page; then the media connection states.
 void CConsoleTimers::PollHardwareStatus() {
     unsigned short status = 0;
-    if (MOTLINK_GetHWStatus(&status) == 0 && !_host.Showing(kSettingsPage)) _host.HardwareStatus(status);
+    if (CConsoleMachines::ReadHardwareStatus(status) && !_host.Showing(kSettingsPage)) _host.HardwareStatus(status);
     _host.FollowMediaConnections();
 }
 
@@ -70,13 +69,7 @@ void CConsoleTimers::EnterStandby() {
     _host.StopStandbyTimer();
     _host.BreakMediaConnections();
     _host.EnterWifiStandby();
-    {
-        CUsersLock lock;
-        if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
-            g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
-    }
-    SetCloudNoResponseCount(0);
-    MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
+    SuspendForStandby();
     UpdateStandby();
 }
 

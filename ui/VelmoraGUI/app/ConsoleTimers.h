@@ -27,7 +27,8 @@ public:
     virtual void StopStandbyTimer() = 0;
     // The home page in mode 1.
     virtual void GoHome() = 0;
-    // The Wi-Fi status's look once a second; the client's standby on and off.
+    // The Wi-Fi status's look once a second; the client's standby on (the
+    // count of unanswered cloud requests starting again) and off.
     virtual void FollowWifi() = 0;
     virtual void EnterWifiStandby() = 0;
     virtual void LeaveWifiStandby() = 0;

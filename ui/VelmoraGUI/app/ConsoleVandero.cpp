@@ -3,10 +3,9 @@
 // workout record.
 #include "ConsoleVandero.h"
 
-#include "device/MOTLINK.h"
+#include "ConsoleMachines.h"
 #include "programs/IProgram.h"
 #include "programs/ProgramTable.h"
-#include "screens/service/RegionSetupScreen.h"
 #include "settings/SystemSettings.h"
 
 namespace {
@@ -36,7 +35,7 @@ void CConsoleVandero::SendStatus(int code) {
     if (code == kVanderoSwitchOn) _systemSettings.SetVanderoActive(1);
     unsigned char record[32];
     FillVanderoStatusBlock((unsigned short)code, record);
-    if (_systemSettings.GetVanderoActive() != 0) MOTLINK_SetVanderoStatus(record, sizeof record);
+    if (_systemSettings.GetVanderoActive() != 0) CConsoleMachines::WriteVanderoStatus(record, sizeof record);
 }
 
 void CConsoleVandero::UseLink(bool on) { _host.UseVanderoLink(on); }
@@ -73,7 +72,7 @@ void CConsoleVandero::Poll() {
 bool CConsoleVandero::TakeWorkoutRecord(WorkoutSettings& settings) {
     CSystemSettings& s = _systemSettings;
     unsigned char record[kVanderoRecordSize] = {};
-    const bool read = MOTLINK_GetVanderoStatus(record, kVanderoRecordSize) == 0;
+    const bool read = CConsoleMachines::ReadVanderoStatus(record, kVanderoRecordSize);
     const bool treadmill = s.GetMachineType() == MACHINE_TREADMILL;
     const int incline = Word(record, kVanderoInclineAt), level = Word(record, kVanderoLevelAt);
     const int time = Word(record, kVanderoTimeAt), age = Word(record, kVanderoAgeAt),

@@ -3,7 +3,6 @@
 // they decide.
 #include "ConsoleWifi.h"
 
-#include "ProcessEntry.h"
 #include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
@@ -69,9 +68,14 @@ LRESULT CConsoleWifi::OnAddPreferredNetwork(WPARAM, LPARAM index) {
 }
 
 LRESULT CConsoleWifi::OnOnline(WPARAM, LPARAM) {
-    SetCloudNoResponseCount(0);
+    _noResponses = 0;
     Follow(false);
     return 0;
+}
+
+void CConsoleWifi::EnterStandby() {
+    _client.EnterEup();
+    _noResponses = 0;
 }
 
 // The one place that decides the Wi-Fi status every page shows.
@@ -100,7 +104,7 @@ LRESULT CConsoleWifi::OnRequestResult(WPARAM request, LPARAM status) {
 // hears of the third; during a workout the workout page's own count decides.
 void CConsoleWifi::CountNoResponse(int request) {
     if (_client.GetWifiEngineeringInfo(kUrlInfo).size() <= kNoServerUrlLength) {
-        if (AddCloudNoResponse() == kNoResponseNotice) _host.TellShownPage(WM_CLOUD_NO_RESPONSE, 0, 0);
+        if (++_noResponses == kNoResponseNotice) _host.TellShownPage(WM_CLOUD_NO_RESPONSE, 0, 0);
     } else if (_host.Showing(kWorkoutPage)) {
         if (++_workoutNoResponses == kNoResponseNotice) _host.TellShownPage(WM_CLOUD_NO_RESPONSE, 0, 0);
     } else if (OneOf(request, kNoticedRequests)) {

@@ -52,8 +52,16 @@ public:
     // The Wi-Fi status from the client for the page that shows; with `tick`,
     // the second's look at the signal bars.
     void Follow(bool tick);
+    // Standby: the client sleeps, and the count of unanswered cloud requests
+    // starts again.
+    void EnterStandby();
+    // WM_CONSOLE_RESET_CLOUD_FAILURES (the settings page's quick standby).
+    void ResetNoResponses() { _noResponses = 0; }
+    int NoResponses() const { return _noResponses; }
 
 private:
+    friend struct RoutingTestAccess;
+
     void CountNoResponse(int request);
     void ResetUnlinkedUser();
 
@@ -62,4 +70,7 @@ private:
     // Cloud requests without a response while a server is known and the
     // workout page shows; the page hears of the third.
     int _workoutNoResponses = 0;
+    // Cloud replies "No response" while no cloud server is known; the page
+    // that shows hears of the third.
+    int _noResponses = 0;
 };

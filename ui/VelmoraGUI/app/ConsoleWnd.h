@@ -2,7 +2,7 @@
 // titled "KVT_GUI_CONSOLE" (the name by which the update manager finds the
 // running console, in this process or another).
 //
-// It owns the thirteen pages, which it creates, and its parts, each a class
+// It owns the pages, which it creates from their rows (ConsoleIds.h), and its parts, each a class
 // with its own header that holds the state it uses: the workout road with
 // one object of each workout program (ConsoleWorkout.h, ConsolePrograms.h),
 // the Wi-Fi follower with the Wi-Fi and cloud client (ConsoleWifi.h), the
@@ -26,10 +26,14 @@
 // which the window implements (ConsoleHosts.cpp), and includes only what
 // lies below it (ConsoleIds.h for the pages, modes and timers, the
 // libraries, the pages' headers); the machines and the program objects need
-// nothing of it. A part never calls another: the workout road owns the
+// nothing of it. A part holds no other part: the workout road owns the
 // workout, and the safety key, the stop key, the end and the drive's going
-// are told to it through the window; what the road asks of the safety key,
-// the media, the Wi-Fi client and the machines it asks of its host. Pages
+// are told to it through its host, the window, which hands each to the part
+// it is for (ConsoleHosts.cpp names the part in every such call); what the
+// road asks of the safety key, the media, the Wi-Fi client and the machines
+// it asks of its host. The board's link is the one thing the parts reach
+// directly, through the machines' part's board operations
+// (ConsoleMachines.h): no other file of app/ calls MOTLINK_. Pages
 // are reached through messages and CPageWnd, and through a few operations
 // of their classes, called only where ConsolePages.h brings in the pages'
 // headers (ConsoleScreens.cpp, ConsoleRouting.cpp, ConsoleHosts.cpp); no
@@ -53,19 +57,9 @@
 
 class CPageWnd;
 class CSplashWnd;
-class CHomeScreen;
-class CCustomProgramScreen;
-class CLevelScreen;
-class CTreadmillUserDataScreen;
-class CProgramSetupScreen;
-class CTargetHeartRateScreen;
-class CScenaraCourseScreen;
-class CUserScreen;
-class CWorkoutScreen;
-class CSettingsScreen;
-class CRegionSetupScreen;
-class CFirstBootSetupScreen;
-class CUserDataScreen;
+#define CONSOLE_PAGE_CLASS(page, cls, ...) class cls;
+CONSOLE_PAGES(CONSOLE_PAGE_CLASS)
+#undef CONSOLE_PAGE_CLASS
 
 // The window title by which other processes find the console.
 constexpr const wchar_t* kConsoleWindowTitle = L"KVT_GUI_CONSOLE";
@@ -89,7 +83,7 @@ public:
     // pages, the splash window and the start-up resources.
     ~CConsoleWnd() override;
 
-    // Makes the thirteen pages, hides the splash window, shows the first page.
+    // Makes the pages, hides the splash window, shows the first page.
     void CreateScreens();
 
     // How SwitchScreen brings the new page up.
@@ -111,19 +105,11 @@ public:
     CPageWnd* Page(ConsolePage page) const { return _pages[page]; }
     CPageWnd* CurrentPage() const override { return _currentPage; }
     int Mode() const { return _mode; }
-    CHomeScreen* HomeScreen() const;
-    CCustomProgramScreen* CustomProgramScreen() const;
-    CLevelScreen* LevelScreen() const;
-    CTreadmillUserDataScreen* TreadmillUserDataScreen() const;
-    CProgramSetupScreen* ProgramSetupScreen() const;
-    CTargetHeartRateScreen* TargetHeartRateScreen() const;
-    CScenaraCourseScreen* CourseScreen() const;
-    CUserScreen* UserScreen() const;
-    CWorkoutScreen* WorkoutScreen() const;
-    CSettingsScreen* SettingsScreen() const;
-    CRegionSetupScreen* RegionSetupScreen() const;
-    CFirstBootSetupScreen* FirstBootScreen() const;
-    CUserDataScreen* UserDataScreen() const;
+    // Each page as its class, by the accessor its row names (HomeScreen(),
+    // WorkoutScreen() ...; ConsoleScreens.cpp).
+#define CONSOLE_PAGE_ACCESSOR(page, cls, accessor, ...) cls* accessor() const;
+    CONSOLE_PAGES(CONSOLE_PAGE_ACCESSOR)
+#undef CONSOLE_PAGE_ACCESSOR
 
     // ---- parts ----
     CConsoleWorkout& Workout() { return _workout; }
@@ -132,9 +118,6 @@ public:
     CConsoleMachines& Machines() { return _machines; }
     CConsoleVandero& Vandero() { return _vandero; }
     CConsoleSafety& Safety() { return _safety; }
-    CConsoleKeys& Keys() { return _keys; }
-    CConsoleTimers& Timers() { return _timers; }
-    CGPIO& Gpio() { return _gpio; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -196,6 +179,7 @@ private:
     bool CourseWorkoutShows() override;
     void RebuildCourseList() override;
     void SetMachineVolume(int volume) override;
+    int MediaWindowConnection(bool usb) const override;
     int EarphoneStatus() override;
     void SetAudioLineIn(bool enabled) override;
     // ---- what the workout road asks ----
@@ -208,6 +192,7 @@ private:
     void RelayoutWorkoutPanels() override;
     void SetWorkoutMediaList(bool shown) override;
     void ShowWorkoutResult(CWorkout& workout) override;
+    void ShowSharedNotice(UINT bodyId) override;
     bool EndRequested() const override { return _keys.EndRequested(); }
     bool StartsHeldOff() const override { return _safety.HeldOff(); }
     void ShowSafetyNotice(bool show) override { _safety.ShowNotice(show); }

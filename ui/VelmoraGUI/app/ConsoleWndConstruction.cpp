@@ -7,7 +7,6 @@
 #include "core/Files.h"
 #include "core/Process.h"
 #include "core/Time.h"
-#include "device/MOTLINK.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/MemoryDC.h"
@@ -79,7 +78,7 @@ CConsoleWnd::~CConsoleWnd() {
 void CConsoleWnd::SettleMachineAndUser() {
     CSystemSettings& s = _systemSettings;
     ApplyScreenRule();
-    MOTLINK_SetBackLight((unsigned char)(s.GetBrightness() & 0xFF));
+    CConsoleMachines::SetBacklight((unsigned char)(s.GetBrightness() & 0xFF));
     s.SetProgramSpeed(1);
     ApplyClubRule();
     SetUserSlots(SettleCurrentUser());
@@ -120,7 +119,6 @@ void CConsoleWnd::LoadStartupResources() {
     CUsers::Lock();
     for (CUser& user : g_users) user._cloudLinked = false;
     CUsers::Unlock();
-    SetCloudNoResponseCount(0);
 }
 
 void CConsoleWnd::FreeStartupResources() {

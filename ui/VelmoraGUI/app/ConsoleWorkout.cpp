@@ -4,11 +4,10 @@
 // of a stored workout.
 #include "ConsoleWorkout.h"
 
+#include "ConsoleMachines.h"
 #include "KVTWifiInterface.h"
 #include "Scenara.h"
-#include "device/MOTLINK.h"
 #include "foundation/ProgramGlobals.h"
-#include "foundation/controls/popups/MessagePopup.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/PageWnd.h"
 #include "programs/ProgramTable.h"
@@ -16,12 +15,7 @@
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
-#include <iterator>
-
 namespace {
-
-constexpr double kDistanceGoalMiles[] = {3.106855, 6.21371, 12.42742, 18.64113};
-constexpr double kDistanceGoalKm[] = {5, 10, 20, 30};
 
 // The console keys' repeat rates while a workout runs: key code, treadmill in
 // miles, treadmill in kilometres, other machines.
@@ -101,8 +95,7 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
 bool CConsoleWorkout::TreadmillRefusesStart() const {
     if (_systemSettings.GetMachineType() != MACHINE_TREADMILL) return false;
     if (_host.StartsHeldOff()) return true;
-    unsigned short speed = 0;
-    return MOTLINK_GetSpeed(&speed) != 0 || speed != 0;
+    return !CConsoleMachines::BeltStands();
 }
 
 // BeginWorkout shows the page.
@@ -117,7 +110,8 @@ void CConsoleWorkout::AnnounceWorkoutVideo() {
 
 LRESULT CConsoleWorkout::OnStartProgram(WPARAM, LPARAM) {
     StartProgram(false);
-    _host.TellMedia(WM_MEDIA_START_WORKOUT, (WPARAM)&_settings, 0);
+    // The player's thread gets the weight it reports, not the road's settings.
+    _host.TellMedia(WM_MEDIA_START_WORKOUT, (WPARAM)_settings._weight, 0);
     return 0;
 }
 
@@ -125,10 +119,10 @@ void CConsoleWorkout::StartProgram(bool resume) {
     if (_startBlocked || _host.EndRequested()) return;
     const int machine = _systemSettings.GetMachineType();
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
-    MOTLINK_ClearKeyRepeat();
+    CConsoleMachines::ClearKeyRepeats();
     for (const KeyRepeat& k : kKeyRepeats) {
         const int rate = machine != MACHINE_TREADMILL ? k.other : miles ? k.treadmillMiles : k.treadmillKm;
-        MOTLINK_SetKeyRepeat(k.key, false, rate);
+        CConsoleMachines::SetKeyRepeat(k.key, false, rate);
     }
     if (!resume) _host.ApplyMachineLimits();
     IMachineInterface* const interface = _host.MachineFor(machine);
@@ -182,13 +176,12 @@ LRESULT CConsoleWorkout::OnResume(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CConsoleWorkout::OnChangeProgram(WPARAM number, LPARAM value) {
-    const int next = (int)number;
-    if (next == _settings._programNumber) return 0;
+void CConsoleWorkout::ChangeProgram(int next, int value) {
+    if (next == _settings._programNumber) return;
     IProgram* const nextProgram = ProgramFor(next);
     if (!nextProgram) {
         vcs::DebugOut(L"Workout: program " + std::to_wstring(next) + L" has no program object; not changed");
-        return 0;
+        return;
     }
     {
         CWorkoutLock lock;
@@ -202,18 +195,16 @@ LRESULT CConsoleWorkout::OnChangeProgram(WPARAM number, LPARAM value) {
     switch (rule) {
     case ProgramChange::Restart:
     case ProgramChange::Nothing: break;
-    case ProgramChange::LevelFromValue: _settings._programLevel = (int)value; break;
+    case ProgramChange::LevelFromValue: _settings._programLevel = value; break;
     case ProgramChange::LevelIsUser: _settings._programLevel = _systemSettings.GetCurrentUser(); break;
-    case ProgramChange::GoalFromValue: _settings._goal = (int)value * 0.01; break;
+    case ProgramChange::GoalFromValue: _settings._goal = value * 0.01; break;
     case ProgramChange::DistanceGoal:
-        _settings._goal =
-            (_systemSettings.UnitsInUse() == Units::Imperial ? kDistanceGoalMiles : kDistanceGoalKm)[next - PROGRAM_5K];
-        _settings._programLevel = (int)value;
+        _settings._goal = RaceDistance(next, _systemSettings.UnitsInUse() == Units::Imperial);
+        _settings._programLevel = value;
         break;
     }
     if (rule != ProgramChange::Restart) _currentProgram = nextProgram;
     StartProgram(true);
-    return 0;
 }
 
 void CConsoleWorkout::ForwardToProgram(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -227,8 +218,9 @@ void CConsoleWorkout::ContinueCourseAsManual() {
     QV_SetState(0);
     _programs.Course().StopAndWait(WorkoutSave::No, MachineStop::No);
     _currentProgram = &_programs.Manual();
-    StartProgram(true);
+    // The manual program starts with its own number in the settings it copies.
     _settings._programNumber = PROGRAM_MANUAL;
+    StartProgram(true);
     _host.RelayoutWorkoutPanels();
 }
 
@@ -240,7 +232,7 @@ LRESULT CConsoleWorkout::OnFinish(WPARAM returnPage, LPARAM) {
     // workout but leaves its page up, under the notice, until the key is back.
     if (!_host.Showing(kWorkoutPage) || _startBlocked) return 0;
     EndRunningProgram();
-    MOTLINK_ClearKeyRepeat();
+    CConsoleMachines::ClearKeyRepeats();
     LeaveWorkoutPage();
     _returnPage = (int)returnPage;
     KVTWifiInterface& cloud = _host.Cloud();
@@ -259,7 +251,7 @@ void CConsoleWorkout::Stop() {
     _startBlocked = true;
     EndRunningProgram();
     LeaveWorkoutPage();
-    MOTLINK_ClearKeyRepeat();
+    CConsoleMachines::ClearKeyRepeats();
     _returnPage = 0;
     ShowResultOrGoBack();
 }
@@ -303,15 +295,13 @@ LRESULT CConsoleWorkout::OnBack(WPARAM, LPARAM) {
         _host.SetAudioLineIn(!_systemSettings.GetIsInClub());
     }
     const bool treadmill = _systemSettings.GetMachineType() == MACHINE_TREADMILL;
-    const ConsolePage returnPages[] = {
-        kHomePage,         kCustomProgramsPage,  kLevelPage, treadmill ? kTreadmillUserDataPage : kUserDataPage,
-        kProgramSetupPage, kTargetHeartRatePage, kCoursePage};
-    if (_returnPage >= 1 && _returnPage < (int)std::size(returnPages))
-        _host.SwitchTo(returnPages[_returnPage], kModeMenu, false);
-    else _host.SwitchTo(kHomePage, kModeHome, false);
+    // A return page r of 1 or more is set-up step r - 1's page; 0, home.
+    const ConsolePage back = _returnPage >= 1 ? SetupStepPage(_returnPage - 1, treadmill) : kPageCount;
+    if (back != kPageCount) _host.SwitchTo(back, PageRow(back).mode, false);
+    else _host.SwitchTo(kHomePage, PageRow(kHomePage).mode, false);
     _returnPage = 0;
     if (_host.SafetyKeyOut() && treadmill) {
-        MOTLINK_SetSpeed(0);
+        CConsoleMachines::StopBelt();
         _host.ShowSafetyNotice(true);
     }
     return 0;
@@ -319,7 +309,7 @@ LRESULT CConsoleWorkout::OnBack(WPARAM, LPARAM) {
 
 // The program could not store the workout: the user learns it over the result.
 LRESULT CConsoleWorkout::OnSaveFailed(WPARAM, LPARAM) {
-    if (g_pageShared._messagePopup) g_pageShared._messagePopup->ShowIds(0, kWorkoutNotSavedId, false, false);
+    _host.ShowSharedNotice(kWorkoutNotSavedId);
     return 0;
 }
 

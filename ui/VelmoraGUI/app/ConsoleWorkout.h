@@ -55,6 +55,8 @@ public:
     virtual void RelayoutWorkoutPanels() = 0;
     virtual void SetWorkoutMediaList(bool shown) = 0;
     virtual void ShowWorkoutResult(CWorkout& workout) = 0;
+    // The pages' shared message popup, once made, shows string `bodyId`.
+    virtual void ShowSharedNotice(UINT bodyId) = 0;
     // ---- the other parts ----
     // The console was asked to end (nothing starts).
     virtual bool EndRequested() const = 0;
@@ -97,10 +99,10 @@ public:
     // WM_WORKOUT_PAUSE: a program whose row says so ends instead.
     LRESULT OnPause(WPARAM, LPARAM);
     LRESULT OnResume(WPARAM, LPARAM);
-    // WM_WORKOUT_CHANGE_PROGRAM (the new number, the value the row reads),
-    // and the workout page's change in place, which it asks through the
-    // window: the program-change rule on the road's settings.
-    LRESULT OnChangeProgram(WPARAM number, LPARAM value);
+    // The workout page's change of program in place (the new number, the
+    // value the row reads), which it asks through the window: the
+    // program-change rule on the road's settings.
+    void ChangeProgram(int number, int value);
     // WM_WORKOUT_FINISH (the page to return to from the result): the
     // program's end, the stop or a pause that ends it; only the first counts.
     LRESULT OnFinish(WPARAM returnPage, LPARAM);

@@ -10,11 +10,6 @@
 #include "gui/Afx.h"
 #include "settings/SystemSettings.h"
 
-int g_cloudNoResponseCount = 0;
-
-void SetCloudNoResponseCount(int count) { g_cloudNoResponseCount = count; }
-int AddCloudNoResponse() { return ++g_cloudNoResponseCount; }
-
 void DispatchConsoleMessage(const MSG& msg, HWND mainWindow) {
     if (msg.message == WM_KEYDOWN) {
         PostMessageW(mainWindow, WM_CONSOLE_KEY, msg.wParam, msg.lParam);

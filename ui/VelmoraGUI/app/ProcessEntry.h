@@ -15,18 +15,8 @@
 // once the machine is at rest (kExitEndedOnRequest: the device stays on).
 #pragma once
 
+#include "ConsoleIds.h"
 #include "core/Messages.h"
-
-// The exit code of a console that another program asked to end (WM_CLOSE to
-// its main window).
-constexpr int kExitEndedOnRequest = 3;
-
-// Count of cloud replies "No response from KORA" while no cloud host is
-// known; 0 at start-up. GUI thread.
-extern int g_cloudNoResponseCount;
-void SetCloudNoResponseCount(int count);
-// One more such reply; the new count.
-int AddCloudNoResponse();
 
 int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
 

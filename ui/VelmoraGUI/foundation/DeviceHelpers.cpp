@@ -4,7 +4,9 @@
 #include "ProgramGlobals.h"
 #include "core/Files.h"
 #include "core/Process.h"
+#include "device/MOTLINK.h"
 #include "programs/IProgram.h"
+#include "records/User.h"
 
 bool IsUpdateCardPresent() {
     // One look at the name, without listing the card's folder.
@@ -20,4 +22,13 @@ void RebootDevice() {
     auto call = reinterpret_cast<KernelIoControlCall>(GetProcAddressW(core, L"KernelIoControl"));
     if (call) call(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr);
     FreeLibrary(core);
+}
+
+void SuspendForStandby() {
+    {
+        CUsersLock lock;
+        if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
+            g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
+    }
+    MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
 }

@@ -11,3 +11,8 @@ bool IsUpdateCardPresent();
 // then asks the platform to restart the device (KernelIoControl, looked up
 // in "coredll.dll"); does nothing more when it cannot be found.
 void RebootDevice();
+
+// Standby's part that the nightly standby and the settings page's quick one
+// share: the current user must log in to the cloud again, and the motor
+// board suspends.
+void SuspendForStandby();

@@ -128,9 +128,7 @@ TEST_F(IPodControllerTest, ConnectsBrowsesPlaysAndReportsAWorkout) {
     EXPECT_TRUE(window.Of(WM_MEDIA_POSITION).size() >= 1);
     EXPECT_EQ(window.Of(WM_MEDIA_POSITION).back().lParam, 0);
 
-    WorkoutSettings settings;
-    settings._weight = 160;
-    Post(WM_MEDIA_START_WORKOUT, (WPARAM)&settings);
+    Post(WM_MEDIA_START_WORKOUT, 160);  // the user's weight, in pounds
     CWorkout workout;
     workout.Reset();
     workout._phaseTime = 600;

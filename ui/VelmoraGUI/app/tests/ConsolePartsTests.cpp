@@ -80,7 +80,7 @@ TEST_F(ConsoleParts, AProgramWithoutAnObjectIsRefusedNotRunAsTheManualProgram) {
     console.Workout().OnBegin((WPARAM)&settings, 0);
     ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage));
     IProgram* const running = console.Workout().Current();
-    console.Workout().OnChangeProgram((WPARAM)missing.number, 0);
+    console.Workout().ChangeProgram(missing.number, 0);
     EXPECT_EQ(console.Workout().Current(), running);
     EXPECT_EQ(console.Workout().Settings()._programNumber, PROGRAM_INTERVALS);
 }

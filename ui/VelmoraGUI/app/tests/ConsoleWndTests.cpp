@@ -24,6 +24,7 @@
 struct ConsoleWndTestAccess {
     static CSplashWnd* Splash(CConsoleWnd& w) { return w._splash; }
     static KVTWifiInterface& Wifi(CConsoleWnd& w) { return w._wifi.Client(); }
+    static int CloudNoResponses(CConsoleWnd& w) { return w._wifi.NoResponses(); }
     static USBMonitor& UsbMonitor(CConsoleWnd& w) { return w._media.UsbMonitor(); }
     static IProgram* CurrentProgram(CConsoleWnd& w) { return w._workout._currentProgram; }
     static IProgram* Manual(CConsoleWnd& w) { return &w._workout._programs.Manual(); }
@@ -129,7 +130,7 @@ TEST_F(ConsoleTest, NoProfileIsLoggedInToTheCloudAfterAStart) {
     ASSERT_EQ(g_users.size(), 5u);
     for (const CUser& user : g_users) EXPECT_FALSE(user._cloudLinked);
     EXPECT_EQ(g_users[1]._setup, 1);
-    EXPECT_EQ(g_cloudNoResponseCount, 0);
+    EXPECT_EQ(Access::CloudNoResponses(console), 0);
     EXPECT_EQ(Access::CurrentProgram(console), Access::Manual(console));
 }
 

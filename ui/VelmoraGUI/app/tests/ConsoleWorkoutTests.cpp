@@ -40,6 +40,11 @@ struct ConsoleWorkoutTestAccess {
         return w._workout._programs.Object(Id);
     }
     static IPodPlayerController& IPod(CConsoleWnd& w) { return w._media.IPod(); }
+    // The workout page's change of program in place, as the page asks it of
+    // the owner of its settings.
+    static void ChangeProgram(CConsoleWnd& w, int number, int value) {
+        static_cast<IWorkoutSettingsOwner&>(w).ChangeProgram(number, value);
+    }
     static int PageSwitches(CConsoleWnd& w) { return w._pageSwitches; }
     // A program started as the main window starts it, by number; the
     // repeats with `stored` as the workout they run again.
@@ -106,7 +111,7 @@ protected:
         EXPECT_EQ(PlatformDevice_Control("dock insert sports"), "ok");
         Advance(1500, 50);
         Access::IPod(console).SetDeviceConnectionStatus(MEDIA_CONNECTED);
-        Access::IPod(console).PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)&_playerSettings, 0);
+        Access::IPod(console).PostMessage(WM_MEDIA_START_WORKOUT, (WPARAM)_playerSettings._weight, 0);
         Advance(300, 50);
         return console;
     }
@@ -521,7 +526,7 @@ TEST_F(WorkoutRoad, AChangeToTenKilometresSetsTheGoalInTheUnitsAndTheWorkoutRuns
         RunWorkout(console, 0, 6);
         ASSERT_EQ(console.CurrentPage(), console.Page(kWorkoutPage)) << "the workout runs";
         ClearLog();
-        console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 12, 4);
+        Access::ChangeProgram(console, 12, 4);
         Advance(3000, 50);
         EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::Race10K>(console));
         EXPECT_DOUBLE_EQ(Access::Settings(console)._goal, c.goal) << c.units;
@@ -541,9 +546,9 @@ TEST_F(WorkoutRoad, AChangeToAnOtherNumberRestartsTheSameObjectAndTheSameNumberD
         CWorkoutLock lock;
         before = IProgram::_activeWorkout._totals._seconds;
     }
-    console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 0, 0);
+    Access::ChangeProgram(console, 0, 0);
     ClearLog();
-    console.SendMessage(WM_WORKOUT_CHANGE_PROGRAM, 6, 0);
+    Access::ChangeProgram(console, 6, 0);
     Advance(3000, 50);
     EXPECT_EQ(Access::Current(console), Access::Object<ProgramObject::Manual>(console));
     EXPECT_GE(LogOf(WM_PROGRAM_DATA).size(), 2u);

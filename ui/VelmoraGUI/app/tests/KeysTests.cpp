@@ -260,14 +260,13 @@ TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
     settings._time = 1200;
     struct StartPath {
         const char* what;
-        UINT message;
-        std::function<WPARAM()> wParam;
-        LPARAM lParam;
+        std::function<void(CConsoleWnd&)> start;
     } const starts[] = {
-        {"a repeat", WM_WORKOUT_REPEAT, [&] { return (WPARAM)stored; }, (LPARAM)&user},
-        {"a begin", WM_WORKOUT_BEGIN, [&] { return (WPARAM)&settings; }, 0},
-        {"the countdown's end", WM_WORKOUT_START_PROGRAM, [] { return (WPARAM)0; }, 0},
-        {"a change of program", WM_WORKOUT_CHANGE_PROGRAM, [] { return (WPARAM)PROGRAM_CALORIE_GOAL; }, 100},
+        {"a repeat", [&](CConsoleWnd&) { Send(WM_WORKOUT_REPEAT, (WPARAM)stored, (LPARAM)&user); }},
+        {"a begin", [&](CConsoleWnd&) { Send(WM_WORKOUT_BEGIN, (WPARAM)&settings); }},
+        {"the countdown's end", [&](CConsoleWnd&) { Send(WM_WORKOUT_START_PROGRAM); }},
+        {"a change of program",
+         [](CConsoleWnd& console) { Access::ChangeProgram(console, PROGRAM_CALORIE_GOAL, 100); }},
     };
     for (const StartPath& start : starts) {
         SCOPED_TRACE(start.what);
@@ -296,7 +295,7 @@ TEST_F(WorkoutKeysTest, AfterAnEndRequestNothingStartsTheMachineAgain) {
         });
         ClearLog();
         Send(WM_CLOSE);
-        Send(start.message, start.wParam(), start.lParam);
+        start.start(console);
         std::string beltAtQuit;
         for (DWORD waited = 0; beltAtQuit.empty() && waited < kEndAtRestLimitMs + 1000; waited += 100) {
             Advance(100, 100);

@@ -106,6 +106,7 @@ public:
     bool CourseWorkoutShows() override { return courseShows; }
     void RebuildCourseList() override { Did("RebuildCourseList"); }
     void SetMachineVolume(int volume) override { Did("volume " + std::to_string(volume)); }
+    int MediaWindowConnection(bool) const override { return -1; }  // no media window made
     int EarphoneStatus() override { return earphone; }
     void SetAudioLineIn(bool enabled) override { Did(enabled ? "line in on" : "line in off"); }
     // ---- the road ----
@@ -528,12 +529,10 @@ TEST_F(PartAlone, CloudResultsReachThePagesTheyAreFor) {
 TEST_F(PartAlone, TheThirdNoResponseBeforeAServerIsKnownIsTold) {
     CConsoleWifi wifi(host);
     host.shown = kHomePage;
-    SetCloudNoResponseCount(0);
     for (int i = 0; i < 2; ++i) wifi.OnRequestResult(WIFI_REQ_SYNC_USER, 51);
     EXPECT_TRUE(host.calls.empty());
     wifi.OnRequestResult(WIFI_REQ_SYNC_USER, 51);
     EXPECT_EQ(host.calls, std::vector<std::string>{Told(WM_CLOUD_NO_RESPONSE)});
-    SetCloudNoResponseCount(0);
 }
 
 // ---- the media part ----
@@ -600,6 +599,7 @@ public:
     KVTWifiInterface& Cloud() override { return cloud; }
     void TakeVanderoRecord(WorkoutSettings&) override { calls.push_back("vandero record"); }
     void ApplyCourseAudio(bool) override { calls.push_back("course audio"); }
+    void ShowSharedNotice(UINT bodyId) override { calls.push_back("notice " + std::to_string(bodyId)); }
     void TellMedia(UINT message, WPARAM, LPARAM) override { calls.push_back("media " + std::to_string(message)); }
     bool WorkoutPageSelectsUsb() const override { return false; }
     void PauseUsbPlayer(bool) override { calls.push_back("usb pause"); }
@@ -669,7 +669,7 @@ TEST_F(RoadAlone, AChangeOfProgramRunsTheRuleOnTheRoadsSettings) {
     CConsoleWorkout workout(road);
     Begin(workout, PROGRAM_MANUAL);
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
-    workout.OnChangeProgram(PROGRAM_20K, 7);
+    workout.ChangeProgram(PROGRAM_20K, 7);
     EXPECT_EQ(workout.Settings()._programNumber, PROGRAM_20K);
     EXPECT_EQ(workout.Settings()._programLevel, 7);
     EXPECT_DOUBLE_EQ(workout.Settings()._goal, miles ? 12.42742 : 20.0);
@@ -677,7 +677,7 @@ TEST_F(RoadAlone, AChangeOfProgramRunsTheRuleOnTheRoadsSettings) {
 
     consoletest::ScopedRowWithoutObject missing;
     road.calls.clear();
-    workout.OnChangeProgram((WPARAM)missing.number, 0);
+    workout.ChangeProgram(missing.number, 0);
     EXPECT_TRUE(road.calls.empty());
     EXPECT_EQ(workout.Settings()._programNumber, PROGRAM_20K);
 }

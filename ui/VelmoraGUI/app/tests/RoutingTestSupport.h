@@ -30,6 +30,12 @@ struct RoutingTestAccess {
     static KVTWifiInterface& Wifi(CConsoleWnd& w) { return w._wifi.Client(); }
     static IMachineInterface* Treadmill(CConsoleWnd& w) { return w._machines.Treadmill(); }
     static WorkoutSettings& Settings(CConsoleWnd& w) { return w._workout._settings; }
+    static int& CloudNoResponses(CConsoleWnd& w) { return w._wifi._noResponses; }
+    // The workout page's change of program in place, as the page asks it of
+    // the owner of its settings.
+    static void ChangeProgram(CConsoleWnd& w, int number, int value) {
+        static_cast<IWorkoutSettingsOwner&>(w).ChangeProgram(number, value);
+    }
 };
 
 namespace routingtest {

@@ -83,7 +83,7 @@ std::vector<MapRow> MapRows() {
              return !errors.empty() && errors[0]._code == (int)kMarkW;
          }},
         {WM_VANDERO_LOST, To::kNone, [](CConsoleWnd& w) { return !Access::VanderoWorkout(w); }},
-        {WM_WIFI_ONLINE, To::kNone, [](CConsoleWnd&) { return g_cloudNoResponseCount == 0; }},
+        {WM_WIFI_ONLINE, To::kNone, [](CConsoleWnd& w) { return Access::CloudNoResponses(w) == 0; }},
         {WM_TERMS_ACCEPTED, To::kUser},
         {WM_TERMS_DECLINED, To::kUser},
         {WM_WORKOUT_SHOW_NOTICE, To::kNone,
@@ -104,7 +104,7 @@ TEST_F(RoutingTest, EachMessageReachesTheReceiverOfItsEntryWithItsParameters) {
     size_t programSeen = 0;
     for (const MapRow& row : MapRows()) {
         console.SwitchScreen(console.Page(kLevelPage), kModeMenu);
-        SetCloudNoResponseCount(2);
+        Access::CloudNoResponses(console) = 2;
         Pump();
         ClearLog();
         // Parameters the handlers that act themselves understand; marked ones elsewhere.
@@ -335,7 +335,6 @@ TEST_F(RoutingTest, TheHardwareVolumeFollowsTheAvVolumeInSteps) {
 
 TEST_F(RoutingTest, ThreeNoResponsesBeforeAServerIsKnownTellThePageOnce) {
     CConsoleWnd& console = Start();
-    SetCloudNoResponseCount(0);
     std::vector<size_t> notices;
     for (int i = 0; i < 4; ++i) {
         Send(WM_WIFI_REQUEST_RESULT, WIFI_REQ_SYNC_USER, 51);
@@ -344,8 +343,7 @@ TEST_F(RoutingTest, ThreeNoResponsesBeforeAServerIsKnownTellThePageOnce) {
     }
     EXPECT_EQ(notices, (std::vector<size_t>{0, 0, 1, 1}));
     Send(WM_WIFI_ONLINE);
-    EXPECT_EQ(g_cloudNoResponseCount, 0);
-    (void)console;
+    EXPECT_EQ(Access::CloudNoResponses(console), 0);
 }
 
 TEST_F(RoutingTest, RequestResultsGoWhereTheirRequestBelongs) {

@@ -71,7 +71,7 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
             CUsersLock lock;
             g_users[(size_t)g_currentUserSlot]._cloudLinked = true;
         }
-        SetCloudNoResponseCount(2);
+        Access::CloudNoResponses(console) = 2;
         // In steps of 10 s: each step repaints the whole page.
         Advance(899000, 10000);
         EXPECT_EQ(SimulatorState("suspended"), "0");
@@ -80,7 +80,7 @@ TEST_F(TimersTest, StandbyComesOnlyOnTheHomePageWithEupAndLogsTheUserOut) {
         EXPECT_EQ(SimulatorState("suspended"), c.standby ? "1" : "0") << c.eup << " " << c.page;
         CUsersLock lock;
         EXPECT_EQ(g_users[(size_t)g_currentUserSlot]._cloudLinked, !c.standby) << c.eup << " " << c.page;
-        EXPECT_EQ(g_cloudNoResponseCount, c.standby ? 0 : 2);
+        EXPECT_EQ(Access::CloudNoResponses(console), c.standby ? 0 : 2);
         g_wifiInterface = client;
         EndConsole();
     }

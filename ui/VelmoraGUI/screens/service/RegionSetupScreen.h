@@ -20,6 +20,7 @@
 #include "RegionSetupLanguages.h"
 #include "TimeZoneSelector.h"
 #include "WifiJoin.h"
+#include "device/Corvix.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/menu/MenuScreen.h"
 #include "foundation/controls/textentry/EntryPad.h"
@@ -52,16 +53,6 @@ enum RegionLine : int {
     REGION_LINE_LANGUAGE = 3
 };
 enum RegionSubMode : int { REGION_EDIT_TIME = 0, REGION_EDIT_DATE = 1, REGION_EDIT_TIME_ZONE = 2 };
-
-// The Vandero link's states the page tells: the low word of the link's
-// status, and the searching state the main window reports while it switches
-// the link on.
-enum VanderoLinkState : int {
-    VANDERO_SEARCHING = 5,
-    VANDERO_LINKED = 7,
-    VANDERO_NOT_FOUND = 8,
-    VANDERO_LINKED_BOX = 100,  // linked to a box that holds a workout
-};
 
 class CRegionSetupScreen : public CMenuScreen {
 public:

@@ -9,6 +9,7 @@
 #include "SettingsStyles.h"
 #include "SettingsTexts.h"
 #include "device/Corvix.h"
+#include "foundation/DeviceHelpers.h"
 #include "foundation/Image.h"
 #include "foundation/LanguageStrings.h"
 #include "foundation/ProgramGlobals.h"
@@ -625,13 +626,8 @@ void CSettingsMachine::OfferQuickStandby() {
 
 void CSettingsMachine::QuickStandby() {
     _page.Rows().Choice(kQuickStandbyChoice).Hide();
-    {
-        CUsersLock lock;
-        if (g_currentUserSlot >= 0 && g_currentUserSlot < (int)g_users.size())
-            g_users[(size_t)g_currentUserSlot]._cloudLinked = false;
-    }
     if (g_wifiInterface) g_wifiInterface->EnterEup();
     _page.Tell(WM_CONSOLE_RESET_CLOUD_FAILURES);
-    MOTLINK_SetSuspend(MOTLINK_SUSPEND_STANDBY);
+    SuspendForStandby();
     _page.Redraw();
 }

@@ -106,8 +106,6 @@ void CUserHistory::Show() {
     _chart.Hide();
     _summary.Hide();
     _page.ShowView(_page.EntryMode() != USER_HISTORY ? USER_VIEW_HISTORY : USER_VIEW_HISTORY_ALONE);
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
-        if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
     _calendar._user = UserAt(g_currentUserSlot);
     _calendar.Show(true, true);
     _page.Redraw();
@@ -190,8 +188,7 @@ void CUserHistory::BackToList(bool keepSelection) {
         _nextButton.Hide();
         _previousButton.Hide();
     }
-    for (int i : {(int)MENU_GO, (int)MENU_FIRST_CHOICE, MENU_FIRST_CHOICE + 1})
-        if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
+    if (MENU_GO < (int)g_menuButtons.size()) g_menuButtons[MENU_GO]->Hide();
     // Key 32 shows the profile tab in every entry mode and keeps the background.
     _page.ShowView(keepSelection || _page.EntryMode() != USER_HISTORY ? USER_VIEW_HISTORY : USER_VIEW_HISTORY_ALONE);
     if (!keepSelection) _page.SetViewBackground(kHistoryBackground);

@@ -240,16 +240,12 @@ void CUserProfile::ShowLocal() {
     _femaleToggle.SetSelected(user._sex);
     _female = user._sex;
     _page.ShowView(USER_VIEW_LOCAL_PROFILE);
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
-        if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
     _dirty = false;
     _page.Redraw();
 }
 
 void CUserProfile::ShowCloud() {
     _cloudProfile = true;
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i)
-        if (i < (int)g_menuButtons.size()) g_menuButtons[(size_t)i]->Hide();
     SetFormLabels(kFormRows);
     const CUser user = CopyOfUser(g_currentUserSlot);
     SetFormValue(ROW_XID, user._xid);

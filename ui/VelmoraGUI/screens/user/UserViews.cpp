@@ -1,6 +1,7 @@
 // The table of the user page's views and its application.
 #include "UserViews.h"
 
+#include "foundation/controls/menu/MenuScreen.h"
 #include "foundation/controls/windows/ImageButton.h"
 
 namespace {
@@ -29,6 +30,11 @@ constexpr A kViews[kUserViewCount][kUserButtonCount] = {
 };
 // clang-format on
 
+// The views that hide the menu's two-way choice (the profiles and the history).
+constexpr bool kHidesMenuChoices[kUserViewCount] = {
+    false, false, false, false, false, true, true, true, true, false, false, false,
+};
+
 int Column(int index) {
     for (int i = 0; i < kUserButtonCount; ++i)
         if (kUserButtons[i] == index) return i;
@@ -51,4 +57,5 @@ void ApplyUserView(IUserPage& page, int view) {
         if (act == A::Show) button->Show();
         else button->Hide();
     }
+    if (view >= 0 && view < kUserViewCount && kHidesMenuChoices[view]) HideMenuChoices();
 }

@@ -64,6 +64,9 @@ struct MenuShared {
 extern MenuShared g_menuShared;
 // The 24 shared buttons, index i at position i, while a menu screen lives.
 extern std::vector<CImageButton*> g_menuButtons;
+// The two-way choice's buttons (8 and 9) hidden, the one way the pages hide
+// them; nothing while no menu screen lives.
+void HideMenuChoices();
 // The extra value field of g_menuShared.
 extern CNumericKeypad* g_sharedKeypad;
 

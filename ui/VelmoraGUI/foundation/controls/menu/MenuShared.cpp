@@ -176,3 +176,8 @@ void CMenuScreen::HandOverSharedControls() {
         window->SetParent(parent);
     });
 }
+
+void HideMenuChoices() {
+    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM && i < (int)g_menuButtons.size(); ++i)
+        g_menuButtons[(size_t)i]->Hide();
+}

@@ -265,19 +265,6 @@ TEST_F(WifiPanelTest, TheNetworkInUseIsListedFirstWhenTheScanLacksIt) {
     EXPECT_EQ(Reports(), std::vector<UINT>{WM_WIFI_PANEL_DONE});
 }
 
-TEST_F(WifiPanelTest, TheCurrentNetworkIsKnownWhileNoneIsJoinedOrTheListHasIt) {
-    ShowPanel({"add Cafe", "add Gym"});
-    EXPECT_TRUE(IsCurrentNetworkKnown());  // none joined
-    Tap(RowCentre(RowOf(L"Gym")));
-    Seconds(15);
-    ASSERT_EQ(Wifi().GetCurrentSSID(), L"Gym");
-    EXPECT_TRUE(IsCurrentNetworkKnown());
-    g_networkList.erase(g_networkList.begin() + RowOf(L"Gym"));
-    EXPECT_FALSE(IsCurrentNetworkKnown());
-    g_networkList.push_back(KVTWifiInterface::Network{L"gym", 3, false});
-    EXPECT_FALSE(IsCurrentNetworkKnown());  // by exact name
-}
-
 TEST_F(WifiPanelTest, WhileAPageAsksForAKeyTouchesWaitAndTheManualButtonFreesThePanel) {
     ShowPanel({"add Cafe"});
     Panel().SetBusy(true);

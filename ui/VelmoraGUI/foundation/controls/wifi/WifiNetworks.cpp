@@ -40,12 +40,6 @@ void AddHiddenNetwork(std::wstring ssid, std::wstring key) {
     g_wifiInterface->UpdatePreferredList();
 }
 
-bool IsCurrentNetworkKnown() {
-    const std::wstring current = g_wifiInterface ? g_wifiInterface->GetCurrentSSID() : std::wstring();
-    return current.empty() || std::any_of(g_networkList.begin(), g_networkList.end(),
-                                          [&](const KVTWifiInterface::Network& n) { return n.SSID == current; });
-}
-
 bool IsJoiningState(int state) {
     return state == KVTWifiInterface::WIFI_RECONNECT || state == KVTWifiInterface::WIFI_WAIT_FOR_IP;
 }

@@ -40,7 +40,3 @@ void AddHiddenNetwork(std::wstring ssid, std::wstring key);
 // address (WIFI_WAIT_FOR_IP). The joined network's row shows the joining
 // frames all that while.
 bool IsJoiningState(int state);
-
-// True when the client is joined to no network, or to one of g_networkList's
-// (SSIDs compared case-sensitively); without a client, true.
-bool IsCurrentNetworkKnown();

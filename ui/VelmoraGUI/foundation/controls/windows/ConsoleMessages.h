@@ -72,7 +72,6 @@ constexpr int kConsoleVanderoKeys[] = {71, 72, 61};  // the Vandero link, on the
 #define WM_WORKOUT_RESUME (WM_USER + 62)           // 1086
 #define WM_WORKOUT_REFRESH (WM_USER + 104)         // 1128: the active record's data again
 #define WM_WORKOUT_REPEAT (WM_USER + 150)          // 1174: wParam the stored CWorkout*, lParam its CUser*
-#define WM_WORKOUT_CHANGE_PROGRAM (WM_USER + 153)  // 1177: wParam the new program number, lParam its value
 
 // ---- from the main window to the page that shows ----
 #define WM_CLOUD_NO_RESPONSE (WM_USER + 213)     // 1237: the cloud service did not answer three times

@@ -155,8 +155,10 @@ void CWorkoutProgramPanel::ShowTrackPosition(const WorkoutSnapshot& s) {
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     auto share = [last](double done, double whole) { return whole > 0.0 ? WholeNumber(last / whole * done) : 0; };
     if (InSprintCoolDown(s, p)) _trackView.SetPosition(last);
-    else if (p == PROGRAM_DISTANCE_GOAL || ProgramChangeRule(p) == ProgramChange::DistanceGoal)
+    else if (ProgramAdjustmentOf(p) == ProgramAdjustment::DistanceGoal ||
+             ProgramChangeRule(p) == ProgramChange::DistanceGoal)
         _trackView.SetPosition(share(miles ? s.totals._miles : s.totals._kilometers, _settings->_goal));
-    else if (p == PROGRAM_CALORIE_GOAL) _trackView.SetPosition(share(s.totals._calories, _settings->_goal));
+    else if (ProgramAdjustmentOf(p) == ProgramAdjustment::CalorieGoal)
+        _trackView.SetPosition(share(s.totals._calories, _settings->_goal));
     else if (ProgramPanel(p) == CentrePanel::Track) _trackView.SetPosition(share(s.phaseElapsed, s.workoutLength));
 }

@@ -120,9 +120,15 @@ std::vector<StoredProgram::Interval>& CCustomProgramScreen::UserList() {
     return GetCustomProgram(_customIndex).Level(level);
 }
 
+// The program button at `button` offers the program list's row at its place,
+// as the workout page's list does; -1 for the saved workouts' button.
+int CCustomProgramScreen::ProgramOfButton(int button) const {
+    return ListedProgram(ProgramList::Programs, button - MENU_FIRST_PROGRAM, S().GetMachineType());
+}
+
 int CCustomProgramScreen::SelectedProgram() const {
     for (int i = MENU_FIRST_PROGRAM; i < MENU_FIRST_INFO; ++i)
-        if (CToggleButton* program = Toggle(i); program && program->IsSelected()) return i - MENU_FIRST_PROGRAM;
+        if (CToggleButton* program = Toggle(i); program && program->IsSelected()) return ProgramOfButton(i);
     return -1;
 }
 
@@ -152,8 +158,8 @@ void CCustomProgramScreen::SetUpManualFields() {
 
 void CCustomProgramScreen::SetUpLevelProgramFields(int button) {
     SetValueRow(kLevelProgramRow, 3);
-    std::wstring name = button == kIntervalsButton ? L"Intervals" : L"FatBurn";
-    if (Treadmill()) name += L"Tread";
+    const char* table = ProgramLevelTable(ProgramOfButton(button), Treadmill());
+    const std::wstring name = table ? plat::FromUtf8(table) : std::wstring();
     SetUp(Field(0), kFieldWeight);
     SetValue(Field(0), setupuser::ShownWeight());
     if (CNumericKeypad* level = Field(1)) {
@@ -411,10 +417,13 @@ void CCustomProgramScreen::PrepareWorkoutSettings() {
     WorkoutSettings& w = _workoutSettings;
     w._programNumber = program;
     w._age = setupuser::CurrentAge();
-    const bool custom = ProgramChangeRule(program) == ProgramChange::LevelIsUser;
+    // The row's rule tells the three kinds apart: the open program, a
+    // program with levels, a user's custom program.
+    const ProgramChange kind = ProgramChangeRule(program);
+    const bool custom = kind == ProgramChange::LevelIsUser;
     const double weight = custom ? (g_sharedKeypad ? g_sharedKeypad->GetValue() : 0.0) : FieldValue(0);
     setupuser::TakeAndSaveWeight(weight, w);
-    if (program == PROGRAM_MANUAL) {
+    if (kind == ProgramChange::Nothing) {
         if (Treadmill()) {
             w._startIncline = FieldValue(1);
             w._startSpeed = FieldValue(2);
@@ -425,7 +434,7 @@ void CCustomProgramScreen::PrepareWorkoutSettings() {
             w._startLevel = (int)FieldValue(1);
         }
         w._time = (int)FieldValue(Treadmill() || Climber() ? 3 : 2) * 60;
-    } else if (program == PROGRAM_INTERVALS || program == PROGRAM_FAT_BURN) {
+    } else if (kind == ProgramChange::LevelFromValue) {
         w._programLevel = (int)FieldValue(1);
         w._time = (int)FieldValue(2) * 60;
     } else if (custom) {

@@ -64,6 +64,7 @@ private:
     void LockFields(bool locked);
     void FillShortList();
     int SelectedProgram() const;
+    int ProgramOfButton(int button) const;
     void ShowPageTabs(bool show);
 
     CStageBar _stageBar;

@@ -88,7 +88,7 @@ void CLevelScreen::Show() {
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
     ShowWeightColumn();
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    HideMenuChoices();
     SelectCategory(kOwnTab);
     for (int g = 0; g < kGroupCount; ++g) {
         CImageButton* button = g_menuButtons.at((size_t)(MENU_FIRST_PROGRAM + g));

@@ -36,12 +36,11 @@ constexpr int kButtonCount = 4;
 struct RaceButton {
     UINT caption, description;
     int program;
-    double miles, kilometres;
 };
 // Per button (10, 11) and machine: bike, treadmill, the others.
-constexpr RaceButton kBikeRaces[2] = {{94, 167, PROGRAM_20K, 12.42742, 20.0}, {95, 168, PROGRAM_30K, 18.64113, 30.0}};
-constexpr RaceButton kTreadmillRaces[2] = {{9, 161, PROGRAM_5K, 3.106855, 5.0}, {10, 162, PROGRAM_10K, 6.21371, 10.0}};
-constexpr RaceButton kOtherRaces[2] = {{9, 297, PROGRAM_5K, 3.106855, 5.0}, {10, 298, PROGRAM_10K, 6.21371, 10.0}};
+constexpr RaceButton kBikeRaces[2] = {{94, 167, PROGRAM_20K}, {95, 168, PROGRAM_30K}};
+constexpr RaceButton kTreadmillRaces[2] = {{9, 161, PROGRAM_5K}, {10, 162, PROGRAM_10K}};
+constexpr RaceButton kOtherRaces[2] = {{9, 297, PROGRAM_5K}, {10, 298, PROGRAM_10K}};
 struct GoalButton {
     UINT caption, description;
     int program;
@@ -148,7 +147,7 @@ void CProgramSetupScreen::Show() {
     if (!CSystemSettings::IsLargeScreen()) _value.SetTextStyle(TextStyle(kTenInchValueStyle));
     SetUpRaceFields();
     AttachSharedControls();
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    HideMenuChoices();
     SelectCategory(kOwnTab);
     for (int i = 0; i < kButtonCount; ++i) {
         const int button = kFirstRace + i;
@@ -211,7 +210,7 @@ void CProgramSetupScreen::ApplyFields(bool starting) {
         w._weight = setupuser::TakeWeight(weight);
         const RaceButton& race = Race(button);
         w._programNumber = race.program;
-        w._goal = S().UnitsInUse() == Units::Imperial ? race.miles : race.kilometres;
+        w._goal = RaceDistance(race.program, S().UnitsInUse() == Units::Imperial);
     } else if (button == kCalorieGoal || button == kDistanceGoal) {
         w._programNumber = kGoals[button - kCalorieGoal].program;
         w._goal = FieldValue(0);

@@ -130,7 +130,7 @@ void CScenaraCourseScreen::Show() {
     SetValueRow(0, 0);
     SetBackgroundImage(GetImage(g_imageModule, kBackground));
     CSetupScreen::Show();
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    HideMenuChoices();
     SelectCategory(kOwnTab);
     for (int i = MENU_FIRST_PROGRAM; i < MENU_ZOOM; ++i) g_menuButtons.at((size_t)i)->Hide();
     // The content may have changed on its files: each picture's file is

@@ -119,7 +119,7 @@ void CTargetHeartRateScreen::Show() {
     if (CNumericKeypad* age = Field(1)) age->SetValue(setupuser::CurrentAge(), true);
     if (CNumericKeypad* weight = Field(3)) weight->SetValue(setupuser::ShownWeight(), true);
     AttachSharedControls();
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    HideMenuChoices();
     SelectCategory(kOwnTab);
     _shownTarget = (int)FieldValue(kTargetField);
     _value.SetTextStyle(TextStyle(CSystemSettings::IsLargeScreen() ? kValueStyle : kTenInchValueStyle));

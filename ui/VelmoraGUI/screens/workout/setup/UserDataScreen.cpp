@@ -39,7 +39,7 @@ void CUserDataScreen::Show() {
     SetUpField(Field(2), kFieldWeight, setupuser::ShownWeight(), true);
     AttachSharedControls();
     SelectCategory(kOwnTab);
-    for (int i = MENU_FIRST_CHOICE; i < MENU_FIRST_PROGRAM; ++i) g_menuButtons.at((size_t)i)->Hide();
+    HideMenuChoices();
     HideProgramButtons();
     FinishShow();
 }
