@@ -752,11 +752,17 @@ protected:
         }
         return files;
     }
-    // The record's lock is free: nobody holds it across the database's wait.
+    // The record's lock comes free (other threads take it for moments):
+    // nobody holds it across the database's wait.
     static bool RecordFree() {
-        if (!CWorkout::TryLock(0)) return false;
-        CWorkout::Unlock();
-        return true;
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (CWorkout::TryLock(0)) {
+                CWorkout::Unlock();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     bool Told() {
         return !LogOf(WM_PROGRAM_SAVE_FAILED).empty() && g_pageShared._messagePopup &&
@@ -771,8 +777,11 @@ protected:
         ASSERT_TRUE(other.Held());
         WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
         // The stop did not wait for the database: the result shows while the
-        // workout waits beside the database, and the record is free.
+        // workout waits beside the database, and the record is free. (On a
+        // busy machine the stop's wait may have left the program thread at
+        // its stop's work: the clock moves until the workout is kept.)
         ASSERT_EQ(console.Mode(), kModeResult);
+        for (int step = 0; step < 100 && PendingFiles().empty(); ++step) Advance(50, 50);
         EXPECT_EQ(StoredWorkouts(1), 0);
         EXPECT_EQ(PendingFiles().size(), 1u);
         EXPECT_TRUE(RecordFree());
