@@ -846,8 +846,9 @@ TEST_F(FileIO, AnOversizedDriveDatabaseOrJournalIsRefusedBeforeAnyCopyWithOneLin
         for (size_t at = said.find(L"courses.db"); at != std::wstring::npos; at = said.find(L"courses.db", at + 1))
             ++lines;
         EXPECT_EQ(lines, 1u) << plat::ToUtf8(said);
-        EXPECT_NE(said.find(L"[RENOVA] \\hdd\\db\\" + plat::FromUtf8(large) + L" is larger than 64 MiB; it is not copied."),
-                  std::wstring::npos)
+        EXPECT_NE(
+            said.find(L"[RENOVA] \\hdd\\db\\" + plat::FromUtf8(large) + L" is larger than 64 MiB; it is not copied."),
+            std::wstring::npos)
             << plat::ToUtf8(said);
         EXPECT_EQ(said.find(L"No private folder"), std::wstring::npos) << plat::ToUtf8(said);
         fs::remove_all(DeviceRoot().HostPath("Storage Card/db"));

@@ -8,6 +8,9 @@
 #include "core/Sync.h"
 #include "core/Time.h"
 #include "settings/DebugOut.h"
+#include "settings/Sqlite.h"
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -145,12 +148,14 @@ void AfterStored(const std::string& pendingFile) {
 // ---- the keeper's thread ----
 
 struct Job {
-    StoredWorkout workout;
-    std::string file;  // the pending file, empty when none could be written
+    std::string key;  // a later write of the same key replaces it; empty: none does
+    std::function<StoreOutcome(StoreWait)> store;
+    std::function<void()> stored;  // after it is stored
     std::function<void()> gaveUp;
     DWORD since = 0;  // the first attempt
     DWORD due = 0;    // the next one
     DWORD pause = kRetryFirstMs;
+    unsigned serial = 0;  // the job's own, so one replaced while it was tried is told apart
 };
 
 struct Keeper {
@@ -159,9 +164,20 @@ struct Keeper {
     bool stopping = false;
     HANDLE wake = nullptr;
     HANDLE thread = nullptr;
+    unsigned serial = 0;
 };
 
 Keeper g_keeper;
+
+// The job due first (the caller holds the keeper's lock).
+std::deque<Job>::iterator DueFirst(std::deque<Job>& jobs) {
+    return std::min_element(jobs.begin(), jobs.end(),
+                            [](const Job& a, const Job& b) { return (LONG)(a.due - b.due) < 0; });
+}
+
+std::deque<Job>::iterator WithSerial(std::deque<Job>& jobs, unsigned serial) {
+    return std::find_if(jobs.begin(), jobs.end(), [serial](const Job& j) { return j.serial == serial; });
+}
 
 DWORD KeeperLoop(LPVOID) {
     Keeper& k = g_keeper;
@@ -170,9 +186,9 @@ DWORD KeeperLoop(LPVOID) {
         {
             std::unique_lock<std::mutex> lock(k.mutex);
             if (k.stopping) return 0;
-            if (!k.jobs.empty()) job = k.jobs.front();
+            if (!k.jobs.empty()) job = *DueFirst(k.jobs);
         }
-        if (job.workout.intervals.empty()) {
+        if (!job.store) {
             WaitForSingleObject(k.wake, INFINITE);
             continue;
         }
@@ -181,28 +197,29 @@ DWORD KeeperLoop(LPVOID) {
             WaitForSingleObject(k.wake, job.due - now);
             continue;
         }
-        const StoreOutcome outcome = StoreWorkout(job.workout, StoreWait::Yes, StoreOnce::Yes);
+        const StoreOutcome outcome = job.store(StoreWait::Yes);
         const DWORD after = GetTickCount();
         bool gaveUp = false;
         {
             std::unique_lock<std::mutex> lock(k.mutex);
-            if (outcome != StoreOutcome::Stored && k.stopping) return 0;  // its file stays
+            if (outcome != StoreOutcome::Stored && k.stopping) return 0;  // a workout's file stays
+            const auto it = WithSerial(k.jobs, job.serial);
+            // Replaced by a later write while it was tried: that one is tried next.
+            if (it == k.jobs.end()) continue;
             if (outcome == StoreOutcome::Busy && after - job.since < kKeepTryingMs) {
-                Job& front = k.jobs.front();
-                front.due = after + front.pause;
-                front.pause = std::min<DWORD>(front.pause * 2, kRetryMostMs);
+                it->due = after + it->pause;
+                it->pause = std::min<DWORD>(it->pause * 2, kRetryMostMs);
                 continue;
             }
-            k.jobs.pop_front();
+            k.jobs.erase(it);
             gaveUp = outcome != StoreOutcome::Stored;
         }
         if (!gaveUp) {
-            AfterStored(job.file);
+            if (job.stored) job.stored();
             continue;
         }
-        DebugOut(L"CWorkout::SaveWorkout: the user database took no workout for " +
-                 std::to_wstring((after - job.since) / 1000) + L" s; the workout of " +
-                 plat::FromUtf8(job.workout.start) + L" is kept for the next start");
+        DebugOut(L"KeepWrite: the database took no write for " + std::to_wstring((after - job.since) / 1000) + L" s; " +
+                 plat::FromUtf8(job.key) + L" is given up");
         if (job.gaveUp) job.gaveUp();
     }
 }
@@ -216,13 +233,36 @@ bool Queue(Job job) {
         if (!k.wake) k.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         k.thread = k.wake ? CreateThread(nullptr, 0, &KeeperLoop, nullptr, 0, nullptr) : nullptr;
         if (!k.thread) {
-            DebugOut(L"CWorkout::SaveWorkout: no thread to try the save again");
+            DebugOut(L"KeepWrite: no thread to try the write again");
             return false;
         }
     }
-    k.jobs.push_back(std::move(job));
+    job.serial = ++k.serial;
+    const auto same =
+        job.key.empty() ? k.jobs.end()
+                        : std::find_if(k.jobs.begin(), k.jobs.end(), [&job](const Job& j) { return j.key == job.key; });
+    if (same != k.jobs.end()) *same = std::move(job);
+    else k.jobs.push_back(std::move(job));
     SetEvent(k.wake);
     return true;
+}
+
+// Whether a write of `key` waits for the keeper (an attempt of the caller's
+// own would go before it).
+bool Queued(const std::string& key) {
+    Keeper& k = g_keeper;
+    std::lock_guard<std::mutex> lock(k.mutex);
+    return !key.empty() && std::any_of(k.jobs.begin(), k.jobs.end(), [&key](const Job& j) { return j.key == key; });
+}
+
+Job Retried(std::string key, std::function<StoreOutcome(StoreWait)> store, std::function<void()> gaveUp) {
+    Job job;
+    job.key = std::move(key);
+    job.store = std::move(store);
+    job.gaveUp = std::move(gaveUp);
+    job.since = GetTickCount();
+    job.due = job.since + kRetryFirstMs;
+    return job;
 }
 
 }  // namespace
@@ -293,17 +333,38 @@ bool KeepWorkout(const StoredWorkout& workout, std::function<void()> gaveUp) {
         if (gaveUp) gaveUp();
         return false;
     }
-    Job job;
-    job.workout = workout;
-    job.file = WritePending(workout);
+    const std::string file = WritePending(workout);
     if (first == StoreOutcome::Busy) {
-        job.gaveUp = gaveUp;
-        job.since = GetTickCount();
-        job.due = job.since + kRetryFirstMs;
+        Job job = Retried(
+            PendingName(workout), [workout](StoreWait wait) { return StoreWorkout(workout, wait, StoreOnce::Yes); },
+            gaveUp);
+        job.stored = [file] { AfterStored(file); };
         if (Queue(std::move(job))) return false;
     }
     if (gaveUp) gaveUp();
     return false;
+}
+
+bool KeepWrite(std::string key, std::function<StoreOutcome(StoreWait)> store, std::function<void()> gaveUp) {
+    if (!Queued(key)) {
+        const StoreOutcome first = store(StoreWait::No);
+        if (first == StoreOutcome::Stored) return true;
+        if (first == StoreOutcome::Failed) {
+            if (gaveUp) gaveUp();
+            return false;
+        }
+    }
+    if (!Queue(Retried(std::move(key), std::move(store), gaveUp)) && gaveUp) gaveUp();
+    return false;
+}
+
+StoreOutcome OutcomeOf(const CSqliteDatabase& database) {
+    const int code = database.LastErrorCode() & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED ? StoreOutcome::Busy : StoreOutcome::Failed;
+}
+
+void WaitAsAsked(CSqliteDatabase& database, StoreWait wait) {
+    if (wait == StoreWait::No && database.Handle()) sqlite3_busy_timeout(database.Handle(), 0);
 }
 
 std::vector<std::string> PendingWorkoutFiles() {
@@ -329,18 +390,18 @@ void SavePendingWorkouts() {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        Job job;
-        if (!ReadPendingText(text.str(), job.workout)) {
+        StoredWorkout workout;
+        if (!ReadPendingText(text.str(), workout)) {
             DebugOut(L"SavePendingWorkouts: " + plat::FromUtf8(file) + L" holds no workout; it is kept aside");
             std::rename(file.c_str(), (file + ".bad").c_str());
             continue;
         }
-        job.file = file;
-        job.since = job.due = GetTickCount();
-        const std::wstring start = plat::FromUtf8(job.workout.start);
-        job.gaveUp = [start] {
-            DebugOut(L"SavePendingWorkouts: the workout of " + start + L" waits for the next start");
-        };
+        const std::wstring start = plat::FromUtf8(workout.start);
+        Job job = Retried(
+            PendingName(workout), [workout](StoreWait wait) { return StoreWorkout(workout, wait, StoreOnce::Yes); },
+            [start] { DebugOut(L"SavePendingWorkouts: the workout of " + start + L" waits for the next start"); });
+        job.stored = [file] { AfterStored(file); };
+        job.due = job.since;
         Queue(std::move(job));
     }
 }

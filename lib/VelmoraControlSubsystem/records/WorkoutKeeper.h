@@ -26,6 +26,12 @@
 // file that does not read as one workout is renamed "<name>.bad" with a
 // debug line, never deleted.
 //
+// The other writes a person makes (a profile, a custom program) go the same
+// way through KeepWrite, without a pending file: the write is made from the
+// values it was given, a later write of the same key replaces one that still
+// waits (and is tried after one being tried), and the in-memory values stay
+// as the person set them whatever the database does.
+//
 // Any thread may call. StopWorkoutKeeper (the console's end) ends the
 // keeper's thread: it checks for the stop between attempts and in its
 // pauses, so the wait is at most one attempt (the busy time-out); what it
@@ -38,6 +44,7 @@
 #include <string>
 #include <vector>
 
+class CSqliteDatabase;
 class CWorkout;
 class CWorkoutInterval;
 
@@ -78,6 +85,18 @@ constexpr DWORD kKeepTryingMs = 30000;
 // false when it is the keeper's (being tried again) or given up (`gaveUp`
 // has run). Workouts without intervals are not stored (given up).
 bool KeepWorkout(const StoredWorkout& workout, std::function<void()> gaveUp);
+// A write made by `store` (from its own copy of the values, any thread):
+// tried once at once without waiting for another connection's lock, unless
+// a write of the same `key` waits for the keeper (it then takes that one's
+// place); when busy, the keeper's thread tries it again as above. True when
+// it is stored now; `gaveUp` runs (on the keeper's thread, or at once) when
+// it fails for another reason than a busy database or stays busy past
+// kKeepTryingMs.
+bool KeepWrite(std::string key, std::function<StoreOutcome(StoreWait)> store, std::function<void()> gaveUp);
+// A failed step's outcome: Busy for another connection's lock, else Failed.
+StoreOutcome OutcomeOf(const CSqliteDatabase& database);
+// A connection that waits for no other connection's lock with StoreWait::No.
+void WaitAsAsked(CSqliteDatabase& database, StoreWait wait);
 // At the start: every pending file's workout to the keeper (off the
 // caller's thread), stored once, its file removed then.
 void SavePendingWorkouts();

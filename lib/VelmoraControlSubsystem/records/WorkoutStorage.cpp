@@ -217,12 +217,6 @@ vcs::StoredWorkout vcs::StoredWorkoutOf(const CWorkout& workout, int userId, con
 
 namespace {
 
-// What a failed step of a save came to: another connection's lock, or anything else.
-vcs::StoreOutcome FailureOf(const CSqliteDatabase& database) {
-    const int code = database.LastErrorCode() & 0xFF;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED ? vcs::StoreOutcome::Busy : vcs::StoreOutcome::Failed;
-}
-
 // Whether the workout is in the history already: a row of the same user,
 // start and seconds that has its intervals.
 bool StoredAlready(CSqliteDatabase& database, const vcs::StoredWorkout& w, bool& stored) {
@@ -243,15 +237,15 @@ vcs::StoreOutcome vcs::StoreWorkout(const StoredWorkout& w, StoreWait wait, Stor
     const wchar_t* const who = L"CWorkout::SaveWorkout";
     if (w.intervals.empty()) return StoreOutcome::Failed;
     CSqliteDatabase database;
-    if (!OpenUserDatabase(database, who)) return FailureOf(database);
-    if (wait == StoreWait::No) sqlite3_busy_timeout(database.Handle(), 0);
+    if (!OpenUserDatabase(database, who)) return OutcomeOf(database);
+    WaitAsAsked(database, wait);
     CTransaction transaction(database, who);
-    if (!transaction.Began()) return FailureOf(database);
+    if (!transaction.Began()) return OutcomeOf(database);
     if (once == StoreOnce::Yes) {
         bool stored = false;
         if (!StoredAlready(database, w, stored)) {
             DebugOut(std::wstring(who) + L": " + database.LastErrorText() + L" looking for the workout");
-            return FailureOf(database);
+            return OutcomeOf(database);
         }
         if (stored) {
             DebugOut(std::wstring(who) + L": the workout of " + plat::FromUtf8(w.start) + L" is stored already");
@@ -285,14 +279,14 @@ vcs::StoreOutcome vcs::StoreWorkout(const StoredWorkout& w, StoreWait wait, Stor
     CSqliteStatement insert;
     if (!insert.Prepare(database, sql) || !insert.BindText(1, w.title) || insert.Step() != SQLITE_DONE) {
         DebugOut(std::wstring(who) + L": " + database.LastErrorText());
-        return FailureOf(database);
+        return OutcomeOf(database);
     }
     insert.Finalize();
     const int id = (int)database.LastInsertRowId();
 
     if (!InsertIntervals(database, w.intervals.data(), w.intervals.size(), 0, id, who) ||
         !RemoveWorkoutsWithoutIntervals(database) || !transaction.Commit())
-        return FailureOf(database);
+        return OutcomeOf(database);
     if (workoutId) *workoutId = id;
     return StoreOutcome::Stored;
 }

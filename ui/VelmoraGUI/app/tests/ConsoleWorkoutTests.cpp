@@ -14,6 +14,9 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "net/Radio.h"
 #include "playback/MediaListEntry.h"
+#include "programs/ProgramProfile.h"
+#include "programs/StoredProgram.h"
+#include "records/User.h"
 #include "records/UserWorkouts.h"
 #include "screens/service/SettingsScreen.h"
 #include "screens/user/WorkoutStatsChart.h"
@@ -841,6 +844,77 @@ TEST_F(BusyDatabaseRoad, AWorkoutRefusedPastTheRetryTimeIsToldAndStoredOnceAtThe
         Start();
         EXPECT_EQ(StoredWorkouts(1), 1);
         EXPECT_TRUE(PendingFiles().empty());
+    }
+}
+
+// The other writes a person makes, made on the key thread while another
+// connection holds their database for three seconds: the save returns at
+// once (the lock is still held then), the key thread answers throughout, and
+// the write is stored once after the lock goes.
+TEST_F(BusyDatabaseRoad, APersonsWriteIsStoredOnceWhenAnotherConnectionHoldsItsDatabaseAcrossTheSave) {
+    struct Case {
+        const char* name;
+        std::string database;
+        std::function<void()> save;
+        std::string query;  // what the write leaves
+        std::string stored;
+    };
+    const std::string customs = DeviceRoot().HostPath("Nand Flash/data/CustomPrograms.db");
+    const Case cases[] = {
+        {"a profile", UserDataPath(),
+         [] {
+             CUser user(1);
+             user._name = L"Busy Name";
+             user._weight = 171;
+             user.SaveUser();
+             EXPECT_EQ(user._name, L"Busy Name");
+         },
+         "SELECT (SELECT count(*) FROM users WHERE id = 1 AND name = 'Busy Name' AND weight = 171) || '/' || "
+         "(SELECT count(*) FROM users)",
+         "1/5"},
+        {"a custom program", customs,
+         [] {
+             StoredProgram program;
+             program.SetDatabase(ProgramProfile::kCustomDatabase);
+             ASSERT_EQ(program.Load(L"Custom 1"), StoredProgram::LoadResult::Loaded);
+             StoredProgram::Interval interval;
+             interval.speed = 4.25;
+             interval.resistance = 6;
+             interval.change_time = 120;
+             interval.change_distance = -1;
+             program.Level(1) = {interval, interval};
+             program.Save();
+         },
+         "SELECT (SELECT count(*) FROM interval WHERE workout_id = 1 AND workout_level = 1) || '/' || "
+         "(SELECT count(*) FROM interval WHERE speed = 4.25) || '/' || "
+         "(SELECT count(*) FROM interval WHERE workout_id = 1 AND workout_level = 2)",
+         "2/2/5"},
+    };
+    CConsoleWnd& console = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherWriter other(c.database);
+        ASSERT_TRUE(other.Held());
+        std::atomic<bool> released{false};
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            other.Release();
+            released = true;
+        });
+        c.save();
+        EXPECT_FALSE(released) << "the save waited for the other connection";
+        // The clock moves about as fast as real time while the lock is held.
+        while (!released) {
+            console.SendMessage(WM_NULL, 0, 0);  // the window answers
+            Advance(100, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        releaser.join();
+        for (int step = 0; step < 100 && consoletest::QueryText(c.database, c.query) != c.stored; ++step)
+            Advance(100, 50);
+        EXPECT_EQ(consoletest::QueryText(c.database, c.query), c.stored);
+        Advance(10000, 500);
+        EXPECT_EQ(consoletest::QueryText(c.database, c.query), c.stored);
     }
 }
 
