@@ -219,7 +219,7 @@ DWORD KeeperLoop(LPVOID) {
             continue;
         }
         DebugOut(L"KeepWrite: the database took no write for " + std::to_wstring((after - job.since) / 1000) + L" s; " +
-                 plat::FromUtf8(job.key) + L" is given up");
+                 plat::FromUtf8(job.key) + L" is no longer tried");
         if (job.gaveUp) job.gaveUp();
     }
 }
