@@ -40,12 +40,12 @@
 // machine the simulator has; a given machine is set in the settings and the
 // simulator.
 #include "DatabaseBuilder.h"
+#include "Scenara.h"
 #include "core/Codec.h"
 #include "core/DeviceRoot.h"
 #include "core/Messages.h"
 #include "device/Corvix.h"
 #include "device/Simulator.h"
-#include "Scenara.h"
 #include "programs/ProgramConstantWatts.h"
 #include "programs/ProgramGerkin.h"
 #include "programs/ProgramGoal.h"
@@ -53,6 +53,7 @@
 #include "programs/ProgramProfile.h"
 #include "programs/ProgramQV.h"
 #include "programs/ProgramTargetHR.h"
+#include "records/WorkoutKeeper.h"
 #include "settings/SystemSettings.h"
 
 #include <csignal>
@@ -473,6 +474,10 @@ int main(int argc, char** argv) {
     // The stop's report of a failed save may come after the quit.
     while (PeekMessageW(&msg, window, WM_PROGRAM_SAVE_FAILED, WM_PROGRAM_SAVE_FAILED, PM_REMOVE))
         DispatchMessageW(&msg);
+    // A save still waiting for a busy database is not waited for here: it
+    // stays in its pending file for the console's next start.
+    vcs::StopWorkoutKeeper();
+    const bool pending = !vcs::PendingWorkoutFiles().empty();
 
     CWorkout& w = IProgram::_activeWorkout;
     printf("done: %d s, %.3f mi, %.1f kcal, %zu intervals\n", (int)w._totals._seconds, w._totals._miles,
@@ -481,6 +486,7 @@ int main(int argc, char** argv) {
     if (!runner.ran) notSaved = "the program did not start (a program without intervals?)";
     else if (runner.notSavedUser >= 0)
         notSaved = "the user database did not take the workout of user " + std::to_string(runner.notSavedUser);
+    else if (pending) notSaved = "the user database was busy; the workout is kept for the console's next start";
     if (!notSaved.empty()) printf("not saved: %s\n", notSaved.c_str());
     else if (_systemSettings.GetCurrentUser() >= 1 && !_systemSettings.GetIsInClub()) printf("saved\n");
     else printf("not saved (guest or club)\n");

@@ -31,6 +31,9 @@ const wchar_t* const kReplacedFolders[] = {L"\\Nand Flash", L"\\NAND\\Backup", L
 const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr int kDatabaseBusyMs = 5000;  // a write of the console's finishes well within this
 constexpr DWORD kConsoleEndPollMs = 50;
+// The last error of a drive database refused for its size (the system's
+// ERROR_FILE_TOO_LARGE): the refusal has said so on the debug output.
+constexpr DWORD kRefusedTooLarge = 223;
 
 // Names compare as the file layer finds them.
 bool SameNameNoCase(std::wstring_view a, std::wstring_view b) { return PlatformFile_NamesEqual(a, b); }
@@ -127,6 +130,22 @@ bool CopyBytes(int from, int to, uint64_t limit) {
 
 enum class PrivateCopy { Made, NotAFile, TooLarge, Failed };
 
+void SayTooLarge(const std::wstring& file) {
+    NKDbgPrintfW(L"[RENOVA] %s is larger than %llu MiB; it is not copied.\r\n", file.c_str(),
+                 (unsigned long long)(kMaxDriveDatabaseBytes >> 20));
+}
+
+// Whether the drive's file `from` (opened as a regular file through the
+// layer; anything else is not looked at) holds more than kMaxDriveDatabaseBytes.
+bool DriveFileTooLarge(const std::wstring& from) {
+    const int in = PlatformFile_OpenForReading(from);
+    if (in < 0) return false;
+    struct stat st;
+    const bool large = fstat(in, &st) != 0 || (uint64_t)st.st_size > kMaxDriveDatabaseBytes;
+    close(in);
+    return large;
+}
+
 // The drive's file `from` (opened as a regular file through the layer, or
 // not at all) into the host file `to`, made new; one larger than
 // kMaxDriveDatabaseBytes is refused with a debug line.
@@ -135,8 +154,7 @@ PrivateCopy CopyIntoPrivate(const std::wstring& from, const std::string& to) {
     if (in < 0) return PrivateCopy::NotAFile;
     struct stat st;
     if (fstat(in, &st) != 0 || (uint64_t)st.st_size > kMaxDriveDatabaseBytes) {
-        NKDbgPrintfW(L"[RENOVA] %s is larger than %llu MiB; it is not copied.\r\n", from.c_str(),
-                     (unsigned long long)(kMaxDriveDatabaseBytes >> 20));
+        SayTooLarge(from);
         close(in);
         return PrivateCopy::TooLarge;
     }
@@ -179,6 +197,15 @@ bool WriteFromPrivate(const std::string& from, const std::wstring& to) {
 // cut off is rolled back), and the copy is what is written to `to`. The
 // private folder goes afterwards.
 bool CopyDriveDatabase(const std::wstring& from, const std::wstring& to) {
+    // Both sizes first: nothing is copied for a database whose journal is
+    // refused. The refusal is the one line; kRefusedTooLarge tells the caller
+    // it was said.
+    for (const std::wstring& file : {from, from + L"-journal"}) {
+        if (!DriveFileTooLarge(file)) continue;
+        SayTooLarge(file);
+        SetLastError(kRefusedTooLarge);
+        return false;
+    }
     std::error_code error;
     std::string folder = (std::filesystem::temp_directory_path(error) / "renova-db-XXXXXX").string();
     if (error || !mkdtemp(folder.data())) {
@@ -309,7 +336,9 @@ bool CopyTree(const std::wstring& source, const std::wstring& destination, const
             continue;  // the database beside it was copied whole
         } else if (!CopyOneFile(from + name, to + name)) {
             failed();
-            NKDbgPrintfW(L"[RENOVA] Failed to copy %s! Error = 0x%08X\r\n", (from + name).c_str(), GetLastError());
+            // A refusal has said why already.
+            if (GetLastError() != kRefusedTooLarge)
+                NKDbgPrintfW(L"[RENOVA] Failed to copy %s! Error = 0x%08X\r\n", (from + name).c_str(), GetLastError());
         }
     }
     if (failure == NO_ERROR) return true;

@@ -357,11 +357,46 @@ TEST_F(Drives, ARefusedDriveSaysWhy) {
     }
 }
 
+// TMPDIR (the folder of the update manager's private copies) for as long as it lives.
+class TemporaryFolderSet {
+public:
+    explicit TemporaryFolderSet(const std::string& path) {
+        const char* old = getenv("TMPDIR");
+        _had = old != nullptr;
+        if (old) _old = old;
+        setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TemporaryFolderSet() {
+        if (_had) setenv("TMPDIR", _old.c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+
+private:
+    bool _had = false;
+    std::string _old;
+};
+
 class FileIO : public Drives {
 protected:
     void Music() {
         WriteFile("hdd/Music/Rock/a.mp3", std::string(1000, 'a'));
         WriteFile("hdd/Music/b.mp3", "b");
+    }
+    // A drive whose "db" folder holds a database, it or its journal (`large`)
+    // over the limit, arrives with a script that copies the folder; its pass ends.
+    void DriveWithAnOversized(const char* large) {
+        fs::remove_all(DeviceRoot().HostPath("hdd/db"));
+        fs::create_directories(DeviceRoot().HostPath("hdd/db"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DeviceRoot().HostPath("hdd/db/courses.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(v);", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::ofstream(DeviceRoot().HostPath(std::string("hdd/db/") + large), std::ios::app).close();
+        fs::resize_file(DeviceRoot().HostPath(std::string("hdd/db/") + large), kMaxDriveDatabaseBytes + 1);
+        WriteScript(R"(<FileIO><CopyDir src="\hdd\db" dest="\hdd\db"/></FileIO>)");
+        monitor->_passRan = false;
+        DriveArrives();
+        ASSERT_TRUE(PassEnds());
     }
 };
 
@@ -774,25 +809,12 @@ TEST_F(FileIO, ADriveDatabaseIsReadThroughAPrivateCopyNeverByItsName) {
 TEST_F(FileIO, ADriveDatabaseOrJournalLargerThanTheLimitIsNotCopied) {
     const std::string temporary = DeviceRoot().HostPath("tmp");
     fs::create_directories(temporary);
-    const char* oldTemporary = getenv("TMPDIR");
-    const std::string savedTemporary = oldTemporary ? oldTemporary : "";
-    setenv("TMPDIR", temporary.c_str(), 1);
+    TemporaryFolderSet privateCopies(temporary);
     plat::SetDiskSpaceOverride(L"Storage Card", 1ull << 30, 2ull << 30);
     StartWaiting();
     for (const char* large : {"courses.db", "courses.db-journal"}) {
         SCOPED_TRACE(large);
-        fs::remove_all(DeviceRoot().HostPath("hdd/db"));
-        fs::create_directories(DeviceRoot().HostPath("hdd/db"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(DeviceRoot().HostPath("hdd/db/courses.db").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(v);", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        std::ofstream(DeviceRoot().HostPath(std::string("hdd/db/") + large), std::ios::app).close();
-        fs::resize_file(DeviceRoot().HostPath(std::string("hdd/db/") + large), kMaxDriveDatabaseBytes + 1);
-        WriteScript(R"(<FileIO><CopyDir src="\hdd\db" dest="\hdd\db"/></FileIO>)");
-        monitor->_passRan = false;
-        DriveArrives();
-        ASSERT_TRUE(PassEnds());
+        DriveWithAnOversized(large);
         EXPECT_FALSE(FileExists("Storage Card/db/courses.db"));
         EXPECT_FALSE(FileExists("Storage Card/db/courses.db-journal"));
         EXPECT_TRUE(
@@ -802,8 +824,37 @@ TEST_F(FileIO, ADriveDatabaseOrJournalLargerThanTheLimitIsNotCopied) {
         DriveGoes();
     }
     StopMonitor();
-    if (oldTemporary) setenv("TMPDIR", savedTemporary.c_str(), 1);
-    else unsetenv("TMPDIR");
+}
+
+// Both sizes are looked at before anything is copied: a database whose
+// journal (or which itself) is over the limit is refused before a private
+// folder is even asked for (here there can be none: the temporary folder is
+// a file), with the one refusal line and no line of a failed copy.
+TEST_F(FileIO, AnOversizedDriveDatabaseOrJournalIsRefusedBeforeAnyCopyWithOneLine) {
+    const std::string notAFolder = DeviceRoot().HostPath("tmp-is-a-file");
+    std::ofstream(notAFolder).close();
+    TemporaryFolderSet privateCopies(notAFolder);
+    plat::SetDiskSpaceOverride(L"Storage Card", 1ull << 30, 2ull << 30);
+    StartWaiting();
+    for (const char* large : {"courses.db-journal", "courses.db"}) {
+        SCOPED_TRACE(large);
+        const size_t before = Output().size();
+        DriveWithAnOversized(large);
+        const std::wstring said = Output().substr(before);
+        EXPECT_FALSE(FileExists("Storage Card/db/courses.db"));
+        size_t lines = 0;
+        for (size_t at = said.find(L"courses.db"); at != std::wstring::npos; at = said.find(L"courses.db", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << plat::ToUtf8(said);
+        EXPECT_NE(
+            said.find(L"[RENOVA] \\hdd\\db\\" + plat::FromUtf8(large) + L" is larger than 64 MiB; it is not copied."),
+            std::wstring::npos)
+            << plat::ToUtf8(said);
+        EXPECT_EQ(said.find(L"No private folder"), std::wstring::npos) << plat::ToUtf8(said);
+        fs::remove_all(DeviceRoot().HostPath("Storage Card/db"));
+        DriveGoes();
+    }
+    StopMonitor();
 }
 
 // The backups' copies of the users' databases are what a restore takes for

@@ -7,6 +7,7 @@
 #include "device/Corvix.h"
 #include "records/ServiceLog.h"
 #include "records/WorkoutFigures.h"
+#include "records/WorkoutKeeper.h"
 #include "settings/DebugOut.h"
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
@@ -452,14 +453,21 @@ void IProgram::FinishWorkout(bool save, bool stopMachine) {
     }
     const int user = _systemSettings.GetCurrentUser();
     if (save && !_systemSettings.GetIsInClub() && user >= 1) {
-        if (w.SaveWorkout(user, finished)) {
-            w.DeleteOldWorkouts();
-        } else {
+        // Stored from a copy: the record's lock is not held while the
+        // database works, and a busy database is the keeper's to wait out.
+        vcs::StoredWorkout stored;
+        {
+            CWorkoutLock lock;
+            w._userId = user;
+            stored = vcs::StoredWorkoutOf(w, user, finished);
+        }
+        const HWND window = _window;
+        vcs::KeepWorkout(stored, [window, user] {
             // The user must not be told the workout is in the history when it is not.
             vcs::DebugOut(L"IProgram::OnStop: the workout of user " + std::to_wstring(user) + L" was not saved");
             ErrorLog::LogError(kErrorWorkoutNotSaved);
-            PostToWindow(WM_PROGRAM_SAVE_FAILED, (WPARAM)user, 0);
-        }
+            PostMessageW(window, WM_PROGRAM_SAVE_FAILED, (WPARAM)user, 0);
+        });
     }
 }
 

@@ -42,9 +42,14 @@
 // A program thread plays no sound while it holds the record's lock: its
 // beeps play once the message it handles is done.
 //
-// A save that fails is never passed over: the program posts
-// WM_PROGRAM_SAVE_FAILED to the window and records the failure in the error
-// log (ErrorLog, code kErrorWorkoutNotSaved).
+// The save is made from a copy of the record, without its lock, by the
+// workout keeper (records/WorkoutKeeper.h): one attempt that does not wait
+// for another connection's lock, and a busy database waited out on the
+// keeper's thread, so the stop never waits for the database. A save that
+// fails is never passed over: when the keeper gives up, the program's
+// report posts WM_PROGRAM_SAVE_FAILED to the window and records the failure
+// in the error log (ErrorLog, code kErrorWorkoutNotSaved); the workout stays
+// in its pending file for the next start.
 //
 // The record and `_settings` are single shared objects, defined once in the
 // control library. The clock and state fields of the record are written by

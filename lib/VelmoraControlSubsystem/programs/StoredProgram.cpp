@@ -4,6 +4,7 @@
 #include "core/Codec.h"
 #include "records/Databases.h"
 #include "records/Workout.h"
+#include "records/WorkoutKeeper.h"
 #include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
 #include "settings/SystemSettings.h"
@@ -125,22 +126,33 @@ StoredProgram::LoadResult StoredProgram::Load(std::wstring name) {
 }
 
 void StoredProgram::Save(std::wstring name) {
-    CSqliteDatabase db;
-    if (!Open(db, _database)) return;
-    CSqliteStatement row;
-    if (!row.Prepare16(db, L"SELECT id FROM workout WHERE workout_name = ?") || !row.BindText(1, name) ||
-        !row.StepRow())
-        return;
-    const int id = row.ColumnInt(0);
-    row.Finalize();
-    // All rows or none: a program is never left half written.
-    vcs::CTransaction transaction(db, kWho);
-    if (!transaction.Began()) return;
-    if (!Run(db, L"DELETE FROM interval WHERE workout_id = " + SqlNumberW(id))) return;
-    for (int level = 1; level <= 19; ++level)
-        for (const Interval& i : _levels[level])
-            if (!Run(db, InsertStatement(i, level, id))) return;
-    transaction.Commit();
+    // The rows are written from a copy of the lists: a busy database is tried
+    // again off the caller's thread, a later save of the program taking the
+    // place of one that still waits.
+    std::vector<std::vector<Interval>> levels(_levels + 1, _levels + 20);
+    const std::string path = _database;
+    const auto store = [path, name, levels](vcs::StoreWait wait) {
+        CSqliteDatabase db;
+        if (!Open(db, path)) return vcs::OutcomeOf(db);
+        vcs::WaitAsAsked(db, wait);
+        CSqliteStatement row;
+        if (!row.Prepare16(db, L"SELECT id FROM workout WHERE workout_name = ?") || !row.BindText(1, name) ||
+            !row.StepRow())
+            return vcs::OutcomeOf(db);
+        const int id = row.ColumnInt(0);
+        row.Finalize();
+        // All rows or none: a program is never left half written.
+        vcs::CTransaction transaction(db, kWho);
+        if (!transaction.Began() || !Run(db, L"DELETE FROM interval WHERE workout_id = " + SqlNumberW(id)))
+            return vcs::OutcomeOf(db);
+        for (size_t level = 0; level < levels.size(); ++level)
+            for (const Interval& i : levels[level])
+                if (!Run(db, InsertStatement(i, (int)level + 1, id))) return vcs::OutcomeOf(db);
+        return transaction.Commit() ? vcs::StoreOutcome::Stored : vcs::OutcomeOf(db);
+    };
+    const std::wstring what = L"StoredProgram::Save: \"" + name + L"\" in " + plat::FromUtf8(path);
+    vcs::KeepWrite("program " + path + " " + plat::ToUtf8(name), store,
+                   [what] { vcs::DebugOut(what + L" was not written"); });
 }
 
 void StoredProgram::AddInterval(int level, Interval interval) {

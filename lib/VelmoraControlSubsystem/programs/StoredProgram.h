@@ -50,7 +50,11 @@ public:
     // whole or not at all.
     LoadResult Load(std::wstring name);
     // Rewrites the program's interval rows from the lists of levels 1 to 19
-    // (in one transaction); nothing when the name has no row.
+    // (in one transaction, made from a copy of the lists); nothing when the
+    // name has no row. It never waits for another connection's lock: a busy
+    // database is tried again off the caller's thread (KeepWrite of
+    // records/WorkoutKeeper.h), a later save of the program replacing one
+    // that still waits.
     void Save(std::wstring name);
     void Save() { Save(_name); }
     // Levels 0 to 19 only; other levels change nothing.

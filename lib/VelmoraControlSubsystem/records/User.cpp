@@ -1,8 +1,9 @@
 #include "records/User.h"
 
+#include "records/Databases.h"
 #include "records/Numbers.h"
 #include "records/TimeHelpers.h"
-#include "records/Databases.h"
+#include "records/WorkoutKeeper.h"
 
 #include "CriticalSection.h"
 #include "core/Codec.h"
@@ -123,6 +124,34 @@ bool RunWithBoundTexts(CSqliteDatabase& database, const std::string& sql, const 
     return true;
 }
 
+// Writes the profile's row (a new one into the lowest free slot, whose id
+// goes to `taken`).
+vcs::StoreOutcome StoreProfile(const std::vector<UserColumn>& columns, int id, vcs::StoreWait wait, int* taken) {
+    const wchar_t* who = L"CUser::SaveUser";
+    CSqliteDatabase database;
+    if (!vcs::OpenUserDatabase(database, who)) return vcs::OutcomeOf(database);
+    vcs::WaitAsAsked(database, wait);
+    vcs::CTransaction transaction(database, who);
+    if (!transaction.Began()) return vcs::OutcomeOf(database);
+    std::string sql;
+    if (id != -1) {
+        sql = UpdateSql(columns, id);
+    } else {
+        // The table holds the five slots: a profile from no row fills a free one.
+        id = FreeSlot(database);
+        if (id < 0) {
+            const vcs::StoreOutcome outcome = vcs::OutcomeOf(database);
+            if (outcome == vcs::StoreOutcome::Failed)
+                vcs::DebugOut(L"CUser::SaveUser: no free user slot for a new profile");
+            return outcome;
+        }
+        sql = InsertSql(columns, id);
+    }
+    if (!RunWithBoundTexts(database, sql, columns, who) || !transaction.Commit()) return vcs::OutcomeOf(database);
+    if (taken) *taken = id;
+    return vcs::StoreOutcome::Stored;
+}
+
 }  // namespace
 
 // ---- CUser ----
@@ -191,30 +220,24 @@ void CUser::LoadUser(int id) {
 }
 
 bool CUser::SaveUser() {
-    const wchar_t* who = L"CUser::SaveUser";
     GetLocalTime(&_lastModified);
+    // The write is made from the columns' values taken now: a busy database
+    // is tried again off the caller's thread, a later save of the same slot
+    // taking the place of one that still waits.
     const std::vector<UserColumn> columns = ColumnsToSave(*this);
-
-    CSqliteDatabase database;
-    if (!vcs::OpenUserDatabase(database, who)) return false;
-    vcs::CTransaction transaction(database, who);
-    if (!transaction.Began()) return false;
-    int id = _id;
-    std::string sql;
-    if (id != -1) {
-        sql = UpdateSql(columns, id);
-    } else {
-        // The table holds the five slots: a profile from no row fills a free one.
-        id = FreeSlot(database);
-        if (id < 0) {
-            vcs::DebugOut(L"CUser::SaveUser: no free user slot for a new profile");
-            return false;
+    const int id = _id;
+    const auto store = [columns, id](vcs::StoreWait wait) { return StoreProfile(columns, id, wait, nullptr); };
+    if (id == -1) {
+        // A new profile learns its slot from the row it takes.
+        int taken = -1;
+        if (StoreProfile(columns, id, vcs::StoreWait::No, &taken) == vcs::StoreOutcome::Stored) {
+            _id = taken;
+            return true;
         }
-        sql = InsertSql(columns, id);
     }
-    if (!RunWithBoundTexts(database, sql, columns, who) || !transaction.Commit()) return false;
-    _id = id;
-    return true;
+    return vcs::KeepWrite(id == -1 ? std::string() : "profile " + std::to_string(id), store, [id] {
+        vcs::DebugOut(L"CUser::SaveUser: the profile of slot " + std::to_wstring(id) + L" was not written");
+    });
 }
 
 void CUser::Checkpoint() {

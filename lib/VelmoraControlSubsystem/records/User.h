@@ -39,8 +39,11 @@ public:
     void LoadUser(int id);
     // Writes the profile to its row, with last modified = now. A profile
     // that came from no row (id -1) takes the lowest free slot of 0 to 4 and
-    // learns its id; with all five taken nothing is written. False when
-    // nothing was written.
+    // learns its id; with all five taken nothing is written. The write never
+    // waits for another connection's lock: a busy database is tried again
+    // off the caller's thread (records/WorkoutKeeper.h, KeepWrite), a later
+    // save of the slot replacing one that still waits (a new profile written
+    // so does not learn its id). False when nothing was written yet.
     bool SaveUser();
     // Appends the current weight to `user_history`, dated by the database's
     // UTC clock.

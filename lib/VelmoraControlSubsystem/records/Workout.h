@@ -10,8 +10,10 @@
 // seconds that the program thread advances outside the lock are record
 // words (records/RecordWord.h), so a reader under the lock never sees half
 // of one. NewInterval takes the lock itself, since it can move the interval
-// list; Reset and SaveWorkout take it for their whole work. Write `_title`
-// only under the lock.
+// list; Reset takes it for its whole work. SaveWorkout copies what it
+// stores under the lock and writes the copy without it, so that a database
+// held up by another connection never holds up a reader of the record.
+// Write `_title` only under the lock.
 //
 // Storage (WorkoutStorage.cpp): a finished workout is one row of `workout`
 // and one row of `workout_interval` per interval in the user database,
@@ -141,7 +143,7 @@ public:
     // whole numbers. The same for a record finalised already.
     CWorkoutInterval FinalizedTotals() const;
 
-    // Stores the workout for `userId` under the lock, in one transaction; a
+    // Stores the workout for `userId` (a copy taken under the lock), in one transaction; a
     // workout without intervals is not stored. The row holds `totals`: a
     // finished workout's are those it was finalised with, taken once, so that
     // the result and the history cannot differ; without them the row holds

@@ -1,9 +1,11 @@
 // Storing a workout in the user database and loading it back.
-#include "records/TimeHelpers.h"
 #include "records/DatabaseCheck.h"
 #include "records/Databases.h"
+#include "records/TimeHelpers.h"
 #include "records/Workout.h"
+#include "records/WorkoutKeeper.h"
 
+#include "core/Codec.h"
 #include "device/Corvix.h"
 #include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
@@ -26,37 +28,50 @@ const char* const kIntervalInsert =
     "interval_index, rpm, target_heart_rate, target_watts, level, incline) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
 
-// The date-time text as an SQL literal: it holds only digits, '-', ':' and a
-// space, all made here from the fields.
-std::string TimeLiteral(const SYSTEMTIME& t) { return "'" + SysTimeToSQLTime(t) + "'"; }
-
 // The stored value of a number written with six significant digits: the
 // double SQLite would read back from SqlNumber's text. Binding it stores the
 // same value without SQLite parsing hundreds of number literals per save.
 double SixDigits(double value) { return SqlNumberValue(value); }
 
 // Binds one interval's row.
-bool BindIntervalValues(CSqliteStatement& insert, const CWorkoutInterval& interval, int workoutId, int index) {
+bool BindIntervalValues(CSqliteStatement& insert, const vcs::StoredInterval& interval, int workoutId, int index) {
     int p = 1;
     bool ok = insert.BindInt(p++, workoutId);
-    ok = ok && insert.BindUtf8(p++, SysTimeToSQLTime(interval._start));
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._miles));
-    ok = ok && insert.BindInt(p++, (int)interval._seconds);
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._calories));
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageWatts.Average()));
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageMets.Average()));
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageHeartRate.Average()));
+    ok = ok && insert.BindUtf8(p++, interval.start);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.miles));
+    ok = ok && insert.BindInt(p++, interval.seconds);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.calories));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.watts));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.mets));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.heartRate));
     ok = ok && insert.BindInt(p++, index);
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageRPM.Average()));
-    ok = ok && insert.BindInt(p++, (int)interval._targetHeartRate);
-    ok = ok && insert.BindInt(p++, (int)interval._targetWatts);
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageLevel.Average()));
-    ok = ok && insert.BindDouble(p++, SixDigits(interval._averageIncline.Average()));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.rpm));
+    ok = ok && insert.BindInt(p++, interval.targetHeartRate);
+    ok = ok && insert.BindInt(p++, interval.targetWatts);
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.level));
+    ok = ok && insert.BindDouble(p++, SixDigits(interval.incline));
     return ok;
 }
 
+vcs::StoredInterval StoredIntervalOf(const CWorkoutInterval& interval) {
+    vcs::StoredInterval s;
+    s.start = SysTimeToSQLTime(interval._start);
+    s.miles = interval._miles;
+    s.seconds = (int)interval._seconds;
+    s.calories = interval._calories;
+    s.watts = interval._averageWatts.Average();
+    s.mets = interval._averageMets.Average();
+    s.heartRate = interval._averageHeartRate.Average();
+    s.rpm = interval._averageRPM.Average();
+    s.targetHeartRate = (int)interval._targetHeartRate;
+    s.targetWatts = (int)interval._targetWatts;
+    s.level = interval._averageLevel.Average();
+    s.incline = interval._averageIncline.Average();
+    return s;
+}
+
 // Inserts `intervals` with the indexes `firstIndex`, `firstIndex` + 1 ...
-bool InsertIntervals(CSqliteDatabase& database, const CWorkoutInterval* intervals, size_t count, int firstIndex,
+bool InsertIntervals(CSqliteDatabase& database, const vcs::StoredInterval* intervals, size_t count, int firstIndex,
                      int workoutId, const wchar_t* where) {
     CSqliteStatement insert;
     bool ok = insert.Prepare(database, kIntervalInsert);
@@ -170,64 +185,137 @@ void vcs::ForgetCheckedWorkouts() {
 bool CWorkoutInterval::SaveInterval(int workoutId, int index, CSqliteDatabase& database) {
     _workoutId = workoutId;
     _intervalIndex = index;
-    return InsertIntervals(database, this, 1, index, workoutId, L"CWorkoutInterval::SaveInterval");
+    const vcs::StoredInterval stored = StoredIntervalOf(*this);
+    return InsertIntervals(database, &stored, 1, index, workoutId, L"CWorkoutInterval::SaveInterval");
 }
 
-bool CWorkout::SaveWorkout(int userId) {
-    CWorkoutLock lock;
-    return SaveWorkout(userId, FinalizedTotals());
+vcs::StoredWorkout vcs::StoredWorkoutOf(const CWorkout& workout, int userId, const CWorkoutInterval& totals) {
+    StoredWorkout s;
+    s.userId = userId;
+    s.start = SysTimeToSQLTime(workout._totals._start);
+    const std::wstring date = SysTimeToSQLDateW(workout._totals._start);  // digits and '/' only
+    s.date.assign(date.begin(), date.end());
+    s.miles = totals._miles;
+    s.seconds = (int)totals._seconds;
+    s.calories = totals._calories;
+    s.watts = totals._watts;
+    s.mets = totals._mets;
+    s.heartRate = (double)totals._heartRate;
+    s.incline = totals._incline;
+    s.level = (double)totals._level;
+    s.rpm = totals._rpm;
+    s.score = (double)workout._score;
+    s.scoreIndex = (int)workout._scoreIndex;
+    s.programType = (int)workout._programType;
+    s.programLevel = (int)workout._programLevel;
+    s.title = workout._title;
+    s.cooldownIncluded = (int)workout._cooldownIncluded;
+    s.intervals.reserve(workout._intervals.size());
+    for (const CWorkoutInterval& interval : workout._intervals) s.intervals.push_back(StoredIntervalOf(interval));
+    return s;
 }
 
-bool CWorkout::SaveWorkout(int userId, const CWorkoutInterval& totals) {
-    CWorkoutLock lock;  // readers wait until the workout is stored
-    if (_intervals.empty()) return false;
-    _userId = userId;
+namespace {
 
+// Whether the workout is in the history already: a row of the same user,
+// start and seconds that has its intervals.
+bool StoredAlready(CSqliteDatabase& database, const vcs::StoredWorkout& w, bool& stored) {
+    CSqliteStatement row;
+    if (!row.Prepare(database,
+                     "SELECT count(*) FROM workout WHERE user_id=? AND workout_start_time=? AND seconds=? "
+                     "AND id IN (SELECT workout_id FROM workout_interval);") ||
+        !row.BindInt(1, w.userId) || !row.BindUtf8(2, w.start) || !row.BindInt(3, w.seconds) ||
+        row.Step() != SQLITE_ROW)
+        return false;
+    stored = row.ColumnInt(0) > 0;
+    return true;
+}
+
+}  // namespace
+
+vcs::StoreOutcome vcs::StoreWorkout(const StoredWorkout& w, StoreWait wait, StoreOnce once, int* workoutId) {
+    const wchar_t* const who = L"CWorkout::SaveWorkout";
+    if (w.intervals.empty()) return StoreOutcome::Failed;
     CSqliteDatabase database;
-    if (!vcs::OpenUserDatabase(database, L"CWorkout::SaveWorkout")) return false;
-    CTransaction transaction(database, L"CWorkout::SaveWorkout");
-    if (!transaction.Began()) return false;
+    if (!OpenUserDatabase(database, who)) return OutcomeOf(database);
+    WaitAsAsked(database, wait);
+    CTransaction transaction(database, who);
+    if (!transaction.Began()) return OutcomeOf(database);
+    if (once == StoreOnce::Yes) {
+        bool stored = false;
+        if (!StoredAlready(database, w, stored)) {
+            DebugOut(std::wstring(who) + L": " + database.LastErrorText() + L" looking for the workout");
+            return OutcomeOf(database);
+        }
+        if (stored) {
+            DebugOut(std::wstring(who) + L": the workout of " + plat::FromUtf8(w.start) + L" is stored already");
+            return StoreOutcome::Stored;
+        }
+    }
 
     std::string sql =
         "INSERT INTO workout (user_id, workout_start_time, workout_start_date, miles, seconds, calories, watts, mets, "
         "heart_rate, incline, resistance, rpm, score, score_index, program_type, level, qv_title, cooldown_included) "
         "VALUES (";
-    sql += SqlNumber(userId) + ',';
-    sql += TimeLiteral(_totals._start) + ',';
-    // The date text: digits and '/' only, made here.
-    {
-        std::wstring date = SysTimeToSQLDateW(_totals._start);
-        sql += "'" + std::string(date.begin(), date.end()) + "',";
-    }
-    sql += SqlNumber(totals._miles) + ',';
-    sql += SqlNumber((int)totals._seconds) + ',';
-    sql += SqlNumber(totals._calories) + ',';
-    sql += SqlNumber(totals._watts) + ',';
-    sql += SqlNumber(totals._mets) + ',';
-    sql += SqlNumber((double)totals._heartRate) + ',';
-    sql += SqlNumber(totals._incline) + ',';
-    sql += SqlNumber((double)totals._level) + ',';
-    sql += SqlNumber(totals._rpm) + ',';
-    sql += SqlNumber((double)_score) + ',';
-    sql += SqlNumber((int)_scoreIndex) + ',';
-    sql += SqlNumber((int)_programType) + ',';
-    sql += SqlNumber((int)_programLevel) + ',';
+    sql += SqlNumber(w.userId) + ',';
+    sql += "'" + w.start + "',";
+    sql += "'" + w.date + "',";
+    sql += SqlNumber(w.miles) + ',';
+    sql += SqlNumber(w.seconds) + ',';
+    sql += SqlNumber(w.calories) + ',';
+    sql += SqlNumber(w.watts) + ',';
+    sql += SqlNumber(w.mets) + ',';
+    sql += SqlNumber(w.heartRate) + ',';
+    sql += SqlNumber(w.incline) + ',';
+    sql += SqlNumber(w.level) + ',';
+    sql += SqlNumber(w.rpm) + ',';
+    sql += SqlNumber(w.score) + ',';
+    sql += SqlNumber(w.scoreIndex) + ',';
+    sql += SqlNumber(w.programType) + ',';
+    sql += SqlNumber(w.programLevel) + ',';
     sql += "?,";  // the course title, as the user's content named it
-    sql += SqlNumber((int)_cooldownIncluded) + ");";
+    sql += SqlNumber(w.cooldownIncluded) + ");";
 
     CSqliteStatement insert;
-    if (!insert.Prepare(database, sql) || !insert.BindText(1, _title) || insert.Step() != SQLITE_DONE) {
-        vcs::DebugOut(L"CWorkout::SaveWorkout: " + database.LastErrorText());
-        return false;
+    if (!insert.Prepare(database, sql) || !insert.BindText(1, w.title) || insert.Step() != SQLITE_DONE) {
+        DebugOut(std::wstring(who) + L": " + database.LastErrorText());
+        return OutcomeOf(database);
     }
     insert.Finalize();
-    const int workoutId = (int)database.LastInsertRowId();
+    const int id = (int)database.LastInsertRowId();
 
-    if (!InsertIntervals(database, _intervals.data(), _intervals.size(), 0, workoutId, L"CWorkout::SaveWorkout"))
+    if (!InsertIntervals(database, w.intervals.data(), w.intervals.size(), 0, id, who) ||
+        !RemoveWorkoutsWithoutIntervals(database) || !transaction.Commit())
+        return OutcomeOf(database);
+    if (workoutId) *workoutId = id;
+    return StoreOutcome::Stored;
+}
+
+bool CWorkout::SaveWorkout(int userId) {
+    CWorkoutInterval totals;
+    {
+        CWorkoutLock lock;
+        totals = FinalizedTotals();
+    }
+    return SaveWorkout(userId, totals);
+}
+
+bool CWorkout::SaveWorkout(int userId, const CWorkoutInterval& totals) {
+    // The rows are made from a copy: no lock of the record is held while the
+    // database works (another connection may hold it up).
+    vcs::StoredWorkout stored;
+    {
+        CWorkoutLock lock;
+        if (_intervals.empty()) return false;
+        _userId = userId;
+        stored = vcs::StoredWorkoutOf(*this, userId, totals);
+    }
+    int workoutId = -1;
+    if (vcs::StoreWorkout(stored, vcs::StoreWait::Yes, vcs::StoreOnce::No, &workoutId) != vcs::StoreOutcome::Stored)
         return false;
-    if (!RemoveWorkoutsWithoutIntervals(database)) return false;
-    if (!transaction.Commit()) return false;
-
+    CWorkoutLock lock;
+    // The record may hold another workout by now.
+    if (_intervals.size() != stored.intervals.size()) return true;
     _workoutId = workoutId;
     for (size_t i = 0; i < _intervals.size(); ++i) {
         _intervals[i]._workoutId = workoutId;

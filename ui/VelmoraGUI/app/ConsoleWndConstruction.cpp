@@ -17,6 +17,7 @@
 #include "foundation/controls/windows/PageWnd.h"
 #include "foundation/layout/LayoutMetrics.h"
 #include "playback/MediaListEntry.h"
+#include "records/WorkoutKeeper.h"
 #include "settings/DebugOut.h"
 #include "settings/SystemSettings.h"
 
@@ -178,4 +179,6 @@ void CConsoleWnd::StopWorkers() {
     _media.UsbMonitor().StopAndWait();
     _machines.Link().Stop();
     _wifi.Client().StopAndWait();
+    // A workout still waiting for a busy database stays in its pending file.
+    vcs::StopWorkoutKeeper();
 }

@@ -3,6 +3,7 @@
 
 #include "core/Files.h"
 #include "records/DatabaseCheck.h"
+#include "records/WorkoutKeeper.h"
 #include "settings/DebugOut.h"
 #include "settings/Sqlite.h"
 #include "settings/SystemSettings.h"
@@ -129,4 +130,7 @@ void CheckWorkingDatabases() {
         vcs::CheckDatabaseAtStart(database.devicePath);
         RemoveIdleJournal(database.devicePath);
     }
+    // Workouts a busy or failing database did not take last time: to the
+    // keeper's thread, once the database is checked.
+    vcs::SavePendingWorkouts();
 }

@@ -22,7 +22,9 @@
 // leaves in place, is deleted under the database's write lock, so that no
 // journal is left after the start. A damaged one is kept aside and replaced by a fresh factory copy
 // holding what could be read of it, a missing one by a fresh factory copy;
-// both leave a debug line and an error-log record. GUI thread.
+// both leave a debug line and an error-log record. Last, the workouts kept
+// in pending files (records/WorkoutKeeper.h) go to the workout keeper, which
+// stores each once off this thread. GUI thread.
 #pragma once
 
 constexpr const wchar_t* kRestoreFactoryMarker = L"\\NAND\\RestoreFactory.txt";

@@ -1,6 +1,7 @@
 // Storing workouts and loading them back.
 #include "RecordsFixture.h"
 #include "records/TimeHelpers.h"
+#include "records/WorkoutKeeper.h"
 #include "settings/Sqlite.h"
 
 #include <cmath>
@@ -292,6 +293,59 @@ TEST_F(StorageTest, NullsAndOutOfRangeValuesLoadAsDefaults) {
     tiny.LoadWorkout(3);
     EXPECT_EQ(tiny._totals._pacePerMile, 2147483647);
     EXPECT_EQ(wild._intervals[0]._pacePerMile, 0);  // 2e309 is no number at all
+}
+
+}  // namespace
+
+namespace {
+
+// A kept workout's file reads back as the rows it holds, and is stored once
+// however often it is stored; a file damaged in any field reads as nothing
+// (its times go into statement text: nothing but the store's own).
+TEST_F(StorageTest, AKeptWorkoutReadsBackAsItsRowsIsStoredOnceAndNothingElseReads) {
+    CWorkout workout = MakeWorkout(3, Date(2016, 3, 9, 18, 30, 15), 7);
+    workout._totals._miles = 12.3456789;
+    workout._title = L"Col de l'Iseran;\t\"Stage\"\n7";
+    const vcs::StoredWorkout stored = vcs::StoredWorkoutOf(workout, 2, workout.FinalizedTotals());
+    const std::string text = vcs::PendingText(stored);
+    vcs::StoredWorkout read;
+    ASSERT_TRUE(vcs::ReadPendingText(text, read));
+    EXPECT_EQ(vcs::PendingText(read), text);
+    EXPECT_EQ(read.title, workout._title);
+    EXPECT_EQ(read.miles, stored.miles);
+    ASSERT_EQ(read.intervals.size(), 3u);
+    EXPECT_EQ(read.intervals[2].incline, stored.intervals[2].incline);
+
+    vcs::StoredWorkout untitled = stored;
+    untitled.title.clear();
+    ASSERT_TRUE(vcs::ReadPendingText(vcs::PendingText(untitled), read));
+    EXPECT_EQ(vcs::PendingText(read), vcs::PendingText(untitled));
+    ASSERT_TRUE(vcs::ReadPendingText(text, read));
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(vcs::StoreWorkout(read, vcs::StoreWait::Yes, vcs::StoreOnce::Yes), vcs::StoreOutcome::Stored);
+    EXPECT_EQ(QueryText(UserDb(), "SELECT count(*) FROM workout WHERE user_id=2"), "1");
+    EXPECT_EQ(QueryText(UserDb(), "SELECT count(*) FROM workout_interval"), "3");
+
+    const auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string damaged = text;
+        damaged.replace(damaged.find(from), from.size(), to);
+        return damaged;
+    };
+    const std::string start = stored.start;
+    const std::string damaged[] = {
+        text.substr(0, text.size() - 4),                         // cut off before its end
+        text + "more\n",                                         // something after its end
+        replaced(start, start + "' OR '1'='1"),                  // a time that is not one
+        replaced("\t" + stored.date + "\t", "\t2016/03/09;\t"),  // a date that is not one
+        replaced("\n2\t", "\ntwo\t"),                            // a number that is not one
+        replaced("velmora pending workout 1", "velmora pending workout 2"),
+        text.substr(0, text.find('\n', text.find('\n') + 1) + 1) + "end\n",  // no interval
+        std::string(),
+    };
+    for (const std::string& t : damaged) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(vcs::ReadPendingText(t, read));
+    }
 }
 
 }  // namespace

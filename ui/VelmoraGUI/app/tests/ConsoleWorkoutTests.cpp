@@ -5,6 +5,7 @@
 #include "ConsoleTestSupport.h"
 #include "KVTWifiInterface.h"
 #include "app/ConsolePages.h"
+#include "app/StartupDatabases.h"
 #include "audio/SoundTest.h"
 #include "core/Codec.h"
 #include "device/Simulator.h"
@@ -13,16 +14,22 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "net/Radio.h"
 #include "playback/MediaListEntry.h"
+#include "programs/ProgramProfile.h"
+#include "programs/StoredProgram.h"
+#include "records/User.h"
 #include "records/UserWorkouts.h"
 #include "screens/service/SettingsScreen.h"
 #include "screens/user/WorkoutStatsChart.h"
 #include "screens/user/WorkoutSummaryPanel.h"
 #include "screens/user/WorkoutTexts.h"
 #include "screens/workout/screen/WorkoutMessages.h"
+#include "settings/Sqlite.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -718,6 +725,202 @@ TEST_F(WorkoutRoad, ARepeatOfACourseNoLongerThereOrWithoutItsRecordsDoesNothing)
     console.SendMessage(WM_WORKOUT_REPEAT, (WPARAM)&stored, 0);
     console.SendMessage(WM_WORKOUT_BEGIN, 0, 0);
     EXPECT_EQ(console.CurrentPage(), console.Page(kUserPage));
+}
+
+// Another connection (a backup's read, the cloud client, a tool) holding
+// the user database's write lock for as long as it lives.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& path) {
+        _held = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherWriter() { Release(); }
+    bool Held() const { return _held; }
+    void Release() {
+        if (_held) sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        _held = false;
+        if (_db) sqlite3_close(_db);
+        _db = nullptr;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    bool _held = false;
+};
+
+class BusyDatabaseRoad : public WorkoutRoad {
+protected:
+    // The workouts kept beside the user database until it takes them.
+    std::vector<std::string> PendingFiles() const {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(DeviceRoot().HostPath("Nand Flash/data"))) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("user_data.pending-", 0) == 0) files.push_back(e.path().string());
+        }
+        return files;
+    }
+    // The record's lock comes free (other threads take it for moments):
+    // nobody holds it across the database's wait.
+    static bool RecordFree() {
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (CWorkout::TryLock(0)) {
+                CWorkout::Unlock();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool Told() {
+        return !LogOf(WM_PROGRAM_SAVE_FAILED).empty() && g_pageShared._messagePopup &&
+               g_pageShared._messagePopup->IsWindowVisible() &&
+               g_pageShared._messagePopup->GetBody().GetText() == LoadUIString(573);
+    }
+    // A workout of user 1 run and stopped while `other` holds the database.
+    void StopWhileHeld(CConsoleWnd& console, OtherWriter& other) {
+        _systemSettings.SetCurrentUser(1);
+        RunWorkout(console, 0, 10);
+        ClearLog();
+        ASSERT_TRUE(other.Held());
+        WithClockRunning([&] { console.SendMessage(WM_WORKOUT_FINISH, 0, 0); });
+        // The stop did not wait for the database: the result shows while the
+        // workout waits beside the database, and the record is free. (On a
+        // busy machine the stop's wait may have left the program thread at
+        // its stop's work: the clock moves until the workout is kept.)
+        ASSERT_EQ(console.Mode(), kModeResult);
+        for (int step = 0; step < 100 && PendingFiles().empty(); ++step) Advance(50, 50);
+        EXPECT_EQ(StoredWorkouts(1), 0);
+        EXPECT_EQ(PendingFiles().size(), 1u);
+        EXPECT_TRUE(RecordFree());
+        EXPECT_FALSE(Told());
+    }
+};
+
+// Held for three seconds across the stop, on the clock and in real time
+// (several tries, each waiting the busy time-out): the key thread answers
+// throughout, and the workout is stored once after the lock goes, unannounced.
+TEST_F(BusyDatabaseRoad, AWorkoutIsStoredOnceWhenAnotherConnectionHoldsTheDatabaseAcrossTheStop) {
+    CConsoleWnd& console = Start();
+    OtherWriter other(UserDataPath());
+    StopWhileHeld(console, other);
+    for (int second = 0; second < 3; ++second) {
+        Advance(1000, 100);
+        EXPECT_TRUE(RecordFree());
+        console.SendMessage(WM_NULL, 0, 0);  // the window answers
+    }
+    EXPECT_EQ(StoredWorkouts(1), 0);
+    other.Release();
+    for (int step = 0; step < 100 && StoredWorkouts(1) == 0; ++step) Advance(100, 50);
+    EXPECT_EQ(StoredWorkouts(1), 1);
+    EXPECT_TRUE(PendingFiles().empty());
+    EXPECT_TRUE(LogOf(WM_PROGRAM_SAVE_FAILED).empty());
+    Advance(10000, 500);
+    EXPECT_EQ(StoredWorkouts(1), 1);
+}
+
+// Held past the time the console keeps trying: the person is told over the
+// result, and the next start stores the kept workout, once, even when the
+// console stopped before it removed the kept file.
+TEST_F(BusyDatabaseRoad, AWorkoutRefusedPastTheRetryTimeIsToldAndStoredOnceAtTheNextStart) {
+    const int busyTimeout = CSqliteDatabase::BusyTimeout();
+    CSqliteDatabase::SetBusyTimeout(100);  // each try waits less real time
+    CConsoleWnd& console = Start();
+    OtherWriter other(UserDataPath());
+    StopWhileHeld(console, other);
+    Advance(28000, 500);
+    EXPECT_FALSE(Told()) << "told before the console stopped trying";
+    for (int step = 0; step < 40 && !Told(); ++step) Advance(500, 100);
+    EXPECT_TRUE(Told());
+    EXPECT_EQ(LogOf(WM_PROGRAM_SAVE_FAILED).size(), 1u);
+    EXPECT_EQ(StoredWorkouts(1), 0);
+    const std::vector<std::string> kept = PendingFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string copy = DeviceRoot().HostPath("kept-workout");
+    std::filesystem::copy_file(kept[0], copy);
+    other.Release();
+    CSqliteDatabase::SetBusyTimeout(busyTimeout);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the next start" : "a start after a stop before the file went");
+        EndConsole();
+        if (start == 1) std::filesystem::copy_file(copy, kept[0]);
+        CheckWorkingDatabases();
+        Start();
+        EXPECT_EQ(StoredWorkouts(1), 1);
+        EXPECT_TRUE(PendingFiles().empty());
+    }
+}
+
+// The other writes a person makes, made on the key thread while another
+// connection holds their database for three seconds: the save returns at
+// once (the lock is still held then), the key thread answers throughout, and
+// the write is stored once after the lock goes.
+TEST_F(BusyDatabaseRoad, APersonsWriteIsStoredOnceWhenAnotherConnectionHoldsItsDatabaseAcrossTheSave) {
+    struct Case {
+        const char* name;
+        std::string database;
+        std::function<void()> save;
+        std::string query;  // what the write leaves
+        std::string stored;
+    };
+    const std::string customs = DeviceRoot().HostPath("Nand Flash/data/CustomPrograms.db");
+    const Case cases[] = {
+        {"a profile", UserDataPath(),
+         [] {
+             CUser user(1);
+             user._name = L"Busy Name";
+             user._weight = 171;
+             user.SaveUser();
+             EXPECT_EQ(user._name, L"Busy Name");
+         },
+         "SELECT (SELECT count(*) FROM users WHERE id = 1 AND name = 'Busy Name' AND weight = 171) || '/' || "
+         "(SELECT count(*) FROM users)",
+         "1/5"},
+        {"a custom program", customs,
+         [] {
+             StoredProgram program;
+             program.SetDatabase(ProgramProfile::kCustomDatabase);
+             ASSERT_EQ(program.Load(L"Custom 1"), StoredProgram::LoadResult::Loaded);
+             StoredProgram::Interval interval;
+             interval.speed = 4.25;
+             interval.resistance = 6;
+             interval.change_time = 120;
+             interval.change_distance = -1;
+             program.Level(1) = {interval, interval};
+             program.Save();
+         },
+         "SELECT (SELECT count(*) FROM interval WHERE workout_id = 1 AND workout_level = 1) || '/' || "
+         "(SELECT count(*) FROM interval WHERE speed = 4.25) || '/' || "
+         "(SELECT count(*) FROM interval WHERE workout_id = 1 AND workout_level = 2)",
+         "2/2/5"},
+    };
+    CConsoleWnd& console = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherWriter other(c.database);
+        ASSERT_TRUE(other.Held());
+        std::atomic<bool> released{false};
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            other.Release();
+            released = true;
+        });
+        c.save();
+        EXPECT_FALSE(released) << "the save waited for the other connection";
+        // The clock moves about as fast as real time while the lock is held.
+        while (!released) {
+            console.SendMessage(WM_NULL, 0, 0);  // the window answers
+            Advance(100, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        releaser.join();
+        for (int step = 0; step < 100 && consoletest::QueryText(c.database, c.query) != c.stored; ++step)
+            Advance(100, 50);
+        EXPECT_EQ(consoletest::QueryText(c.database, c.query), c.stored);
+        Advance(10000, 500);
+        EXPECT_EQ(consoletest::QueryText(c.database, c.query), c.stored);
+    }
 }
 
 TEST_F(WorkoutRoad, AWorkoutNotSavedIsToldOverTheResult) {
