@@ -620,7 +620,7 @@ TEST(ConsoleSession, AProgramThreadStalledPastTheStopNeverMovesTheBeltAgain) {
 // The stop of a program whose thread hangs in its cool-down's beep leaves
 // that thread behind (as above). The same program started again while the
 // thread still hangs either runs (its steps count, the belt moves) or is
-// refused and its set-up page stays, answering a second Go as the first;
+// refused and its set-up page stays, answering the start key as Go;
 // never a workout page that runs nothing. Once the beep goes on and the
 // thread has ended, the program runs again. The board's watchdog is off.
 TEST(ConsoleSession, AProgramStartedAgainWhileItsThreadIsLeftBehindRunsOrIsRefused) {
@@ -670,21 +670,21 @@ TEST(ConsoleSession, AProgramStartedAgainWhileItsThreadIsLeftBehindRunsOrIsRefus
         "the workout runs or the start is refused",
         [&] { return refusals() == 1 || (s.Status("seq") >= steps + 2 && s.Status("belt_rpm") > 0); }, 30s));
     if (refusals() == 1) {
-        // Refused: the set-up page is still there and answers Go again.
-        ASSERT_TRUE(s.Tap(go.x, go.y));
+        // Refused: the set-up page is still there and answers the start key.
+        ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
         EXPECT_TRUE(s.WaitFor(
-            "the second Go refused on the same page", [&] { return refusals() == 2; }, 10s));
+            "the start key refused on the same page", [&] { return refusals() == 2; }, 10s));
         EXPECT_EQ(s.Status("belt_rpm"), 0);
 
         std::filesystem::remove(stall);
         ASSERT_TRUE(s.WaitFor(
             "the program's beep let go",
             [&] { return s.device().Log().find("the program's beep goes on") != std::string::npos; }, 30s));
-        // The thread ends once it moves on: Go is refused until then, and
-        // then starts the workout.
+        // The thread ends once it moves on: the start is refused until then,
+        // and then starts the workout.
         for (int tries = 0; tries < 20 && s.Status("belt_rpm") <= 0; ++tries) {
             const size_t before = refusals();
-            ASSERT_TRUE(s.Tap(go.x, go.y));
+            ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
             ASSERT_TRUE(s.WaitFor(
                 "Go answered", [&] { return refusals() > before || s.Status("belt_rpm") > 0; }, 30s));
         }
