@@ -405,7 +405,8 @@ TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
 // open (GstGraphTest.FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn,
 // TunaraLoop.ADriveSoundIsPlayedFromItsOneOpen).
 TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
-    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.keyThreadStaysOffTheDrive = false;  // its course page shows the drive's course (Session.h)
     e2e::Session s("course-video-pipe-treadmill", options);
     // A host folder of its own, not among the artifacts: nothing that copies
     // them may open the pipes. The device's course moves onto it.
