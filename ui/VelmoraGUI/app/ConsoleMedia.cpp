@@ -4,7 +4,6 @@
 #include "ConsoleMedia.h"
 
 #include "Scenara.h"
-#include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/PageWnd.h"
