@@ -18,6 +18,9 @@ namespace e2e {
 
 namespace {
 
+// The file layer's line for a file call of the key thread on a removable drive.
+constexpr char kKeyThreadDriveCall[] = ": a file call of the key thread on a removable drive";
+
 // VELMORA_UPDATE_LOOKS=missing writes only the references that are not
 // there yet: a new session's pages, while the others are still checked.
 // VELMORA_UPDATE_LOOKS=changed first waits, as a check does, for the screen
@@ -80,12 +83,20 @@ Session::Session(const std::string& name, const SessionOptions& options)
 
 Session::~Session() {
     _device.StopRunning();
+    const std::string text = _device.Log();
     // The device's log beside the pictures, for whoever looks at a failed run.
     std::FILE* log = std::fopen((_artifacts + "/device.log").c_str(), "w");
     if (log) {
-        const std::string text = _device.Log();
         std::fwrite(text.data(), 1, text.size(), log);
         std::fclose(log);
+    }
+    // The file layer names every file call of the console's key thread on a
+    // removable drive, whatever built the path: the session fails on each.
+    if (!_options.keyThreadStaysOffTheDrive) return;
+    for (size_t at = text.find(kKeyThreadDriveCall); at != std::string::npos;
+         at = text.find(kKeyThreadDriveCall, at + 1)) {
+        const size_t begin = text.rfind('\n', at) + 1;  // npos + 1: the log's first line
+        ADD_FAILURE() << _name << ": " << text.substr(begin, text.find('\n', at) - begin);
     }
 }
 

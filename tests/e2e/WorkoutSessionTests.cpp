@@ -309,8 +309,8 @@ TEST(ConsoleSession, ACourseDriveWithAPipeForItsPackageLeavesTheStopKeyWorking) 
     EXPECT_TRUE(s.device().ConsoleUp());
 }
 
-// A console whose file layer holds every read of the drive (\\hdd) for as
-// long as the drive is in.
+// A console whose file layer holds every call on the drive (\\hdd), a look
+// at its mount point included, for as long as the drive is in.
 e2e::SessionOptions StalledDriveConsole() {
     e2e::SessionOptions options = e2e::SetUpConsole();
     options.environment.push_back("VELMORA_STALLED_DRIVE=\\hdd");
@@ -327,12 +327,18 @@ e2e::SessionOptions StalledDriveConsole() {
     return ::testing::AssertionSuccess();
 }
 
-// A course drive whose reads never answer (a failing stick), put in while
-// the belt runs: the console hears of it 5 s later and has the drive's
-// courses read; whatever waits on the drive, the stop key stops the belt at
-// once and the console goes on to the result, which the back key leaves. The
-// board's watchdog is off: the stop key alone must do it. The drive is
-// pulled at the end, which lets the waiting read go.
+// Whether a call of the console waits on the stalled drive.
+bool WaitsOnTheDrive(e2e::Session& s) {
+    return s.device().Log().find(": waits on the stalled drive") != std::string::npos;
+}
+
+// A course drive that answers nothing, not even at its mount point (a
+// failing stick), put in while the belt runs: the console hears of it 5 s
+// later and has the drive looked at and its courses read; whatever waits on
+// the drive, the stop key stops the belt at once and the console goes on to
+// the result, which the back key leaves. The board's watchdog is off: the
+// stop key alone must do it. The drive is pulled at the end, which lets the
+// waiting call go.
 TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
     e2e::Session s("stalled-drive-treadmill", StalledDriveConsole());
     const TempFolder temp("velmora-stalled-drive");
@@ -346,8 +352,7 @@ TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
     ASSERT_EQ(s.Sim("usb insert " + drive).rfind("ok", 0), 0u);
     // The drive monitor tells the console 5 s after the drive came.
     ASSERT_TRUE(s.WaitFor(
-        "the console's read of the drive's courses waits",
-        [&] { return s.device().Log().find("/Qv/INFO: waits on the stalled drive") != std::string::npos; }, 30s));
+        "the console's look at the drive waits", [&] { return WaitsOnTheDrive(s); }, 30s));
     ASSERT_GT(s.Status("belt_rpm"), 0);
     EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
     EXPECT_TRUE(s.WaitFor(
@@ -361,11 +366,11 @@ TEST(ConsoleSession, ADriveWhoseReadsHangLeavesTheStopKeyWorking) {
     EXPECT_EQ(s.Reboots(), 0);
 }
 
-// A course drive whose reads never answer, already in when the console
-// starts: the drive's courses are read off the screen's thread, so the home
-// page shows and a quick start runs and stops while the read waits. The
-// board's watchdog is off. The drive is pulled at the end, which lets the
-// waiting read go.
+// A course drive that answers nothing, mount point included, already in
+// when the console starts: the drive is looked at and its courses read off
+// the screen's thread, so the home page shows and a quick start runs and
+// stops while the look waits. The board's watchdog is off. The drive is
+// pulled at the end, which lets the waiting call go.
 TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
     e2e::Session s("stalled-drive-at-start", StalledDriveConsole());
     const TempFolder temp("velmora-stalled-boot-drive");
@@ -376,8 +381,7 @@ TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
 
     ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(s.WaitFor(
-        "the console's read of the drive's courses waits",
-        [&] { return s.device().Log().find("/Qv/INFO: waits on the stalled drive") != std::string::npos; }, 30s));
+        "the console's look at the drive waits", [&] { return WaitsOnTheDrive(s); }, 30s));
     ASSERT_TRUE(QuickStart(s));
     ASSERT_GT(SettledMph(s), 0);
     EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
@@ -401,7 +405,8 @@ TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
 // open (GstGraphTest.FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn,
 // TunaraLoop.ADriveSoundIsPlayedFromItsOneOpen).
 TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
-    const e2e::SessionOptions options = e2e::SetUpConsole();
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.keyThreadStaysOffTheDrive = false;  // its course page shows the drive's course (Session.h)
     e2e::Session s("course-video-pipe-treadmill", options);
     // A host folder of its own, not among the artifacts: nothing that copies
     // them may open the pipes. The device's course moves onto it.
@@ -611,6 +616,86 @@ TEST(ConsoleSession, AProgramThreadStalledPastTheStopNeverMovesTheBeltAgain) {
     EXPECT_EQ(highest, 0) << "the belt while the console ended";
     EXPECT_EQ(HighestBeltRpm(s, 2s), 0) << "the belt after the console's process ended";
     EXPECT_EQ(WorkoutsWithIntervals(s), saved + 1);
+}
+
+// The stop of a program whose thread hangs in its cool-down's beep leaves
+// that thread behind (as above). The same program started again while the
+// thread still hangs either runs (its steps count, the belt moves) or is
+// refused and its set-up page stays, answering the start key as Go;
+// never a workout page that runs nothing. Once the beep goes on and the
+// thread has ended, the program runs again. The board's watchdog is off.
+TEST(ConsoleSession, AProgramStartedAgainWhileItsThreadIsLeftBehindRunsOrIsRefused) {
+    const TempFolder temp("velmora-stalled-restart");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string stall = temp.Path() + "/stall";
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_STALLED_PROGRAM_BEEP=" + stall);
+    e2e::Session s("stalled-program-restart-treadmill", options);
+    ASSERT_TRUE(BootWithoutWatchdog(s));
+    const e2e::Point go = e2e::At(s, e2e::kMenuGo);
+    auto chooseIntervals = [&] {
+        if (auto opened = e2e::OpenClassicPrograms(s, ""); !opened) return opened;
+        return e2e::ActAndWaitForAnotherPage(s, "Intervals chosen", [&] { return s.Tap(kIntervals.x, kIntervals.y); });
+    };
+    ASSERT_TRUE(chooseIntervals());
+    ASSERT_TRUE(s.Tap(go.x, go.y));
+    ASSERT_TRUE(e2e::WaitForWorkoutRunning(s));
+    const int saved = WorkoutsWithIntervals(s);
+    std::ofstream(stall) << "stall\n";
+    ASSERT_TRUE(s.Tap(kCoolDownButton.x, kCoolDownButton.y));
+    ASSERT_TRUE(s.WaitFor(
+        "the program thread held in its beep",
+        [&] { return s.device().Log().find("the program's beep waits on the stalled sound") != std::string::npos; },
+        30s));
+    ASSERT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(s.WaitFor(
+        "the program thread left behind",
+        [&] { return s.device().Log().find("it is left behind") != std::string::npos; }, 30s));
+    ASSERT_TRUE(s.WaitFor(
+        "the workout saved", [&] { return WorkoutsWithIntervals(s) == saved + 1; }, 30s));
+    ASSERT_TRUE(e2e::ActAndWaitForAnotherPage(s, "the result left by the back key",
+                                              [&] { return s.Sim("key tap back").rfind("ok", 0) == 0; }));
+
+    // Intervals again, its last thread still hanging.
+    ASSERT_TRUE(chooseIntervals());
+    const std::string refused = "Workout: the program's last thread was left behind and still runs; not started";
+    auto refusals = [&] {
+        const std::string log = s.device().Log();
+        size_t count = 0;
+        for (size_t at = log.find(refused); at != std::string::npos; at = log.find(refused, at + 1)) ++count;
+        return count;
+    };
+    const double steps = s.Status("seq");
+    ASSERT_TRUE(s.Tap(go.x, go.y));
+    ASSERT_TRUE(s.WaitFor(
+        "the workout runs or the start is refused",
+        [&] { return refusals() == 1 || (s.Status("seq") >= steps + 2 && s.Status("belt_rpm") > 0); }, 30s));
+    if (refusals() == 1) {
+        // Refused: the set-up page is still there and answers the start key.
+        ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
+        EXPECT_TRUE(s.WaitFor(
+            "the start key refused on the same page", [&] { return refusals() == 2; }, 10s));
+        EXPECT_EQ(s.Status("belt_rpm"), 0);
+
+        std::filesystem::remove(stall);
+        ASSERT_TRUE(s.WaitFor(
+            "the program's beep let go",
+            [&] { return s.device().Log().find("the program's beep goes on") != std::string::npos; }, 30s));
+        // The thread ends once it moves on: the start is refused until then,
+        // and then starts the workout.
+        for (int tries = 0; tries < 20 && s.Status("belt_rpm") <= 0; ++tries) {
+            const size_t before = refusals();
+            ASSERT_EQ(s.Sim("key tap start").rfind("ok", 0), 0u);
+            ASSERT_TRUE(s.WaitFor(
+                "Go answered", [&] { return refusals() > before || s.Status("belt_rpm") > 0; }, 30s));
+        }
+        EXPECT_TRUE(e2e::WaitForWorkoutRunning(s));
+    }
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 3s));
+    std::filesystem::remove(stall);
+    EXPECT_TRUE(s.device().ConsoleUp());
 }
 
 // Another program of the device asks the console to end (WM_CLOSE, as the

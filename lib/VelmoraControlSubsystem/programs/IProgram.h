@@ -82,6 +82,9 @@ public:
     // unless `resume`) and starts the program thread. A failed thread start
     // is not reported: the program does not run.
     virtual void Start(IMachineInterface* machine, WorkoutSettings* settings, HWND window, bool resume);
+    // The thread of the program's last start still runs (a thread left
+    // behind by StopAndWait that has not ended): Start would not start it.
+    bool LastThreadRuns() const { return _running; }
     // Asks the running program to end the workout (WM_PROGRAM_STOP) and ends
     // its thread; does not wait.
     virtual void Stop(WorkoutSave save, MachineStop stopMachine);

@@ -5,6 +5,7 @@
 #include "VIDEO.h"
 #include "com/Bstr.h"
 #include "core/Com.h"
+#include "core/Files.h"
 #include "core/Sync.h"
 #include "core/Time.h"
 #include "device/Corvix.h"
@@ -22,6 +23,8 @@ namespace {
 
 const wchar_t* const kContentFolders[] = {L"\\Storage Card\\Qv", L"\\Nand\\Qv", L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 const wchar_t* const kDriveFolders[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
+// Everything on the drive the course folders lie on.
+const wchar_t kDriveListing[] = L"\\HDD\\*";
 constexpr int kFirstCourseLevel = 1;
 // How long the program's end waits for the content reader's thread.
 constexpr DWORD kContentReaderEndMs = 3000;
@@ -30,6 +33,15 @@ constexpr DWORD kContentReaderEndMs = 3000;
 constexpr int kLanguageCodes[] = {1, 8, 14, 2, 6, 3, 5, 9, 7};
 
 int Truncated(double value) { return WholeNumber(std::trunc(value)); }
+
+// Whether the drive is there and its folder can be read (an empty one can).
+bool DriveReadable() {
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW(kDriveListing, &found);
+    if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    FindClose(find);
+    return true;
+}
 
 }  // namespace
 
@@ -89,6 +101,8 @@ DWORD ProgramQV::ContentReader::Loop(LPVOID parameter) {
             state.wanted = false;
             window = state.window;
         }
+        const bool readable = DriveReadable();
+        if (window) PostMessageW(window, WM_QV_DRIVE_LOOKED, readable ? 1 : 0, 0);
         for (WPARAM folder = 0; folder < std::size(kDriveFolders); ++folder) {
             QVContent* content = QV_ReadQVContent(kDriveFolders[folder]);
             if (!window || !PostMessageW(window, WM_QV_CONTENT_READ, folder, (LPARAM)content))

@@ -20,7 +20,9 @@
 // the program's content reader, a thread of its own, to read the drive
 // folders; the reader hands each folder's courses to the content window
 // (WM_QV_CONTENT_READ), whose handler gives them to TakeContent on the GUI
-// thread, which only changes the engine's list.
+// thread, which only changes the engine's list. Before each read it tells
+// the window whether the drive is there and readable (WM_QV_DRIVE_LOOKED),
+// which the GUI thread may not look at itself.
 #pragma once
 
 #include "core/Units.h"
@@ -28,6 +30,12 @@
 #include "programs/Interpolator.h"
 
 #include <memory>
+
+// Posted by the content reader before each read of the drive's folders,
+// from its look at the drive ("\\HDD"), which no other thread of the
+// console makes: wParam 1 when the drive is there and its folder can be
+// read, else 0.
+#define WM_QV_DRIVE_LOOKED (WM_USER + 22)
 
 class ProgramQV : public IProgram {
 public:

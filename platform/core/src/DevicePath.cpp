@@ -1,6 +1,7 @@
 // Device paths onto host paths, with the device's case-blind name lookup.
 #include "core/internal/DevicePath.h"
 
+#include "FilesInternal.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
@@ -208,6 +209,8 @@ bool BuildExact(const std::string& root, std::wstring_view devicePath, std::stri
         hostPath += '/';
         hostPath += part;
     }
+    // Every call that maps a device path comes here before it looks at the disk.
+    BeforeDriveCall(root, hostPath);
     return true;
 }
 

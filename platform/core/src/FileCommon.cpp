@@ -3,6 +3,8 @@
 #include "core/Codec.h"
 #include "core/Debug.h"
 #include "core/DeviceRoot.h"
+#include "core/DriveCalls.h"
+#include "core/Sync.h"
 #include "core/internal/DevicePath.h"
 #include "core/internal/HostError.h"
 #include "core/internal/HostWrite.h"
@@ -12,11 +14,15 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -148,18 +154,81 @@ bool StatFd(int fd, FdInfo& info) {
     return true;
 }
 
+namespace {
+
+// The removable drives' mount points: entries of the device root.
+constexpr std::string_view kRemovableDrives[] = {"hdd", "hdd2"};
+// How many reported paths are kept until they are taken.
+constexpr size_t kKeptDriveCalls = 16;
+
+std::atomic<DWORD> g_keyThread{0};
+
+struct DriveCalls {
+    std::mutex mutex;
+    std::vector<std::wstring> kept;
+};
+DriveCalls& TheDriveCalls() {
+    static DriveCalls* calls = new DriveCalls;
+    return *calls;
+}
+
+bool SameAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    return true;
+}
+
+// Whether `host` is `folder` or lies below it, the root's entry that `folder`
+// names compared without regard to case (a device path keeps the case it was
+// written in until it is looked up).
+bool AtOrBelow(const std::string& host, const std::string& root, const std::string& folder) {
+    if (host.size() < folder.size() || host.compare(0, root.size(), root) != 0) return false;
+    if (host.size() > folder.size() && host[folder.size()] != '/') return false;
+    return SameAsciiNoCase(std::string_view(host).substr(root.size(), folder.size() - root.size()),
+                           std::string_view(folder).substr(root.size()));
+}
+
+// The device path of `host` below the device root, for the report.
+std::wstring DeviceName(const std::string& root, const std::string& host) {
+    std::wstring name = FromUtf8(std::string_view(host).substr(root.size()));
+    for (wchar_t& c : name)
+        if (c == L'/') c = L'\\';
+    return name;
+}
+
+}  // namespace
+
 void WaitWhileTheDriveStalls(const std::string& host) {
     static const char* const stalled = getenv("VELMORA_STALLED_DRIVE");
     if (!stalled || !*stalled) return;
-    std::string folder = PlatformGetDeviceRoot();
+    const std::string root = PlatformGetDeviceRoot();
+    std::string folder = root;
     for (const char* c = stalled; *c; ++c) folder += *c == '\\' ? '/' : *c;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    if (host.size() <= folder.size() || host.compare(0, folder.size(), folder) != 0 || host[folder.size()] != '/')
-        return;
+    if (folder.size() <= root.size() || !AtOrBelow(host, root, folder)) return;
     struct stat st;
     if (lstat(folder.c_str(), &st) != 0) return;
     NKDbgPrintfW(L"%s: waits on the stalled drive\n", FromUtf8(host).c_str());
     while (lstat(folder.c_str(), &st) == 0) usleep(20000);
+}
+
+void BeforeDriveCall(const std::string& root, const std::string& host) {
+    if (host.size() <= root.size() + 1 || host.compare(0, root.size(), root) != 0 || host[root.size()] != '/') return;
+    const size_t end = std::min(host.find('/', root.size() + 1), host.size());
+    const std::string_view entry = std::string_view(host).substr(root.size() + 1, end - root.size() - 1);
+    bool onADrive = false;
+    for (std::string_view drive : kRemovableDrives) onADrive = onADrive || SameAsciiNoCase(entry, drive);
+    if (!onADrive) return;
+    const DWORD keyThread = g_keyThread.load(std::memory_order_relaxed);
+    if (keyThread != 0 && keyThread == GetCurrentThreadId()) {
+        const std::wstring name = DeviceName(root, host);
+        NKDbgPrintfW(L"%s: a file call of the key thread on a removable drive\n", name.c_str());
+        DriveCalls& calls = TheDriveCalls();
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        if (calls.kept.size() < kKeptDriveCalls) calls.kept.push_back(name);
+    }
+    WaitWhileTheDriveStalls(host);
 }
 
 int OpenByName(const std::string& host, int flags, mode_t mode, bool withoutLinks) {
@@ -300,3 +369,11 @@ bool CopyIntoPlace(int fromFd, const struct stat& fromStat, const std::string& t
 }
 
 }  // namespace plat
+
+void PlatformFile_SetKeyThread(DWORD threadId) { plat::g_keyThread.store(threadId, std::memory_order_relaxed); }
+
+std::vector<std::wstring> PlatformFile_TakeKeyThreadDriveCalls() {
+    plat::DriveCalls& calls = plat::TheDriveCalls();
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    return std::exchange(calls.kept, {});
+}

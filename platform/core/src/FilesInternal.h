@@ -44,11 +44,18 @@ bool StatFd(int fd, FdInfo& info);
 constexpr int kOpenByNameFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // A drive whose reads never answer, for the tests of the whole device: the
 // environment variable VELMORA_STALLED_DRIVE names a device folder ("\hdd");
-// an open or a folder listing of a host path below it then waits for as
-// long as the folder is there, as a read of a failing stick waits until the
-// stick is pulled (afterwards the call goes on and finds nothing). Without
-// the variable it returns at once.
+// a call on a host path at or below it (the folder's name compared without
+// regard to case) then waits for as long as the folder is there, as any
+// call on a failing stick, a look at its mount point included, waits until
+// the stick is pulled (afterwards the call goes on and finds nothing).
+// Without the variable it returns at once.
 void WaitWhileTheDriveStalls(const std::string& host);
+// Before a call on the file system reaches `host`, the host path built from
+// a device path (the exact text, before any look on the disk): a path at or
+// below a removable drive's mount point is reported when the calling thread
+// is the key thread (PlatformFile_SetKeyThread), and waits while the drive
+// stalls (WaitWhileTheDriveStalls).
+void BeforeDriveCall(const std::string& root, const std::string& host);
 // open() of `host` with kOpenByNameFlags added (`withoutLinks`: through
 // OpenWithoutLinks, no O_CREAT). -1 with errno; ENXIO (a pipe opened for
 // writing without a reader, a socket, a device without its driver) becomes

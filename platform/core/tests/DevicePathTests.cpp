@@ -1,12 +1,18 @@
+#include "KeyThreadDriveCalls.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
 #include "core/Debug.h"
+#include "core/DriveCalls.h"
 #include "core/Files.h"
+#include "core/Sync.h"
 #include "core/internal/DevicePath.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -198,3 +204,53 @@ TEST_F(DevicePath, LinksThatLeaveTheirVolumeAreRefused) {
 }
 
 }  // namespace
+
+// The layer, not the caller, knows the removable drives: a call of the key
+// thread on one is reported whatever built its path and however it is
+// spelt, and the test support fails the test for it. Other threads, and the
+// key thread on other paths, are not reported.
+TEST(KeyThreadDriveCalls, AreReportedWhateverBuiltThePathAndFailTheTest) {
+    testsupport::TempDeviceRoot root;
+    root.WriteHostFile("hdd/Qv/INFO", "x");
+    root.WriteHostFile("hdd2/a.mp3", "x");
+    root.WriteHostFile("Nand/hdd/b.mp3", "x");
+    // Each path is put together while the test runs, as data hands them on.
+    const std::wstring drive = std::wstring(L"\\") + L"hd" + L"d";
+    struct {
+        std::wstring path;
+        const wchar_t* reported;  // null: not reported
+    } cases[] = {
+        {drive, L"\\hdd"},           {drive + L"\\Qv\\INFO", L"\\hdd\\Qv\\INFO"},
+        {L"/HDD/qv/", L"\\HDD\\qv"}, {L"\\.\\Hdd2\\a.mp3", L"\\Hdd2\\a.mp3"},
+        {L"hdd\\*", L"\\hdd"},       {drive + L"3\\x", nullptr},
+        {drive + L"x", nullptr},     {L"\\Nand\\hdd\\b.mp3", nullptr},
+    };
+    PlatformFile_SetKeyThread(GetCurrentThreadId());
+    for (const auto& c : cases) {
+        const std::string name = plat::ToUtf8(c.path);
+        // A look, an open and a listing: every call that names a path.
+        GetFileAttributesW(c.path.c_str());
+        const HANDLE file =
+            CreateFileW(c.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        WIN32_FIND_DATAW found;
+        const HANDLE find = FindFirstFileW(c.path.c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) FindClose(find);
+        const std::vector<std::wstring> reported = PlatformFile_TakeKeyThreadDriveCalls();
+        if (!c.reported) {
+            EXPECT_TRUE(reported.empty()) << name;
+            continue;
+        }
+        EXPECT_NE(std::find(reported.begin(), reported.end(), c.reported), reported.end()) << name;
+    }
+
+    // The same calls of another thread are the drive's business.
+    std::thread([&] { GetFileAttributesW((drive + L"\\Qv\\INFO").c_str()); }).join();
+    EXPECT_TRUE(PlatformFile_TakeKeyThreadDriveCalls().empty());
+
+    GetFileAttributesW((drive + L"\\Qv").c_str());
+    EXPECT_NONFATAL_FAILURE(testsupport::FailForKeyThreadDriveCalls(), "on a removable drive: \\hdd\\Qv");
+    PlatformFile_SetKeyThread(0);
+    GetFileAttributesW((drive + L"\\Qv").c_str());
+    EXPECT_TRUE(PlatformFile_TakeKeyThreadDriveCalls().empty());
+}

@@ -41,10 +41,13 @@ constexpr uint32_t kRootEntryEvents =
 // "DSK1:" is the flash disk that holds the system image (device/FlashDisk.h).
 const wchar_t kDriveName[] = L"DSK2:";
 
+// The block driver's own knowledge of its drive, which no file call of the
+// device's programs stands for: the root's "hdd" entry looked at directly,
+// past the file layer's stalled-drive hook.
 bool DrivePresent() {
-    std::string host;
+    const std::string host = PlatformGetDeviceRoot() + "/hdd";
     struct stat st;
-    return MapDevicePath(L"\\hdd", host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::vector<uint8_t> Record(bool attached) {

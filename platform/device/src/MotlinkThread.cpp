@@ -5,6 +5,7 @@
 #include "DeviceLink.h"
 #include "core/internal/Kernel.h"
 
+#include "core/DriveCalls.h"
 #include "core/Messages.h"
 
 #include <atomic>
@@ -107,6 +108,8 @@ BOOL MOTLINKThread::Start(HWND window) {
     if (window) {
         SendKeepAlive();  // the console's first word
         _impl->keepAliveTimer = SetTimer(window, (UINT_PTR)_impl, kKeepAliveMs, KeepAliveTimer);
+        // The thread that feeds the watchdog touches no removable drive.
+        PlatformFile_SetKeyThread(GetWindowThreadProcessId(window, nullptr));
     }
     return TRUE;
 }
@@ -114,7 +117,10 @@ BOOL MOTLINKThread::Start(HWND window) {
 void MOTLINKThread::Stop() {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     if (!_impl->thread.joinable()) return;
-    if (_impl->keepAliveTimer) KillTimer(_impl->window, _impl->keepAliveTimer);
+    if (_impl->keepAliveTimer) {
+        KillTimer(_impl->window, _impl->keepAliveTimer);
+        PlatformFile_SetKeyThread(0);
+    }
     _impl->keepAliveTimer = 0;
     _impl->stop = true;
     plat::KernelNotify();

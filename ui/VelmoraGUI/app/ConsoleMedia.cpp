@@ -4,7 +4,6 @@
 #include "ConsoleMedia.h"
 
 #include "Scenara.h"
-#include "core/Files.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/windows/ConsoleMessages.h"
 #include "foundation/controls/windows/PageWnd.h"
@@ -24,14 +23,6 @@ constexpr LPARAM kSourceIPod = 1;
 // Course content on these roots lies on the USB drive.
 const wchar_t* const kDriveCourseRoots[] = {L"\\HDD\\Qv", L"\\HDD2\\Qv"};
 constexpr int kEarphoneIn = 1;
-
-bool UsbDriveMounted() {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(kUsbDriveFolder, &found);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    FindClose(find);
-    return true;
-}
 
 // The engine's course list: each course's folder and name, in order.
 std::vector<std::wstring> ListedCourses() {
@@ -130,12 +121,17 @@ LRESULT CConsoleMedia::OnUsbDriveChanged(WPARAM arrived, LPARAM) {
                 break;
             }
     }
+    _driveIn = arrived != 0;
+    // The reader looks whether the drive can be read before it reads it
+    // (WM_QV_DRIVE_LOOKED): this thread touches no drive, not even its folder.
     course.ReloadContent();
-    if (arrived != 0) {
-        if (UsbDriveMounted()) _usb.Connect();
-    } else {
-        _usb.Disconnect();
-    }
+    if (!_driveIn) _usb.Disconnect();
+    return 0;
+}
+
+LRESULT CConsoleMedia::OnDriveLooked(WPARAM readable, LPARAM) {
+    // A look that ended after the drive went connects nothing.
+    if (readable != 0 && _driveIn) _usb.Connect();
     return 0;
 }
 

@@ -63,9 +63,13 @@ public:
     LRESULT OnSelectSource(WPARAM, LPARAM source);
     LRESULT OnConnection(WPARAM wParam, LPARAM lParam);
     LRESULT OnEarphone(WPARAM pluggedIn, LPARAM);
-    // A drive came or went: the course program's reader reads the drive's
-    // course folders again (never this thread: a drive may stall).
+    // A drive came or went: the course program's reader looks at the drive
+    // and reads its course folders again (never this thread: a drive may
+    // stall, its mount point included); a drive gone is disconnected at once.
     LRESULT OnUsbDriveChanged(WPARAM arrived, LPARAM);
+    // WM_QV_DRIVE_LOOKED: the reader found the drive there and readable (1)
+    // or not (0); the USB player is connected to a drive that is still in.
+    LRESULT OnDriveLooked(WPARAM readable, LPARAM);
     // WM_QV_CONTENT_READ: a drive folder's courses, read by the course
     // program's reader, go into the course list, and the course page's list
     // is built again.
@@ -94,4 +98,6 @@ private:
     IPodPlayerController _iPod;
     USBMonitor _usbMonitor;
     USBPlayerController _usb;
+    // The drive monitor's last word: a drive is in.
+    bool _driveIn = false;
 };

@@ -64,9 +64,12 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
     if (!settings || _host.EndRequested()) return 0;
     const WorkoutSettings& begun = *reinterpret_cast<const WorkoutSettings*>(settings);
     // A program whose object the console lacks does not run as another one.
-    const bool known = ProgramFor(begun._programNumber) != nullptr;
-    if (!known) vcs::DebugOut(L"Workout: program " + std::to_wstring(begun._programNumber) + L" has no program object");
-    if (!known || TreadmillRefusesStart()) {
+    IProgram* const program = ProgramFor(begun._programNumber);
+    if (!program)
+        vcs::DebugOut(L"Workout: program " + std::to_wstring(begun._programNumber) + L" has no program object");
+    // Nor does one whose last thread was left behind and still runs: the
+    // person stays on the set-up page rather than on a workout that never runs.
+    if (!program || StillRunsBehind(*program) || TreadmillRefusesStart()) {
         PlayKeyBeep();
         return 0;
     }
@@ -88,6 +91,12 @@ LRESULT CConsoleWorkout::OnBegin(WPARAM settings, LPARAM) {
     IProgram::_activeWorkout.Reset();
     _host.BeginWorkoutPage();
     return 0;
+}
+
+bool CConsoleWorkout::StillRunsBehind(const IProgram& program) {
+    if (!program.LastThreadRuns()) return false;
+    vcs::DebugOut(L"Workout: the program's last thread was left behind and still runs; not started");
+    return true;
 }
 
 // A treadmill starts only with its belt standing and outside the hold-off
@@ -183,6 +192,7 @@ void CConsoleWorkout::ChangeProgram(int next, int value) {
         vcs::DebugOut(L"Workout: program " + std::to_wstring(next) + L" has no program object; not changed");
         return;
     }
+    if (nextProgram != _currentProgram && StillRunsBehind(*nextProgram)) return 0;
     {
         CWorkoutLock lock;
         _settings._time = IProgram::_activeWorkout._workoutTime;
@@ -332,8 +342,14 @@ LRESULT CConsoleWorkout::OnRepeat(WPARAM workout, LPARAM user) {
         _repeatedWorkout = *stored;
     }
     _startBlocked = false;
+    IProgram* const before = _currentProgram;
     if (!RepeatStoredWorkout(_repeatedWorkout, profile)) {
         vcs::DebugOut(L"Workout: the stored workout's program has no program object; not repeated");
+        return 0;
+    }
+    if (StillRunsBehind(*_currentProgram)) {
+        _currentProgram = before;
+        PlayKeyBeep();
         return 0;
     }
     AnnounceWorkoutVideo();

@@ -163,6 +163,9 @@ private:
     // The object of a program number on this machine; null without one.
     IProgram* ProgramFor(int number) const;
     bool TreadmillRefusesStart() const;
+    // The program's last thread, left behind at a stop, still runs: the
+    // program cannot start again yet (a debug line says so).
+    static bool StillRunsBehind(const IProgram& program);
     void EnterWorkoutPage();
     void AnnounceWorkoutVideo();
     // The settings and program object of a repeat; false when the program

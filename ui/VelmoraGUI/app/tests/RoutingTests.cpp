@@ -10,11 +10,14 @@
 #include "foundation/controls/wifi/WifiInterfaceGlobal.h"
 #include "foundation/controls/wifi/WifiStatus.h"
 #include "playback/MediaListEntry.h"
+#include "programs/ProgramQV.h"
 #include "records/ServiceLog.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -441,17 +444,32 @@ TEST_F(RoutingTest, InClubModeTheEarphoneSwitchesTheLineInAndOutsideItNothing) {
     }
 }
 
+// The course reader looks at the drive and tells the window; the window's
+// own thread touches no drive (a test whose key thread does fails).
 TEST_F(RoutingTest, TheUsbDriveConnectsWhenItIsMountedAndDisconnectsWhenRemoved) {
     CConsoleWnd& console = Start();
     USBPlayerController& usb = Access::Usb(console);
+    // The window's messages run until `done` holds (false after 10 s).
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 10000 && !done(); ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ClearLog();
     Send(WM_USB_DRIVE_CHANGED, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !LogOf(WM_QV_DRIVE_LOOKED).empty(); }));
     EXPECT_FALSE(usb.DeviceIsConnected());  // reported, but no drive to read
     std::filesystem::create_directories(DeviceRoot().HostPath("usbstick"));
     PlatformDevice_Control("usb insert " + DeviceRoot().HostPath("usbstick"));
     Send(WM_USB_DRIVE_CHANGED, 1);
-    EXPECT_TRUE(usb.DeviceIsConnected());
+    EXPECT_TRUE(pumpUntil([&] { return usb.DeviceIsConnected(); }));
     PlatformDevice_Control("usb remove");
     Send(WM_USB_DRIVE_CHANGED, 0);
+    EXPECT_FALSE(usb.DeviceIsConnected());
+    // The reader's look at the drive, had it come late, connects no drive gone.
+    Send(WM_QV_DRIVE_LOOKED, 1);
     EXPECT_FALSE(usb.DeviceIsConnected());
     EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
 }
