@@ -192,7 +192,7 @@ void CConsoleWorkout::ChangeProgram(int next, int value) {
         vcs::DebugOut(L"Workout: program " + std::to_wstring(next) + L" has no program object; not changed");
         return;
     }
-    if (nextProgram != _currentProgram && StillRunsBehind(*nextProgram)) return 0;
+    if (nextProgram != _currentProgram && StillRunsBehind(*nextProgram)) return;
     {
         CWorkoutLock lock;
         _settings._time = IProgram::_activeWorkout._workoutTime;
