@@ -102,8 +102,7 @@ END_MESSAGE_MAP()
 class MachineWindows : public Windows {
 public:
     MachineWindows(bool club, tagMACHINE_TYPE machineType)
-        : _club(_systemSettings.GetIsInClub()),
-          _machineType(_systemSettings.GetMachineType()),
+        : _club(_systemSettings.GetIsInClub()), _machineType(_systemSettings.GetMachineType()),
           _model(_systemSettings.GetModel()) {
         if (club != _club) _systemSettings.SetIsInClub(club);
         if (machineType != _machineType) _systemSettings.SetMachineType(machineType);
