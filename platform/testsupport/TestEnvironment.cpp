@@ -19,6 +19,7 @@
 // temporary-folder check reports as the killed test's (cmake/TempFolder.cmake).
 // Where the temporary folder is not the tests' (the build listing a
 // program's tests, a program run by hand), the program runs as it is.
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,9 +93,17 @@ bool RemoveIfEmpty(const std::string& folder, const char* what) {
     return false;
 }
 
+// Read with read(2): a process that ends between the open and the read
+// makes the read fail (ESRCH), which a file stream's buffer throws for.
 std::string ProcFile(pid_t pid, const char* name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)got);
+    close(fd);
+    return text;
 }
 
 // This process's children that have not ended, by /proc.

@@ -169,6 +169,10 @@ struct Keeper {
 
 Keeper g_keeper;
 
+// What the console's end waits for the keeper's thread: an attempt waits
+// the busy time-out (1 s) and a pending file's sync.
+constexpr DWORD kKeeperStopWaitMs = 5000;
+
 // The job due first (the caller holds the keeper's lock).
 std::deque<Job>::iterator DueFirst(std::deque<Job>& jobs) {
     return std::min_element(jobs.begin(), jobs.end(),
@@ -417,8 +421,15 @@ void StopWorkoutKeeper() {
     }
     SetEvent(k.wake);
     // The thread looks at the stop between attempts and in its pauses: this
-    // waits at most one attempt, which the busy time-out bounds.
-    WaitForSingleObject(thread, INFINITE);
+    // waits at most one attempt, which the busy time-out bounds. A file
+    // system that stalls the attempt longer leaves the thread behind: it
+    // ends at its next look at the stop, and what it held stays in its
+    // pending files.
+    if (WaitForSingleObject(thread, kKeeperStopWaitMs) != WAIT_OBJECT_0) {
+        DebugOut(L"KeepWrite: the keeper's thread did not end within " + std::to_wstring(kKeeperStopWaitMs) +
+                 L" ms; it is left behind");
+        return;
+    }
     CloseHandle(thread);
     std::lock_guard<std::mutex> lock(k.mutex);
     k.thread = nullptr;

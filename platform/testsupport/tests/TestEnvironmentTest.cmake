@@ -139,7 +139,10 @@ kill -$3 $launcher
 wait $launcher
 echo "launcher $?" >> "$4"
 ]=])
-  set(orphan [=[sh -c 'sleep 300 & echo "orphan $!"']=])
+  # The token marks this run's commands: the timeout case, which may run at
+  # the same time in the same folder, keeps folders of its own.
+  string(RANDOM LENGTH 8 token)
+  set(orphan "sh -c 'sleep 300 & echo \"orphan $!\"'; : ${token}")
   foreach(how ended TERM HUP)
     set(out "${folder}/stopped-${how}.out")
     execute_process(COMMAND sh -c "${script}" sh ${LAUNCHER} "${orphan}" ${how} "${out}" TIMEOUT 60)
@@ -176,7 +179,7 @@ echo "launcher $?" >> "$4"
   foreach(own ${owns})
     if(EXISTS "${own}/test")
       file(READ "${own}/test" command)
-      if(command MATCHES "exec sleep 300")
+      if(command MATCHES "${token}")
         file(REMOVE_RECURSE "${own}")
       endif()
     endif()
