@@ -92,7 +92,6 @@ Session::~Session() {
     }
     // The file layer names every file call of the console's key thread on a
     // removable drive, whatever built the path: the session fails on each.
-    if (!_options.keyThreadStaysOffTheDrive) return;
     for (size_t at = text.find(kKeyThreadDriveCall); at != std::string::npos;
          at = text.find(kKeyThreadDriveCall, at + 1)) {
         const size_t begin = text.rfind('\n', at) + 1;  // npos + 1: the log's first line

@@ -51,12 +51,6 @@ struct SessionOptions {
     bool firstBoot = true;  // false: a console that has been set up (FirstBoot 0)
     // Extra environment entries of the device's programs ("NAME=value").
     std::vector<std::string> environment;
-    // The console's key thread makes no file call on a removable drive: a
-    // line of the file layer saying it did fails the session. The course
-    // page still reads and decodes a drive course's picture on that thread
-    // (the one breach known); a session that shows a drive course's page
-    // turns the check off until it no longer does.
-    bool keyThreadStaysOffTheDrive = true;
 };
 
 // A console that has been set up on `machine`, its update manager quiet.

@@ -32,10 +32,7 @@ TEST(SideBySideSession, TwoConsolesOnOneHostCommandTheirOwnCoursePlayers) {
     // last: each device boots before the next one is laid out.
     e2e::Session a("side-by-side-a", options);
     ASSERT_TRUE(a.Boot());
-    // Its course page shows the course on its drive (Session.h).
-    e2e::SessionOptions onTheDrive = options;
-    onTheDrive.keyThreadStaysOffTheDrive = false;
-    e2e::Session b("side-by-side-b", onTheDrive);
+    e2e::Session b("side-by-side-b", options);
     // The first device's course in its flash, the second one's on its USB
     // drive, so that each console's commands name a folder of their own.
     const std::string driveB = b.ArtifactsFolder() + "/drive";

@@ -41,8 +41,9 @@ using e2e::QuickStart;
 using e2e::SettledMph;
 using e2e::WorkoutsWithIntervals;
 
-// On the large screen: the workout page's pause button.
-constexpr e2e::Point kPauseButton = {1195, 64};
+// On the large screen: the workout page's pause button, the home page's
+// course button.
+constexpr e2e::Point kPauseButton = {1195, 64}, kCoursesButton = {1167, 480};
 
 // The console takes keys once its home page shows.
 ::testing::AssertionResult HomePageShown(e2e::Session& s) {
@@ -317,19 +318,36 @@ e2e::SessionOptions StalledDriveConsole() {
     return options;
 }
 
-// A drive folder holding one course's package and play list.
-::testing::AssertionResult WriteOneCourse(const std::string& drive) {
+// A drive folder holding one course's package and play list, and the
+// course's still when one is named.
+::testing::AssertionResult WriteOneCourse(const std::string& drive, const std::string& still = "") {
     if (drive.empty()) return ::testing::AssertionFailure() << "no folder for the drive";
     std::filesystem::create_directories(drive + "/Qv");
     std::ofstream(drive + "/Qv/INFO") << "<info><name>Stalled</name></info>";
-    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Stalled Lake</name><videos><video>a\\a.evt</video>"
-                                           "</videos></playlist>";
+    std::ofstream(drive + "/Qv/c1.ply") << "<playlist><name>Stalled Lake</name>"
+                                        << (still.empty() ? "" : "<still>" + still + "</still>")
+                                        << "<videos><video>a\\a.evt</video></videos></playlist>";
+    if (!still.empty()) std::ofstream(drive + "/Qv/" + still) << "a still the console never gets to read";
     return ::testing::AssertionSuccess();
 }
 
 // Whether a call of the console waits on the stalled drive.
 bool WaitsOnTheDrive(e2e::Session& s) {
     return s.device().Log().find(": waits on the stalled drive") != std::string::npos;
+}
+
+// While a call waits on the drive: a quick start runs and the stop key
+// brings the belt to rest within 3 s; then the drive is pulled, which lets
+// the waiting call go, and the console stays up, never restarted.
+void QuickStartStopAndPullTheDrive(e2e::Session& s) {
+    ASSERT_TRUE(QuickStart(s));
+    ASSERT_GT(SettledMph(s), 0);
+    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.WaitFor(
+        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 3s));
+    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
+    EXPECT_TRUE(s.device().ConsoleUp());
+    EXPECT_EQ(s.Reboots(), 0);
 }
 
 // A course drive that answers nothing, not even at its mount point (a
@@ -382,14 +400,34 @@ TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
     ASSERT_TRUE(BootWithoutWatchdog(s));
     ASSERT_TRUE(s.WaitFor(
         "the console's look at the drive waits", [&] { return WaitsOnTheDrive(s); }, 30s));
-    ASSERT_TRUE(QuickStart(s));
-    ASSERT_GT(SettledMph(s), 0);
-    EXPECT_EQ(s.Sim("key tap stop").rfind("ok", 0), 0u);
-    EXPECT_TRUE(s.WaitFor(
-        "the belt stands", [&] { return s.Status("belt_rpm") == 0; }, 3s));
-    EXPECT_EQ(s.Sim("usb remove").rfind("ok", 0), 0u);
-    EXPECT_TRUE(s.device().ConsoleUp());
-    EXPECT_EQ(s.Reboots(), 0);
+    QuickStartStopAndPullTheDrive(s);
+}
+
+// A course drive whose still's read hangs (the file layer holds every call
+// on that one file; the drive's courses are read), in when the console
+// starts: the course page opened on it lists the course with its frame
+// empty and answers, the back key leaves it, and a quick start runs and
+// stops while the read waits. The board's watchdog is off. The drive is
+// pulled at the end, which lets the waiting read go.
+TEST(ConsoleSession, ACoursePageWhoseDriveStillHangsAnswers) {
+    e2e::SessionOptions options = e2e::SetUpConsole();
+    options.environment.push_back("VELMORA_STALLED_DRIVE=\\hdd\\Qv\\c1.png");
+    e2e::Session s("stalled-still-treadmill", options);
+    const TempFolder temp("velmora-stalled-still");
+    const std::string& drive = temp.Path();
+    ASSERT_TRUE(WriteOneCourse(drive, "c1.png"));
+    // The device's own course gone: the drive's is the only one the page shows.
+    std::filesystem::remove_all(s.device().Host("NAND/Qv"));
+    ASSERT_EQ(symlink(drive.c_str(), s.device().Host("hdd").c_str()), 0);
+
+    ASSERT_TRUE(BootWithoutWatchdog(s));
+    ASSERT_TRUE(
+        e2e::ActAndWaitForAnotherPage(s, "the course page", [&] { return s.Tap(kCoursesButton.x, kCoursesButton.y); }));
+    ASSERT_TRUE(s.WaitFor(
+        "the read of the course's still waits", [&] { return WaitsOnTheDrive(s); }, 30s));
+    EXPECT_TRUE(e2e::ActAndWaitForAnotherPage(s, "the course page left by the back key",
+                                              [&] { return s.Sim("key tap back").rfind("ok", 0) == 0; }));
+    QuickStartStopAndPullTheDrive(s);
 }
 
 // A course played from a drive whose videos turn into pipes while it runs
@@ -405,8 +443,7 @@ TEST(ConsoleSession, ADriveWhoseReadsHangAtStartUpHoldsNoPage) {
 // open (GstGraphTest.FilesAreOpenedOnceAndANameTurnedPipeIsNeverWaitedOn,
 // TunaraLoop.ADriveSoundIsPlayedFromItsOneOpen).
 TEST(ConsoleSession, ACourseVideoTurnedPipeMidCourseLeavesTheStopKeyWorking) {
-    e2e::SessionOptions options = e2e::SetUpConsole();
-    options.keyThreadStaysOffTheDrive = false;  // its course page shows the drive's course (Session.h)
+    const e2e::SessionOptions options = e2e::SetUpConsole();
     e2e::Session s("course-video-pipe-treadmill", options);
     // A host folder of its own, not among the artifacts: nothing that copies
     // them may open the pipes. The device's course moves onto it.

@@ -379,3 +379,17 @@ std::vector<std::wstring> PlatformFile_TakeKeyThreadDriveCalls() {
     std::lock_guard<std::mutex> lock(calls.mutex);
     return std::exchange(calls.kept, {});
 }
+
+bool PlatformFile_OnRemovableDrive(const std::wstring& devicePath) {
+    const size_t start = devicePath.find_first_not_of(L"\\/");
+    if (start == 0 || start == std::wstring::npos) return false;
+    const size_t end = std::min(devicePath.find_first_of(L"\\/", start), devicePath.size());
+    std::string entry;
+    for (size_t i = start; i < end; ++i) {
+        if (devicePath[i] > 0x7F) return false;
+        entry += (char)devicePath[i];
+    }
+    for (std::string_view drive : plat::kRemovableDrives)
+        if (plat::SameAsciiNoCase(entry, drive)) return true;
+    return false;
+}

@@ -43,7 +43,8 @@ bool StatFd(int fd, FdInfo& info);
 // system call; a descriptor handed on (OpenRegular) has it cleared.
 constexpr int kOpenByNameFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // A drive whose reads never answer, for the tests of the whole device: the
-// environment variable VELMORA_STALLED_DRIVE names a device folder ("\hdd");
+// environment variable VELMORA_STALLED_DRIVE names a device folder ("\hdd")
+// or file ("\hdd\Qv\c1.png": the calls on that file alone);
 // a call on a host path at or below it (the folder's name compared without
 // regard to case) then waits for as long as the folder is there, as any
 // call on a failing stick, a look at its mount point included, waits until

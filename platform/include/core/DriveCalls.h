@@ -21,3 +21,6 @@
 void PlatformFile_SetKeyThread(DWORD threadId);
 // The device paths reported since the last take, in order.
 std::vector<std::wstring> PlatformFile_TakeKeyThreadDriveCalls();
+// Whether the device path names a removable drive's mount point or a file
+// below it, from its spelling alone (no file call: any thread may ask).
+bool PlatformFile_OnRemovableDrive(const std::wstring& devicePath);

@@ -292,18 +292,39 @@ void CFileImage::SetPath(const std::wstring& path) {
 void CFileImage::Load() {
     if (_bitmap || _loadTried || _path.empty()) return;
     _loadTried = true;
-    _read = StampNow();
+    _read = StampOf(_path);
     SetBitmap(LoadBitmapFromFile(_path.c_str()));
 }
 
 void CFileImage::UnloadIfChanged() {
-    if ((_bitmap || _loadTried) && !Same(StampNow(), _read)) Unload();
+    if (const Stamp* known = ReadStamp(); known && !Same(StampOf(_path), *known)) Unload();
 }
 
-CFileImage::Stamp CFileImage::StampNow() const {
+CFileImage::AsideRead CFileImage::ReadAside(const std::wstring& path, const Stamp* known) {
+    AsideRead read;
+    read.stamp = StampOf(path);
+    read.changed = !known || !Same(read.stamp, *known);
+    if (read.changed && !path.empty()) read.bitmap = LoadBitmapFromFile(path.c_str());
+    return read;
+}
+
+const CFileImage::Stamp* CFileImage::ReadStamp() const { return _bitmap || _loadTried ? &_read : nullptr; }
+
+void CFileImage::Take(const AsideRead& read) {
+    if (!read.changed) {
+        if (read.bitmap) DeleteObject(read.bitmap);
+        return;
+    }
+    Unload();
+    _loadTried = true;
+    _read = read.stamp;
+    SetBitmap(read.bitmap);
+}
+
+CFileImage::Stamp CFileImage::StampOf(const std::wstring& path) {
     Stamp stamp;
     WIN32_FIND_DATAW found{};
-    HANDLE find = _path.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(_path.c_str(), &found);
+    HANDLE find = path.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(path.c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return stamp;
     FindClose(find);
     stamp.sizeHigh = found.nFileSizeHigh;

@@ -50,6 +50,8 @@ public:
     // Deletes the bitmap and clears the header.
     virtual void Unload();
 
+    // Whether the bitmap is decoded (nothing is read to answer).
+    bool Loaded() const { return _bitmap != nullptr; }
     int GetWidth();
     int GetHeight();
     RECT* GetRect(RECT* out);
@@ -123,9 +125,23 @@ private:
 
 class CFileImage : public CImage {
 public:
+    // The file's size and last write time; all 0 for a file not found.
+    struct Stamp {
+        DWORD sizeHigh = 0, sizeLow = 0;
+        FILETIME written{};
+    };
+    // A look at a picture's file and, unless it was unchanged, its read and
+    // decoding, made by ReadAside on any thread for the GUI thread's Take.
+    struct AsideRead {
+        Stamp stamp;
+        bool changed = true;
+        HBITMAP bitmap = nullptr;  // null when changed: the file not found or not a picture
+    };
+
     CFileImage();
     // The file (device path) to load on first use.
     void SetPath(const std::wstring& path);
+    const std::wstring& Path() const { return _path; }
     void Load() override;
     // Unloads the picture when its file's size or last write time is no
     // longer the one it was read with (the file was rewritten, removed or
@@ -133,13 +149,20 @@ public:
     // read yet is left alone. One look at the file's folder entry.
     void UnloadIfChanged();
 
+    // For a file that may take any time to read (a removable drive's): the
+    // look, read and decoding of UnloadIfChanged and Load made by a thread
+    // that may wait, touching no image. `known` is the stamp the picture was
+    // read with (ReadStamp); a file still of that stamp is not read again.
+    static AsideRead ReadAside(const std::wstring& path, const Stamp* known);
+    // The stamp the picture was read with; null while it is not read (a
+    // failed read counts as read until Unload).
+    const Stamp* ReadStamp() const;
+    // GUI thread: the picture becomes the one read aside (stays for a file
+    // found unchanged) and counts in the cache's budget.
+    void Take(const AsideRead& read);
+
 private:
-    // The file's size and last write time; all 0 for a file not found.
-    struct Stamp {
-        DWORD sizeHigh = 0, sizeLow = 0;
-        FILETIME written{};
-    };
-    Stamp StampNow() const;
+    static Stamp StampOf(const std::wstring& path);
     static bool Same(const Stamp& a, const Stamp& b);
 
     std::wstring _path;

@@ -15,6 +15,8 @@
 #include "programs/ProgramTable.h"
 #include "settings/SystemSettings.h"
 
+#include "core/DriveCalls.h"
+
 #include "gui/CPaintDC.h"
 
 #include <algorithm>
@@ -90,6 +92,7 @@ LRESULT CCourseListItem::OnButton(WPARAM, LPARAM index) {
 
 BEGIN_MESSAGE_MAP(CScenaraCourseScreen, CSetupScreen)
 ON_MESSAGE(WM_COURSE_STEP, &CScenaraCourseScreen::OnCourseStep)
+ON_MESSAGE(WM_COURSE_STILL_READ, &CScenaraCourseScreen::OnStillRead)
 END_MESSAGE_MAP()
 
 CScenaraCourseScreen::CScenaraCourseScreen(CWnd* parent) : CSetupScreen(parent), _detail(false), _currentIndex(0) {
@@ -110,10 +113,13 @@ void CScenaraCourseScreen::BuildCourseList() {
     _courses.resize((size_t)count);
     for (int i = 0; i < count; ++i) {
         CourseEntry& entry = _courses[(size_t)i];
-        // Decoded when first shown (PaintPage), so that making the page
-        // reads only the picture of the course it shows; kept by the image
-        // cache for the next showing while its file stays the same.
-        entry.picture = GetFileImage(QV_GetWorkoutImage(i).GetBuffer());
+        // Decoded when first shown (PaintPage, or the still reader for a
+        // drive's), so that making the page reads only the picture of the
+        // course it shows; kept by the image cache for the next showing
+        // while its file stays the same.
+        const std::wstring still = QV_GetWorkoutImage(i).GetBuffer();
+        entry.picture = GetFileImage(still);
+        entry.onADrive = PlatformFile_OnRemovableDrive(still);
         entry.name = QV_GetWorkoutName(i).GetBuffer();
     }
     // An index from the old list may point past the new one, or at another
@@ -184,7 +190,9 @@ LRESULT CScenaraCourseScreen::OnCourseStep(WPARAM, LPARAM direction) {
 void CScenaraCourseScreen::PreparePaint() {
     if (_detail || _currentIndex >= (int)_courses.size()) return;
     CourseEntry& entry = _courses[(size_t)_currentIndex];
-    if (!entry.fileLooked) {
+    if (entry.onADrive) {
+        AskForTheStill(entry);
+    } else if (!entry.fileLooked) {
         entry.picture->UnloadIfChanged();
         entry.fileLooked = true;
     }
@@ -194,9 +202,25 @@ void CScenaraCourseScreen::PreparePaint() {
     }
 }
 
+void CScenaraCourseScreen::AskForTheStill(CourseEntry& entry) {
+    if (!_stills) _stills = std::make_unique<CFileImageReader>(m_hWnd, WM_COURSE_STILL_READ);
+    if (_stills->Waiting(*entry.picture) || (entry.fileLooked && entry.picture->ReadStamp())) return;
+    entry.fileLooked = true;
+    _stills->Read(*entry.picture);
+}
+
+LRESULT CScenaraCourseScreen::OnStillRead(WPARAM, LPARAM) {
+    if (_stills && _stills->TakeRead()) Invalidate();
+    return 0;
+}
+
 void CScenaraCourseScreen::PaintPage(HDC dc) {
     if (_detail || _currentIndex >= (int)_courses.size()) return;
-    _courses[(size_t)_currentIndex].picture->DrawScaled(dc, g_layoutMetrics->menu.courseList.frame);
+    const CourseEntry& entry = _courses[(size_t)_currentIndex];
+    // A drive's still not read yet leaves the frame empty: the paint never
+    // reads the drive.
+    if (entry.onADrive && !entry.picture->Loaded()) return;
+    entry.picture->DrawScaled(dc, g_layoutMetrics->menu.courseList.frame);
 }
 
 void CScenaraCourseScreen::EnterDetail() {

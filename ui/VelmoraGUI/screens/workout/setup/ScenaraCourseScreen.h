@@ -11,23 +11,31 @@
 // window after a rescan, keeps the current index inside the new list and
 // takes a shown page back to list mode at the first course.
 //
+// A still on a removable drive is looked at, read and decoded on the page's
+// still reader (CFileImageReader), never in its paint: its frame stays empty
+// until the picture came, and the page answers whatever the drive does.
+// Other stills are read when first painted, as any picture of the cache.
+//
 // Posts WM_CONSOLE_ACTIVITY, WM_CONSOLE_BACK and WM_WORKOUT_BEGIN to the main
 // window. Made once by the main window; GUI thread.
 #pragma once
 
 #include "SetupScreen.h"
+#include "foundation/FileImageReader.h"
 #include "foundation/Image.h"
 #include "foundation/TextElement.h"
 #include "foundation/controls/windows/BaseWnd.h"
 #include "foundation/controls/windows/ImageButton.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 struct CourseEntry {
     CFileImage* picture = nullptr;  // the image cache's (GetFileImage)
     std::wstring name;
-    bool fileLooked = false;  // the picture's file looked at since the page showed
+    bool fileLooked = false;  // the picture's file looked at (or asked to be) since the page showed
+    bool onADrive = false;    // its file on a removable drive: read on the still reader
 };
 
 // The name of the course shown: the page's paint writes it, the strip reads it.
@@ -74,6 +82,7 @@ public:
     LRESULT OnButton(WPARAM button, LPARAM index) override;
     LRESULT OnConsoleKey(WPARAM key, LPARAM lParam) override;
     afx_msg LRESULT OnCourseStep(WPARAM, LPARAM direction);
+    afx_msg LRESULT OnStillRead(WPARAM, LPARAM);
 
     bool IsDetailMode() const { return _detail; }
     int GetCurrentIndex() const { return _currentIndex; }
@@ -89,6 +98,9 @@ private:
     // Chooses the current course in the engine again; back to list mode
     // when it cannot be chosen.
     bool SelectAgain();
+    // Asks the still reader for a drive course's still: once a showing, and
+    // again when the image cache gave its picture back.
+    void AskForTheStill(CourseEntry& entry);
     static int DetailRow();
     static int DetailCount();
 
@@ -96,4 +108,5 @@ private:
     bool _detail;
     int _currentIndex;
     CCourseListItem _listItem;
+    std::unique_ptr<CFileImageReader> _stills;  // made with the first drive still asked for
 };
