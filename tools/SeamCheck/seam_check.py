@@ -184,6 +184,7 @@ LOCK_TAKEN = re.compile(
 THREAD_PROCEDURES = {
     "screens/workout/screen/MessageTicker.cpp": ["CMessageTicker::ThreadMain", "CMessageTicker::ScrollNext"],
     "app/StopSignals.cpp": ["CStopSignals::Watch"],
+    "foundation/FileImageReader.cpp": ["CFileImageReader::Loop"],
 }
 
 # The console's end path under ui/VelmoraGUI (file: functions): after the

@@ -56,11 +56,10 @@ CFileImageReader::~CFileImageReader() {
     _state->changed.notify_all();
     const bool ended = _state->changed.wait_for(lock, kReaderEndTime, [&] { return _state->ended; });
     lock.unlock();
-    if (ended) {
-        _thread.join();  // past its last use of the state
-        return;
-    }
-    CKVTNATrace::ShowSoftwareMessage(L"CFileImageReader", L"A picture's read holds the reader; it is left behind\r\n");
+    if (!ended)
+        CKVTNATrace::ShowSoftwareMessage(L"CFileImageReader", L"A picture's read holds the reader; it is left behind\r\n");
+    // An ended thread is past its last use of the state and only returns; one
+    // left behind keeps the state it shares until its read comes back.
     _thread.detach();
 }
 
