@@ -57,7 +57,8 @@ CFileImageReader::~CFileImageReader() {
     const bool ended = _state->changed.wait_for(lock, kReaderEndTime, [&] { return _state->ended; });
     lock.unlock();
     if (!ended)
-        CKVTNATrace::ShowSoftwareMessage(L"CFileImageReader", L"A picture's read holds the reader; it is left behind\r\n");
+        CKVTNATrace::ShowSoftwareMessage(L"CFileImageReader",
+                                         L"A picture's read holds the reader; it is left behind\r\n");
     // An ended thread is past its last use of the state and only returns; one
     // left behind keeps the state it shares until its read comes back.
     _thread.detach();
