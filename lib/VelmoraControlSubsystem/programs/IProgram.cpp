@@ -177,13 +177,6 @@ void IProgram::TakeCommandBack(MachineStop stopMachine) {
 }
 
 void IProgram::StopAndWait(WorkoutSave save, MachineStop stopMachine) {
-    BeginStop(save, stopMachine);
-    while (!StopStep(kStopWaitMs)) {
-    }
-}
-
-void IProgram::BeginStop(WorkoutSave save, MachineStop stopMachine) {
-    if (_stopThread || _linkResetDue) return;  // a stop in steps is on its way
     if (!_threadId || _threadId == GetCurrentThreadId()) {
         Stop(save, stopMachine);
         return;
@@ -208,33 +201,9 @@ void IProgram::BeginStop(WorkoutSave save, MachineStop stopMachine) {
     // Stop may add.
     PostThreadMessageW(_threadId, WM_PROGRAM_STOP, (WPARAM)save, (LPARAM)stopMachine);
     CMessageThread::Stop();
-    _stopThread = h;
-    _stopBegan = GetTickCount();
-    _stopSave = save;
-    _stopMachine = stopMachine;
-}
-
-bool IProgram::StopStep(DWORD waitMs) {
-    if (_linkResetDue) {
-        // The owner finished the workout: the box has its second to take the
-        // stopped workout before the link is reset, waited for in steps too.
-        const DWORD paused = GetTickCount() - _linkPauseBegan;
-        if (paused < kVanderoStopPauseMs) {
-            Sleep(std::min(waitMs, kVanderoStopPauseMs - paused));
-            return false;
-        }
-        _linkResetDue = false;
-        InitVandero(1);
-        return true;
-    }
-    if (!_stopThread) return true;
-    const DWORD waited = GetTickCount() - _stopBegan;
-    const DWORD left = waited < kStopWaitMs ? kStopWaitMs - waited : 0;
-    const bool ended = WaitForSingleObject(_stopThread, std::min(waitMs, left)) == WAIT_OBJECT_0;
-    if (!ended && waitMs < left) return false;
-    CloseHandle(_stopThread);
-    _stopThread = nullptr;
-    if (ended) return true;
+    const bool ended = WaitForSingleObject(h, kStopWaitMs) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    if (ended) return;
     vcs::DebugOut(L"IProgram::StopAndWait: the program thread did not end within " + std::to_wstring(kStopWaitMs) +
                   L" ms; it is left behind");
     LeftBehind();
@@ -243,15 +212,14 @@ bool IProgram::StopStep(DWORD waitMs) {
     // and does it once it moves again: the caller does not wait on it.
     if (!CWorkout::TryLock(kRecordWaitMs)) {
         vcs::DebugOut(L"IProgram::StopAndWait: the program thread holds the workout; it finishes it");
-        return true;
+        return;
     }
     // Unless the thread is at its stop's work already, the owner does it:
     // the thread, once it moves again, ends without touching the record.
     int open = kStopOpen;
     if (_stopTaken.compare_exchange_strong(open, kStopByOwner))
-        FinishWorkout(_stopSave == WorkoutSave::Yes, _stopMachine == MachineStop::Yes);
+        FinishWorkout(save == WorkoutSave::Yes, stopMachine == MachineStop::Yes);
     CWorkout::Unlock();
-    return !_linkResetDue;
 }
 
 void IProgram::Run() {
@@ -480,15 +448,8 @@ void IProgram::FinishWorkout(bool save, bool stopMachine) {
         // The phase in which the workout stops, not the whole workout.
         _systemSettings.SetAccumulatedTime(_systemSettings.GetAccumulatedTime() + (int)w._phaseTime);
         UpdateVanderoStatus(4);
-        // The box takes the stopped workout before the link is reset: the
-        // program thread waits the second here, the owner in its stop's steps.
-        if (_stopTaken == kStopByOwner) {
-            _linkResetDue = true;
-            _linkPauseBegan = GetTickCount();
-        } else {
-            Sleep(kVanderoStopPauseMs);
-            InitVandero(1);
-        }
+        Sleep(kVanderoStopPauseMs);  // the box takes the stopped workout before the link is reset
+        InitVandero(1);
     }
     const int user = _systemSettings.GetCurrentUser();
     if (save && !_systemSettings.GetIsInClub() && user >= 1) {

@@ -33,10 +33,7 @@
 // passes; a thread left behind then ends without touching the record once
 // it moves again (it finishes at most the message it was in). A thread
 // stuck while it holds the record's lock keeps the stop's work instead: the
-// caller waits for that lock at most kRecordWaitMs. The key thread, which
-// spends no second in one message, stops in steps instead (BeginStop, then
-// StopStep in messages of their own): the same bound and the same work, the
-// Vandero box's second after an owner's finish waited for in steps too. The program
+// caller waits for that lock at most kRecordWaitMs. The program
 // object is a member of the main window, so it outlives its thread: a
 // program whose thread still runs does not start again. Derived classes'
 // destructors stop the thread with the same bound (StopAndWait without a
@@ -126,16 +123,6 @@ public:
     // is left behind, by the caller. Also ends a thread that was started but
     // has not begun its loop yet: it then runs the stop at once.
     void StopAndWait(WorkoutSave save, MachineStop stopMachine);
-    // StopAndWait in steps, for the key thread, which spends no second in one
-    // message: BeginStop brings the machine to rest (when asked) and asks the
-    // program to end, without waiting; each StopStep then waits at most
-    // `waitMs` and is true once the stop is done: the thread ended, or left
-    // behind when kStopWaitMs have passed since BeginStop with the stop's
-    // work done by the caller (the Vandero box's second after it waited for
-    // in further steps). A BeginStop while a stop in steps is on its way
-    // adds nothing; a program not running is stopped at once.
-    void BeginStop(WorkoutSave save, MachineStop stopMachine);
-    bool StopStep(DWORD waitMs);
 
     // Setters: each only posts a thread message (lParam 0) to the running program.
     void SetSpeed(double speed);
@@ -251,14 +238,6 @@ private:
     void TakeCommandBack(MachineStop stopMachine);
     void PlayDueBeep();
     std::atomic<int> _stopTaken{0};
-    // The stop in steps (owner's thread): the thread waited for, since when,
-    // what the stop does; the Vandero link's reset after the owner's finish.
-    HANDLE _stopThread = nullptr;
-    DWORD _stopBegan = 0;
-    WorkoutSave _stopSave = WorkoutSave::No;
-    MachineStop _stopMachine = MachineStop::No;
-    bool _linkResetDue = false;
-    DWORD _linkPauseBegan = 0;
     unsigned _grant = 0;    // the machine's grant of the last Start
     bool _beepDue = false;  // program thread only
     void OnSetVolume(WPARAM step);

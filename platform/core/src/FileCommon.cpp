@@ -368,8 +368,6 @@ bool CopyIntoPlace(int fromFd, const struct stat& fromStat, const std::string& t
     return true;
 }
 
-DWORD KeyThread() { return g_keyThread.load(std::memory_order_relaxed); }
-
 }  // namespace plat
 
 void PlatformFile_SetKeyThread(DWORD threadId) { plat::g_keyThread.store(threadId, std::memory_order_relaxed); }

@@ -57,8 +57,6 @@ void WaitWhileTheDriveStalls(const std::string& host);
 // is the key thread (PlatformFile_SetKeyThread), and waits while the drive
 // stalls (WaitWhileTheDriveStalls).
 void BeforeDriveCall(const std::string& root, const std::string& host);
-// The key thread (PlatformFile_SetKeyThread; 0: none).
-DWORD KeyThread();
 // open() of `host` with kOpenByNameFlags added (`withoutLinks`: through
 // OpenWithoutLinks, no O_CREAT). -1 with errno; ENXIO (a pipe opened for
 // writing without a reader, a socket, a device without its driver) becomes

@@ -6,9 +6,7 @@
 // WM_PAINT are never stored: a reader makes them when nothing earlier waits,
 // which is what keeps them last and at most one per timer.
 #include "core/Messages.h"
-#include "core/MessageWatch.h"
 
-#include "FilesInternal.h"
 #include "ThreadQueues.h"
 #include "core/Sync.h"
 #include "core/Time.h"
@@ -16,12 +14,11 @@
 #include "core/internal/WindowClasses.h"
 #include "core/internal/WindowRecords.h"
 
-#include <unistd.h>
 #include <atomic>
 #include <cwctype>
 #include <deque>
 #include <map>
-#include <mutex>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace plat {
@@ -446,61 +443,8 @@ extern "C" void PostQuitMessage(int exitCode) {
 
 extern "C" BOOL TranslateMessage(const MSG*) { return FALSE; }
 
-namespace {
-
-// The key thread's dispatches, timed (core/MessageWatch.h).
-thread_local int t_dispatchDepth = 0;
-std::atomic<bool> g_keyInDispatch{false};
-std::atomic<DWORD> g_keyDispatchesDone{0};
-std::mutex g_longestMutex;
-PlatformKeyDispatch g_longest{0, 0, 0};
-
-class KeyDispatchWatch {
-public:
-    explicit KeyDispatchWatch(const MSG& msg)
-        : _msg(msg), _timed(t_dispatchDepth++ == 0 && GetCurrentThreadId() == plat::KeyThread()) {
-        if (!_timed) return;
-        _start = GetTickCount();
-        g_keyInDispatch = true;
-    }
-    ~KeyDispatchWatch() {
-        --t_dispatchDepth;
-        if (!_timed) return;
-        const DWORD took = GetTickCount() - _start;
-        {
-            std::lock_guard<std::mutex> lock(g_longestMutex);
-            if (took >= g_longest.ms) g_longest = {took, _msg.message, _msg.wParam};
-        }
-        g_keyInDispatch = false;
-        ++g_keyDispatchesDone;
-    }
-    KeyDispatchWatch(const KeyDispatchWatch&) = delete;
-    KeyDispatchWatch& operator=(const KeyDispatchWatch&) = delete;
-
-private:
-    const MSG _msg;
-    const bool _timed;
-    DWORD _start = 0;
-};
-
-}  // namespace
-
-extern "C" PlatformKeyDispatch PlatformMessages_TakeLongestKeyDispatch() {
-    std::lock_guard<std::mutex> lock(g_longestMutex);
-    const PlatformKeyDispatch longest = g_longest;
-    g_longest = {0, 0, 0};
-    return longest;
-}
-
-extern "C" BOOL PlatformMessages_KeyThreadInDispatch(DWORD* finished) {
-    const bool inside = g_keyInDispatch;
-    if (finished) *finished = g_keyDispatchesDone;
-    return inside ? TRUE : FALSE;
-}
-
 extern "C" LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
-    const KeyDispatchWatch watch(*msg);
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only the procedure of a live timer of this thread is called: lParam
         // of a posted message is not trusted as a code address.

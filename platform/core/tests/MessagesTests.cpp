@@ -1,9 +1,7 @@
 #include "LayerThread.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
-#include "core/DriveCalls.h"
 #include "core/Handles.h"
-#include "core/MessageWatch.h"
 #include "core/Messages.h"
 #include "core/Sync.h"
 #include "core/Time.h"
@@ -13,8 +11,6 @@
 
 #include <atomic>
 #include <thread>
-#include <utility>
-#include <vector>
 
 using testsupport::JoinLayerThread;
 using testsupport::StartLayerThread;
@@ -221,65 +217,3 @@ TEST_F(QueueTest, FiltersQuitAndPeekWithoutRemoving) {
 }
 
 }  // namespace
-
-// The key thread's dispatches are timed on the one clock, from the call to
-// its return, a dispatch inside another counting in the outer one; the
-// longest is kept, with its message, until it is taken. Another thread's
-// dispatches are not timed.
-TEST_F(QueueTest, TheKeyThreadsLongestDispatchIsKeptUntilTaken) {
-    constexpr UINT kTakes = WM_USER + 1, kTakesAndNests = WM_USER + 2;
-    Recorder recorder;
-    HWND target = testwindows::MakeTarget(&recorder);
-    ASSERT_NE(target, nullptr);
-    recorder.onMessage = [target](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
-        PlatformClock_Advance((DWORD)wParam);  // the time the message takes
-        if (message == kTakesAndNests) {
-            const MSG inner{target, kTakes, 700, 0, 0, {0, 0}};
-            DispatchMessageW(&inner);
-        }
-        return 0;
-    };
-    const auto dispatch = [target](UINT message, WPARAM ms) {
-        const MSG msg{target, message, ms, 0, 0, {0, 0}};
-        DispatchMessageW(&msg);
-    };
-    PlatformFile_SetKeyThread(0);
-    PlatformMessages_TakeLongestKeyDispatch();
-    dispatch(kTakes, 1500);
-    EXPECT_EQ(PlatformMessages_TakeLongestKeyDispatch().ms, 0u) << "not the key thread";
-
-    PlatformFile_SetKeyThread(GetCurrentThreadId());
-    DWORD before = 0, after = 0;
-    EXPECT_FALSE(PlatformMessages_KeyThreadInDispatch(&before));
-    const struct {
-        const char* what;
-        std::vector<std::pair<UINT, WPARAM>> dispatched;
-        DWORD longestMs;
-        UINT longestMessage;
-        DWORD count;
-    } cases[] = {
-        {"the longer of two", {{kTakes, 200}, {kTakes, 700}, {kTakes, 100}}, 700, kTakes, 3},
-        {"a dispatch inside another", {{kTakesAndNests, 300}}, 1000, kTakesAndNests, 1},
-        {"nothing", {}, 0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const auto& [message, ms] : c.dispatched) dispatch(message, ms);
-        const PlatformKeyDispatch longest = PlatformMessages_TakeLongestKeyDispatch();
-        EXPECT_EQ(longest.ms, c.longestMs);
-        EXPECT_EQ(longest.message, c.longestMessage);
-        EXPECT_FALSE(PlatformMessages_KeyThreadInDispatch(&after));
-        EXPECT_EQ(after - before, c.count);
-        before = after;
-    }
-    // Seen from another thread while the key thread is inside a dispatch.
-    std::atomic<bool> inside{false};
-    recorder.onMessage = [&inside](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-        std::thread([&inside] { inside = PlatformMessages_KeyThreadInDispatch(nullptr) != FALSE; }).join();
-        return 0;
-    };
-    dispatch(kTakes, 0);
-    EXPECT_TRUE(inside);
-    PlatformFile_SetKeyThread(0);
-    DestroyWindow(target);
-}

@@ -106,13 +106,8 @@ bool CConsoleWnd::CourseWorkoutShows() {
 
 void CConsoleWnd::EndWorkoutProgram() { _workout.EndRunningProgram(false); }
 void CConsoleWnd::BlockWorkoutStart() { _workout.BlockStart(); }
-// The safety's steps after a workout it ended: once the program has ended.
-void CConsoleWnd::LeaveWorkoutPage() {
-    _workout.WhenProgramEnded([this] { _workout.LeaveWorkoutPage(); });
-}
-void CConsoleWnd::ShowResultOrGoBack() {
-    _workout.WhenProgramEnded([this] { _workout.ShowResultOrGoBack(); });
-}
+void CConsoleWnd::LeaveWorkoutPage() { _workout.LeaveWorkoutPage(); }
+void CConsoleWnd::ShowResultOrGoBack() { _workout.ShowResultOrGoBack(); }
 void CConsoleWnd::StopWorkout() { _workout.Stop(); }
 void CConsoleWnd::CourseContentGone() { _workout.ContinueCourseAsManual(); }
 

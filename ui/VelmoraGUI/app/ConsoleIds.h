@@ -13,13 +13,11 @@ constexpr UINT_PTR TIMER_SAFETY_HOLDOFF = 234;  // 10 s after the safety key cam
 constexpr UINT_PTR TIMER_HW_STATUS = 236;       // hardware status, media connections and the Wi-Fi status, every second
 constexpr UINT_PTR TIMER_NIGHTLY = 247;         // Wi-Fi standby's end and the nightly restart, every 5 s
 constexpr UINT_PTR TIMER_END_AT_REST = 250;     // asked to end: whether the machine is at rest, every 100 ms
-constexpr UINT_PTR TIMER_PROGRAM_END = 251;     // a stopping program: whether its thread has ended, every 50 ms
 constexpr UINT kIdleReturnMs = 120000;
 constexpr UINT kStandbyMs = 900000;
 constexpr UINT kHardwareStatusMs = 1000;
 constexpr UINT kNightlyMs = 5000;
 constexpr UINT kEndAtRestPollMs = 100;
-constexpr UINT kProgramEndStepMs = 50;
 constexpr UINT kVanderoPollMs = 1000;
 // No treadmill workout may begin for this long after the safety key is back.
 constexpr UINT kSafetyHoldOffMs = 10000;

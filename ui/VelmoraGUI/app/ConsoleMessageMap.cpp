@@ -100,6 +100,5 @@ ON_PART_MESSAGE(WM_WORKOUT_REFRESH, _workout, OnActiveWorkoutData)
 ON_MESSAGE(WM_WORKOUT_SHOW_NOTICE, &CConsoleWnd::OnWorkoutNotice)
 ON_PART_MESSAGE(WM_PROGRAM_SAVE_FAILED, _workout, OnSaveFailed)
 ON_PART_MESSAGE(WM_CLOSE, _keys, OnEndRequest)
-AFX_MSG_ENTRY(WM_TIMER,
-              wParam == TIMER_PROGRAM_END ? self->_workout.OnEndStep() : self->_timers.OnTimer((UINT_PTR)wParam))
+AFX_MSG_ENTRY(WM_TIMER, self->_timers.OnTimer((UINT_PTR)wParam))
 END_MESSAGE_MAP()

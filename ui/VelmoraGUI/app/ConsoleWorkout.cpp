@@ -15,9 +15,6 @@
 #include "settings/KeyBeep.h"
 #include "settings/SystemSettings.h"
 
-#include <iterator>
-#include <utility>
-
 namespace {
 
 // The console keys' repeat rates while a workout runs: key code, treadmill in
@@ -128,7 +125,7 @@ LRESULT CConsoleWorkout::OnStartProgram(WPARAM, LPARAM) {
 }
 
 void CConsoleWorkout::StartProgram(bool resume) {
-    if (_startBlocked || _ending || _host.EndRequested()) return;
+    if (_startBlocked || _host.EndRequested()) return;
     const int machine = _systemSettings.GetMachineType();
     const bool miles = _systemSettings.UnitsInUse() == Units::Imperial;
     CConsoleMachines::ClearKeyRepeats();
@@ -195,7 +192,7 @@ void CConsoleWorkout::ChangeProgram(int next, int value) {
         vcs::DebugOut(L"Workout: program " + std::to_wstring(next) + L" has no program object; not changed");
         return;
     }
-    if (_ending || (nextProgram != _currentProgram && StillRunsBehind(*nextProgram))) return;
+    if (nextProgram != _currentProgram && StillRunsBehind(*nextProgram)) return;
     {
         CWorkoutLock lock;
         _settings._time = IProgram::_activeWorkout._workoutTime;
@@ -228,7 +225,6 @@ void CConsoleWorkout::ForwardToProgram(UINT message, WPARAM wParam, LPARAM lPara
 // thread joined before the manual program takes the workout record on, so
 // that the two never tick together.
 void CConsoleWorkout::ContinueCourseAsManual() {
-    if (_ending) return;  // the workout ends anyway
     QV_SetState(0);
     _programs.Course().StopAndWait(WorkoutSave::No, MachineStop::No);
     _currentProgram = &_programs.Manual();
@@ -244,22 +240,19 @@ LRESULT CConsoleWorkout::OnFinish(WPARAM returnPage, LPARAM) {
     // The program's own end can race the stop key, the safety key or a
     // second stop: only the first end counts. The safety key ends the
     // workout but leaves its page up, under the notice, until the key is back.
-    if (!_host.Showing(kWorkoutPage) || _startBlocked || _ending) return 0;
+    if (!_host.Showing(kWorkoutPage) || _startBlocked) return 0;
     EndRunningProgram();
-    WhenProgramEnded([this, returnPage] {
-        if (!_host.Showing(kWorkoutPage)) return;
-        CConsoleMachines::ClearKeyRepeats();
-        LeaveWorkoutPage();
-        _returnPage = (int)returnPage;
-        KVTWifiInterface& cloud = _host.Cloud();
-        if (ShowResultOrGoBack()) {
-            CUser user;
-            if (FindCurrentUser(1, user) > 0) cloud.SendWorkout(&user, &IProgram::_activeWorkout);
-        }
-        cloud.SetMachineState(0);
-        CUser current;
-        if (CUsers::CopyUser(&g_users, g_currentUserSlot, current)) cloud.SendAssetManagement(&current);
-    });
+    CConsoleMachines::ClearKeyRepeats();
+    LeaveWorkoutPage();
+    _returnPage = (int)returnPage;
+    KVTWifiInterface& cloud = _host.Cloud();
+    if (ShowResultOrGoBack()) {
+        CUser user;
+        if (FindCurrentUser(1, user) > 0) cloud.SendWorkout(&user, &IProgram::_activeWorkout);
+    }
+    cloud.SetMachineState(0);
+    CUser current;
+    if (CUsers::CopyUser(&g_users, g_currentUserSlot, current)) cloud.SendAssetManagement(&current);
     return 0;
 }
 
@@ -267,51 +260,17 @@ LRESULT CConsoleWorkout::OnFinish(WPARAM returnPage, LPARAM) {
 void CConsoleWorkout::Stop() {
     _startBlocked = true;
     EndRunningProgram();
-    WhenProgramEnded([this] {
-        if (!_host.Showing(kWorkoutPage)) return;  // an end before this one left it
-        LeaveWorkoutPage();
-        CConsoleMachines::ClearKeyRepeats();
-        _returnPage = 0;
-        ShowResultOrGoBack();
-    });
+    LeaveWorkoutPage();
+    CConsoleMachines::ClearKeyRepeats();
+    _returnPage = 0;
+    ShowResultOrGoBack();
 }
 
 void CConsoleWorkout::EndRunningProgram(bool disconnectUsb) {
-    if (_ending) return;  // the end on its way tells the media
-    _ending = true;
-    _endingProgram = _currentProgram;
-    _disconnectUsbAtEnd = disconnectUsb;
-    _endingProgram->BeginStop(WorkoutSave::Yes, MachineStop::Yes);
-    if (_endingProgram->StopStep(0)) {
-        ProgramEnded();
-        return;
-    }
-    SetTimer(_host.ReportWindow(), TIMER_PROGRAM_END, kProgramEndStepMs, nullptr);
-}
-
-void CConsoleWorkout::OnEndStep() {
-    if (!_ending) {
-        KillTimer(_host.ReportWindow(), TIMER_PROGRAM_END);
-        return;
-    }
-    if (!_endingProgram->StopStep(0)) return;
-    KillTimer(_host.ReportWindow(), TIMER_PROGRAM_END);
-    ProgramEnded();
-}
-
-void CConsoleWorkout::ProgramEnded() {
-    _ending = false;
-    if (_disconnectUsbAtEnd && _host.WorkoutPageSelectsUsb())
+    _currentProgram->StopAndWait(WorkoutSave::Yes, MachineStop::Yes);
+    if (disconnectUsb && _host.WorkoutPageSelectsUsb())
         _host.TellUsbPlayer(WM_MEDIA_DISCONNECT, (WPARAM)WorkoutForMedia(), 0);
     else _host.TellMedia(WM_MEDIA_END_WORKOUT, (WPARAM)WorkoutForMedia(), 0);
-    std::vector<std::function<void()>> next;
-    next.swap(_afterEnd);
-    for (const std::function<void()>& step : next) step();
-}
-
-void CConsoleWorkout::WhenProgramEnded(std::function<void()> step) {
-    if (_ending) _afterEnd.push_back(std::move(step));
-    else step();
 }
 
 // Only while the workout page is the current page; the result (or the way
@@ -341,11 +300,6 @@ LRESULT CConsoleWorkout::OnBack(WPARAM, LPARAM) {
     _host.StopUserLeaveTimer();
     _programs.Course().ReloadContent();
     if (_host.Showing(kWorkoutPage)) EndRunningProgram();
-    WhenProgramEnded([this] { GoBack(); });
-    return 0;
-}
-
-void CConsoleWorkout::GoBack() {
     if (_host.Showing(kSettingsPage) || _host.Showing(kFirstBootPage)) {
         if (!_systemSettings.GetFirstBootFlagChanged()) _systemSettings.SetFirstBootFlag(false);
         _host.SetAudioLineIn(!_systemSettings.GetIsInClub());
@@ -360,6 +314,7 @@ void CConsoleWorkout::GoBack() {
         CConsoleMachines::StopBelt();
         _host.ShowSafetyNotice(true);
     }
+    return 0;
 }
 
 // The program could not store the workout: the user learns it over the result.

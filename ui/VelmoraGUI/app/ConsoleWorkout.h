@@ -10,8 +10,8 @@
 //
 // The program thread writes the active record until it ends, and finalises
 // and saves it itself (its figures and phase times), so the record is read
-// only once the program has ended; the stop's own work (about a second with
-// the Vandero box's pause) is waited for in timer steps, never in one message. A change of
+// only after IProgram::StopAndWait; the stop's own work (about a second with
+// the Vandero box's pause) is the one wait on the GUI thread. A change of
 // program joins the old program the same way, without stopping the machine,
 // before the new one continues the record.
 //
@@ -27,9 +27,6 @@
 #include "ConsolePrograms.h"
 #include "records/Workout.h"
 #include "settings/WorkoutSettings.h"
-
-#include <functional>
-#include <vector>
 
 class CUser;
 class KVTWifiInterface;
@@ -129,21 +126,11 @@ public:
     // No program starts until the next workout begins (a stop during the
     // countdown, the safety key, the board giving the console up).
     void BlockStart() { _startBlocked = true; }
-    // The program stopped (saving, the machine brought to rest at once) and
-    // its thread ended; then the media controller hears the workout's end:
-    // the USB controller is disconnected unless `disconnectUsb` is false (the
+    // The program stopped (saving, the machine brought to rest) and its
+    // thread ended; then the media controller hears the workout's end: the
+    // USB controller is disconnected unless `disconnectUsb` is false (the
     // safety key), when the active controller hears the end like the iPod.
-    // The wait for the thread goes on in steps of TIMER_PROGRAM_END (the key
-    // thread spends no second in one message): what reads the ended record
-    // comes after it through WhenProgramEnded. An end while one is on its way
-    // adds nothing.
     void EndRunningProgram(bool disconnectUsb = true);
-    // `step` once the program's end on its way is done; at once without one.
-    void WhenProgramEnded(std::function<void()> step);
-    // TIMER_PROGRAM_END: one step of the wait for the ending program.
-    void OnEndStep();
-    // A program's end is on its way.
-    bool ProgramEnding() const { return _ending; }
     // The workout page gives way to the user page, in mode 4.
     void LeaveWorkoutPage();
     // The ended workout's result when its record has an interval (true);
@@ -180,10 +167,6 @@ private:
     // program cannot start again yet (a debug line says so).
     static bool StillRunsBehind(const IProgram& program);
     void EnterWorkoutPage();
-    // The end done: the media hear it, then what waited for it runs.
-    void ProgramEnded();
-    // OnBack once the program has ended: to the set-up page or home.
-    void GoBack();
     void AnnounceWorkoutVideo();
     // The settings and program object of a repeat; false when the program
     // table names no object of the console for it.
@@ -196,11 +179,6 @@ private:
     bool _startBlocked = false;
     CWorkout* _lastWorkout = nullptr;
     int _returnPage = 0;
-    // A program's end on its way (EndRunningProgram), and what runs after it.
-    bool _ending = false;
-    IProgram* _endingProgram = nullptr;
-    bool _disconnectUsbAtEnd = true;
-    std::vector<std::function<void()>> _afterEnd;
     // A copy of the stored workout being repeated: the saved programs read
     // it on their thread while the user page may load another.
     CWorkout _repeatedWorkout;

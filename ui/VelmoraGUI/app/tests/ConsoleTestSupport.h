@@ -115,10 +115,8 @@ protected:
         return *_console;
     }
     CConsoleWnd& Console() { return *_console; }
-    // A handler whose program's stop sleeps on the manual clock: a helper
-    // moves the clock on meanwhile, and the steps of the window's wait for
-    // the end of the program it began run, as the window's timer runs them
-    // (no other timer), until that end is done (or 30 s of real time passed).
+    // A handler that waits for the program thread, whose stop sleeps on the
+    // manual clock: a helper moves the clock on meanwhile.
     void WithClockRunning(const std::function<void()>& act) {
         std::atomic<bool> done{false};
         std::thread clock([&done] {
@@ -128,11 +126,6 @@ protected:
             }
         });
         act();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (_console && _console->Workout().ProgramEnding() && std::chrono::steady_clock::now() < giveUp) {
-            _console->Workout().OnEndStep();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
         done = true;
         clock.join();
         Pump();
@@ -142,17 +135,14 @@ protected:
     // clock on: the standby waits on it inside the handler (the Wi-Fi
     // client's 4 s, the media links' 100 ms). Ends when `done` holds or after
     // `ms` of the clock. The helper runs until the loop ends: a handler that
-    // began waiting near the end still needs the clock to return. It moves
-    // the clock by 50 ms every millisecond of real time, or by what `step`
-    // says each time it asks.
-    void RunWithClockHelper(DWORD ms, const std::function<bool()>& done, const std::function<DWORD()>& step = nullptr) {
+    // began waiting near the end still needs the clock to return.
+    void RunWithClockHelper(DWORD ms, const std::function<bool()>& done) {
         std::atomic<bool> ended{false};
         std::atomic<DWORD> moved{0};
         std::thread clock([&] {
             while (!ended) {
-                const DWORD by = step ? step() : 50;
-                if (by) PlatformClock_Advance(by);
-                moved += by;
+                PlatformClock_Advance(50);
+                moved += 50;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });

@@ -8,7 +8,6 @@
 #include "app/StartupDatabases.h"
 #include "audio/SoundTest.h"
 #include "core/Codec.h"
-#include "core/MessageWatch.h"
 #include "device/Simulator.h"
 #include "foundation/ProgramGlobals.h"
 #include "foundation/controls/popups/MessagePopup.h"
@@ -30,7 +29,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -256,74 +254,6 @@ TEST_F(WorkoutRoad, AWorkoutRunsFromTheCountdownToItsResultAndIsStoredOnce) {
     // Back from the result: the return page of the finish, here home.
     console.SendMessage(WM_CONSOLE_BACK, 0, 0);
     EXPECT_EQ(console.CurrentPage(), console.Page(kHomePage));
-}
-
-// How far the clock moves each time its helper asks: 20 ms while the key
-// thread is between messages, and inside one message 10 ms for every 25 ms
-// of real time it stays there, so that a message that waits on the clock is
-// seen waiting, and one that merely runs long on a loaded machine is charged
-// little.
-std::function<DWORD()> KeyThreadWatchedSteps() {
-    return [seen = DWORD(0), since = std::chrono::steady_clock::now()]() mutable -> DWORD {
-        DWORD finished = 0;
-        const bool inside = PlatformMessages_KeyThreadInDispatch(&finished);
-        const auto now = std::chrono::steady_clock::now();
-        if (!inside || finished != seen) {
-            seen = finished;
-            since = now;
-            return 20;
-        }
-        if (now - since < std::chrono::milliseconds(25)) return 0;
-        since = now;
-        return 10;
-    };
-}
-
-// A stop whose program thread is stuck (here in its tick's wait for the
-// workout record, which the test holds, as a thread stuck in a call that
-// waits): the key thread, which feeds the board's watchdog, waits for it in
-// the window's timer steps and never a second of the clock in one message;
-// once the stop's bound has passed it gives the thread up and shows the
-// result with the workout saved, once, also after the thread moves on.
-TEST_F(WorkoutRoad, AStopWhoseProgramThreadIsStuckKeepsEveryMessageOfTheKeyThreadUnderASecond) {
-    const struct {
-        const char* what;
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-    } cases[] = {{"the stop key", WM_CONSOLE_KEY, 96 + 37, 1}, {"the program's end", WM_WORKOUT_FINISH, 0, 0}};
-    int saved = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CConsoleWnd& console = Start();
-        _systemSettings.SetCurrentUser(1);
-        RunWorkout(console, 0, 10);
-        IProgram* const program = console.Workout().Current();
-        CWorkout::Lock();
-        Advance(2000, 100);  // the program's next tick waits for the record
-        ASSERT_TRUE(program->LastThreadRuns());
-        PlatformMessages_TakeLongestKeyDispatch();
-        DWORD before = 0, after = 0;
-        PlatformMessages_KeyThreadInDispatch(&before);
-        PostMessageW(console.m_hWnd, c.message, c.wParam, c.lParam);
-        RunWithClockHelper(
-            20000, [&] { return console.Mode() == kModeResult && !console.Workout().ProgramEnding(); },
-            KeyThreadWatchedSteps());
-        const PlatformKeyDispatch longest = PlatformMessages_TakeLongestKeyDispatch();
-        PlatformMessages_KeyThreadInDispatch(&after);
-        const bool stillStuck = program->LastThreadRuns();
-        CWorkout::Unlock();
-        ASSERT_GT(after, before) << "the key thread's messages were not timed";
-        EXPECT_LT(longest.ms, 1000u) << "message " << longest.message << " (wParam " << longest.wParam << ")";
-        EXPECT_TRUE(stillStuck) << "the program thread was not stuck through the stop";
-        EXPECT_EQ(console.Mode(), kModeResult);
-        EXPECT_EQ(StoredWorkouts(1), ++saved);
-        // The thread left behind moves on and ends without saving again.
-        for (int step = 0; step < 100 && program->LastThreadRuns(); ++step) Advance(100, 100);
-        EXPECT_FALSE(program->LastThreadRuns());
-        EXPECT_EQ(StoredWorkouts(1), saved);
-        EndConsole();
-    }
 }
 
 // Each page change of the workout road is one call of SwitchScreen, and the

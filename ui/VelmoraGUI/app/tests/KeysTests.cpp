@@ -356,9 +356,9 @@ TEST_F(WorkoutKeysTest, TheSafetyKeyOutStopsAndSavesTheWorkoutAndItsReturnShowsT
     EXPECT_FALSE(Access::SafetyKeyOut(console));
     // The board's status word, read every second, tells of the key; the
     // program's stop gives the Vandero box a second before it saves, and the
-    // window waits for it in its timer steps.
+    // window waits for it.
     PlatformDevice_Control("safety out");
-    RunWithClockHelper(6000, [&] { return Access::SafetyKeyOut(console) && !console.Workout().ProgramEnding(); });
+    RunWithClockHelper(3000, [&] { return Access::SafetyKeyOut(console); });
     EXPECT_TRUE(Access::SafetyKeyOut(console));
     EXPECT_TRUE(Access::StartBlocked(console));
     EXPECT_TRUE(g_safetyKeyOut);
